@@ -21,6 +21,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Camera/LightVolumeMeshes.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -1278,6 +1279,8 @@ private:
             }
             Object* object = MakeSplashLogoResource(entry);
             if (object == nullptr)
+                object = MakeLightVolumeResource(entry);
+            if (object == nullptr)
                 object = Produce(entry.type);
             if (object == nullptr)
                 continue;
@@ -1285,6 +1288,25 @@ private:
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The deferred path's light and probe volumes: "icosahedron.fbx",
+    // "icosphere.fbx", "pyramid.fbx" and "Cube.fbx" with their geometry.
+    // Null for other entries.
+    Object* MakeLightVolumeResource(const BuiltinResourceEntry& entry)
+    {
+        LightVolumeGeometry geometry;
+        if (entry.type != TypeOf<Mesh>() || !BuildLightVolumeGeometry(entry.name, geometry))
+            return nullptr;
+        auto* mesh = static_cast<Mesh*>(Produce(TypeOf<Mesh>()));
+        if (mesh == nullptr)
+            return nullptr;
+        mesh->SetVertices(geometry.positions.data(), static_cast<uint32_t>(geometry.positions.size()));
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(0, geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()),
+                         kPrimitiveTriangles, true);
+        mesh->RecalculateBounds();
+        return mesh;
     }
 
     // The engine logo of the splash screen, "DorodSplash-cube.png": the

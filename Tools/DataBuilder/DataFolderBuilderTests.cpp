@@ -867,6 +867,18 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         shaders.push_back(text);
         EXPECT_EQ(log.Count(), 0u);
 
+        // The deferred path's light volumes carry their geometry.
+        for (const auto& [pathID, triangles] : {std::pair<int64_t, size_t>{10211, 80}, {10212, 20}, {10213, 6},
+                                                {10202, 12}})
+        {
+            const InstanceID id = m_Manager->GetInstanceIDFromPath("library/dorod default resources", pathID);
+            Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(id));
+            ASSERT_NE(mesh, nullptr) << pathID;
+            m_Loaded.push_back(id);
+            EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+            EXPECT_EQ(mesh->GetIndexCount(), triangles * 3) << mesh->GetName();
+        }
+
         // The global managers' ScriptMapper names every one, each by a
         // reference to its object.
         ScriptMapper* mapper = ObjectCast<ScriptMapper>(Load("globalgamemanagers", kScriptMapper + 1));
