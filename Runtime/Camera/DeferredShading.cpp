@@ -558,16 +558,27 @@ void RenderFinalPass(DeferredFrame& frame)
     const bool wireframe = frame.device->GetWireframe();
     frame.device->SetWireframe(false);
     SetGlobalFloat(passContext, names.stencilNonBackground, 128.0f);
-    camera.ClearTarget(false);
+    // The camera's clear of its colour: the depth and stencil are the
+    // geometry buffer's, which the composition and the forward leftovers
+    // still test against.
+    camera.ClearTarget(true);
     if (frame.targets[3] != nullptr)
         SetGlobalTexture(passContext, names.lightBuffer, frame.targets[3]);
     else
         passContext.GetProperties().SetTextureID(names.lightBuffer.index, GetBuiltinBlackTextureID(), kTexDim2D);
     RunDeferredCameraEvent(camera, 8);
-    const float scale[2] = {1.0f, 1.0f};
-    const float offset[2] = {0.0f, 0.0f};
-    RenderTexture* target = RenderTexture::GetActive(0);
-    BlitWithMaterial(passContext, nullptr, target, 0, frame.shading, 1, 0, -1, scale, offset);
+    // Only where an object drew: the background keeps the camera's clear.
+    if (ApplyBlitPass(*frame.shading, 1, passContext) >= 0)
+    {
+        GfxStencilState stencil;
+        stencil.stencilEnable = 1;
+        stencil.readMask = uint8_t(kDeferredStencilObject);
+        stencil.stencilFuncFront = stencil.stencilFuncBack = 3;
+        GfxDevice& device = *frame.device;
+        device.SetStencilState(device.CreateStencilState(stencil), int(kDeferredStencilObject));
+        DrawDeferredFullScreenQuad(frame, camera.GetProjectionNear() * 1.001f);
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    }
     RunDeferredCameraEvent(camera, 9);
     frame.device->SetWireframe(wireframe);
 }

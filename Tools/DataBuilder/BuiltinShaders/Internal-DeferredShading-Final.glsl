@@ -1,11 +1,10 @@
 #version 300 es
-// The lighting buffer copied into the camera's target.
+// The lighting buffer copied into the camera's target (where the path's
+// stencil says an object drew).
 #ifdef VERTEX
 uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
 uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
 in highp vec4 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 vs_TEXCOORD0;
 void main()
 {
     highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
@@ -16,16 +15,15 @@ void main()
     clip = hlslcc_mtx4x4dorod_MatrixVP[1] * world.yyyy + clip;
     clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
     gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
-    vs_TEXCOORD0 = in_TEXCOORD0;
 }
 #endif
 #ifdef FRAGMENT
-precision mediump float;
+precision highp float;
 uniform mediump sampler2D _LightBuffer;
-in highp vec2 vs_TEXCOORD0;
+uniform highp vec4 _ScreenParams;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = vec4(texture(_LightBuffer, vs_TEXCOORD0).rgb, 1.0);
+    SV_Target0 = vec4(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, 1.0);
 }
 #endif
