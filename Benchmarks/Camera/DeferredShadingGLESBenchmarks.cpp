@@ -134,6 +134,10 @@ void BM_DeferredFrameBesideForward_GLES(benchmark::State& state)
             camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
             glFinish();
         };
+        // The drivers compile their programs and the pool makes its
+        // temporaries on first use: one untimed frame of each path.
+        frame(3);
+        frame(1);
         BenchmarkRatio::Run(
             state, 1, [&] { frame(3); }, [&] { frame(1); });
     }
@@ -153,7 +157,7 @@ void BM_DeferredFrameBesideForward_GLES(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_DeferredFrameBesideForward_GLES)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeferredFrameBesideForward_GLES)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
