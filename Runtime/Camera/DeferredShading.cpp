@@ -616,6 +616,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     loop->distanceSort = sortMode == 1 || sortMode == 0;
     const VisibleLightList& lights = cullResults.visibleLights;
     loop->mainLightBaked = lights.firstIsMainLight && !lights.lights.empty() && lights.lights[0].baked == 1;
+    loop->ambientProbe = GetRenderSettingsLighting().ambientProbe;
     const JobGroupHandle fence = ScheduleDeferredPrepare(*loop, context.opaque, ComputeExcludedLightLayers(&lights));
 
     const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
@@ -23,6 +25,9 @@ namespace
 {
 constexpr uint32_t kDeferredMinimumJobObjects = 128;
 constexpr uint32_t kDeferredOddNegativeScaleBit = 4u;
+// The built-in vectors of the lightmaps' scale-offsets.
+constexpr uint32_t kDeferredVecLightmapST = 64;
+constexpr uint32_t kDeferredVecDynamicLightmapST = 65;
 
 uint32_t DeferredDistanceBucket(float distance)
 {
@@ -296,6 +301,25 @@ void DeferredGBufferJob(DeferredRenderLoopScratch& scratch, DeferredRenderLoop& 
     RenderNodeBatcher batcher(*device, &scratch, queue, (loop.flags & 2u) != 0, true, false);
     LODFadeTracker lodFade;
     lodFade.Reset(batcher);
+    SHTracker harmonics;
+    harmonics.Reset(batcher, loop.ambientProbe);
+    SphericalHarmonicsL2 lastHarmonics = loop.ambientProbe;
+    ProbeOcclusionTracker occlusion;
+    occlusion.Reset(batcher);
+    Vector4f lastOcclusion(0, 0, 0, 0);
+    // With deferred reflections the reflections pass lights every object:
+    // the default record once; otherwise each node's own.
+    const ReflectionProbeContext* probeContext =
+        loop.context->sharedData != nullptr ? &loop.context->sharedData->reflectionProbes : nullptr;
+    ReflectionProbeBlendRecord lastReflection;
+    std::memset(&lastReflection, 0, sizeof(lastReflection));
+    if (probeContext != nullptr)
+        lastReflection = probeContext->defaultRecord;
+    ReflectionProbeTracker reflections;
+    reflections.Reset(batcher, lastReflection);
+    const bool ownReflections = (loop.flags & 1u) == 0 && probeContext != nullptr;
+    Vector4f lastLightmapST(1, 1, 0, 0), lastDynamicLightmapST(1, 1, 0, 0);
+    bool hasLightmapST = false;
     const RenderLoopServices& services = GetRenderLoopServices();
     DeferredDrawState last;
     for (uint32_t i = scratch.first; i < scratch.end; ++i)
@@ -322,6 +346,43 @@ void DeferredGBufferJob(DeferredRenderLoopScratch& scratch, DeferredRenderLoop& 
             DeferredGBufferStencilReference(node, IsNodeLitByProbes(node, true, true), loop.layerTable);
         state.valid = true;
         lodFade.Set(node.lodFade);
+
+        // Lightmap scale-offsets, probe lighting and occlusion, reflections:
+        // each written only when it differs from the last.
+        const Vector4f noScaleOffset(1, 1, 0, 0);
+        const bool staticBatched = node.staticBatchIndex != 0;
+        const Vector4f lightmapST = IsNodeLightmapped(node) && !staticBatched ? node.lightmapST : noScaleOffset;
+        const Vector4f dynamicST =
+            !IsLightmapIndexNone(node.dynamicLightmapIndex) && !staticBatched ? node.dynamicLightmapST : noScaleOffset;
+        if (!hasLightmapST || !(lightmapST == lastLightmapST) || !(dynamicST == lastDynamicLightmapST))
+        {
+            batcher.Flush();
+            BuiltinShaderValues& builtins = device->GetBuiltinParamValues();
+            builtins.vectors[kDeferredVecLightmapST] = lightmapST;
+            builtins.vectors[kDeferredVecDynamicLightmapST] = dynamicST;
+            builtins.dirty = true;
+            lastLightmapST = lightmapST;
+            lastDynamicLightmapST = dynamicST;
+            hasLightmapST = true;
+        }
+        const bool probeLit = IsNodeLitByProbes(node, true, true);
+        LightProbeSample sample;
+        std::memcpy(&sample, node.lightProbeSample, sizeof(sample));
+        if (SelectNodeProbeSH(loop.lightProbes, sample, false, probeLit, loop.ambientProbe, lastHarmonics))
+            harmonics.Apply(lastHarmonics);
+        const bool wantsOcclusion = scratch.shadowmaskMode == 1 && probeLit && !IsNodeLightmapped(node);
+        if (SelectNodeProbeOcclusion(loop.lightProbes, sample, false, wantsOcclusion, lastOcclusion))
+            occlusion.Apply(lastOcclusion);
+        if (ownReflections)
+        {
+            ReflectionProbeBlendRecord record;
+            GetNodeReflectionProbeRecord(*probeContext, node, record);
+            if (std::memcmp(&record, &lastReflection, sizeof(record)) != 0)
+            {
+                reflections.Apply(record);
+                lastReflection = record;
+            }
+        }
         for (int p = 0; p < sub.GetPassCount(); ++p)
         {
             ShaderLab::Pass* pass = sub.GetPass(p);

@@ -9,6 +9,8 @@
 // graphics library, which runs the whole path (DeferredShading.cpp there).
 #pragma once
 
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
@@ -83,6 +85,10 @@ public:
     dynamic_array<int32_t> subShaders;
     // 0 normally, 1 with a fifth target, 2 lightmapped objects forward.
     int32_t shadowmaskMode = 0;
+    // The scene's light probes the G-buffer objects are lit by (none: the
+    // probe-lit get zero lighting), and the ambient probe of the others.
+    LightProbeData lightProbes;
+    SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
     bool mainLightBaked = false;
     bool distanceSort = false;
 };
