@@ -1,9 +1,12 @@
-// The deferred shading path: the geometry buffer of four or five targets
-// drawn by the objects' "DEFERRED" passes, each light drawn as a volume or a
-// full-screen quad that reads it (with the stencil volume mark), the
-// reflections pass and the final composition into the camera's target. It
-// binds render textures and draws the built-in light meshes, so it sits with
-// the graphics library and installs itself as the scene render's path 3.
+// The deferred paths. Deferred shading: the geometry buffer of four or five
+// targets drawn by the objects' "DEFERRED" passes, each light drawn as a
+// volume or a full-screen quad that reads it (with the stencil volume mark),
+// the reflections pass and the final composition into the camera's target.
+// Legacy deferred lighting: the base passes into "Deferred NormalsSpec",
+// every light into the light buffer, and the objects' final passes reading
+// it. Both bind render textures and draw the built-in light meshes, so they
+// sit with the graphics library and install themselves as the scene
+// render's paths 3 and 2.
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -17,6 +20,8 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LegacyDeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -28,6 +33,7 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -211,17 +217,18 @@ void RenderGBuffer(DeferredFrame& frame, DeferredRenderLoop& loop, const JobGrou
 // The forward leftovers' depth in the lighting depth (only the shadow
 // receivers with a forward sub-shader unless the camera wants a depth
 // texture), with a depth bias of 1.
-void RenderLeftoverDepth(DeferredFrame& frame, DeferredRenderLoop& loop)
+void RenderLeftoverDepth(DeferredFrame& frame, RenderLoopContext& context, const RenderObjectDataList* leftovers,
+                         RenderTexture* colorTarget)
 {
-    if (loop.leftovers == nullptr || loop.leftovers->empty() || frame.targets[0] == nullptr)
+    if (leftovers == nullptr || leftovers->empty() || colorTarget == nullptr || context.nodeQueue == nullptr)
         return;
     const bool wantsDepth = (frame.camera->GetDepthTextureMode() & kCameraDepthTextureDepth) != 0;
     RenderObjectDataList objects(kMemTempJobAlloc);
-    for (const RenderObjectData& object : *loop.leftovers)
+    for (const RenderObjectData& object : *leftovers)
     {
         if (!wantsDepth)
         {
-            const RenderNode& node = (*loop.context->nodeQueue)[object.nodeIndex];
+            const RenderNode& node = (*context.nodeQueue)[object.nodeIndex];
             const ShaderLab::ParsedShader* form = GetRenderShaderForm(object.shader);
             if ((node.flags & kRendererReceiveShadows) == 0 || form == nullptr ||
                 form->pathSubShader[ShaderLab::kRenderPathForward] < 0)
@@ -231,10 +238,10 @@ void RenderLeftoverDepth(DeferredFrame& frame, DeferredRenderLoop& loop)
     }
     if (objects.empty())
         return;
-    RenderSurfaceBase* color = frame.targets[0]->GetColorSurfaceHandle().object;
+    RenderSurfaceBase* color = colorTarget->GetColorSurfaceHandle().object;
     BindSurfaces(1, &color, frame.depth);
     frame.device->SetGlobalDepthBias(1.0f, 0.0f);
-    RenderDepthPassFromList(DepthPassSourceOf(*loop.context), objects, loop.context->noReplacement, 0);
+    RenderDepthPassFromList(DepthPassSourceOf(context), objects, context.noReplacement, 0);
     frame.device->SetGlobalDepthBias(0.0f, 0.0f);
 }
 
@@ -319,8 +326,10 @@ void ApplyLightPassStates(GfxDevice& device, const GfxStencilState& stencil, int
     device.SetRasterState(device.CreateRasterState(raster));
 }
 
-void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLight& light, const LightMeshes& meshes,
-                 Material* stencilWrite)
+// One light with material's pass (the blend values of the shading material
+// when blendValues).
+void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, const VisibleLight& light,
+                 const LightMeshes& meshes, Material& material, int lightPass, bool blendValues)
 {
     if (light.light == nullptr)
         return;
@@ -368,7 +377,8 @@ void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLi
     if (frame.lightingColor != nullptr)
         BindSurfaces(1, &frame.lightingColor, frame.depth);
 
-    const uint32_t exclusion = LightLayerExclusionBits(loop.layerTable, data.m_CullingMask);
+    const uint32_t exclusion = LightLayerExclusionBits(table, data.m_CullingMask);
+    Material* stencilWrite = frame.stencilWrite;
     const DeferredLightStates states = ComputeDeferredLightStates(light, directional, exclusion);
     if (states.stencilPrePass && stencilWrite != nullptr && ApplyBlitPass(*stencilWrite, 0, passContext) >= 0)
     {
@@ -386,9 +396,12 @@ void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLi
     SetBuiltinVector(device, kDeferredVecLightShadowData,
                      baked ? Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 0, 0)
                            : Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 1.0f, 1.0f));
-    SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
-    SetGlobalFloat(passContext, names.dstBlend, frame.hdr ? 1.0f : 0.0f);
-    if (ApplyBlitPass(*frame.shading, 0, passContext) < 0)
+    if (blendValues)
+    {
+        SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
+        SetGlobalFloat(passContext, names.dstBlend, frame.hdr ? 1.0f : 0.0f);
+    }
+    if (ApplyBlitPass(material, lightPass, passContext) < 0)
         return;
     ApplyLightPassStates(device, states.lightStencil, states.lightReference, states.cullMode, states.depthCompare);
     if (asQuad && GetGraphicsCaps().hasNativeQuad)
@@ -397,16 +410,21 @@ void RenderLight(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLi
     device.SetCullModeOverride(-1);
 }
 
-void RenderLights(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleLightList* lights)
+// Every drawn light of the first three groups, the main light last, between
+// camera events 6 and 7; beforeLight runs before each.
+template <class BeforeLight>
+void RenderLights(DeferredFrame& frame, const LightLayerStencilTable& table, const VisibleLightList* lights,
+                  RenderTexture* normals, Material& material, int lightPass, bool blendValues,
+                  BeforeLight beforeLight)
 {
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
     const DeferredPropertyNames& names = DeferredNames();
     const LightMeshes meshes = LoadLightMeshes();
-    if (frame.targets[2] != nullptr)
+    if (normals != nullptr)
     {
-        SetGlobalTexture(passContext, names.normals, frame.targets[2]);
-        SetGlobalTexture(passContext, names.lastNormals, frame.targets[2]);
+        SetGlobalTexture(passContext, names.normals, normals);
+        SetGlobalTexture(passContext, names.lastNormals, normals);
     }
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -414,17 +432,19 @@ void RenderLights(DeferredFrame& frame, DeferredRenderLoop& loop, const VisibleL
     SavedDeviceMatrices saved(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     RunDeferredCameraEvent(*frame.camera, 6);
-    Material* stencilWrite = frame.stencilWrite;
     if (lights != nullptr)
     {
-        // The drawn lights of the first three groups, the main light last.
         const int32_t end = lights->GroupStart(kVisibleLightsSpotOther);
         const int32_t mainIndex = lights->firstIsMainLight ? 0 : -1;
+        auto draw = [&](const VisibleLight& light) {
+            beforeLight();
+            RenderLight(frame, table, light, meshes, material, lightPass, blendValues);
+        };
         for (int32_t i = 0; i < end && size_t(i) < lights->lights.size(); ++i)
             if (i != mainIndex && lights->lights[size_t(i)].drawn != 0)
-                RenderLight(frame, loop, lights->lights[size_t(i)], meshes, stencilWrite);
+                draw(lights->lights[size_t(i)]);
         if (mainIndex == 0 && !lights->lights.empty())
-            RenderLight(frame, loop, lights->lights[0], meshes, stencilWrite);
+            draw(lights->lights[0]);
     }
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
@@ -583,6 +603,33 @@ void RenderFinalPass(DeferredFrame& frame)
     frame.device->SetWireframe(wireframe);
 }
 
+// On OpenGL ES 3 the depth the lights read is a copy, "Deferred Depth",
+// which becomes the path's depth texture (bound alone).
+void CopyDeferredDepth(DeferredFrame& frame, DeferredPathOutputs& outputs)
+{
+    const GfxDeviceRenderer renderer = frame.device->GetRenderer();
+    if ((renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLES31) || frame.depth == nullptr)
+        return;
+    RenderTexture* copy = GetBuiltinTemporaryRT(GetCameraStackCurrentState(), 5, -1, -1, 2, 1, 4, 1, 1);
+    if (copy == nullptr)
+        return;
+    copy->SetName("Deferred Depth");
+    frame.device->ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), RenderSurfaceHandle(frame.depth));
+    outputs.depthTexture = copy;
+    outputs.depthTextureAlone = true;
+}
+
+// The ambient colour for "dorod_Ambient", in linear space when the colour
+// space is.
+Vector4f DeferredAmbientValue()
+{
+    const ColorRGBAf ambient = GetRenderSettingsLighting().ambientSky;
+    if (GetActiveColorSpace() != kLinearColorSpace)
+        return Vector4f(ambient.r, ambient.g, ambient.b, ambient.a);
+    return Vector4f(DeferredAmbientToLinear(ambient.r), DeferredAmbientToLinear(ambient.g),
+                    DeferredAmbientToLinear(ambient.b), ambient.a);
+}
+
 void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
                                DeferredPathOutputs& outputs)
 {
@@ -621,12 +668,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
 
     const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
     SetBuiltinVector(*device, kDeferredVecShadowFadeCenterAndType, fade.centerAndType);
-    const ColorRGBAf ambient = GetRenderSettingsLighting().ambientSky;
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-    SetBuiltinVector(*device, kDeferredVecAmbient,
-                     linear ? Vector4f(DeferredAmbientToLinear(ambient.r), DeferredAmbientToLinear(ambient.g),
-                                       DeferredAmbientToLinear(ambient.b), ambient.a)
-                            : Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    SetBuiltinVector(*device, kDeferredVecAmbient, DeferredAmbientValue());
 
     camera.SetActiveTarget();
     frame.cameraColor = device->GetActiveRenderColorSurface(0);
@@ -654,22 +696,11 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasNativeDepthTexture && (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0)
     {
-        RenderLeftoverDepth(frame, *loop);
+        RenderLeftoverDepth(frame, context, loop->leftovers, frame.targets[0]);
         if (frame.hdr)
             camera.SetActiveTarget();
     }
-    const GfxDeviceRenderer renderer = device->GetRenderer();
-    if ((renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES31) && frame.depth != nullptr)
-    {
-        RenderTexture* copy = GetBuiltinTemporaryRT(state, 5, -1, -1, 2, 1, 4, 1, 1);
-        if (copy != nullptr)
-        {
-            copy->SetName("Deferred Depth");
-            device->ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), RenderSurfaceHandle(frame.depth));
-            outputs.depthTexture = copy;
-            outputs.depthTextureAlone = true;
-        }
-    }
+    CopyDeferredDepth(frame, outputs);
     const DeferredPropertyNames& names = DeferredNames();
     if (caps.hasNativeDepthTexture && outputs.depthTexture != nullptr)
     {
@@ -684,7 +715,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
         ComposeReflections(frame, *reflections, RenderReflections(frame, *loop, *reflections));
 
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
-    RenderLights(frame, *loop, &lights);
+    RenderLights(frame, loop->layerTable, &lights, frame.targets[2], *frame.shading, 0, true, [] {});
 
     if (frame.hdr)
     {
@@ -715,9 +746,161 @@ int CountBuiltinShaderPasses(const Shader& shader)
     return sub != nullptr ? sub->GetPassCount() : 0;
 }
 
+// ---- The legacy deferred lighting path ------------------------------------
+
+// The light buffer's start value: nothing for HDR, full light otherwise.
+ColorRGBAf LegacyLightBufferStart(bool hdr)
+{
+    return hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1);
+}
+
+void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
+                              DeferredPathOutputs& outputs)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (context.camera == nullptr || device == nullptr || context.nodeQueue == nullptr)
+        return;
+    DeferredFrame frame;
+    frame.camera = context.camera;
+    frame.device = device;
+    frame.passContext = &GetDefaultPassContext();
+    GlobalShaderState& passContext = *frame.passContext;
+    Camera& camera = *frame.camera;
+    CameraStackRenderingState* state = GetCameraStackCurrentState();
+    frame.hdr = state != nullptr ? state->IsHDR() : camera.GetHDR();
+    const DeferredPropertyNames& names = DeferredNames();
+    const VisibleLightList& lights = cullResults.visibleLights;
+
+    // The objects in the path's order.
+    RenderObjectDataList objects(kMemTempJobAlloc);
+    objects.assign(context.opaque.data(), context.opaque.data() + context.opaque.size());
+    const int sortMode = camera.GetOpaqueSortMode();
+    const bool coarse = sortMode == 1 || sortMode == 0;
+    const RenderNodeQueue* queue = context.nodeQueue;
+    JobGroupHandle sorted = ScheduleRenderLoopSort(
+        objects.data(), objects.data() + objects.size(),
+        [coarse, queue](const RenderObjectData& a, const RenderObjectData& b) {
+            return CompareLegacyDeferredObjects(coarse, *queue, a, b);
+        },
+        coarse);
+    if (sorted.IsValid())
+        WaitForJobGroup(sorted);
+
+    const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
+    frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
+    SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
+    SetBuiltinVector(*device, kDeferredVecShadowFadeCenterAndType, fade.centerAndType);
+    SetBuiltinVector(*device, kDeferredVecAmbient, DeferredAmbientValue());
+
+    camera.SetActiveTarget();
+    frame.cameraColor = device->GetActiveRenderColorSurface(0);
+    frame.depth = device->GetActiveRenderDepthSurface();
+    LightLayerStencilTable table;
+    BuildLightLayerStencilTable(ComputeExcludedLightLayers(&lights), table);
+
+    // The base passes into "Deferred NormalsSpec" between events 4 and 5.
+    MinMaxAABB receiverBounds;
+    bool leftoversReceiveShadows = false;
+    RenderTexture* normals = GetBuiltinTemporaryRT(state, 7, -1, -1, 0, 0, 0, 1, 0);
+    if (normals != nullptr)
+    {
+        normals->SetName("Deferred NormalsSpec");
+        RenderSurfaceBase* color = normals->GetColorSurfaceHandle().object;
+        BindSurfaces(1, &color, frame.depth);
+        ClearRenderTarget(camera.GetClearFlags() == 4 ? 1u : 7u, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
+        SetGlobalTexture(passContext, names.normals, normals);
+        SetGlobalTexture(passContext, names.lastNormals, normals);
+    }
+    device->SetViewMatrix(context.worldToCamera);
+    RunDeferredCameraEvent(camera, 4);
+    DrawLegacyBasePasses(context, objects, table, leftovers, leftoversReceiveShadows, receiverBounds);
+    RunDeferredCameraEvent(camera, 5);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasStencilInDepthTexture && (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0)
+        RenderLeftoverDepth(frame, context, &leftovers, normals);
+    CopyDeferredDepth(frame, outputs);
+    if (outputs.depthTexture == nullptr)
+        outputs.depthTexture = RenderTexture::GetActive(0);
+
+    // Every light into the light buffer between events 6 and 7.
+    Material* legacy = settings != nullptr ? settings->GetBuiltinShaderMaterial(kBuiltinShaderLegacyDeferred, 2)
+                                           : nullptr;
+    RenderTexture* lightBuffer = nullptr;
+    if (legacy != nullptr)
+    {
+        if (s_StencilWriteMaterial == nullptr)
+            if (ScriptMapper* mapper = GetScriptMapper())
+                if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
+                    s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
+        frame.stencilWrite = s_StencilWriteMaterial;
+        if (caps.hasStencilInDepthTexture && outputs.depthTexture != nullptr)
+        {
+            SetGlobalTexture(passContext, names.depth, static_cast<RenderTexture*>(outputs.depthTexture));
+            SetGlobalTexture(passContext, names.lastDepth, static_cast<RenderTexture*>(outputs.depthTexture));
+        }
+        const int lightFormat = frame.hdr ? GetColorFormatForHDR(true, false) : 0;
+        RenderLights(frame, table, &lights, normals, *legacy, frame.hdr ? 1 : 0, false, [&] {
+            if (lightBuffer != nullptr)
+                return;
+            lightBuffer = GetBuiltinTemporaryRT(state, 8, -1, -1, 0, lightFormat, 0, 1, 0);
+            if (lightBuffer == nullptr)
+                return;
+            lightBuffer->SetName("Light Buffer");
+            frame.lightingColor = lightBuffer->GetColorSurfaceHandle().object;
+            BindSurfaces(1, &frame.lightingColor, frame.depth);
+            ClearRenderTarget(1, LegacyLightBufferStart(frame.hdr), 1.0f, 0, passContext);
+        });
+        SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
+        if (lightBuffer == nullptr)
+        {
+            lightBuffer = GetBuiltinTemporaryRT(state, 8, 16, 16, 0, 0, 0, 1, 0);
+            if (lightBuffer != nullptr)
+            {
+                lightBuffer->SetName("Fake Light Buffer");
+                RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+                ClearRenderTarget(1, LegacyLightBufferStart(frame.hdr), 1.0f, 0, passContext);
+            }
+            camera.SetActiveTarget();
+        }
+    }
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        camera.SetActiveTarget();
+        ClearRenderTarget(4, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
+    }
+
+    // The final passes read the light buffer between events 8 and 9.
+    camera.SetActiveTarget();
+    camera.ClearTarget(false);
+    if (lightBuffer != nullptr)
+        SetGlobalTexture(passContext, names.lightBuffer, lightBuffer);
+    else
+    {
+        Texture2D* fallback = frame.hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture();
+        ShaderTextureSource source;
+        if (fallback != nullptr)
+        {
+            fallback->FillShaderTextureSource(source);
+            passContext.GetProperties().SetTexture(TexturePropertyName(names.lightBuffer.index), &source);
+        }
+    }
+    RunDeferredCameraEvent(camera, 8);
+    DrawLegacyFinalPasses(context, objects);
+    RunDeferredCameraEvent(camera, 9);
+
+    if ((camera.GetDepthTextureMode() & kCameraDepthTextureDepthNormals) != 0)
+    {
+        outputs.depthNormalsTexture = BuildDepthNormalsTexture(camera, passContext);
+        camera.SetActiveTarget();
+    }
+    device->SetViewMatrix(context.worldToCamera);
+}
+
 void InstallDeferredShading(void*)
 {
-    SetDeferredPathFunctions(&RenderDeferredShadingPath, nullptr);
+    SetDeferredPathFunctions(&RenderDeferredShadingPath, &RenderLegacyDeferredPath);
     SetBuiltinShaderPassCountFunction(&CountBuiltinShaderPasses);
 }
 

@@ -12,6 +12,9 @@
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -192,4 +195,104 @@ TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLi
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredReflections 0"), 0);
     ASSERT_NE(m_Targets[14], nullptr);
     EXPECT_STREQ(m_Targets[14]->GetName(), "Deferred Reflections");
+}
+
+namespace
+{
+class LegacyDeferredPathTest : public DeferredShadingPathTest
+{
+protected:
+    // An object with base and final passes (l0.0, l0.1) and a forward-only
+    // one (f0.0); no lights.
+    void AddLegacyObjects()
+    {
+        m_Results.visibleLights = VisibleLightList();
+        Shader* legacy = MakeShader("l", {{0, 2, -1}});
+        ShaderLab::ParsedShader* form = RenderPassTestForms()[legacy];
+        form->subShaders[0]->passes[0]->lightMode = kPassLightModePrePassBase;
+        form->subShaders[0]->passes[1]->lightMode = kPassLightModePrePassFinal;
+        form->pathSubShader[ShaderLab::kRenderPathPrePass] = 0;
+        Shader* forward = MakeShader("f", {{0, 1, -1}});
+        ShaderLab::ParsedShader* forwardForm = RenderPassTestForms()[forward];
+        forwardForm->subShaders[0]->passes[0]->lightMode = kPassLightModeForwardBase;
+        forwardForm->subShaders[0]->lightingPasses = true;
+        forwardForm->pathSubShader[ShaderLab::kRenderPathForward] = 0;
+        AddNode(-5, {{MakeMaterial(legacy, 2), -1}});
+        AddNode(-6, {{MakeMaterial(forward, 4), -1}});
+    }
+    void UseLegacyMaterial()
+    {
+        Shader* lighting = MakeBlitTestShader(m_Objects, "Hidden/Internal-PrePassLighting", 2);
+        RenderPassTestForms()[lighting] = lighting->GetShaderLabShader();
+        BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderLegacyDeferred);
+        slot.m_Mode = 1;
+        slot.m_Shader = PPtr<Shader>(lighting->GetInstanceID());
+    }
+    void RenderPath2(bool hdr)
+    {
+        BindContext();
+        m_Camera->SetClearFlags(kCameraClearSolidColor);
+        m_Camera->SetHDR(hdr);
+        for (int tier = 0; tier < 3; ++tier)
+            m_Settings->GetTierSettingsWritable(tier).useHDR = true;
+        SingleCameraStackScope scope(*m_Camera);
+        m_State = &scope.GetState();
+        m_Device.ClearLog();
+        RenderCameraScene(m_Camera->GetRenderLoop(), 2, m_Results, nullptr, 0);
+        m_Targets[8] = m_State->GetBuiltinTexture(8);
+        m_State = nullptr;
+    }
+    TextureID LightBufferID() const
+    {
+        FastPropertyName name;
+        name.Init("_LightBuffer");
+        ShaderTextureValue value{};
+        GetGlobalShaderState().GetProperties().FindTexture(name.index, value);
+        return value.textureID;
+    }
+    size_t CountClears(const std::string& prefix) const
+    {
+        const std::vector<std::string>& log = m_Device.GetLog();
+        return size_t(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    }
+};
+} // namespace
+
+TEST_F(LegacyDeferredPathTest, WithoutLightsTheFinalPassReadsTheClearedFakeLightBuffer)
+{
+    UseLegacyMaterial();
+    AddLegacyObjects();
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        RenderPassTestLog().clear();
+        RenderPath2(hdr);
+        ASSERT_NE(m_Targets[8], nullptr);
+        EXPECT_STREQ(m_Targets[8]->GetName(), "Fake Light Buffer");
+        EXPECT_EQ(m_Targets[8]->GetWidth(), 16);
+        EXPECT_EQ(m_Targets[8]->GetHeight(), 16);
+        EXPECT_EQ(CountClears(hdr ? "Clear(1, (0 0 0 0)" : "Clear(1, (1 1 1 1)"), 1u);
+        EXPECT_EQ(LightBufferID(), m_Targets[8]->GetTextureID());
+        // The base pass, the final pass, then the object without a light
+        // pre-pass sub-shader drawn forward.
+        EXPECT_EQ(PassAndBlitLines(), std::vector<std::string>({"pass l0.0", "pass l0.1", "pass f0.0"}));
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+TEST_F(LegacyDeferredPathTest, WithoutTheLightingMaterialTheFinalPassReadsWhiteOrBlack)
+{
+    CreateBuiltinTextures();
+    ASSERT_TRUE(AreBuiltinTexturesCreated());
+    AddLegacyObjects();
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        RenderPath2(hdr);
+        EXPECT_EQ(m_Targets[8], nullptr);
+        EXPECT_EQ(LightBufferID(),
+                  hdr ? GetBuiltinBlackTexture()->GetTextureID() : GetBuiltinWhiteTexture()->GetTextureID());
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
 }
