@@ -850,6 +850,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
+                                     "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
+                                     "Hidden/Internal-PrePassLighting", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
@@ -1788,9 +1790,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' fourteen
+        // The built-in sprite material follows the extra resources' nineteen
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 15));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 20));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
