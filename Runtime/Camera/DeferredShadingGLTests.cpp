@@ -1,9 +1,10 @@
-// The deferred shading path against the forward path on the OpenGL ES device
-// on Mesa: a perspective camera sees opaque quads whose surface shader
-// writes the same colour (ambient x albedo + emission) through its
-// "DEFERRED" pass and its forward pass; both paths read back the same image
-// within 1 per channel. The deferred path composes with the project's
-// built-in deferred shading shader.
+// Camera paths on the OpenGL ES device on Mesa. The deferred shading path
+// against the forward path: a perspective camera sees opaque quads whose
+// surface shader writes the same colour (ambient x albedo + emission)
+// through its "DEFERRED" pass and its forward pass; both paths read back the
+// same image within 1 per channel. The deferred path composes with the
+// project's built-in deferred shading shader. The six-sided skybox: a camera
+// looking along each axis sees that face's colour at the screen's centre.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
@@ -22,12 +24,14 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -208,4 +212,78 @@ TEST_F(DeferredShadingGLTest, ForwardAndDeferredPathsDrawTheSameImage)
     // The quads cover part of the image, not all of it.
     EXPECT_GT(drawn, 50);
     EXPECT_LT(drawn, kDeferredCompareSize * kDeferredCompareSize);
+}
+
+namespace
+{
+InstanceID g_SkyboxMaterial = kInstanceIDNone;
+} // namespace
+
+TEST_F(DeferredShadingGLTest, ASixSidedSkyboxShowsTheFaceACameraLooksAtAtTheScreensCentre)
+{
+    Shader* sky = LoadShader(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Skybox-6Sided.shader");
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(sky->IsSupported());
+    Material* material = Material::CreateMaterial(sky, 0);
+    m_Objects.push_back(material);
+    struct Face
+    {
+        const char* texture;
+        Vector3f view;
+        Vector3f up;
+        ColorRGBA32 colour;
+    };
+    const Face faces[6] = {
+        {"_FrontTex", Vector3f(0, 0, 1), Vector3f(0, 1, 0), {200, 40, 40, 255}},
+        {"_BackTex", Vector3f(0, 0, -1), Vector3f(0, 1, 0), {40, 200, 40, 255}},
+        {"_LeftTex", Vector3f(1, 0, 0), Vector3f(0, 1, 0), {40, 40, 200, 255}},
+        {"_RightTex", Vector3f(-1, 0, 0), Vector3f(0, 1, 0), {200, 200, 40, 255}},
+        {"_UpTex", Vector3f(0, 1, 0), Vector3f(0, 0, 1), {40, 200, 200, 255}},
+        {"_DownTex", Vector3f(0, -1, 0), Vector3f(0, 0, 1), {200, 40, 200, 255}},
+    };
+    for (const Face& face : faces)
+    {
+        Texture2D* texture = Make<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(1, 1, kTexFormatRGBA32, 0));
+        texture->SetPixels32(0, &face.colour, 1);
+        texture->Apply(false, false);
+        FastPropertyName name;
+        name.Init(face.texture);
+        ShaderTextureSource source;
+        texture->FillShaderTextureSource(source);
+        material->SetTexture(name.index, texture->GetInstanceID(), &source);
+    }
+
+    // The skybox the scene's render settings would name.
+    const CameraRenderHooks saved = GetCameraRenderHooks();
+    CameraRenderHooks hooks = saved;
+    g_SkyboxMaterial = material->GetInstanceID();
+    hooks.getSkyboxMaterial = [](Camera&) { return g_SkyboxMaterial; };
+    if (hooks.drawSkybox == nullptr)
+        hooks.drawSkybox = [](InstanceID id, Camera& camera) { RenderSkybox(PPtr<Material>(id).Get(), camera); };
+    SetCameraRenderHooks(&hooks);
+
+    Camera* camera = m_Camera = MakeCamera();
+    camera->SetClearFlags(kCameraClearSkybox);
+    camera->SetRenderingPath(1);
+    camera->SetTargetTexture(m_Target->GetInstanceID());
+    std::vector<uint8_t> pixels(size_t(kDeferredCompareSize * kDeferredCompareSize * 4), 0);
+    const size_t centre = size_t(((kDeferredCompareSize / 2) * kDeferredCompareSize + kDeferredCompareSize / 2) * 4);
+    for (const Face& face : faces)
+    {
+        SCOPED_TRACE(face.texture);
+        Quaternionf rotation;
+        ASSERT_TRUE(LookRotationToQuaternion(face.view, face.up, rotation));
+        TransformOf(*camera).SetRotation(rotation);
+        camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
+        ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
+        ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kDeferredCompareSize * 4, 0, 0, kDeferredCompareSize,
+                                            kDeferredCompareSize, 4));
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        EXPECT_NEAR(pixels[centre], face.colour.r, 1);
+        EXPECT_NEAR(pixels[centre + 1], face.colour.g, 1);
+        EXPECT_NEAR(pixels[centre + 2], face.colour.b, 1);
+    }
+    SetCameraRenderHooks(&saved);
+    g_SkyboxMaterial = kInstanceIDNone;
 }
