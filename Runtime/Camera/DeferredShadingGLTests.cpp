@@ -3,8 +3,10 @@
 // surface shader writes the same colour (ambient x albedo + emission)
 // through its "DEFERRED" pass and its forward pass; both paths read back the
 // same image within 1 per channel. The deferred path composes with the
-// project's built-in deferred shading shader. The six-sided skybox: a camera
-// looking along each axis sees that face's colour at the screen's centre.
+// project's built-in deferred shading shader. The camera's depth texture:
+// read back as 24-bit numbers, its depths are those the camera's
+// projection gives the quads. The six-sided skybox: a camera looking along
+// each axis sees that face's colour at the screen's centre.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -33,9 +35,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
+#include <GLES3/gl3.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,11 +50,23 @@ constexpr int kDeferredCompareSize = 32;
 class DeferredShadingGLTest : public CameraTestBase
 {
 protected:
+    // One device for the suite: what the engine keeps of a device between
+    // frames (buffers, programs) would not outlive a device made per test.
+    static void SetUpTestSuite()
+    {
+        CameraTestBase::SetUpTestSuite();
+        s_GLES = new HeadlessGLESTestDevice();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_GLES;
+        s_GLES = nullptr;
+    }
+
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
-        m_Device = m_GLES->Get();
+        m_Device = s_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().hasDeferredShading = true;
@@ -98,7 +114,6 @@ protected:
             DestroySingleObject(*it);
         DestroySingleObject(m_Settings);
         GetGraphicsCaps() = m_SavedCaps;
-        m_GLES.reset();
     }
 
     Shader* LoadShader(const std::string& path)
@@ -169,7 +184,7 @@ protected:
         return pixels;
     }
 
-    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    static HeadlessGLESTestDevice* s_GLES;
     GfxDeviceGLES* m_Device = nullptr;
     GraphicsCaps m_SavedCaps;
     RenderBufferPool m_Pool;
@@ -181,6 +196,7 @@ protected:
     Camera* m_Camera = nullptr;
     std::vector<Object*> m_Objects;
 };
+HeadlessGLESTestDevice* DeferredShadingGLTest::s_GLES = nullptr;
 } // namespace
 
 TEST_F(DeferredShadingGLTest, ForwardAndDeferredPathsDrawTheSameImage)
@@ -217,7 +233,81 @@ TEST_F(DeferredShadingGLTest, ForwardAndDeferredPathsDrawTheSameImage)
 namespace
 {
 InstanceID g_SkyboxMaterial = kInstanceIDNone;
+RenderTexture* g_DepthTexture = nullptr;
+void (*g_RenderDepthPass)(Camera&, CullResults&, RenderTexture*, GlobalShaderState&) = nullptr;
+
+void RecordDepthTexture(Camera& camera, CullResults& results, RenderTexture* texture, GlobalShaderState& context)
+{
+    g_RenderDepthPass(camera, results, texture, context);
+    g_DepthTexture = texture;
+}
 } // namespace
+
+TEST_F(DeferredShadingGLTest, TheDepthTextureHoldsTheDepthsOfTheCamerasProjection)
+{
+    // The left half of the view at 5, the right half's middle at 10.
+    AddQuad(-1.5f, 0.0f, 5.0f, 1.5f, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0, 0, 0, 0));
+    AddQuad(3.0f, 0.0f, 10.0f, 3.0f, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0, 0, 0, 0));
+    const CameraRenderHooks saved = GetCameraRenderHooks();
+    ASSERT_NE(saved.renderDepthPass, nullptr);
+    CameraRenderHooks hooks = saved;
+    g_RenderDepthPass = saved.renderDepthPass;
+    g_DepthTexture = nullptr;
+    hooks.renderDepthPass = &RecordDepthTexture;
+    SetCameraRenderHooks(&hooks);
+
+    Camera* camera = m_Camera = MakeCamera();
+    camera->SetNear(1.0f);
+    camera->SetFar(20.0f);
+    camera->SetDepthTextureMode(kCameraDepthTextureDepth);
+    RenderWithPath(1);
+    SetCameraRenderHooks(&saved);
+    ASSERT_NE(g_DepthTexture, nullptr);
+
+    RenderTexture* depths = Make<RenderTexture>();
+    depths->SetWidth(kDeferredCompareSize);
+    depths->SetHeight(kDeferredCompareSize);
+    depths->SetColorFormat(kRTFormatARGB32);
+    ASSERT_TRUE(depths->Create());
+    Shader* read = LoadShader(DOROD_SHADERS_SOURCE_ROOT "/Runtime/Camera/TestShaders/DepthRead.shader");
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->IsSupported());
+    Material* material = Material::CreateMaterial(read, 0);
+    m_Objects.push_back(material);
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    BlitWithMaterial(GetDefaultPassContext(), g_DepthTexture, depths, 0, material, 0, kBlitBindDestination, -1, scale,
+                     offset);
+    ASSERT_TRUE(RenderTexture::SetActive(depths, 0, -1, 0, 0));
+    std::vector<uint8_t> bytes(size_t(kDeferredCompareSize * kDeferredCompareSize * 4), 0);
+    ASSERT_TRUE(m_Device->ReadbackImage(bytes.data(), kDeferredCompareSize * 4, 0, 0, kDeferredCompareSize,
+                                        kDeferredCompareSize, 4));
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A plane facing the camera has one depth: the window depth of a point
+    // at its distance through the camera's matrices, its projection adapted
+    // to the device's clip space as the device draws with it.
+    Matrix4x4f projection = camera->GetProjectionMatrix();
+    m_Device->CalculateDeviceProjectionMatrix(projection, GetGraphicsCaps().usesOpenGLDepth, false);
+    const auto expected = [&](float z) {
+        const Vector3f view = camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(0, 0, z));
+        const float clipZ = projection.Get(2, 2) * view.z + projection.Get(2, 3);
+        const float clipW = projection.Get(3, 2) * view.z + projection.Get(3, 3);
+        return 0.5f * clipZ / clipW + 0.5f;
+    };
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = &bytes[size_t((y * kDeferredCompareSize + x) * 4)];
+        return float((uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]) / 16777215.0f;
+    };
+    EXPECT_NEAR(at(8, 16), expected(5.0f), 1e-4f);
+    EXPECT_NEAR(at(4, 20), expected(5.0f), 1e-4f);
+    EXPECT_NEAR(at(24, 16), expected(10.0f), 1e-4f);
+    EXPECT_NEAR(at(28, 12), expected(10.0f), 1e-4f);
+    // Nothing above the far quad: the cleared depth.
+    EXPECT_EQ(at(24, 1), 1.0f);
+    EXPECT_GT(expected(10.0f), expected(5.0f) + 0.05f);
+}
 
 TEST_F(DeferredShadingGLTest, ASixSidedSkyboxShowsTheFaceACameraLooksAtAtTheScreensCentre)
 {
