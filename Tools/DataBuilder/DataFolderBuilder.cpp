@@ -574,12 +574,26 @@ private:
                 for (const BuiltinShader& shader : m_Shaders)
                     mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.name.c_str()));
             }
-            else if (index == kGraphicsSettingsManager && !m_Description.graphicsSettingsJSON.empty())
+            else if (index == kGraphicsSettingsManager)
             {
-                ApplySettingsSection(*manager, "graphicsSettings", m_Description.graphicsSettingsJSON,
-                                     [](Object& object, JSONObjectReader& reader) {
-                                         static_cast<GraphicsSettings&>(object).Transfer(reader);
-                                     });
+                // The rendering paths' and camera textures' shaders are the
+                // project's built-in ones of those names; the description
+                // may change their modes.
+                static const std::pair<int, const char*> kBuiltinSlots[] = {
+                    {kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
+                    {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
+                    {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"},
+                    {kBuiltinShaderDepthNormals, "Hidden/Internal-DepthNormalsTexture"},
+                    {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
+                GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(manager);
+                for (const auto& [kind, name] : kBuiltinSlots)
+                    if (BuiltinShader* shader = FindBuiltinShader(name))
+                        graphics.GetBuiltinShaderSettingsWritable(kind).m_Shader = PPtr<Shader>(shader->object);
+                if (!m_Description.graphicsSettingsJSON.empty())
+                    ApplySettingsSection(*manager, "graphicsSettings", m_Description.graphicsSettingsJSON,
+                                         [](Object& object, JSONObjectReader& reader) {
+                                             static_cast<GraphicsSettings&>(object).Transfer(reader);
+                                         });
             }
             else if (index == kQualitySettingsManager && !m_Description.qualitySettingsJSON.empty())
             {

@@ -324,6 +324,21 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_TRUE(graphics->GetLightsUseLinearIntensity());
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Mode, 0);
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Mode, 1);
+        // The paths' and camera textures' shaders: the built-in ones of the
+        // extra resources (by their path IDs there), whatever the modes.
+        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 13},
+                                                        {kBuiltinShaderDeferredReflections, 12},
+                                                        {kBuiltinShaderLegacyDeferred, 16},
+                                                        {kBuiltinShaderDepthNormals, 14},
+                                                        {kBuiltinShaderMotionVectors, 15}};
+        for (const auto& [kind, pathID] : builtinSlots)
+        {
+            const InstanceID shader = graphics->GetBuiltinShaderSettings(kind).m_Shader.GetInstanceID();
+            EXPECT_NE(shader, kInstanceIDNone) << kind;
+            EXPECT_EQ(shader, m_Manager->GetInstanceIDFromPath("resources/dorod_builtin_extra", pathID)) << kind;
+        }
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Shader.GetInstanceID(),
+                  kInstanceIDNone);
         QualitySettings* quality = static_cast<QualitySettings*>(GetGameManager(kQualitySettingsManager));
         ASSERT_EQ(quality->GetLevelCount(), 2);
         EXPECT_EQ(quality->GetCurrentIndex(), 1);
