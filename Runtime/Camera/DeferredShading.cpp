@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/KeptMaterial.h"
 #include "Runtime/Camera/DepthPassRenderLoop.h"
 #include "Runtime/Camera/DeviceMatrixUtilities.h"
 #include "Runtime/Camera/ForwardLights.h"
@@ -132,7 +133,16 @@ float DeferredAmbientToLinear(float x)
 }
 
 // The stencil volume mark's material, made on first use.
-Material* s_StencilWriteMaterial = nullptr;
+KeptMaterial s_StencilWriteMaterial;
+
+Material* StencilWriteMaterial()
+{
+    if (Material* material = s_StencilWriteMaterial.Get())
+        return material;
+    ScriptMapper* mapper = GetScriptMapper();
+    return s_StencilWriteMaterial.GetOrMake(mapper != nullptr ? mapper->FindShader("Hidden/Internal-StencilWrite")
+                                                              : nullptr);
+}
 
 // The parts of one call the steps share.
 struct DeferredFrame
@@ -676,11 +686,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     Material* reflections = settings->GetBuiltinShaderMaterial(kBuiltinShaderDeferredReflections, 1);
     if (reflections != nullptr)
         loop->flags |= 1u;
-    if (s_StencilWriteMaterial == nullptr)
-        if (ScriptMapper* mapper = GetScriptMapper())
-            if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
-                s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
-    frame.stencilWrite = s_StencilWriteMaterial;
+    frame.stencilWrite = StencilWriteMaterial();
     frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
 
@@ -830,11 +836,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     RenderTexture* lightBuffer = nullptr;
     if (legacy != nullptr)
     {
-        if (s_StencilWriteMaterial == nullptr)
-            if (ScriptMapper* mapper = GetScriptMapper())
-                if (Shader* shader = mapper->FindShader("Hidden/Internal-StencilWrite"))
-                    s_StencilWriteMaterial = Material::CreateMaterial(shader, 61);
-        frame.stencilWrite = s_StencilWriteMaterial;
+        frame.stencilWrite = StencilWriteMaterial();
         if (caps.hasStencilInDepthTexture && outputs.depthTexture != nullptr)
         {
             SetGlobalTexture(passContext, names.depth, static_cast<RenderTexture*>(outputs.depthTexture));
@@ -908,9 +910,7 @@ void CleanupDeferredShading(void*)
 {
     SetDeferredPathFunctions(nullptr, nullptr);
     SetBuiltinShaderPassCountFunction(nullptr);
-    if (s_StencilWriteMaterial != nullptr)
-        DestroyObjectHighLevel(s_StencilWriteMaterial, true);
-    s_StencilWriteMaterial = nullptr;
+    s_StencilWriteMaterial.Release();
 }
 } // namespace
 
