@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -1117,18 +1118,33 @@ private:
         const SceneDescription& scene = m_Description.scenes[sceneIndex];
         file.name = FileNames::Level(sceneIndex);
         int64_t pathID = 1;
+        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
         // The scene's level managers (render, lightmap and the other scene
-        // settings), with their defaults.
+        // settings), with their defaults; the render settings take the
+        // described values, whose references may name the shared assets.
         for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
         {
             const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
             if (!CanProduce(type))
                 continue;
-            if (Object* manager = Produce(type))
-                AddObject(file, manager, pathID++);
+            Object* manager = Produce(type);
+            if (manager == nullptr)
+                continue;
+            if (index == kRenderSettings && !scene.renderSettingsJSON.empty())
+            {
+                const std::map<std::string, GameObject*> noObjects;
+                SceneReferences references(noObjects, m_Assets);
+                ApplySettingsSection(*manager, "renderSettings", scene.renderSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<RenderSettings&>(object).Transfer(reader);
+                                     },
+                                     &references);
+                if (!m_SettingsError.empty())
+                    return Fail(where + ": " + m_SettingsError);
+            }
+            AddObject(file, manager, pathID++);
         }
 
-        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
         std::map<std::string, GameObject*> byName;
         std::vector<GameObject*> created;
         for (const GameObjectDescription& object : scene.objects)

@@ -27,6 +27,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -995,6 +996,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                       kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
         m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
     EXPECT_EQ(static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager))->GetScenes().size(), d.scenes.size());
+    InstanceID sky = kInstanceIDNone;
     for (size_t i = 0; i < d.scenes.size(); ++i)
     {
         SCOPED_TRACE(d.scenes[i].path);
@@ -1002,24 +1004,58 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
-        // high field, the menu's wider, the game-over summary's closer.
+        // high field, the menu's wider, the game-over summary's closer and
+        // in perspective, on the deferred shading path in front of the sky.
+        const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
             Camera* camera = loaded["Main Camera"]->QueryComponent<Camera>();
             ASSERT_NE(camera, nullptr);
-            EXPECT_TRUE(camera->GetOrthographic());
+            EXPECT_EQ(camera->GetOrthographic(), !gameOver);
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
-            EXPECT_EQ(camera->GetClearFlags(), 2u);
+            EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);
+            EXPECT_EQ(camera->GetRenderingPath(), gameOver ? 3 : -1);
             EXPECT_TRUE(camera->IsValidToRender());
         }
+        // The scene's render settings: the game-over sky's material, none
+        // elsewhere.
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path("level" + std::to_string(i)).c_str(), ids, types);
+        RenderSettings* settings = nullptr;
+        for (int64_t pathID : ids)
+            if (auto* found = ObjectCast<RenderSettings>(Load("level" + std::to_string(i), pathID)))
+                settings = found;
+        ASSERT_NE(settings, nullptr);
+        const InstanceID skyID = settings->GetSkyboxMaterial().GetInstanceID();
+        EXPECT_EQ(skyID != kInstanceIDNone, gameOver);
+        if (gameOver)
+            sky = skyID;
     }
     // The sample's images became the first scene's textures.
     ASSERT_FALSE(d.textures.empty());
     EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    // The sky's material there (the scene names the file by its name in
+    // the Data folder), with its faces.
+    {
+        m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+        m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+        GfxDeviceNull null;
+        SetGfxDevice(&null);
+        auto* skyMaterial = ObjectCast<Material>(PPtr<Material>(sky).Get());
+        ASSERT_NE(skyMaterial, nullptr);
+        EXPECT_STREQ(skyMaterial->GetName(), "Sky");
+        ASSERT_NE(skyMaterial->GetShader(), nullptr);
+        EXPECT_STREQ(skyMaterial->GetShader()->GetName(), "Skybox/6 Sided");
+        FastPropertyName front;
+        front.Init("_FrontTex");
+        EXPECT_NE(skyMaterial->GetTextureInstanceID(front.index), kInstanceIDNone);
+        SetGfxDevice(nullptr);
+    }
     for (size_t i = 0; i < d.textures.size(); ++i)
     {
         SCOPED_TRACE(d.textures[i].name);
