@@ -240,6 +240,23 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
     EXPECT_FALSE(ParseGameDescription(R"({"qualitySettings": 3, "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
                                       "test.json", d, error));
     EXPECT_NE(error.find("qualitySettings: expected an object"), std::string::npos) << error;
+    // A scene's render settings: their references name the shared assets.
+    const Case scenes[] = {
+        {R"({"m_Fogg": true})", "scene 'Assets/Scenes/A.dorod' (build index 0): renderSettings.m_Fogg: "
+                                "no serialized field of that name in RenderSettings"},
+        {R"({"m_SkyboxMaterial": "Sky"})", "scene 'Assets/Scenes/A.dorod' (build index 0): "
+                                           "renderSettings.m_SkyboxMaterial: no Material of the description is named 'Sky'"},
+    };
+    for (const Case& c : scenes)
+    {
+        SCOPED_TRACE(c.section);
+        GameDescription scene;
+        const std::string text =
+            std::string(R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "renderSettings": )") + c.section + "}]}";
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", scene, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(scene, m_Folder, error));
+        EXPECT_EQ(error, c.expected);
+    }
 }
 
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
