@@ -277,7 +277,7 @@ set(DOROD_THREADED_TESTS
     CameraStackTests
     # blits through engine materials and render textures (batched deletion);
     # blits and cube faces on Mesa
-    ImageFiltersTests ImageFiltersGLTests
+    ImageFiltersTests ImageFiltersGLTests DeferredShadingGLTests
     # command buffers over engine materials and render textures (batched
     # deletion); their blits and read-backs on Mesa's driver
     CommandBufferTests CommandBufferGLTests CommandBufferExecuteFuzzer

@@ -162,7 +162,10 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
           {"the ember in front of it", 1.9f, -2.15f + 0.8f * std::sqrt(2.0f), 200, 200, 200}},
          // The rock reaches into the top right corner of the narrower view.
          1},
-        {"frame-000060.png", 8.0f, {102, 0, 0},
+        // The game-over camera looks at the sky's front face (0.4, 0.6,
+        // 0.8) through a field of view that frames z = 0 as a half height
+        // of 8 would.
+        {"frame-000060.png", 8.0f, {102, 153, 204},
          {{"the final score panel", 0.0f, 1.2f, 200, 40, 40}, {"the retry button", 0.0f, -1.2f, 60, 200, 90}}},
     };
     for (const SampleScene& scene : scenes)

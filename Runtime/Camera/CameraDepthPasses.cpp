@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/KeptMaterial.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
@@ -26,7 +27,7 @@
 
 namespace
 {
-Material* s_CombineDepthNormals = nullptr;
+KeptMaterial s_CombineDepthNormals;
 
 void PublishCameraTexture(GlobalShaderState& context, RenderTexture* texture, const FastPropertyName& current,
                           const FastPropertyName& last)
@@ -84,17 +85,14 @@ void BindListDepthTexture(Camera& camera, void* texture, bool alone)
 
 constexpr int kMotionVectorsBuiltinRT = 15;
 constexpr int kMotionVectorsColorFormat = 13;
-Material* s_MotionVectorMaterial = nullptr;
+KeptMaterial s_MotionVectorMaterial;
 RenderTexture* s_MotionVectorTexture = nullptr;
 FastPropertyName s_MotionVectorsTextureName;
 
 SharedMaterialData* MotionVectorMaterialFor(Shader* shader)
 {
-    if (s_MotionVectorMaterial == nullptr)
-        s_MotionVectorMaterial = Material::CreateMaterial(shader, 61);
-    return s_MotionVectorMaterial != nullptr
-               ? const_cast<SharedMaterialData*>(s_MotionVectorMaterial->GetSharedMaterialData())
-               : nullptr;
+    Material* material = s_MotionVectorMaterial.GetOrMake(shader);
+    return material != nullptr ? const_cast<SharedMaterialData*>(material->GetSharedMaterialData()) : nullptr;
 }
 
 bool BindMotionVectorTarget(Camera& camera, bool& ownDepth)
@@ -119,7 +117,8 @@ bool BindMotionVectorTarget(Camera& camera, bool& ownDepth)
 void DrawCameraMotionQuad(Camera& camera, const MotionVectorMatrices& matrices, int pass)
 {
     GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || s_MotionVectorMaterial == nullptr)
+    Material* material = s_MotionVectorMaterial.Get();
+    if (device == nullptr || material == nullptr)
         return;
     SavedDeviceMatrices saved(*device);
     const float nearPlane = camera.GetProjectionNear();
@@ -130,9 +129,9 @@ void DrawCameraMotionQuad(Camera& camera, const MotionVectorMatrices& matrices, 
         previousVP.Init("_PreviousVP");
         nonJitteredVP.Init("_NonJitteredVP");
     }
-    s_MotionVectorMaterial->SetMatrix(previousVP.index, matrices.previousViewProjection.m_Data);
-    s_MotionVectorMaterial->SetMatrix(nonJitteredVP.index, matrices.nonJitteredViewProjection.m_Data);
-    if (ApplyBlitPass(*s_MotionVectorMaterial, pass, GetDefaultPassContext()) < 0)
+    material->SetMatrix(previousVP.index, matrices.previousViewProjection.m_Data);
+    material->SetMatrix(nonJitteredVP.index, matrices.nonJitteredViewProjection.m_Data);
+    if (ApplyBlitPass(*material, pass, GetDefaultPassContext()) < 0)
         return;
     // A full-screen rectangle at the camera's near plane.
     device->ImmediateBegin(kPrimitiveQuads);
@@ -186,25 +185,20 @@ void CleanupCameraDepthPasses(void*)
         hooks.renderDepthNormalsPass = nullptr;
         SetCameraRenderHooks(&hooks);
     }
-    if (s_CombineDepthNormals != nullptr)
-        DestroyObjectHighLevel(s_CombineDepthNormals, true);
-    s_CombineDepthNormals = nullptr;
-    if (s_MotionVectorMaterial != nullptr)
-        DestroyObjectHighLevel(s_MotionVectorMaterial, true);
-    s_MotionVectorMaterial = nullptr;
+    s_CombineDepthNormals.Release();
+    s_MotionVectorMaterial.Release();
 }
 } // namespace
 
 RenderTexture* BuildDepthNormalsTexture(Camera& camera, GlobalShaderState& context)
 {
-    if (s_CombineDepthNormals == nullptr)
+    Material* combine = s_CombineDepthNormals.Get();
+    if (combine == nullptr)
     {
         ScriptMapper* mapper = GetScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
-        if (shader == nullptr)
-            return nullptr;
-        s_CombineDepthNormals = Material::CreateMaterial(shader, 61);
-        if (s_CombineDepthNormals == nullptr)
+        combine = s_CombineDepthNormals.GetOrMake(
+            mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr);
+        if (combine == nullptr)
             return nullptr;
     }
     RenderTexture* texture =
@@ -218,7 +212,7 @@ RenderTexture* BuildDepthNormalsTexture(Camera& camera, GlobalShaderState& conte
     ClearRenderTarget(1, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0, context);
     const float scale[2] = {1.0f, 1.0f};
     const float offset[2] = {0.0f, 0.0f};
-    BlitWithMaterial(context, nullptr, texture, 0, s_CombineDepthNormals, 0, 0, -1, scale, offset);
+    BlitWithMaterial(context, nullptr, texture, 0, combine, 0, 0, -1, scale, offset);
     PublishCameraTexture(context, texture, kCameraSLPropCameraDepthNormalsTexture,
                          kCameraSLPropLastCameraDepthNormalsTexture);
     return texture;

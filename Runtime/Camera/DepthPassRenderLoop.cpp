@@ -185,20 +185,66 @@ void InitDepthPass(DepthPass& pass, uint32_t options)
     pass.instancingRequested = 1;
 }
 
+// The choices of the materials already met while one pass is built: a
+// material's description, its shader's form and the sub-shader chosen do
+// not change during a build, so each material is looked up once (the
+// entries are direct-mapped by the material's address; a collision looks
+// up again).
+class DepthPassChoiceCache
+{
+public:
+    // ChooseDepthPassShader for slot, with the shader's own queue in
+    // shaderQueue and whether the chosen sub-shader casts in casts.
+    bool Choose(const RenderNodeMaterial& slot, const RenderReplacementShader& replacement, DepthPassChoice& out,
+                int& shaderQueue, bool& casts)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(slot.sharedData);
+        Entry& entry = m_Entries[(uint64_t(address) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+        if (!entry.used || entry.material != slot.sharedData)
+        {
+            // The shader's queue, whatever the slot's own.
+            RenderNodeMaterial shaderSlot = slot;
+            shaderSlot.customRenderQueue = -1;
+            entry.used = true;
+            entry.material = slot.sharedData;
+            entry.chosen = ChooseDepthPassShader(shaderSlot, replacement, entry.choice, &entry.shaderQueue);
+            int passIndex;
+            entry.casts = entry.chosen &&
+                          FindDepthPassCaster(entry.choice.form, entry.choice.subShader, passIndex) != nullptr;
+        }
+        out = entry.choice;
+        shaderQueue = entry.shaderQueue;
+        casts = entry.casts;
+        return entry.chosen;
+    }
+
+private:
+    static constexpr int kBits = 6;
+    struct Entry
+    {
+        bool used = false;
+        bool chosen = false;
+        bool casts = false;
+        int shaderQueue = 0;
+        const SharedMaterialData* material = nullptr;
+        DepthPassChoice choice{};
+    };
+    Entry m_Entries[1 << kBits];
+};
+
 // Appends the depth record of (node, slot) when it enters the texture.
-void AddDepthRecord(DepthPass& pass, const RenderReplacementShader& replacement, const RenderNode& node,
-                    uint32_t nodeIndex, int slot, float depth, const int* listQueue)
+void AddDepthRecord(DepthPass& pass, DepthPassChoiceCache& cache, const RenderReplacementShader& replacement,
+                    const RenderNode& node, uint32_t nodeIndex, int slot, float depth, const int* listQueue)
 {
     DepthPassChoice choice;
-    int queue = 0;
-    if (!ChooseDepthPassShader(node.materials[slot], replacement, choice, &queue))
+    int shaderQueue = 0;
+    bool casts = false;
+    const RenderNodeMaterial& material = node.materials[slot];
+    if (!cache.Choose(material, replacement, choice, shaderQueue, casts))
         return;
-    if (listQueue != nullptr)
-        queue = *listQueue;
-    if (queue > kDepthPassLastQueue)
-        return;
-    int passIndex;
-    if (FindDepthPassCaster(choice.form, choice.subShader, passIndex) == nullptr)
+    const int queue =
+        listQueue != nullptr ? *listQueue : (material.customRenderQueue >= 0 ? material.customRenderQueue : shaderQueue);
+    if (queue > kDepthPassLastQueue || !casts)
         return;
     DepthPassRecord& record = pass.records.emplace_back();
     record.sortKey = MakeDepthPassSortKey(RenderNodeMeshKey(node), node.staticBatchFirstSubMesh,
@@ -209,11 +255,14 @@ void AddDepthRecord(DepthPass& pass, const RenderReplacementShader& replacement,
     record.materialSlot = slot;
 }
 
-void AddReplacementRecord(ReplacementPass& pass, const RenderReplacementShader& replacement, const RenderNode& node,
-                          uint32_t nodeIndex, int slot, float depth)
+void AddReplacementRecord(ReplacementPass& pass, DepthPassChoiceCache& cache,
+                          const RenderReplacementShader& replacement, const RenderNode& node, uint32_t nodeIndex,
+                          int slot, float depth)
 {
     DepthPassChoice choice;
-    if (!ChooseDepthPassShader(node.materials[slot], replacement, choice, nullptr))
+    int shaderQueue = 0;
+    bool casts = false;
+    if (!cache.Choose(node.materials[slot], replacement, choice, shaderQueue, casts))
         return;
     ReplacementPassRecord& record = pass.records.emplace_back();
     record.sortKey = MakeDepthPassSortKey(RenderNodeMeshKey(node), node.staticBatchFirstSubMesh,
@@ -248,6 +297,7 @@ DepthPass* BuildDepthPass(const DepthPassSource& source, const RenderReplacement
     if (pass == nullptr)
         return nullptr;
     InitDepthPass(*pass, options);
+    DepthPassChoiceCache cache;
     for (size_t i = 0; i < source.queue->size(); ++i)
     {
         const RenderNode& node = (*source.queue)[i];
@@ -255,7 +305,7 @@ DepthPass* BuildDepthPass(const DepthPassSource& source, const RenderReplacement
             continue;
         const float depth = NodeViewDepth(source, node);
         for (int slot = 0; slot < node.materialCount; ++slot)
-            AddDepthRecord(*pass, replacement, node, uint32_t(i), slot, depth, nullptr);
+            AddDepthRecord(*pass, cache, replacement, node, uint32_t(i), slot, depth, nullptr);
     }
     return KeepIfAny(pass);
 }
@@ -269,13 +319,15 @@ DepthPass* BuildDepthPassFromList(const DepthPassSource& source, const RenderObj
     if (pass == nullptr)
         return nullptr;
     InitDepthPass(*pass, options);
+    DepthPassChoiceCache cache;
     for (const RenderObjectData& object : list)
     {
         const RenderNode* node = ListNode(source, object);
         if (node == nullptr || ((node->flags >> kDepthPassCastShadowsShift) & 3u) == kDepthPassShadowsOnly)
             continue;
         const int queue = object.renderQueue;
-        AddDepthRecord(*pass, replacement, *node, object.nodeIndex, object.materialSlot, object.sortDistance, &queue);
+        AddDepthRecord(*pass, cache, replacement, *node, object.nodeIndex, object.materialSlot, object.sortDistance,
+                       &queue);
     }
     return KeepIfAny(pass);
 }
@@ -288,6 +340,7 @@ ReplacementPass* BuildReplacementPass(const DepthPassSource& source, const Rende
     if (pass == nullptr)
         return nullptr;
     pass->batchingAllowed = BatchingAllowed() ? 1 : 0;
+    DepthPassChoiceCache cache;
     for (size_t i = 0; i < source.queue->size(); ++i)
     {
         const RenderNode& node = (*source.queue)[i];
@@ -295,7 +348,7 @@ ReplacementPass* BuildReplacementPass(const DepthPassSource& source, const Rende
             continue;
         const float depth = NodeViewDepth(source, node);
         for (int slot = 0; slot < node.materialCount; ++slot)
-            AddReplacementRecord(*pass, replacement, node, uint32_t(i), slot, depth);
+            AddReplacementRecord(*pass, cache, replacement, node, uint32_t(i), slot, depth);
     }
     return KeepIfAny(pass);
 }
@@ -309,9 +362,10 @@ ReplacementPass* BuildReplacementPassFromList(const DepthPassSource& source, con
     if (pass == nullptr)
         return nullptr;
     pass->batchingAllowed = BatchingAllowed() ? 1 : 0;
+    DepthPassChoiceCache cache;
     for (const RenderObjectData& object : list)
         if (const RenderNode* node = ListNode(source, object))
-            AddReplacementRecord(*pass, replacement, *node, object.nodeIndex, object.materialSlot,
+            AddReplacementRecord(*pass, cache, replacement, *node, object.nodeIndex, object.materialSlot,
                                  object.sortDistance);
     return KeepIfAny(pass);
 }

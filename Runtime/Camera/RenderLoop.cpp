@@ -344,21 +344,24 @@ private:
     bool m_Wireframe;
 };
 
-// The steps later parts of the render loops fill; nothing to draw yet.
-void RenderDeferredShading(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
-void RenderLegacyDeferred(RenderLoopContext&, CullResults&, RenderObjectDataList&) {}
+DeferredPathFunction* gDeferredShadingFunction = nullptr;
+DeferredPathFunction* gLegacyDeferredFunction = nullptr;
 
 void RenderDeferredLeftovers(int path, RenderLoopContext& context, CullResults& cullResults,
-                             RenderObjectDataList& leftovers)
+                             RenderObjectDataList& leftovers, const DeferredPathOutputs& outputs)
 {
     if (leftovers.empty())
         return;
-    // The deferred fog switch is saved and cleared around path 3 by the
-    // render settings once they exist.
+    // Deferred shading draws its leftovers without fog.
+    RenderSettingsLighting* settings = path == 3 ? GetRenderSettingsLightingWritable() : nullptr;
+    const bool fog = settings != nullptr && settings->fog;
+    if (settings != nullptr)
+        settings->fog = false;
     RenderForwardObjects(context, leftovers, cullResults, true, true, false, 128);
-    // The deferred paths' depth textures are skipped for the depth pass here.
-    RenderDepthTexturesFromList(context, nullptr, nullptr, leftovers, false, true, true);
-    (void)path;
+    RenderDepthTexturesFromList(context, outputs.depthTexture, outputs.depthNormalsTexture, leftovers,
+                                outputs.depthTextureAlone, true, true);
+    if (settings != nullptr)
+        settings->fog = fog;
 }
 
 void RenderCameraHalos(RenderLoopContext& context, Camera& camera, const CullResults& cullResults)
@@ -429,6 +432,12 @@ private:
 };
 } // namespace
 
+void SetDeferredPathFunctions(DeferredPathFunction* shading, DeferredPathFunction* legacy)
+{
+    gDeferredShadingFunction = shading;
+    gLegacyDeferredFunction = legacy;
+}
+
 void FinishCameraImageEffects(RenderLoop& loop)
 {
     if (gServices.runImageFilters == nullptr)
@@ -473,14 +482,15 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
         device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
 
     const RenderPathChoice path = ChooseRenderPath(renderPath);
+    DeferredPathOutputs deferredOutputs;
     if (path == kRenderPathChoiceDeferredShading || path == kRenderPathChoiceLegacyDeferred)
     {
         RenderObjectDataList leftovers(kMemTempJobAlloc);
-        if (path == kRenderPathChoiceDeferredShading)
-            RenderDeferredShading(*context, cullResults, leftovers);
-        else
-            RenderLegacyDeferred(*context, cullResults, leftovers);
-        RenderDeferredLeftovers(int(path), *context, cullResults, leftovers);
+        DeferredPathFunction* function =
+            path == kRenderPathChoiceDeferredShading ? gDeferredShadingFunction : gLegacyDeferredFunction;
+        if (function != nullptr)
+            function(*context, cullResults, leftovers, deferredOutputs);
+        RenderDeferredLeftovers(int(path), *context, cullResults, leftovers, deferredOutputs);
     }
     else
         RenderForwardObjects(*context, context->opaque, cullResults, true, false, true, 0);
@@ -503,6 +513,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
 
     LoadCameraMatrices(camera, camera.GetUseJitteredProjectionForTransparent());
     RenderForwardObjects(*context, context->transparent, cullResults, false, false, false, 0);
-    RenderDepthTexturesFromList(*context, nullptr, nullptr, context->transparent, false, false, false);
+    RenderDepthTexturesFromList(*context, deferredOutputs.depthTexture, deferredOutputs.depthNormalsTexture,
+                                context->transparent, deferredOutputs.depthTextureAlone, false, false);
     LoadCameraMatrices(camera, true);
 }

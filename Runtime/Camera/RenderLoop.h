@@ -274,6 +274,24 @@ enum RenderPathChoice
 };
 RenderPathChoice ChooseRenderPath(int renderPath);
 
+// What a deferred path hands back for the depth textures of the objects it
+// drew by forward rendering: its depth and depth-normals textures (render
+// textures; null for none) and whether the depth texture is bound alone.
+struct DeferredPathOutputs
+{
+    void* depthTexture = nullptr;
+    void* depthNormalsTexture = nullptr;
+    bool depthTextureAlone = false;
+};
+// A deferred path over the context's opaque list: what it cannot draw goes
+// to leftovers, which the scene render then draws forward.
+typedef void DeferredPathFunction(RenderLoopContext& context, CullResults& cullResults,
+                                  RenderObjectDataList& leftovers, DeferredPathOutputs& outputs);
+// The deferred shading (path 3) and legacy deferred (path 2) loops, which
+// draw into render textures and so are installed by the graphics library
+// (null: the path draws nothing and hands nothing back).
+void SetDeferredPathFunctions(DeferredPathFunction* shading, DeferredPathFunction* legacy);
+
 // Renders the scene of the loop's camera from its current context (a
 // context made for the call when the camera bound none).
 void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResults, ShadowMapTable* shadowMaps,

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -170,6 +171,8 @@ void RenderSettings::Transfer(TransferFunction& transfer)
         l.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
 }
 DOROD_IMPLEMENT_SERIALIZE(RenderSettings)
+// The data builder's reading of a scene's described render settings.
+template void RenderSettings::Transfer(JSONObjectReader& transfer);
 
 void RenderSettings::InitializeClass()
 {

@@ -18,9 +18,11 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Camera/LightVolumeMeshes.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -579,12 +581,26 @@ private:
                 for (const BuiltinShader& shader : m_Shaders)
                     mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.name.c_str()));
             }
-            else if (index == kGraphicsSettingsManager && !m_Description.graphicsSettingsJSON.empty())
+            else if (index == kGraphicsSettingsManager)
             {
-                ApplySettingsSection(*manager, "graphicsSettings", m_Description.graphicsSettingsJSON,
-                                     [](Object& object, JSONObjectReader& reader) {
-                                         static_cast<GraphicsSettings&>(object).Transfer(reader);
-                                     });
+                // The rendering paths' and camera textures' shaders are the
+                // project's built-in ones of those names; the description
+                // may change their modes.
+                static const std::pair<int, const char*> kBuiltinSlots[] = {
+                    {kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
+                    {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
+                    {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"},
+                    {kBuiltinShaderDepthNormals, "Hidden/Internal-DepthNormalsTexture"},
+                    {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
+                GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(manager);
+                for (const auto& [kind, name] : kBuiltinSlots)
+                    if (BuiltinShader* shader = FindBuiltinShader(name))
+                        graphics.GetBuiltinShaderSettingsWritable(kind).m_Shader = PPtr<Shader>(shader->object);
+                if (!m_Description.graphicsSettingsJSON.empty())
+                    ApplySettingsSection(*manager, "graphicsSettings", m_Description.graphicsSettingsJSON,
+                                         [](Object& object, JSONObjectReader& reader) {
+                                             static_cast<GraphicsSettings&>(object).Transfer(reader);
+                                         });
             }
             else if (index == kQualitySettingsManager && !m_Description.qualitySettingsJSON.empty())
             {
@@ -1108,18 +1124,33 @@ private:
         const SceneDescription& scene = m_Description.scenes[sceneIndex];
         file.name = FileNames::Level(sceneIndex);
         int64_t pathID = 1;
+        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
         // The scene's level managers (render, lightmap and the other scene
-        // settings), with their defaults.
+        // settings), with their defaults; the render settings take the
+        // described values, whose references may name the shared assets.
         for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
         {
             const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
             if (!CanProduce(type))
                 continue;
-            if (Object* manager = Produce(type))
-                AddObject(file, manager, pathID++);
+            Object* manager = Produce(type);
+            if (manager == nullptr)
+                continue;
+            if (index == kRenderSettings && !scene.renderSettingsJSON.empty())
+            {
+                const std::map<std::string, GameObject*> noObjects;
+                SceneReferences references(noObjects, m_Assets);
+                ApplySettingsSection(*manager, "renderSettings", scene.renderSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<RenderSettings&>(object).Transfer(reader);
+                                     },
+                                     &references);
+                if (!m_SettingsError.empty())
+                    return Fail(where + ": " + m_SettingsError);
+            }
+            AddObject(file, manager, pathID++);
         }
 
-        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
         std::map<std::string, GameObject*> byName;
         std::vector<GameObject*> created;
         for (const GameObjectDescription& object : scene.objects)
@@ -1284,6 +1315,8 @@ private:
             }
             Object* object = MakeSplashLogoResource(entry);
             if (object == nullptr)
+                object = MakeLightVolumeResource(entry);
+            if (object == nullptr)
                 object = Produce(entry.type);
             if (object == nullptr)
                 continue;
@@ -1291,6 +1324,25 @@ private:
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The deferred path's light and probe volumes: "icosahedron.fbx",
+    // "icosphere.fbx", "pyramid.fbx" and "Cube.fbx" with their geometry.
+    // Null for other entries.
+    Object* MakeLightVolumeResource(const BuiltinResourceEntry& entry)
+    {
+        LightVolumeGeometry geometry;
+        if (entry.type != TypeOf<Mesh>() || !BuildLightVolumeGeometry(entry.name, geometry))
+            return nullptr;
+        auto* mesh = static_cast<Mesh*>(Produce(TypeOf<Mesh>()));
+        if (mesh == nullptr)
+            return nullptr;
+        mesh->SetVertices(geometry.positions.data(), static_cast<uint32_t>(geometry.positions.size()));
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(0, geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()),
+                         kPrimitiveTriangles, true);
+        mesh->RecalculateBounds();
+        return mesh;
     }
 
     // The engine logo of the splash screen, "DorodSplash-cube.png": the

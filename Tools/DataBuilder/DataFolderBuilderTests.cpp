@@ -30,6 +30,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -242,6 +243,23 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
     EXPECT_FALSE(ParseGameDescription(R"({"qualitySettings": 3, "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
                                       "test.json", d, error));
     EXPECT_NE(error.find("qualitySettings: expected an object"), std::string::npos) << error;
+    // A scene's render settings: their references name the shared assets.
+    const Case scenes[] = {
+        {R"({"m_Fogg": true})", "scene 'Assets/Scenes/A.dorod' (build index 0): renderSettings.m_Fogg: "
+                                "no serialized field of that name in RenderSettings"},
+        {R"({"m_SkyboxMaterial": "Sky"})", "scene 'Assets/Scenes/A.dorod' (build index 0): "
+                                           "renderSettings.m_SkyboxMaterial: no Material of the description is named 'Sky'"},
+    };
+    for (const Case& c : scenes)
+    {
+        SCOPED_TRACE(c.section);
+        GameDescription scene;
+        const std::string text =
+            std::string(R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "renderSettings": )") + c.section + "}]}";
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", scene, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(scene, m_Folder, error));
+        EXPECT_EQ(error, c.expected);
+    }
 }
 
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
@@ -327,6 +345,21 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_TRUE(graphics->GetLightsUseLinearIntensity());
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Mode, 0);
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Mode, 1);
+        // The paths' and camera textures' shaders: the built-in ones of the
+        // extra resources (by their path IDs there), whatever the modes.
+        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 13},
+                                                        {kBuiltinShaderDeferredReflections, 12},
+                                                        {kBuiltinShaderLegacyDeferred, 16},
+                                                        {kBuiltinShaderDepthNormals, 14},
+                                                        {kBuiltinShaderMotionVectors, 15}};
+        for (const auto& [kind, pathID] : builtinSlots)
+        {
+            const InstanceID shader = graphics->GetBuiltinShaderSettings(kind).m_Shader.GetInstanceID();
+            EXPECT_NE(shader, kInstanceIDNone) << kind;
+            EXPECT_EQ(shader, m_Manager->GetInstanceIDFromPath("resources/dorod_builtin_extra", pathID)) << kind;
+        }
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLensFlare).m_Shader.GetInstanceID(),
+                  kInstanceIDNone);
         QualitySettings* quality = static_cast<QualitySettings*>(GetGameManager(kQualitySettingsManager));
         ASSERT_EQ(quality->GetLevelCount(), 2);
         EXPECT_EQ(quality->GetCurrentIndex(), 1);
@@ -849,8 +882,13 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         // The named ones in the extra resources, in name order.
         const char* const extra[] = {"Hidden/BlitCopy",     "Hidden/BlitCopyDepth",       "Hidden/BlitCopyWithDepth",
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
+                                     "Hidden/Internal-CombineDepthNormals",
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
-                                     "Hidden/Internal-Halo", "Sprites/Default"};
+                                     "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
+                                     "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
+                                     "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
+                                     "Hidden/Internal-PrePassLighting", "Skybox/6 Sided", "Skybox/Gradient",
+                                     "Sprites/Default"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -866,6 +904,18 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         EXPECT_TRUE(text->IsSupported());
         shaders.push_back(text);
         EXPECT_EQ(log.Count(), 0u);
+
+        // The deferred path's light volumes carry their geometry.
+        for (const auto& [pathID, triangles] : {std::pair<int64_t, size_t>{10211, 80}, {10212, 20}, {10213, 6},
+                                                {10202, 12}})
+        {
+            const InstanceID id = m_Manager->GetInstanceIDFromPath("library/dorod default resources", pathID);
+            Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(id));
+            ASSERT_NE(mesh, nullptr) << pathID;
+            m_Loaded.push_back(id);
+            EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+            EXPECT_EQ(mesh->GetIndexCount(), triangles * 3) << mesh->GetName();
+        }
 
         // The global managers' ScriptMapper names every one, each by a
         // reference to its object.
@@ -966,6 +1016,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                       kQualitySettingsManager, kRuntimeInitializeOnLoadManager})
         m_Loaded.push_back(GetGameManager(index)->GetInstanceID());
     EXPECT_EQ(static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager))->GetScenes().size(), d.scenes.size());
+    InstanceID sky = kInstanceIDNone;
     for (size_t i = 0; i < d.scenes.size(); ++i)
     {
         SCOPED_TRACE(d.scenes[i].path);
@@ -973,24 +1024,58 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
-        // high field, the menu's wider, the game-over summary's closer.
+        // high field, the menu's wider, the game-over summary's closer and
+        // in perspective, on the deferred shading path in front of the sky.
+        const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
             Camera* camera = loaded["Main Camera"]->QueryComponent<Camera>();
             ASSERT_NE(camera, nullptr);
-            EXPECT_TRUE(camera->GetOrthographic());
+            EXPECT_EQ(camera->GetOrthographic(), !gameOver);
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
-            EXPECT_EQ(camera->GetClearFlags(), 2u);
+            EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);
+            EXPECT_EQ(camera->GetRenderingPath(), gameOver ? 3 : -1);
             EXPECT_TRUE(camera->IsValidToRender());
         }
+        // The scene's render settings: the game-over sky's material, none
+        // elsewhere.
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path("level" + std::to_string(i)).c_str(), ids, types);
+        RenderSettings* settings = nullptr;
+        for (int64_t pathID : ids)
+            if (auto* found = ObjectCast<RenderSettings>(Load("level" + std::to_string(i), pathID)))
+                settings = found;
+        ASSERT_NE(settings, nullptr);
+        const InstanceID skyID = settings->GetSkyboxMaterial().GetInstanceID();
+        EXPECT_EQ(skyID != kInstanceIDNone, gameOver);
+        if (gameOver)
+            sky = skyID;
     }
     // The sample's images became the first scene's textures.
     ASSERT_FALSE(d.textures.empty());
     EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    // The sky's material there (the scene names the file by its name in
+    // the Data folder), with its faces.
+    {
+        m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+        m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+        GfxDeviceNull null;
+        SetGfxDevice(&null);
+        auto* skyMaterial = ObjectCast<Material>(PPtr<Material>(sky).Get());
+        ASSERT_NE(skyMaterial, nullptr);
+        EXPECT_STREQ(skyMaterial->GetName(), "Sky");
+        ASSERT_NE(skyMaterial->GetShader(), nullptr);
+        EXPECT_STREQ(skyMaterial->GetShader()->GetName(), "Skybox/6 Sided");
+        FastPropertyName front;
+        front.Init("_FrontTex");
+        EXPECT_NE(skyMaterial->GetTextureInstanceID(front.index), kInstanceIDNone);
+        SetGfxDevice(nullptr);
+    }
     for (size_t i = 0; i < d.textures.size(); ++i)
     {
         SCOPED_TRACE(d.textures[i].name);
@@ -1819,9 +1904,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' ten
+        // The built-in sprite material follows the extra resources' nineteen
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 11));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 20));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -669,8 +669,15 @@ bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneD
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object");
-    if (!c.CheckKeys(object, path, {"path", "objects"}))
+    if (!c.CheckKeys(object, path, {"path", "objects", "renderSettings"}))
         return false;
+    auto renderSettings = object.FindMember("renderSettings");
+    if (renderSettings != object.MemberEnd())
+    {
+        if (!renderSettings->value.IsObject())
+            return c.Fail(Checker::Join(path, "renderSettings"), "expected an object of serialized field names and values");
+        out.renderSettingsJSON = JSONText(renderSettings->value);
+    }
     auto scenePath = object.FindMember("path");
     if (scenePath == object.MemberEnd())
         return c.Fail(Checker::Join(path, "path"), "the key is required");

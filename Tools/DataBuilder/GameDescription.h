@@ -172,6 +172,10 @@ struct SceneDescription
     // The scene's path in the build settings ("Assets/Scenes/Title.dorod").
     std::string path;
     std::vector<GameObjectDescription> objects;
+    // The scene's render settings as JSON text ("renderSettings", field
+    // names and values; references may name the shared assets), empty for
+    // the engine's defaults.
+    std::string renderSettingsJSON;
 };
 
 // A 2D texture asset of the build, stored in "sharedassets0.assets" (it

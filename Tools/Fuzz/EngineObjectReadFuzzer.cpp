@@ -9,7 +9,10 @@
 // of the layout render nodes draw or none, a font's grid cells bounded, the
 // scene's render settings' fog mode and reflection values in their ranges, a
 // mesh whose every stored range holds, raw, compressed or of version 5, a 2D
-// body's type known and the 2D layer matrix 32 entries long).
+// body's type known and the 2D layer matrix 32 entries long). One class byte
+// reads light-probe data instead: its arrays straight from the input, any
+// index in them, sampled at positions the input gives, reading nothing
+// outside the arrays and answering only samples inside them.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/Physics2D/BoxCollider2D.h"
@@ -27,6 +30,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -49,6 +53,7 @@
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include <type_traits>
 
@@ -624,6 +629,80 @@ void ReadBothWays(MemoryCacheReader& source, size_t size)
         delete object;
     }
 }
+// Takes count records of T (at most what is left) off the front of the
+// bytes into out.
+template<class T>
+uint32_t TakeProbeRecords(const uint8_t*& data, size_t& size, uint32_t count, std::vector<T>& out)
+{
+    const uint32_t fit = uint32_t(std::min<size_t>(count, size / sizeof(T)));
+    out.resize(fit);
+    if (fit != 0)
+        std::memcpy(out.data(), data, fit * sizeof(T));
+    data += fit * sizeof(T);
+    size -= fit * sizeof(T);
+    return fit;
+}
+
+// Five counts (a byte each), the probes' positions, tetrahedra, baked and
+// realtime coefficients and occlusion records, then sample positions with
+// a starting tetrahedron each.
+void ReadLightProbeData(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return;
+    const uint8_t counts[5] = {data[0], data[1], data[2], data[3], data[4]};
+    data += 5;
+    size -= 5;
+    std::vector<Vector3f> positions;
+    std::vector<LightProbeTetrahedron> tetrahedra;
+    std::vector<SphericalHarmonicsL2> baked, realtime;
+    std::vector<LightProbeOcclusion> occlusion;
+    LightProbeData probes;
+    probes.probeCount = TakeProbeRecords(data, size, counts[0], positions);
+    probes.tetrahedronCount = TakeProbeRecords(data, size, counts[1], tetrahedra);
+    probes.bakedCount = TakeProbeRecords(data, size, counts[2], baked);
+    probes.realtimeCount = TakeProbeRecords(data, size, counts[3], realtime);
+    probes.occlusionCount = TakeProbeRecords(data, size, counts[4], occlusion);
+    probes.positions = positions.data();
+    probes.tetrahedra = tetrahedra.data();
+    probes.bakedCoefficients = baked.data();
+    probes.realtimeCoefficients = realtime.data();
+    probes.occlusion = occlusion.data();
+    probes.indirectOutputScale = 0.5f;
+    struct Query
+    {
+        Vector3f position;
+        int32_t start;
+        int32_t light;
+    };
+    std::vector<Query> queries;
+    TakeProbeRecords(data, size, 64u, queries);
+    SphericalHarmonicsL2 ambient, lastSH;
+    for (const Query& query : queries)
+    {
+        LightProbeSample sample;
+        InitLightProbeSample(-1, sample);
+        const int found = FindLightProbeTetrahedron(probes, query.position, query.start, sample);
+        DOROD_FUZZ_CHECK(found == 0 || found == 1);
+        DOROD_FUZZ_CHECK(sample.index == -1 || uint32_t(sample.index) < probes.tetrahedronCount);
+        SphericalHarmonicsL2 sh;
+        InterpolateProbeSH(probes, sample, sh);
+        (void)InterpolateOcclusionForLight(probes, sample, query.light);
+        (void)InterpolateOcclusionChannels(probes, sample);
+        // The same index as a fixed probe's.
+        LightProbeSample fixed;
+        InitLightProbeSample(query.start, fixed);
+        GetProbeSH(probes, query.start, sh);
+        const float occluded = GetProbeOcclusionForLight(probes, query.start, query.light);
+        DOROD_FUZZ_CHECK(uint32_t(query.start) < probes.occlusionCount || occluded == 1.0f);
+        (void)GetProbeOcclusionChannels(probes, query.start);
+        Vector4f lastOcclusion(1, 1, 1, 1);
+        (void)SelectNodeProbeSH(probes, fixed, true, true, ambient, lastSH);
+        (void)SelectNodeProbeSH(probes, sample, false, true, ambient, lastSH);
+        (void)SelectNodeProbeOcclusion(probes, fixed, true, true, lastOcclusion);
+        (void)SelectNodeProbeOcclusion(probes, sample, false, true, lastOcclusion);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -638,9 +717,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryCacheReader source(bytes);
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
-    // 242 the polygon collider and the two joints; the others keep the first
-    // thirteen classes' places.
-    const int kind = data[0] < 240   ? data[0] % 13
+    // 242 the polygon collider and the two joints, 239 the light-probe data;
+    // the others keep the first thirteen classes' places.
+    const int kind = data[0] == 239  ? 26
+                     : data[0] < 240 ? data[0] % 13
                      : data[0] < 243 ? 23 + (data[0] - 240)
                      : data[0] < 245 ? 21 + (data[0] - 243)
                      : data[0] < 250 ? 16 + (data[0] - 245)
@@ -724,6 +804,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 25:
             ReadBothWays<FuzzedJoint2D<HingeJoint2D>>(source, size - 1);
+            break;
+        case 26:
+            ReadLightProbeData(data + 1, size - 1);
             break;
     }
     return 0;

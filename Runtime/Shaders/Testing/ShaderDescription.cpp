@@ -196,9 +196,13 @@ bool ReadShaderDescription(const std::string& path, ShaderDescription& descripti
         ShaderPassDescription* pass = sub == nullptr || sub->passes.empty() ? nullptr : &sub->passes.back();
         if (d == "Shader")
         {
-            if (!description.name.empty() || w.size() != 2)
+            if (!description.name.empty() || w.size() < 2)
                 return fail("\"Shader <name>\" comes once, first");
+            // A name may hold spaces: the words after the directive, one
+            // space apart.
             description.name = w[1];
+            for (size_t i = 2; i < w.size(); ++i)
+                description.name += " " + w[i];
         }
         else if (d == "Property")
         {

@@ -5,7 +5,7 @@
 // the shader asset. The data builder and the tests use it.
 //
 // Description lines (blank lines and lines starting with '#' are skipped):
-//   Shader <name>                              first, once
+//   Shader <name>                              first, once (the rest of the line)
 //   Property <name> <Texture2D|Color|Vector|Float> <default ...>
 //   SubShader                                  starts a sub-shader
 //   Tag <key> <value>                          of the sub-shader before its

@@ -1,0 +1,298 @@
+// The deferred shading path through the scene render on the recording
+// device: the geometry buffer's targets and "DEFERRED" passes, a point light
+// with its stencil volume mark, the final composition, and the objects
+// without a deferred pass drawn forward after it; an HDR camera lights into
+// its own target and composes nothing.
+#include "Runtime/Camera/DeferredShadingRenderLoop.h"
+
+#include "Runtime/Camera/BlitTestShaders.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/RenderPassTestFixture.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext&)
+{
+    RenderPassTestLog().push_back(std::string("blit ") + material.GetName() + " " + std::to_string(pass));
+    return 0x11;
+}
+
+class DeferredShadingPathTest : public RenderPassTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderPassTest::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        std::fill(std::begin(GetGraphicsCaps().supportsRenderTextureFormat),
+                  std::end(GetGraphicsCaps().supportsRenderTextureFormat), true);
+        GetGraphicsCaps().npotRenderTextureSupport = 2;
+        m_PreviousPool = GetRenderBufferManagerPtr();
+        SetRenderBufferManager(&m_Pool);
+        SetBlitPassApplyFunc(&RecordDeferredBlitPass);
+        m_SavedSettings = GetGraphicsSettings();
+        m_Settings = static_cast<GraphicsSettings*>(
+            ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceIDAndRegister(m_Settings);
+        SetGameManager(kGraphicsSettingsManager, m_Settings);
+        Shader* shading = MakeBlitTestShader(m_Objects, "Hidden/Internal-DeferredShading", 2);
+        RenderPassTestForms()[shading] = shading->GetShaderLabShader();
+        BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDeferred);
+        slot.m_Mode = 1;
+        slot.m_Shader = PPtr<Shader>(shading->GetInstanceID());
+        Shader* stencil = MakeBlitTestShader(m_Objects, "Hidden/Internal-StencilWrite", 1);
+        RegisterBlitTestShaders(m_Objects, {{stencil, "Hidden/Internal-StencilWrite"}});
+
+        m_Light = NewSharedObject<SharedLightData>(kMemTempAlloc);
+        m_Light->m_Type = kLightPoint;
+        m_Light->m_Range = 2.0f;
+        m_Light->SetTransformMatrices(Vector3f(0, 0, -5), Quaternionf::identity);
+        VisibleLight light;
+        light.light = m_Light;
+        light.drawn = 1;
+        m_Results.visibleLights.Append(kVisibleLightsPoint, light);
+    }
+    void TearDown() override
+    {
+        m_Light->Release();
+        SetGameManager(kGraphicsSettingsManager, m_SavedSettings);
+        SetGameManager(kScriptMapper, nullptr);
+        RenderPassTest::TearDown();
+        SetBlitPassApplyFunc(nullptr);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Pool.Cleanup();
+        SetRenderBufferManager(m_PreviousPool);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+        DestroySingleObject(m_Settings);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    // One object with a "DEFERRED" pass (d0.0, its forward sub-shader d1.0)
+    // and one with a forward pass only (f0.0).
+    void AddObjects()
+    {
+        Shader* deferred = MakeShader("d", {{0, 1, -1}, {0, 1, -1}});
+        ShaderLab::ParsedShader* form = RenderPassTestForms()[deferred];
+        form->subShaders[0]->passes[0]->lightMode = kPassLightModeDeferred;
+        form->subShaders[1]->passes[0]->lightMode = kPassLightModeForwardBase;
+        form->subShaders[1]->lightingPasses = true;
+        form->pathSubShader[ShaderLab::kRenderPathDeferred] = 0;
+        form->pathSubShader[ShaderLab::kRenderPathForward] = 1;
+        Shader* forward = MakeShader("f", {{0, 1, -1}});
+        ShaderLab::ParsedShader* forwardForm = RenderPassTestForms()[forward];
+        forwardForm->subShaders[0]->passes[0]->lightMode = kPassLightModeForwardBase;
+        forwardForm->subShaders[0]->lightingPasses = true;
+        forwardForm->pathSubShader[ShaderLab::kRenderPathForward] = 0;
+        AddNode(-5, {{MakeMaterial(deferred, 2), -1}});
+        AddNode(-6, {{MakeMaterial(forward, 4), -1}});
+    }
+
+    void RenderPath3(bool hdr)
+    {
+        RenderLoopContext& context = BindContext();
+        m_Camera->SetClearFlags(kCameraClearSolidColor);
+        m_Camera->SetHDR(hdr);
+        for (int tier = 0; tier < 3; ++tier)
+            m_Settings->GetTierSettingsWritable(tier).useHDR = true;
+        SingleCameraStackScope scope(*m_Camera);
+        m_State = &scope.GetState();
+        RenderCameraScene(m_Camera->GetRenderLoop(), 3, m_Results, nullptr, 0);
+        for (int kind : {10, 11, 12, 13, 14, 16})
+            m_Targets[kind] = m_State->GetBuiltinTexture(kind);
+        m_State = nullptr;
+        (void)context;
+    }
+
+    std::vector<std::string> PassAndBlitLines() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : RenderPassTestLog())
+            if (line.rfind("pass", 0) == 0 || line.rfind("blit", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+    std::vector<int> StencilReferences() const
+    {
+        std::vector<int> out;
+        for (const std::string& line : m_Device.GetLog())
+            if (line.rfind("SetStencilState", 0) == 0)
+                out.push_back(std::stoi(line.substr(line.find(", ") + 2)));
+        return out;
+    }
+
+    GraphicsCaps m_SavedCaps;
+    RenderBufferPool m_Pool;
+    RenderBufferManager* m_PreviousPool = nullptr;
+    GraphicsSettings* m_Settings = nullptr;
+    GraphicsSettings* m_SavedSettings = nullptr;
+    std::vector<Object*> m_Objects;
+    SharedLightData* m_Light = nullptr;
+    CullResults m_Results;
+    CameraStackRenderingState* m_State = nullptr;
+    RenderTexture* m_Targets[17] = {};
+};
+} // namespace
+
+TEST_F(DeferredShadingPathTest, GBufferThenTheMarkedLightThenTheFinalPassThenForwardLeftovers)
+{
+    AddObjects();
+    RenderPath3(false);
+    EXPECT_EQ(PassAndBlitLines(),
+              std::vector<std::string>({"pass d0.0", "blit Hidden/Internal-StencilWrite 0",
+                                        "blit Hidden/Internal-DeferredShading 0",
+                                        "blit Hidden/Internal-DeferredShading 1", "pass f0.0"}));
+    // The G-buffer object (neither lightmapped nor probe-lit), the light's
+    // volume mark (no excluded layers) and its pass inside the mark, then
+    // stencil off.
+    const std::vector<int> references = StencilReferences();
+    ASSERT_GE(references.size(), 4u);
+    EXPECT_EQ(std::vector<int>(references.begin(), references.begin() + 4), std::vector<int>({192, 192, 144, 0}));
+    for (int kind : {10, 11, 12, 13})
+    {
+        ASSERT_NE(m_Targets[kind], nullptr) << kind;
+        EXPECT_STREQ(m_Targets[kind]->GetName(), "Deferred GBuffer");
+        EXPECT_EQ(m_Targets[kind]->GetFilterMode(), 0);
+    }
+    EXPECT_EQ(m_Targets[16], nullptr);
+}
+
+TEST_F(DeferredShadingPathTest, AnHDRCameraLightsItsOwnTargetAndComposesNothing)
+{
+    AddObjects();
+    RenderPath3(true);
+    const std::vector<std::string> lines = PassAndBlitLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredShading 1"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredShading 0"), 1);
+    EXPECT_EQ(m_Targets[13], nullptr);
+    EXPECT_NE(m_Targets[12], nullptr);
+}
+
+TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLights)
+{
+    Shader* reflections = MakeBlitTestShader(m_Objects, "Hidden/Internal-DeferredReflections", 2);
+    RenderPassTestForms()[reflections] = reflections->GetShaderLabShader();
+    BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDeferredReflections);
+    slot.m_Mode = 1;
+    slot.m_Shader = PPtr<Shader>(reflections->GetInstanceID());
+    AddObjects();
+    RenderPath3(false);
+    const std::vector<std::string> lines = PassAndBlitLines();
+    ASSERT_GE(lines.size(), 3u);
+    // No probe and no sky cube of the manager's own: only the composition.
+    EXPECT_EQ(lines[1], "blit Hidden/Internal-DeferredReflections 1");
+    EXPECT_EQ(lines[2], "blit Hidden/Internal-StencilWrite 0");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredReflections 0"), 0);
+    ASSERT_NE(m_Targets[14], nullptr);
+    EXPECT_STREQ(m_Targets[14]->GetName(), "Deferred Reflections");
+}
+
+namespace
+{
+class LegacyDeferredPathTest : public DeferredShadingPathTest
+{
+protected:
+    // An object with base and final passes (l0.0, l0.1) and a forward-only
+    // one (f0.0); no lights.
+    void AddLegacyObjects()
+    {
+        m_Results.visibleLights = VisibleLightList();
+        Shader* legacy = MakeShader("l", {{0, 2, -1}});
+        ShaderLab::ParsedShader* form = RenderPassTestForms()[legacy];
+        form->subShaders[0]->passes[0]->lightMode = kPassLightModePrePassBase;
+        form->subShaders[0]->passes[1]->lightMode = kPassLightModePrePassFinal;
+        form->pathSubShader[ShaderLab::kRenderPathPrePass] = 0;
+        Shader* forward = MakeShader("f", {{0, 1, -1}});
+        ShaderLab::ParsedShader* forwardForm = RenderPassTestForms()[forward];
+        forwardForm->subShaders[0]->passes[0]->lightMode = kPassLightModeForwardBase;
+        forwardForm->subShaders[0]->lightingPasses = true;
+        forwardForm->pathSubShader[ShaderLab::kRenderPathForward] = 0;
+        AddNode(-5, {{MakeMaterial(legacy, 2), -1}});
+        AddNode(-6, {{MakeMaterial(forward, 4), -1}});
+    }
+    void UseLegacyMaterial()
+    {
+        Shader* lighting = MakeBlitTestShader(m_Objects, "Hidden/Internal-PrePassLighting", 2);
+        RenderPassTestForms()[lighting] = lighting->GetShaderLabShader();
+        BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderLegacyDeferred);
+        slot.m_Mode = 1;
+        slot.m_Shader = PPtr<Shader>(lighting->GetInstanceID());
+    }
+    void RenderPath2(bool hdr)
+    {
+        BindContext();
+        m_Camera->SetClearFlags(kCameraClearSolidColor);
+        m_Camera->SetHDR(hdr);
+        for (int tier = 0; tier < 3; ++tier)
+            m_Settings->GetTierSettingsWritable(tier).useHDR = true;
+        SingleCameraStackScope scope(*m_Camera);
+        m_State = &scope.GetState();
+        m_Device.ClearLog();
+        RenderCameraScene(m_Camera->GetRenderLoop(), 2, m_Results, nullptr, 0);
+        m_Targets[8] = m_State->GetBuiltinTexture(8);
+        m_State = nullptr;
+    }
+    TextureID LightBufferID() const
+    {
+        FastPropertyName name;
+        name.Init("_LightBuffer");
+        ShaderTextureValue value{};
+        GetGlobalShaderState().GetProperties().FindTexture(name.index, value);
+        return value.textureID;
+    }
+    size_t CountClears(const std::string& prefix) const
+    {
+        const std::vector<std::string>& log = m_Device.GetLog();
+        return size_t(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    }
+};
+} // namespace
+
+TEST_F(LegacyDeferredPathTest, WithoutLightsTheFinalPassReadsTheClearedFakeLightBuffer)
+{
+    UseLegacyMaterial();
+    AddLegacyObjects();
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        RenderPassTestLog().clear();
+        RenderPath2(hdr);
+        ASSERT_NE(m_Targets[8], nullptr);
+        EXPECT_STREQ(m_Targets[8]->GetName(), "Fake Light Buffer");
+        EXPECT_EQ(m_Targets[8]->GetWidth(), 16);
+        EXPECT_EQ(m_Targets[8]->GetHeight(), 16);
+        EXPECT_EQ(CountClears(hdr ? "Clear(1, (0 0 0 0)" : "Clear(1, (1 1 1 1)"), 1u);
+        EXPECT_EQ(LightBufferID(), m_Targets[8]->GetTextureID());
+        // The base pass, the final pass, then the object without a light
+        // pre-pass sub-shader drawn forward.
+        EXPECT_EQ(PassAndBlitLines(), std::vector<std::string>({"pass l0.0", "pass l0.1", "pass f0.0"}));
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+TEST_F(LegacyDeferredPathTest, WithoutTheLightingMaterialTheFinalPassReadsWhiteOrBlack)
+{
+    CreateBuiltinTextures();
+    ASSERT_TRUE(AreBuiltinTexturesCreated());
+    AddLegacyObjects();
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        RenderPath2(hdr);
+        EXPECT_EQ(m_Targets[8], nullptr);
+        EXPECT_EQ(LightBufferID(),
+                  hdr ? GetBuiltinBlackTexture()->GetTextureID() : GetBuiltinWhiteTexture()->GetTextureID());
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}

@@ -1,0 +1,149 @@
+#include "Runtime/Camera/LegacyDeferredRenderLoop.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t kLegacyOddNegativeScaleBit = 4u;
+
+bool IsLegacyPassDisabled(const SharedMaterialData* material, int kind)
+{
+    const RenderLoopServices& services = GetRenderLoopServices();
+    return services.isPassDisabled != nullptr && services.isPassDisabled(material, gShaderLightModeTags[kind]);
+}
+
+// Draws every pass of kind of the objects' pre-pass sub-shaders; the base
+// passes set their stencil reference after the pass.
+template <class PerObject>
+void DrawLegacyPasses(RenderLoopContext& context, const RenderObjectDataList& objects, int kind,
+                      DeviceStencilState* stencil, PerObject perObject)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || context.nodeQueue == nullptr)
+        return;
+    const RenderNodeQueue& queue = *context.nodeQueue;
+    GlobalShaderState& passContext = GetGlobalShaderState();
+    RenderNodeBatcher batcher(*device, nullptr, queue, false, true, device->GetRenderJobCount() > 1);
+    LODFadeTracker lodFade;
+    lodFade.Reset(batcher);
+    const SharedMaterialData* lastMaterial = nullptr;
+    const ShaderLab::Pass* lastPass = nullptr;
+    uint32_t lastState = 0, lastReference = 0;
+    bool haveState = false;
+    for (const RenderObjectData& object : objects)
+    {
+        if (object.nodeIndex >= queue.size())
+            continue;
+        const RenderNode& node = queue[object.nodeIndex];
+        uint32_t reference = 0;
+        if (!perObject(object, node, reference))
+            continue;
+        const int32_t subShader = GetLegacyDeferredSubShader(object);
+        const ShaderLab::ParsedShader* form = GetRenderShaderForm(object.shader);
+        if (subShader < 0 || form == nullptr || size_t(subShader) >= form->subShaders.size() ||
+            node.materials == nullptr || object.materialSlot >= node.materialCount)
+            continue;
+        const ShaderLab::SubShader& sub = *form->subShaders[size_t(subShader)];
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
+        const uint32_t state = (uint32_t(subShader) & 0x7FFFu) |
+                               ((uint32_t(node.transformType) & kLegacyOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
+                               (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
+        lodFade.Set(node.lodFade);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            ShaderLab::Pass* pass = sub.GetPass(p);
+            if (pass == nullptr || pass->lightMode != kind || IsLegacyPassDisabled(material, kind))
+                continue;
+            const uint32_t instancing = uint32_t(node.batchKeys[0]) & 6u;
+            if (!haveState || material != lastMaterial || pass != lastPass || state != lastState ||
+                reference != lastReference || batcher.CheckPassState(node, instancing) != kPassStateFits)
+            {
+                batcher.Flush();
+                haveState = true;
+                lastMaterial = material;
+                lastPass = pass;
+                lastState = state;
+                lastReference = reference;
+                device->SetOddNegativeScale((state & (1u << 15)) != 0);
+                SetLODFadeKeywordMode(passContext, (state & (1u << 16)) == 0 ? 0 : ((state & (1u << 17)) != 0 ? -1 : 1));
+                batcher.ApplyPass(passContext, MakeBatcherPass(material, object.shader, pass, p), instancing, false);
+                if (stencil != nullptr)
+                    device->SetStencilState(stencil, int(reference | device->GetStencilReferenceBits()));
+            }
+            batcher.Add(BatchEntry{int32_t(object.nodeIndex), int32_t(object.subMeshIndex)});
+        }
+    }
+    batcher.Flush();
+    batcher.GetPropertySheet().Discard();
+    device->SetOddNegativeScale(false);
+}
+} // namespace
+
+bool CompareLegacyDeferredObjects(bool coarse, const RenderNodeQueue& queue, const RenderObjectData& a,
+                                  const RenderObjectData& b)
+{
+    if (CompareDeferredObjects(coarse, queue, a, b))
+        return true;
+    if (CompareDeferredObjects(coarse, queue, b, a))
+        return false;
+    return RenderNodeCanvasBatchOrder(queue[a.nodeIndex]) > RenderNodeCanvasBatchOrder(queue[b.nodeIndex]);
+}
+
+int32_t GetLegacyDeferredSubShader(const RenderObjectData& object)
+{
+    if (object.subShaderIndex >= 0)
+        return object.subShaderIndex;
+    const ShaderLab::ParsedShader* form = GetRenderShaderForm(object.shader);
+    return form != nullptr ? form->pathSubShader[ShaderLab::kRenderPathPrePass] : -1;
+}
+
+void DrawLegacyBasePasses(RenderLoopContext& context, const RenderObjectDataList& objects,
+                          const LightLayerStencilTable& table, RenderObjectDataList& leftovers, bool& receiverFlag,
+                          MinMaxAABB& receiverBounds)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    DeviceStencilState* stencil = device->CreateStencilState(MakeGBufferStencilState());
+    const float shadowDistance = context.shadowCullData.shadowDistance;
+    const Vector3f view(-context.worldToCamera.Get(2, 0), -context.worldToCamera.Get(2, 1),
+                        -context.worldToCamera.Get(2, 2));
+    DrawLegacyPasses(context, objects, kPassLightModePrePassBase, stencil,
+                     [&](const RenderObjectData& object, const RenderNode& node, uint32_t& reference) {
+                         const Vector3f& e = node.worldBounds.m_Extent;
+                         const float reach =
+                             std::fabs(view.x) * e.x + std::fabs(view.y) * e.y + std::fabs(view.z) * e.z;
+                         const bool receives = (node.flags & kRendererReceiveShadows) != 0 &&
+                                               object.viewDepth - reach <= shadowDistance;
+                         if (GetLegacyDeferredSubShader(object) < 0)
+                         {
+                             leftovers.push_back(object);
+                             if (receives)
+                             {
+                                 receiverFlag = true;
+                                 receiverBounds.Encapsulate(MinMaxAABB(node.worldBounds));
+                             }
+                             return false;
+                         }
+                         if (receives)
+                             receiverBounds.Encapsulate(MinMaxAABB(node.worldBounds));
+                         reference = DeferredGBufferStencilReference(node, IsNodeLitByProbes(node, true, true), table);
+                         return true;
+                     });
+}
+
+void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects)
+{
+    DrawLegacyPasses(context, objects, kPassLightModePrePassFinal, nullptr,
+                     [](const RenderObjectData&, const RenderNode&, uint32_t&) { return true; });
+}
