@@ -35,7 +35,6 @@
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -265,12 +264,9 @@ struct LightMeshes
 LightMeshes LoadLightMeshes()
 {
     LightMeshes meshes;
-    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    if (resources == nullptr)
-        return meshes;
-    meshes.icosahedron = resources->GetResource<Mesh>("icosahedron.fbx");
-    meshes.icosphere = resources->GetResource<Mesh>("icosphere.fbx");
-    meshes.pyramid = resources->GetResource<Mesh>("pyramid.fbx");
+    meshes.icosahedron = Mesh::FindBuiltin("icosahedron.fbx");
+    meshes.icosphere = Mesh::FindBuiltin("icosphere.fbx");
+    meshes.pyramid = Mesh::FindBuiltin("pyramid.fbx");
     return meshes;
 }
 
@@ -503,8 +499,7 @@ RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop,
         std::sort(sorted.begin(), sorted.end(), &CompareReflectionProbes);
         SetGlobalFloat(passContext, names.srcBlend, 5.0f);
         SetGlobalFloat(passContext, names.dstBlend, 10.0f);
-        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        Mesh* cube = resources != nullptr ? resources->GetResource<Mesh>("Cube.fbx") : nullptr;
+        Mesh* cube = Mesh::FindBuiltin("Cube.fbx");
         const Vector3f view(-loop.context->worldToCamera.Get(2, 0), -loop.context->worldToCamera.Get(2, 1),
                             -loop.context->worldToCamera.Get(2, 2));
         for (const ReflectionProbeRecord& probe : sorted)

@@ -17,6 +17,21 @@ DOROD_IMPLEMENT_OBJECT(Mesh)
 
 namespace
 {
+Mesh::BuiltinMeshFinder s_BuiltinMeshFinder = nullptr;
+}
+
+void Mesh::SetBuiltinMeshFinder(BuiltinMeshFinder finder)
+{
+    s_BuiltinMeshFinder = finder;
+}
+
+Mesh* Mesh::FindBuiltin(const char* name)
+{
+    return s_BuiltinMeshFinder != nullptr ? s_BuiltinMeshFinder(name) : nullptr;
+}
+
+namespace
+{
 // The mesh ID allocator: indices from a free-index list, made by the runtime
 // initialisation and freed by its clean-up.
 struct MeshIDGenerator : public FreeIndexList
@@ -31,6 +46,7 @@ void LogMeshError(const core::string& message, InstanceID id)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, id);
 }
+
 
 // Delivers message to one user the way an object gets a message of its own:
 // through its class's handler, nothing when it has none.

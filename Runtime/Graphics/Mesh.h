@@ -266,6 +266,13 @@ public:
     // order flag follows it while colours are 8-bit x 4. Tests set it.
     static bool GetDeviceColorOrder();
     static void SetDeviceColorOrder(bool reversed);
+
+    // How the render loops reach the built-in meshes (the light volumes, the
+    // probe cube): the player's built-in resources install the finder. Null
+    // while none is installed or the name is not a built-in mesh.
+    typedef Mesh* (*BuiltinMeshFinder)(const char* name);
+    static void SetBuiltinMeshFinder(BuiltinMeshFinder finder);
+    static Mesh* FindBuiltin(const char* name);
     // The flag set from the device for 8-bit x 4 colours, else cleared.
     void UpdateColorOrderFlag();
     // One BoneWeights4 per vertex, or none (count 0).

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -28,6 +29,10 @@ const char kResourcePath[] = "Library/dorod default resources";
 Shader* FindBuiltinShaderResource(const char* name)
 {
     return g_BuiltinResourceManager != nullptr ? g_BuiltinResourceManager->GetResource<Shader>(name) : nullptr;
+}
+Mesh* FindBuiltinMeshResource(const char* name)
+{
+    return g_BuiltinResourceManager != nullptr ? g_BuiltinResourceManager->GetResource<Mesh>(name) : nullptr;
 }
 // The one resource that may be asked for before the table is built.
 const char kAlwaysAllowedResource[] = "Soft.psd";
@@ -247,6 +252,7 @@ void CreateBuiltinResourceManager(void*)
         return;
     g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
     Shader::SetBuiltinShaderFinder(&FindBuiltinShaderResource);
+    Mesh::SetBuiltinMeshFinder(&FindBuiltinMeshResource);
 }
 
 void DestroyBuiltinResourceManager(void*)
@@ -254,6 +260,7 @@ void DestroyBuiltinResourceManager(void*)
     if (g_BuiltinResourceManager == nullptr)
         return;
     Shader::SetBuiltinShaderFinder(nullptr);
+    Mesh::SetBuiltinMeshFinder(nullptr);
     g_BuiltinResourceManager->~BuiltinResourceManager();
     MemoryFree(g_BuiltinResourceManager, kMemResource);
     g_BuiltinResourceManager = nullptr;
