@@ -67,11 +67,13 @@ protected:
         m_Light->Release();
         SetGameManager(kGraphicsSettingsManager, m_SavedSettings);
         SetGameManager(kScriptMapper, nullptr);
-        RenderPassTest::TearDown();
+        // The pooled G-buffers free their surfaces through the device, so the
+        // pool empties before the device goes.
         SetBlitPassApplyFunc(nullptr);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         m_Pool.Cleanup();
         SetRenderBufferManager(m_PreviousPool);
+        RenderPassTest::TearDown();
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         DestroySingleObject(m_Settings);

@@ -5,6 +5,7 @@
 // Tab cycling across behaviours, exceptions, display masks and the
 // registration. The managed GUIUtility and GUITargetAttribute are
 // stand-ins of the test's own in the IMGUI assembly.
+#include "Managed/DorodEngine/IMGUIModule/Testing/ReleaseManagedEvents.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -234,6 +235,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseManagedEvents();
         EngineScriptingTest::TearDown();
         CleanupIMGUIModule();
         GetGUIEventManager()->Clear();

@@ -2,6 +2,7 @@
 // descriptions over every name of the key table and the modifier markers,
 // Use on layout and repaint events, equality and hash with Caps Lock, the
 // text forms, and the master event shared with the native GUI state.
+#include "Managed/DorodEngine/IMGUIModule/Testing/ReleaseManagedEvents.h"
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseManagedEvents();
         DestroyGUIStates();
         EngineScriptingTest::TearDown();
     }
