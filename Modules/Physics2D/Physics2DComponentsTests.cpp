@@ -298,6 +298,13 @@ TEST_F(Physics2DComponentsTest, FreshSettingsAndTheirChecks)
     EXPECT_EQ(s.m_TimeToSleep, 0.0001f);
     EXPECT_EQ(s.m_MaxTranslationSpeed, 1000000.0f);
     EXPECT_EQ(s.m_DefaultContactOffset, 1.0f);
+
+    // Values that are not numbers take the lower bound.
+    s.m_DefaultContactOffset = std::numeric_limits<float>::quiet_NaN();
+    s.m_BaumgarteScale = -std::numeric_limits<float>::quiet_NaN();
+    s.CheckConsistency();
+    EXPECT_EQ(s.m_DefaultContactOffset, 0.0001f);
+    EXPECT_EQ(s.m_BaumgarteScale, 0.0001f);
 }
 
 TEST_F(Physics2DComponentsTest, GravityWakesOnlyWhenItIsNotZero)

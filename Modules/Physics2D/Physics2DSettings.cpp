@@ -20,6 +20,13 @@ namespace
 constexpr float kSettingsDegreesToRadians = 0.017453292f;
 constexpr float kSettingsMinimum = 0.0001f;
 constexpr float kSettingsMaximum = 1000000.0f;
+
+// A stored setting within its range; a value that is not a number takes the
+// lower bound, so the solver never sees one.
+float ClampSetting(float value, float lo, float hi)
+{
+    return value == value ? Clamp(value, lo, hi) : lo;
+}
 } // namespace
 
 Physics2DSettings::Physics2DSettings(MemLabel label, ObjectCreationMode mode)
@@ -77,8 +84,8 @@ void Physics2DSettings::CheckConsistency()
                         &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
                         &m_AngularSleepTolerance};
     for (float* value : clamped)
-        *value = Clamp(*value, kSettingsMinimum, kSettingsMaximum);
-    m_DefaultContactOffset = Clamp(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+        *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
+    m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
 }
 
 void Physics2DSettings::AwakeAfterLoad(int awakeMode)
