@@ -2223,19 +2223,17 @@ void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags
     SyncFromReal();
 }
 
+// Texture IDs are made and freed on loading threads too: they touch no device
+// state, so they go straight to the real device, without an ownership window
+// or a copy of its state.
 TextureID GfxDeviceClient::CreateTextureID()
 {
-    RealDeviceCall call(*this);
-    TextureID result = m_Real->CreateTextureID();
-    SyncFromReal();
-    return result;
+    return m_Real->CreateTextureID();
 }
 
 void GfxDeviceClient::FreeTextureID(TextureID texture)
 {
-    RealDeviceCall call(*this);
     m_Real->FreeTextureID(texture);
-    SyncFromReal();
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
