@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Renderer.h"
-#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
