@@ -256,7 +256,7 @@ set(DOROD_THREADED_TESTS
     # the screenshot writer thread
     ScreenCaptureTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
-    ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests
+    ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
     IMGUIModuleTests IMGUIModuleAssemblyTests
     # the text assembly's event changed on several threads

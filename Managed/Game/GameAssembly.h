@@ -31,6 +31,13 @@
 //   m_WatchName (the enemy spawner) leaves the viewport's 0..1.
 // - RendererBlink: switches its object's renderer on and off every
 //   m_Interval frames (the level's engine flame).
+// - ShotReporter: on the level's shot; logs each collider its trigger enters
+//   with the collider's attached body ("Shot hit Enemy Spawner (attached
+//   body: Enemy Spawner)").
+// - Radar: on the ship; every m_Interval frames (30) casts Physics2D.Raycast
+//   straight up from m_Offset (0.6) above the ship and logs the first
+//   collider's name and distance ("Radar: Enemy Spawner at 9.400 after 30
+//   frames"), or "Radar: nothing above after 30 frames".
 // - SortingSwap: every m_Period seconds swaps the sorting orders of the
 //   renderers of the objects named m_First and m_Second (the level's hull and
 //   the shield over it) and logs the new orders.

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
@@ -126,6 +127,39 @@ void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
 {
     (void)collision;
     Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionExit2D")), this);
+}
+
+// ---- ShotReporter
+
+void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
+{
+    if (!Object_o::Alive(other))
+        return;
+    Rigidbody2D_o* body = other->get_attachedRigidbody();
+    vo::Vo2ZozString* bodyName = Object_o::Alive(body) ? Object_get_name(body) : VO_LITERAL("none");
+    Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", Object_get_name(other), bodyName), this);
+}
+
+// ---- Radar
+
+void Radar_o::Update()
+{
+    if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
+        return;
+    Transform_o* transform = GetComponent<Transform_o>();
+    if (!Object_o::Alive(transform))
+        return;
+    const Vector3 position = transform->position();
+    const RaycastHit2D_v hit = Physics2D_o::Raycast(Vector2_v{position.x, position.y + m_Offset}, Vector2_v::up());
+    Collider2D_o* collider = RaycastHit2D_v(hit).get_collider();
+    if (!Object_o::Alive(collider))
+    {
+        Debug::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames), this);
+        return;
+    }
+    Debug::Log(vo::Format("Radar: {0} at {1} after {2} frames", Object_get_name(collider),
+                          vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames),
+               this);
 }
 
 // ---- PositionLogger

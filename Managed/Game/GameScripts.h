@@ -4,7 +4,8 @@
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Renderer.h"
-#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
+#include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
@@ -49,6 +50,19 @@ VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
 VO_MANAGED_CLASS(CollisionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Private, void, OnCollisionEnter2D, (DorodEngine::Collision2D_o* collision)),
     METHOD(Private, void, OnCollisionExit2D, (DorodEngine::Collision2D_o* collision)));
+
+// On the level's shot: logs each collider its trigger enters, with the body
+// the collider is attached to.
+VO_MANAGED_CLASS(ShotReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Private, void, OnTriggerEnter2D, (DorodEngine::Collider2D_o* other)));
+
+// On the ship: every m_Interval frames casts a ray straight up from
+// m_Offset above its object and logs the first collider it meets.
+VO_MANAGED_CLASS(Radar, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Interval, 30),
+    FIELD(Public, float, m_Offset, 0.6f),
+    FIELD(Private | NonSerialized, int32_t, m_Frames),
+    METHOD(Private, void, Update, ()));
 
 // Logs its object's position every m_Interval frames with round-trip
 // precision, so that two runs can be compared digit for digit.

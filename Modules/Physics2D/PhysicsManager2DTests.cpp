@@ -4,6 +4,7 @@
 // by their Transforms and by the interpolation between steps.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 
 #include "Modules/Physics2D/BoxCollider2D.h"

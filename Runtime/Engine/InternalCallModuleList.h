@@ -32,5 +32,6 @@
     X(ScreenCapture)    \
     X(JSONSerialize)    \
     X(TextRendering)    \
+    X(Physics2D)        \
     X(UI)               \
     X(IMGUI)

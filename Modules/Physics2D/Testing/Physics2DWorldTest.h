@@ -1,6 +1,8 @@
 // The fixture of the 2D physics tests that build scenes in memory: fresh 2D
 // settings without gravity installed for each test, the world reset, and
-// the objects a test lists destroyed after it (last made first).
+// the objects a test lists destroyed after it (last made first). Over another
+// suite base (Physics2DWorldTestOn<EngineScriptingTest>) the base's own
+// start-up and clean-up run around it.
 #pragma once
 
 #include "Modules/Physics2D/Physics2DSettings.h"
@@ -13,17 +15,26 @@
 
 #include <vector>
 
-class Physics2DWorldTest : public ::testing::Test
+template<class SuiteBase>
+class Physics2DWorldTestOn : public SuiteBase
 {
 protected:
     static void SetUpTestSuite()
+    {
+        SuiteBase::SetUpTestSuite();
+        StartPhysics2DWorld();
+    }
+    static void StartPhysics2DWorld()
     {
         StartEngineClassesForTests();
         PhysicsManager2D::CreateModule();
     }
 
+    static void TearDownTestSuite() { SuiteBase::TearDownTestSuite(); }
+
     void SetUp() override
     {
+        SuiteBase::SetUp();
         m_PreviousSettings = GetGameManager(kPhysics2DSettingsManager);
         Object* object = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
                                          kMemBaseObject, kCreateObjectDefault);
@@ -47,6 +58,7 @@ protected:
         m_Manager->ResetWorldIfEmpty();
         SetGameManager(kPhysics2DSettingsManager, m_PreviousSettings);
         DestroyObjectHighLevel(m_Settings, true);
+        SuiteBase::TearDown();
     }
 
     GameManager* m_PreviousSettings = nullptr;
@@ -54,3 +66,4 @@ protected:
     PhysicsManager2D* m_Manager = nullptr;
     std::vector<InstanceID> m_Objects;
 };
+using Physics2DWorldTest = Physics2DWorldTestOn<::testing::Test>;
