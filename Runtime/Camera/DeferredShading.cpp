@@ -469,10 +469,47 @@ bool CompareReflectionProbes(const ReflectionProbeRecord& a, const ReflectionPro
     return ea[0] * ea[0] + ea[1] * ea[1] + ea[2] * ea[2] > eb[0] * eb[0] + eb[1] * eb[1] + eb[2] * eb[2];
 }
 
+// The sky's reflection under the probes: its cube without bounds, additive
+// blend off, the ambient probe, and, where an object drew, a full-screen
+// quad of the reflections pass 0 when the probe manager supplies a sky cube
+// of its own (none over the built-in fallback).
+void DrawSkyReflection(DeferredFrame& frame, const DeferredRenderLoop& loop, Material& reflections)
+{
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    const ReflectionProbes* manager = GetReflectionProbesPtr();
+    const DefaultReflection sky = manager != nullptr ? manager->GetDefaultReflection() : DefaultReflection();
+    const float infinity = std::numeric_limits<float>::infinity();
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.textures[kBuiltinTextureSpecCube0].words[0] = int32_t(sky.texture);
+    builtins.textures[kBuiltinTextureSpecCube0].words[1] = kTexDimCUBE;
+    builtins.vectors[kBuiltinVectorSpecCube0HDR] = sky.decodeValues;
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 1] = Vector4f(infinity, infinity, infinity, 1.0f);
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 2] = Vector4f(-infinity, -infinity, -infinity, 1.0f);
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 3] = Vector4f(0, 0, 0, 0);
+    Vector4f& blend = builtins.vectors[kBuiltinVectorSpecCube1HDR + 3];
+    blend = Vector4f(0.0f, blend.y, 0.0f, 1.0f);
+    Vector4f harmonics[7];
+    loop.ambientProbe.GetShaderConstants(harmonics);
+    for (uint32_t i = 0; i < 7; ++i)
+        builtins.vectors[kBuiltinVectorSHAr + i] = harmonics[i];
+    builtins.dirty = true;
+    SetGlobalFloat(passContext, names.lightAsQuad, 1.0f);
+    SetGlobalFloat(passContext, names.srcBlend, 1.0f);
+    SetGlobalFloat(passContext, names.dstBlend, 0.0f);
+    if (sky.isFallback || ApplyBlitPass(reflections, 0, passContext) < 0)
+        return;
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = 3;
+    stencil.readMask = uint8_t(kDeferredStencilObject);
+    ApplyLightPassStates(device, stencil, int(kDeferredStencilObject), 2, 8);
+    DrawDeferredFullScreenQuad(frame, frame.camera->GetProjectionNear() * 1.001f);
+}
+
 // The reflection probes into "Deferred Reflections" between camera events
-// 21 and 22. The sky's quad is drawn only over a reflection cube the probe
-// manager supplies itself, which this engine's manager never does, so the
-// probes' volumes are all there is.
+// 21 and 22, over the sky's reflection.
 RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop, Material& reflections)
 {
     Camera& camera = *frame.camera;
@@ -489,6 +526,7 @@ RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop,
     BindSurfaces(1, &color, frame.depth);
     ClearRenderTarget(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
     RunDeferredCameraEvent(camera, 21);
+    DrawSkyReflection(frame, loop, reflections);
 
     const ReflectionProbeContext* probes =
         loop.context->sharedData != nullptr ? &loop.context->sharedData->reflectionProbes : nullptr;

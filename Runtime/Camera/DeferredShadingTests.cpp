@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -17,13 +18,22 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace
 {
+// The device's built-in values at each blit, in blit order.
+std::vector<BuiltinShaderValues>& DeferredBlitBuiltins()
+{
+    static std::vector<BuiltinShaderValues> values;
+    return values;
+}
+
 int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext&)
 {
     RenderPassTestLog().push_back(std::string("blit ") + material.GetName() + " " + std::to_string(pass));
+    DeferredBlitBuiltins().push_back(GetGfxDevice()->GetBuiltinParamValues());
     return 0x11;
 }
 
@@ -100,6 +110,16 @@ protected:
         AddNode(-6, {{MakeMaterial(forward, 4), -1}});
     }
 
+    void UseReflectionsShader()
+    {
+        Shader* reflections = MakeBlitTestShader(m_Objects, "Hidden/Internal-DeferredReflections", 2);
+        RenderPassTestForms()[reflections] = reflections->GetShaderLabShader();
+        BuiltinShaderSettings& slot =
+            m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDeferredReflections);
+        slot.m_Mode = 1;
+        slot.m_Shader = PPtr<Shader>(reflections->GetInstanceID());
+    }
+
     void RenderPath3(bool hdr)
     {
         RenderLoopContext& context = BindContext();
@@ -116,11 +136,12 @@ protected:
         (void)context;
     }
 
-    std::vector<std::string> PassAndBlitLines() const
+    std::vector<std::string> PassAndBlitLines(bool withImmediate = false) const
     {
         std::vector<std::string> out;
         for (const std::string& line : RenderPassTestLog())
-            if (line.rfind("pass", 0) == 0 || line.rfind("blit", 0) == 0)
+            if (line.rfind("pass", 0) == 0 || line.rfind("blit", 0) == 0 ||
+                (withImmediate && line.rfind("immediate", 0) == 0))
                 out.push_back(line);
         return out;
     }
@@ -182,11 +203,7 @@ TEST_F(DeferredShadingPathTest, AnHDRCameraLightsItsOwnTargetAndComposesNothing)
 
 TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLights)
 {
-    Shader* reflections = MakeBlitTestShader(m_Objects, "Hidden/Internal-DeferredReflections", 2);
-    RenderPassTestForms()[reflections] = reflections->GetShaderLabShader();
-    BuiltinShaderSettings& slot = m_Settings->GetBuiltinShaderSettingsWritable(kBuiltinShaderDeferredReflections);
-    slot.m_Mode = 1;
-    slot.m_Shader = PPtr<Shader>(reflections->GetInstanceID());
+    UseReflectionsShader();
     AddObjects();
     RenderPath3(false);
     const std::vector<std::string> lines = PassAndBlitLines();
@@ -197,6 +214,65 @@ TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLi
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "blit Hidden/Internal-DeferredReflections 0"), 0);
     ASSERT_NE(m_Targets[14], nullptr);
     EXPECT_STREQ(m_Targets[14]->GetName(), "Deferred Reflections");
+}
+
+TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeManagersOwnCube)
+{
+    const bool madeManager = GetReflectionProbesPtr() == nullptr;
+    if (madeManager)
+        CreateReflectionProbes();
+    UseReflectionsShader();
+    AddObjects();
+    m_Device.recordImmediateDraws = true;
+    const std::string sky = "blit Hidden/Internal-DeferredReflections 0";
+    for (bool ownCube : {false, true})
+    {
+        SCOPED_TRACE(ownCube ? "own cube" : "fallback");
+        if (ownCube)
+            GetReflectionProbesPtr()->SetDefaultReflection(77, Vector4f(2.0f, 0.5f, 0, 0));
+        else
+            GetReflectionProbesPtr()->UseFallbackReflection();
+        RenderPassTestLog().clear();
+        DeferredBlitBuiltins().clear();
+        m_Device.immediateDraws.clear();
+        RenderPath3(false);
+        const std::vector<std::string> lines = PassAndBlitLines(true);
+        const auto at = std::find(lines.begin(), lines.end(), sky);
+        if (!ownCube)
+        {
+            EXPECT_EQ(at, lines.end());
+            RenderLoopContext::Release(m_Camera->GetRenderLoop());
+            continue;
+        }
+        // After the G-buffer and before the composition: a full-screen quad.
+        ASSERT_NE(at, lines.end());
+        ASSERT_EQ(at - lines.begin(), 1);
+        ASSERT_EQ(lines[2].rfind("immediate ", 0), 0u);
+        EXPECT_EQ(lines[3], "blit Hidden/Internal-DeferredReflections 1");
+        const RenderPassTestDevice::ImmediateDraw& quad = m_Device.immediateDraws[std::stoul(lines[2].substr(10))];
+        EXPECT_EQ(quad.stencil.stencilEnable, 1);
+        EXPECT_EQ(quad.stencil.stencilFuncFront, 3);
+        EXPECT_EQ(quad.stencil.stencilFuncBack, 3);
+        EXPECT_EQ(quad.stencil.readMask, 0x80);
+        EXPECT_EQ(quad.stencilReference, 128);
+        EXPECT_EQ(quad.depth.depthFunc, 8);
+        EXPECT_EQ(quad.depth.depthWrite, 0);
+        // The cube, unbounded, at no position, blending fully.
+        ASSERT_GE(DeferredBlitBuiltins().size(), 1u);
+        const BuiltinShaderValues& values = DeferredBlitBuiltins()[0];
+        EXPECT_EQ(values.textures[20].words[0], 77);
+        EXPECT_EQ(values.textures[20].words[1], int32_t(kTexDimCUBE));
+        EXPECT_EQ(values.vectors[97], Vector4f(2.0f, 0.5f, 0, 0));
+        EXPECT_TRUE(std::isinf(values.vectors[98].x) && values.vectors[98].x > 0);
+        EXPECT_TRUE(std::isinf(values.vectors[99].z) && values.vectors[99].z < 0);
+        EXPECT_EQ(values.vectors[100], Vector4f(0, 0, 0, 0));
+        EXPECT_EQ(values.vectors[104].w, 1.0f);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    if (madeManager)
+        DestroyReflectionProbes();
+    else
+        GetReflectionProbesPtr()->UseFallbackReflection();
 }
 
 namespace

@@ -29,6 +29,18 @@ ReflectionProbes::ReflectionProbes() : m_ProbeBounds(kMemRenderer), m_Probes(kMe
     std::memset(&m_DefaultRecord, 0, sizeof(m_DefaultRecord));
 }
 
+void ReflectionProbes::SetDefaultReflection(uint32_t texture, const Vector4f& decodeValues)
+{
+    if (texture == 0)
+    {
+        UseFallbackReflection();
+        return;
+    }
+    m_DefaultReflection.texture = texture;
+    m_DefaultReflection.decodeValues = decodeValues;
+    m_DefaultReflection.isFallback = false;
+}
+
 void CreateReflectionProbes()
 {
     if (g_ReflectionProbesInstance != nullptr)
