@@ -9,12 +9,16 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -23,17 +27,32 @@
 
 namespace
 {
-// The device's built-in values at each blit, in blit order.
-std::vector<BuiltinShaderValues>& DeferredBlitBuiltins()
+// What each blit draws with, in blit order: the device's built-in values,
+// the keywords and the light's cookie and shadow textures.
+struct DeferredBlitState
 {
-    static std::vector<BuiltinShaderValues> values;
-    return values;
+    BuiltinShaderValues builtins;
+    ShaderKeywordSet keywords;
+    ShaderTextureValue cookie{};
+    ShaderTextureValue shadowMap{};
+};
+std::vector<DeferredBlitState>& DeferredBlits()
+{
+    static std::vector<DeferredBlitState> states;
+    return states;
 }
 
-int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext&)
+int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext& context)
 {
     RenderPassTestLog().push_back(std::string("blit ") + material.GetName() + " " + std::to_string(pass));
-    DeferredBlitBuiltins().push_back(GetGfxDevice()->GetBuiltinParamValues());
+    static const FastPropertyName cookie = ShaderLab_Property("_LightTexture0");
+    static const FastPropertyName shadowMap = ShaderLab_Property("_ShadowMapTexture");
+    DeferredBlitState state;
+    state.builtins = GetGfxDevice()->GetBuiltinParamValues();
+    state.keywords = context.keywords;
+    context.GetProperties().FindTexture(cookie.index, state.cookie);
+    context.GetProperties().FindTexture(shadowMap.index, state.shadowMap);
+    DeferredBlits().push_back(state);
     return 0x11;
 }
 
@@ -129,7 +148,7 @@ protected:
             m_Settings->GetTierSettingsWritable(tier).useHDR = true;
         SingleCameraStackScope scope(*m_Camera);
         m_State = &scope.GetState();
-        RenderCameraScene(m_Camera->GetRenderLoop(), 3, m_Results, nullptr, 0);
+        RenderCameraScene(m_Camera->GetRenderLoop(), 3, m_Results, &m_ShadowMaps, 0);
         for (int kind : {10, 11, 12, 13, 14, 16})
             m_Targets[kind] = m_State->GetBuiltinTexture(kind);
         m_State = nullptr;
@@ -162,6 +181,7 @@ protected:
     std::vector<Object*> m_Objects;
     SharedLightData* m_Light = nullptr;
     CullResults m_Results;
+    ShadowMapTable m_ShadowMaps;
     CameraStackRenderingState* m_State = nullptr;
     RenderTexture* m_Targets[17] = {};
 };
@@ -233,7 +253,7 @@ TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeMa
         else
             GetReflectionProbesPtr()->UseFallbackReflection();
         RenderPassTestLog().clear();
-        DeferredBlitBuiltins().clear();
+        DeferredBlits().clear();
         m_Device.immediateDraws.clear();
         RenderPath3(false);
         const std::vector<std::string> lines = PassAndBlitLines(true);
@@ -258,8 +278,8 @@ TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeMa
         EXPECT_EQ(quad.depth.depthFunc, 8);
         EXPECT_EQ(quad.depth.depthWrite, 0);
         // The cube, unbounded, at no position, blending fully.
-        ASSERT_GE(DeferredBlitBuiltins().size(), 1u);
-        const BuiltinShaderValues& values = DeferredBlitBuiltins()[0];
+        ASSERT_GE(DeferredBlits().size(), 1u);
+        const BuiltinShaderValues& values = DeferredBlits()[0].builtins;
         EXPECT_EQ(values.textures[20].words[0], 77);
         EXPECT_EQ(values.textures[20].words[1], int32_t(kTexDimCUBE));
         EXPECT_EQ(values.vectors[97], Vector4f(2.0f, 0.5f, 0, 0));
@@ -273,6 +293,223 @@ TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeMa
         DestroyReflectionProbes();
     else
         GetReflectionProbesPtr()->UseFallbackReflection();
+}
+
+namespace
+{
+// A light manager whose shadow jobs render a pooled 64 x 32 map.
+int g_DeferredShadowJobsReleased = 0;
+bool RenderDeferredTestShadowMap(void*, const VisibleLight&, CachedShadowMap& out)
+{
+    out.texture = GetRenderBufferManagerPtr()->GetTempBuffer(64, 32, 2, 0, 0, 0, 1, 0);
+    out.textureID = out.texture != nullptr ? out.texture->GetTextureID().m_ID : 0;
+    out.width = 64;
+    out.height = 32;
+    return out.texture != nullptr;
+}
+
+class DeferredLightShadowsTest : public DeferredShadingPathTest
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingPathTest::SetUp();
+        m_Quality = static_cast<QualitySettings*>(
+            ObjectFactoryHelper<QualitySettings>::Create(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceIDAndRegister(m_Quality);
+        if (m_Quality->GetLevelCount() == 0)
+            QualitySettings::InitializeDefaults(m_Quality->GetLevelsWritable());
+        m_Quality->GetCurrentWritable().shadows = 2;
+        m_SavedQuality = GetGameManager(kQualitySettingsManager);
+        SetGameManager(kQualitySettingsManager, m_Quality);
+        m_Build = static_cast<BuildSettings*>(Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(),
+                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Build->SetShadowFeatures(true, false, true);
+        SetGameManager(kBuildSettingsManager, m_Build);
+        ShadowMapServices services;
+        services.scheduleShadowJob = [](const VisibleLight&, const MinMaxAABB&, RenderLoopContext&) -> void* {
+            return &g_DeferredShadowJobsReleased;
+        };
+        services.renderShadowMapJob = &RenderDeferredTestShadowMap;
+        services.releaseShadowJob = [](void*) { ++g_DeferredShadowJobsReleased; };
+        SetShadowMapServices(&services);
+        g_DeferredShadowJobsReleased = 0;
+        m_Light->lightInstanceID = 901;
+        m_Results.visibleLights.lights[0].shadowIndex = 0;
+        m_Results.shadowCullData.shadowDistance = 100.0f;
+    }
+    void TearDown() override
+    {
+        SetShadowMapServices(nullptr);
+        SetRenderSettingsLightingStore(nullptr);
+        SetGameManager(kBuildSettingsManager, nullptr);
+        DestroySingleObject(m_Build);
+        SetGameManager(kQualitySettingsManager, m_SavedQuality);
+        DestroySingleObject(m_Quality);
+        DeferredShadingPathTest::TearDown();
+    }
+    // The state the light pass drew with.
+    const DeferredBlitState& LightPass() const
+    {
+        const std::vector<std::string> lines = PassAndBlitLines();
+        size_t blit = 0;
+        for (const std::string& line : lines)
+        {
+            if (line == "blit Hidden/Internal-DeferredShading 0")
+                break;
+            blit += line.rfind("blit", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_LT(blit, DeferredBlits().size());
+        return DeferredBlits()[std::min(blit, DeferredBlits().size() - 1)];
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    GameManager* m_SavedQuality = nullptr;
+    BuildSettings* m_Build = nullptr;
+};
+} // namespace
+
+TEST_F(DeferredLightShadowsTest, APointLightSamplesItsCubeShadowMapKeptOnlyForShadowedLeftovers)
+{
+    AddObjects();
+    m_Queue[0].flags |= kRendererReceiveShadows;
+    m_Light->m_Shadows.m_Type = 1;
+    for (const bool leftoverReceives : {false, true})
+    {
+        SCOPED_TRACE(leftoverReceives ? "a forward leftover receives shadows" : "no forward receiver");
+        if (leftoverReceives)
+            m_Queue[1].flags |= kRendererReceiveShadows;
+        m_ShadowMaps.Clear();
+        DeferredBlits().clear();
+        RenderPassTestLog().clear();
+        g_DeferredShadowJobsReleased = 0;
+        RenderPath3(false);
+        const DeferredBlitState& pass = LightPass();
+        EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordShadowsCube));
+        EXPECT_FALSE(pass.keywords.IsEnabled(kKeywordShadowsDepth));
+        EXPECT_TRUE(pass.keywords.IsEnabled(kLightKeywordPoint));
+        EXPECT_NE(pass.shadowMap.textureID.m_ID, 0u);
+        EXPECT_EQ(pass.shadowMap.dimension, int32_t(kTexDimCUBE));
+        // The map stays taken in the frame's cache for the forward leftover,
+        // else it goes back to the pool after the light.
+        const CachedShadowMap* kept = m_ShadowMaps.Find(901);
+        EXPECT_EQ(kept != nullptr, leftoverReceives);
+        EXPECT_EQ(m_Pool.GetTakenCount(), leftoverReceives ? 1u : 0u);
+        if (kept != nullptr)
+        {
+            EXPECT_EQ(kept->textureID, pass.shadowMap.textureID.m_ID);
+            m_Pool.ReleaseTempBuffer(kept->texture);
+        }
+        // The job was rendered, then released with the records; the light
+        // and shadow keywords are off after the lights.
+        EXPECT_EQ(g_DeferredShadowJobsReleased, 1);
+        EXPECT_FALSE(GetDefaultPassContext().keywords.IsEnabled(kKeywordShadowsCube));
+        EXPECT_FALSE(GetDefaultPassContext().keywords.IsEnabled(kLightKeywordPoint));
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+TEST_F(DeferredLightShadowsTest, ADirectionalLightSamplesItsScreenSpaceMaskKeptOnlyWithCascades)
+{
+    ShadowMapServices services = GetShadowMapServices();
+    services.renderScreenSpaceShadowMask = [](const VisibleLight&, const CachedShadowMap&, RenderLoopContext&,
+                                              CachedShadowMap& mask) {
+        mask.texture = GetRenderBufferManagerPtr()->GetTempBuffer(16, 16, 0, 0, 0, 0, 1, 0);
+        mask.textureID = mask.texture != nullptr ? mask.texture->GetTextureID().m_ID : 0;
+        mask.width = mask.height = 16;
+        return mask.texture != nullptr;
+    };
+    SetShadowMapServices(&services);
+    AddObjects();
+    m_Queue[0].flags |= kRendererReceiveShadows;
+    m_Queue[1].flags |= kRendererReceiveShadows;
+    m_Light->m_Type = kLightDirectional;
+    m_Light->m_Shadows.m_Type = 1;
+    m_Results.visibleLights.firstIsMainLight = true;
+    for (const bool cascaded : {false, true})
+    {
+        SCOPED_TRACE(cascaded ? "cascaded" : "single map");
+        for (int tier = 0; tier < 3; ++tier)
+            m_Settings->GetTierSettingsWritable(tier).useCascadedShadowMaps = cascaded;
+        m_ShadowMaps.Clear();
+        DeferredBlits().clear();
+        RenderPassTestLog().clear();
+        RenderPath3(false);
+        const DeferredBlitState& pass = LightPass();
+        EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordShadowsScreen));
+        EXPECT_EQ(pass.shadowMap.dimension, int32_t(kTexDim2D));
+        // The map gives way to the mask; only a cascaded light's mask is
+        // kept for the forward leftover.
+        const CachedShadowMap* kept = m_ShadowMaps.Find(901);
+        ASSERT_EQ(kept != nullptr, cascaded);
+        EXPECT_EQ(m_Pool.GetTakenCount(), cascaded ? 1u : 0u);
+        if (kept != nullptr)
+        {
+            EXPECT_EQ(kept->width, 16);
+            EXPECT_EQ(kept->textureID, pass.shadowMap.textureID.m_ID);
+            m_Pool.ReleaseTempBuffer(kept->texture);
+        }
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+TEST_F(DeferredLightShadowsTest, ShadowsNeedTheQualityLevelLocalLightShadowsAndReceivers)
+{
+    AddObjects();
+    m_Light->m_Shadows.m_Type = 1;
+    const struct
+    {
+        const char* name;
+        int qualityShadows;
+        bool localShadows;
+        bool receivers;
+    } cases[] = {
+        {"quality without shadows", 0, true, true},
+        {"no local light shadows in the build", 2, false, true},
+        {"no receivers", 2, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Quality->GetCurrentWritable().shadows = c.qualityShadows;
+        m_Build->SetShadowFeatures(true, false, c.localShadows);
+        m_Queue[0].flags = c.receivers ? (m_Queue[0].flags | kRendererReceiveShadows)
+                                       : (m_Queue[0].flags & ~uint32_t(kRendererReceiveShadows));
+        DeferredBlits().clear();
+        RenderPassTestLog().clear();
+        RenderPath3(false);
+        const DeferredBlitState& pass = LightPass();
+        EXPECT_FALSE(pass.keywords.IsEnabled(kKeywordShadowsCube));
+        EXPECT_EQ(pass.shadowMap.textureID.m_ID, 0u);
+        EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+TEST_F(DeferredLightShadowsTest, TheCookieIsTheLightsOwnElseTheRenderSettingsSpotCookie)
+{
+    CreateBuiltinTextures();
+    ASSERT_TRUE(AreBuiltinTexturesCreated());
+    static RenderSettingsLighting s_Lighting;
+    s_Lighting.spotCookie = GetBuiltinWhiteTexture()->GetInstanceID();
+    SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* { return &s_Lighting; });
+    AddObjects();
+    for (const bool own : {true, false})
+    {
+        SCOPED_TRACE(own ? "own cookie" : "spot cookie");
+        m_Light->cookieInfo.textureID = own ? 33u : 0u;
+        m_Light->cookieInfo.dimension = own ? int32_t(kTexDimCUBE) : 0;
+        GetDefaultPassContext().GetProperties().SetTextureID(ShaderLab_Property("_LightTexture0").index,
+                                                             TextureID(), kTexDim2D);
+        DeferredBlits().clear();
+        RenderPassTestLog().clear();
+        RenderPath3(false);
+        const DeferredBlitState& pass = LightPass();
+        EXPECT_EQ(pass.cookie.textureID.m_ID, own ? 33u : GetBuiltinWhiteTexture()->GetTextureID().m_ID);
+        EXPECT_EQ(pass.cookie.dimension, own ? int32_t(kTexDimCUBE) : int32_t(kTexDim2D));
+        EXPECT_EQ(pass.keywords.IsEnabled(kLightKeywordPointCookie), own);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
 }
 
 namespace

@@ -168,7 +168,10 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(l.indirectSpecularColor, "m_IndirectSpecularColor");
     if constexpr (TransferFunction::IsReading())
+    {
         l.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
+        l.spotCookie = m_SpotCookie.GetInstanceID();
+    }
 }
 DOROD_IMPLEMENT_SERIALIZE(RenderSettings)
 // The data builder's reading of a scene's described render settings.
