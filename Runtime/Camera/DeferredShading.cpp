@@ -251,9 +251,9 @@ void RenderGBuffer(DeferredFrame& frame, DeferredRenderLoop& loop, const JobGrou
 
 // The forward leftovers' depth in the lighting depth (only the shadow
 // receivers with a forward sub-shader unless the camera wants a depth
-// texture), with a depth bias of 1.
+// texture), with a depth bias of 1, into colorTarget with depth.
 void RenderLeftoverDepth(DeferredFrame& frame, RenderLoopContext& context, const RenderObjectDataList* leftovers,
-                         RenderTexture* colorTarget)
+                         RenderTexture* colorTarget, RenderSurfaceBase* depth)
 {
     if (leftovers == nullptr || leftovers->empty() || colorTarget == nullptr || context.nodeQueue == nullptr)
         return;
@@ -274,7 +274,7 @@ void RenderLeftoverDepth(DeferredFrame& frame, RenderLoopContext& context, const
     if (objects.empty())
         return;
     RenderSurfaceBase* color = colorTarget->GetColorSurfaceHandle().object;
-    BindSurfaces(1, &color, frame.depth);
+    BindSurfaces(1, &color, depth);
     frame.device->SetGlobalDepthBias(1.0f, 0.0f);
     RenderDepthPassFromList(DepthPassSourceOf(context), objects, context.noReplacement, 0);
     frame.device->SetGlobalDepthBias(0.0f, 0.0f);
@@ -919,7 +919,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     if (caps.hasNativeDepthTexture && (MainLightHasDirectionalShadows(lights, records) ||
                                        (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0))
     {
-        RenderLeftoverDepth(frame, context, loop->leftovers, frame.targets[0]);
+        RenderLeftoverDepth(frame, context, loop->leftovers, frame.targets[0], frame.depth);
         if (frame.hdr)
             camera.SetActiveTarget();
     }
@@ -976,6 +976,23 @@ int CountBuiltinShaderPasses(const Shader& shader)
 ColorRGBAf LegacyLightBufferStart(bool hdr)
 {
     return hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1);
+}
+
+// "Deferred BasePassDepth": the base passes drawn once more into a depth
+// texture of the camera's size, cleared to no colour, the far depth and
+// stencil 0.
+RenderTexture* RenderBasePassDepth(DeferredFrame& frame, RenderLoopContext& context,
+                                   const RenderObjectDataList& objects)
+{
+    RenderTexture* texture = GetBuiltinTemporaryRT(GetCameraStackCurrentState(), 6, -1, -1, 2, 1, 0, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Deferred BasePassDepth");
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    ClearRenderTarget(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, *frame.passContext);
+    frame.device->SetViewMatrix(context.worldToCamera);
+    DrawLegacyBasePassDepth(context, objects);
+    return texture;
 }
 
 void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
@@ -1047,11 +1064,30 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     PrepareDeferredLightRecords(lights, context.shadowMaps, frame.lights.qualityShadows, receiverBounds, context,
                                 records);
 
+    // OpenGL ES 2 devices draw the base passes once more into a depth
+    // texture of their own, which the lights and later passes read alone.
+    RenderTexture* basePassDepth = nullptr;
+    if (device->GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        basePassDepth = RenderBasePassDepth(frame, context, objects);
+        if (basePassDepth != nullptr)
+        {
+            outputs.depthTexture = basePassDepth;
+            outputs.depthTextureAlone = true;
+        }
+    }
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasStencilInDepthTexture && (MainLightHasDirectionalShadows(lights, records) ||
                                           (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0))
-        RenderLeftoverDepth(frame, context, &leftovers, normals);
-    CopyDeferredDepth(frame, outputs);
+    {
+        if (basePassDepth != nullptr)
+            RenderLeftoverDepth(frame, context, &leftovers, basePassDepth,
+                                basePassDepth->GetDepthSurfaceHandle().object);
+        else
+            RenderLeftoverDepth(frame, context, &leftovers, normals, frame.depth);
+    }
+    if (basePassDepth == nullptr)
+        CopyDeferredDepth(frame, outputs);
     if (outputs.depthTexture == nullptr)
         outputs.depthTexture = RenderTexture::GetActive(0);
 

@@ -555,7 +555,14 @@ protected:
         m_Device.ClearLog();
         RenderCameraScene(m_Camera->GetRenderLoop(), 2, m_Results, nullptr, 0);
         m_Targets[8] = m_State->GetBuiltinTexture(8);
+        m_Targets[6] = m_State->GetBuiltinTexture(6);
         m_State = nullptr;
+    }
+    TextureID GlobalTextureID(const char* name) const
+    {
+        ShaderTextureValue value{};
+        GetGlobalShaderState().GetProperties().FindTexture(ShaderLab_Property(name).index, value);
+        return value.textureID;
     }
     TextureID LightBufferID() const
     {
@@ -610,4 +617,40 @@ TEST_F(LegacyDeferredPathTest, WithoutTheLightingMaterialTheFinalPassReadsWhiteO
                   hdr ? GetBuiltinBlackTexture()->GetTextureID() : GetBuiltinWhiteTexture()->GetTextureID());
         RenderLoopContext::Release(m_Camera->GetRenderLoop());
     }
+}
+
+TEST_F(LegacyDeferredPathTest, OpenGLES2DrawsTheBasePassesAgainIntoADepthTextureTheLightsRead)
+{
+    UseLegacyMaterial();
+    AddLegacyObjects();
+    GetGraphicsCaps().hasStencilInDepthTexture = true;
+    const GfxDeviceRenderer inner = m_Device.GetRenderer();
+    for (const bool es2 : {true, false})
+    {
+        SCOPED_TRACE(es2 ? "renderer kind 8" : "other renderer");
+        m_Device.SetRendererKind(es2 ? kGfxRendererOpenGLES20 : inner);
+        RenderPassTestLog().clear();
+        RenderPath2(false);
+        // The base pass, once more into the depth texture, the final pass,
+        // then the forward leftover.
+        const std::vector<std::string> expected =
+            es2 ? std::vector<std::string>({"pass l0.0", "pass l0.0", "pass l0.1", "pass f0.0"})
+                : std::vector<std::string>({"pass l0.0", "pass l0.1", "pass f0.0"});
+        EXPECT_EQ(PassAndBlitLines(), expected);
+        if (!es2)
+        {
+            EXPECT_EQ(m_Targets[6], nullptr);
+            RenderLoopContext::Release(m_Camera->GetRenderLoop());
+            continue;
+        }
+        ASSERT_NE(m_Targets[6], nullptr);
+        EXPECT_STREQ(m_Targets[6]->GetName(), "Deferred BasePassDepth");
+        EXPECT_EQ(m_Targets[6]->GetColorFormat(), 1);
+        EXPECT_EQ(m_Targets[6]->GetDepthFormat(), 2);
+        EXPECT_EQ(GlobalTextureID("_CameraDepthTexture"), m_Targets[6]->GetTextureID());
+        // Cleared whole (colour, depth, stencil) like the normals before it.
+        EXPECT_EQ(CountClears("Clear(7, (0 0 0 0), 1"), 2u);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    m_Device.SetRendererKind(inner);
 }
