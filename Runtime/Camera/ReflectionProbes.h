@@ -65,9 +65,9 @@ class ReflectionProbes
 public:
     ReflectionProbes();
 
-    // The per-frame update and the probes' update step; with no probes there
-    // is nothing to render.
-    void Update() {}
+    // The per-frame update: the sky cube from the installed source; with no
+    // probes there is nothing else to do. The probes' update step likewise.
+    void Update();
     void UpdateProbes() {}
 
     const dynamic_array<AABB>& GetProbeBounds() const { return m_ProbeBounds; }
@@ -86,6 +86,13 @@ private:
     ReflectionProbeBlendRecord m_DefaultRecord;
     DefaultReflection m_DefaultReflection;
 };
+
+// Where the manager's sky cube comes from each frame: the scene's render
+// settings answer their custom or baked sky cube with its decode values, or
+// false for none (the fallback then). Unset, the cube stays as it was set.
+// Answers the source it replaces. Main thread.
+typedef bool DefaultReflectionSource(uint32_t& texture, Vector4f& decodeValues);
+DefaultReflectionSource* SetDefaultReflectionSource(DefaultReflectionSource* source);
 
 // The global manager: made by CreateReflectionProbes (the render settings'
 // class set-up), which registers its per-frame update and its probes' update
