@@ -404,6 +404,7 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
     }
     builtins.dirty = true;
     // Reused data of a directional light is its collected mask already.
+    record.screenSpace = directional && reused;
     if (directional && !reused)
     {
         CachedShadowMap mask;
@@ -415,11 +416,11 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
             record.shadows.width = mask.width;
             record.shadows.height = mask.height;
             rendered.push_back(mask.texture);
+            record.screenSpace = true;
         }
     }
-    record.screenSpace = directional;
     record.shadowTexture = record.shadows.texture;
-    SetShadowKeywords(passContext.keywords, data.m_Type, shadowType, settings.shadowProjection, directional,
+    SetShadowKeywords(passContext.keywords, data.m_Type, shadowType, settings.shadowProjection, record.screenSpace,
                       settings.softShadows);
     const float u = record.shadows.width > 0 ? 0.5f / float(record.shadows.width) : 0.0f;
     const float v = record.shadows.height > 0 ? 0.5f / float(record.shadows.height) : 0.0f;
