@@ -24,6 +24,7 @@
 #include "Runtime/Camera/LegacyDeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedLightData.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderTargetClearing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -56,7 +58,10 @@ constexpr uint32_t kDeferredVecAmbient = 43;
 constexpr uint32_t kDeferredVecLightmapFade = 44;
 constexpr uint32_t kDeferredVecLightShadowData = 51;
 constexpr uint32_t kDeferredVecShadowFadeCenterAndType = 61;
+constexpr uint32_t kDeferredVecLightPositionRange = 42;
+constexpr uint32_t kDeferredVecShadowOffsets0 = 47;
 constexpr uint32_t kDeferredMatWorldToLight = 13;
+constexpr uint32_t kDeferredMatWorldToShadow0 = 6;
 
 // The geometry buffer's built-in temporary kinds, targets 0 to 4.
 constexpr int kGBufferKinds[5] = {10, 11, 12, 13, 16};
@@ -64,7 +69,7 @@ constexpr int kGBufferKinds[5] = {10, 11, 12, 13, 16};
 struct DeferredPropertyNames
 {
     FastPropertyName gbuffer[5], normals, lastNormals, depth, lastDepth, lightBuffer, lightPos, lightDir, lightColor,
-        lightAsQuad, srcBlend, dstBlend, stencilNonBackground, reflections, lightTextureB0;
+        lightAsQuad, srcBlend, dstBlend, stencilNonBackground, reflections, lightTextureB0, lightTexture0, shadowMap;
 };
 
 const DeferredPropertyNames& DeferredNames()
@@ -90,6 +95,8 @@ const DeferredPropertyNames& DeferredNames()
         names.stencilNonBackground.Init("_StencilNonBackground");
         names.reflections.Init("_CameraReflectionsTexture");
         names.lightTextureB0.Init("_LightTextureB0");
+        names.lightTexture0.Init("_LightTexture0");
+        names.shadowMap.Init("_ShadowMapTexture");
     }
     return names;
 }
@@ -143,9 +150,28 @@ Material* StencilWriteMaterial()
                                                               : nullptr);
 }
 
+// What the light passes take of shadows and cookies in one call.
+struct DeferredLightSettings
+{
+    int qualityShadows = 0;
+    int shadowProjection = 0;
+    // Spot and point lights cast shadows (the build has local light
+    // shadows).
+    bool localShadows = false;
+    bool softShadows = false;
+    bool cascaded = false;
+    // A forward leftover receives shadows: the maps rendered here go into the
+    // frame's cache for it.
+    bool keepShadowMaps = false;
+    // The render settings' spot cookie, for lights without their own.
+    TextureID spotCookie;
+};
+
 // The parts of one call the steps share.
 struct DeferredFrame
 {
+    RenderLoopContext* context = nullptr;
+    DeferredLightSettings lights;
     Camera* camera = nullptr;
     GfxDevice* device = nullptr;
     GlobalShaderState* passContext = nullptr;
@@ -225,9 +251,9 @@ void RenderGBuffer(DeferredFrame& frame, DeferredRenderLoop& loop, const JobGrou
 
 // The forward leftovers' depth in the lighting depth (only the shadow
 // receivers with a forward sub-shader unless the camera wants a depth
-// texture), with a depth bias of 1.
+// texture), with a depth bias of 1, into colorTarget with depth.
 void RenderLeftoverDepth(DeferredFrame& frame, RenderLoopContext& context, const RenderObjectDataList* leftovers,
-                         RenderTexture* colorTarget)
+                         RenderTexture* colorTarget, RenderSurfaceBase* depth)
 {
     if (leftovers == nullptr || leftovers->empty() || colorTarget == nullptr || context.nodeQueue == nullptr)
         return;
@@ -248,7 +274,7 @@ void RenderLeftoverDepth(DeferredFrame& frame, RenderLoopContext& context, const
     if (objects.empty())
         return;
     RenderSurfaceBase* color = colorTarget->GetColorSurfaceHandle().object;
-    BindSurfaces(1, &color, frame.depth);
+    BindSurfaces(1, &color, depth);
     frame.device->SetGlobalDepthBias(1.0f, 0.0f);
     RenderDepthPassFromList(DepthPassSourceOf(context), objects, context.noReplacement, 0);
     frame.device->SetGlobalDepthBias(0.0f, 0.0f);
@@ -332,19 +358,129 @@ void ApplyLightPassStates(GfxDevice& device, const GfxStencilState& stencil, int
     device.SetRasterState(device.CreateRasterState(raster));
 }
 
+// The shadow map of a light as it was rendered here or taken from the
+// frame's cache: the receivers' keywords, matrices, offsets and texture
+// ("_ShadowMapTexture"), a directional light's screen-space mask in place of
+// its map. Answers whether the light draws with shadows; rendered is the
+// texture to release after the light unless it went into the cache.
+bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, int shadowType,
+                               dynamic_array<RenderTexture*>& rendered)
+{
+    const DeferredLightSettings& settings = frame.lights;
+    const VisibleLight& light = *record.light;
+    const SharedLightData& data = *light.light;
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const bool reused = record.reused != nullptr;
+    if (settings.qualityShadows == 0 || shadowType == 0 || (!reused && record.shadowJob == nullptr))
+        return false;
+    SavedDeviceMatrices saved(device);
+    const ShadowMapServices& services = GetShadowMapServices();
+    if (!reused)
+    {
+        CachedShadowMap map;
+        record.hasShadowMap = services.renderShadowMapJob != nullptr &&
+                              services.renderShadowMapJob(record.shadowJob, light, map);
+        if (record.hasShadowMap)
+        {
+            record.shadows = map;
+            rendered.push_back(map.texture);
+        }
+    }
+    if (!record.hasShadowMap)
+        return false;
+    const bool directional = data.m_Type == kLightDirectional;
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    if (data.m_Type == kLightPoint)
+    {
+        const Vector3f position = data.GetPosition();
+        builtins.vectors[kDeferredVecLightPositionRange] =
+            Vector4f(position.x, position.y, position.z, data.m_Range > 0.0f ? 1.0f / data.m_Range : 0.0f);
+    }
+    else
+    {
+        for (int i = 0; i < (directional ? 4 : 1); ++i)
+            builtins.matrices[kDeferredMatWorldToShadow0 + i] = record.shadows.worldToShadow[i];
+    }
+    builtins.dirty = true;
+    // Reused data of a directional light is its collected mask already.
+    record.screenSpace = directional && reused;
+    if (directional && !reused)
+    {
+        CachedShadowMap mask;
+        if (services.renderScreenSpaceShadowMask != nullptr && frame.context != nullptr &&
+            services.renderScreenSpaceShadowMask(light, record.shadows, *frame.context, mask))
+        {
+            record.shadows.texture = mask.texture;
+            record.shadows.textureID = mask.textureID;
+            record.shadows.width = mask.width;
+            record.shadows.height = mask.height;
+            rendered.push_back(mask.texture);
+            record.screenSpace = true;
+        }
+    }
+    record.shadowTexture = record.shadows.texture;
+    SetShadowKeywords(passContext.keywords, data.m_Type, shadowType, settings.shadowProjection, record.screenSpace,
+                      settings.softShadows);
+    const float u = record.shadows.width > 0 ? 0.5f / float(record.shadows.width) : 0.0f;
+    const float v = record.shadows.height > 0 ? 0.5f / float(record.shadows.height) : 0.0f;
+    builtins.vectors[kDeferredVecShadowOffsets0 + 0] = Vector4f(-u, -v, 0.0f, 0.0f);
+    builtins.vectors[kDeferredVecShadowOffsets0 + 1] = Vector4f(u, -v, 0.0f, 0.0f);
+    builtins.vectors[kDeferredVecShadowOffsets0 + 2] = Vector4f(-u, v, 0.0f, 0.0f);
+    builtins.vectors[kDeferredVecShadowOffsets0 + 3] = Vector4f(u, v, 0.0f, 0.0f);
+    builtins.dirty = true;
+    passContext.GetProperties().SetTextureID(DeferredNames().shadowMap.index, TextureID(record.shadows.textureID),
+                                             data.m_Type == kLightPoint ? kTexDimCUBE : kTexDim2D);
+    // Forward leftovers that receive shadows sample the map again, except a
+    // directional light's without cascades.
+    if (!reused && settings.keepShadowMaps && !(directional && !settings.cascaded) && frame.context != nullptr &&
+        frame.context->shadowMaps != nullptr)
+    {
+        frame.context->shadowMaps->Store(data.lightInstanceID, record.shadows);
+        auto kept = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
+        if (kept != rendered.end())
+            rendered.erase(kept);
+    }
+    return true;
+}
+
+// The light's cookie into "_LightTexture0": its own, else the render
+// settings' spot cookie.
+void SetDeferredLightCookie(DeferredFrame& frame, const SharedLightData& data)
+{
+    GlobalShaderState& passContext = *frame.passContext;
+    const int32_t name = DeferredNames().lightTexture0.index;
+    if (data.cookieInfo.textureID != 0)
+        passContext.GetProperties().SetTextureID(name, TextureID(data.cookieInfo.textureID),
+                                                 data.cookieInfo.dimension != 0 ? data.cookieInfo.dimension
+                                                                                : int32_t(kTexDim2D));
+    else if (frame.lights.spotCookie.IsValid())
+        passContext.GetProperties().SetTextureID(name, frame.lights.spotCookie, kTexDim2D);
+}
+
 // One light with material's pass (the blend values of the shading material
 // when blendValues).
-void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, const VisibleLight& light,
+void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, ShadowedLightData& record,
                  const LightMeshes& meshes, Material& material, int lightPass, bool blendValues)
 {
-    if (light.light == nullptr)
+    if (record.light == nullptr || record.light->light == nullptr)
         return;
+    const VisibleLight& light = *record.light;
     const SharedLightData& data = *light.light;
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
     const DeferredPropertyNames& names = DeferredNames();
     const bool directional = data.m_Type == kLightDirectional;
 
+    // Local lights cast shadows only with local light shadows in the build;
+    // a quality level of hard shadows only makes soft ones hard.
+    int shadowType = data.m_Shadows.m_Type;
+    if (!directional && !frame.lights.localShadows)
+        shadowType = 0;
+    if (shadowType == 2 && frame.lights.qualityShadows == 1)
+        shadowType = 1;
+    SetLightTypeKeywords(data, passContext.keywords);
+    ClearShadowKeywords(passContext.keywords);
     // "dorod_WorldToLight": a directional light's cookie plane, a spot's
     // projection into its cookie, a point light's own space.
     Matrix4x4f worldToLight = data.worldToLight;
@@ -379,6 +515,12 @@ void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, cons
     SetGlobalVector(passContext, names.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf& color = data.finalColor;
     SetGlobalVector(passContext, names.lightColor, Vector4f(color.r, color.g, color.b, color.a));
+    SetDeferredLightCookie(frame, data);
+    if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
+        passContext.GetProperties().SetTextureID(names.lightTextureB0.index, attenuation->GetTextureID(), kTexDim2D);
+
+    dynamic_array<RenderTexture*> rendered(kMemTempAlloc);
+    SetupDeferredLightShadows(frame, record, shadowType, rendered);
 
     if (frame.lightingColor != nullptr)
         BindSurfaces(1, &frame.lightingColor, frame.depth);
@@ -407,21 +549,28 @@ void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, cons
         SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
         SetGlobalFloat(passContext, names.dstBlend, frame.hdr ? 1.0f : 0.0f);
     }
-    if (ApplyBlitPass(material, lightPass, passContext) < 0)
-        return;
-    ApplyLightPassStates(device, states.lightStencil, states.lightReference, states.cullMode, states.depthCompare);
-    if (asQuad && GetGraphicsCaps().hasNativeQuad)
-        device.SetCullModeOverride(0);
-    DrawLightGeometry(frame, light, meshes, asQuad);
-    device.SetCullModeOverride(-1);
+    if (ApplyBlitPass(material, lightPass, passContext) >= 0)
+    {
+        ApplyLightPassStates(device, states.lightStencil, states.lightReference, states.cullMode,
+                             states.depthCompare);
+        if (asQuad && GetGraphicsCaps().hasNativeQuad)
+            device.SetCullModeOverride(0);
+        DrawLightGeometry(frame, light, meshes, asQuad);
+        device.SetCullModeOverride(-1);
+    }
+    // The maps rendered for this light alone go back to the pool.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        for (RenderTexture* texture : rendered)
+            if (texture != nullptr)
+                pool->ReleaseTempBuffer(texture);
 }
 
-// Every drawn light of the first three groups, the main light last, between
-// camera events 6 and 7; beforeLight runs before each.
+// Every light record in order between camera events 6 and 7; beforeLight
+// runs before each. The light and shadow keywords are reset after them.
 template <class BeforeLight>
-void RenderLights(DeferredFrame& frame, const LightLayerStencilTable& table, const VisibleLightList* lights,
-                  RenderTexture* normals, Material& material, int lightPass, bool blendValues,
-                  BeforeLight beforeLight)
+void RenderLights(DeferredFrame& frame, const LightLayerStencilTable& table,
+                  dynamic_array<ShadowedLightData>& records, RenderTexture* normals, Material& material,
+                  int lightPass, bool blendValues, BeforeLight beforeLight)
 {
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
@@ -438,20 +587,14 @@ void RenderLights(DeferredFrame& frame, const LightLayerStencilTable& table, con
     SavedDeviceMatrices saved(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     RunDeferredCameraEvent(*frame.camera, 6);
-    if (lights != nullptr)
+    for (ShadowedLightData& record : records)
     {
-        const int32_t end = lights->GroupStart(kVisibleLightsSpotOther);
-        const int32_t mainIndex = lights->firstIsMainLight ? 0 : -1;
-        auto draw = [&](const VisibleLight& light) {
-            beforeLight();
-            RenderLight(frame, table, light, meshes, material, lightPass, blendValues);
-        };
-        for (int32_t i = 0; i < end && size_t(i) < lights->lights.size(); ++i)
-            if (i != mainIndex && lights->lights[size_t(i)].drawn != 0)
-                draw(lights->lights[size_t(i)]);
-        if (mainIndex == 0 && !lights->lights.empty())
-            draw(lights->lights[0]);
+        beforeLight();
+        RenderLight(frame, table, record, meshes, material, lightPass, blendValues);
     }
+    for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
+        passContext.keywords.Disable(k);
+    ClearShadowKeywords(passContext.keywords);
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
     RunDeferredCameraEvent(*frame.camera, 7);
@@ -469,10 +612,47 @@ bool CompareReflectionProbes(const ReflectionProbeRecord& a, const ReflectionPro
     return ea[0] * ea[0] + ea[1] * ea[1] + ea[2] * ea[2] > eb[0] * eb[0] + eb[1] * eb[1] + eb[2] * eb[2];
 }
 
+// The sky's reflection under the probes: its cube without bounds, additive
+// blend off, the ambient probe, and, where an object drew, a full-screen
+// quad of the reflections pass 0 when the probe manager supplies a sky cube
+// of its own (none over the built-in fallback).
+void DrawSkyReflection(DeferredFrame& frame, const DeferredRenderLoop& loop, Material& reflections)
+{
+    GfxDevice& device = *frame.device;
+    GlobalShaderState& passContext = *frame.passContext;
+    const DeferredPropertyNames& names = DeferredNames();
+    const ReflectionProbes* manager = GetReflectionProbesPtr();
+    const DefaultReflection sky = manager != nullptr ? manager->GetDefaultReflection() : DefaultReflection();
+    const float infinity = std::numeric_limits<float>::infinity();
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.textures[kBuiltinTextureSpecCube0].words[0] = int32_t(sky.texture);
+    builtins.textures[kBuiltinTextureSpecCube0].words[1] = kTexDimCUBE;
+    builtins.vectors[kBuiltinVectorSpecCube0HDR] = sky.decodeValues;
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 1] = Vector4f(infinity, infinity, infinity, 1.0f);
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 2] = Vector4f(-infinity, -infinity, -infinity, 1.0f);
+    builtins.vectors[kBuiltinVectorSpecCube0HDR + 3] = Vector4f(0, 0, 0, 0);
+    Vector4f& blend = builtins.vectors[kBuiltinVectorSpecCube1HDR + 3];
+    blend = Vector4f(0.0f, blend.y, 0.0f, 1.0f);
+    Vector4f harmonics[7];
+    loop.ambientProbe.GetShaderConstants(harmonics);
+    for (uint32_t i = 0; i < 7; ++i)
+        builtins.vectors[kBuiltinVectorSHAr + i] = harmonics[i];
+    builtins.dirty = true;
+    SetGlobalFloat(passContext, names.lightAsQuad, 1.0f);
+    SetGlobalFloat(passContext, names.srcBlend, 1.0f);
+    SetGlobalFloat(passContext, names.dstBlend, 0.0f);
+    if (sky.isFallback || ApplyBlitPass(reflections, 0, passContext) < 0)
+        return;
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = 3;
+    stencil.readMask = uint8_t(kDeferredStencilObject);
+    ApplyLightPassStates(device, stencil, int(kDeferredStencilObject), 2, 8);
+    DrawDeferredFullScreenQuad(frame, frame.camera->GetProjectionNear() * 1.001f);
+}
+
 // The reflection probes into "Deferred Reflections" between camera events
-// 21 and 22. The sky's quad is drawn only over a reflection cube the probe
-// manager supplies itself, which this engine's manager never does, so the
-// probes' volumes are all there is.
+// 21 and 22, over the sky's reflection.
 RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop, Material& reflections)
 {
     Camera& camera = *frame.camera;
@@ -489,6 +669,7 @@ RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop,
     BindSurfaces(1, &color, frame.depth);
     ClearRenderTarget(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
     RunDeferredCameraEvent(camera, 21);
+    DrawSkyReflection(frame, loop, reflections);
 
     const ReflectionProbeContext* probes =
         loop.context->sharedData != nullptr ? &loop.context->sharedData->reflectionProbes : nullptr;
@@ -635,6 +816,46 @@ Vector4f DeferredAmbientValue()
                     DeferredAmbientToLinear(ambient.b), ambient.a);
 }
 
+// The call's shadow and cookie settings for the light passes.
+void FillDeferredLightSettings(DeferredFrame& frame, bool keepShadowMaps)
+{
+    DeferredLightSettings& lights = frame.lights;
+    const QualitySettings* quality = GetQualitySettings();
+    const BuildSettings* build = GetBuildSettings();
+    const GraphicsSettings* graphics = GetGraphicsSettings();
+    lights.qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
+    lights.shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    lights.localShadows = build != nullptr && build->GetHasLocalLightShadows();
+    lights.softShadows = quality != nullptr && build != nullptr &&
+                         SoftShadowsAllowed(build->GetHasShadows(), build->GetHasSoftShadows(), lights.qualityShadows,
+                                            quality->GetShadowDistance());
+    lights.cascaded = graphics != nullptr && graphics->GetTierSettings().useCascadedShadowMaps;
+    lights.keepShadowMaps = keepShadowMaps;
+    const Texture* cookie = PPtr<Texture>(GetRenderSettingsLighting().spotCookie);
+    lights.spotCookie = cookie != nullptr ? cookie->GetTextureID() : TextureID();
+}
+
+// Non-empty receivers' bounds grow by 0.01 on every side.
+void GrowReceiverBounds(MinMaxAABB& bounds)
+{
+    if (!bounds.IsValid())
+        return;
+    const Vector3f grow(0.01f, 0.01f, 0.01f);
+    bounds = MinMaxAABB(bounds.GetMin() - grow, bounds.GetMax() + grow);
+}
+
+// The main light is a directional light that draws with shadows (the last
+// record, with a shadow job or the frame's data).
+bool MainLightHasDirectionalShadows(const VisibleLightList& lights, const dynamic_array<ShadowedLightData>& records)
+{
+    if (!lights.firstIsMainLight || lights.lights.empty() || records.empty())
+        return false;
+    const ShadowedLightData& main = records.back();
+    return main.light == &lights.lights[0] && main.light->light != nullptr &&
+           main.light->light->m_Type == kLightDirectional && main.light->light->m_Shadows.m_Type != 0 &&
+           (main.shadowJob != nullptr || main.reused != nullptr);
+}
+
 void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
                                DeferredPathOutputs& outputs)
 {
@@ -643,6 +864,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     if (context.camera == nullptr || device == nullptr || settings == nullptr || context.nodeQueue == nullptr)
         return;
     DeferredFrame frame;
+    frame.context = &context;
     frame.camera = context.camera;
     frame.device = device;
     frame.passContext = &GetDefaultPassContext();
@@ -688,16 +910,17 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     RenderGBuffer(frame, *loop, fence);
     outputs.depthTexture = frame.targets[0];
 
-    if (loop->receiverBounds.IsValid())
-    {
-        const Vector3f grow(0.01f, 0.01f, 0.01f);
-        loop->receiverBounds = MinMaxAABB(loop->receiverBounds.GetMin() - grow, loop->receiverBounds.GetMax() + grow);
-    }
+    GrowReceiverBounds(loop->receiverBounds);
+    FillDeferredLightSettings(frame, loop->leftoversReceiveShadows.load(std::memory_order_relaxed) != 0);
+    dynamic_array<ShadowedLightData> records(kMemTempAlloc);
+    PrepareDeferredLightRecords(lights, context.shadowMaps, frame.lights.qualityShadows, loop->receiverBounds, context,
+                                records);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasNativeDepthTexture && (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0)
+    if (caps.hasNativeDepthTexture && (MainLightHasDirectionalShadows(lights, records) ||
+                                       (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0))
     {
-        RenderLeftoverDepth(frame, context, loop->leftovers, frame.targets[0]);
+        RenderLeftoverDepth(frame, context, loop->leftovers, frame.targets[0], frame.depth);
         if (frame.hdr)
             camera.SetActiveTarget();
     }
@@ -716,7 +939,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
         ComposeReflections(frame, *reflections, RenderReflections(frame, *loop, *reflections));
 
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
-    RenderLights(frame, loop->layerTable, &lights, frame.targets[2], *frame.shading, 0, true, [] {});
+    RenderLights(frame, loop->layerTable, records, frame.targets[2], *frame.shading, 0, true, [] {});
 
     if (frame.hdr)
     {
@@ -734,6 +957,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
         ClearRenderTarget(4, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, passContext);
     device->SetViewMatrix(context.worldToCamera);
     device->SetOddNegativeScale(false);
+    ReleaseDeferredLightRecords(records);
     loop->ReleaseThreadSafe();
     passContext.keywords = savedKeywords;
 }
@@ -755,6 +979,23 @@ ColorRGBAf LegacyLightBufferStart(bool hdr)
     return hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1);
 }
 
+// "Deferred BasePassDepth": the base passes drawn once more into a depth
+// texture of the camera's size, cleared to no colour, the far depth and
+// stencil 0.
+RenderTexture* RenderBasePassDepth(DeferredFrame& frame, RenderLoopContext& context,
+                                   const RenderObjectDataList& objects)
+{
+    RenderTexture* texture = GetBuiltinTemporaryRT(GetCameraStackCurrentState(), 6, -1, -1, 2, 1, 0, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Deferred BasePassDepth");
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    ClearRenderTarget(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, *frame.passContext);
+    frame.device->SetViewMatrix(context.worldToCamera);
+    DrawLegacyBasePassDepth(context, objects);
+    return texture;
+}
+
 void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResults, RenderObjectDataList& leftovers,
                               DeferredPathOutputs& outputs)
 {
@@ -763,6 +1004,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     if (context.camera == nullptr || device == nullptr || context.nodeQueue == nullptr)
         return;
     DeferredFrame frame;
+    frame.context = &context;
     frame.camera = context.camera;
     frame.device = device;
     frame.passContext = &GetDefaultPassContext();
@@ -817,11 +1059,36 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     RunDeferredCameraEvent(camera, 4);
     DrawLegacyBasePasses(context, objects, table, leftovers, leftoversReceiveShadows, receiverBounds);
     RunDeferredCameraEvent(camera, 5);
+    GrowReceiverBounds(receiverBounds);
+    FillDeferredLightSettings(frame, leftoversReceiveShadows);
+    dynamic_array<ShadowedLightData> records(kMemTempAlloc);
+    PrepareDeferredLightRecords(lights, context.shadowMaps, frame.lights.qualityShadows, receiverBounds, context,
+                                records);
 
+    // OpenGL ES 2 devices draw the base passes once more into a depth
+    // texture of their own, which the lights and later passes read alone.
+    RenderTexture* basePassDepth = nullptr;
+    if (device->GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        basePassDepth = RenderBasePassDepth(frame, context, objects);
+        if (basePassDepth != nullptr)
+        {
+            outputs.depthTexture = basePassDepth;
+            outputs.depthTextureAlone = true;
+        }
+    }
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasStencilInDepthTexture && (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0)
-        RenderLeftoverDepth(frame, context, &leftovers, normals);
-    CopyDeferredDepth(frame, outputs);
+    if (caps.hasStencilInDepthTexture && (MainLightHasDirectionalShadows(lights, records) ||
+                                          (camera.GetDepthTextureMode() & kCameraDepthTextureDepth) != 0))
+    {
+        if (basePassDepth != nullptr)
+            RenderLeftoverDepth(frame, context, &leftovers, basePassDepth,
+                                basePassDepth->GetDepthSurfaceHandle().object);
+        else
+            RenderLeftoverDepth(frame, context, &leftovers, normals, frame.depth);
+    }
+    if (basePassDepth == nullptr)
+        CopyDeferredDepth(frame, outputs);
     if (outputs.depthTexture == nullptr)
         outputs.depthTexture = RenderTexture::GetActive(0);
 
@@ -838,7 +1105,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
             SetGlobalTexture(passContext, names.lastDepth, static_cast<RenderTexture*>(outputs.depthTexture));
         }
         const int lightFormat = frame.hdr ? GetColorFormatForHDR(true, false) : 0;
-        RenderLights(frame, table, &lights, normals, *legacy, frame.hdr ? 1 : 0, false, [&] {
+        RenderLights(frame, table, records, normals, *legacy, frame.hdr ? 1 : 0, false, [&] {
             if (lightBuffer != nullptr)
                 return;
             lightBuffer = GetBuiltinTemporaryRT(state, 8, -1, -1, 0, lightFormat, 0, 1, 0);
@@ -893,6 +1160,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
         camera.SetActiveTarget();
     }
     device->SetViewMatrix(context.worldToCamera);
+    ReleaseDeferredLightRecords(records);
 }
 
 void InstallDeferredShading(void*)

@@ -503,3 +503,45 @@ DeferredLightStates ComputeDeferredLightStates(const VisibleLight& light, bool d
     }
     return states;
 }
+
+void PrepareDeferredLightRecords(const VisibleLightList& lights, const ShadowMapCache* cache, int qualityShadows,
+                                 const MinMaxAABB& receivers, RenderLoopContext& context,
+                                 dynamic_array<ShadowedLightData>& records)
+{
+    records.clear();
+    const int32_t end = std::min<int32_t>(lights.GroupStart(kVisibleLightsSpotOther), int32_t(lights.lights.size()));
+    const int32_t mainIndex = lights.firstIsMainLight && end > 0 ? 0 : -1;
+    auto add = [&](const VisibleLight& light) {
+        if (light.light == nullptr)
+            return;
+        ShadowedLightData record;
+        record.light = &light;
+        const CachedShadowMap* cached = cache != nullptr ? cache->Find(light.light->lightInstanceID) : nullptr;
+        if (cached != nullptr)
+        {
+            record.reused = cached;
+            record.shadows = *cached;
+            record.hasShadowMap = true;
+        }
+        else if (light.shadowIndex != -1 && qualityShadows != 0)
+            record.shadowJob = ScheduleShadowJob(light, receivers, context);
+        records.push_back(record);
+    };
+    for (int32_t i = 0; i < end; ++i)
+        if (i != mainIndex && lights.lights[size_t(i)].drawn != 0)
+            add(lights.lights[size_t(i)]);
+    if (mainIndex == 0)
+        add(lights.lights[0]);
+}
+
+void ReleaseDeferredLightRecords(dynamic_array<ShadowedLightData>& records)
+{
+    const ShadowMapServices& services = GetShadowMapServices();
+    for (ShadowedLightData& record : records)
+    {
+        if (record.shadowJob != nullptr && services.releaseShadowJob != nullptr)
+            services.releaseShadowJob(record.shadowJob);
+        record.shadowJob = nullptr;
+    }
+    records.clear();
+}

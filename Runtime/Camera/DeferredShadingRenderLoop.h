@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopJobs.h"
@@ -151,3 +152,14 @@ inline bool UsesFinePointLightMesh(float screenRectHeight)
 {
     return screenRectHeight > 0.25f;
 }
+
+// The lights the deferred paths draw, in drawing order: every light of the
+// first three groups that light culling drew, then the main light. Each
+// takes the frame's shadow data of its light from cache, else, when light
+// culling gave it shadow data and qualityShadows is not 0, a shadow job for
+// the receivers' bounds (none for empty bounds). records is emptied first.
+void PrepareDeferredLightRecords(const VisibleLightList& lights, const ShadowMapCache* cache, int qualityShadows,
+                                 const MinMaxAABB& receivers, RenderLoopContext& context,
+                                 dynamic_array<ShadowedLightData>& records);
+// Releases the records' shadow jobs that were not rendered.
+void ReleaseDeferredLightRecords(dynamic_array<ShadowedLightData>& records);

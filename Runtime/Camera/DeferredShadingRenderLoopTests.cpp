@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +250,91 @@ TEST_F(DeferredLoopTest, GBufferJobsTakeAtLeast128Objects)
         EXPECT_EQ(Lines("draw").size(), 300u);
         loop->ReleaseThreadSafe();
     }
+}
+
+namespace
+{
+// The shadow jobs the fake light manager schedules and releases, by light.
+std::vector<const VisibleLight*>& DeferredScheduledShadowJobs()
+{
+    static std::vector<const VisibleLight*> jobs;
+    return jobs;
+}
+std::vector<void*>& DeferredReleasedShadowJobs()
+{
+    static std::vector<void*> jobs;
+    return jobs;
+}
+} // namespace
+
+TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheMainLightLast)
+{
+    ShadowMapServices services;
+    services.scheduleShadowJob = [](const VisibleLight& light, const MinMaxAABB&, RenderLoopContext&) -> void* {
+        DeferredScheduledShadowJobs().push_back(&light);
+        return const_cast<VisibleLight*>(&light);
+    };
+    services.releaseShadowJob = [](void* job) { DeferredReleasedShadowJobs().push_back(job); };
+    SetShadowMapServices(&services);
+    DeferredScheduledShadowJobs().clear();
+    DeferredReleasedShadowJobs().clear();
+
+    // The lights' records, made here and held by the list for the test.
+    std::vector<SharedLightData*> data;
+    auto light = [&](InstanceID id, int32_t shadowIndex, uint8_t drawn) {
+        SharedLightData* record = NewSharedObject<SharedLightData>(kMemTempAlloc);
+        record->lightInstanceID = id;
+        data.push_back(record);
+        VisibleLight visible;
+        visible.light = record;
+        visible.shadowIndex = shadowIndex;
+        visible.drawn = drawn;
+        return visible;
+    };
+    VisibleLightList lights;
+    lights.firstIsMainLight = true;
+    lights.Append(kVisibleLightsDirectional, light(10, 0, 1)); // the main light, shadowed
+    lights.Append(kVisibleLightsSpot, light(11, 1, 1));        // shadowed, its map in the cache
+    lights.Append(kVisibleLightsPoint, light(12, -1, 1));      // no shadow data
+    lights.Append(kVisibleLightsPoint, light(13, 2, 0));       // not drawn
+    lights.Append(kVisibleLightsSpotOther, light(14, 3, 1));   // lights no object here
+    ShadowMapCache cache;
+    CachedShadowMap cached;
+    cached.textureID = 55;
+    cache.Store(11, cached);
+    MinMaxAABB receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    RenderLoopContext& context = BindContext();
+
+    dynamic_array<ShadowedLightData> records(kMemTempAlloc);
+    PrepareDeferredLightRecords(lights, &cache, 2, receivers, context, records);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].light, &lights.lights[1]);
+    EXPECT_NE(records[0].reused, nullptr);
+    EXPECT_EQ(records[0].shadows.textureID, 55u);
+    EXPECT_EQ(records[0].shadowJob, nullptr);
+    EXPECT_EQ(records[1].light, &lights.lights[2]);
+    EXPECT_EQ(records[1].shadowJob, nullptr);
+    EXPECT_EQ(records[2].light, &lights.lights[0]);
+    EXPECT_EQ(records[2].shadowJob, &lights.lights[0]);
+    EXPECT_EQ(DeferredScheduledShadowJobs(), std::vector<const VisibleLight*>({&lights.lights[0]}));
+    ReleaseDeferredLightRecords(records);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(DeferredReleasedShadowJobs(), std::vector<void*>({&lights.lights[0]}));
+
+    // Without shadows in the quality level, or with no receivers, no job; the
+    // frame's data is still taken.
+    for (const bool noQuality : {true, false})
+    {
+        SCOPED_TRACE(noQuality ? "quality without shadows" : "empty receivers");
+        DeferredScheduledShadowJobs().clear();
+        PrepareDeferredLightRecords(lights, &cache, noQuality ? 0 : 2, noQuality ? receivers : MinMaxAABB(), context,
+                                    records);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_NE(records[0].reused, nullptr);
+        EXPECT_TRUE(DeferredScheduledShadowJobs().empty());
+        ReleaseDeferredLightRecords(records);
+    }
+    SetShadowMapServices(nullptr);
+    for (SharedLightData* record : data)
+        record->Release();
 }

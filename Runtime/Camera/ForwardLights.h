@@ -235,6 +235,8 @@ struct RenderSettingsLighting
     int32_t ambientMode = 0;
     float ambientIntensity = 1.0f;
     bool hasSkyboxMaterial = false;
+    // The spot cookie of lights without their own (a texture).
+    InstanceID spotCookie = kInstanceIDNone;
     // The baked ambient probe (linear).
     SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
 };

@@ -147,3 +147,39 @@ void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataLis
     DrawLegacyPasses(context, objects, kPassLightModePrePassFinal, nullptr,
                      [](const RenderObjectData&, const RenderNode&, uint32_t&) { return true; });
 }
+
+void DrawLegacyBasePassDepth(RenderLoopContext& context, const RenderObjectDataList& objects)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || context.nodeQueue == nullptr)
+        return;
+    const RenderNodeQueue& queue = *context.nodeQueue;
+    GlobalShaderState& passContext = GetGlobalShaderState();
+    RenderNodeBatcher batcher(*device, nullptr, queue, false, false, false);
+    for (const RenderObjectData& object : objects)
+    {
+        const int32_t subShader = GetLegacyDeferredSubShader(object);
+        const ShaderLab::ParsedShader* form = GetRenderShaderForm(object.shader);
+        if (object.nodeIndex >= queue.size() || subShader < 0 || form == nullptr ||
+            size_t(subShader) >= form->subShaders.size())
+            continue;
+        const RenderNode& node = queue[object.nodeIndex];
+        if (node.materials == nullptr || object.materialSlot >= node.materialCount)
+            continue;
+        const ShaderLab::SubShader& sub = *form->subShaders[size_t(subShader)];
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
+        SetLODFadeKeywordMode(passContext, node.lodFade == 0.0f ? 0 : (node.lodFade < 0.0f ? -1 : 1));
+        device->SetOddNegativeScale((uint32_t(node.transformType) & kLegacyOddNegativeScaleBit) != 0);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            ShaderLab::Pass* pass = sub.GetPass(p);
+            if (pass == nullptr || pass->lightMode != kPassLightModePrePassBase ||
+                IsLegacyPassDisabled(material, kPassLightModePrePassBase))
+                continue;
+            batcher.DrawNodeWithPass(passContext, MakeBatcherPass(material, object.shader, pass, p),
+                                     object.nodeIndex, int(object.subMeshIndex), false);
+        }
+    }
+    batcher.GetPropertySheet().Discard();
+    device->SetOddNegativeScale(false);
+}

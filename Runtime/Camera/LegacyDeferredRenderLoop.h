@@ -28,3 +28,7 @@ void DrawLegacyBasePasses(RenderLoopContext& context, const RenderObjectDataList
                           MinMaxAABB& receiverBounds);
 // Draws the final passes of the objects that have a pre-pass sub-shader.
 void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects);
+// Draws the base passes of the objects that have a pre-pass sub-shader once
+// more, each node on its own, into the active target (the base-pass depth
+// texture of OpenGL ES 2 devices): no stencil, no batching.
+void DrawLegacyBasePassDepth(RenderLoopContext& context, const RenderObjectDataList& objects);

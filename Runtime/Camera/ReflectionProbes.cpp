@@ -10,6 +10,7 @@
 namespace
 {
 ReflectionProbes* g_ReflectionProbesInstance = nullptr;
+DefaultReflectionSource* g_DefaultReflectionSource = nullptr;
 
 void UpdateReflectionProbesForFrame()
 {
@@ -27,6 +28,37 @@ void UpdateEveryReflectionProbe()
 ReflectionProbes::ReflectionProbes() : m_ProbeBounds(kMemRenderer), m_Probes(kMemRenderer)
 {
     std::memset(&m_DefaultRecord, 0, sizeof(m_DefaultRecord));
+}
+
+DefaultReflectionSource* SetDefaultReflectionSource(DefaultReflectionSource* source)
+{
+    DefaultReflectionSource* previous = g_DefaultReflectionSource;
+    g_DefaultReflectionSource = source;
+    return previous;
+}
+
+void ReflectionProbes::Update()
+{
+    if (g_DefaultReflectionSource == nullptr)
+        return;
+    uint32_t texture = 0;
+    Vector4f decodeValues(1, 1, 0, 0);
+    if (g_DefaultReflectionSource(texture, decodeValues))
+        SetDefaultReflection(texture, decodeValues);
+    else
+        UseFallbackReflection();
+}
+
+void ReflectionProbes::SetDefaultReflection(uint32_t texture, const Vector4f& decodeValues)
+{
+    if (texture == 0)
+    {
+        UseFallbackReflection();
+        return;
+    }
+    m_DefaultReflection.texture = texture;
+    m_DefaultReflection.decodeValues = decodeValues;
+    m_DefaultReflection.isFallback = false;
 }
 
 void CreateReflectionProbes()

@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/AABB.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
 
@@ -45,16 +46,28 @@ struct ReflectionProbeRecord
     int16_t importance;
 };
 
-// The manager: its probes (always empty here) and the default record.
-// Main thread.
+// The sky's reflection cube, which reflects wherever no probe does: the
+// manager's own cube (a scene's custom or baked sky reflection) or, until one
+// is given, the built-in fallback, which the deferred reflections pass does
+// not draw.
+struct DefaultReflection
+{
+    // The cube's device texture id (0 with the fallback).
+    uint32_t texture = 0;
+    Vector4f decodeValues = Vector4f(1, 1, 0, 0);
+    bool isFallback = true;
+};
+
+// The manager: its probes (always empty here), the default record and the
+// sky's reflection cube. Main thread.
 class ReflectionProbes
 {
 public:
     ReflectionProbes();
 
-    // The per-frame update and the probes' update step; with no probes there
-    // is nothing to render.
-    void Update() {}
+    // The per-frame update: the sky cube from the installed source; with no
+    // probes there is nothing else to do. The probes' update step likewise.
+    void Update();
     void UpdateProbes() {}
 
     const dynamic_array<AABB>& GetProbeBounds() const { return m_ProbeBounds; }
@@ -62,11 +75,24 @@ public:
     const ReflectionProbeBlendRecord& GetDefaultRecord() const { return m_DefaultRecord; }
     ReflectionProbeBlendRecord& GetDefaultRecord() { return m_DefaultRecord; }
 
+    const DefaultReflection& GetDefaultReflection() const { return m_DefaultReflection; }
+    // The manager's own sky cube (texture 0 goes back to the fallback).
+    void SetDefaultReflection(uint32_t texture, const Vector4f& decodeValues);
+    void UseFallbackReflection() { m_DefaultReflection = DefaultReflection(); }
+
 private:
     dynamic_array<AABB> m_ProbeBounds;
     dynamic_array<ReflectionProbeRecord> m_Probes;
     ReflectionProbeBlendRecord m_DefaultRecord;
+    DefaultReflection m_DefaultReflection;
 };
+
+// Where the manager's sky cube comes from each frame: the scene's render
+// settings answer their custom or baked sky cube with its decode values, or
+// false for none (the fallback then). Unset, the cube stays as it was set.
+// Answers the source it replaces. Main thread.
+typedef bool DefaultReflectionSource(uint32_t& texture, Vector4f& decodeValues);
+DefaultReflectionSource* SetDefaultReflectionSource(DefaultReflectionSource* source);
 
 // The global manager: made by CreateReflectionProbes (the render settings'
 // class set-up), which registers its per-frame update and its probes' update

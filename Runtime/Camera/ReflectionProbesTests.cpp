@@ -152,3 +152,43 @@ TEST_F(ReflectionProbesTest, CullingResultsKeepASnapshotOfTheManager)
     DestroyReflectionProbes();
     CreateReflectionProbes();
 }
+
+namespace
+{
+bool g_ReflectionTestSkyCube = false;
+bool ReflectionTestSkySource(uint32_t& texture, Vector4f& decodeValues)
+{
+    if (!g_ReflectionTestSkyCube)
+        return false;
+    texture = 5;
+    decodeValues = Vector4f(3, 1, 0, 0);
+    return true;
+}
+} // namespace
+
+TEST_F(ReflectionProbesTest, TheFrameUpdateTakesTheSkyCubeFromItsSourceElseTheFallback)
+{
+    DefaultReflectionSource* engineSource = SetDefaultReflectionSource(nullptr);
+    ReflectionProbes* manager = GetReflectionProbesPtr();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->GetDefaultReflection().isFallback);
+    // Without a source the cube stays as it was set; texture 0 is none.
+    manager->SetDefaultReflection(9, Vector4f(1, 1, 0, 0));
+    GlobalCallbacks::Get().reflectionProbesBeforeCulling.Invoke();
+    EXPECT_FALSE(manager->GetDefaultReflection().isFallback);
+    EXPECT_EQ(manager->GetDefaultReflection().texture, 9u);
+    manager->SetDefaultReflection(0, Vector4f(2, 2, 0, 0));
+    EXPECT_TRUE(manager->GetDefaultReflection().isFallback);
+
+    SetDefaultReflectionSource(&ReflectionTestSkySource);
+    for (const bool cube : {true, false})
+    {
+        g_ReflectionTestSkyCube = cube;
+        GlobalCallbacks::Get().reflectionProbesBeforeCulling.Invoke();
+        const DefaultReflection& sky = manager->GetDefaultReflection();
+        EXPECT_EQ(sky.isFallback, !cube);
+        EXPECT_EQ(sky.texture, cube ? 5u : 0u);
+        EXPECT_EQ(sky.decodeValues.x, cube ? 3.0f : 1.0f);
+    }
+    SetDefaultReflectionSource(engineSource);
+}

@@ -78,6 +78,43 @@ public:
         GfxDeviceRecording::ExecuteAsync(count, function, scratches, argument, dependency);
     }
 
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        stencil = state != nullptr ? state->sourceState : GfxStencilState();
+        stencilReference = stencilRef;
+        GfxDeviceRecording::SetStencilState(state, stencilRef);
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        depth = state != nullptr ? state->sourceState : GfxDepthState();
+        GfxDeviceRecording::SetDepthState(state);
+    }
+    // Each immediate-mode draw (full-screen quads) with the states it draws
+    // with, and "immediate <n>" in the pass log.
+    struct ImmediateDraw
+    {
+        GfxStencilState stencil;
+        int stencilReference;
+        GfxDepthState depth;
+    };
+    void ImmediateEnd() override
+    {
+        if (recordImmediateDraws)
+        {
+            RenderPassTestLog().push_back("immediate " + std::to_string(immediateDraws.size()));
+            immediateDraws.push_back(ImmediateDraw{stencil, stencilReference, depth});
+        }
+        GfxDeviceRecording::ImmediateEnd();
+    }
+    // Renderer kinds the tests stand in for (the inner device's otherwise).
+    void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+
+    GfxStencilState stencil;
+    int stencilReference = 0;
+    GfxDepthState depth;
+    bool recordImmediateDraws = false;
+    std::vector<ImmediateDraw> immediateDraws;
+
     int jobs = 1;
     // The record count of a job's scratch, for the loop under test.
     int (*jobSize)(GfxDeviceAsyncCommand::ArgScratch* scratch) = nullptr;

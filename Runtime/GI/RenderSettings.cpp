@@ -7,7 +7,9 @@
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -55,6 +57,24 @@ InstanceID SceneSkyboxMaterial(Camera&)
 {
     const RenderSettings* settings = GetRenderSettings();
     return settings != nullptr ? settings->GetSkyboxMaterial().GetInstanceID() : kInstanceIDNone;
+}
+
+// The sky cube reflections fall back to: the custom cube in custom mode (1),
+// else the baked skybox reflection, decoded at the reflection intensity.
+bool SceneDefaultReflection(uint32_t& texture, Vector4f& decodeValues)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    if (settings == nullptr)
+        return false;
+    const Texture* cube = settings->GetDefaultReflectionMode() == 1 ? settings->GetCustomReflection()
+                                                                     : settings->GetGeneratedSkyboxReflection();
+    if (cube == nullptr || !cube->GetTextureID().IsValid())
+        return false;
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    texture = cube->GetTextureID().m_ID;
+    decodeValues =
+        GetTextureDecodeValuesWithIntensity(cube->GetUsageMode(), linear, linear, settings->GetReflectionIntensity());
+    return true;
 }
 
 void InstallSceneSkybox(bool install)
@@ -168,7 +188,10 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(l.indirectSpecularColor, "m_IndirectSpecularColor");
     if constexpr (TransferFunction::IsReading())
+    {
         l.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
+        l.spotCookie = m_SpotCookie.GetInstanceID();
+    }
 }
 DOROD_IMPLEMENT_SERIALIZE(RenderSettings)
 // The data builder's reading of a scene's described render settings.
@@ -180,6 +203,7 @@ void RenderSettings::InitializeClass()
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
     InstallLightmapSettingsSource(true);
     InstallSceneSkybox(true);
+    SetDefaultReflectionSource(&SceneDefaultReflection);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -193,6 +217,7 @@ void RenderSettings::CleanupClass()
     SetRenderSettingsLightingStore(nullptr);
     InstallLightmapSettingsSource(false);
     InstallSceneSkybox(false);
+    SetDefaultReflectionSource(nullptr);
     DestroyReflectionProbes();
 }
 

@@ -53,6 +53,7 @@ public:
     int32_t GetReflectionBounces() const { return m_ReflectionBounces; }
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     PPtr<Texture> GetCustomReflection() const { return m_CustomReflection; }
+    PPtr<Texture> GetGeneratedSkyboxReflection() const { return m_GeneratedSkyboxReflection; }
     // The configured sun (null for none; the loops then take the brightest
     // directional light).
     PPtr<Light> GetSun() const { return m_Sun; }
