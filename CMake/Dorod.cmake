@@ -338,6 +338,9 @@ list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
+# the Metal back end beside the Metal layer's GPU thread; its program blob fuzzer
+list(APPEND DOROD_THREADED_TESTS GfxDeviceMetalTests)
+list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -473,6 +476,8 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
+# The Metal back end.
+list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
