@@ -175,3 +175,85 @@ MetalSamplerDescription DescribeMetalSampler(const MetalSamplerKey& key)
                   int(key.wrapU), int(key.wrapV), int(key.wrapW));
     return description;
 }
+
+MetalTextureDesc MakeMetalUploadTextureDesc(TextureDimension dimension, uint32_t pixelFormat, int width, int height,
+                                            int depthOrCount, int levelCount)
+{
+    MetalTextureDesc desc;
+    const bool array = dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = array ? 1 : depthOrCount;
+    desc.arrayLength = array ? depthOrCount : 1;
+    desc.pixelFormat = pixelFormat;
+    desc.mipCount = levelCount;
+    desc.usage = kMetalTextureUsageShaderRead | kMetalTextureUsageRenderTarget | kMetalTextureUsagePixelFormatView;
+    switch (dimension)
+    {
+    case kTexDim3D:
+        desc.textureType = kMetalTextureType3D;
+        break;
+    case kTexDimCUBE:
+        desc.textureType = kMetalTextureTypeCube;
+        break;
+    case kTexDim2DArray:
+        desc.textureType = kMetalTextureType2DArray;
+        break;
+    case kTexDimCubeArray:
+        // A cube array holds six faces per element; as a plain 2D texture it
+        // would have no room for the faces it is given.
+        desc.textureType = kMetalTextureTypeCubeArray;
+        break;
+    default:
+        desc.textureType = kMetalTextureType2D;
+        break;
+    }
+    return desc;
+}
+
+MetalTextureDesc MakeMetalSurfaceTextureDesc(const MetalSurfaceTextureInput& input, uint32_t pixelFormat)
+{
+    MetalTextureDesc desc;
+    const int samples = (input.surfaceFlags & kMetalSurfaceFlagResolve) != 0 ? 1 : std::max(input.samples, 1);
+    desc.width = input.width;
+    desc.height = input.height;
+    desc.pixelFormat = pixelFormat;
+    switch (input.dimension)
+    {
+    case kTexDim3D:
+        desc.textureType = kMetalTextureType3D;
+        desc.depth = std::max(input.depth, 1);
+        break;
+    case kTexDimCUBE:
+        desc.textureType = kMetalTextureTypeCube;
+        break;
+    case kTexDim2DArray:
+        desc.textureType = kMetalTextureType2DArray;
+        desc.arrayLength = std::max(input.depth, 1);
+        break;
+    default:
+        desc.textureType = samples >= 2 ? kMetalTextureType2DMultisample : kMetalTextureType2D;
+        break;
+    }
+    desc.mipCount = (input.creationFlags & kMetalSurfaceCreateMipmap) != 0
+                        ? CalculateMipMapCount(input.width, input.height,
+                                               input.dimension == kTexDim3D ? input.depth : 1)
+                        : 1;
+    desc.sampleCount = std::min(samples, 4);
+    desc.usage = kMetalTextureUsageShaderRead | kMetalTextureUsageRenderTarget;
+    if ((input.creationFlags & kMetalSurfaceCreateRandomWrite) != 0)
+        desc.usage |= kMetalTextureUsageShaderWrite;
+    if (input.memorylessSupported && (input.creationFlags & kMetalSurfaceCreateMemoryless) != 0)
+        desc.storageMode = kMetalStorageModeMemoryless;
+    return desc;
+}
+
+MetalTextureDesc MakeMetalResolveTextureDesc(const MetalTextureDesc& surface)
+{
+    MetalTextureDesc desc = surface;
+    desc.sampleCount = 1;
+    desc.textureType = kMetalTextureType2D;
+    if (desc.storageMode == kMetalStorageModeMemoryless)
+        desc.storageMode = kMetalStorageModePrivate;
+    return desc;
+}

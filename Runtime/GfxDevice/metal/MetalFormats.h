@@ -97,3 +97,79 @@ struct MetalSamplerDescription
 };
 
 MetalSamplerDescription DescribeMetalSampler(const MetalSamplerKey& key);
+
+// Metal texture types, usage bits and storage modes the descriptors use.
+enum : uint32_t
+{
+    kMetalTextureType2D = 2,
+    kMetalTextureType2DArray = 3,
+    kMetalTextureType2DMultisample = 4,
+    kMetalTextureTypeCube = 5,
+    kMetalTextureTypeCubeArray = 6,
+    kMetalTextureType3D = 7,
+
+    kMetalTextureUsageShaderRead = 1,
+    kMetalTextureUsageShaderWrite = 2,
+    kMetalTextureUsageRenderTarget = 4,
+    kMetalTextureUsagePixelFormatView = 0x10,
+
+    kMetalStorageModeShared = 0,
+    kMetalStorageModePrivate = 2,
+    kMetalStorageModeMemoryless = 3,
+};
+
+// What a texture descriptor is filled with.
+struct MetalTextureDesc
+{
+    uint32_t textureType = kMetalTextureType2D;
+    int width = 1;
+    int height = 1;
+    int depth = 1;
+    int arrayLength = 1;
+    uint32_t pixelFormat = kMetalPixelFormatInvalid;
+    int mipCount = 1;
+    int sampleCount = 1;
+    uint32_t usage = kMetalTextureUsageShaderRead;
+    uint32_t storageMode = kMetalStorageModeShared;
+};
+
+// The descriptor of an uploaded texture: depth 1 and the count as array
+// length for 2D and cube arrays, else the depth; usage shader read, render
+// target and pixel-format view.
+MetalTextureDesc MakeMetalUploadTextureDesc(TextureDimension dimension, uint32_t pixelFormat, int width, int height,
+                                            int depthOrCount, int levelCount);
+
+// Render-surface creation flags the descriptors read.
+enum : uint32_t
+{
+    kMetalSurfaceCreateMipmap = 0x2,
+    kMetalSurfaceCreateSRGB = 0x4,
+    kMetalSurfaceCreateRandomWrite = 0x10,
+    kMetalSurfaceCreatePlaceholder = 0x40,
+    kMetalSurfaceCreateMemoryless = 0x2000,
+};
+// The surface flag of a surface that renders single-sampled into its resolve
+// texture.
+constexpr int32_t kMetalSurfaceFlagResolve = 4;
+
+// What a render surface's texture descriptor depends on.
+struct MetalSurfaceTextureInput
+{
+    TextureDimension dimension = kTexDim2D;
+    int width = 1;
+    int height = 1;
+    // Depth of a 3D surface, slice count of a 2D array.
+    int depth = 1;
+    int samples = 1;
+    uint32_t creationFlags = 0;
+    int32_t surfaceFlags = 0;
+    bool memorylessSupported = false;
+};
+
+// The main texture's descriptor of a surface: single-sample with the resolve
+// flag, at most four samples, the full chain with the mipmap flag, shader
+// write with the random-write flag, memoryless where asked and supported.
+MetalTextureDesc MakeMetalSurfaceTextureDesc(const MetalSurfaceTextureInput& input, uint32_t pixelFormat);
+// A resolve texture's descriptor: the surface's with one sample, 2D, and
+// private storage in place of memoryless.
+MetalTextureDesc MakeMetalResolveTextureDesc(const MetalTextureDesc& surface);

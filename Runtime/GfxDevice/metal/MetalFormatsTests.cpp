@@ -127,3 +127,62 @@ TEST(MetalFormats, SamplerKeysAndTheirDescriptions)
     EXPECT_FALSE(other == key);
 }
 } // namespace
+
+namespace
+{
+TEST(MetalFormats, UploadDescriptorsByDimension)
+{
+    const MetalTextureDesc cube = MakeMetalUploadTextureDesc(kTexDimCUBE, 70, 32, 32, 1, 6);
+    EXPECT_EQ(cube.textureType, kMetalTextureTypeCube);
+    EXPECT_EQ(cube.usage, 21u);
+    EXPECT_EQ(cube.mipCount, 6);
+    const MetalTextureDesc array = MakeMetalUploadTextureDesc(kTexDim2DArray, 70, 8, 8, 5, 1);
+    EXPECT_EQ(array.textureType, kMetalTextureType2DArray);
+    EXPECT_EQ(array.depth, 1);
+    EXPECT_EQ(array.arrayLength, 5);
+    const MetalTextureDesc cubes = MakeMetalUploadTextureDesc(kTexDimCubeArray, 70, 8, 8, 2, 1);
+    EXPECT_EQ(cubes.textureType, kMetalTextureTypeCubeArray);
+    EXPECT_EQ(cubes.arrayLength, 2);
+    const MetalTextureDesc volume = MakeMetalUploadTextureDesc(kTexDim3D, 70, 8, 8, 4, 1);
+    EXPECT_EQ(volume.textureType, kMetalTextureType3D);
+    EXPECT_EQ(volume.depth, 4);
+    EXPECT_EQ(volume.arrayLength, 1);
+}
+
+TEST(MetalFormats, SurfaceDescriptorsFromTheSurfaceFields)
+{
+    MetalSurfaceTextureInput input;
+    input.width = 64;
+    input.height = 32;
+    input.samples = 8;
+    const MetalTextureDesc eight = MakeMetalSurfaceTextureDesc(input, 80);
+    EXPECT_EQ(eight.sampleCount, 4);
+    EXPECT_EQ(eight.textureType, kMetalTextureType2DMultisample);
+    EXPECT_EQ(eight.usage, 5u);
+    EXPECT_EQ(eight.mipCount, 1);
+
+    input.surfaceFlags = kMetalSurfaceFlagResolve;
+    input.creationFlags = kMetalSurfaceCreateMipmap | kMetalSurfaceCreateRandomWrite | kMetalSurfaceCreateMemoryless;
+    MetalTextureDesc resolved = MakeMetalSurfaceTextureDesc(input, 80);
+    EXPECT_EQ(resolved.sampleCount, 1);
+    EXPECT_EQ(resolved.textureType, kMetalTextureType2D);
+    EXPECT_EQ(resolved.mipCount, 7);
+    EXPECT_EQ(resolved.usage, 7u);
+    EXPECT_EQ(resolved.storageMode, kMetalStorageModeShared);
+    input.memorylessSupported = true;
+    resolved = MakeMetalSurfaceTextureDesc(input, 80);
+    EXPECT_EQ(resolved.storageMode, kMetalStorageModeMemoryless);
+    EXPECT_EQ(MakeMetalResolveTextureDesc(resolved).storageMode, kMetalStorageModePrivate);
+
+    input = MetalSurfaceTextureInput();
+    input.dimension = kTexDim2DArray;
+    input.depth = 3;
+    input.samples = 2;
+    const MetalTextureDesc array = MakeMetalSurfaceTextureDesc(input, 70);
+    EXPECT_EQ(array.textureType, kMetalTextureType2DArray);
+    EXPECT_EQ(array.arrayLength, 3);
+    const MetalTextureDesc arrayResolve = MakeMetalResolveTextureDesc(array);
+    EXPECT_EQ(arrayResolve.sampleCount, 1);
+    EXPECT_EQ(arrayResolve.textureType, kMetalTextureType2D);
+}
+} // namespace
