@@ -334,6 +334,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
+# The Metal layer's GPU thread completes command buffers.
+list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 # canvas batches culled and prepared by cameras with culling jobs on workers
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
@@ -467,6 +469,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The EAGL layer over EGL logs through the core, so it sits here too.
 set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
     DorodEAGL DorodEAGLTesting)
+# The in-memory Metal layer logs through the core as well.
+list(APPEND DOROD_LAYER_core DorodMetal)
 # The 2D rigid-body solver needs the memory manager only.
 list(APPEND DOROD_LAYER_core DorodPhysics2DSolver)
 # The scripting hooks the object model calls sit below it.
