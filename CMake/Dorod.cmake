@@ -340,8 +340,7 @@ list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
-# the Metal back end beside the Metal layer's GPU thread; its program blob fuzzer
-list(APPEND DOROD_THREADED_TESTS GfxDeviceMetalTests)
+# the Metal program blob fuzzer
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
