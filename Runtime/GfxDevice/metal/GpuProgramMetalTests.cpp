@@ -1,12 +1,9 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
-#include "Platform/Metal/MetalShell.h"
-#include "Runtime/Utilities/Log.h"
+#include "Runtime/GfxDevice/metal/MetalTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -14,17 +11,6 @@
 
 namespace
 {
-std::string* s_GpuProgramMetalConsole = nullptr;
-
-bool CaptureGpuProgramMetalConsole(int32_t, const char* format, va_list args)
-{
-    char text[4096];
-    std::vsnprintf(text, sizeof(text), format, args);
-    if (s_GpuProgramMetalConsole != nullptr)
-        *s_GpuProgramMetalConsole += text;
-    return false;
-}
-
 const char kMetalVertexSource[] = "#include <metal_stdlib>\n"
                                   "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
                                   "fragment half4 fragMain() { return half4(1); }\n";
@@ -49,34 +35,15 @@ std::vector<uint8_t> MakeMetalBlob(const std::string& name, const std::string& s
     return bytes;
 }
 
-class GpuProgramMetalTest : public ::testing::Test
+class GpuProgramMetalTest : public MetalBackEndTest
 {
 protected:
-    void SetUp() override
-    {
-        mtl::MetalProfile profile;
-        profile.hasDevice = true;
-        profile.featureSets = mtl::FeatureSetsOfFamily(3);
-        mtl::SetMetalProfile(profile);
-        s_GpuProgramMetalConsole = &m_Console;
-        SetConsoleHandler(&CaptureGpuProgramMetalConsole);
-    }
-    void TearDown() override
-    {
-        SetConsoleHandler(nullptr);
-        s_GpuProgramMetalConsole = nullptr;
-        mtl::ResetMetalLayerForTests();
-        DorodResetMetalShellForTests();
-    }
-
     GpuProgramMetal* Create(int type, const std::vector<uint8_t>& blob)
     {
         GpuProgramCreateInfo info;
         return static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(type, blob.data(), blob.size(), info));
     }
 
-    mtl::AutoreleasePool m_Pool;
-    std::string m_Console;
 };
 
 TEST_F(GpuProgramMetalTest, BlobTypesGiveVertexAndFragmentProgramsWithTheirDefaultFunction)
