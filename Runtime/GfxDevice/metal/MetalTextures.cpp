@@ -117,6 +117,8 @@ size_t GetMetalTextureRecordCount()
 
 namespace
 {
+} // namespace
+
 mtl::Ref<mtl::TextureDescriptor> NewMetalTextureDescriptor(const MetalTextureDesc& desc)
 {
     const mtl::Bundle* bundle = DorodGetMetalBundle();
@@ -140,6 +142,8 @@ mtl::Ref<mtl::TextureDescriptor> NewMetalTextureDescriptor(const MetalTextureDes
     return descriptor;
 }
 
+namespace
+{
 // One level image brought into the upload format.
 class MetalUploadConverter
 {

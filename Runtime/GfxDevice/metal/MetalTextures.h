@@ -28,6 +28,10 @@ struct MetalTextureRecord
 };
 static_assert(sizeof(MetalTextureRecord) <= 32, "a texture record fits a pool slot");
 
+// A texture descriptor of the bundle's class filled from desc (the usage only
+// where the class has that property); null without the class.
+mtl::Ref<mtl::TextureDescriptor> NewMetalTextureDescriptor(const MetalTextureDesc& desc);
+
 // The record of an id, or null. The record stays valid until the id is
 // deleted on the device thread.
 MetalTextureRecord* FindMetalTextureRecord(TextureID id);
