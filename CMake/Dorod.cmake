@@ -477,6 +477,8 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
+# The Metal back end over the Metal layer.
+list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
