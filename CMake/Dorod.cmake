@@ -336,12 +336,12 @@ list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 # The Metal layer's GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
+# the Metal program blob fuzzer
+list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
-# the Metal program blob fuzzer
-list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -479,7 +479,7 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
-# The Metal back end.
+# The Metal back end over the Metal layer.
 list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
