@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include "Platform/Metal/MetalShell.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -253,6 +254,43 @@ void UploadMetalTexture(mtl::Device* device, TextureID id, TextureDimension dime
     }
 }
 
+void UploadMetalTextureFromDevice(mtl::Device* device, MetalUploadKind kind, TextureID id, const uint8_t* data,
+                                  size_t dataSize, int width, int height, int depthOrCount, int graphicsFormat,
+                                  int mipCount)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int textureFormat = GetTextureFormat(uint32_t(graphicsFormat));
+    const bool srgb = IsSRGBFormat(uint32_t(graphicsFormat));
+    const size_t chain = size_t(std::max<int64_t>(CalculateMipChainSize(width, width, textureFormat, mipCount), 0));
+    switch (kind)
+    {
+    case kMetalUpload2D:
+        UploadMetalTexture(device, id, kTexDim2D, textureFormat, data, dataSize, 0, width, height, 1, mipCount, srgb);
+        break;
+    case kMetalUploadCube:
+        UploadMetalTexture(device, id, kTexDimCUBE, textureFormat, data, dataSize, chain, width, width, 1, mipCount,
+                           srgb);
+        break;
+    case kMetalUpload3D:
+        UploadMetalTexture(device, id, kTexDim3D, textureFormat, data, dataSize, 0, width, height, depthOrCount,
+                           mipCount, false);
+        break;
+    case kMetalUpload2DArray:
+    {
+        const size_t slice =
+            size_t(std::max<int64_t>(CalculateMipChainSize(width, height, textureFormat, mipCount), 0));
+        UploadMetalTexture(device, id, kTexDim2DArray, textureFormat, data, dataSize, slice, width, height,
+                           std::max(depthOrCount, 0), mipCount, srgb);
+        break;
+    }
+    case kMetalUploadCubeArray:
+        UploadMetalTexture(device, id, kTexDimCubeArray, textureFormat, data, dataSize, chain, width, width,
+                           std::max(depthOrCount, 0), mipCount, srgb);
+        break;
+    }
+}
+
 void UpdateMetalTextureRegion(TextureID id, const uint8_t* data, int x, int y, int width, int height,
                               int textureFormat)
 {
@@ -389,6 +427,23 @@ void MetalTextureBindings::BindTexture(int stage, int textureSlot, int samplerSl
             render->SetFragmentSamplerState(sampler, uint32_t(samplerSlot));
         m_BoundSamplers[stage][samplerSlot] = record.samplerKey;
     }
+}
+
+void MetalTextureBindings::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures,
+                                       mtl::RenderCommandEncoder* render, mtl::ComputeCommandEncoder* compute)
+{
+    int metalStage = -1;
+    if (stage == kShaderVertex)
+        metalStage = 1;
+    else if (stage == kShaderFragment)
+        metalStage = 2;
+    else if (stage == kShaderCompute)
+        metalStage = 0;
+    if (metalStage < 0 || textures == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        BindTexture(metalStage, textures[i].bindPoint, textures[i].samplerBindPoint, textures[i].textureID, render,
+                    compute);
 }
 
 void MetalTextureBindings::RebindAll(mtl::RenderCommandEncoder* encoder)

@@ -59,6 +59,26 @@ void UploadMetalTexture(mtl::Device* device, TextureID id, TextureDimension dime
                         const uint8_t* data, size_t dataSize, size_t stride, int width, int height, int depth,
                         int mipCount, bool srgb);
 
+// The device's upload entry points over UploadMetalTexture. format is the
+// graphics format the device is given, turned into a texture format and an
+// sRGB flag; each image of a cube, array or cube array is one full chain of
+// mipCount levels.
+enum MetalUploadKind
+{
+    kMetalUpload2D,
+    kMetalUploadCube,
+    kMetalUpload3D,
+    kMetalUpload2DArray,
+    kMetalUploadCubeArray
+};
+// width and height: the image size (a cube's and cube array's side is
+// width); depthOrCount: the depth of a 3D texture, the slice count of a 2D
+// array, the cube count of a cube array (else ignored). Nothing for a side
+// of 0 or less.
+void UploadMetalTextureFromDevice(mtl::Device* device, MetalUploadKind kind, TextureID id, const uint8_t* data,
+                                  size_t dataSize, int width, int height, int depthOrCount, int graphicsFormat,
+                                  int mipCount);
+
 // Writes a rectangle into level 0, slice 0 of the id's texture with rows of
 // width x bytes per pixel of the format; nothing without a record.
 void UpdateMetalTextureRegion(TextureID id, const uint8_t* data, int x, int y, int width, int height,
@@ -100,6 +120,10 @@ public:
     // object and the sampler key are compared); compute binds on the compute
     // encoder every time. Slots outside the ranges bind nothing.
     void BindTexture(int stage, int textureSlot, int samplerSlot, TextureID id, mtl::RenderCommandEncoder* render,
+                     mtl::ComputeCommandEncoder* compute);
+    // GfxDevice::SetTextures: each entry bound for the engine's stage
+    // (vertex, fragment or compute; other stages bind nothing).
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures, mtl::RenderCommandEncoder* render,
                      mtl::ComputeCommandEncoder* compute);
     // Sets every remembered vertex and fragment texture and sampler on a new
     // encoder; ids that no longer exist are forgotten.

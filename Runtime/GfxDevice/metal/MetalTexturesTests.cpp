@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include "Runtime/GfxDevice/metal/MetalTestFixture.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -298,5 +299,44 @@ TEST_F(MetalTexturesTest, CopyPairsReadResolveTexturesAndViewUnrenderableDestina
     EXPECT_EQ(viewed.destination->GetPixelFormat(), kMetalPixelFormatRGBA8Unorm);
     EXPECT_EQ(viewed.destination->ParentTexture(), GetMetalTexture(TextureID(13)));
     EXPECT_FALSE(MetalCopyPair(m_ID, TextureID(99), false).valid);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MetalTexturesTest, DeviceUploadsTakeTheGraphicsFormatsColourSpace)
+{
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    UploadMetalTextureFromDevice(m_Device, kMetalUpload2D, m_ID, pixel, 4, 1, 1, 1, kFormatR8G8B8A8_UNorm, 1);
+    EXPECT_EQ(GetMetalTexture(m_ID)->GetPixelFormat(), kMetalPixelFormatRGBA8Unorm);
+    UploadMetalTextureFromDevice(m_Device, kMetalUpload2D, m_ID, pixel, 4, 1, 1, 1, kFormatR8G8B8A8_SRGB, 1);
+    EXPECT_EQ(GetMetalTexture(m_ID)->GetPixelFormat(), kMetalPixelFormatRGBA8UnormSRGB);
+    // 3D textures are linear.
+    UploadMetalTextureFromDevice(m_Device, kMetalUpload3D, m_ID, pixel, 4, 1, 1, 1, kFormatR8G8B8A8_SRGB, 1);
+    EXPECT_EQ(GetMetalTexture(m_ID)->GetPixelFormat(), kMetalPixelFormatRGBA8Unorm);
+
+    // A cube array of two cubes of 2 x 2 with two levels: each face is one
+    // chain of 20 bytes.
+    const std::vector<uint8_t> faces = Counting(12 * 20);
+    UploadMetalTextureFromDevice(m_Device, kMetalUploadCubeArray, TextureID(12), faces.data(), faces.size(), 2, 2, 2,
+                                 kFormatR8G8B8A8_UNorm, 2);
+    mtl::Texture* cubes = GetMetalTexture(TextureID(12));
+    ASSERT_NE(cubes, nullptr);
+    EXPECT_EQ(cubes->GetTextureType(), mtl::kTextureTypeCubeArray);
+    EXPECT_EQ(cubes->SliceCount(), 12u);
+    EXPECT_EQ(std::memcmp(cubes->LevelBytes(1, 11), faces.data() + 11 * 20 + 16, 4), 0);
+
+    // Binding through the engine's stages.
+    MetalTextureBindings bindings(m_Device);
+    mtl::RenderCommandEncoder* encoder = NewRenderEncoder();
+    GfxTextureParam entries[2];
+    entries[0].textureID = m_ID;
+    entries[0].bindPoint = 1;
+    entries[1].textureID = TextureID(12);
+    entries[1].bindPoint = 2;
+    bindings.SetTextures(kShaderVertex, 2, entries, encoder, nullptr);
+    bindings.SetTextures(kShaderGeometry, 2, entries, encoder, nullptr);
+    EXPECT_EQ(encoder->CountCalls("setVertexTexture:atIndex:"), 2u);
+    EXPECT_EQ(encoder->CountCalls("setFragmentTexture:atIndex:"), 0u);
 }
 } // namespace
