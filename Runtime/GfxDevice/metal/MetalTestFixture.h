@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class MetalBackEndTest : public ::testing::Test
@@ -23,6 +24,7 @@ protected:
         profile.hasDevice = true;
         profile.featureSets = mtl::FeatureSetsOfFamily(3);
         mtl::SetMetalProfile(profile);
+        m_Pool.reset(new mtl::AutoreleasePool());
         m_Device = DorodGetMetalDevice();
         ConsoleText() = &m_Console;
         SetConsoleHandler(&CaptureConsole);
@@ -37,6 +39,10 @@ protected:
         ConsoleText() = nullptr;
         GetGraphicsCaps() = *m_SavedCaps;
         delete m_SavedCaps;
+        // What the test's encoders and command buffers hold goes before the
+        // device does.
+        m_Queue = nullptr;
+        m_Pool.reset();
         mtl::ResetMetalLayerForTests();
         DorodResetMetalShellForTests();
     }
@@ -54,7 +60,7 @@ protected:
         return m_Queue->GetCommandBuffer()->GetRenderCommandEncoder(pass.Get());
     }
 
-    mtl::AutoreleasePool m_Pool;
+    std::unique_ptr<mtl::AutoreleasePool> m_Pool;
     mtl::Device* m_Device = nullptr;
     mtl::Ref<mtl::CommandQueue> m_Queue;
     std::string m_Console;
