@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
+#include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -138,5 +139,30 @@ TEST_F(GpuProgramMetalTest, WithoutADeviceNothingCompiles)
     GpuProgramMetal program(nullptr);
     EXPECT_FALSE(program.CreateFromSource(1, kMetalVertexSource, sizeof(kMetalVertexSource) - 1, "vertMain"));
     EXPECT_EQ(program.GetFunctionCount(), 0u);
+}
+// The shared creation path on the Metal device reaches the Metal factory for
+// types 23 and 24 only.
+class GpuProgramMetalFactoryTest : public MetalDeviceTest
+{
+};
+
+TEST_F(GpuProgramMetalFactoryTest, TheDeviceCreatesMetalProgramsThroughTheSharedFactory)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    GfxDevice* previousReal = GetRealGfxDevice();
+    SetRealGfxDevice(m_Device);
+    InstallGpuProgramFactoryMetal();
+    const std::vector<uint8_t> blob = MakeMetalBlob("vertMain", kMetalVertexSource);
+    GpuProgramCreateInfo info;
+    GpuProgram* vertex = CreateGpuProgram(kGpuProgramMetalVS, blob.data(), blob.size(), info);
+    GpuProgram* glsl = CreateGpuProgram(kGpuProgramGLSLFirst, blob.data(), blob.size(), info);
+    SetGpuProgramFactories(nullptr, nullptr);
+    SetRealGfxDevice(previousReal);
+
+    ASSERT_NE(dynamic_cast<GpuProgramMetal*>(vertex), nullptr);
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(vertex)->GetStage(), GpuProgramMetal::kStageVertex);
+    EXPECT_TRUE(vertex->IsSupported());
+    EXPECT_EQ(glsl, nullptr);
+    delete vertex;
 }
 } // namespace
