@@ -110,7 +110,15 @@ uint8_t* BufferMetal::BeginWrite(uint32_t offset, uint32_t size)
         if (m_Pool->Allocate(length, &fresh, 1) == nullptr)
             return nullptr;
         if (m_Allocation.buffer)
-            std::memcpy(fresh.Data(), m_Allocation.Data(), std::min(fresh.size, m_Allocation.size));
+        {
+            // The old contents carry over except where the caller is about
+            // to write.
+            const uint32_t carried = std::min(fresh.size, m_Allocation.size);
+            const uint32_t from = std::min(offset, carried);
+            const uint32_t to = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(offset) + size, carried));
+            std::memcpy(fresh.Data(), m_Allocation.Data(), from);
+            std::memcpy(fresh.Data() + to, m_Allocation.Data() + to, carried - to);
+        }
         m_Allocation = std::move(fresh);
         ApplyDebugName();
     }

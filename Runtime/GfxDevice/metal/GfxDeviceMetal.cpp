@@ -448,13 +448,6 @@ int GfxDeviceMetal::GetDefaultRTFormat() const
     return DorodMetalWideColorGamutActive() ? 27 : 0;
 }
 
-void GfxDeviceMetal::UpdateTextureByPlugin(void* callback, int eventID, void* data)
-{
-    // Native textures of ids are the texture records' (the texture binder);
-    // until an id has one there is nothing to update.
-    GfxDevice::UpdateTextureByPlugin(callback, eventID, data);
-}
-
 void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
     m_ActiveTargets = setup;

@@ -80,7 +80,6 @@ public:
     int GetDefaultRTFormat() const override;
     int GetDefaultHDRRTFormat() const override { return 2; }
     void* GetNativeGfxDevice() override { return GetMetalDevice(); }
-    void UpdateTextureByPlugin(void* callback, int eventID, void* data) override;
 
     // The frame's end after the present: waits for a free frame slot and
     // commits the command buffer with a handler that records its frame.

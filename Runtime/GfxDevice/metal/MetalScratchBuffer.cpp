@@ -18,7 +18,7 @@ double ScratchNow()
 // Reset hands over chunks the GPU may still read; the device frees them
 // later. Guarded by its own mutex: pools of buffers on other threads may
 // reset at the same time.
-Mutex s_DeferredMutex;
+std::mutex s_DeferredMutex;
 std::deque<ScratchChunk*> s_DeferredChunks;
 
 // A chunk stamped with frame f is free once the completed frame passed it.
@@ -56,7 +56,7 @@ void MetalScratchBuffer::ReleaseChunk(ScratchChunk* chunk)
 
 uint8_t* MetalScratchBuffer::Allocate(uint32_t size, ScratchAllocation* out, uint32_t alignment)
 {
-    ScopedMutexLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto aligned = [alignment](uint64_t offset) {
         return alignment > 1 ? (offset + alignment - 1) / alignment * alignment : offset;
     };
@@ -196,7 +196,7 @@ void MetalScratchBuffer::Trim()
     if (m_IdleMinimum >= 2)
     {
         int32_t n = std::max(1, (m_IdleMinimum - 1) / 3);
-        ScopedMutexLock lock(m_Mutex);
+        std::lock_guard<std::mutex> lock(m_Mutex);
         for (auto it = m_Pool.begin(); it != m_Pool.end() && n > 0;)
         {
             if (m_Pool.size() <= m_MinimumKept ||
@@ -218,7 +218,7 @@ void MetalScratchBuffer::Trim()
 
 void MetalScratchBuffer::Reset()
 {
-    ScopedMutexLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     for (ScratchChunk* chunk : m_Pool)
         ReleaseChunk(chunk);
     m_Pool.clear();
@@ -228,7 +228,7 @@ void MetalScratchBuffer::Reset()
             ReleaseChunk(m_Current);
         else
         {
-            ScopedMutexLock deferredLock(s_DeferredMutex);
+            std::lock_guard<std::mutex> deferredLock(s_DeferredMutex);
             s_DeferredChunks.push_back(m_Current);
         }
         m_Current = nullptr;
@@ -241,7 +241,7 @@ void ReleaseDeferredChunks(bool force)
 {
     if (!force && GetMetalFrameNumber() % 10 != 0)
         return;
-    ScopedMutexLock lock(s_DeferredMutex);
+    std::lock_guard<std::mutex> lock(s_DeferredMutex);
     for (auto it = s_DeferredChunks.begin(); it != s_DeferredChunks.end();)
     {
         if (force || ChunkIsIdle(**it))
@@ -256,6 +256,6 @@ void ReleaseDeferredChunks(bool force)
 
 size_t GetDeferredChunkCount()
 {
-    ScopedMutexLock lock(s_DeferredMutex);
+    std::lock_guard<std::mutex> lock(s_DeferredMutex);
     return s_DeferredChunks.size();
 }

@@ -9,10 +9,10 @@
 #pragma once
 
 #include "Platform/Metal/Metal.h"
-#include "Runtime/Threads/Mutex.h"
 
 #include <cstdint>
 #include <deque>
+#include <mutex>
 
 // One buffer of a pool, allocated under the graphics-device label.
 struct ScratchChunk
@@ -96,7 +96,8 @@ private:
     int32_t m_TrimCounter = 0;
     ScratchChunk* m_Current = nullptr;
     std::deque<ScratchChunk*> m_Pool;
-    Mutex m_Mutex;
+    // Not recursive: nothing under it takes it again.
+    std::mutex m_Mutex;
 
     friend void ReleaseDeferredChunks(bool force);
 };

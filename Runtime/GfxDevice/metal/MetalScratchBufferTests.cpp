@@ -248,3 +248,73 @@ TEST_F(MetalDynamicVBOTest, ChunksAreSlicesOfThePoolAlignedToTheStride)
     EXPECT_EQ(m_Device->GetFrameStatsRecord().GetDrawStats().dynamicIndexBytes, 12u);
 }
 } // namespace
+
+namespace
+{
+// Keeps what the dynamic VBO hands to DrawBuffers.
+class DrawCapturingMetalDevice : public GfxDeviceMetal
+{
+public:
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*) override
+    {
+        drawn.assign(ranges, ranges + rangeCount);
+        indexOffset = indexBuffer != nullptr ? static_cast<BufferMetal*>(indexBuffer)->GetBindOffset() : -1;
+        vertexOffset = streamCount > 0 ? static_cast<BufferMetal*>(streams[0].buffer)->GetBindOffset() : -1;
+        wrapperOwnsStorage = streamCount > 0 && static_cast<BufferMetal*>(streams[0].buffer)->OwnsStorage();
+        stride = streamCount > 0 ? streams[0].stride : 0;
+    }
+    std::vector<DrawBuffersRange> drawn;
+    int64_t indexOffset = -2, vertexOffset = -2;
+    bool wrapperOwnsStorage = true;
+    uint32_t stride = 0;
+};
+
+class MetalDynamicVBODrawTest : public MetalDeviceTest
+{
+protected:
+    DrawCapturingMetalDevice* MakeCapturingDevice()
+    {
+        mtl::SetMetalProfile(Family3Profile());
+        if (!LoadMetalClasses())
+            return nullptr;
+        DorodInitMainScreenRendering();
+        SetMetalDevice(DorodGetMetalDevice());
+        GfxDeviceMetal::InitCaps(DorodGetMetalDevice());
+        auto* device = NewGfxDevice<DrawCapturingMetalDevice>();
+        m_Device = device;
+        return device;
+    }
+};
+
+TEST_F(MetalDynamicVBODrawTest, RangesCountInVerticesAndTheWrappersCarryTheSliceOffsets)
+{
+    DrawCapturingMetalDevice* device = MakeCapturingDevice();
+    ASSERT_NE(device, nullptr);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBO::ChunkHandle padding, chunk;
+    // A first chunk of 3 x 12 bytes puts the next at byte 40 (a multiple of 20).
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &padding));
+    vbo.ReleaseChunk(padding, 3, 0);
+    ASSERT_TRUE(vbo.GetChunk(20, 4, 6, kPrimitiveTriangles, &chunk));
+    vbo.ReleaseChunk(chunk, 4, 6);
+    const auto* record = static_cast<const MetalChunkRecord*>(vbo.GetChunkRecord(chunk, false));
+    ASSERT_NE(record, nullptr);
+
+    // The whole chunk, then two ranges starting at byte 0 and at vertex 2.
+    vbo.DrawChunk(chunk, 1, 1, nullptr);
+    ASSERT_EQ(device->drawn.size(), 1u);
+    EXPECT_EQ(device->drawn[0].baseVertex, 0u);
+    EXPECT_EQ(device->drawn[0].firstIndexByte, 0u);
+    EXPECT_EQ(device->vertexOffset, 40);
+    EXPECT_EQ(device->indexOffset, int64_t(record->indexPart.offset));
+    EXPECT_FALSE(device->wrapperOwnsStorage);
+    EXPECT_EQ(device->stride, 20u);
+
+    const DynamicVBO::DrawRange ranges[2] = {{20, 0, 2, 0, 3}, {20, 40, 2, 6, 3}};
+    vbo.DrawChunk(chunk, 1, 1, nullptr, ranges, 2);
+    ASSERT_EQ(device->drawn.size(), 2u);
+    EXPECT_EQ(device->drawn[1].baseVertex, 2u);
+    EXPECT_EQ(device->drawn[1].firstIndexByte, 6u);
+}
+} // namespace
