@@ -2,6 +2,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
@@ -25,11 +26,26 @@ void BM_UploadMippedRGBA8TextureMetal(benchmark::State& state)
     profile.featureSets = mtl::FeatureSetsOfFamily(3);
     mtl::SetMetalProfile(profile);
     mtl::Device* device = DorodGetMetalDevice();
+    LoadMetalClasses();
+    SetMetalDevice(device);
     const size_t chainBytes = size_t(CalculateMipChainSize(kTexturesMetalBenchmarkSize, kTexturesMetalBenchmarkSize,
                                                            kTexFormatRGBA32, kTexturesMetalBenchmarkMips));
     const std::vector<uint8_t> chain(chainBytes, 0x5A);
     std::vector<uint8_t> copy(chainBytes);
     const TextureID id(1000001);
+    {
+        // The texture must exist, or the engine's side measures nothing.
+        UploadMetalTexture(device, id, kTexDim2D, kTexFormatRGBA32, chain.data(), chain.size(), 0,
+                           kTexturesMetalBenchmarkSize, kTexturesMetalBenchmarkSize, 1, kTexturesMetalBenchmarkMips,
+                           false);
+        mtl::Texture* texture = GetMetalTexture(id);
+        if (texture == nullptr || texture->MipmapLevelCount() != uint32_t(kTexturesMetalBenchmarkMips))
+        {
+            state.SkipWithError("the layer made no mipped texture");
+            return;
+        }
+        DeleteMetalTextureRecord(id);
+    }
     BenchmarkRatio::Run(
         state, 1,
         [&] {
@@ -37,6 +53,7 @@ void BM_UploadMippedRGBA8TextureMetal(benchmark::State& state)
             UploadMetalTexture(device, id, kTexDim2D, kTexFormatRGBA32, chain.data(), chain.size(), 0,
                                kTexturesMetalBenchmarkSize, kTexturesMetalBenchmarkSize, 1,
                                kTexturesMetalBenchmarkMips, false);
+            benchmark::DoNotOptimize(GetMetalTexture(id));
             DeleteMetalTextureRecord(id);
         },
         [&] {
@@ -44,6 +61,9 @@ void BM_UploadMippedRGBA8TextureMetal(benchmark::State& state)
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         });
+    if (GetMetalTextureRecordCount() != 0)
+        state.SkipWithError("the upload left a texture record behind");
+    SetMetalDevice(nullptr);
     mtl::ResetMetalLayerForTests();
     DorodResetMetalShellForTests();
 }

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
-#include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -71,9 +71,7 @@ mtl::Ref<mtl::Library> CreateMetalLibraryFromSource(mtl::Device* device, const c
 {
     if (device == nullptr)
         return nullptr;
-    mtl::Ref<mtl::CompileOptions> options;
-    if (const mtl::Bundle* bundle = DorodGetMetalBundle())
-        options = mtl::New<mtl::CompileOptions>(bundle->ClassNamed(mtl::CompileOptions::kClassName));
+    mtl::Ref<mtl::CompileOptions> options = NewMetalDescriptor<mtl::CompileOptions>(kMetalClassCompileOptions);
     if (options)
         options->fastMathEnabled = fastMath;
     const core::string text = MakeMetalRemapSource(source != nullptr ? source : "", source != nullptr ? length : 0,
@@ -103,7 +101,7 @@ mtl::Ref<mtl::Function> GetMetalFunctionByName(mtl::Library* library, const char
 
 GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo&)
 {
-    GpuProgramMetal* program = new GpuProgramMetal(DorodGetMetalDevice());
+    GpuProgramMetal* program = new GpuProgramMetal(GetMetalDevice());
     const MetalProgramBlob blob = ReadMetalProgramBlob(code, codeSize);
     if (blob.valid)
         program->CreateFromShaderLabSource(programType, blob.entryName.c_str(), blob.source, blob.sourceLength);

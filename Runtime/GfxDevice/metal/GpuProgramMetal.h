@@ -78,8 +78,8 @@ mtl::Ref<mtl::Library> CreateMetalLibraryFromSource(mtl::Device* device, const c
 // point '%s'\n" printed.
 mtl::Ref<mtl::Function> GetMetalFunctionByName(mtl::Library* library, const char* entryName);
 
-// The program factory for types 23 and 24: a program over the shell's Metal
-// device from a MetalProgramBlob; a blob whose source offset is not inside it
+// The program factory for types 23 and 24: a program over the back end's
+// Metal device from a MetalProgramBlob; a blob whose source offset is not inside it
 // gives a program without source that is not marked unsupported.
 GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info);
 // Installs the factory through SetGpuProgramFactories (GLSL types then make

@@ -1,11 +1,12 @@
 // What the Metal back end's tests share: a layer profile with a family-3
-// device, an autorelease pool per test, the console captured, and the layer
+// device that the back end runs on, its classes looked up, an autorelease pool per test, the console captured, and the layer
 // put back afterwards (its rejected calls are failures of the test).
 #pragma once
 
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ protected:
         mtl::SetMetalProfile(profile);
         m_Pool.reset(new mtl::AutoreleasePool());
         m_Device = DorodGetMetalDevice();
+        LoadMetalClasses();
+        SetMetalDevice(m_Device);
         ConsoleText() = &m_Console;
         SetConsoleHandler(&CaptureConsole);
         m_SavedCaps = new GraphicsCaps(GetGraphicsCaps());
@@ -43,6 +46,7 @@ protected:
         // device does.
         m_Queue = nullptr;
         m_Pool.reset();
+        SetMetalDevice(nullptr);
         mtl::ResetMetalLayerForTests();
         DorodResetMetalShellForTests();
     }

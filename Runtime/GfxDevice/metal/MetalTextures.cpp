@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
-#include "Platform/Metal/MetalShell.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecordPool.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -122,11 +122,8 @@ namespace
 
 mtl::Ref<mtl::TextureDescriptor> NewMetalTextureDescriptor(const MetalTextureDesc& desc)
 {
-    const mtl::Bundle* bundle = DorodGetMetalBundle();
-    if (bundle == nullptr)
-        return nullptr;
-    const mtl::Class* cls = bundle->ClassNamed(mtl::TextureDescriptor::kClassName);
-    mtl::Ref<mtl::TextureDescriptor> descriptor = mtl::New<mtl::TextureDescriptor>(cls);
+    mtl::Ref<mtl::TextureDescriptor> descriptor =
+        NewMetalDescriptor<mtl::TextureDescriptor>(kMetalClassTextureDescriptor);
     if (!descriptor)
         return nullptr;
     descriptor->textureType = mtl::TextureType(desc.textureType);
@@ -138,7 +135,7 @@ mtl::Ref<mtl::TextureDescriptor> NewMetalTextureDescriptor(const MetalTextureDes
     descriptor->mipmapLevelCount = uint32_t(std::max(desc.mipCount, 1));
     descriptor->sampleCount = uint32_t(std::max(desc.sampleCount, 1));
     descriptor->storageMode = mtl::StorageMode(desc.storageMode);
-    if (mtl::ClassHasProperty(cls, "usage"))
+    if (mtl::ClassHasProperty(GetMetalClass(kMetalClassTextureDescriptor), "usage"))
         descriptor->usage = desc.usage;
     return descriptor;
 }
@@ -484,10 +481,8 @@ mtl::SamplerState* MetalTextureBindings::GetSamplerState(const MetalSamplerKey& 
         return found->second.Get();
     if (m_Device == nullptr)
         return nullptr;
-    const mtl::Bundle* bundle = DorodGetMetalBundle();
     mtl::Ref<mtl::SamplerDescriptor> descriptor =
-        bundle != nullptr ? mtl::New<mtl::SamplerDescriptor>(bundle->ClassNamed(mtl::SamplerDescriptor::kClassName))
-                          : nullptr;
+        NewMetalDescriptor<mtl::SamplerDescriptor>(kMetalClassSamplerDescriptor);
     if (!descriptor)
         return nullptr;
     const MetalSamplerDescription description = DescribeMetalSampler(key);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include <algorithm>
@@ -79,6 +80,15 @@ mtl::Ref<mtl::Texture> CreateMetalResolveTexture(mtl::Device* device, RenderSurf
     return texture;
 }
 } // namespace
+
+MetalSurfaceSupport GetMetalSurfaceSupport()
+{
+    const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
+    MetalSurfaceSupport support;
+    support.memoryless = caps.memorylessAllowed;
+    support.depthResolve = caps.hasDepthResolve;
+    return support;
+}
 
 size_t GetMetalSurfaceStructSize(bool colorSurface)
 {

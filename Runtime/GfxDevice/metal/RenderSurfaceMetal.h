@@ -57,6 +57,9 @@ struct MetalSurfaceSupport
     bool depthResolve = false;
 };
 
+// The device's answers, from the Metal section of the capabilities.
+MetalSurfaceSupport GetMetalSurfaceSupport();
+
 // Always succeeds; a missing or placeholder surface gets no texture.
 bool CreateMetalColorSurface(mtl::Device* device, const MetalSurfaceSupport& support, RenderSurfaceMetal* surface,
                              int renderTextureFormat);

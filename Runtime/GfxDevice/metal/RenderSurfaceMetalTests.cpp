@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
@@ -228,5 +229,30 @@ TEST_F(RenderSurfaceMetalTest, DisplaySurfacesWrapTheShellsTextures)
     EXPECT_EQ(RegisterDisplayTexture(m_Records, TextureID(), nullptr), TextureID());
     DeleteMetalTextureRecord(id);
     DeleteMetalTextureRecord(fresh);
+}
+} // namespace
+
+namespace
+{
+class RenderSurfaceMetalDeviceTest : public MetalDeviceTest
+{
+};
+
+TEST_F(RenderSurfaceMetalDeviceTest, SupportFollowsTheDevicesCapabilities)
+{
+    mtl::MetalProfile family1 = Family3Profile();
+    family1.featureSets = mtl::FeatureSetsOfFamily(1);
+    family1.iosVersion = "9.3.0";
+    ASSERT_NE(MakeDevice(family1), nullptr);
+    MetalSurfaceSupport support = GetMetalSurfaceSupport();
+    EXPECT_FALSE(support.memoryless);
+    EXPECT_FALSE(support.depthResolve);
+    DestroyDevice();
+    mtl::ResetMetalLayerForTests();
+    DorodResetMetalShellForTests();
+    ASSERT_NE(MakeDevice(), nullptr);
+    support = GetMetalSurfaceSupport();
+    EXPECT_TRUE(support.memoryless);
+    EXPECT_TRUE(support.depthResolve);
 }
 } // namespace
