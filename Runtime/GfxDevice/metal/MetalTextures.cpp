@@ -9,6 +9,7 @@
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <new>
@@ -242,8 +243,16 @@ void UploadMetalTexture(mtl::Device* device, TextureID id, TextureDimension dime
                     return;
                 }
                 const uint8_t* bytes = converter.Convert(source, sourceBytes, w, h);
-                if (bytes != nullptr)
-                    texture->ReplaceRegion(mtl::Region::Make3D(0, 0, uint32_t(z), uint32_t(w), uint32_t(h), 1),
+                if (bytes == nullptr)
+                {
+                    LogString(Format("Metal: texture format %d cannot be converted for its upload; the texture "
+                                     "keeps no data",
+                                     sourceFormat)
+                                  .c_str(),
+                              __FILE__, __LINE__, kLogModeError);
+                    return;
+                }
+                texture->ReplaceRegion(mtl::Region::Make3D(0, 0, uint32_t(z), uint32_t(w), uint32_t(h), 1),
                                            uint32_t(level), uint32_t(image), bytes, rowBytes, imageBytes);
                 source += sourceBytes;
             }

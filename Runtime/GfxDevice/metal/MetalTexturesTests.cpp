@@ -93,6 +93,15 @@ TEST_F(MetalTexturesTest, UnsampleableCompressedFormatsAreDecompressedWithTheWar
     std::vector<uint8_t> expected(64);
     ASSERT_TRUE(DecompressTextureImage(45, 4, 4, block, sizeof(block), 4, 4, expected.data()));
     EXPECT_EQ(std::memcmp(texture->LevelBytes(0, 0), expected.data(), 64), 0);
+
+    // A format the engine cannot decode leaves the texture empty with an
+    // error rather than uploading undecoded bytes.
+    GetGraphicsCaps().supportsTextureFormat[10] = false;
+    LogCapture log;
+    UploadMetalTexture(m_Device, TextureID(12), kTexDim2D, 10, block, sizeof(block), 0, 4, 4, 1, 1, false);
+    EXPECT_TRUE(log.Contains(LogType_Error, "texture format 10 cannot be converted"));
+    ASSERT_NE(GetMetalTexture(TextureID(12)), nullptr);
+    EXPECT_EQ(GetMetalTexture(TextureID(12))->GetPixelFormat(), kMetalPixelFormatRGBA8Unorm);
 }
 
 TEST_F(MetalTexturesTest, VolumesArraysAndShortData)
