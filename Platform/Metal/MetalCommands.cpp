@@ -928,6 +928,41 @@ void BlitCommandEncoder::CopyFromTexture(Texture* source, uint32_t sourceSlice, 
                          src + (sourceOrigin.z + z) * sImage + sFirst + row * sLevelRow, sRow);
 }
 
+namespace
+{
+// The checked rows of a copy between a buffer and a texture region, in
+// either direction.
+bool CopyBetweenBufferAndTexture(const char* selector, Buffer* buffer, uint64_t bufferOffset, uint64_t bytesPerRow,
+                                 uint64_t bytesPerImage, Texture* texture, uint32_t slice, uint32_t level,
+                                 Origin origin, Size size, bool toTexture)
+{
+    size_t row, rows, levelRow, image, first;
+    if (buffer == nullptr || !BlitSpan(selector, texture, slice, level, origin, size, row, rows, levelRow, image, first))
+        return false;
+    const uint32_t depth = std::max<uint32_t>(size.depth, 1);
+    const uint64_t perImage = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
+    if (rows == 0 || bytesPerRow < row ||
+        bufferOffset + perImage * (depth - 1) + bytesPerRow * (rows - 1) + row > buffer->Length())
+    {
+        ReportRejected(selector, "the buffer range leaves the buffer");
+        return false;
+    }
+    uint8_t* texels = texture->LevelBytes(level, slice);
+    uint8_t* bytes = static_cast<uint8_t*>(buffer->Contents()) + bufferOffset;
+    for (uint32_t z = 0; z < depth; ++z)
+        for (size_t r = 0; r < rows; ++r)
+        {
+            uint8_t* inTexture = texels + (origin.z + z) * image + first + r * levelRow;
+            uint8_t* inBuffer = bytes + z * perImage + r * bytesPerRow;
+            if (toTexture)
+                std::memcpy(inTexture, inBuffer, row);
+            else
+                std::memcpy(inBuffer, inTexture, row);
+        }
+    return true;
+}
+} // namespace
+
 void BlitCommandEncoder::CopyFromBufferToTexture(Buffer* source, uint64_t sourceOffset, uint64_t sourceBytesPerRow,
                                                  uint64_t sourceBytesPerImage, Size sourceSize, Texture* destination,
                                                  uint32_t destinationSlice, uint32_t destinationLevel,
@@ -935,27 +970,15 @@ void BlitCommandEncoder::CopyFromBufferToTexture(Buffer* source, uint64_t source
 {
     const char* s = "copyFromBuffer:sourceOffset:sourceBytesPerRow:sourceBytesPerImage:sourceSize:toTexture:"
                     "destinationSlice:destinationLevel:destinationOrigin:";
-    size_t row, rows, levelRow, image, first;
-    if (source == nullptr || !BlitSpan(s, destination, destinationSlice, destinationLevel, destinationOrigin,
-                                       sourceSize, row, rows, levelRow, image, first))
-        return;
-    const uint32_t depth = std::max<uint32_t>(sourceSize.depth, 1);
-    const uint64_t perImage = sourceBytesPerImage != 0 ? sourceBytesPerImage : sourceBytesPerRow * rows;
-    if (sourceBytesPerRow < row || sourceOffset + perImage * (depth - 1) + sourceBytesPerRow * (rows - 1) + row >
-                                       source->Length())
+    if (IsEnded())
     {
-        Reject(s, "the source range leaves the buffer");
+        Reject(s, "the encoder is already ended");
         return;
     }
-    if (!Record(MetalCall(s, {static_cast<int64_t>(sourceOffset), static_cast<int64_t>(sourceBytesPerRow)},
-                          {Ref<Object>(source), Ref<Object>(destination)})))
-        return;
-    uint8_t* dst = destination->LevelBytes(destinationLevel, destinationSlice);
-    const uint8_t* src = static_cast<const uint8_t*>(source->Contents()) + sourceOffset;
-    for (uint32_t z = 0; z < depth; ++z)
-        for (size_t r = 0; r < rows; ++r)
-            std::memcpy(dst + (destinationOrigin.z + z) * image + first + r * levelRow,
-                        src + z * perImage + r * sourceBytesPerRow, row);
+    if (CopyBetweenBufferAndTexture(s, source, sourceOffset, sourceBytesPerRow, sourceBytesPerImage, destination,
+                                    destinationSlice, destinationLevel, destinationOrigin, sourceSize, true))
+        Record(MetalCall(s, {static_cast<int64_t>(sourceOffset), static_cast<int64_t>(sourceBytesPerRow)},
+                         {Ref<Object>(source), Ref<Object>(destination)}));
 }
 
 void BlitCommandEncoder::CopyFromTextureToBuffer(Texture* source, uint32_t sourceSlice, uint32_t sourceLevel,
@@ -965,27 +988,16 @@ void BlitCommandEncoder::CopyFromTextureToBuffer(Texture* source, uint32_t sourc
 {
     const char* s = "copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toBuffer:destinationOffset:"
                     "destinationBytesPerRow:destinationBytesPerImage:";
-    size_t row, rows, levelRow, image, first;
-    if (destination == nullptr ||
-        !BlitSpan(s, source, sourceSlice, sourceLevel, sourceOrigin, sourceSize, row, rows, levelRow, image, first))
-        return;
-    const uint32_t depth = std::max<uint32_t>(sourceSize.depth, 1);
-    const uint64_t perImage = destinationBytesPerImage != 0 ? destinationBytesPerImage : destinationBytesPerRow * rows;
-    if (destinationBytesPerRow < row ||
-        destinationOffset + perImage * (depth - 1) + destinationBytesPerRow * (rows - 1) + row > destination->Length())
+    if (IsEnded())
     {
-        Reject(s, "the destination range leaves the buffer");
+        Reject(s, "the encoder is already ended");
         return;
     }
-    if (!Record(MetalCall(s, {static_cast<int64_t>(destinationOffset), static_cast<int64_t>(destinationBytesPerRow)},
-                          {Ref<Object>(source), Ref<Object>(destination)})))
-        return;
-    const uint8_t* src = source->LevelBytes(sourceLevel, sourceSlice);
-    uint8_t* dst = static_cast<uint8_t*>(destination->Contents()) + destinationOffset;
-    for (uint32_t z = 0; z < depth; ++z)
-        for (size_t r = 0; r < rows; ++r)
-            std::memcpy(dst + z * perImage + r * destinationBytesPerRow,
-                        src + (sourceOrigin.z + z) * image + first + r * levelRow, row);
+    if (CopyBetweenBufferAndTexture(s, destination, destinationOffset, destinationBytesPerRow,
+                                    destinationBytesPerImage, source, sourceSlice, sourceLevel, sourceOrigin,
+                                    sourceSize, false))
+        Record(MetalCall(s, {static_cast<int64_t>(destinationOffset), static_cast<int64_t>(destinationBytesPerRow)},
+                         {Ref<Object>(source), Ref<Object>(destination)}));
 }
 
 void BlitCommandEncoder::GenerateMipmapsForTexture(Texture* texture)

@@ -184,6 +184,34 @@ TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)
     EXPECT_EQ(blit->CountCalls("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size:"), 1u);
 }
 
+TEST_F(MetalLayerTest, BufferTextureCopiesMoveRowsBothWays)
+{
+    mtl::Ref<mtl::Texture> texture = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1, mtl::kTextureType2DArray, 2);
+    // Two rows of 2 texels with a 12-byte row pitch.
+    uint8_t rows[24];
+    for (uint32_t i = 0; i < sizeof rows; ++i)
+        rows[i] = static_cast<uint8_t>(i + 1);
+    mtl::Ref<mtl::Buffer> source = m_Device->NewBuffer(rows, sizeof rows, 0);
+    mtl::Ref<mtl::Buffer> back = m_Device->NewBuffer(16, 0);
+    mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+    mtl::BlitCommandEncoder* blit = commandBuffer->GetBlitCommandEncoder();
+    blit->CopyFromBufferToTexture(source.Get(), 0, 12, 0, {2, 2, 1}, texture.Get(), 1, 0, {1, 2, 0});
+    blit->CopyFromTextureToBuffer(texture.Get(), 1, 0, {1, 2, 0}, {2, 2, 1}, back.Get(), 0, 8, 0);
+    LogCapture log;
+    blit->CopyFromTextureToBuffer(texture.Get(), 1, 0, {1, 2, 0}, {2, 2, 1}, back.Get(), 4, 8, 0);
+    blit->EndEncoding();
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u) << "16 bytes at offset 4 leave the buffer";
+    // Texel (1, 2) of slice 1 starts at row 2 x 16 bytes + 4.
+    EXPECT_EQ(texture->LevelBytes(0, 1)[2 * 16 + 4], 1);
+    EXPECT_EQ(texture->LevelBytes(0, 1)[3 * 16 + 4], 13);
+    EXPECT_EQ(texture->LevelBytes(0, 0)[2 * 16 + 4], 0);
+    const uint8_t* b = static_cast<const uint8_t*>(back->Contents());
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[7], 8);
+    EXPECT_EQ(b[8], 13);
+    EXPECT_EQ(b[15], 20);
+}
+
 TEST_F(MetalLayerTest, EncodersRefuseWhatMetalWouldRefuse)
 {
     mtl::Ref<mtl::Texture> target = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 16, 8, 1);
