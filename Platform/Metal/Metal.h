@@ -578,14 +578,16 @@ bool ClassHasProperty(const Class* cls, const char* property);
 
 class Device;
 
+// Resources keep their device alive, as Metal's do.
 class Resource : public Object
 {
 public:
-    explicit Resource(Device* device) : m_Device(device) {}
-    Device* GetDevice() const { return m_Device; }
+    explicit Resource(Device* device);
+    ~Resource() override;
+    Device* GetDevice() const { return m_Device.Get(); }
 
 private:
-    Device* m_Device;
+    Ref<Device> m_Device;
 };
 
 // A buffer whose contents are real bytes (16-byte aligned).
@@ -1064,15 +1066,16 @@ class CommandQueue : public Object
 {
 public:
     explicit CommandQueue(Device* device);
+    ~CommandQueue() override;
     const char* ClassName() const override { return "MTLCommandQueue"; }
-    Device* GetDevice() const { return m_Device; }
+    Device* GetDevice() const { return m_Device.Get(); }
     // A new command buffer (autoreleased).
     CommandBuffer* GetCommandBuffer();
     // Command buffers made on this queue so far.
     uint64_t CommandBufferCount() const { return m_Count; }
 
 private:
-    Device* m_Device;
+    Ref<Device> m_Device;
     uint64_t m_Count = 0;
 };
 

@@ -173,6 +173,8 @@ void WaitUntilGpuIdle() { GpuTimeline::Get().WaitIdle(); }
 
 CommandQueue::CommandQueue(Device* device) : m_Device(device) {}
 
+CommandQueue::~CommandQueue() = default;
+
 CommandBuffer* CommandQueue::GetCommandBuffer()
 {
     ++m_Count;
