@@ -828,6 +828,13 @@ protected:
     bool CheckTextureIndex(const char* selector, uint32_t index) const;
     bool CheckSamplerIndex(const char* selector, uint32_t index) const;
     bool CheckBufferOffset(const char* selector, const Buffer* buffer, uint64_t offset) const;
+    // The checked binding calls every stage shares.
+    void RecordBuffer(const char* selector, Buffer* buffer, uint64_t offset, uint32_t index);
+    void RecordBufferOffset(const char* selector, uint64_t offset, uint32_t index);
+    // True when the bytes call was recorded (at most 4096 bytes).
+    bool RecordBytes(const char* selector, size_t length, uint32_t index);
+    void RecordTexture(const char* selector, Texture* texture, uint32_t index);
+    void RecordSampler(const char* selector, SamplerState* sampler, uint32_t index);
 
 private:
     CommandBuffer* m_CommandBuffer;
