@@ -578,14 +578,16 @@ bool ClassHasProperty(const Class* cls, const char* property);
 
 class Device;
 
+// Resources keep their device alive, as Metal's do.
 class Resource : public Object
 {
 public:
-    explicit Resource(Device* device) : m_Device(device) {}
-    Device* GetDevice() const { return m_Device; }
+    explicit Resource(Device* device);
+    ~Resource() override;
+    Device* GetDevice() const { return m_Device.Get(); }
 
 private:
-    Device* m_Device;
+    Ref<Device> m_Device;
 };
 
 // A buffer whose contents are real bytes (16-byte aligned).
@@ -826,6 +828,13 @@ protected:
     bool CheckTextureIndex(const char* selector, uint32_t index) const;
     bool CheckSamplerIndex(const char* selector, uint32_t index) const;
     bool CheckBufferOffset(const char* selector, const Buffer* buffer, uint64_t offset) const;
+    // The checked binding calls every stage shares.
+    void RecordBuffer(const char* selector, Buffer* buffer, uint64_t offset, uint32_t index);
+    void RecordBufferOffset(const char* selector, uint64_t offset, uint32_t index);
+    // True when the bytes call was recorded (at most 4096 bytes).
+    bool RecordBytes(const char* selector, size_t length, uint32_t index);
+    void RecordTexture(const char* selector, Texture* texture, uint32_t index);
+    void RecordSampler(const char* selector, SamplerState* sampler, uint32_t index);
 
 private:
     CommandBuffer* m_CommandBuffer;
@@ -1064,15 +1073,16 @@ class CommandQueue : public Object
 {
 public:
     explicit CommandQueue(Device* device);
+    ~CommandQueue() override;
     const char* ClassName() const override { return "MTLCommandQueue"; }
-    Device* GetDevice() const { return m_Device; }
+    Device* GetDevice() const { return m_Device.Get(); }
     // A new command buffer (autoreleased).
     CommandBuffer* GetCommandBuffer();
     // Command buffers made on this queue so far.
     uint64_t CommandBufferCount() const { return m_Count; }
 
 private:
-    Device* m_Device;
+    Ref<Device> m_Device;
     uint64_t m_Count = 0;
 };
 

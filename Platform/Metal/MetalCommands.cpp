@@ -173,6 +173,8 @@ void WaitUntilGpuIdle() { GpuTimeline::Get().WaitIdle(); }
 
 CommandQueue::CommandQueue(Device* device) : m_Device(device) {}
 
+CommandQueue::~CommandQueue() = default;
+
 CommandBuffer* CommandQueue::GetCommandBuffer()
 {
     ++m_Count;
@@ -434,6 +436,42 @@ bool CommandEncoder::CheckBufferOffset(const char* selector, const Buffer* buffe
     return false;
 }
 
+void CommandEncoder::RecordBuffer(const char* selector, Buffer* buffer, uint64_t offset, uint32_t index)
+{
+    if (CheckBufferIndex(selector, index) && CheckBufferOffset(selector, buffer, offset))
+        Record({selector, {static_cast<int64_t>(offset), index}, {}, {Ref<Object>(buffer)}});
+}
+
+void CommandEncoder::RecordBufferOffset(const char* selector, uint64_t offset, uint32_t index)
+{
+    if (CheckBufferIndex(selector, index))
+        Record({selector, {static_cast<int64_t>(offset), index}, {}, {}});
+}
+
+bool CommandEncoder::RecordBytes(const char* selector, size_t length, uint32_t index)
+{
+    if (!CheckBufferIndex(selector, index))
+        return false;
+    if (length > 4096)
+    {
+        Reject(selector, "more than 4096 bytes");
+        return false;
+    }
+    return Record({selector, {static_cast<int64_t>(length), index}, {}, {}});
+}
+
+void CommandEncoder::RecordTexture(const char* selector, Texture* texture, uint32_t index)
+{
+    if (CheckTextureIndex(selector, index))
+        Record({selector, {index}, {}, {Ref<Object>(texture)}});
+}
+
+void CommandEncoder::RecordSampler(const char* selector, SamplerState* sampler, uint32_t index)
+{
+    if (CheckSamplerIndex(selector, index))
+        Record({selector, {index}, {}, {Ref<Object>(sampler)}});
+}
+
 void CommandEncoder::PushDebugGroup(const std::string& name)
 {
     RecordedCall call{"pushDebugGroup:", {}, {}, {}};
@@ -600,87 +638,55 @@ void RenderCommandEncoder::SetVisibilityResultMode(uint32_t mode, uint64_t offse
 
 void RenderCommandEncoder::SetVertexBuffer(Buffer* buffer, uint64_t offset, uint32_t index)
 {
-    const char* s = "setVertexBuffer:offset:atIndex:";
-    if (CheckBufferIndex(s, index) && CheckBufferOffset(s, buffer, offset))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}, {Ref<Object>(buffer)}));
+    RecordBuffer("setVertexBuffer:offset:atIndex:", buffer, offset, index);
 }
 
 void RenderCommandEncoder::SetVertexBufferOffset(uint64_t offset, uint32_t index)
 {
-    const char* s = "setVertexBufferOffset:atIndex:";
-    if (CheckBufferIndex(s, index))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}));
+    RecordBufferOffset("setVertexBufferOffset:atIndex:", offset, index);
 }
 
 void RenderCommandEncoder::SetVertexBytes(const void* bytes, size_t length, uint32_t index)
 {
-    const char* s = "setVertexBytes:length:atIndex:";
-    if (!CheckBufferIndex(s, index))
-        return;
-    if (length > 4096)
-    {
-        Reject(s, "more than 4096 bytes");
-        return;
-    }
-    if (Record(MetalCall(s, {static_cast<int64_t>(length), index})))
+    if (RecordBytes("setVertexBytes:length:atIndex:", length, index))
         m_VertexBytes[index].assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
 }
 
 void RenderCommandEncoder::SetVertexTexture(Texture* texture, uint32_t index)
 {
-    const char* s = "setVertexTexture:atIndex:";
-    if (CheckTextureIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(texture)}));
+    RecordTexture("setVertexTexture:atIndex:", texture, index);
 }
 
 void RenderCommandEncoder::SetVertexSamplerState(SamplerState* sampler, uint32_t index)
 {
-    const char* s = "setVertexSamplerState:atIndex:";
-    if (CheckSamplerIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(sampler)}));
+    RecordSampler("setVertexSamplerState:atIndex:", sampler, index);
 }
 
 void RenderCommandEncoder::SetFragmentBuffer(Buffer* buffer, uint64_t offset, uint32_t index)
 {
-    const char* s = "setFragmentBuffer:offset:atIndex:";
-    if (CheckBufferIndex(s, index) && CheckBufferOffset(s, buffer, offset))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}, {Ref<Object>(buffer)}));
+    RecordBuffer("setFragmentBuffer:offset:atIndex:", buffer, offset, index);
 }
 
 void RenderCommandEncoder::SetFragmentBufferOffset(uint64_t offset, uint32_t index)
 {
-    const char* s = "setFragmentBufferOffset:atIndex:";
-    if (CheckBufferIndex(s, index))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}));
+    RecordBufferOffset("setFragmentBufferOffset:atIndex:", offset, index);
 }
 
 void RenderCommandEncoder::SetFragmentBytes(const void* bytes, size_t length, uint32_t index)
 {
-    const char* s = "setFragmentBytes:length:atIndex:";
-    if (!CheckBufferIndex(s, index))
-        return;
-    if (length > 4096)
-    {
-        Reject(s, "more than 4096 bytes");
-        return;
-    }
-    if (Record(MetalCall(s, {static_cast<int64_t>(length), index})))
+    if (RecordBytes("setFragmentBytes:length:atIndex:", length, index))
         m_FragmentBytes[index].assign(static_cast<const uint8_t*>(bytes),
                                       static_cast<const uint8_t*>(bytes) + length);
 }
 
 void RenderCommandEncoder::SetFragmentTexture(Texture* texture, uint32_t index)
 {
-    const char* s = "setFragmentTexture:atIndex:";
-    if (CheckTextureIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(texture)}));
+    RecordTexture("setFragmentTexture:atIndex:", texture, index);
 }
 
 void RenderCommandEncoder::SetFragmentSamplerState(SamplerState* sampler, uint32_t index)
 {
-    const char* s = "setFragmentSamplerState:atIndex:";
-    if (CheckSamplerIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(sampler)}));
+    RecordSampler("setFragmentSamplerState:atIndex:", sampler, index);
 }
 
 void RenderCommandEncoder::DrawPrimitives(PrimitiveType type, uint64_t vertexStart, uint64_t vertexCount,
@@ -792,37 +798,27 @@ void ComputeCommandEncoder::SetComputePipelineState(ComputePipelineState* state)
 
 void ComputeCommandEncoder::SetBuffer(Buffer* buffer, uint64_t offset, uint32_t index)
 {
-    const char* s = "setBuffer:offset:atIndex:";
-    if (CheckBufferIndex(s, index) && CheckBufferOffset(s, buffer, offset))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}, {Ref<Object>(buffer)}));
+    RecordBuffer("setBuffer:offset:atIndex:", buffer, offset, index);
 }
 
 void ComputeCommandEncoder::SetBufferOffset(uint64_t offset, uint32_t index)
 {
-    const char* s = "setBufferOffset:atIndex:";
-    if (CheckBufferIndex(s, index))
-        Record(MetalCall(s, {static_cast<int64_t>(offset), index}));
+    RecordBufferOffset("setBufferOffset:atIndex:", offset, index);
 }
 
 void ComputeCommandEncoder::SetBytes(const void*, size_t length, uint32_t index)
 {
-    const char* s = "setBytes:length:atIndex:";
-    if (CheckBufferIndex(s, index))
-        Record(MetalCall(s, {static_cast<int64_t>(length), index}));
+    RecordBytes("setBytes:length:atIndex:", length, index);
 }
 
 void ComputeCommandEncoder::SetTexture(Texture* texture, uint32_t index)
 {
-    const char* s = "setTexture:atIndex:";
-    if (CheckTextureIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(texture)}));
+    RecordTexture("setTexture:atIndex:", texture, index);
 }
 
 void ComputeCommandEncoder::SetSamplerState(SamplerState* sampler, uint32_t index)
 {
-    const char* s = "setSamplerState:atIndex:";
-    if (CheckSamplerIndex(s, index))
-        Record(MetalCall(s, {index}, {Ref<Object>(sampler)}));
+    RecordSampler("setSamplerState:atIndex:", sampler, index);
 }
 
 void ComputeCommandEncoder::DispatchThreadgroups(Size groups, Size threads)

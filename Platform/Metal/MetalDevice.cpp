@@ -12,6 +12,12 @@
 namespace mtl
 {
 
+namespace
+{
+// The most bytes one texture of the layer may hold (all slices and levels).
+constexpr uint64_t kMaxTextureBytes = 1ull << 30;
+} // namespace
+
 Device::Device() : m_Name(GetMetalProfile().deviceName) {}
 
 Ref<Device> CreateSystemDefaultDevice()
@@ -82,6 +88,23 @@ Ref<Texture> Device::NewTexture(const TextureDescriptor* d)
     if (d->textureType == kTextureType2DMultisample && d->sampleCount < 2)
     {
         ReportRejected(s, "a multisample texture of one sample");
+        return nullptr;
+    }
+    // The bytes live in memory here: a texture larger than the layer's budget
+    // is refused rather than allocated.
+    uint64_t total = 0;
+    const uint32_t slices = d->textureType == kTextureTypeCube        ? 6
+                            : d->textureType == kTextureTypeCubeArray ? 6 * d->arrayLength
+                            : d->textureType == kTextureType2DArray || d->textureType == kTextureType1DArray
+                                ? d->arrayLength
+                                : 1;
+    for (uint32_t level = 0; level < d->mipmapLevelCount; ++level)
+        total += uint64_t(PixelFormatImageBytes(d->pixelFormat, std::max(d->width >> level, 1u),
+                                                std::max(d->height >> level, 1u))) *
+                 (d->textureType == kTextureType3D ? std::max(d->depth >> level, 1u) : 1u);
+    if (total * slices > kMaxTextureBytes)
+    {
+        ReportRejected(s, "a texture larger than the layer's memory budget");
         return nullptr;
     }
     if (d->storageMode == kStorageModeMemoryless && (d->usage & kTextureUsageRenderTarget) == 0)

@@ -139,7 +139,9 @@ TEST_F(MetalLayerTest, RefusedTextureAccessIsLoggedAndChangesNothing)
     // Views of ranges outside the texture and mip chains too long are refused.
     EXPECT_FALSE(texture->NewTextureView(mtl::kPixelFormatRGBA8Unorm, mtl::kTextureType2D, {0, 2}, {0, 1}));
     EXPECT_FALSE(MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 4));
-    EXPECT_EQ(mtl::GetRejectedCallCount(), 4u);
+    // 16384 x 16384 RGBA32Float is 4 GiB: refused, not allocated.
+    EXPECT_FALSE(MakeTexture(mtl::kPixelFormatRGBA32Float, 16384, 16384, 1));
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 5u);
 }
 
 TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)

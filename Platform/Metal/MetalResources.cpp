@@ -109,6 +109,13 @@ size_t PixelFormatImageBytes(PixelFormat format, uint32_t width, uint32_t height
 }
 
 // ---------------------------------------------------------------------------
+// Resources
+
+Resource::Resource(Device* device) : m_Device(device) {}
+
+Resource::~Resource() = default;
+
+// ---------------------------------------------------------------------------
 // Buffers
 
 void Buffer::FreeBytes::operator()(uint8_t* p) const
@@ -142,10 +149,10 @@ struct TextureStorage
     PixelFormat format;
     uint32_t width, height, depth, levels, slices;
     std::vector<std::vector<uint8_t>> images;
-    Device* device;
+    Ref<Device> device;
     ~TextureStorage()
     {
-        if (device != nullptr)
+        if (device)
             device->m_LiveTextures.fetch_sub(1);
     }
 };

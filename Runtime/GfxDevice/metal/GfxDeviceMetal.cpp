@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -32,28 +33,6 @@ bool NameContains(const std::string& name, const char* vendor)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find(vendor) != std::string::npos;
-}
-
-template <class Record, class Desc>
-Record* FindOrMakeMetalState(dynamic_array<Record*>& cache, const Desc& desc)
-{
-    for (Record* record : cache)
-        if (std::memcmp(&record->sourceState, &desc, sizeof(Desc)) == 0)
-            return record;
-    Record* record = NewMetalObject<Record>();
-    if (record == nullptr)
-        return nullptr;
-    record->sourceState = desc;
-    cache.push_back(record);
-    return record;
-}
-
-template <class Record>
-void DeleteMetalStates(dynamic_array<Record*>& cache)
-{
-    for (Record* record : cache)
-        DeleteMetalObject(record);
-    cache.clear();
 }
 
 void DropConstantBlockOnCommit(void*)
@@ -282,10 +261,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     DeleteMetalObject(m_ScratchBuffer);
     m_ScratchBuffer = nullptr;
     ReleaseDeferredChunks(true);
-    DeleteMetalStates(m_BlendStates);
-    DeleteMetalStates(m_DepthStates);
-    DeleteMetalStates(m_StencilStates);
-    DeleteMetalStates(m_RasterStates);
+    DeleteDeviceStates(m_BlendStates);
+    DeleteDeviceStates(m_DepthStates);
+    DeleteDeviceStates(m_StencilStates);
+    DeleteDeviceStates(m_RasterStates);
     m_Context.ReleaseObjects();
     m_ConstantColorBuffer = nullptr;
     if (m_BackBufferColor == m_BackBufferColorRecord)
@@ -476,22 +455,22 @@ void GfxDeviceMetal::Clear(uint32_t, const ColorRGBAf&, float, uint32_t)
 
 DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
 {
-    return FindOrMakeMetalState(m_BlendStates, state);
+    return FindOrMakeDeviceState(m_BlendStates, state);
 }
 
 DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrMakeMetalState(m_DepthStates, state);
+    return FindOrMakeDeviceState(m_DepthStates, state);
 }
 
 DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrMakeMetalState(m_StencilStates, state);
+    return FindOrMakeDeviceState(m_StencilStates, state);
 }
 
 DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
 {
-    return FindOrMakeMetalState(m_RasterStates, state);
+    return FindOrMakeDeviceState(m_RasterStates, state);
 }
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
