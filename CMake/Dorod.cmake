@@ -334,6 +334,10 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
+# The Metal layer's GPU thread completes command buffers.
+list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
+# the Metal program blob fuzzer
+list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
@@ -464,6 +468,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The EAGL layer over EGL logs through the core, so it sits here too.
 set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
     DorodEAGL DorodEAGLTesting)
+# The in-memory Metal layer logs through the core as well.
+list(APPEND DOROD_LAYER_core DorodMetal)
 # The 2D rigid-body solver needs the memory manager only.
 list(APPEND DOROD_LAYER_core DorodPhysics2DSolver)
 # The scripting hooks the object model calls sit below it.
@@ -473,6 +479,8 @@ set(DOROD_LAYER_subsystems
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
+# The Metal back end over the Metal layer.
+list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)

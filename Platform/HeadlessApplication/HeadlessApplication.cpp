@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/Files/DataPaths.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SplashScreenStartup.h"
@@ -183,6 +184,8 @@ void InstallHeadlessGraphics(int api, int width, int height)
     options.height = height;
     InstallHeadlessGLES(options);
     InstallGfxDeviceFactoryGLES();
+    // Renderer 16 is only asked for where the Metal layer has a device.
+    InstallGfxDeviceFactoryMetal();
     InstallGpuProgramFactoryGLES();
     SetGfxDeviceCreationHooks(&kHeadlessCreationHooks);
 }
@@ -193,6 +196,7 @@ void RemoveHeadlessGraphics()
     SetGfxDeviceCreationHooks(nullptr);
     SetGpuProgramFactories(nullptr, nullptr);
     RemoveGfxDeviceFactoryGLES();
+    RemoveGfxDeviceFactoryMetal();
     UninstallHeadlessGLES();
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/CPUDynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
@@ -67,26 +68,6 @@ uint32_t PrimitiveCount(GfxPrimitiveType topology, uint32_t count)
     case kPrimitivePoints: return count;
     }
     return 0;
-}
-
-template<class Record, class Desc>
-Record* FindOrMakeState(dynamic_array<Record*>& cache, const Desc& desc)
-{
-    for (Record* record : cache)
-        if (std::memcmp(&record->sourceState, &desc, sizeof(Desc)) == 0)
-            return record;
-    Record* record = new Record();
-    record->sourceState = desc;
-    cache.push_back(record);
-    return record;
-}
-
-template<class Record>
-void DeleteStates(dynamic_array<Record*>& cache)
-{
-    for (Record* record : cache)
-        delete record;
-    cache.clear();
 }
 
 } // namespace
@@ -156,10 +137,10 @@ GfxDeviceNull::~GfxDeviceNull()
         DeallocRenderSurface(surface);
     }
     m_BackBufferColor = m_BackBufferDepth = nullptr;
-    DeleteStates(m_BlendStates);
-    DeleteStates(m_DepthStates);
-    DeleteStates(m_StencilStates);
-    DeleteStates(m_RasterStates);
+    DeleteDeviceStates(m_BlendStates);
+    DeleteDeviceStates(m_DepthStates);
+    DeleteDeviceStates(m_StencilStates);
+    DeleteDeviceStates(m_RasterStates);
     for (auto& entry : m_Textures)
         UnregisterNativeTexture(TextureID(entry.first));
 }
@@ -203,22 +184,22 @@ void GfxDeviceNull::EndFrame()
 
 DeviceBlendState* GfxDeviceNull::CreateBlendState(const GfxBlendState& state)
 {
-    return FindOrMakeState(m_BlendStates, state);
+    return FindOrMakeDeviceState(m_BlendStates, state);
 }
 
 DeviceDepthState* GfxDeviceNull::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrMakeState(m_DepthStates, state);
+    return FindOrMakeDeviceState(m_DepthStates, state);
 }
 
 DeviceStencilState* GfxDeviceNull::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrMakeState(m_StencilStates, state);
+    return FindOrMakeDeviceState(m_StencilStates, state);
 }
 
 DeviceRasterState* GfxDeviceNull::CreateRasterState(const GfxRasterState& state)
 {
-    return FindOrMakeState(m_RasterStates, state);
+    return FindOrMakeDeviceState(m_RasterStates, state);
 }
 
 void GfxDeviceNull::SetStencilState(const DeviceStencilState* state, int stencilRef)

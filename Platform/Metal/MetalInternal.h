@@ -1,0 +1,26 @@
+// What the layer's sources share and callers do not see.
+#pragma once
+
+#include "Platform/Metal/Metal.h"
+
+namespace mtl
+{
+
+// Logs "Metal layer refused <selector>: <reason>" as an error and counts it.
+void ReportRejected(const char* selector, const char* reason);
+void ResetRejectedCallCount();
+
+// Hands a committed command buffer to the GPU thread (retained there).
+void SubmitToGpu(CommandBuffer* commandBuffer);
+
+// Writes a clear value over a whole level image of a slice (all depth planes),
+// for the formats PixelFormatInfo describes by components; depth formats
+// take the depth value, stencil formats the stencil value. Other formats are
+// left as they are.
+void ClearTextureLevel(Texture* texture, uint32_t level, uint32_t slice, const double value[4]);
+
+// A 2 x 2 (x 2 in 3D) box filter from level - 1 into level of a slice, for the
+// formats PixelFormatInfo describes by components.
+void BoxFilterLevel(Texture* texture, uint32_t level, uint32_t slice);
+
+} // namespace mtl

@@ -1,0 +1,339 @@
+#include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+class MetalLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mtl::MetalProfile profile;
+        profile.hasDevice = true;
+        profile.featureSets = mtl::FeatureSetsOfFamily(3);
+        mtl::SetMetalProfile(profile);
+        m_Device = mtl::CreateSystemDefaultDevice();
+        m_Queue = m_Device->NewCommandQueue();
+    }
+    void TearDown() override
+    {
+        mtl::ResetMetalLayerForTests();
+        DorodResetMetalShellForTests();
+    }
+
+    mtl::Ref<mtl::Texture> MakeTexture(mtl::PixelFormat format, uint32_t w, uint32_t h, uint32_t levels,
+                                       mtl::TextureType type = mtl::kTextureType2D, uint32_t arrayLength = 1)
+    {
+        mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(new mtl::TextureDescriptor);
+        d->pixelFormat = format;
+        d->width = w;
+        d->height = h;
+        d->mipmapLevelCount = levels;
+        d->textureType = type;
+        d->arrayLength = arrayLength;
+        return m_Device->NewTexture(d.Get());
+    }
+
+    mtl::AutoreleasePool m_Pool;
+    mtl::Ref<mtl::Device> m_Device;
+    mtl::Ref<mtl::CommandQueue> m_Queue;
+};
+
+TEST_F(MetalLayerTest, NoDeviceByDefaultAndTheBundleFollowsTheProfile)
+{
+    mtl::ResetMetalLayerForTests();
+    EXPECT_FALSE(mtl::CreateSystemDefaultDevice());
+    EXPECT_EQ(DorodGetMetalBundle(), nullptr);
+    EXPECT_EQ(DorodGetMetalDevice(), nullptr);
+}
+
+TEST_F(MetalLayerTest, BundleAnswersTheSixteenDescriptorClassesAndNilOtherwise)
+{
+    const mtl::Bundle* bundle = DorodGetMetalBundle();
+    ASSERT_NE(bundle, nullptr);
+    const char* names[] = {"MTLDepthStencilDescriptor", "MTLStencilDescriptor", "MTLRenderPipelineDescriptor",
+                           "MTLComputePipelineDescriptor", "MTLRenderPipelineColorAttachmentDescriptor",
+                           "MTLRenderPassDescriptor", "MTLRenderPassAttachmentDescriptor",
+                           "MTLRenderPassColorAttachmentDescriptor", "MTLRenderPassDepthAttachmentDescriptor",
+                           "MTLRenderPassStencilAttachmentDescriptor", "MTLSamplerDescriptor", "MTLVertexDescriptor",
+                           "MTLVertexAttributeDescriptor", "MTLVertexBufferLayoutDescriptor", "MTLTextureDescriptor",
+                           "MTLCompileOptions"};
+    for (const char* name : names)
+    {
+        const mtl::Class* cls = bundle->ClassNamed(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_STREQ(cls->NewObject()->ClassName(), name);
+    }
+    EXPECT_EQ(bundle->ClassNamed("MTLNoSuchDescriptor"), nullptr);
+    // A typed instance of the wrong class is refused.
+    LogCapture log;
+    EXPECT_FALSE(mtl::New<mtl::SamplerDescriptor>(bundle->ClassNamed("MTLTextureDescriptor")));
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u);
+}
+
+TEST_F(MetalLayerTest, AutoreleasedObjectsLiveUntilTheirPoolPopsAndOutOfOrderPopsAreReported)
+{
+    mtl::Ref<mtl::Texture> kept;
+    {
+        mtl::AutoreleasePool inner;
+        mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+        EXPECT_EQ(commandBuffer->RetainCount(), 1);
+        kept = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1);
+        kept.Autoreleased();
+        EXPECT_EQ(kept->RetainCount(), 2);
+    }
+    EXPECT_EQ(kept->RetainCount(), 1);
+
+    LogCapture log;
+    const uint32_t outer = mtl::AutoreleasePoolPush();
+    mtl::AutoreleasePoolPush();
+    mtl::AutoreleasePoolPop(outer);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "pools pushed later were not popped first"));
+    EXPECT_EQ(mtl::AutoreleasePoolDepth(), outer - 1);
+}
+
+TEST_F(MetalLayerTest, TextureRegionsRoundTripThroughLevelsSlicesAndViews)
+{
+    mtl::Ref<mtl::Texture> cube = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 8, 8, 4, mtl::kTextureTypeCube);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->SliceCount(), 6u);
+    EXPECT_EQ(cube->LevelByteSize(2), 2u * 2 * 4);
+    uint8_t texels[2 * 2 * 4];
+    for (uint32_t i = 0; i < sizeof texels; ++i)
+        texels[i] = static_cast<uint8_t>(i + 1);
+    cube->ReplaceRegion(mtl::Region::Make2D(0, 0, 2, 2), 2, 5, texels, 8, 0);
+
+    // A view of levels 1.. and slices 4..5 sees the same bytes at level 1, slice 1.
+    mtl::Ref<mtl::Texture> view = cube->NewTextureView(mtl::kPixelFormatRGBA8Unorm_sRGB, mtl::kTextureType2DArray,
+                                                       {1, 3}, {4, 2});
+    ASSERT_TRUE(view);
+    uint8_t back[sizeof texels] = {};
+    view->GetBytes(back, 8, 0, mtl::Region::Make2D(0, 0, 2, 2), 1, 1);
+    EXPECT_EQ(std::memcmp(back, texels, sizeof texels), 0);
+
+    // One texel in the middle of a 4 x 4 level, with a padded row pitch.
+    mtl::Ref<mtl::Texture> plain = MakeTexture(mtl::kPixelFormatR8Unorm, 4, 4, 1);
+    const uint8_t one[1] = {0x7f};
+    plain->ReplaceRegion(mtl::Region::Make2D(2, 1, 1, 1), 0, one, 16);
+    EXPECT_EQ(plain->LevelBytes(0, 0)[1 * 4 + 2], 0x7f);
+}
+
+TEST_F(MetalLayerTest, RefusedTextureAccessIsLoggedAndChangesNothing)
+{
+    LogCapture log;
+    mtl::Ref<mtl::Texture> texture = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1);
+    const uint8_t bytes[64] = {1};
+    texture->ReplaceRegion(mtl::Region::Make2D(2, 2, 4, 4), 0, bytes, 16);
+    texture->SetFramebufferOnly(true);
+    texture->ReplaceRegion(mtl::Region::Make2D(0, 0, 4, 4), 0, bytes, 16);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 2u);
+    EXPECT_EQ(texture->LevelBytes(0, 0)[0], 0);
+    // Views of ranges outside the texture and mip chains too long are refused.
+    EXPECT_FALSE(texture->NewTextureView(mtl::kPixelFormatRGBA8Unorm, mtl::kTextureType2D, {0, 2}, {0, 1}));
+    EXPECT_FALSE(MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 4));
+    // 16384 x 16384 RGBA32Float is 4 GiB: refused, not allocated.
+    EXPECT_FALSE(MakeTexture(mtl::kPixelFormatRGBA32Float, 16384, 16384, 1));
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 5u);
+}
+
+TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)
+{
+    mtl::Ref<mtl::Texture> target = MakeTexture(mtl::kPixelFormatBGRA8Unorm, 4, 4, 3);
+    mtl::Ref<mtl::RenderPassDescriptor> pass = mtl::Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor);
+    pass->ColorAttachment(0)->texture = target;
+    pass->ColorAttachment(0)->loadAction = mtl::kLoadActionClear;
+    pass->ColorAttachment(0)->clearColor = {1.0, 0.5, 0.0, 1.0};
+    mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+    mtl::RenderCommandEncoder* encoder = commandBuffer->GetRenderCommandEncoder(pass.Get());
+    ASSERT_NE(encoder, nullptr);
+    // B, G, R, A for a BGRA target.
+    const uint8_t* texel = target->LevelBytes(0, 0);
+    EXPECT_EQ(texel[0], 0);
+    EXPECT_EQ(texel[1], 128);
+    EXPECT_EQ(texel[2], 255);
+    EXPECT_EQ(texel[3], 255);
+    // A second encoder while one is open is refused.
+    LogCapture log;
+    EXPECT_EQ(commandBuffer->GetBlitCommandEncoder(), nullptr);
+    encoder->EndEncoding();
+
+    // Level 0 rows alternate 0 and 200 in every component: the box filter
+    // gives 100, and 100 again one level down.
+    mtl::Ref<mtl::Texture> mipped = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 3);
+    uint8_t level0[4 * 4 * 4];
+    for (uint32_t y = 0; y < 4; ++y)
+        std::memset(level0 + y * 16, y % 2 == 0 ? 0 : 200, 16);
+    mipped->ReplaceRegion(mtl::Region::Make2D(0, 0, 4, 4), 0, level0, 16);
+    mtl::Ref<mtl::Buffer> source = m_Device->NewBuffer(level0, sizeof level0, 0);
+    mtl::Ref<mtl::Buffer> destination = m_Device->NewBuffer(16, 0);
+    mtl::BlitCommandEncoder* blit = commandBuffer->GetBlitCommandEncoder();
+    blit->GenerateMipmapsForTexture(mipped.Get());
+    blit->CopyFromBuffer(source.Get(), 16, destination.Get(), 0, 16);
+    blit->CopyFromBuffer(source.Get(), 60, destination.Get(), 0, 16);
+    blit->EndEncoding();
+    EXPECT_EQ(mipped->LevelBytes(1, 0)[0], 100);
+    EXPECT_EQ(mipped->LevelBytes(2, 0)[3], 100);
+    EXPECT_EQ(static_cast<const uint8_t*>(destination->Contents())[15], 200);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 2u);
+    EXPECT_EQ(blit->CountCalls("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size:"), 1u);
+}
+
+TEST_F(MetalLayerTest, BufferTextureCopiesMoveRowsBothWays)
+{
+    mtl::Ref<mtl::Texture> texture = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1, mtl::kTextureType2DArray, 2);
+    // Two rows of 2 texels with a 12-byte row pitch.
+    uint8_t rows[24];
+    for (uint32_t i = 0; i < sizeof rows; ++i)
+        rows[i] = static_cast<uint8_t>(i + 1);
+    mtl::Ref<mtl::Buffer> source = m_Device->NewBuffer(rows, sizeof rows, 0);
+    mtl::Ref<mtl::Buffer> back = m_Device->NewBuffer(16, 0);
+    mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+    mtl::BlitCommandEncoder* blit = commandBuffer->GetBlitCommandEncoder();
+    blit->CopyFromBufferToTexture(source.Get(), 0, 12, 0, {2, 2, 1}, texture.Get(), 1, 0, {1, 2, 0});
+    blit->CopyFromTextureToBuffer(texture.Get(), 1, 0, {1, 2, 0}, {2, 2, 1}, back.Get(), 0, 8, 0);
+    LogCapture log;
+    blit->CopyFromTextureToBuffer(texture.Get(), 1, 0, {1, 2, 0}, {2, 2, 1}, back.Get(), 4, 8, 0);
+    blit->EndEncoding();
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u) << "16 bytes at offset 4 leave the buffer";
+    // Texel (1, 2) of slice 1 starts at row 2 x 16 bytes + 4.
+    EXPECT_EQ(texture->LevelBytes(0, 1)[2 * 16 + 4], 1);
+    EXPECT_EQ(texture->LevelBytes(0, 1)[3 * 16 + 4], 13);
+    EXPECT_EQ(texture->LevelBytes(0, 0)[2 * 16 + 4], 0);
+    const uint8_t* b = static_cast<const uint8_t*>(back->Contents());
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[7], 8);
+    EXPECT_EQ(b[8], 13);
+    EXPECT_EQ(b[15], 20);
+}
+
+TEST_F(MetalLayerTest, EncodersRefuseWhatMetalWouldRefuse)
+{
+    mtl::Ref<mtl::Texture> target = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 16, 8, 1);
+    mtl::Ref<mtl::RenderPassDescriptor> pass = mtl::Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor);
+    pass->ColorAttachment(0)->texture = target;
+    mtl::Ref<mtl::Buffer> buffer = m_Device->NewBuffer(64, 0);
+    mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+    mtl::RenderCommandEncoder* encoder = commandBuffer->GetRenderCommandEncoder(pass.Get());
+    LogCapture log;
+    encoder->SetScissorRect({0, 0, 16, 8});
+    encoder->SetScissorRect({8, 0, 9, 8});
+    encoder->SetVertexBuffer(buffer.Get(), 64, 30);
+    encoder->SetVertexBuffer(buffer.Get(), 65, 0);
+    encoder->SetVertexBuffer(buffer.Get(), 0, 31);
+    encoder->SetFragmentTexture(target.Get(), 31);
+    encoder->SetFragmentSamplerState(nullptr, 16);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 5u);
+    EXPECT_EQ(encoder->CountCalls("setScissorRect:"), 1u);
+    EXPECT_EQ(encoder->CountCalls("setVertexBuffer:offset:atIndex:"), 1u);
+    encoder->EndEncoding();
+}
+
+TEST_F(MetalLayerTest, HeldGpuCompletesInCommitOrderWhenTold)
+{
+    mtl::HoldGpu(true);
+    std::vector<int> order;
+    std::mutex orderMutex;
+    mtl::Ref<mtl::CommandBuffer> buffers[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        buffers[i] = m_Queue->GetCommandBuffer();
+        buffers[i]->Enqueue();
+        buffers[i]->AddCompletedHandler([&, i](mtl::CommandBuffer*) {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            order.push_back(i);
+        });
+    }
+    // Committed out of creation order: completion follows the commits.
+    buffers[1]->Commit();
+    buffers[0]->Commit();
+    buffers[2]->Commit();
+    EXPECT_EQ(buffers[0]->Status(), mtl::kCommandBufferStatusScheduled);
+    EXPECT_EQ(mtl::PendingCommandBufferCount(), 3u);
+    ASSERT_TRUE(mtl::CompleteNextCommandBuffer());
+    EXPECT_EQ(buffers[1]->Status(), mtl::kCommandBufferStatusCompleted);
+    EXPECT_EQ(buffers[0]->Status(), mtl::kCommandBufferStatusScheduled);
+
+    // waitUntilCompleted blocks until another thread lets the GPU go on.
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        buffers[2]->WaitUntilCompleted();
+        waited = true;
+    });
+    mtl::CompleteAllCommandBuffers();
+    waiter.join();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(mtl::CompleteNextCommandBuffer());
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
+}
+
+TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
+{
+    const std::string source = "#include <metal_stdlib>\nvertex float4 vert_main(uint id [[vertex_id]]) { return 0; }\n"
+                               "fragment half4 frag_main() { return half4(1); }\n";
+    mtl::Ref<mtl::Error> error;
+    mtl::Ref<mtl::Library> library = m_Device->NewLibraryWithSource(source, nullptr, &error);
+    ASSERT_TRUE(library);
+    EXPECT_FALSE(error);
+    mtl::Ref<mtl::Function> vertex = library->NewFunctionWithName("vert_main");
+    mtl::Ref<mtl::Function> fragment = library->NewFunctionWithName("frag_main");
+    ASSERT_TRUE(vertex && fragment);
+    EXPECT_EQ(vertex->GetFunctionType(), mtl::kFunctionTypeVertex);
+    EXPECT_EQ(fragment->GetFunctionType(), mtl::kFunctionTypeFragment);
+    EXPECT_FALSE(library->NewFunctionWithName("main"));
+
+    EXPECT_FALSE(m_Device->NewLibraryWithSource(source + "// " + mtl::kCompileErrorMarker, nullptr, &error));
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(m_Device->NewLibraryWithSource(source + "// " + mtl::kCompileWarningMarker, nullptr, &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->LocalizedFailureReason().find("warning"), std::string::npos);
+    EXPECT_FALSE(m_Device->NewLibraryWithSource("", nullptr, &error));
+}
+
+TEST_F(MetalLayerTest, ShellPresentsTheDrawableWhenItsCommandBufferCompletes)
+{
+    DorodInitMainScreenRendering();
+    ASSERT_NE(DorodGetMainDisplayCommandQueue(), nullptr);
+    EXPECT_NE(DorodGetMainDisplayCommandQueue(), DorodGetMainDisplaySecondCommandQueue());
+    static mtl::CommandBuffer* s_Current = nullptr;
+    SetMetalCurrentCommandBufferHook([]() { return s_Current; });
+    mtl::HoldGpu(true);
+    mtl::Ref<mtl::CommandBuffer> commandBuffer = DorodGetMainDisplayCommandQueue()->GetCommandBuffer();
+    s_Current = commandBuffer.Get();
+    mtl::Texture* texture = DorodCurrentMTLDrawable();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->FramebufferOnly());
+    DorodPresentFrame(DorodFrameStats());
+    commandBuffer->Commit();
+    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
+    mtl::CompleteAllCommandBuffers();
+    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
+    EXPECT_EQ(DorodGetMainDisplayLayer()->LastPresentedTexture().Get(), texture);
+    SetMetalCurrentCommandBufferHook(nullptr);
+    s_Current = nullptr;
+}
+
+TEST_F(MetalLayerTest, IOSVersionNumberReadsThreeNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        int number;
+    } cases[] = {{"10.3.1", 100301}, {"8.1.0", 80100}, {"9.0", 90000}, {"junk", 0}};
+    for (const Case& c : cases)
+    {
+        mtl::MetalProfile profile = mtl::GetMetalProfile();
+        profile.iosVersion = c.text;
+        mtl::SetMetalProfile(profile);
+        DorodResetMetalShellForTests();
+        EXPECT_EQ(DorodGetIOSVersionNumber(), c.number) << c.text;
+    }
+}
+} // namespace

@@ -1,0 +1,574 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Platform/EAGL/EAGLShell.h"
+#include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace
+{
+GraphicsCapsMetal s_GraphicsCapsMetal;
+
+// The Metal feature sets the capabilities ask about.
+enum : uint32_t
+{
+    kFeatureSetFamily1v3 = 5,
+    kFeatureSetFamily2v1 = 1,
+    kFeatureSetFamily3v1 = 4,
+    kFeatureSetFamily3v2 = 7,
+};
+
+bool NameContains(const std::string& name, const char* vendor)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(vendor) != std::string::npos;
+}
+
+void DropConstantBlockOnCommit(void*)
+{
+    // The constant ring starts a new block after every commit; until it is
+    // built there is no block to drop.
+}
+} // namespace
+
+GraphicsCapsMetal& GetGraphicsCapsMetal()
+{
+    return s_GraphicsCapsMetal;
+}
+
+// ---- Creation ----------------------------------------------------------------
+
+GfxDevice* CreateGfxDeviceMetal()
+{
+    const bool classes = LoadMetalClasses();
+    DorodInitMainScreenRendering();
+    mtl::Device* device = DorodGetMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    // Every descriptor is made from the looked-up classes: without one of
+    // them the device cannot work.
+    if (!classes)
+    {
+        MetalConsolePrintf("the Metal framework lacks descriptor classes; no Metal device is made\n");
+        return nullptr;
+    }
+    SetMetalDevice(device);
+    GfxDeviceMetal::InitCaps(device);
+    GfxDeviceMetal* metal = NewGfxDevice<GfxDeviceMetal>();
+    if (metal == nullptr)
+        SetMetalDevice(nullptr);
+    return metal;
+}
+
+namespace
+{
+GfxDevice* CreateGfxDeviceMetalForRenderer(GfxDeviceRenderer)
+{
+    return CreateGfxDeviceMetal();
+}
+
+GfxDeviceMetal* s_CurrentMetalDevice = nullptr;
+
+mtl::CommandBuffer* CurrentMetalCommandBufferForShell()
+{
+    return GetMetalCurrentCommandBuffer();
+}
+} // namespace
+
+void InstallGfxDeviceFactoryMetal()
+{
+    SetGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetalForRenderer);
+}
+
+void RemoveGfxDeviceFactoryMetal()
+{
+    SetGfxDeviceFactory(kGfxRendererMetal, nullptr);
+}
+
+mtl::CommandBuffer* GetMetalCurrentCommandBuffer()
+{
+    if (s_CurrentMetalDevice == nullptr)
+        return nullptr;
+    mtl::CommandBuffer* commandBuffer = s_CurrentMetalDevice->GetCommandContext().GetCommandBuffer();
+    if (commandBuffer == nullptr)
+        return nullptr;
+    commandBuffer->Retain();
+    commandBuffer->Autorelease();
+    return commandBuffer;
+}
+
+// ---- Capabilities --------------------------------------------------------------
+
+void GfxDeviceMetal::InitCaps(mtl::Device* device)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    GraphicsCapsMetal& metal = s_GraphicsCapsMetal;
+    metal = GraphicsCapsMetal();
+    const std::string& name = device->Name();
+    ConsolePrintf("Initializing Metal device caps: %s\n", name.c_str());
+
+    // Family 1 version 3 is asked first, as the system does, and not used.
+    device->SupportsFeatureSet(kFeatureSetFamily1v3);
+    const bool f2 = device->SupportsFeatureSet(kFeatureSetFamily2v1);
+    const bool f3 = device->SupportsFeatureSet(kFeatureSetFamily3v1);
+    const bool f3b = device->SupportsFeatureSet(kFeatureSetFamily3v2);
+
+    metal.isAMD = NameContains(name, "amd");
+    metal.isApple = NameContains(name, "apple");
+    metal.isIntel = NameContains(name, "intel");
+    metal.isNVIDIA = NameContains(name, "nvidia");
+    caps.rendererString = name.c_str();
+    caps.vendorString = "Apple";
+    caps.driverVersionString = "Metal";
+    caps.fixedVersionString = "Metal";
+    caps.driverLibraryString = "Metal";
+
+    caps.shaderCaps = 0xCFF7u | (f2 ? 0x200000u : 0u);
+    caps.videoMemoryMB = static_cast<float>(DorodGetGraphicsMemoryMB());
+    caps.maxAnisoLevel = 16;
+    caps.maxTexUnits = 31;
+    caps.maxTextureSize = 4096;
+    caps.maxCubeMapSize = 4096;
+    caps.maxRenderTextureSize = 4096;
+    caps.maxTextureArraySlices = 2048;
+    caps.maxMRTs = f2 ? 8 : 4;
+    caps.maxRandomWriteTargets = 8;
+    caps.copyTextureSupport = 31;
+
+    const int iosVersion = DorodGetIOSVersionNumber();
+    metal.memorylessAllowed = iosVersion > 99999;
+    caps.hasMemorylessSurfaces = metal.memorylessAllowed;
+    metal.hasDepthResolve = f3;
+    metal.hasStoreAndMultisampleResolve = f3b;
+    metal.hasIndirectDraws = f3;
+    metal.hasDeferredStoreActions = false;
+    metal.neitherFamily3 = !f3 && !f3b;
+    metal.stencilFacesSwappedByWinding = iosVersion < 80100;
+    metal.hasSetVertexBufferOffset =
+        mtl::ProtocolHasInstanceMethod("MTLRenderCommandEncoder", "setVertexBufferOffset:atIndex:");
+    metal.hasTextureViewLevelsSlices =
+        mtl::ProtocolHasInstanceMethod("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:");
+    metal.hasTextureUsage = mtl::ClassHasProperty(GetMetalClass(kMetalClassTextureDescriptor), "usage");
+    metal.gpuFamily2 = f2;
+    caps.metalHasFullFeatureFamily = f2;
+
+    // Texture formats sampled, by the engine's texture format numbers.
+    auto sampled = [&](int first, int last, bool value) {
+        for (int f = first; f <= last; ++f)
+            caps.supportsTextureFormat[f] = value;
+    };
+    sampled(1, 9, true);
+    sampled(13, 22, true);
+    sampled(30, 33, true);
+    sampled(41, 47, true);
+    sampled(62, 63, true);
+    sampled(48, 59, f2);
+    sampled(10, 12, false);
+    sampled(24, 27, false);
+    // Render-texture formats.
+    auto renderable = [&](int first, int last, bool value) {
+        for (int f = first; f <= last; ++f)
+            caps.supportsRenderTextureFormat[f] = value;
+    };
+    renderable(0, 6, true);
+    renderable(8, 8, true);
+    renderable(10, 19, true);
+    renderable(22, 25, true);
+    renderable(26, 27, f3b);
+
+    // Sample counts 1..32: a device that cannot be asked takes them all.
+    uint64_t mask = 0;
+    const bool canAsk = device->RespondsToSelector("supportsTextureSampleCount:");
+    for (uint32_t n = 1; n <= 32; ++n)
+        if (!canAsk || device->SupportsTextureSampleCount(n))
+            mask |= uint64_t(1) << n;
+    metal.sampleCountMask = mask;
+    for (uint64_t& entry : caps.supportedSampleCounts)
+        entry = mask;
+
+    // The values that are the same on every Metal device.
+    caps.fixedCapsWords[0] = 134;
+    caps.fixedCapsWords[2] = 1;
+    caps.fixedCapsWords[3] = 1;
+    metal.fixedPair[0] = 2;
+    metal.fixedPair[1] = 2;
+    static const int32_t kVertexFormatSupport[kGraphicsCapsVertexFormatCount] = {15, 14, 14, 14, 14, 14, 14,
+                                                                                 14, 14, 14, 14, 15, 15};
+    std::memcpy(caps.vertexFormatSupport, kVertexFormatSupport, sizeof kVertexFormatSupport);
+    caps.gpuProgramTypes[0] = 23;
+    caps.gpuProgramTypes[1] = 24;
+    caps.gpuProgramTypeCount = 2;
+    caps.hasClearPartialViewport = false;
+    caps.usesOpenGLDepth = false;
+}
+
+// ---- Construction and destruction ----------------------------------------------
+
+GfxDeviceMetal::GfxDeviceMetal() : m_Context(this), m_FrameSemaphore(4)
+{
+    m_Renderer = kGfxRendererMetal;
+    m_FramesInFlight = 4;
+    m_MaxBufferedFrames = m_FramesInFlight;
+    for (int i = 0; i < m_FramesInFlight; ++i)
+        m_FrameSemaphore.Signal(1);
+
+    // The back-buffer records live as long as the device.
+    m_BackBufferColorRecord = AllocRenderSurface(true);
+    m_BackBufferDepthRecord = AllocRenderSurface(false);
+    for (RenderSurfaceBase* record : {m_BackBufferColorRecord, m_BackBufferDepthRecord})
+    {
+        if (record == nullptr)
+            continue;
+        record->samples = 1;
+        record->backBuffer = true;
+    }
+    m_BackBufferColor = m_BackBufferColorRecord;
+    m_BackBufferDepth = m_BackBufferDepthRecord;
+
+    m_ScratchBuffer = NewMetalObject<MetalScratchBuffer>(0, 0x400000u, 16u, 4u);
+    m_Context.SetCommitCallback(&DropConstantBlockOnCommit, this);
+    ClearRandomWriteTargets();
+    InvalidateState();
+    ResetFrameStats();
+
+    static const float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (mtl::Device* device = GetMetalDevice())
+        m_ConstantColorBuffer = device->NewBuffer(kOnes, sizeof kOnes, 0);
+
+    m_Stereo.Attach(m_Transforms, this, this);
+    s_CurrentMetalDevice = this;
+    SetMetalCurrentCommandBufferHook(&CurrentMetalCommandBufferForShell);
+    SendGfxDeviceEvent(GetMetalDevice(), kGfxRendererMetal, 0);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    SendGfxDeviceEvent(nullptr, kGfxRendererMetal, 1);
+    ReleaseDynamicVBO();
+    DeleteDefaultVertexBuffers();
+    m_VertexDeclarations.Clear();
+    DeleteMetalObject(m_ScratchBuffer);
+    m_ScratchBuffer = nullptr;
+    ReleaseDeferredChunks(true);
+    DeleteDeviceStates(m_BlendStates);
+    DeleteDeviceStates(m_DepthStates);
+    DeleteDeviceStates(m_StencilStates);
+    DeleteDeviceStates(m_RasterStates);
+    m_Context.ReleaseObjects();
+    m_ConstantColorBuffer = nullptr;
+    if (m_BackBufferColor == m_BackBufferColorRecord)
+        m_BackBufferColor = nullptr;
+    if (m_BackBufferDepth == m_BackBufferDepthRecord)
+        m_BackBufferDepth = nullptr;
+    DeallocRenderSurface(m_BackBufferColorRecord);
+    DeallocRenderSurface(m_BackBufferDepthRecord);
+    if (s_CurrentMetalDevice == this)
+    {
+        s_CurrentMetalDevice = nullptr;
+        SetMetalCurrentCommandBufferHook(nullptr);
+    }
+    SetMetalCommandQueue(nullptr);
+    SetMetalDevice(nullptr);
+}
+
+// ---- State ---------------------------------------------------------------------
+
+void GfxDeviceMetal::InvalidateState()
+{
+    // With the full-binding byte always set, only the stage 1 and 2
+    // bindings are forgotten.
+    for (int stage = 1; stage <= 2; ++stage)
+        for (BufferBinding& binding : m_BufferBindings[stage])
+            binding = BufferBinding();
+    m_RasterStateDirty = true;
+    m_DepthStencilStateDirty = true;
+    m_LastRenderPipeline = nullptr;
+    m_LastComputePipeline = nullptr;
+    m_StencilRef = -1;
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    SetInsideFrame(true);
+    m_Transforms.GetFrameState().stateDirty = true;
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    SetInsideFrame(false);
+    m_Transforms.GetFrameState().stateDirty = true;
+}
+
+void GfxDeviceMetal::CloseRenderPass()
+{
+    if (m_Context.GetRenderEncoder() != nullptr || m_Context.GetParallelRenderEncoder() != nullptr)
+        m_Context.EndRenderEncoder();
+    m_RenderPassOpen = false;
+}
+
+void GfxDeviceMetal::PresentBackBuffer()
+{
+    CloseRenderPass();
+    DorodFrameStats stats;
+    const GfxDeviceStats::DrawStats& draw = m_Stats.GetDrawStats();
+    stats.frame = GetMetalFrameNumber();
+    stats.drawCalls = draw.drawCalls;
+    stats.batches = draw.batches;
+    stats.triangles = draw.triangles;
+    stats.vertices = draw.vertices;
+    stats.dynamicBatches = draw.dynamicBatches;
+    stats.dynamicBatchedDrawCalls = draw.dynamicBatchedDrawCalls;
+    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
+    stats.dynamicBatchedVertices = draw.dynamicBatchedVertices;
+    stats.setPassCalls = draw.setPassCalls;
+    stats.renderTargetChanges = draw.renderTargetChanges;
+    DorodPresentFrame(stats);
+    DorodEndFrameRendering();
+    CommitFrame();
+    DorodStartFrameRendering();
+    BeginNextFrame(DorodGetMainScreenSurface(), DorodGetMainScreenDepthSurface());
+}
+
+void GfxDeviceMetal::CommitFrame()
+{
+    m_FrameSemaphore.Wait();
+    mtl::CommandBuffer* commandBuffer = m_Context.GetCommandBuffer();
+    if (commandBuffer != nullptr)
+    {
+        const uint32_t frame = GetMetalFrameNumber();
+        MetalFrameSemaphore* semaphore = &m_FrameSemaphore;
+        commandBuffer->AddCompletedHandler([frame, semaphore](mtl::CommandBuffer*) {
+            StoreMetalCompletedFrame(frame);
+            semaphore->Signal(1);
+        });
+    }
+    else
+        m_FrameSemaphore.Signal(1);
+    m_Context.Commit(0);
+}
+
+void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    AdvanceMetalFrameNumber();
+    m_Context.AcquireCommandBuffer();
+    if (color != nullptr || depth != nullptr)
+        GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    const bool family3 = GetGraphicsCapsMetal().hasDepthResolve;
+    for (RenderSurfaceBase* record : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        if (record == nullptr)
+            continue;
+        record->loadAction = 1;
+        if (family3)
+            record->flags = 0;
+    }
+    // Target the back buffer: the pending actions go into the binding and
+    // the pending load returns to "load".
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
+    setup.depth = m_BackBufferDepth;
+    setup.mipLevel = 0;
+    setup.cubemapFace = -1;
+    setup.depthSlice = 0;
+    if (m_BackBufferColor != nullptr)
+    {
+        setup.colorLoadAction[0] = m_BackBufferColor->loadAction;
+        setup.colorStoreAction[0] = m_BackBufferColor->storeAction;
+        m_BackBufferColor->loadAction = 0;
+    }
+    if (m_BackBufferDepth != nullptr)
+    {
+        setup.depthLoadAction = m_BackBufferDepth->loadAction;
+        m_BackBufferDepth->loadAction = 0;
+    }
+    SetRenderTargetsImpl(setup);
+    if (m_ScratchBuffer != nullptr)
+        m_ScratchBuffer->Update();
+    ReleaseDeferredChunks(false);
+}
+
+void GfxDeviceMetal::Flush()
+{
+    CloseRenderPass();
+    m_Context.Commit(0);
+}
+
+void GfxDeviceMetal::FinishRendering()
+{
+    Flush();
+    m_Context.AcquireCommandBuffer();
+}
+
+void GfxDeviceMetal::SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    CloseRenderPass();
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
+    setup.depth = m_BackBufferDepth;
+    SetRenderTargetsImpl(setup);
+}
+
+int GfxDeviceMetal::GetDefaultRTFormat() const
+{
+    return DorodMetalWideColorGamutActive() ? 27 : 0;
+}
+
+void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    m_ActiveTargets = setup;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < m_ActiveTargets.colorCount ? m_ActiveTargets.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderDepthSurface() const
+{
+    return m_ActiveTargets.depth;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetCount() const
+{
+    return m_ActiveTargets.colorCount;
+}
+
+void GfxDeviceMetal::Clear(uint32_t, const ColorRGBAf&, float, uint32_t)
+{
+    // Clears become load actions of the next pass, which the render passes
+    // open.
+}
+
+DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+{
+    return FindOrMakeDeviceState(m_BlendStates, state);
+}
+
+DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+{
+    return FindOrMakeDeviceState(m_DepthStates, state);
+}
+
+DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+{
+    return FindOrMakeDeviceState(m_StencilStates, state);
+}
+
+DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+{
+    return FindOrMakeDeviceState(m_RasterStates, state);
+}
+
+void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+{
+    m_RasterState = state;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+{
+    m_DepthState = state;
+    m_DepthStencilStateDirty = true;
+}
+
+void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    m_StencilState = state;
+    SetCurrentStencilRef(stencilRef);
+    m_DepthStencilStateDirty = true;
+}
+
+void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackface = enable;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetCullModeOverride(int cullMode)
+{
+    m_CullOverride = cullMode;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+}
+
+// ---- The basic forms of what the texture, surface and program parts fill ----
+
+void GfxDeviceMetal::SetTextures(ShaderType, int, const GfxTextureParam*) {}
+void GfxDeviceMetal::SetTextureParams(TextureID, TextureDimension, const GfxTextureSamplingParams&) {}
+void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet&) {}
+
+bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
+{
+    return stage >= 0 && stage < kShaderTypeCount && m_BoundPrograms[stage] != nullptr;
+}
+
+void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram*) {}
+
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                          const GpuProgramParameters* const[kShaderTypeCount],
+                                          const uint8_t* const[kShaderTypeCount])
+{
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        m_BoundPrograms[i] = programs != nullptr ? programs[i] : nullptr;
+}
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
+
+size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool) const
+{
+    return sizeof(RenderSurfaceBase);
+}
+
+bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
+{
+    return true;
+}
+
+bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
+{
+    return true;
+}
+
+void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase*) {}
+
+void GfxDeviceMetal::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, size_t, int, int, int, int,
+                                     uint32_t, int)
+{
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int, int) {}
+void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t, int) {}
+void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t) {}
+void GfxDeviceMetal::DeleteTexture(TextureID) {}
+
+bool GfxDeviceMetal::CaptureScreenshot(int, int, int, int, uint8_t*)
+{
+    return false;
+}
+
+bool GfxDeviceMetal::ReadbackImage(uint8_t*, int, int, int, int, int, int)
+{
+    return false;
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) {}

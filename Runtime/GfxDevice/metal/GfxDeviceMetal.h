@@ -1,0 +1,238 @@
+// The Metal device (renderer 16) over the Metal layer: creation with its
+// capabilities, the frame with four command buffers in flight, flush and
+// finish, the command context, the scratch pool, buffers and vertex
+// declarations.
+//
+// One thread at a time uses the device (the main thread, or the render thread
+// in threaded mode); only command-buffer completion handlers run elsewhere,
+// and they touch only the last completed frame and the frame semaphore.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+
+#include <map>
+
+// What the capability detection records beyond the shared record (the
+// Metal section of the device, read by the other Metal parts).
+struct GraphicsCapsMetal
+{
+    bool isAMD = false, isApple = false, isIntel = false, isNVIDIA = false;
+    bool gpuFamily2 = false;
+    bool memorylessAllowed = false;
+    bool hasDepthResolve = false;
+    bool hasStoreAndMultisampleResolve = false;
+    bool hasIndirectDraws = false;
+    bool hasDeferredStoreActions = false;
+    bool neitherFamily3 = false;
+    bool stencilFacesSwappedByWinding = false;
+    bool hasSetVertexBufferOffset = false;
+    bool hasTextureViewLevelsSlices = false;
+    bool hasTextureUsage = false;
+    // The device's sample-count mask (bit n: n samples).
+    uint64_t sampleCountMask = 0;
+    int32_t fixedPair[2] = {};
+};
+
+// The Metal section, written by InitCaps.
+GraphicsCapsMetal& GetGraphicsCapsMetal();
+
+// Creates the device: looks the classes up, makes the main display's Metal
+// surface, takes the shell's device (null without one, and null when a class
+// is missing), fills the capabilities and constructs the device under the
+// graphics-device label.
+GfxDevice* CreateGfxDeviceMetal();
+// Installs (or removes) the factory for renderer 16.
+void InstallGfxDeviceFactoryMetal();
+void RemoveGfxDeviceFactoryMetal();
+
+// The device's current command buffer, retained and autoreleased (null when
+// there is none or no Metal device exists). The shell schedules presents on it.
+mtl::CommandBuffer* GetMetalCurrentCommandBuffer();
+
+// The stereo table's entries are the do-nothing ones until single-pass stereo
+// is built for Metal.
+class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl
+{
+public:
+    // Writes GetGraphicsCaps() and the Metal section from the device's
+    // answers. Before the device is constructed.
+    static void InitCaps(mtl::Device* device);
+
+    GfxDeviceMetal();
+    ~GfxDeviceMetal() override;
+
+    // ---- Frames and command buffers --------------------------------------
+    void InvalidateState() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentBackBuffer() override;
+    int IsPresentDeferred() override { return 0; }
+    bool IsValidState() override { return true; }
+    void Flush() override;
+    void FinishRendering() override;
+    bool Init() override { return true; }
+    void SetBackBufferColorDepthSurface(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) override;
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override { return 2; }
+    void* GetNativeGfxDevice() override { return GetMetalDevice(); }
+
+    // The frame's end after the present: waits for a free frame slot and
+    // commits the command buffer with a handler that records its frame.
+    void CommitFrame();
+    // The next frame: frame number, command buffer, back buffer targeted.
+    void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // Closes the open render pass (ends the render encoder).
+    void CloseRenderPass();
+
+    MetalCommandContext& GetCommandContext() { return m_Context; }
+    MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
+    MetalScratchBuffer& GetScratchBuffer() { return *m_ScratchBuffer; }
+    int GetFramesInFlight() const { return m_FramesInFlight; }
+
+    // ---- Buffers and vertex declarations ----------------------------------
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    // CreateBuffer with initial contents (desc.size bytes) and the back end's
+    // target bits and compute id.
+    BufferMetal* CreateBufferMetal(const GfxBufferDesc& desc, uint32_t targetBits, uint32_t computeID,
+                                   const void* data);
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, size_t size) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    DynamicVBO* CreateDynamicVBO() override;
+    // The compute buffers by id.
+    BufferMetal* FindComputeBuffer(uint32_t id) const;
+    void RegisterComputeBuffer(uint32_t id, BufferMetal* buffer) { m_ComputeBuffers[id] = buffer; }
+    void UnregisterComputeBuffer(uint32_t id) { m_ComputeBuffers.erase(id); }
+    // Bytes counted as vertex and index uploads (dynamic geometry).
+    void CountVertexUpload(uint32_t bytes);
+    void CountIndexUpload(uint32_t bytes);
+
+    // ---- State (what the render-state and pass parts build on) ------------
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetCullModeOverride(int cullMode) override;
+    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetOddNegativeScale(bool negative) override { m_OddNegativeScale = negative; }
+    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override { m_ScissorEnabled = false; }
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    bool IsRasterStateDirty() const { return m_RasterStateDirty; }
+    bool IsDepthStencilStateDirty() const { return m_DepthStencilStateDirty; }
+
+    // ---- Textures, programs and surfaces: the basic forms -----------------
+    void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension,
+                          const GfxTextureSamplingParams& params) override;
+    void ApplyShaderProperties(const ShaderPropertySheet& properties) override;
+    bool IsShaderActive(ShaderType stage) const override;
+    void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const parameters[kShaderTypeCount],
+                              const uint8_t* const parameterData[kShaderTypeCount]) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
+                       int format) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override {}
+    void ReloadResources() override {}
+
+    // The back-buffer surface records the device keeps for the program's
+    // life.
+    RenderSurfaceBase* GetBackBufferColorRecord() const { return m_BackBufferColorRecord; }
+    RenderSurfaceBase* GetBackBufferDepthRecord() const { return m_BackBufferDepthRecord; }
+    // The constant-colour vertex buffer (four 1.0 floats).
+    mtl::Buffer* GetConstantColorBuffer() const { return m_ConstantColorBuffer.Get(); }
+
+protected:
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+private:
+    struct BufferBinding
+    {
+        mtl::Buffer* buffer = nullptr;
+        int32_t offset = -1;
+    };
+
+    MetalCommandContext m_Context;
+    MetalFrameSemaphore m_FrameSemaphore;
+    int m_FramesInFlight = 4;
+    RenderSurfaceBase* m_BackBufferColorRecord = nullptr;
+    RenderSurfaceBase* m_BackBufferDepthRecord = nullptr;
+    RenderTargetSetup m_ActiveTargets;
+    bool m_RenderPassOpen = false;
+    mtl::Ref<mtl::Buffer> m_ConstantColorBuffer;
+    MetalScratchBuffer* m_ScratchBuffer = nullptr;
+    BufferBinding m_BufferBindings[3][31];
+    bool m_RasterStateDirty = true;
+    bool m_DepthStencilStateDirty = true;
+    int32_t m_RenderTargetFormatSetIndex = -1;
+    const void* m_LastRenderPipeline = nullptr;
+    const void* m_LastComputePipeline = nullptr;
+    bool m_FullBufferBinding = true;
+    int32_t m_StencilRef = -1;
+    bool m_Wireframe = false;
+    bool m_OddNegativeScale = false;
+    bool m_SRGBWrite = false;
+    bool m_UserBackface = false;
+    int m_CullOverride = -1;
+    RectInt m_Viewport{};
+    RectInt m_Scissor{};
+    bool m_ScissorEnabled = false;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
+    std::map<uint32_t, BufferMetal*> m_ComputeBuffers;
+    // The state records, made once per description and kept for the
+    // device's life.
+    dynamic_array<DeviceBlendState*> m_BlendStates{kMemGfxDevice};
+    dynamic_array<DeviceDepthState*> m_DepthStates{kMemGfxDevice};
+    dynamic_array<DeviceStencilState*> m_StencilStates{kMemGfxDevice};
+    dynamic_array<DeviceRasterState*> m_RasterStates{kMemGfxDevice};
+    GpuProgram* m_BoundPrograms[kShaderTypeCount] = {};
+};

@@ -1,0 +1,240 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+class GfxDeviceMetalCoreTest : public MetalDeviceTest
+{
+};
+
+TEST_F(GfxDeviceMetalCoreTest, NoDeviceOrAMissingClassMakesNoDevice)
+{
+    mtl::MetalProfile none;
+    EXPECT_EQ(MakeDevice(none), nullptr);
+    DorodResetMetalShellForTests();
+
+    mtl::MetalProfile missing = Family3Profile();
+    missing.missingClassName = "MTLCompileOptions";
+    EXPECT_EQ(MakeDevice(missing), nullptr);
+    EXPECT_EQ(m_Console.Count("Metal: class MTLCompileOptions not found in the Metal framework\n"), 1u);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, CapabilitiesFollowTheGpuFamily)
+{
+    struct Case
+    {
+        uint32_t family;
+        int maxMRTs;
+        bool eightTargets;
+        bool sampled48to59;
+        bool depthResolve;
+        bool renderable26;
+    } cases[] = {
+        {1, 4, false, false, false, false},
+        {3, 8, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        mtl::MetalProfile profile = Family3Profile();
+        profile.deviceName = "Apple A7 GPU";
+        profile.featureSets = mtl::FeatureSetsOfFamily(c.family);
+        ASSERT_NE(MakeDevice(profile), nullptr);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.maxMRTs, c.maxMRTs) << c.family;
+        EXPECT_EQ((caps.shaderCaps & 0x200000u) != 0, c.eightTargets) << c.family;
+        EXPECT_EQ(caps.shaderCaps & 0xCFF7u, 0xCFF7u);
+        for (int f = 48; f <= 59; ++f)
+            EXPECT_EQ(caps.supportsTextureFormat[f], c.sampled48to59) << c.family << " format " << f;
+        EXPECT_TRUE(caps.supportsTextureFormat[1] && caps.supportsTextureFormat[63]);
+        EXPECT_FALSE(caps.supportsTextureFormat[10] || caps.supportsTextureFormat[24]);
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[0] && caps.supportsRenderTextureFormat[25]);
+        EXPECT_EQ(caps.supportsRenderTextureFormat[26], c.renderable26);
+        EXPECT_EQ(GetGraphicsCapsMetal().hasDepthResolve, c.depthResolve);
+        EXPECT_EQ(GetGraphicsCapsMetal().neitherFamily3, !c.depthResolve);
+        EXPECT_TRUE(GetGraphicsCapsMetal().isApple);
+        EXPECT_FALSE(GetGraphicsCapsMetal().isNVIDIA);
+        EXPECT_EQ(caps.maxTexUnits, 31);
+        EXPECT_STREQ(caps.vendorString.c_str(), "Apple");
+        EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererMetal);
+        DestroyDevice();
+        DorodResetMetalShellForTests();
+    }
+    EXPECT_EQ(m_Console.Count("Initializing Metal device caps: Apple A7 GPU\n"), 2u);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, SampleCountMaskAndVersionRules)
+{
+    mtl::MetalProfile profile = Family3Profile();
+    profile.respondsToSupportsTextureSampleCount = false;
+    profile.iosVersion = "8.0.2";
+    ASSERT_NE(MakeDevice(profile), nullptr);
+    // Bits 1 to 32: a device that cannot be asked takes every count.
+    EXPECT_EQ(GetGraphicsCapsMetal().sampleCountMask, 0x1FFFFFFFEull);
+    EXPECT_EQ(GetGraphicsCaps().supportedSampleCounts[58], 0x1FFFFFFFEull);
+    EXPECT_FALSE(GetGraphicsCapsMetal().memorylessAllowed);
+    EXPECT_TRUE(GetGraphicsCapsMetal().stencilFacesSwappedByWinding);
+    DestroyDevice();
+    DorodResetMetalShellForTests();
+
+    profile.respondsToSupportsTextureSampleCount = true;
+    profile.sampleCounts = (1u << 2) | (1u << 4);
+    profile.iosVersion = "10.0.0";
+    ASSERT_NE(MakeDevice(profile), nullptr);
+    EXPECT_EQ(GetGraphicsCapsMetal().sampleCountMask, (1ull << 1) | (1ull << 2) | (1ull << 4));
+    EXPECT_TRUE(GetGraphicsCapsMetal().memorylessAllowed);
+    EXPECT_FALSE(GetGraphicsCapsMetal().stencilFacesSwappedByWinding);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, TheFifthPresentWaitsForTheGpu)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    mtl::HoldGpu(true);
+    // The first frame's command buffer.
+    m_Device->GetCommandContext().AcquireCommandBuffer();
+    for (int i = 0; i < 4; ++i)
+        m_Device->PresentBackBuffer();
+    EXPECT_EQ(mtl::PendingCommandBufferCount(), 4u);
+    EXPECT_EQ(GetMetalFrameNumber(), 4u);
+
+    std::atomic<bool> presented{false};
+    std::thread fifth([&] {
+        mtl::AutoreleasePool pool;
+        m_Device->PresentBackBuffer();
+        presented = true;
+    });
+    // It waits on the frame semaphore while four buffers are in flight.
+    while (m_Device->GetFrameSemaphore().GetCount() != -1)
+        std::this_thread::yield();
+    EXPECT_FALSE(presented);
+    ASSERT_TRUE(mtl::CompleteNextCommandBuffer());
+    fifth.join();
+    EXPECT_TRUE(presented);
+    // The handler stored the frame that was current at commit: frame 0.
+    EXPECT_EQ(GetMetalCompletedFrame(), 0u);
+    mtl::CompleteAllCommandBuffers();
+    EXPECT_EQ(GetMetalCompletedFrame(), 4u);
+    EXPECT_EQ(DorodMetalPresentCount(), 5u);
+    EXPECT_EQ(DorodMetalFrameRenderingStarts(), 5u);
+    EXPECT_EQ(DorodMetalFrameRenderingEnds(), 5u);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, FinishRenderingDoesNotWaitAndCommitTwoDoes)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    mtl::HoldGpu(true);
+    MetalCommandContext& context = m_Device->GetCommandContext();
+    context.AcquireCommandBuffer();
+    mtl::Ref<mtl::CommandBuffer> first = context.GetCommandBuffer();
+    m_Device->FinishRendering();
+    EXPECT_EQ(first->Status(), mtl::kCommandBufferStatusScheduled);
+    ASSERT_NE(context.GetCommandBuffer(), nullptr);
+    EXPECT_NE(context.GetCommandBuffer(), first.Get());
+    // A second acquire with the same queue changes nothing.
+    mtl::CommandBuffer* second = context.GetCommandBuffer();
+    context.AcquireCommandBuffer();
+    EXPECT_EQ(context.GetCommandBuffer(), second);
+
+    mtl::Ref<mtl::CommandBuffer> waited = second;
+    std::thread gpu([] {
+        while (mtl::PendingCommandBufferCount() < 2)
+            std::this_thread::yield();
+        mtl::CompleteAllCommandBuffers();
+    });
+    context.Commit(2);
+    EXPECT_EQ(waited->Status(), mtl::kCommandBufferStatusCompleted);
+    gpu.join();
+    EXPECT_EQ(context.GetCommandBuffer(), nullptr);
+    // The next encoder request begins a new command buffer.
+    ASSERT_NE(context.BeginBlitEncoder(), nullptr);
+    EXPECT_NE(context.GetCommandBuffer(), waited.Get());
+    context.GetCommandBuffer()->Encoders().back()->EndEncoding();
+}
+
+TEST_F(GfxDeviceMetalCoreTest, AQueueChangeCommitsThePendingBufferOnTheOldQueue)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    mtl::HoldGpu(true);
+    MetalCommandContext& context = m_Device->GetCommandContext();
+    context.AcquireCommandBuffer();
+    mtl::Ref<mtl::CommandBuffer> old = context.GetCommandBuffer();
+    mtl::Ref<mtl::CommandQueue> oldQueue = DorodGetMainDisplayCommandQueue();
+    DorodRecreateMainDisplayCommandQueues();
+    context.AcquireCommandBuffer();
+    EXPECT_EQ(old->Status(), mtl::kCommandBufferStatusScheduled);
+    EXPECT_EQ(old->GetCommandQueue(), oldQueue.Get());
+    ASSERT_NE(context.GetCommandBuffer(), nullptr);
+    EXPECT_EQ(context.GetCommandBuffer()->GetCommandQueue(), DorodGetMainDisplayCommandQueue());
+    EXPECT_EQ(GetMetalCommandQueue(), DorodGetMainDisplayCommandQueue());
+}
+
+TEST_F(GfxDeviceMetalCoreTest, EncodersOpenOneAtATime)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    MetalCommandContext& context = m_Device->GetCommandContext();
+    mtl::Ref<mtl::RenderPassDescriptor> pass = NewMetalDescriptor<mtl::RenderPassDescriptor>(kMetalClassRenderPassDescriptor);
+    ASSERT_TRUE(pass);
+    ASSERT_NE(context.BeginComputeEncoder(), nullptr);
+    // The render passes end the compute encoder before a render encoder;
+    // Metal refuses a second open encoder.
+    EXPECT_EQ(context.BeginRenderEncoder(pass.Get(), false), nullptr);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u);
+    context.EndComputeEncoder();
+    ASSERT_NE(context.BeginRenderEncoder(pass.Get(), false), nullptr);
+    m_Device->CloseRenderPass();
+    ASSERT_NE(context.BeginRenderEncoder(pass.Get(), true), nullptr);
+    EXPECT_TRUE(context.IsParallel());
+    m_Device->CloseRenderPass();
+    context.Commit(0);
+    EXPECT_EQ(mtl::GetRejectedCallCount(), 1u);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, FrameSemaphoreNeverRisesAboveItsCeiling)
+{
+    MetalFrameSemaphore semaphore(4);
+    semaphore.Signal(3);
+    semaphore.Signal(3);
+    EXPECT_EQ(semaphore.GetCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        semaphore.Wait();
+    EXPECT_EQ(semaphore.GetCount(), 0);
+    std::thread waiter([&] { semaphore.Wait(); });
+    while (semaphore.GetCount() != -1)
+        std::this_thread::yield();
+    semaphore.Signal(2);
+    waiter.join();
+    EXPECT_EQ(semaphore.GetCount(), 1);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, LastCompletedFrameOnlyGrows)
+{
+    StoreMetalCompletedFrame(7);
+    StoreMetalCompletedFrame(5);
+    EXPECT_EQ(GetMetalCompletedFrame(), 7u);
+    StoreMetalCompletedFrame(8);
+    EXPECT_EQ(GetMetalCompletedFrame(), 8u);
+}
+
+TEST_F(GfxDeviceMetalCoreTest, FactoryIsInstalledForRendererSixteen)
+{
+    mtl::SetMetalProfile(Family3Profile());
+    InstallGfxDeviceFactoryMetal();
+    RemoveGfxDeviceFactoryMetal();
+    // Creation straight through the factory path with the constant-colour
+    // buffer made and the back buffer records set up.
+    ASSERT_NE(MakeDevice(), nullptr);
+    ASSERT_NE(m_Device->GetConstantColorBuffer(), nullptr);
+    EXPECT_EQ(static_cast<const float*>(m_Device->GetConstantColorBuffer()->Contents())[3], 1.0f);
+    ASSERT_NE(m_Device->GetBackBufferColorRecord(), nullptr);
+    EXPECT_TRUE(m_Device->GetBackBufferColorRecord()->colorSurface);
+    EXPECT_FALSE(m_Device->GetBackBufferDepthRecord()->colorSurface);
+    EXPECT_EQ(m_Device->GetFrameSemaphore().GetCount(), 4);
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 2);
+    EXPECT_EQ(m_Device->GetDefaultRTFormat(), 0);
+    EXPECT_EQ(m_Device->GetNativeGfxDevice(), DorodGetMetalDevice());
+}
+} // namespace
