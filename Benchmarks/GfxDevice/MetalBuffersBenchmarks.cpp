@@ -101,21 +101,25 @@ void BM_DynamicBufferWriteAgainstMemcpy(benchmark::State& state)
     desc.size = size;
     desc.mode = kGfxBufferModeDynamic;
     GfxBuffer* buffer = device.CreateBuffer(desc);
-    std::vector<uint8_t> source(size, 0x5a);
-    // The baseline copies into memory of the same kind: a buffer of the
-    // layer, as the scratch slices are.
+    // Source and both destinations start on pages: glibc's copy slows down
+    // tenfold when the destination lies a few bytes past the source modulo
+    // 4096, which a heap vector could hit by chance. The baseline copies
+    // into a buffer of the layer, as the scratch slices are.
+    mtl::Ref<mtl::Buffer> sourceBuffer = GetMetalDevice()->NewBuffer(size, 0);
+    std::memset(sourceBuffer->Contents(), 0x5a, size);
+    const uint8_t* sourceBytes = static_cast<const uint8_t*>(sourceBuffer->Contents());
     mtl::Ref<mtl::Buffer> target = GetMetalDevice()->NewBuffer(size, 0);
     BenchmarkRatio::Run(
         state, 1,
         [&] {
             NextMetalFrame();
             void* to = device.BeginBufferWrite(buffer, 0, size);
-            std::memcpy(to, source.data(), size);
+            std::memcpy(to, sourceBytes, size);
             device.EndBufferWrite(buffer, size);
             benchmark::DoNotOptimize(to);
         },
         [&] {
-            std::memcpy(target->Contents(), source.data(), size);
+            std::memcpy(target->Contents(), sourceBytes, size);
             benchmark::DoNotOptimize(target->Contents());
         });
     device.DeleteBuffer(buffer);

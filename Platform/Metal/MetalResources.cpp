@@ -126,8 +126,10 @@ void Buffer::FreeBytes::operator()(uint8_t* p) const
 Buffer::Buffer(Device* device, size_t length, ResourceOptions options)
     : Resource(device), m_Length(length), m_Options(options)
 {
-    const size_t rounded = (std::max<size_t>(length, 1) + 15) & ~size_t(15);
-    m_Bytes.reset(static_cast<uint8_t*>(std::aligned_alloc(16, rounded)));
+    // Metal's buffers start on a page; small ones here on 16 bytes.
+    const size_t alignment = length >= 4096 ? 4096 : 16;
+    const size_t rounded = (std::max<size_t>(length, 1) + alignment - 1) & ~(alignment - 1);
+    m_Bytes.reset(static_cast<uint8_t*>(std::aligned_alloc(alignment, rounded)));
     if (m_Bytes)
         std::memset(m_Bytes.get(), 0, rounded);
     if (device != nullptr)
