@@ -9,9 +9,12 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cstdint>
 
@@ -140,12 +143,25 @@ int32_t Material_Get_Custom_PropPassCount(ScriptingObjectPtr self)
     return material != nullptr ? material->GetPassCount() : 0;
 }
 
+// Material.SetPass(int pass): the pass applied for the immediate draws that
+// follow; the pass state keeps the material, its shader and the mask.
 ScriptingBool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
     Material* material = ScriptingWrapperToObjectOrThrow<Material>(self);
     if (material == nullptr)
         return BoolToScriptingBool(false);
-    return BoolToScriptingBool(material->SetPass(pass, GetGlobalShaderState()) != -1);
+    const int passCount = material->GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        const core::string message =
+            Format("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                   material->GetName(), passCount);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, material->GetInstanceID());
+        return BoolToScriptingBool(false);
+    }
+    const int32_t mask = material->SetPass(pass, GetGlobalShaderState());
+    SetLastPassRecord(material->GetInstanceID(), mask, material->GetShaderInstanceID());
+    return BoolToScriptingBool(mask != -1);
 }
 
 void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
