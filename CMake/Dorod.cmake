@@ -213,7 +213,7 @@ set(DOROD_THREADED_TESTS
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
     MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests DorodEngineEntryPointTests
-    MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
+    MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer GraphicsBindingsFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
