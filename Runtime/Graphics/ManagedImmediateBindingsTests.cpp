@@ -168,6 +168,14 @@ TEST_F(ManagedImmediateBindings, EveryNameResolvesAndIsRegisteredOnce)
                 count += entry.second;
         EXPECT_EQ(count, 1) << bare;
     }
+    // Null names: -1 as a shader property, 0 as a property name.
+    EXPECT_EQ(Shader_PropertyToID(nullptr), -1);
+    typedef int32_t (*NameFn)(vo::Vo2ZozString*, int32_t*);
+    const NameFn fromString = reinterpret_cast<NameFn>(const_cast<void*>(
+        ScriptingResolveInternalCall("DorodEngine.PropertyNameUtils::PropertyNameFromString_Injected")));
+    int32_t written = 7;
+    EXPECT_EQ(fromString(nullptr, &written), 0);
+    EXPECT_EQ(written, 0);
 }
 
 TEST_F(ManagedImmediateBindings, ImmediateQuadsUseThePassStateMask)

@@ -35,6 +35,22 @@ int MaterialTestColorSpace()
     return s_MaterialTestColorSpace;
 }
 
+// A block made and dropped out of line, its sheet held by one more reference
+// so that the test sees the finaliser give the block's up.
+__attribute__((noinline)) ShaderPropertySheet* MaterialTestDroppedBlockSheet()
+{
+    MaterialPropertyBlock_o* block = NewMaterialPropertyBlock();
+    auto* sheet = reinterpret_cast<ShaderPropertySheet*>(block->m_Ptr);
+    sheet->AddRef();
+    return sheet;
+}
+__attribute__((noinline)) void MaterialTestScrubStack()
+{
+    volatile char buffer[16384];
+    for (size_t i = 0; i < sizeof(buffer); ++i)
+        buffer[i] = 0;
+}
+
 class ManagedMaterialBindings : public EngineScriptingTest
 {
 protected:
@@ -155,6 +171,20 @@ TEST_F(ManagedMaterialBindings, PropertyBlockSheetColourConversionAndTextureChec
     EXPECT_EQ(block->m_Ptr, 0);
     block->Finalize();
     EXPECT_EQ(Raised([&] { block->SetColor(Id("_RingColor"), Color_v{}); }), "System.NullReferenceException: GetRef");
+}
+
+TEST_F(ManagedMaterialBindings, ACollectedBlockGivesUpItsSheet)
+{
+    ShaderPropertySheet* sheet = MaterialTestDroppedBlockSheet();
+    ASSERT_EQ(sheet->GetRefCount(), 2);
+    for (int attempt = 0; attempt < 4 && sheet->GetRefCount() == 2; ++attempt)
+    {
+        MaterialTestScrubStack();
+        vo::Collect();
+        vo::RunPendingFinalizers();
+    }
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+    sheet->Release();
 }
 
 TEST_F(ManagedMaterialBindings, MeshIndexMembersAndTheSubMeshCheck)
