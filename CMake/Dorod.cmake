@@ -273,6 +273,7 @@ set(DOROD_THREADED_TESTS
     RenderTextureTests RenderTextureGLTests
     # render-texture clears on Mesa, the built-in clear shader compiled by its driver
     RenderTargetClearingGLTests
+    ManagedDrawingGLTests
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests
