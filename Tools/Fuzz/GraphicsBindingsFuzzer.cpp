@@ -6,6 +6,7 @@
 // Whatever the numbers, a refusal is a managed exception of the expected kind
 // or a logged error, and no byte outside the array or the buffer is touched.
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
 #include "Managed/DorodEngine/ComputeBuffer.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -14,16 +15,11 @@
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/Vector4.h"
 #include "Platform/ScriptingRuntime/VoException.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -36,22 +32,19 @@ using namespace DorodEngine;
 
 DorodEngine::Material_o* s_FuzzMaterial = nullptr;
 
+// The program's own assembly holds no classes.
+vo::ImageInfo* RegisterGraphicsFuzzAssembly()
+{
+    return vo::ImageGetOrCreate("GraphicsBindingsFuzz.dll");
+}
+
 void StartGraphicsFuzzing()
 {
     static bool s_Started = false;
     if (s_Started)
         return;
     s_Started = true;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    SetScriptingExceptionsFatal(false);
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
+    StartScriptingForFuzzing("GraphicsBindingsFuzz.dll", &RegisterGraphicsFuzzAssembly);
     RegisterAllInternalCalls();
     static GfxDeviceNull s_Device;
     SetRealGfxDevice(&s_Device);
