@@ -7,12 +7,17 @@
 #include "Managed/DorodEngine/GL.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/ScriptMeshDrawing.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -23,6 +28,7 @@
 #include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +360,25 @@ TEST_F(ManagedImmediateBindings, DrawMeshQueuesOneRendererAndNoneWithoutAMesh)
     EXPECT_EQ(GetMeshIntermediateRendererCount(), before);
     Graphics_o::DrawMesh(wrapper, identity, nullptr, 3, nullptr, 0, nullptr);
     EXPECT_EQ(GetMeshIntermediateRendererCount(), before + 1);
+
+    // For one camera with a block: the record's layer, the material and the
+    // block's values by their hash reach the camera's queued renderer.
+    Camera* camera = Own(Produce<Camera>());
+    Material* material = Own(Material::CreateMaterial(nullptr, 0));
+    MaterialPropertyBlock_o* block = NewMaterialPropertyBlock();
+    block->SetColor(Shader_PropertyToID(vo::StringNew("_Color")), Color_v{1.0f, 0.5f, 0.25f, 1.0f});
+    auto* sheet = reinterpret_cast<ShaderPropertySheet*>(block->m_Ptr);
+    Graphics_o::DrawMesh(wrapper, identity, static_cast<Material_o*>(GetOrCreateScriptingWrapper(material)), 5,
+                         static_cast<Camera_o*>(GetOrCreateScriptingWrapper(camera)), 0, block);
+    IntermediateRenderers* queued = GetCameraIntermediateRenderers(int32_t(camera->GetInstanceID()), false);
+    ASSERT_NE(queued, nullptr);
+    ASSERT_EQ(queued->GetCount(), 1);
+    const IntermediateRenderer* renderer = queued->GetRenderer(0);
+    EXPECT_EQ(renderer->GetLayer(), 5u);
+    EXPECT_EQ(renderer->GetMaterial(), material->GetInstanceID());
+    ASSERT_NE(renderer->GetOwnProperties(), nullptr);
+    EXPECT_EQ(renderer->GetOwnProperties()->GetFullHash(), sheet->ComputeHash());
+    GetIntermediateRendererManager()->ClearAllIntermediateRenderers();
 
     EXPECT_EQ(Raised([] { Graphics_o::DrawMeshNow(nullptr, Matrix4x4_v{}); }).rfind("System.ArgumentNullException", 0),
               0u);
