@@ -379,6 +379,7 @@ TEST_F(ManagedImmediateBindings, DrawMeshQueuesOneRendererAndNoneWithoutAMesh)
     ASSERT_NE(renderer->GetOwnProperties(), nullptr);
     EXPECT_EQ(renderer->GetOwnProperties()->GetFullHash(), sheet->ComputeHash());
     GetIntermediateRendererManager()->ClearAllIntermediateRenderers();
+    block->Finalize();
 
     EXPECT_EQ(Raised([] { Graphics_o::DrawMeshNow(nullptr, Matrix4x4_v{}); }).rfind("System.ArgumentNullException", 0),
               0u);
