@@ -213,7 +213,7 @@ set(DOROD_THREADED_TESTS
     # the batched deletion of the engine start-up
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
     MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests DorodEngineEntryPointTests
-    MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer
+    MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer GraphicsBindingsFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
@@ -267,11 +267,13 @@ set(DOROD_THREADED_TESTS
     ManagedTextureBindingsTests
     # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
     ManagedRendererBindingsTests
+    ManagedMaterialBindingsTests
     MeshScriptingTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests
     # render-texture clears on Mesa, the built-in clear shader compiled by its driver
     RenderTargetClearingGLTests
+    ManagedDrawingGLTests
     # camera stacks on engine objects (batched deletion); the per-object
     # light-list jobs
     CameraStackTests

@@ -41,6 +41,23 @@
 // - SortingSwap: every m_Period seconds swaps the sorting orders of the
 //   renderers of the objects named m_First and m_Second (the level's hull and
 //   the shield over it) and logs the new orders.
+// - ShieldRing: on the level's ship; at start builds a ring mesh of
+//   m_Segments quads between radii m_Radius -/+ m_Width / 2 (vertices,
+//   colors32, SetTriangles from a list, RecalculateBounds), a material of the
+//   built-in sprite shader and a property block tinting orange, and logs
+//   "ShieldRing: ring of 80 vertices and 80 triangles". Each frame it pulses
+//   the material's colour and draws the ring with Graphics.DrawMesh at the
+//   ship, spinning by m_SpinSpeed degrees a second, and a ring of 0.45 its
+//   size spinning the other way in the block's colour.
+// - LaserBeam: beside the left gun's line renderer; switches it to world
+//   space with two points and each frame runs them from m_Muzzle above the
+//   gun upwards, the beam stretching from m_MinLength to m_MaxLength and back
+//   every m_Period seconds and narrowing as it grows (SetWidth); logs
+//   "LaserBeam: from 1.1 units above the gun, 3 to 9 long".
+// - ViewFrame: on the level's camera; after the camera renders
+//   (OnPostRender) draws a one-pixel yellow border m_Inset inside the view
+//   with GL lines under LoadOrtho, and logs once the diagonal of the device
+//   form of the camera's projection (GL.GetGPUProjectionMatrix).
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -2,6 +2,8 @@
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/GL.h"
+#include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
@@ -306,6 +308,125 @@ void SortingSwap_o::Update()
     Debug::Log(vo::Format("SortingSwap: {0} now {1}, {2} now {3}", m_First, Renderer_get_sortingOrder(first), m_Second,
                           Renderer_get_sortingOrder(second)),
                this);
+}
+
+// ---- ShieldRing
+
+constexpr float kGameScriptsPi = 3.14159265358979f;
+
+void ShieldRing_o::Start()
+{
+    m_Transform = GetComponent<Transform_o>();
+    const int32_t segments = m_Segments < 3 ? 3 : m_Segments;
+    auto* vertices = vo::Array<Vector3>::New(segments * 2);
+    auto* colors = vo::Array<Color32_v>::New(segments * 2);
+    auto* triangles = vo::List<int32_t>::New();
+    const float inner = m_Radius - m_Width * 0.5f;
+    const float outer = m_Radius + m_Width * 0.5f;
+    for (int32_t i = 0; i < segments; ++i)
+    {
+        const float angle = 2.0f * kGameScriptsPi * float(i) / float(segments);
+        const float c = Mathf::Cos(angle), s = Mathf::Sin(angle);
+        vertices->Data()[2 * i] = Vector3{c * inner, s * inner, 0.0f};
+        vertices->Data()[2 * i + 1] = Vector3{c * outer, s * outer, 0.0f};
+        colors->Data()[2 * i] = Color32_v{255, 255, 255, 160};
+        colors->Data()[2 * i + 1] = Color32_v{255, 255, 255, 255};
+        const int32_t a = 2 * i, b = 2 * i + 1, c2 = (2 * i + 2) % (2 * segments), d = (2 * i + 3) % (2 * segments);
+        for (int32_t index : {a, b, c2, c2, b, d})
+            triangles->Add(index);
+    }
+    m_Mesh = NewMesh();
+    Mesh_set_vertices(m_Mesh, vertices);
+    Mesh_set_colors32(m_Mesh, colors);
+    Mesh_SetTrianglesList(m_Mesh, triangles, 0);
+    Mesh_RecalculateBounds(m_Mesh);
+    m_Material = NewMaterial(Shader_Find(VO_LITERAL("Sprites/Default")));
+    m_Block = NewMaterialPropertyBlock();
+    m_Block->SetColor(VO_LITERAL("_Color"), Color{1.0f, 0.6f, 0.1f, 1.0f});
+    Debug::Log(vo::Format("ShieldRing: ring of {0} vertices and {1} triangles", Mesh_get_vertexCount(m_Mesh),
+                          triangles->Count() / 3),
+               this);
+}
+
+void ShieldRing_o::Update()
+{
+    if (!Object_o::Alive(m_Transform) || !Object_o::Alive(m_Mesh))
+        return;
+    const float pulse = 0.5f + 0.5f * Mathf::Sin(Time_get_time() * 4.0f);
+    m_Material->set_color(Color{0.2f, 0.6f + 0.4f * pulse, 1.0f, 0.5f + 0.5f * pulse});
+    m_Angle += m_SpinSpeed * Time_get_deltaTime();
+    const Vector3 position = m_Transform->position();
+    const Quaternion spin = Quaternion::AngleAxis(m_Angle, Vector3::forward());
+    Graphics_o::DrawMesh(m_Mesh, Matrix4x4_v::TRS(position, spin, Vector3::one()), m_Material, 0, nullptr, 0,
+                         nullptr);
+    const Quaternion back = Quaternion::AngleAxis(-m_Angle, Vector3::forward());
+    Graphics_o::DrawMesh(m_Mesh, Matrix4x4_v::TRS(position, back, Vector3::one() * 0.45f), m_Material, 0, nullptr, 0,
+                         m_Block);
+}
+
+// ---- LaserBeam
+
+void LaserBeam_o::Start()
+{
+    m_Line = GetComponent<LineRenderer_o>();
+    Transform_o* self = GetComponent<Transform_o>();
+    m_Gun = Object_o::Alive(self) ? self->parent() : nullptr;
+    if (!Object_o::Alive(m_Line))
+        return;
+    m_Line->set_useWorldSpace(true);
+    m_Line->set_positionCount(2);
+    Debug::Log(vo::Format("LaserBeam: from {0} units above the gun, {1} to {2} long", m_Muzzle, m_MinLength,
+                          m_MaxLength),
+               this);
+}
+
+void LaserBeam_o::Update()
+{
+    if (!Object_o::Alive(m_Line) || !Object_o::Alive(m_Gun))
+        return;
+    const float phase = 0.5f + 0.5f * Mathf::Sin(Time_get_time() * 2.0f * kGameScriptsPi / m_Period);
+    const float length = m_MinLength + (m_MaxLength - m_MinLength) * phase;
+    const Vector3 muzzle = m_Gun->position() + Vector3::up() * m_Muzzle;
+    m_Line->SetPosition(0, muzzle);
+    m_Line->SetPosition(1, muzzle + Vector3::up() * length);
+    m_Line->SetWidth(0.35f - 0.15f * phase, 0.1f);
+}
+
+// ---- ViewFrame
+
+void ViewFrame_o::OnPostRender()
+{
+    if (!Object_o::Alive(m_Material))
+    {
+        m_Material = NewMaterial(Shader_Find(VO_LITERAL("Sprites/Default")));
+        m_Material->set_color(Color{1.0f, 0.85f, 0.2f, 1.0f});
+    }
+    if (!m_Logged)
+    {
+        m_Logged = true;
+        Camera_o* camera = GetComponent<Camera_o>();
+        if (Object_o::Alive(camera))
+        {
+            const Matrix4x4_v gpu = GL_o::GetGPUProjectionMatrix(Camera_get_projectionMatrix(camera), false);
+            Debug::Log(vo::Format("ViewFrame: device projection diagonal ({0:F4}, {1:F4}, {2:F4}, {3:F4}), z offset "
+                                  "{4:F4}",
+                                  gpu.m00, gpu.m11, gpu.m22, gpu.m33, gpu.m23),
+                       this);
+        }
+    }
+    const float lo = m_Inset, hi = 1.0f - m_Inset;
+    GL_o::PushMatrix();
+    m_Material->SetPass(0);
+    GL_o::LoadOrtho();
+    GL_o::Begin(1);
+    const float corners[5][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
+    for (int i = 0; i < 4; ++i)
+    {
+        GL_o::Vertex3(corners[i][0], corners[i][1], 0.0f);
+        GL_o::Vertex3(corners[i + 1][0], corners[i + 1][1], 0.0f);
+    }
+    GL_o::End();
+    GL_o::PopMatrix();
 }
 
 vo::ImageInfo* RegisterGameAssembly()

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/LineRenderer.h"
+#include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/MaterialPropertyBlock.h"
+#include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
@@ -105,4 +109,40 @@ VO_MANAGED_CLASS(SortingSwap, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Private | NonSerialized, float, m_NextSwap),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()));
+// A glowing ring drawn around the ship without a renderer: a mesh built at
+// start, drawn each frame with Graphics.DrawMesh at the ship, spinning, its
+// material's colour pulsing; and a smaller ring coloured by a property block.
+VO_MANAGED_CLASS(ShieldRing, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, m_Radius, 1.5f),
+    FIELD(Public, float, m_Width, 0.15f),
+    FIELD(Public, int32_t, m_Segments, 32),
+    FIELD(Public, float, m_SpinSpeed, 90.0f),
+    FIELD(Private | NonSerialized, DorodEngine::Mesh_o*, m_Mesh),
+    FIELD(Private | NonSerialized, DorodEngine::Material_o*, m_Material),
+    FIELD(Private | NonSerialized, DorodEngine::MaterialPropertyBlock_o*, m_Block),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, m_Transform),
+    FIELD(Private | NonSerialized, float, m_Angle),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()));
+
+// Drives the line renderer beside it from the gun it is under: two points in
+// world space from the muzzle upwards, the beam stretching and shrinking
+// between m_MinLength and m_MaxLength every m_Period seconds.
+VO_MANAGED_CLASS(LaserBeam, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, m_MinLength, 2.0f),
+    FIELD(Public, float, m_MaxLength, 8.0f),
+    FIELD(Public, float, m_Period, 2.0f),
+    FIELD(Public, float, m_Muzzle, 1.1f),
+    FIELD(Private | NonSerialized, DorodEngine::LineRenderer_o*, m_Line),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, m_Gun),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()));
+
+// On a camera: after it renders, a thin border round its view drawn in
+// immediate mode (lines under GL.LoadOrtho, m_Inset from the edges).
+VO_MANAGED_CLASS(ViewFrame, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, m_Inset, 0.01f),
+    FIELD(Private | NonSerialized, DorodEngine::Material_o*, m_Material),
+    FIELD(Private | NonSerialized, bool, m_Logged),
+    METHOD(Private, void, OnPostRender, ()));
 } // namespace SpaceShooter

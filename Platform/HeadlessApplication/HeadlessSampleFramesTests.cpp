@@ -103,6 +103,35 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
     }
 }
 
+// What the level's scripts draw besides its sprites: the ship's shield ring
+// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the laser
+// beam the left gun drives (reddish, straight above the muzzle at x -0.75)
+// and the camera's border (GL lines 2 % in from each edge of the view).
+void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
+{
+    const std::vector<int> clear = {51, 0, 102};
+    const float pixelsPerUnit = kScreenHeight / (2.0f * halfHeight);
+    const auto at = [&](float x, float y) {
+        return frame.At(int(std::floor(kScreenWidth / 2.0f + x * pixelsPerUnit)),
+                        int(std::floor(kScreenHeight / 2.0f - y * pixelsPerUnit)));
+    };
+    const std::vector<int> ring = at(1.8f, -4.0f);
+    EXPECT_NE(ring, clear) << "the shield ring";
+    EXPECT_GT(ring[2], 102) << "the shield ring is blue over the clear colour";
+    EXPECT_GT(ring[1], 20) << "the shield ring";
+    const std::vector<int> beam = at(-0.75f, -1.0f);
+    EXPECT_GT(beam[0], 150) << "the laser beam";
+    EXPECT_GT(beam[0], beam[2]) << "the laser beam";
+    // The border's lines are a pixel wide: one of the two pixels nearest the
+    // inset in each direction carries it.
+    const int insetX = int(kScreenWidth * 0.02f), insetY = int(kScreenHeight * 0.98f);
+    EXPECT_TRUE(frame.At(insetX, kScreenHeight / 3) != clear || frame.At(insetX + 1, kScreenHeight / 3) != clear)
+        << "the border's left edge";
+    EXPECT_TRUE(frame.At(kScreenWidth / 3, insetY) != clear || frame.At(kScreenWidth / 3, insetY + 1) != clear)
+        << "the border's bottom edge";
+    EXPECT_EQ(frame.At(insetX + 6, kScreenHeight / 3), clear) << "inside the border";
+}
+
 // The player program writing frames 20, 40 and 60 into folder; its input
 // script loads the menu at frame 1, the level at frame 25 (before the menu's
 // timer would) and the game-over scene at frame 45.
@@ -176,6 +205,8 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << scene.file;
         CheckScene(frame, scene);
+        if (scene.halfHeight < 6.0f)
+            CheckLevelEffects(frame, scene.halfHeight);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <cstdint>
+#include <climits>
 #include <new>
 
 namespace
@@ -45,39 +46,69 @@ void ComputeBuffer_CUSTOM_DestroyBuffer(ScriptingObjectPtr self)
 }
 
 // ComputeBuffer.InternalSetData(Array data, int managedBufferStartIndex,
-// int computeBufferStartIndex, int count, int elemSize).
+// int computeBufferStartIndex, int count, int elemSize): count elements of
+// elemSize bytes from element managedBufferStartIndex of the array, written
+// from element computeBufferStartIndex of the buffer. Every argument is
+// checked against the array before a byte moves; the buffer clamps its own
+// end.
 void ComputeBuffer_CUSTOM_InternalSetData(ScriptingObjectPtr self, ScriptingArrayPtr data,
                                           int32_t managedBufferStartIndex, int32_t computeBufferStartIndex,
                                           int32_t count, int32_t elementSize)
 {
     ComputeBuffer* buffer = GetScriptingNativeDataOrThrow<ComputeBuffer>(self);
-    if (buffer == nullptr || elementSize <= 0)
+    if (buffer == nullptr)
         return;
+    const struct
+    {
+        int32_t value;
+        const char* name;
+    } arguments[] = {{managedBufferStartIndex, "managedBufferStartIndex"},
+                     {computeBufferStartIndex, "computeBufferStartIndex"},
+                     {count, "count"},
+                     {elementSize, "elemSize"}};
+    for (const auto& argument : arguments)
+        if (argument.value < 0)
+        {
+            RaiseArgumentException("Argument %s must not be negative (%d)", argument.name, argument.value);
+            return;
+        }
+    if (elementSize == 0)
+    {
+        RaiseArgumentException("Argument elemSize must be greater than 0");
+        return;
+    }
+    const uint64_t byteCount = uint64_t(count) * uint64_t(elementSize);
+    const uint64_t destination = uint64_t(computeBufferStartIndex) * uint64_t(elementSize);
+    if (byteCount > uint64_t(INT32_MAX) || destination > uint64_t(INT32_MAX))
+    {
+        RaiseArgumentException("Argument %s times elemSize (%d) does not fit in 32 bits",
+                               byteCount > uint64_t(INT32_MAX) ? "count" : "computeBufferStartIndex", elementSize);
+        return;
+    }
     size_t length = 0;
     const uint8_t* elements =
         static_cast<const uint8_t*>(ScriptingArrayElementsOrThrow(data, size_t(elementSize), &length));
-    if (managedBufferStartIndex < 0 || computeBufferStartIndex < 0 || count < 0 ||
-        uint64_t(managedBufferStartIndex) + uint64_t(count) > length)
+    if (uint64_t(managedBufferStartIndex) + uint64_t(count) > length)
     {
-        RaiseArgumentException("Bad indices/count arguments (managedBufferStartIndex:%d computeBufferStartIndex:%d "
-                               "count:%d)",
-                               managedBufferStartIndex, computeBufferStartIndex, count);
+        RaiseArgumentException("Argument count (%d) from managedBufferStartIndex (%d) runs past the %zu elements of "
+                               "the array",
+                               count, managedBufferStartIndex, length);
         return;
     }
-    if (count == 0)
+    if (byteCount == 0 || elements == nullptr)
         return;
-    buffer->SetData(elements + size_t(managedBufferStartIndex) * size_t(elementSize),
-                    size_t(count) * size_t(elementSize), size_t(computeBufferStartIndex) * size_t(elementSize));
+    buffer->SetData(elements + size_t(managedBufferStartIndex) * size_t(elementSize), size_t(byteCount),
+                    size_t(destination));
 }
 
 // static ComputeBuffer.CopyCount(ComputeBuffer src, ComputeBuffer dst, int
-// dstOffsetBytes).
+// dstOffsetBytes): nothing unless both have device buffers.
 void ComputeBuffer_CUSTOM_CopyCount(ScriptingObjectPtr source, ScriptingObjectPtr destination,
                                     int32_t dstOffsetBytes)
 {
-    ComputeBuffer* from = GetScriptingNativeDataOrThrow<ComputeBuffer>(source);
-    ComputeBuffer* to = from != nullptr ? GetScriptingNativeDataOrThrow<ComputeBuffer>(destination) : nullptr;
-    if (from == nullptr || to == nullptr)
+    ComputeBuffer* from = NativeBuffer(source);
+    ComputeBuffer* to = NativeBuffer(destination);
+    if (from == nullptr || to == nullptr || from->GetBufferHandle() == 0 || to->GetBufferHandle() == 0)
         return;
     if (dstOffsetBytes < 0)
     {

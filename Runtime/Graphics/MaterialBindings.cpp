@@ -9,9 +9,12 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cstdint>
 
@@ -62,7 +65,7 @@ void Material_CUSTOM_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t
 void Material_CUSTOM_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int32_t nameID, const float* vector)
 {
     DOROD_MATERIAL_SELF(self);
-    material->SetVector(nameID, vector);
+    material->SetColor(nameID, ColorRGBAf(vector[0], vector[1], vector[2], vector[3]));
 }
 
 void Material_CUSTOM_INTERNAL_CALL_SetMatrixImpl(ScriptingObjectPtr self, int32_t nameID, const float* matrix)
@@ -140,19 +143,33 @@ int32_t Material_Get_Custom_PropPassCount(ScriptingObjectPtr self)
     return material != nullptr ? material->GetPassCount() : 0;
 }
 
+// Material.SetPass(int pass): the pass applied for the immediate draws that
+// follow; the pass state keeps the material, its shader and the mask.
 ScriptingBool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
     Material* material = ScriptingWrapperToObjectOrThrow<Material>(self);
     if (material == nullptr)
         return BoolToScriptingBool(false);
-    return BoolToScriptingBool(material->SetPass(pass, GetGlobalShaderState()) != -1);
+    const int passCount = material->GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        const core::string message =
+            Format("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                   material->GetName(), passCount);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, material->GetInstanceID());
+        return BoolToScriptingBool(false);
+    }
+    const int32_t mask = material->SetPass(pass, GetGlobalShaderState());
+    SetLastPassRecord(material->GetInstanceID(), mask, material->GetShaderInstanceID());
+    return BoolToScriptingBool(mask != -1);
 }
 
 void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Object* object = shader != nullptr ? GetCachedPtrFromScriptingWrapper(shader) : nullptr;
-    Material* material =
-        Material::CreateMaterial(object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr, 0);
+    Shader* from = ScriptingWrapperToObjectOrThrow<Shader>(shader);
+    if (from == nullptr)
+        return;
+    Material* material = Material::CreateMaterial(from, 0);
     if (material != nullptr)
         ConnectScriptingWrapper(self, material);
 }
@@ -177,6 +194,52 @@ void Material_CUSTOM_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr 
 {
     DOROD_MATERIAL_SELF(self);
     material->DisableKeyword(ScriptingStringToCppString(keyword).c_str());
+}
+
+// MaterialPropertyBlock: the block's sheet lives in its native pointer
+// field, holding one reference of its own.
+void MaterialPropertyBlock_CUSTOM_InitBlock(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return;
+    }
+    SetScriptingNativePtrField(self, NewSharedObject<ShaderPropertySheet>(kMemShader));
+}
+
+void MaterialPropertyBlock_CUSTOM_DestroyBlock(ScriptingObjectPtr self)
+{
+    ShaderPropertySheet* sheet = static_cast<ShaderPropertySheet*>(GetScriptingNativePtrField(self));
+    if (sheet == nullptr)
+        return;
+    SetScriptingNativePtrField(self, nullptr);
+    sheet->Release();
+}
+
+void MaterialPropertyBlock_CUSTOM_SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
+{
+    ShaderPropertySheet* sheet = GetScriptingNativeDataOrThrow<ShaderPropertySheet>(self);
+    if (sheet == nullptr)
+        return;
+    Object* object = texture != nullptr ? GetCachedPtrFromScriptingWrapper(texture) : nullptr;
+    if (object == nullptr || !object->Is<Texture>())
+    {
+        sheet->SetTextureByID(nameID, nullptr);
+        return;
+    }
+    ShaderTextureSource source;
+    static_cast<Texture*>(object)->FillShaderTextureSource(source);
+    sheet->SetTextureByID(nameID, &source);
+}
+
+void MaterialPropertyBlock_CUSTOM_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t nameID,
+                                                             const float* color)
+{
+    ShaderPropertySheet* sheet = GetScriptingNativeDataOrThrow<ShaderPropertySheet>(self);
+    if (sheet == nullptr || color == nullptr)
+        return;
+    sheet->SetVector(nameID, color, kShaderPropertyColor);
 }
 
 #undef DOROD_MATERIAL_SELF
@@ -205,6 +268,11 @@ const ScriptingInternalCallEntry s_MaterialEntries[] = {
     DOROD_ENTRY("DorodEngine.Material::Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial),
     DOROD_ENTRY("DorodEngine.Material::EnableKeyword", Material_CUSTOM_EnableKeyword),
     DOROD_ENTRY("DorodEngine.Material::DisableKeyword", Material_CUSTOM_DisableKeyword),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::InitBlock", MaterialPropertyBlock_CUSTOM_InitBlock),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::DestroyBlock", MaterialPropertyBlock_CUSTOM_DestroyBlock),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::SetTextureImpl", MaterialPropertyBlock_CUSTOM_SetTextureImpl),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::INTERNAL_CALL_SetColorImpl",
+                MaterialPropertyBlock_CUSTOM_INTERNAL_CALL_SetColorImpl),
 };
 #undef DOROD_ENTRY
 } // namespace

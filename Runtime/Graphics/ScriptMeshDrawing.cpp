@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -53,9 +54,18 @@ struct QuadVertex
 };
 static_assert(sizeof(QuadVertex) == kQuadVertexStride, "a quad vertex is 20 bytes");
 
-// Graphics.Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int subsetIndex).
-void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
-                                                         int32_t subMeshIndex)
+// The engine object of type T behind a wrapper; null for a null wrapper, a
+// destroyed object or another type.
+template <class T> T* ScriptMeshDrawingObjectOf(ScriptingObjectPtr wrapper)
+{
+    Object* object = wrapper != nullptr ? GetCachedPtrFromScriptingWrapper(wrapper) : nullptr;
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+}
+
+// Graphics.INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, int subsetIndex,
+// ref Matrix4x4 matrix).
+void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex,
+                                                         const Matrix4x4f* matrix)
 {
     Mesh* target = ScriptingWrapperToObjectOrThrow<Mesh>(mesh);
     if (target == nullptr || matrix == nullptr)
@@ -64,21 +74,19 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
 }
 
 // Graphics.Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments,
-// MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera).
+// MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera):
+// objects that are null or destroyed pass as none; without a mesh nothing is
+// queued.
 void Graphics_CUSTOM_Internal_DrawMeshMatrix(const Internal_DrawMeshMatrixArguments* arguments,
                                              ScriptingObjectPtr properties, ScriptingObjectPtr material,
                                              ScriptingObjectPtr mesh, ScriptingObjectPtr camera)
 {
-    if (arguments == nullptr)
+    Mesh* target = ScriptMeshDrawingObjectOf<Mesh>(mesh);
+    if (arguments == nullptr || target == nullptr)
         return;
-    Mesh* target = ScriptingWrapperToObjectOrThrow<Mesh>(mesh);
-    if (target == nullptr)
-        return;
-    Material* drawnMaterial = material != nullptr ? ScriptingWrapperToObjectOrThrow<Material>(material) : nullptr;
-    Camera* onlyCamera = camera != nullptr ? ScriptingWrapperToObjectOrThrow<Camera>(camera) : nullptr;
-    const ShaderPropertySheet* block =
-        properties != nullptr ? GetScriptingNativeDataOrThrow<ShaderPropertySheet>(properties) : nullptr;
-    DrawMeshQueued(*arguments, block, drawnMaterial, *target, onlyCamera);
+    const ShaderPropertySheet* block = static_cast<const ShaderPropertySheet*>(GetScriptingNativePtrField(properties));
+    DrawMeshQueued(*arguments, block, ScriptMeshDrawingObjectOf<Material>(material), *target,
+                   ScriptMeshDrawingObjectOf<Camera>(camera));
 }
 
 const ScriptingInternalCallEntry s_ScriptMeshDrawingEntries[] = {

@@ -21,10 +21,12 @@ std::map<std::string, int32_t>& Names()
     return *s_Names;
 }
 
-void PropertyNameUtils_CUSTOM_PropertyNameFromString_Injected(ScriptingStringPtr name, void* result)
+// Written to the result and returned.
+int32_t PropertyNameUtils_CUSTOM_PropertyNameFromString_Injected(ScriptingStringPtr name, void* result)
 {
     int32_t id = name == nullptr ? 0 : PropertyNameIdFromString(ScriptingStringToCppString(name).c_str());
     *static_cast<int32_t*>(result) = id;
+    return id;
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}

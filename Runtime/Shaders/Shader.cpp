@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -87,6 +88,7 @@ void Shader::CleanupBeforeDestroy()
 
 void Shader::DeleteOwnRuntimeForm()
 {
+    InvalidateLastPassOfShader(GetInstanceID());
     if (m_ShaderLabShader != s_DefaultParsedShader)
         delete m_ShaderLabShader;
     m_ShaderLabShader = nullptr;
