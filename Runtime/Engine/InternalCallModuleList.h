@@ -27,6 +27,8 @@
     X(Material)         \
     X(GraphicsBlit)     \
     X(Sprites)          \
+    X(Mesh)             \
+    X(MeshFilter)       \
     X(Renderers)        \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
