@@ -267,6 +267,7 @@ set(DOROD_THREADED_TESTS
     ManagedTextureBindingsTests
     # script-driven renderers, fog, quality settings and shaders over the runtime's collector threads
     ManagedRendererBindingsTests
+    ManagedMaterialBindingsTests
     MeshScriptingTests
     # render textures and texture copies (batched deletion); render textures on Mesa's driver
     RenderTextureTests RenderTextureGLTests

@@ -7,6 +7,7 @@
 // one element (Color32).
 #pragma once
 
+#include "Managed/DorodEngine/Bounds.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/Object.h"
@@ -126,4 +127,42 @@ vo::Array<Vector2_v>* Mesh_get_uv(Mesh_o* self);
 void Mesh_set_uv(Mesh_o* self, vo::Array<Vector2_v>* value);
 vo::Array<Vector2_v>* Mesh_GetUVs(Mesh_o* self, int32_t uvIndex);
 void Mesh_SetUVs(Mesh_o* self, int32_t channel, vo::List<Vector2_v>* uvs);
+// ---- construction, counts and the index buffer
+// new Mesh(): the engine-object constructor, then a new engine mesh bound to
+// this wrapper.
+void Mesh__ctor(Mesh_o* self);
+Mesh_o* NewMesh();
+int32_t Mesh_get_vertexCount(Mesh_o* self);
+int32_t Mesh_get_subMeshCount(Mesh_o* self);
+void Mesh_set_subMeshCount(Mesh_o* self, int32_t value);
+vo::Array<Vector2_v>* Mesh_get_uv2(Mesh_o* self);
+void Mesh_set_uv2(Mesh_o* self, vo::Array<Vector2_v>* value);
+vo::Array<Vector2_v>* Mesh_get_uv3(Mesh_o* self);
+vo::Array<Vector2_v>* Mesh_get_uv4(Mesh_o* self);
+void Mesh_SetVertices(Mesh_o* self, vo::List<Vector3_v>* inVertices);
+void Mesh_SetNormals(Mesh_o* self, vo::List<Vector3_v>* inNormals);
+void Mesh_SetTangents(Mesh_o* self, vo::List<Vector4_v>* inTangents);
+void Mesh_SetColors(Mesh_o* self, vo::List<Color32_v>* inColors);
+
+// The triangles of every sub-mesh; an unreadable mesh logs and answers (or
+// drops) nothing, never raising.
+vo::Array<int32_t>* Mesh_get_triangles(Mesh_o* self);
+// Null clears the indices; the bounds are recalculated.
+void Mesh_set_triangles(Mesh_o* self, vo::Array<int32_t>* value);
+// The sub-mesh check: false (after an error) for an unreadable mesh or a
+// sub-mesh outside 0 to subMeshCount - 1; indices picks the wording.
+bool Mesh_CheckCanAccessSubmesh(Mesh_o* self, int32_t submesh, bool indices);
+void Mesh_SetTriangles(Mesh_o* self, vo::Array<int32_t>* triangles, int32_t submesh);
+void Mesh_SetTrianglesBounds(Mesh_o* self, vo::Array<int32_t>* triangles, int32_t submesh, bool calculateBounds);
+void Mesh_SetTrianglesList(Mesh_o* self, vo::List<int32_t>* triangles, int32_t submesh);
+void Mesh_SetTrianglesListBounds(Mesh_o* self, vo::List<int32_t>* triangles, int32_t submesh, bool calculateBounds);
+// The sub-mesh's indices; empty when the check fails.
+vo::Array<int32_t>* Mesh_GetIndices(Mesh_o* self, int32_t submesh);
+void Mesh_set_bounds(Mesh_o* self, Bounds_v value);
+// Removes the vertices and indices, keeping the vertex layout.
+void Mesh_Clear(Mesh_o* self);
+// Unreadable meshes log an error naming the mesh (MarkDynamic does nothing).
+void Mesh_RecalculateBounds(Mesh_o* self);
+void Mesh_RecalculateNormals(Mesh_o* self);
+void Mesh_MarkDynamic(Mesh_o* self);
 } // namespace DorodEngine

@@ -25,6 +25,8 @@
     X(RenderTextures)   \
     X(Compute)          \
     X(Material)         \
+    X(Mesh)             \
+    X(MeshFilter)       \
     X(GraphicsBlit)     \
     X(Sprites)          \
     X(Mesh)             \

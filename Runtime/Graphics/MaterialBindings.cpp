@@ -62,7 +62,7 @@ void Material_CUSTOM_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t
 void Material_CUSTOM_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int32_t nameID, const float* vector)
 {
     DOROD_MATERIAL_SELF(self);
-    material->SetVector(nameID, vector);
+    material->SetColor(nameID, ColorRGBAf(vector[0], vector[1], vector[2], vector[3]));
 }
 
 void Material_CUSTOM_INTERNAL_CALL_SetMatrixImpl(ScriptingObjectPtr self, int32_t nameID, const float* matrix)
@@ -150,9 +150,10 @@ ScriptingBool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
 
 void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Object* object = shader != nullptr ? GetCachedPtrFromScriptingWrapper(shader) : nullptr;
-    Material* material =
-        Material::CreateMaterial(object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr, 0);
+    Shader* from = ScriptingWrapperToObjectOrThrow<Shader>(shader);
+    if (from == nullptr)
+        return;
+    Material* material = Material::CreateMaterial(from, 0);
     if (material != nullptr)
         ConnectScriptingWrapper(self, material);
 }
@@ -177,6 +178,52 @@ void Material_CUSTOM_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr 
 {
     DOROD_MATERIAL_SELF(self);
     material->DisableKeyword(ScriptingStringToCppString(keyword).c_str());
+}
+
+// MaterialPropertyBlock: the block's sheet lives in its native pointer
+// field, holding one reference of its own.
+void MaterialPropertyBlock_CUSTOM_InitBlock(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return;
+    }
+    SetScriptingNativePtrField(self, NewSharedObject<ShaderPropertySheet>(kMemShader));
+}
+
+void MaterialPropertyBlock_CUSTOM_DestroyBlock(ScriptingObjectPtr self)
+{
+    ShaderPropertySheet* sheet = static_cast<ShaderPropertySheet*>(GetScriptingNativePtrField(self));
+    if (sheet == nullptr)
+        return;
+    SetScriptingNativePtrField(self, nullptr);
+    sheet->Release();
+}
+
+void MaterialPropertyBlock_CUSTOM_SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
+{
+    ShaderPropertySheet* sheet = GetScriptingNativeDataOrThrow<ShaderPropertySheet>(self);
+    if (sheet == nullptr)
+        return;
+    Object* object = texture != nullptr ? GetCachedPtrFromScriptingWrapper(texture) : nullptr;
+    if (object == nullptr || !object->Is<Texture>())
+    {
+        sheet->SetTextureByID(nameID, nullptr);
+        return;
+    }
+    ShaderTextureSource source;
+    static_cast<Texture*>(object)->FillShaderTextureSource(source);
+    sheet->SetTextureByID(nameID, &source);
+}
+
+void MaterialPropertyBlock_CUSTOM_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t nameID,
+                                                             const float* color)
+{
+    ShaderPropertySheet* sheet = GetScriptingNativeDataOrThrow<ShaderPropertySheet>(self);
+    if (sheet == nullptr || color == nullptr)
+        return;
+    sheet->SetVector(nameID, color, kShaderPropertyColor);
 }
 
 #undef DOROD_MATERIAL_SELF
@@ -205,6 +252,11 @@ const ScriptingInternalCallEntry s_MaterialEntries[] = {
     DOROD_ENTRY("DorodEngine.Material::Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial),
     DOROD_ENTRY("DorodEngine.Material::EnableKeyword", Material_CUSTOM_EnableKeyword),
     DOROD_ENTRY("DorodEngine.Material::DisableKeyword", Material_CUSTOM_DisableKeyword),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::InitBlock", MaterialPropertyBlock_CUSTOM_InitBlock),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::DestroyBlock", MaterialPropertyBlock_CUSTOM_DestroyBlock),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::SetTextureImpl", MaterialPropertyBlock_CUSTOM_SetTextureImpl),
+    DOROD_ENTRY("DorodEngine.MaterialPropertyBlock::INTERNAL_CALL_SetColorImpl",
+                MaterialPropertyBlock_CUSTOM_INTERNAL_CALL_SetColorImpl),
 };
 #undef DOROD_ENTRY
 } // namespace

@@ -1,0 +1,255 @@
+// The managed Material, MaterialPropertyBlock, Mesh and MeshFilter over the
+// engine's natives: values a script sets read back from the material's saved
+// properties, the block's sheet and its colour conversion, the mesh's index
+// members with their sub-mesh check, and the filter's own mesh instance.
+#include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/MaterialPropertyBlock.h"
+#include "Managed/DorodEngine/Mesh.h"
+#include "Managed/DorodEngine/MeshFilter.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using namespace DorodEngine;
+using managedtesting::Raised;
+
+int s_MaterialTestColorSpace = kGammaColorSpace;
+int MaterialTestColorSpace()
+{
+    return s_MaterialTestColorSpace;
+}
+
+class ManagedMaterialBindings : public EngineScriptingTest
+{
+protected:
+    void SetUp() override { ASSERT_NE(s_Manager, nullptr); }
+
+    static int32_t Id(const char* name) { return Shader_PropertyToID(vo::StringNew(name)); }
+    Material* MakeMaterial()
+    {
+        Material* material = Own(Material::CreateMaterial(nullptr, 0));
+        material->SetName("scripted");
+        return material;
+    }
+    template <class T> static T* WrapperOf(Object* object) { return static_cast<T*>(GetOrCreateScriptingWrapper(object)); }
+    Mesh* MakeMesh(int vertices)
+    {
+        Mesh* mesh = Own(static_cast<Mesh*>(
+            Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
+        mesh->SetName("ring");
+        std::vector<Vector3f> p(size_t(vertices), Vector3f(0.0f, 0.0f, 0.0f));
+        for (int i = 0; i < vertices; ++i)
+            p[size_t(i)] = Vector3f(float(i), float(i % 2), 0.0f);
+        EXPECT_TRUE(mesh->SetVertices(p.data(), uint32_t(vertices)));
+        return mesh;
+    }
+};
+
+TEST_F(ManagedMaterialBindings, SettersByNameAndByIdReachTheSavedProperties)
+{
+    Material* material = MakeMaterial();
+    auto* self = WrapperOf<Material_o>(material);
+    ASSERT_EQ(self->klass, Material_o::vo_Class());
+    DorodPropertySheet& saved = material->GetSavedProperties();
+    // The saved maps take values only for names they hold.
+    for (const char* name : {"_Glossiness", "_Count"})
+        saved.GetFloat(Id(name)) = -1.0f;
+    for (const char* name : {"_Color", "_Tint", "_Dir"})
+        saved.GetColor(Id(name)) = ColorRGBAf(0, 0, 0, 0);
+    saved.GetTexEnv(Id("_MainTex"));
+
+    self->SetFloat(vo::StringNew("_Glossiness"), 0.25f);
+    EXPECT_EQ(saved.GetFloat(Id("_Glossiness")), 0.25f);
+    self->SetInt(Id("_Count"), 3);
+    EXPECT_EQ(saved.GetFloat(Id("_Count")), 3.0f);
+
+    self->set_color(Color_v{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(saved.GetColor(Id("_Color")).g, 0.5f);
+    const Color_v color = self->get_color();
+    EXPECT_EQ(color.b, 0.75f);
+    EXPECT_EQ(color.a, 1.0f);
+    self->SetColor(Id("_Tint"), Color_v{1.0f, 0.0f, 0.5f, 0.5f});
+    EXPECT_EQ(self->GetColor(vo::StringNew("_Tint")).b, 0.5f);
+    // Vectors share the colour store.
+    self->SetVector(vo::StringNew("_Dir"), Vector4_v{1.0f, 2.0f, 3.0f, 4.0f});
+    EXPECT_EQ(saved.GetColor(Id("_Dir")).a, 4.0f);
+
+    // The offset is z and w of scale-and-offset; setting it keeps the scale.
+    saved.GetTexEnv(Id("_MainTex")).m_Scale = Vector2f(2.0f, 3.0f);
+    self->set_mainTextureOffset(Vector2_v{0.5f, 0.25f});
+    EXPECT_EQ(saved.GetTexEnv(Id("_MainTex")).m_Scale.x, 2.0f);
+    EXPECT_EQ(saved.GetTexEnv(Id("_MainTex")).m_Scale.y, 3.0f);
+    const Vector2_v offset = self->GetTextureOffset(vo::StringNew("_MainTex"));
+    EXPECT_EQ(offset.x, 0.5f);
+    EXPECT_EQ(offset.y, 0.25f);
+
+    self->EnableKeyword(vo::StringNew("RING_GLOW"));
+    EXPECT_TRUE(material->IsKeywordEnabled("RING_GLOW"));
+    self->DisableKeyword(vo::StringNew("RING_GLOW"));
+    EXPECT_FALSE(material->IsKeywordEnabled("RING_GLOW"));
+}
+
+TEST_F(ManagedMaterialBindings, BothConstructorsBindANewEngineMaterial)
+{
+    Material* source = MakeMaterial();
+    source->GetSavedProperties().GetFloat(Id("_Glossiness")) = 0.75f;
+    Material_o* copy = NewMaterialCopy(WrapperOf<Material_o>(source));
+    Object* made = GetCachedPtrFromScriptingWrapper(copy);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Is<Material>());
+    Own(made);
+    EXPECT_NE(made, source);
+    EXPECT_EQ(static_cast<Material*>(made)->GetSavedProperties().GetFloat(Id("_Glossiness")), 0.75f);
+
+    // A null shader is a null receiver; a null source the same.
+    EXPECT_NE(Raised([] { NewMaterial(nullptr); }), "");
+    EXPECT_NE(Raised([] { NewMaterialCopy(nullptr); }), "");
+}
+
+TEST_F(ManagedMaterialBindings, PropertyBlockSheetColourConversionAndTextureChecks)
+{
+    MaterialPropertyBlock_o* block = NewMaterialPropertyBlock();
+    auto* sheet = reinterpret_cast<ShaderPropertySheet*>(block->m_Ptr);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+
+    SetActiveColorSpaceQuery(&MaterialTestColorSpace);
+    struct Case
+    {
+        int space;
+        float expected;
+    } cases[] = {{kGammaColorSpace, 0.5f}, {kLinearColorSpace, 0.2140f}};
+    for (const Case& c : cases)
+    {
+        s_MaterialTestColorSpace = c.space;
+        block->SetColor(vo::StringNew("_RingColor"), Color_v{0.5f, 0.5f, 0.5f, 0.5f});
+        const int index = sheet->FindPropertyIndex(Id("_RingColor"), kShaderPropVector);
+        ASSERT_GE(index, 0);
+        float value[4];
+        std::memcpy(value, sheet->GetValueData(index), sizeof(value));
+        EXPECT_NEAR(value[0], c.expected, 1e-4f) << c.space;
+        EXPECT_EQ(value[3], 0.5f) << "alpha is never converted";
+    }
+    SetActiveColorSpaceQuery(nullptr);
+
+    EXPECT_EQ(Raised([&] { block->SetTexture(vo::StringNew("_MainTex"), nullptr); }).rfind(
+                  "System.ArgumentNullException", 0),
+              0u);
+    block->Finalize();
+    EXPECT_EQ(block->m_Ptr, 0);
+    block->Finalize();
+    EXPECT_EQ(Raised([&] { block->SetColor(Id("_RingColor"), Color_v{}); }), "System.NullReferenceException: GetRef");
+}
+
+TEST_F(ManagedMaterialBindings, MeshIndexMembersAndTheSubMeshCheck)
+{
+    Mesh* mesh = MakeMesh(4);
+    Mesh_o* self = WrapperOf<Mesh_o>(mesh);
+    auto* array = vo::Array<int32_t>::New(6);
+    const int32_t quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(array->Data(), quad, sizeof(quad));
+    Mesh_set_triangles(self, array);
+    ASSERT_EQ(Mesh_get_subMeshCount(self), 1);
+    EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 6u);
+    EXPECT_EQ(mesh->GetBounds().GetCenter().x, 1.5f);
+
+    // The list form hands its own items and count: the same native mesh.
+    auto* list = vo::List<int32_t>::New();
+    for (int32_t i : {0, 2, 1})
+        list->Add(i);
+    Mesh_SetTrianglesList(self, list, 0);
+    vo::Array<int32_t>* fromList = Mesh_GetIndices(self, 0);
+    auto* three = vo::Array<int32_t>::New(3);
+    three->Data()[0] = 0;
+    three->Data()[1] = 2;
+    three->Data()[2] = 1;
+    Mesh_SetTriangles(self, three, 0);
+    vo::Array<int32_t>* fromArray = Mesh_GetIndices(self, 0);
+    ASSERT_EQ(vo::ArrayLength(fromList), 3u);
+    ASSERT_EQ(vo::ArrayLength(fromArray), 3u);
+    EXPECT_EQ(std::memcmp(fromList->Data(), fromArray->Data(), 12), 0);
+
+    // Null clears the indices with the bounds recalculated.
+    Mesh_set_triangles(self, nullptr);
+    EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 0u);
+
+    {
+        LogCapture log;
+        vo::Array<int32_t>* none = Mesh_GetIndices(self, Mesh_get_subMeshCount(self));
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(vo::ArrayLength(none), 0u);
+        ASSERT_EQ(log.Count(LogType_Error, "Failed getting indices. Submesh index is out of bounds."), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceID, mesh->GetInstanceID()) << "the mesh is the context";
+        Mesh_SetTriangles(self, three, -1);
+        EXPECT_EQ(log.Count(LogType_Error, "Failed getting triangles. Submesh index is out of bounds."), 1u);
+    }
+
+    // uv of a mesh without texture coordinates: empty, not null.
+    vo::Array<Vector2_v>* uv = Mesh_get_uv(self);
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(vo::ArrayLength(uv), 0u);
+}
+
+TEST_F(ManagedMaterialBindings, AnUnreadableMeshLogsOnceAnAttemptAndNeverRaises)
+{
+    Mesh* mesh = MakeMesh(3);
+    const int32_t tri[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(0, tri, 3, kPrimitiveTriangles, true));
+    const size_t indexCount = mesh->GetIndexCount();
+    mesh->SetIsReadable(false);
+    Mesh_o* self = WrapperOf<Mesh_o>(mesh);
+    const std::string notReadable =
+        "Not allowed to access triangles on mesh 'ring' (isReadable is false; Read/Write must be enabled in import "
+        "settings)";
+    LogCapture log;
+    EXPECT_EQ(Raised([&] {
+                  EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 0u);
+                  Mesh_set_triangles(self, vo::Array<int32_t>::New(3));
+                  Mesh_SetTriangles(self, vo::Array<int32_t>::New(3), 0);
+                  EXPECT_EQ(vo::ArrayLength(Mesh_GetIndices(self, 0)), 0u);
+                  Mesh_RecalculateBounds(self);
+                  Mesh_MarkDynamic(self);
+              }),
+              "");
+    EXPECT_EQ(log.Count(LogType_Error, notReadable), 3u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Not allowed to access indices on mesh 'ring'"));
+    EXPECT_TRUE(log.Contains(LogType_Error, "RecalculateBounds() on mesh 'ring'"));
+    EXPECT_EQ(log.Count(), 5u);
+    mesh->SetIsReadable(true);
+    EXPECT_EQ(mesh->GetIndexCount(), indexCount) << "the writes were dropped";
+}
+
+TEST_F(ManagedMaterialBindings, TheFilterMakesItsOwnMeshOnce)
+{
+    GameObject& gameObject = CreateGameObject("filtered", "Transform", "MeshFilter", nullptr);
+    Own(&gameObject);
+    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    Mesh* shared = MakeMesh(3);
+    auto* self = WrapperOf<MeshFilter_o>(filter);
+    self->set_sharedMesh(WrapperOf<Mesh_o>(shared));
+    EXPECT_EQ(self->get_sharedMesh(), WrapperOf<Mesh_o>(shared));
+    Mesh_o* own = self->get_mesh();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, WrapperOf<Mesh_o>(shared));
+    Own(GetCachedPtrFromScriptingWrapper(own));
+    EXPECT_EQ(self->get_mesh(), own);
+    EXPECT_EQ(self->get_sharedMesh(), own);
+}
+} // namespace
