@@ -29,8 +29,6 @@
     X(MeshFilter)       \
     X(GraphicsBlit)     \
     X(Sprites)          \
-    X(Mesh)             \
-    X(MeshFilter)       \
     X(Renderers)        \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
