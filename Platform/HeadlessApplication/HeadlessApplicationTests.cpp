@@ -377,10 +377,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The input script loads the menu, the game-over scene and the menu
     // again; the menu's timer script loads the level each time (build index
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
-    // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
-    // the sorting swap, and the director lives on from the boot scene.
+    // mover, Asteroid 2's two loggers, the camera rig, the flame's blink,
+    // the sorting swap and the backdrop's stars, and the director lives on
+    // from the boot scene.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 7 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 8 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 
