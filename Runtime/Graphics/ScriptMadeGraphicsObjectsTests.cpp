@@ -3,19 +3,24 @@
 // the render-texture natives against the engine's state, sprite creation and
 // its render-data queries, and the edge cases of the natives.
 #include "Managed/DorodEngine/Mesh.h"
+#include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Texture3D.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/RenderTargetBinding.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureBindings.h"
@@ -556,5 +561,116 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteQueriesAndTheDataUtilityByHand)
     engineSprite->GetRenderData().settingsRaw |= kSpriteSettingPackingModeRectangle;
     EXPECT_EQ(Sprite_get_packingMode(sprite), 1);
     EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_textureRect(sprite); }), "");
+}
+
+// The filter's mesh is its own copy, made once; the shared mesh is the one
+// referred to, set by instance ID; null clears both.
+TEST_F(ScriptMadeGraphicsObjects, MeshFilterRowsAgainstTheFiltersState)
+{
+    GameObject& gameObject = CreateGameObject("filtered", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    Own(&gameObject);
+    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    auto* managedFilter = static_cast<MeshFilter_o*>(GetOrCreateScriptingWrapper(filter));
+    auto* shared = NewManaged<Mesh_o>();
+    Mesh__ctor(shared);
+    Mesh* sharedMesh = Engine<Mesh>(shared);
+    ASSERT_NE(sharedMesh, nullptr);
+    Mesh_set_vertices(shared, vo::Array<Vector3_v>::New(3));
+
+    EXPECT_EQ(managedFilter->get_sharedMesh(), nullptr);
+    managedFilter->set_sharedMesh(shared);
+    EXPECT_EQ(filter->GetSharedMeshID(), sharedMesh->GetInstanceID());
+    EXPECT_EQ(managedFilter->get_sharedMesh(), shared);
+
+    Mesh_o* own = managedFilter->get_mesh();
+    Mesh* ownMesh = Engine<Mesh>(own);
+    ASSERT_NE(ownMesh, nullptr);
+    EXPECT_NE(ownMesh, sharedMesh);
+    EXPECT_EQ(ownMesh->GetOwner(), filter->GetInstanceID());
+    EXPECT_EQ(ownMesh->GetVertexCount(), 3u);
+    // Asked again: the same copy.
+    EXPECT_EQ(managedFilter->get_mesh(), own);
+    EXPECT_EQ(managedFilter->get_sharedMesh(), own);
+
+    managedFilter->set_mesh(shared);
+    EXPECT_EQ(filter->GetSharedMeshID(), sharedMesh->GetInstanceID());
+    managedFilter->set_mesh(nullptr);
+    EXPECT_EQ(filter->GetSharedMeshID(), kInstanceIDNone);
+    managedFilter->set_sharedMesh(shared);
+    managedFilter->set_sharedMesh(nullptr);
+    EXPECT_EQ(managedFilter->get_sharedMesh(), nullptr);
+}
+
+TEST_F(ScriptMadeGraphicsObjects, MeshRowsLogAndAnswerAsScriptsExpect)
+{
+    auto* managed = NewManaged<Mesh_o>();
+    Mesh__ctor(managed);
+    Mesh* mesh = Engine<Mesh>(managed);
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetName("Hull");
+    {
+        LogCapture log;
+        Mesh_PrintErrorCantAccessChannel(managed, MeshChannel_Normal);
+        EXPECT_EQ(log.Count(LogType_Error, "Not allowed to access normals on mesh 'Hull' (isReadable is false; "
+                                           "Read/Write must be enabled in import settings)"),
+                  1u);
+    }
+    {
+        const size_t subMeshes = mesh->GetSubMeshCount();
+        LogCapture log;
+        using SetCount = void (*)(vo::Vo2ZozObject*, int32_t);
+        ScriptMadeNative<SetCount>("DorodEngine.Mesh::set_subMeshCount(System.Int32)")(managed, -1);
+        EXPECT_EQ(log.Count(LogType_Error, "subMeshCount can't be set to negative value"), 1u);
+        EXPECT_EQ(mesh->GetSubMeshCount(), subMeshes);
+    }
+    // The list's items without a receiver; null for null.
+    EXPECT_EQ(Mesh_ExtractArrayFromList(nullptr), nullptr);
+    auto* list = vo::List<Vector3_v>::New();
+    list->Add(Vector3_v{1, 2, 3});
+    vo::Vo2ZozArray* items = Mesh_ExtractArrayFromList(list);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(static_cast<vo::Array<Vector3_v>*>(items)->Data()[0].y, 2.0f);
+    EXPECT_TRUE(Mesh_get_canAccess(managed));
+    mesh->SetIsReadable(false);
+    EXPECT_FALSE(Mesh_get_canAccess(managed));
+}
+
+// The sprite renderer's rows as a script class declaring them would call
+// them: the sprite by instance ID (resolved back to its wrapper) and the
+// colour read and written on the renderer itself.
+TEST_F(ScriptMadeGraphicsObjects, SpriteRendererRowsReachTheRenderer)
+{
+    GameObject& gameObject = CreateGameObject("sprite", "Transform", "SpriteRenderer", nullptr);
+    Own(&gameObject);
+    SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    vo::Vo2ZozObject* managedRenderer = GetOrCreateScriptingWrapper(renderer);
+    ASSERT_NE(managedRenderer, nullptr);
+    auto* texture = NewTexture(32, 32);
+    Sprite_o* sprite = Sprite_Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
+    Sprite* engineSprite = Engine<Sprite>(sprite);
+    ASSERT_NE(engineSprite, nullptr);
+
+    using GetSprite = vo::Vo2ZozObject* (*)(vo::Vo2ZozObject*);
+    using SetSprite = void (*)(vo::Vo2ZozObject*, vo::Vo2ZozObject*);
+    using ColorRow = void (*)(vo::Vo2ZozObject*, Color_v*);
+    auto getSprite = ScriptMadeNative<GetSprite>("DorodEngine.SpriteRenderer::GetSprite_INTERNAL()");
+    auto setSprite = ScriptMadeNative<SetSprite>("DorodEngine.SpriteRenderer::SetSprite_INTERNAL(DorodEngine.Sprite)");
+    auto getColor = ScriptMadeNative<ColorRow>("DorodEngine.SpriteRenderer::INTERNAL_get_color(DorodEngine.Color&)");
+    auto setColor = ScriptMadeNative<ColorRow>("DorodEngine.SpriteRenderer::INTERNAL_set_color(DorodEngine.Color&)");
+
+    EXPECT_EQ(getSprite(managedRenderer), nullptr);
+    setSprite(managedRenderer, sprite);
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), engineSprite->GetInstanceID());
+    EXPECT_EQ(getSprite(managedRenderer), sprite);
+    setSprite(managedRenderer, nullptr);
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), kInstanceIDNone);
+
+    Color_v tint = ScriptMadeColor(0.25f, 0.5f, 0.75f, 0.5f);
+    setColor(managedRenderer, &tint);
+    EXPECT_EQ(renderer->GetColor().g, 0.5f);
+    EXPECT_EQ(renderer->GetColor().a, 0.5f);
+    Color_v back{};
+    getColor(managedRenderer, &back);
+    EXPECT_EQ(back.b, 0.75f);
 }
 } // namespace
