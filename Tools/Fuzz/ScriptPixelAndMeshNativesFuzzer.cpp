@@ -10,10 +10,10 @@
 // pixels, the arrays or the mesh, and every refusal is a managed exception
 // or a logged error.
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Color32.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/Sprite.h"
@@ -23,10 +23,7 @@
 #include "Managed/DorodEngine/Vector4.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -34,8 +31,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Mono/InternalCalls.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <cstring>
@@ -50,16 +45,7 @@ void StartPixelAndMeshFuzzing()
     if (s_Started)
         return;
     s_Started = true;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    SetScriptingExceptionsFatal(false);
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
+    StartScriptingForFuzzing(nullptr, nullptr);
     RegisterAllInternalCalls();
     static GfxDeviceNull s_Device;
     SetGfxDevice(&s_Device);
