@@ -107,8 +107,12 @@ void RenderTexture_CUSTOM_set_antiAliasing(ScriptingObjectPtr mono, int32_t samp
 
 ScriptingBool RenderTexture_CUSTOM_INTERNAL_CALL_Create(ScriptingObjectPtr mono)
 {
+    // True when the surfaces exist afterwards, made now or before.
     RenderTexture* self = ScriptingReceiverOrThrow<RenderTexture>(mono);
-    return BoolToScriptingBool(self != nullptr && self->Create());
+    if (self == nullptr)
+        return BoolToScriptingBool(false);
+    self->Create();
+    return BoolToScriptingBool(self->IsCreated());
 }
 
 void RenderTexture_CUSTOM_INTERNAL_CALL_Release(ScriptingObjectPtr mono)
