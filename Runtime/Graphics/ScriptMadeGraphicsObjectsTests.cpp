@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteRendering.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureBindings.h"
@@ -672,5 +675,22 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteRendererRowsReachTheRenderer)
     Color_v back{};
     getColor(managedRenderer, &back);
     EXPECT_EQ(back.b, 0.75f);
+
+    // The next render takes the colour up: the sprite's node carries it.
+    setSprite(managedRenderer, sprite);
+    SceneNode scene[1];
+    scene[0].renderer = renderer;
+    const int32_t indices[1] = {0};
+    RenderNodeVisibleList lists[kRenderNodeVisibleListCount];
+    lists[0].indices = indices;
+    lists[0].count = 1;
+    lists[0].sceneNodes = scene;
+    RenderNodeQueue queue(kMemTempAlloc);
+    PrepareRenderNodeQueue(lists, 0, queue);
+    ASSERT_EQ(queue.nodeCount, 1);
+    const auto* data = static_cast<const SpriteRenderNodeData*>(queue[0].rendererData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->color.r, 0.25f);
+    EXPECT_EQ(data->color.a, 0.5f);
 }
 } // namespace
