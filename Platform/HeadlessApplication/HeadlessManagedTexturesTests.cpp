@@ -8,6 +8,7 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/Math/IntegerVectors.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
@@ -125,6 +126,8 @@ struct ScriptReadPixelsSeen
     bool activeIsTheTexture = false;
     Color_v read{};
     Color_v afterNaN{};
+    // Rows 0 and 7 after the top half was cleared to another colour.
+    Color_v bottom{}, top{};
 };
 ScriptReadPixelsSeen g_ReadSeen;
 
@@ -155,6 +158,26 @@ void ClearARenderTextureAndReadItBack()
         auto* block = Texture2D_GetPixelsRect(texture, 4, 4, 1, 1, 0);
         if (block != nullptr && vo::ArrayLength(block) == 1)
             g_ReadSeen.afterNaN = block->Data()[0];
+
+        // The top half cleared to (0.8, 0.2, 0.4): the rows come the way up
+        // the device keeps them (OpenGL ES never inverts the projection).
+        GfxDevice* device = GetGfxDevice();
+        RectInt topHalf;
+        topHalf.y = 4;
+        topHalf.width = 8;
+        topHalf.height = 4;
+        device->SetScissorRect(topHalf);
+        device->Clear(kGfxClearColor, ColorRGBAf(0.8f, 0.2f, 0.4f, 1.0f), 1.0f, 0);
+        device->DisableScissor();
+        auto* halves = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
+        Texture2D__ctor_Format(halves, 8, 8, 4, false);
+        Texture2D_ReadPixels(halves, MakeRect(0, 0, 8, 8), 0, 0);
+        for (const int y : {0, 7})
+        {
+            auto* one = Texture2D_GetPixelsRect(halves, 0, y, 1, 1, 0);
+            if (one != nullptr && vo::ArrayLength(one) == 1)
+                (y == 0 ? g_ReadSeen.bottom : g_ReadSeen.top) = one->Data()[0];
+        }
         RenderTexture_set_active(nullptr);
     }
     catch (const vo::ManagedException& e)
@@ -186,6 +209,8 @@ TEST_F(HeadlessPlayerTest, AScriptReadsAClearedRenderTextureBackOnTheDevice)
                     13);
         // The NaN width read nothing: the pixel set before stays.
         CHILD_CHECK(g_ReadSeen.afterNaN.r == 1.0f && g_ReadSeen.afterNaN.g == 0.0f, 14);
+        // Bottom rows keep the first clear, top rows the second.
+        CHILD_CHECK(NearByte(g_ReadSeen.bottom.r, 0.2f) && NearByte(g_ReadSeen.top.r, 0.8f), 15);
         return 0;
     });
     EXPECT_EQ(result.status, 0) << result.output;

@@ -389,6 +389,42 @@ TEST_F(ScriptMadeGraphicsObjects, ReadPixelsCutsTheRectangleSaturatingAndNaNAsZe
         EXPECT_EQ(PixelCoordinateOfScriptFloat(cut.first), cut.second) << cut.first;
 }
 
+// ReadPixels reads the way the device draws now: while it inverts the
+// projection the rows come flipped. The rows are written straight into the
+// null device's surface of an active render texture.
+TEST_F(ScriptMadeGraphicsObjects, ReadPixelsFollowsTheDevicesInvertedProjection)
+{
+    auto* target = NewManaged<RenderTexture_o>();
+    RenderTexture__ctor_Depth(target, 4, 4, 0);
+    RenderTexture* engineTarget = Engine<RenderTexture>(target);
+    ASSERT_NE(engineTarget, nullptr);
+    ASSERT_TRUE(RenderTexture_Create(target));
+    ASSERT_TRUE(RenderTexture::SetActive(engineTarget, 0, -1, 0, 0));
+    size_t size = 0;
+    uint8_t* surface = const_cast<uint8_t*>(
+        GfxDeviceNull::GetSurfaceBytes(engineTarget->GetColorSurfaceHandle().object, &size));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(size, 4u * 4u * 4u);
+    for (size_t i = 0; i < size; i += 4)
+    {
+        surface[i] = uint8_t(i / 16); // the row
+        surface[i + 3] = 255;
+    }
+    auto* texture = NewTexture(4, 4);
+    for (const bool invert : {false, true})
+    {
+        SCOPED_TRACE(invert);
+        recording.SetInvertProjectionMatrix(invert);
+        Texture2D_ReadPixels(texture, MakeRect(0, 0, 4, 4), 0, 0);
+        vo::Array<Color_v>* back = Texture2D_GetPixelsRect(texture, 0, 0, 4, 4, 0);
+        ASSERT_EQ(vo::ArrayLength(back), 16u);
+        EXPECT_EQ(back->Data()[0].r, (invert ? 3.0f : 0.0f) / 255.0f);
+        EXPECT_EQ(back->Data()[12].r, (invert ? 0.0f : 3.0f) / 255.0f);
+    }
+    recording.SetInvertProjectionMatrix(false);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
 TEST_F(ScriptMadeGraphicsObjects, RenderTextureNativesAgainstTheEngineState)
 {
     auto* managed = NewManaged<RenderTexture_o>();
