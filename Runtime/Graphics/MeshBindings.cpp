@@ -18,6 +18,9 @@
 
 namespace
 {
+// The most sub-meshes a script may ask a mesh for.
+const int32_t kMeshScriptMaxSubMeshCount = 65535;
+
 // The receiver of the old-style natives (System.NullReferenceException)...
 Mesh* MeshSelf(ScriptingObjectPtr self)
 {
@@ -291,6 +294,14 @@ void Mesh_CUSTOM_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
     if (count < 0)
     {
         LogBindingError("subMeshCount can't be set to negative value");
+        return;
+    }
+    // Renderers address sub-meshes with 16 bits; a larger count would only
+    // allocate gigabytes of empty sub-meshes.
+    if (count > kMeshScriptMaxSubMeshCount)
+    {
+        LogBindingError(Format("subMeshCount can't be set above %d", kMeshScriptMaxSubMeshCount).c_str(),
+                        mesh->GetInstanceID());
         return;
     }
     mesh->SetSubMeshCount(size_t(count), true);

@@ -661,6 +661,12 @@ TEST_F(ScriptMadeGraphicsObjects, MeshRowsLogAndAnswerAsScriptsExpect)
         ScriptMadeNative<SetCount>("DorodEngine.Mesh::set_subMeshCount(System.Int32)")(managed, -1);
         EXPECT_EQ(log.Count(LogType_Error, "subMeshCount can't be set to negative value"), 1u);
         EXPECT_EQ(mesh->GetSubMeshCount(), subMeshes);
+        // More sub-meshes than a renderer can address would only allocate.
+        ScriptMadeNative<SetCount>("DorodEngine.Mesh::set_subMeshCount(System.Int32)")(managed, 268435457);
+        EXPECT_EQ(log.Count(LogType_Error, "subMeshCount can't be set above 65535"), 1u);
+        EXPECT_EQ(mesh->GetSubMeshCount(), subMeshes);
+        ScriptMadeNative<SetCount>("DorodEngine.Mesh::set_subMeshCount(System.Int32)")(managed, 65535);
+        EXPECT_EQ(mesh->GetSubMeshCount(), 65535u);
     }
     // The list's items without a receiver; null for null.
     EXPECT_EQ(Mesh_ExtractArrayFromList(nullptr), nullptr);
