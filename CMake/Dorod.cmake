@@ -344,6 +344,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
+# the script-side pixel and mesh natives over the scripting runtime (its
+# collector threads)
+list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

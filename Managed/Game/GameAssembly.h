@@ -58,6 +58,19 @@
 //   (OnPostRender) draws a one-pixel yellow border m_Inset inside the view
 //   with GL lines under LoadOrtho, and logs once the diagonal of the device
 //   form of the camera's projection (GL.GetGPUProjectionMatrix).
+// - PixelStars: on the level's "Backdrop" (a mesh filter and a mesh renderer
+//   with the builder's "Backdrop" material). At start it makes a 64 x 64
+//   Texture2D (point sampled), fills it with SetPixels (dark, with
+//   m_StarCount stars placed by Random from the seed m_Seed) and applies it,
+//   builds a white quad Mesh of half side m_HalfSide for MeshFilter.mesh and
+//   sets the texture as its renderer's material.mainTexture; cuts a Sprite
+//   from the texture's bottom-left 16 x 16 corner with Sprite.Create and logs
+//   its rectangle, bounds and pixels per unit ("PixelStars: sprite rect (0,
+//   0, 16, 16), bounds centre (0.00, 0.00) extents (0.08, 0.08), 100 pixels
+//   per unit"); takes a temporary 128 x 64 RenderTexture, logs its size
+//   ("PixelStars: temporary 128 x 64") and releases it. Every m_TwinkleEvery
+//   frames m_TwinkleCount stars swap between bright and dim with SetPixel
+//   and Apply(false); its first update logs GetPixelBilinear at the centre.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

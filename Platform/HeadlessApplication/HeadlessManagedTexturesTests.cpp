@@ -1,16 +1,21 @@
 // A script's texture in the running player: once the sample's first scene is in,
 // compiled managed code makes a Texture2D, sets its pixels, applies it and
 // reads them back through the player's own natives and device.
+#include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/Math/IntegerVectors.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +110,107 @@ TEST_F(HeadlessPlayerTest, AScriptInTheSceneMakesATextureSetsItsPixelsAppliesAnd
         CHILD_CHECK(g_Seen.mismatches == 0, 15);
         CHILD_CHECK(g_Seen.levelOneLength == 8, 16);
         CHILD_CHECK(g_Seen.whiteWidth > 0 && g_Seen.whiteRed == 1.0f, 17);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
+}
+} // namespace
+
+namespace
+{
+struct ScriptReadPixelsSeen
+{
+    bool ran = false;
+    bool raised = false;
+    bool created = false;
+    bool activeIsTheTexture = false;
+    Color_v read{};
+    Color_v afterNaN{};
+    // Rows 0 and 7 after the top half was cleared to another colour.
+    Color_v bottom{}, top{};
+};
+ScriptReadPixelsSeen g_ReadSeen;
+
+// A script's render texture cleared to (0.2, 0.4, 0.6) and made active,
+// read into a readable texture; then a NaN width, which reads nothing.
+void ClearARenderTextureAndReadItBack()
+{
+    if (g_ReadSeen.ran)
+        return;
+    g_ReadSeen.ran = true;
+    try
+    {
+        auto* target = static_cast<RenderTexture_o*>(vo::ObjectNewChecked(RenderTexture_o::vo_Class()));
+        RenderTexture__ctor_Depth(target, 8, 8, 0);
+        g_ReadSeen.created = RenderTexture_Create(target);
+        RenderTexture_set_active(target);
+        g_ReadSeen.activeIsTheTexture = RenderTexture_get_active() == target;
+        GetGfxDevice()->Clear(kGfxClearColor, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+
+        auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
+        Texture2D__ctor_Format(texture, 8, 8, 4, false);
+        Texture2D_ReadPixels(texture, MakeRect(0, 0, 8, 8), 0, 0);
+        g_ReadSeen.read = Texture2D_GetPixelBilinear(texture, 0.5f, 0.5f);
+
+        Texture2D_SetPixel(texture, 4, 4, MakeColor(1, 0, 0, 1));
+        Texture2D_ReadPixels(texture, MakeRect(0, 0, std::numeric_limits<float>::quiet_NaN(), 8), 0, 0);
+        Texture2D_ApplyWith(texture, false, false);
+        auto* block = Texture2D_GetPixelsRect(texture, 4, 4, 1, 1, 0);
+        if (block != nullptr && vo::ArrayLength(block) == 1)
+            g_ReadSeen.afterNaN = block->Data()[0];
+
+        // The top half cleared to (0.8, 0.2, 0.4): the rows come the way up
+        // the device keeps them (OpenGL ES never inverts the projection).
+        GfxDevice* device = GetGfxDevice();
+        RectInt topHalf;
+        topHalf.y = 4;
+        topHalf.width = 8;
+        topHalf.height = 4;
+        device->SetScissorRect(topHalf);
+        device->Clear(kGfxClearColor, ColorRGBAf(0.8f, 0.2f, 0.4f, 1.0f), 1.0f, 0);
+        device->DisableScissor();
+        auto* halves = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
+        Texture2D__ctor_Format(halves, 8, 8, 4, false);
+        Texture2D_ReadPixels(halves, MakeRect(0, 0, 8, 8), 0, 0);
+        for (const int y : {0, 7})
+        {
+            auto* one = Texture2D_GetPixelsRect(halves, 0, y, 1, 1, 0);
+            if (one != nullptr && vo::ArrayLength(one) == 1)
+                (y == 0 ? g_ReadSeen.bottom : g_ReadSeen.top) = one->Data()[0];
+        }
+        RenderTexture_set_active(nullptr);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        g_ReadSeen.raised = true;
+        printf("the script raised %s\n", managedtesting::Raised([&] { throw e; }).c_str());
+    }
+}
+
+bool NearByte(float value, float expected)
+{
+    return std::fabs(value - expected) <= 1.0f / 255.0f;
+}
+
+TEST_F(HeadlessPlayerTest, AScriptReadsAClearedRenderTextureBackOnTheDevice)
+{
+    HeadlessApplicationOptions options;
+    options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
+    options.frames = 2;
+    options.graphics = true;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().afterSingleSceneLoaded.Register(&ClearARenderTextureAndReadItBack);
+        const char* argv[] = {"dorod-player"};
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(g_ReadSeen.ran && !g_ReadSeen.raised, 11);
+        CHILD_CHECK(g_ReadSeen.created && g_ReadSeen.activeIsTheTexture, 12);
+        CHILD_CHECK(NearByte(g_ReadSeen.read.r, 0.2f) && NearByte(g_ReadSeen.read.g, 0.4f) &&
+                        NearByte(g_ReadSeen.read.b, 0.6f),
+                    13);
+        // The NaN width read nothing: the pixel set before stays.
+        CHILD_CHECK(g_ReadSeen.afterNaN.r == 1.0f && g_ReadSeen.afterNaN.g == 0.0f, 14);
+        // Bottom rows keep the first clear, top rows the second.
+        CHILD_CHECK(NearByte(g_ReadSeen.bottom.r, 0.2f) && NearByte(g_ReadSeen.top.r, 0.8f), 15);
         return 0;
     });
     EXPECT_EQ(result.status, 0) << result.output;

@@ -276,3 +276,69 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
     const double earlier = RigLogNumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
     EXPECT_GT(screenY, earlier);
 }
+
+namespace
+{
+// The pixels of a frame's left half within 3 of a colour in each channel.
+int CountPixelStarsPixels(const SampleFrame& frame, int r, int g, int b)
+{
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width / 2; ++x)
+        {
+            const std::vector<int> p = frame.At(x, y);
+            if (std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// The level's backdrop: its script's texture, quad, sprite and temporary
+// render texture, and stars that twinkle between the frames written, the
+// same bytes on each run.
+TEST_F(HeadlessPlayerTest, TheLevelsBackdropTwinklesInTheFramesTheSameOnEachRun)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/stars.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string first = m_Root + "/stars-first";
+    const std::string second = m_Root + "/stars-second";
+    ChildProcessResult run = PlaySampleFrames(first, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script);
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string& log = run.output;
+    // The 16 x 16 corner at 100 pixels per unit is 0.16 units square around
+    // its centre pivot.
+    EXPECT_NE(log.find("PixelStars: sprite rect (0, 0, 16, 16), bounds centre (0.00, 0.00) extents (0.08, 0.08), "
+                       "100 pixels per unit"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("PixelStars: temporary 128 x 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("PixelStars: centre ("), std::string::npos) << log;
+
+    // Stars are bright (1, 1, 0.85) or, once twinkled, dim (0.35, 0.35, 0.5)
+    // on the point-sampled texture; between frames 20 and 40 some swapped.
+    SampleFrame frames[2];
+    const char* const files[2] = {"frame-000020.png", "frame-000040.png"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + files[i]);
+        ASSERT_FALSE(bytes.empty()) << files[i];
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + files[i])) << files[i] << " differs between runs";
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frames[i])) << files[i];
+    }
+    const int bright20 = CountPixelStarsPixels(frames[0], 255, 255, 217);
+    const int bright40 = CountPixelStarsPixels(frames[1], 255, 255, 217);
+    const int dim20 = CountPixelStarsPixels(frames[0], 89, 89, 128);
+    const int dim40 = CountPixelStarsPixels(frames[1], 89, 89, 128);
+    EXPECT_GT(bright20, 0);
+    EXPECT_GT(dim20, 0);
+    EXPECT_GT(dim40, 0);
+    EXPECT_NE(bright20, bright40);
+    EXPECT_NE(dim20, dim40);
+}

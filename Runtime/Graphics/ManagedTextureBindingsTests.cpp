@@ -99,8 +99,10 @@ TEST_F(ManagedTextureBindings, AScriptTextureIsCreatedFilledAppliedAndReadBack)
     ASSERT_EQ(vo::ArrayLength(level3), 2u);
     EXPECT_EQ(level3->Data()[0].a, 0.0f);
     EXPECT_GE(log.Count(), 1u);
-    // A rectangle beyond the texture allocates nothing.
-    EXPECT_EQ(vo::ArrayLength(Texture2D_GetPixelsRect(small, 0, 0, 1 << 20, 1 << 20, 0)), 0u);
+    // A rectangle beyond the texture allocates nothing; one whose count
+    // leaves 32 bits has no array at all.
+    EXPECT_EQ(vo::ArrayLength(Texture2D_GetPixelsRect(small, 0, 0, 1 << 15, 1 << 15, 0)), 0u);
+    EXPECT_EQ(Texture2D_GetPixelsRect(small, 0, 0, 1 << 20, 1 << 20, 0), nullptr);
 }
 
 TEST_F(ManagedTextureBindings, RefusedCreationRaisesAndResizingIsNotImplemented)

@@ -1,13 +1,13 @@
 // Value types cross as untyped pointers to their bytes.
 #include "Runtime/Graphics/MeshBindings.h"
 
-#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptCreatedObjects.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -18,12 +18,19 @@
 
 namespace
 {
-// The awake mode of objects that code (not a load) made.
-const int kMeshCreatedFromCodeAwakeMode = 4;
+// The most sub-meshes a script may ask a mesh for.
+const int32_t kMeshScriptMaxSubMeshCount = 65535;
 
+// The receiver of the old-style natives (System.NullReferenceException)...
 Mesh* MeshSelf(ScriptingObjectPtr self)
 {
     return ScriptingReceiverOrThrow<Mesh>(self);
+}
+
+// ... and of the new-style ones (System.ArgumentNullException "_dorod_self").
+Mesh* MeshNewStyleSelf(ScriptingObjectPtr self)
+{
+    return ScriptingSelfOrThrow<Mesh>(self);
 }
 
 // Element classes by the channel arrays' kinds.
@@ -120,13 +127,7 @@ ScriptingArrayPtr IntArrayOf(const dynamic_array<int32_t>& values)
 
 void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr self)
 {
-    Mesh* mesh = static_cast<Mesh*>(
-        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    if (mesh == nullptr)
-        return;
-    mesh->Reset();
-    ConnectScriptingWrapper(self, mesh);
-    mesh->AwakeAfterLoad(kMeshCreatedFromCodeAwakeMode);
+    CreateEngineObjectFromScript<Mesh>(self);
 }
 
 void Mesh_CUSTOM_SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim,
@@ -269,25 +270,25 @@ void Mesh_CUSTOM_INTERNAL_set_bounds(ScriptingObjectPtr self, void* bounds)
 
 ScriptingBool Mesh_CUSTOM_get_canAccess(ScriptingObjectPtr self)
 {
-    Mesh* mesh = MeshSelf(self);
+    Mesh* mesh = MeshNewStyleSelf(self);
     return BoolToScriptingBool(mesh != nullptr && mesh->IsReadable());
 }
 
 int32_t Mesh_CUSTOM_get_vertexCount(ScriptingObjectPtr self)
 {
-    Mesh* mesh = MeshSelf(self);
+    Mesh* mesh = MeshNewStyleSelf(self);
     return mesh != nullptr ? int32_t(mesh->GetVertexCount()) : 0;
 }
 
 int32_t Mesh_CUSTOM_get_subMeshCount(ScriptingObjectPtr self)
 {
-    Mesh* mesh = MeshSelf(self);
+    Mesh* mesh = MeshNewStyleSelf(self);
     return mesh != nullptr ? int32_t(mesh->GetSubMeshCount()) : 0;
 }
 
 void Mesh_CUSTOM_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
 {
-    Mesh* mesh = MeshSelf(self);
+    Mesh* mesh = MeshNewStyleSelf(self);
     if (mesh == nullptr)
         return;
     if (count < 0)
@@ -295,36 +296,44 @@ void Mesh_CUSTOM_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
         LogBindingError("subMeshCount can't be set to negative value");
         return;
     }
+    // Renderers address sub-meshes with 16 bits; a larger count would only
+    // allocate gigabytes of empty sub-meshes.
+    if (count > kMeshScriptMaxSubMeshCount)
+    {
+        LogBindingError(Format("subMeshCount can't be set above %d", kMeshScriptMaxSubMeshCount).c_str(),
+                        mesh->GetInstanceID());
+        return;
+    }
     mesh->SetSubMeshCount(size_t(count), true);
 }
 
 void Mesh_CUSTOM_ClearImpl(ScriptingObjectPtr self, ScriptingBool keepVertexLayout)
 {
-    if (Mesh* mesh = MeshSelf(self))
+    if (Mesh* mesh = MeshNewStyleSelf(self))
         mesh->Clear(ScriptingBoolToBool(keepVertexLayout));
 }
 
 void Mesh_CUSTOM_RecalculateBoundsImpl(ScriptingObjectPtr self)
 {
-    if (Mesh* mesh = MeshSelf(self))
+    if (Mesh* mesh = MeshNewStyleSelf(self))
         mesh->RecalculateBounds();
 }
 
 void Mesh_CUSTOM_RecalculateNormalsImpl(ScriptingObjectPtr self)
 {
-    if (Mesh* mesh = MeshSelf(self))
+    if (Mesh* mesh = MeshNewStyleSelf(self))
         mesh->RecalculateNormals();
 }
 
 void Mesh_CUSTOM_MarkDynamicImpl(ScriptingObjectPtr self)
 {
-    if (Mesh* mesh = MeshSelf(self))
+    if (Mesh* mesh = MeshNewStyleSelf(self))
         mesh->MarkDynamic();
 }
 
 void Mesh_CUSTOM_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t channel)
 {
-    Mesh* mesh = MeshSelf(self);
+    Mesh* mesh = MeshNewStyleSelf(self);
     if (mesh == nullptr)
         return;
     LogBindingError(Format("Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be enabled "

@@ -140,7 +140,7 @@ ScriptingObjectPtr MeshFilter_CUSTOM_get_mesh(ScriptingObjectPtr self)
 void MeshFilter_CUSTOM_set_mesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
     if (MeshFilter* filter = ScriptingReceiverOrThrow<MeshFilter>(self))
-        filter->SetSharedMesh(MeshArgument(mesh));
+        filter->SetInstantiatedMesh(MeshArgument(mesh));
 }
 
 ScriptingObjectPtr MeshFilter_CUSTOM_get_sharedMesh(ScriptingObjectPtr self)

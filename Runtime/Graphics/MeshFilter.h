@@ -36,6 +36,9 @@ public:
     // The mesh this filter owns (a copy made on first use), keeping the
     // renderer's static batching info across the swap.
     Mesh* GetInstantiatedMesh();
+    // A script's filter.mesh = mesh: the mesh (null for none) becomes the
+    // filter's, as SetSharedMesh does.
+    void SetInstantiatedMesh(Mesh* mesh) { SetSharedMesh(mesh); }
     // Copies the mesh into the renderer when it differs, then sends
     // "OnMeshFilterChanged" in every case.
     void AssignMeshToRenderer();

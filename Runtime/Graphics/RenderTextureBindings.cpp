@@ -1,19 +1,16 @@
 #include "Runtime/Graphics/RenderTextureBindings.h"
 
-#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/RenderTargetBinding.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ScriptCreatedObjects.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
 namespace
 {
-// The awake mode of objects that code (not a load) made.
-const int kRenderTextureCreatedFromCodeAwakeMode = 4;
-
 // static RenderTexture INTERNAL_CALL_GetTemporary_Internal(ref RenderTextureDescriptor desc)
 ScriptingObjectPtr RenderTexture_CUSTOM_INTERNAL_CALL_GetTemporary_Internal(const RenderTextureDescriptor* descriptor)
 {
@@ -44,16 +41,14 @@ ScriptingObjectPtr RenderTexture_CUSTOM_get_active()
 void RenderTexture_CUSTOM_set_active(ScriptingObjectPtr value)
 {
     RenderTexture* texture = ObjectCast<RenderTexture>(GetCachedPtrFromScriptingWrapper(value));
-    RenderTexture::SetActive(texture, 0, 0, 0u);
+    RenderTexture::SetActive(texture, 0, -1, 0u);
 }
 
 // static void Internal_CreateRenderTexture(RenderTexture rt): rt becomes the
 // new texture's wrapper.
 void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectPtr rt)
 {
-    RenderTexture* texture = CreateRenderTextureFromScript();
-    if (texture != nullptr)
-        ConnectScriptingWrapper(rt, texture);
+    CreateRenderTextureFromScript(rt);
 }
 
 int32_t RenderTexture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr mono)
@@ -112,8 +107,12 @@ void RenderTexture_CUSTOM_set_antiAliasing(ScriptingObjectPtr mono, int32_t samp
 
 ScriptingBool RenderTexture_CUSTOM_INTERNAL_CALL_Create(ScriptingObjectPtr mono)
 {
+    // True when the surfaces exist afterwards, made now or before.
     RenderTexture* self = ScriptingReceiverOrThrow<RenderTexture>(mono);
-    return BoolToScriptingBool(self != nullptr && self->Create());
+    if (self == nullptr)
+        return BoolToScriptingBool(false);
+    self->Create();
+    return BoolToScriptingBool(self->IsCreated());
 }
 
 void RenderTexture_CUSTOM_INTERNAL_CALL_Release(ScriptingObjectPtr mono)
@@ -140,18 +139,24 @@ void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr m
         self->MarkRestoreExpected();
 }
 
+// The render buffers never raise: a null or destroyed texture answers the
+// empty buffer.
 void RenderTexture_CUSTOM_GetColorBuffer(ScriptingObjectPtr mono, RenderBuffer* result)
 {
-    RenderTexture* self = ScriptingReceiverOrThrow<RenderTexture>(mono);
-    if (self != nullptr && result != nullptr)
-        *result = RenderBuffer{self->GetInstanceID(), self->GetColorSurfaceHandle().object};
+    if (result == nullptr)
+        return;
+    RenderTexture* self = ObjectCast<RenderTexture>(GetCachedPtrFromScriptingWrapper(mono));
+    *result = self != nullptr ? RenderBuffer{self->GetInstanceID(), self->GetColorSurfaceHandle().object}
+                              : RenderBuffer{kInstanceIDNone, nullptr};
 }
 
 void RenderTexture_CUSTOM_GetDepthBuffer(ScriptingObjectPtr mono, RenderBuffer* result)
 {
-    RenderTexture* self = ScriptingReceiverOrThrow<RenderTexture>(mono);
-    if (self != nullptr && result != nullptr)
-        *result = RenderBuffer{self->GetInstanceID(), self->GetDepthSurfaceHandle().object};
+    if (result == nullptr)
+        return;
+    RenderTexture* self = ObjectCast<RenderTexture>(GetCachedPtrFromScriptingWrapper(mono));
+    *result = self != nullptr ? RenderBuffer{self->GetInstanceID(), self->GetDepthSurfaceHandle().object}
+                              : RenderBuffer{kInstanceIDNone, nullptr};
 }
 
 // static ColorSpace QualitySettings.activeColorSpace { get; }: 0 gamma, 1
@@ -204,15 +209,12 @@ RenderTexture* GetTemporaryRenderTextureFromScript(const RenderTextureDescriptor
     return pool->GetTempBuffer(copy);
 }
 
-RenderTexture* CreateRenderTextureFromScript()
+RenderTexture* CreateRenderTextureFromScript(ScriptingObjectPtr wrapper)
 {
-    RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(
-        TypeOf<RenderTexture>(), TypeOf<RenderTexture>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    texture->AwakeAfterLoad(kRenderTextureCreatedFromCodeAwakeMode);
-    return texture;
+    return CreateEngineObjectFromScript<RenderTexture>(wrapper, [](RenderTexture& made) {
+        made.SetCreationFlags(made.GetCreationFlags() | kRTFlagCreatedByScript);
+        return true;
+    });
 }
 
 int DepthFormatFromBits(int depthBits)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 
 class RenderTexture;
 
@@ -12,10 +13,12 @@ class RenderTexture;
 // thread.
 RenderTexture* GetTemporaryRenderTextureFromScript(const RenderTextureDescriptor& descriptor);
 
-// What a script's new RenderTexture(...) makes before it sets the sizes: a
-// registered render texture, reset and woken as a script-made object, not
-// created on the device. Main thread.
-RenderTexture* CreateRenderTextureFromScript();
+// What a script's new RenderTexture(...) makes before it sets the sizes,
+// through the creation path of script-made objects: a registered render
+// texture, reset, marked as made by a script (creation flag 0x20), bound to
+// `wrapper` (its own wrapper when null) and woken as a script-made object,
+// not created on the device. Main thread.
+RenderTexture* CreateRenderTextureFromScript(ScriptingObjectPtr wrapper);
 
 // The depth format (0 none, 1 16 bits, 2 24 bits with stencil) of a depth
 // request in bits: below 1 none, 1 to 16 the 16-bit format, above the other.

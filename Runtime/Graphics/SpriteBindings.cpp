@@ -1,7 +1,6 @@
 // Value types cross as untyped pointers to their bytes.
 #include "Runtime/Graphics/SpriteBindings.h"
 
-#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptCreatedObjects.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <cmath>
@@ -17,9 +17,6 @@ namespace
 {
 static_assert(sizeof(Rectf) == 16 && sizeof(Vector2f) == 8 && sizeof(Vector4f) == 16 && sizeof(AABB) == 24,
               "the managed value types have the engine's layouts");
-
-// The awake mode of objects that code (not a load) made.
-const int kSpriteCreatedFromCodeAwakeMode = 4;
 
 Sprite* SpriteSelf(ScriptingObjectPtr self)
 {
@@ -35,10 +32,12 @@ ScriptingObjectPtr Sprite_CUSTOM_INTERNAL_CALL_Create(ScriptingObjectPtr texture
                                                       float pixelsPerUnit, uint32_t extrude, int32_t meshType,
                                                       void* border)
 {
+    if (rect == nullptr || pivot == nullptr || border == nullptr)
+        return nullptr;
     Texture2D* tex = ObjectCast<Texture2D>(GetCachedPtrFromScriptingWrapper(texture));
     Sprite* sprite = CreateSpriteFromScript(tex, *static_cast<const Rectf*>(rect), *static_cast<const Vector2f*>(pivot),
                                             pixelsPerUnit, extrude, meshType, *static_cast<const Vector4f*>(border));
-    return WrapperOf(sprite);
+    return sprite != nullptr ? GetOrCreateScriptingWrapper(sprite) : nullptr;
 }
 
 void Sprite_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, void* result)
@@ -122,7 +121,7 @@ void Sprite_CUSTOM_INTERNAL_get_border(ScriptingObjectPtr self, void* result)
 
 float Sprite_CUSTOM_get_pixelsPerUnit(ScriptingObjectPtr self)
 {
-    Sprite* sprite = SpriteSelf(self);
+    Sprite* sprite = ScriptingSelfOrThrow<Sprite>(self);
     return sprite != nullptr ? sprite->GetPixelsToUnits() : 0.0f;
 }
 
@@ -214,13 +213,12 @@ Sprite* CreateSpriteFromScript(Texture2D* texture, const Rectf& rect, const Vect
         return nullptr;
     const int width = texture->GetDataWidth();
     const int height = texture->GetDataHeight();
-    // Non-finite values and empty sizes would reach the pixel cut as
-    // floor(NaN) or a negative area: refused like a rectangle outside the
-    // image.
+    // The extent against the image first; then what would reach the pixel
+    // cut as floor(NaN) or a negative area, refused with the same text.
+    const bool outside = rect.x + rect.width > float(width) || rect.y + rect.height > float(height);
     const bool finite =
         std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
-    if (!finite || rect.width <= 0.0f || rect.height <= 0.0f || rect.x + rect.width > float(width) ||
-        rect.y + rect.height > float(height))
+    if (outside || !finite || rect.width <= 0.0f || rect.height <= 0.0f)
     {
         RaiseArgumentException("Could not create sprite (%f, %f, %f, %f) from a %dx%d texture.", double(rect.x),
                                double(rect.y), double(rect.width), double(rect.height), width, height);
@@ -231,15 +229,11 @@ Sprite* CreateSpriteFromScript(Texture2D* texture, const Rectf& rect, const Vect
         RaiseArgumentException("PixelToUnits must be set to a positive non-zero value.");
         return nullptr;
     }
-    Sprite* sprite = static_cast<Sprite*>(
-        Object::Produce(TypeOf<Sprite>(), TypeOf<Sprite>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    if (sprite == nullptr)
-        return nullptr;
-    sprite->Reset();
-    sprite->AwakeAfterLoad(kSpriteCreatedFromCodeAwakeMode);
-    sprite->Initialize(texture, rect, pivot, extrude, SpriteMeshType(meshType), border, false, pixelsPerUnit, -1.0f);
-    sprite->AwakeAfterLoad(kSpriteCreatedFromCodeAwakeMode);
-    return sprite;
+    // The sprite gets a wrapper of its own, which Sprite.Create returns.
+    return CreateEngineObjectFromScript<Sprite>(nullptr, [&](Sprite& made) {
+        made.Initialize(texture, rect, pivot, extrude, SpriteMeshType(meshType), border, false, pixelsPerUnit, -1.0f);
+        return true;
+    });
 }
 
 void RegisterInternalCalls_Sprites()

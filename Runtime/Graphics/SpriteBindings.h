@@ -16,10 +16,10 @@ class Texture2D;
 // or height of 0 or less raises System.ArgumentException "Could not create
 // sprite (%f, %f, %f, %f) from a %dx%d texture."; pixels per unit that is
 // not a positive finite value raises System.ArgumentException "PixelToUnits
-// must be set to a positive non-zero value.". Otherwise a registered sprite
-// (label 51), reset, woken as a script-made object, initialised (no polygon,
-// automatic detail) and woken again. A negative origin is accepted. Main
-// thread.
+// must be set to a positive non-zero value.". Otherwise a sprite made through
+// the creation path of script-made objects: registered, reset, initialised
+// (no polygon, automatic detail), given its own wrapper and woken as a
+// script-made object. A negative origin is accepted. Main thread.
 Sprite* CreateSpriteFromScript(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
                                uint32_t extrude, int32_t meshType, const Vector4f& border);
 

@@ -67,7 +67,8 @@ void GenerateSpriteOutlines(const Texture2D* texture, const SpriteOutlineSetting
             return;
         }
         area.resize(size_t(w) * size_t(h) * 4);
-        for (int32_t row = 0; row < h; ++row)
+        // A cut narrower than a pixel has no rows to copy.
+        for (int32_t row = 0; w > 0 && row < h; ++row)
             std::memcpy(area.data() + size_t(row) * size_t(w) * 4,
                         whole.data() + size_t(y0 + row) * size_t(W) + size_t(x0), size_t(w) * 4);
     }

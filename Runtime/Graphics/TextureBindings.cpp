@@ -1,12 +1,12 @@
 #include "Runtime/Graphics/TextureBindings.h"
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptCreatedObjects.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Mono/BindingReceivers.h"
@@ -14,23 +14,33 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
-// The awake mode of objects that code (not a load) made.
-const int kTextureCreatedFromCodeAwakeMode = 4;
-
 // static Texture2D.Internal_Create(Texture2D self, int width, int height,
 // TextureFormat format, bool mipmap, bool linear, IntPtr nativeTex): self
 // becomes the new texture's wrapper.
 void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format,
                                       ScriptingBool mipmap, ScriptingBool linear, void* nativeTexture)
 {
-    Texture2D* texture = CreateTexture2DFromScript(width, height, format, ScriptingBoolToBool(mipmap),
-                                                   ScriptingBoolToBool(linear), nativeTexture);
-    if (texture != nullptr)
-        ConnectScriptingWrapper(self, texture);
+    CreateTexture2DFromScript(self, width, height, format, ScriptingBoolToBool(mipmap), ScriptingBoolToBool(linear),
+                              nativeTexture);
+}
+
+// The receiver of a pixel native: its pixels must be in memory, or the
+// script learns why before anything is touched.
+template <class T> T* ReadableTextureOrThrow(ScriptingObjectPtr texture)
+{
+    T* self = ScriptingReceiverOrThrow<T>(texture);
+    if (self == nullptr || self->IsReadable())
+        return self;
+    RaiseDorodException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can "
+                        "make the texture readable in the Texture Import Settings.",
+                        self->GetName());
+    return nullptr;
 }
 
 // The colours of a script's Color[] (none for null); false when the array
@@ -103,14 +113,14 @@ ScriptingObjectPtr Texture2D_CUSTOM_get_whiteTexture()
 void Texture2D_CUSTOM_INTERNAL_CALL_SetPixel(ScriptingObjectPtr texture, int32_t x, int32_t y,
                                             const ColorRGBAf* color)
 {
-    Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
+    Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture);
     if (self != nullptr && color != nullptr)
         self->SetPixel(0, x, y, *color);
 }
 
 void Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear(ScriptingObjectPtr texture, float u, float v, ColorRGBAf* result)
 {
-    Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
+    Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture);
     if (self != nullptr && result != nullptr)
         *result = self->GetPixelBilinear(0, u, v);
 }
@@ -118,7 +128,7 @@ void Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear(ScriptingObjectPtr texture,
 void Texture2D_CUSTOM_SetPixels(ScriptingObjectPtr texture, int32_t x, int32_t y, int32_t width, int32_t height,
                                 ScriptingArrayPtr colors, int32_t miplevel)
 {
-    Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
+    Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture);
     if (self == nullptr)
         return;
     size_t count = 0;
@@ -132,7 +142,7 @@ void Texture2D_CUSTOM_SetPixels(ScriptingObjectPtr texture, int32_t x, int32_t y
 ScriptingArrayPtr Texture2D_CUSTOM_GetPixels(ScriptingObjectPtr texture, int32_t x, int32_t y, int32_t width,
                                              int32_t height, int32_t miplevel)
 {
-    Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
+    Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture);
     if (self == nullptr)
         return nullptr;
     ScriptingClassPtr colorClass = GetCoreScriptingClasses().color;
@@ -146,22 +156,26 @@ ScriptingArrayPtr Texture2D_CUSTOM_GetPixels(ScriptingObjectPtr texture, int32_t
 
 void Texture2D_CUSTOM_Apply(ScriptingObjectPtr texture, ScriptingBool updateMipmaps, ScriptingBool makeNoLongerReadable)
 {
-    if (Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture))
+    if (Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture))
         self->Apply(ScriptingBoolToBool(updateMipmaps), ScriptingBoolToBool(makeNoLongerReadable));
 }
 
 // The source rectangle is four floats (x, y, width, height) in pixels of the
-// active render target.
+// active render target, read the way the device draws now (flipped while it
+// inverts the projection).
 void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr texture, const float* source, int32_t destX,
                                               int32_t destY, ScriptingBool recalculateMipMaps)
 {
-    Texture2D* self = ScriptingReceiverOrThrow<Texture2D>(texture);
+    Texture2D* self = ReadableTextureOrThrow<Texture2D>(texture);
     if (self == nullptr || source == nullptr)
         return;
-    const uint32_t flags =
-        ScriptingBoolToBool(recalculateMipMaps) ? uint32_t(Texture2D::kReadPixelsRebuildMipMaps) : 0u;
-    self->ReadPixels(0, static_cast<int>(source[0]), static_cast<int>(source[1]), static_cast<int>(source[2]),
-                     static_cast<int>(source[3]), destX, destY, flags);
+    GfxDevice* device = GetGfxDevice();
+    uint32_t flags = ScriptingBoolToBool(recalculateMipMaps) ? uint32_t(Texture2D::kReadPixelsRebuildMipMaps) : 0u;
+    if (device != nullptr && device->GetInvertProjectionMatrix())
+        flags |= Texture2D::kReadPixelsFlipY;
+    self->ReadPixels(0, PixelCoordinateOfScriptFloat(source[0]), PixelCoordinateOfScriptFloat(source[1]),
+                     PixelCoordinateOfScriptFloat(source[2]), PixelCoordinateOfScriptFloat(source[3]), destX, destY,
+                     flags);
 }
 
 // ---- DorodEngine.Texture3D
@@ -172,14 +186,12 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr texture, const
 void Texture3D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t depth,
                                       int32_t format, ScriptingBool mipmap)
 {
-    Texture3D* texture = CreateTexture3DFromScript(width, height, depth, format, ScriptingBoolToBool(mipmap));
-    if (texture != nullptr)
-        ConnectScriptingWrapper(mono, texture);
+    CreateTexture3DFromScript(mono, width, height, depth, format, ScriptingBoolToBool(mipmap));
 }
 
 void Texture3D_CUSTOM_SetPixels(ScriptingObjectPtr texture, ScriptingArrayPtr colors, int32_t miplevel)
 {
-    Texture3D* self = ScriptingReceiverOrThrow<Texture3D>(texture);
+    Texture3D* self = ReadableTextureOrThrow<Texture3D>(texture);
     if (self == nullptr)
         return;
     size_t count = 0;
@@ -190,16 +202,15 @@ void Texture3D_CUSTOM_SetPixels(ScriptingObjectPtr texture, ScriptingArrayPtr co
     self->SetPixels(static_cast<int64_t>(count), data, miplevel);
 }
 
+// The readability goes first, so the upload below already drops the pixels.
 void Texture3D_CUSTOM_Apply(ScriptingObjectPtr texture, ScriptingBool updateMipmaps, ScriptingBool makeNoLongerReadable)
 {
-    Texture3D* self = ScriptingReceiverOrThrow<Texture3D>(texture);
+    Texture3D* self = ReadableTextureOrThrow<Texture3D>(texture);
     if (self == nullptr)
         return;
-    if (ScriptingBoolToBool(updateMipmaps))
-        self->RebuildMipMap();
     if (ScriptingBoolToBool(makeNoLongerReadable))
         self->MarkNoLongerReadable();
-    self->UploadTexture();
+    self->Apply(ScriptingBoolToBool(updateMipmaps));
 }
 
 #define TEXTURE_ROW(name, function) {name, reinterpret_cast<const void*>(&function)}
@@ -227,51 +238,51 @@ const ScriptingInternalCallEntry s_TextureEntries[] = {
 #undef TEXTURE_ROW
 } // namespace
 
-Texture2D* CreateTexture2DFromScript(int width, int height, TextureFormat format, bool mipChain, bool linear,
-                                     void* nativeTexture)
+Texture2D* CreateTexture2DFromScript(ScriptingObjectPtr wrapper, int width, int height, TextureFormat format,
+                                     bool mipChain, bool linear, void* nativeTexture)
 {
-    Texture2D* texture = static_cast<Texture2D*>(
-        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject,
-                        kCreateObjectDefault));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    if (!texture->InitTexture(width, height, format, mipChain ? Texture2D::kMipmapMask : 0, 1, -1, nativeTexture,
+    Texture2D* texture = CreateEngineObjectFromScript<Texture2D>(wrapper, [&](Texture2D& made) {
+        if (!made.InitTexture(width, height, format, mipChain ? Texture2D::kMipmapMask : 0, 1, -1, nativeTexture,
                               kTexDim2D))
-    {
-        // Nothing half-made stays registered for a wrapper to find.
-        DestroyObjectHighLevel(texture);
+            return false;
+        made.SetStoredColorSpace(linear ? 0 : 1);
+        return true;
+    });
+    if (texture == nullptr)
         RaiseDorodException("Failed to create texture because of invalid parameters.");
-        return nullptr;
-    }
-    texture->SetStoredColorSpace(linear ? 0 : 1);
-    texture->AwakeAfterLoad(kTextureCreatedFromCodeAwakeMode);
     return texture;
 }
 
-Texture3D* CreateTexture3DFromScript(int width, int height, int depth, TextureFormat format, bool mipmap)
+Texture3D* CreateTexture3DFromScript(ScriptingObjectPtr wrapper, int width, int height, int depth, TextureFormat format,
+                                     bool mipmap)
 {
-    Texture3D* texture = static_cast<Texture3D*>(Object::Produce(
-        TypeOf<Texture3D>(), TypeOf<Texture3D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    Texture3D* texture = CreateEngineObjectFromScript<Texture3D>(
+        wrapper, [&](Texture3D& made) { return made.InitTexture(width, height, depth, format, mipmap); });
     if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    if (!texture->InitTexture(width, height, depth, format, mipmap))
-    {
-        DestroyObjectHighLevel(texture);
         RaiseDorodException("Failed to create texture because of invalid parameters.");
-        return nullptr;
-    }
-    texture->AwakeAfterLoad(kTextureCreatedFromCodeAwakeMode);
     return texture;
+}
+
+int PixelCoordinateOfScriptFloat(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 ScriptingArrayPtr ReadTexture2DPixelsIntoArray(const Texture2D& texture, int x, int y, int width, int height,
                                                int miplevel, ScriptingClassPtr colorClass)
 {
+    // A block whose element count leaves 32 bits has no array to go in.
+    const int64_t count = static_cast<int64_t>(width) * height;
+    if (width != 0 && (count > std::numeric_limits<int32_t>::max() || count < std::numeric_limits<int32_t>::min()))
+        return nullptr;
     // Nothing is allocated for a rectangle the texture cannot hold: it cannot
     // be inside level 0, so the read below refuses it with its message.
-    const int64_t count = static_cast<int64_t>(width) * height;
     const int64_t levelZero = static_cast<int64_t>(texture.GetDataWidth()) * texture.GetDataHeight();
     if (width <= 0 || height <= 0 || count > levelZero)
     {

@@ -319,7 +319,7 @@ TEST_F(TextureObjectTest, ScriptCreationRaisesForInvalidParametersAndLeavesNothi
         g_TextureScriptRaises.clear();
         const size_t before = CountRegisteredTexture2Ds();
         LogCapture log;
-        Texture2D* texture = CreateTexture2DFromScript(c.width, c.height, c.format, c.mipChain, c.linear, nullptr);
+        Texture2D* texture = CreateTexture2DFromScript(nullptr, c.width, c.height, c.format, c.mipChain, c.linear, nullptr);
         if (!c.accepted)
         {
             EXPECT_EQ(texture, nullptr);

@@ -21,3 +21,15 @@ template <class T> T* ScriptingReceiverOrThrow(ScriptingObjectPtr wrapper)
         RaiseNullReferenceExceptionForWrapper(wrapper);
     return typed;
 }
+
+// The same for new-style natives, whose receiver is "_dorod_self":
+// System.ArgumentNullException for that name when it is null, destroyed or
+// of another class.
+template <class T> T* ScriptingSelfOrThrow(ScriptingObjectPtr self)
+{
+    Object* object = GetCachedPtrFromScriptingWrapper(self);
+    T* typed = ObjectCast<T>(object);
+    if (typed == nullptr)
+        RaiseArgumentNullException(kScriptingSelfParameterName);
+    return typed;
+}

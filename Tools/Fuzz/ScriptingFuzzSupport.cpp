@@ -20,14 +20,18 @@ void StartScriptingForFuzzing(const char* assembly, vo::ImageInfo* (*registerCla
     StartEngineClassesForTests();
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
     RegisterManagedAssemblies();
-    registerClasses();
-    RegisterCompiledScriptingAssembly(assembly, registerClasses);
+    if (assembly != nullptr)
+    {
+        registerClasses();
+        RegisterCompiledScriptingAssembly(assembly, registerClasses);
+    }
     SetScriptingExceptionsFatal(false);
     auto* manager = static_cast<MonoManager*>(
         Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    manager->m_AssemblyNames.push_back(core::string(assembly));
+    if (assembly != nullptr)
+        manager->m_AssemblyNames.push_back(core::string(assembly));
     SetGameManager(kMonoManager, manager);
     manager->AwakeAfterLoad(0);
     std::atexit(&CleanupFieldTransferRegistry);

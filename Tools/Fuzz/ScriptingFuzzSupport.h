@@ -10,7 +10,8 @@ struct ImageInfo;
 }
 
 // Runs once per process; later calls return at once. `registerClasses`
-// registers the program's classes in `assembly` and returns its image. The
+// registers the program's classes in `assembly` and returns its image (a
+// null assembly: the engine's assemblies only, and no registration). The
 // field transfer kinds' tables are freed at exit, so that the leak check then
 // sees only what an input left behind.
 void StartScriptingForFuzzing(const char* assembly, vo::ImageInfo* (*registerClasses)());
