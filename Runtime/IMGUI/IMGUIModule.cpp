@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIStyleSerialization.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -591,12 +592,14 @@ void InitializeIMGUIModule()
     windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
     SetGUIWindowManagedCalls(windowCalls);
     CreateGUIStates();
+    InstallGUIStyleSerialization();
 }
 
 void CleanupIMGUIModule()
 {
     if (s_IMGUIModule == nullptr)
         return;
+    UninstallGUIStyleSerialization();
     DestroyGUIStates();
     delete s_GUIManager;
     s_GUIManager = nullptr;
