@@ -21,7 +21,7 @@ struct GUIExceptionBase : vo::Vo2ZozException
     static vo::ClassInfo* vo_Class();
 };
 
-VO_MANAGED_CLASS(GUIExitException, GUIExceptionBase, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed);
+VO_MANAGED_CLASS(GUIExitException, GUIExceptionBase, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic);
 
 VO_MANAGED_CLASS(GUITargetAttribute, GUIAttributeBase, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic,
     // One bit per display.
