@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTypes.h"
 
@@ -17,9 +18,22 @@ void WriteGUIStyleRecord(const GUIStyleValue& value, void* record)
     GUIStyleFromTransferValue(value, *static_cast<GUIStyle*>(record));
 }
 
-void FindManagedGUIStyleClass()
+// The field transfers take the class into their tables when they are
+// built, just before a loaded domain is announced; a class found only then
+// has them built again.
+bool FindManagedGUIStyleClass()
 {
-    SetGUIStyleScriptingClass(ScriptingFindClassInAssembly("DorodEngine.IMGUIModule.dll", "DorodEngine", "GUIStyle"));
+    ScriptingClassPtr klass = ScriptingFindClassInAssembly("DorodEngine.IMGUIModule.dll", "DorodEngine", "GUIStyle");
+    if (klass == GetGUIStyleScriptingClass())
+        return false;
+    SetGUIStyleScriptingClass(klass);
+    return true;
+}
+
+void FindManagedGUIStyleClassAfterDomainLoad()
+{
+    if (FindManagedGUIStyleClass())
+        RegisterEngineFieldCallbackTables();
 }
 
 bool s_DomainCallbackRegistered = false;
@@ -86,7 +100,7 @@ void InstallGUIStyleSerialization()
     SetGUIStyleRecordAccess(access);
     FindManagedGUIStyleClass();
     if (!s_DomainCallbackRegistered)
-        s_DomainCallbackRegistered = GetManagedDomainLoadedCallbacks().Register(&FindManagedGUIStyleClass);
+        s_DomainCallbackRegistered = GetManagedDomainLoadedCallbacks().Register(&FindManagedGUIStyleClassAfterDomainLoad);
 }
 
 void UninstallGUIStyleSerialization()
@@ -94,6 +108,6 @@ void UninstallGUIStyleSerialization()
     SetGUIStyleRecordAccess(GUIStyleRecordAccess());
     SetGUIStyleScriptingClass(nullptr);
     if (s_DomainCallbackRegistered)
-        GetManagedDomainLoadedCallbacks().Unregister(&FindManagedGUIStyleClass);
+        GetManagedDomainLoadedCallbacks().Unregister(&FindManagedGUIStyleClassAfterDomainLoad);
     s_DomainCallbackRegistered = false;
 }

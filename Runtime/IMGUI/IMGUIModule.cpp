@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIStyleSerialization.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -592,6 +593,7 @@ void InitializeIMGUIModule()
     windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
     SetGUIWindowManagedCalls(windowCalls);
     CreateGUIStates();
+    InstallGUIClipPainting();
     InstallGUIStyleSerialization();
 }
 
@@ -600,6 +602,7 @@ void CleanupIMGUIModule()
     if (s_IMGUIModule == nullptr)
         return;
     UninstallGUIStyleSerialization();
+    RemoveGUIClipPainting();
     DestroyGUIStates();
     delete s_GUIManager;
     s_GUIManager = nullptr;

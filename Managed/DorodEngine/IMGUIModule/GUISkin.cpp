@@ -1,11 +1,25 @@
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
 namespace DorodEngine
 {
+void MarkGUISerializedFields(vo::ClassInfo* klass)
+{
+    static vo::ClassInfo* s_Serialized[1];
+    s_Serialized[0] = SerializeField_o::vo_Class();
+    for (uint16_t i = 0; i < klass->fieldCount; ++i)
+    {
+        const vo::FieldInfo& field = klass->fields[i];
+        if ((field.flags & (vo::kFieldStatic | vo::kFieldNotSerialized)) == 0)
+            vo::SetFieldAttributes(klass, field.name, s_Serialized, 1);
+    }
+}
+
 bool GUISettings_o::get_doubleClickSelectsWord()
 {
     return m_DoubleClickSelectsWord;

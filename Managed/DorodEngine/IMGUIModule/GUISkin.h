@@ -13,6 +13,9 @@
 
 namespace DorodEngine
 {
+// [SerializeField] on each of the class's own serialized private fields.
+void MarkGUISerializedFields(vo::ClassInfo* klass);
+
 VO_MANAGED_CLASS(GUISettings, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
     FIELD(Private, bool, m_DoubleClickSelectsWord, true),
     FIELD(Private, bool, m_TripleClickSelectsLine, true),
@@ -26,7 +29,8 @@ VO_MANAGED_CLASS(GUISettings, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine",
     // The stored period when 0 or more, else the platform's.
     METHOD(Public | SpecialName, float, get_cursorFlashPeriod, ()),
     METHOD(Public | SpecialName, Color_v, get_selectionColor, ()),
-    STATIC_METHOD(Private, float, Internal_GetCursorFlashSpeed, ()));
+    STATIC_METHOD(Private, float, Internal_GetCursorFlashSpeed, ()),
+    HOOK(MarkGUISerializedFields));
 
 GUISettings_o* NewGUISettings();
 
@@ -74,7 +78,8 @@ VO_MANAGED_CLASS(GUISkin, ScriptableObject_o, kIMGUIModuleAssembly, "DorodEngine
     // ArgumentOutOfRangeException outside it.
     METHOD(Public, GUIStyle_o*, GetStandardStyle, (int32_t index)),
     // This skin becomes current and its font the native default font.
-    METHOD(Public, void, MakeCurrent, ()));
+    METHOD(Public, void, MakeCurrent, ()),
+    HOOK(MarkGUISerializedFields));
 
 constexpr int32_t kGUISkinStandardStyleCount = 20;
 
