@@ -18,6 +18,11 @@ const char* GUIOverlayEventName(int32_t type)
 }
 } // namespace
 
+void GUIOverlay_o::Awake()
+{
+    DorodEngine::Object_o::DontDestroyOnLoad(this);
+}
+
 void GUIOverlay_o::OnGUI()
 {
     using namespace DorodEngine;

@@ -2,7 +2,8 @@
 // a panel with the game's title in the built-in skin's box and label styles
 // on every repaint, and for the first m_LoggedFrames frames logs the events
 // it received in each frame, in order ("GUIOverlay: frame 3: Layout
-// Repaint"; input events appear between, each after its own Layout).
+// Repaint"; input events appear between, each after its own Layout). It
+// keeps its game object across scene loads.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -16,6 +17,7 @@ VO_MANAGED_CLASS(GUIOverlay, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Private | NonSerialized, int32_t, m_Frame, -1),
     FIELD(Private | NonSerialized, int32_t, m_FramesLogged),
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, m_Events),
+    METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnGUI, ()),
     METHOD(Private, void, FlushEvents, ()));
 } // namespace SpaceShooter
