@@ -1,4 +1,5 @@
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/PixelStars.h"
 
 #include "Managed/DorodEngine/Application.h"

@@ -379,9 +379,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
     // the sorting swap, the ship's ring, the laser beam, the camera's border
-    // and the backdrop's stars, and the director lives on from the boot scene.
+    // and the backdrop's stars, and the director and the GUI overlay live on
+    // from the boot scene.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 11 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 12 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 
@@ -601,5 +602,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     ASSERT_NE(fading, std::string::npos) << out;
     EXPECT_LT(awake, fading) << out;
     EXPECT_NE(out.find("Played 120 frames, 1 scenes loaded, "), std::string::npos) << out;
-    EXPECT_NE(out.find(" objects alive, 1 scripts running\n"), std::string::npos) << out;
+    // The director, the GUI overlay and the built-in GUI skin (a script
+    // object, loaded by the first repaint).
+    EXPECT_NE(out.find(" objects alive, 3 scripts running\n"), std::string::npos) << out;
 }

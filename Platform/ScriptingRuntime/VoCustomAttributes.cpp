@@ -10,9 +10,10 @@ namespace vo
 {
 namespace
 {
+// Keyed by the class, or by the method for a method's attributes.
 struct GeneratorEntry
 {
-    ClassInfo* klass;
+    const void* owner;
     ClassAttributeGenerator generator;
 };
 
@@ -23,11 +24,11 @@ std::vector<GeneratorEntry>& Generators()
     return s_Generators;
 }
 
-ClassAttributeGenerator FindGenerator(ClassInfo* klass)
+ClassAttributeGenerator FindGenerator(const void* owner)
 {
     std::lock_guard<std::mutex> lock(s_GeneratorMutex);
     for (const GeneratorEntry& entry : Generators())
-        if (entry.klass == klass)
+        if (entry.owner == owner)
             return entry.generator;
     return nullptr;
 }
@@ -40,7 +41,8 @@ Vo2ZozObject*& Element(Vo2ZozArray* array, uintptr_t index)
 // Appends the attributes klass declares itself to matches (a managed array
 // kept on the stack, so the collector sees every object it holds), growing it
 // as needed; count is the number used.
-void CollectOwn(ClassInfo* klass, ClassInfo* attributeClass, Vo2ZozArray*& matches, uintptr_t& count)
+void CollectOwn(const void* owner, ClassInfo* const* plainAttributes, uint8_t plainCount, ClassInfo* attributeClass,
+                Vo2ZozArray*& matches, uintptr_t& count)
 {
     auto append = [&](Vo2ZozObject* attribute) {
         if (attribute == nullptr || !ClassIsAssignableFrom(attributeClass, attribute->klass))
@@ -54,25 +56,23 @@ void CollectOwn(ClassInfo* klass, ClassInfo* attributeClass, Vo2ZozArray*& match
         }
         Element(matches, count++) = attribute;
     };
-    if (ClassAttributeGenerator generator = FindGenerator(klass))
+    if (ClassAttributeGenerator generator = FindGenerator(owner))
         if (Vo2ZozArray* generated = generator())
             for (uintptr_t i = 0; i < ArrayLength(generated); ++i)
                 append(Element(generated, i));
-    for (uint8_t i = 0; i < klass->attributeCount; ++i)
+    for (uint8_t i = 0; i < plainCount; ++i)
     {
-        ClassInfo* plain = klass->attributes[i];
+        ClassInfo* plain = plainAttributes[i];
         if (plain != nullptr && ClassIsAssignableFrom(attributeClass, plain))
             append(ObjectNewChecked(plain));
     }
 }
-} // namespace
-
-void SetClassAttributeGenerator(ClassInfo* klass, ClassAttributeGenerator generator)
+void SetGenerator(const void* owner, ClassAttributeGenerator generator)
 {
     std::lock_guard<std::mutex> lock(s_GeneratorMutex);
     std::vector<GeneratorEntry>& generators = Generators();
     for (size_t i = 0; i < generators.size(); ++i)
-        if (generators[i].klass == klass)
+        if (generators[i].owner == owner)
         {
             if (generator != nullptr)
                 generators[i].generator = generator;
@@ -81,7 +81,36 @@ void SetClassAttributeGenerator(ClassInfo* klass, ClassAttributeGenerator genera
             return;
         }
     if (generator != nullptr)
-        generators.push_back(GeneratorEntry{klass, generator});
+        generators.push_back(GeneratorEntry{owner, generator});
+}
+
+Vo2ZozArray* ExactArray(ClassInfo* attributeClass, Vo2ZozArray* matches, uintptr_t count)
+{
+    Vo2ZozArray* result = ArrayNew(attributeClass, static_cast<intptr_t>(count));
+    for (uintptr_t i = 0; i < count; ++i)
+        Element(result, i) = Element(matches, i);
+    return result;
+}
+} // namespace
+
+void SetClassAttributeGenerator(ClassInfo* klass, ClassAttributeGenerator generator)
+{
+    SetGenerator(klass, generator);
+}
+
+void SetMethodAttributeGenerator(const MethodInfo* method, ClassAttributeGenerator generator)
+{
+    SetGenerator(method, generator);
+}
+
+Vo2ZozArray* MethodGetCustomAttributes(const MethodInfo* method, ClassInfo* attributeClass)
+{
+    NullCheck(method);
+    NullCheck(attributeClass);
+    Vo2ZozArray* matches = nullptr;
+    uintptr_t count = 0;
+    CollectOwn(method, method->attributes, method->attributeCount, attributeClass, matches, count);
+    return ExactArray(attributeClass, matches, count);
 }
 
 Vo2ZozArray* ClassGetCustomAttributes(ClassInfo* klass, ClassInfo* attributeClass, bool inherit)
@@ -92,14 +121,11 @@ Vo2ZozArray* ClassGetCustomAttributes(ClassInfo* klass, ClassInfo* attributeClas
     uintptr_t count = 0;
     for (ClassInfo* k = klass; k != nullptr; k = k->parent)
     {
-        CollectOwn(k, attributeClass, matches, count);
+        CollectOwn(k, k->attributes, k->attributeCount, attributeClass, matches, count);
         if (!inherit)
             break;
     }
-    Vo2ZozArray* result = ArrayNew(attributeClass, static_cast<intptr_t>(count));
-    for (uintptr_t i = 0; i < count; ++i)
-        Element(result, i) = Element(matches, i);
-    return result;
+    return ExactArray(attributeClass, matches, count);
 }
 
 bool ClassIsDefined(ClassInfo* klass, ClassInfo* attributeClass, bool inherit)

@@ -33,6 +33,12 @@ void SetClassAttributeGenerator(ClassInfo* klass, ClassAttributeGenerator genera
 // attributes of the base classes follow, the nearest base first.
 Vo2ZozArray* ClassGetCustomAttributes(ClassInfo* klass, ClassInfo* attributeClass, bool inherit);
 
+// The same for the attributes of one method (an OnGUI method's display
+// mask, say): a generator for the method, then the data-less attributes of
+// MethodInfo::attributes. Installed from the declaring class's hook.
+void SetMethodAttributeGenerator(const MethodInfo* method, ClassAttributeGenerator generator);
+Vo2ZozArray* MethodGetCustomAttributes(const MethodInfo* method, ClassInfo* attributeClass);
+
 // Whether klass (and, with inherit, a base class) declares an attribute of
 // attributeClass.
 bool ClassIsDefined(ClassInfo* klass, ClassInfo* attributeClass, bool inherit);

@@ -86,6 +86,7 @@ void GUIClipState::BeginOnGUI(GUIEvent& event)
     m_PreviousAbsoluteMouse = Vector2f(event.mousePosition.x - event.delta.x, event.mousePosition.y - event.delta.y);
     m_Matrix.SetIdentity();
     m_InverseMatrix.SetIdentity();
+    m_MatrixIsIdentity = true;
     m_Stack.clear();
     GUIClipEntry base;
     base.clippedRect = kGUIClipReferenceRect;
@@ -177,6 +178,9 @@ void GUIClipState::SetMatrix(GUIEvent& event, const Matrix4x4f& matrix)
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_MatrixIsIdentity = true;
+    for (int i = 0; i < 16; ++i)
+        m_MatrixIsIdentity = m_MatrixIsIdentity && matrix[i] == (i % 5 == 0 ? 1.0f : 0.0f);
     if (!m_Stack.empty())
         ApplyTop(event);
 }
@@ -186,7 +190,7 @@ Vector2f GUIClipState::Unclip(const Vector2f& screenPoint) const
     if (m_Stack.empty())
         return Vector2f(0.0f, 0.0f);
     const GUIClipEntry& top = m_Stack.back();
-    const Vector2f p = ProjectGUIClipPoint(m_InverseMatrix, screenPoint);
+    const Vector2f p = Project(m_InverseMatrix, screenPoint);
     return Vector2f(p.x - top.clippedRect.x - top.scrollOffset.x, p.y - top.clippedRect.y - top.scrollOffset.y);
 }
 
@@ -195,18 +199,23 @@ Vector2f GUIClipState::Clip(const Vector2f& localPoint) const
     if (m_Stack.empty())
         return Vector2f(0.0f, 0.0f);
     const GUIClipEntry& top = m_Stack.back();
-    return ProjectGUIClipPoint(m_Matrix, Vector2f(localPoint.x + top.clippedRect.x + top.scrollOffset.x,
-                                                  localPoint.y + top.clippedRect.y + top.scrollOffset.y));
+    return Project(m_Matrix, Vector2f(localPoint.x + top.clippedRect.x + top.scrollOffset.x,
+                                      localPoint.y + top.clippedRect.y + top.scrollOffset.y));
+}
+
+Vector2f GUIClipState::Project(const Matrix4x4f& m, const Vector2f& p) const
+{
+    return m_MatrixIsIdentity ? p : ProjectGUIClipPoint(m, p);
 }
 
 void GUIClipState::ApplyTop(GUIEvent& event)
 {
     GUIClipEntry& top = m_Stack.back();
-    top.scale = (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
+    top.scale = m_MatrixIsIdentity ? 1.0f : (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
 
     // The event's mouse is kept in the top entry's local coordinates.
     event.mousePosition = Unclip(m_AbsoluteMouse);
-    const Vector2f mouse = ProjectGUIClipPoint(m_InverseMatrix, m_AbsoluteMouse);
+    const Vector2f mouse = Project(m_InverseMatrix, m_AbsoluteMouse);
     m_MouseInside = top.clippedRect.Contains(mouse) ? 1 : 0;
     if (event.GetType() != kGUIClipScrollWheel)
     {
@@ -218,10 +227,10 @@ void GUIClipState::ApplyTop(GUIEvent& event)
     // GUI matrix, cut to the entry.
     const Rectf& ref = m_ReferenceRect;
     const Vector2f corners[4] = {
-        ProjectGUIClipPoint(m_InverseMatrix, Vector2f(ref.x, ref.y)),
-        ProjectGUIClipPoint(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y)),
-        ProjectGUIClipPoint(m_InverseMatrix, Vector2f(ref.x, ref.y + ref.height)),
-        ProjectGUIClipPoint(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y + ref.height)),
+        Project(m_InverseMatrix, Vector2f(ref.x, ref.y)),
+        Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y)),
+        Project(m_InverseMatrix, Vector2f(ref.x, ref.y + ref.height)),
+        Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y + ref.height)),
     };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vector2f& c : corners)

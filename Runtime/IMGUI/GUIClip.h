@@ -85,6 +85,9 @@ public:
 
 private:
     void ApplyTop(GUIEvent& event);
+    // p through m, taken as it is while the GUI matrix is the identity (the
+    // usual case: the projection then changes nothing).
+    Vector2f Project(const Matrix4x4f& m, const Vector2f& p) const;
 
     dynamic_array<GUIClipEntry> m_Stack;
     Matrix4x4f m_Matrix;
@@ -94,5 +97,6 @@ private:
     Rectf m_VisibleRect;
     Rectf m_ReferenceRect;
     int32_t m_MouseInside;
+    bool m_MatrixIsIdentity = true;
     GUIState* m_Owner;
 };

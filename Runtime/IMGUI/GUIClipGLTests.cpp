@@ -58,7 +58,7 @@ class GUIClipGLTest : public GLESTestContext
 std::vector<uint8_t> DrawGUIClipQuad(const GUIClipEntry& entry, const Matrix4x4f& guiMatrix, const Rectf& visible,
                                      std::string& failure)
 {
-    std::ifstream in(DOROD_IMGUI_SOURCE_ROOT "/Runtime/IMGUI/BuiltinShaders/Hidden-Internal-GUITextureClip.glsl",
+    std::ifstream in(DOROD_IMGUI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClip.glsl",
                      std::ios::binary);
     const std::string glsl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (glsl.empty())

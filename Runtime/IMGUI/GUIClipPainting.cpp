@@ -66,6 +66,8 @@ void PaintGUIClipArea(const GUIClipPainting& painting)
     device.SetProjectionMatrix(ComputeGUIClipProjection(*painting.entry, *painting.guiMatrix, float(width),
                                                         float(height), painting.pixelsPerPoint));
     device.SetViewMatrix(Matrix4x4f().SetIdentity());
+    // The cameras leave their last renderer's transform on the device.
+    device.SetWorldMatrix(Matrix4x4f().SetIdentity());
     SetGUIClipRect(painting.visibleRect);
 }
 

@@ -39,8 +39,8 @@ protected:
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0,
                                                               kMemBaseObject, kCreateObjectDefault));
         const char* names[2] = {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"};
-        const char* files[2] = {DOROD_IMGUI_SOURCE_ROOT "/Runtime/IMGUI/BuiltinShaders/Hidden-Internal-GUITextureClip.shader",
-                                DOROD_IMGUI_SOURCE_ROOT "/Runtime/IMGUI/BuiltinShaders/Hidden-Internal-GUITextureClipText.shader"};
+        const char* files[2] = {DOROD_IMGUI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClip.shader",
+                                DOROD_IMGUI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClipText.shader"};
         for (int i = 0; i < 2; ++i)
         {
             Shader* shader = Make<Shader>();

@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIStyleSerialization.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -591,12 +593,16 @@ void InitializeIMGUIModule()
     windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
     SetGUIWindowManagedCalls(windowCalls);
     CreateGUIStates();
+    InstallGUIClipPainting();
+    InstallGUIStyleSerialization();
 }
 
 void CleanupIMGUIModule()
 {
     if (s_IMGUIModule == nullptr)
         return;
+    UninstallGUIStyleSerialization();
+    RemoveGUIClipPainting();
     DestroyGUIStates();
     delete s_GUIManager;
     s_GUIManager = nullptr;

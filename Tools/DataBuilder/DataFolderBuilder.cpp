@@ -44,6 +44,10 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/IMGUI/GUIStyleSerialization.h"
+#include "Tools/DataBuilder/GameSkinAssets.h"
+#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -650,6 +654,23 @@ private:
                     script->SetName(entry.className.c_str());
                     m_Scripts[entry] = script;
                 }
+            }
+        }
+        // The built-in skin's script loads with the others, before the skin
+        // (a script cannot be read while the behaviour that names it is).
+        if (vo::IsInitialized())
+        {
+            ScriptComponentDescription skin;
+            skin.assembly = DorodEngine::kIMGUIModuleAssembly;
+            skin.namespaze = "DorodEngine";
+            skin.className = "GUISkin";
+            if (auto* script = static_cast<MonoScript*>(Produce(TypeOf<MonoScript>())))
+            {
+                script->Init(core::string(skin.assembly.c_str()), core::string(skin.namespaze.c_str()),
+                             core::string(skin.className.c_str()));
+                script->SetName(skin.className.c_str());
+                m_GameSkinScript = script;
+                m_Scripts[skin] = script;
             }
         }
     }
@@ -1284,8 +1305,20 @@ private:
         });
         for (const BuiltinResourceEntry& entry : entries)
         {
-            if (!CanProduce(entry.type) || entry.type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+            if (entry.type != nullptr && entry.type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+            {
+                if (std::strcmp(entry.name, kGameSkinResourceName) == 0 && !AddGameSkin(file, entry))
+                    return file;
                 continue;
+            }
+            if (!CanProduce(entry.type))
+                continue;
+            if (IsGameSkinImage(entry.name) && entry.type == TypeOf<Texture2D>())
+            {
+                if (Texture2D* image = GameSkinImage(entry.name))
+                    AddObject(file, image, entry.localIdentifier);
+                continue;
+            }
             if (entry.type == TypeOf<Shader>())
             {
                 const bool fontShader = std::strcmp(entry.name, "Font.shader") == 0;
@@ -1324,6 +1357,50 @@ private:
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The skin's background image of that name, made once.
+    Texture2D* GameSkinImage(const char* name)
+    {
+        auto found = m_GameSkinImages.find(name);
+        if (found != m_GameSkinImages.end())
+            return found->second;
+        auto* texture = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+        if (texture != nullptr)
+        {
+            FillGameSkinImage(name, *texture);
+            texture->SetName(name);
+        }
+        m_GameSkinImages[name] = texture;
+        return texture;
+    }
+
+    // The built-in skin, when the scripting runtime runs (without it the
+    // entry is left out, as other behaviours are).
+    bool AddGameSkin(PendingFile& file, const BuiltinResourceEntry& entry)
+    {
+        if (!vo::IsInitialized())
+            return true;
+        // The skin's constructor and its styles' records go through the
+        // object and GUI natives, which the builder otherwise leaves out.
+        RegisterInternalCalls_ScriptingObjects();
+        RegisterInternalCalls_IMGUI();
+        auto* behaviour = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+        if (m_GameSkinScript == nullptr || behaviour == nullptr)
+            return Fail("the built-in skin's objects cannot be made");
+        behaviour->Reset();
+        std::string error;
+        if (!FillGameSkin(*behaviour,
+                          [this](const char* image) {
+                              Texture2D* texture = GameSkinImage(image);
+                              return texture != nullptr ? texture->GetInstanceID() : kInstanceIDNone;
+                          },
+                          error))
+            return Fail("the built-in skin: " + error);
+        behaviour->SetScriptReference(PPtr<MonoScript>(m_GameSkinScript));
+        behaviour->SetName(entry.name);
+        AddObject(file, behaviour, entry.localIdentifier);
+        return true;
     }
 
     // The deferred path's light and probe volumes: "icosahedron.fbx",
@@ -1491,6 +1568,10 @@ private:
     std::vector<uint8_t> m_TextureResource;
     // The splash logo's texture, for its sprite in the same file.
     Texture2D* m_SplashLogoTexture = nullptr;
+    // The built-in skin's script (in "globalgamemanagers.assets") and
+    // background images by name.
+    MonoScript* m_GameSkinScript = nullptr;
+    std::map<std::string, Texture2D*> m_GameSkinImages;
 };
 } // namespace
 
@@ -1529,6 +1610,9 @@ bool StartBuilderScripting()
         if (!vo::IsInitialized() && !InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             return false;
         RegisterManagedAssemblies();
+        // Style fields (the built-in skin's) cross the field transfers
+        // through the GUI module's own style record.
+        InstallGUIStyleSerialization();
         SetScriptingExceptionsFatal(false);
         s_BuilderScriptingStarted = true;
         return true;

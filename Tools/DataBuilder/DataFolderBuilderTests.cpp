@@ -46,6 +46,10 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Tools/DataBuilder/GameSkinAssets.h"
+#include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -347,11 +351,11 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Mode, 1);
         // The paths' and camera textures' shaders: the built-in ones of the
         // extra resources (by their path IDs there), whatever the modes.
-        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 13},
-                                                        {kBuiltinShaderDeferredReflections, 12},
-                                                        {kBuiltinShaderLegacyDeferred, 16},
-                                                        {kBuiltinShaderDepthNormals, 14},
-                                                        {kBuiltinShaderMotionVectors, 15}};
+        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 15},
+                                                        {kBuiltinShaderDeferredReflections, 14},
+                                                        {kBuiltinShaderLegacyDeferred, 18},
+                                                        {kBuiltinShaderDepthNormals, 16},
+                                                        {kBuiltinShaderMotionVectors, 17}};
         for (const auto& [kind, pathID] : builtinSlots)
         {
             const InstanceID shader = graphics->GetBuiltinShaderSettings(kind).m_Shader.GetInstanceID();
@@ -389,9 +393,14 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(build->GetVersion(), kEngineVersion);
 
         // Object 1 of the managers' assets is their PreloadData.
+        // With the scripting runtime its one asset is the built-in skin's
+        // script.
         PreloadData* preload = ObjectCast<PreloadData>(Load("globalgamemanagers.assets", 1));
         ASSERT_NE(preload, nullptr);
-        EXPECT_TRUE(preload->GetAssets().empty());
+        ASSERT_EQ(preload->GetAssets().size(), 1u);
+        auto* skinScript = ObjectCast<MonoScript>(Load("globalgamemanagers.assets", 2));
+        ASSERT_NE(skinScript, nullptr);
+        EXPECT_EQ(skinScript->GetScriptClassName(), "GUISkin");
     }
 }
 
@@ -796,6 +805,68 @@ TEST_F(DataFolderBuilderTest, BuiltinResourcesAnswerByNameAndClass)
     resources.UnloadAllResources();
 }
 
+TEST_F(DataFolderBuilderTest, TheBuiltinSkinLoadsAsAGUISkinWithItsStylesInTheirSlotsAndNoFont)
+{
+    Build(kDescription);
+    m_Manager->SetPathRemap("library/dorod default resources", Path("dorod default resources").c_str());
+    // The skin's script loads with the global managers' assets, before it.
+    const char* const assets = "globalgamemanagers.assets";
+    m_Manager->SetPathRemap(assets, Path(assets).c_str());
+    const InstanceID scriptID = m_Manager->GetInstanceIDFromPath(assets, 2);
+    auto* script = ObjectCast<MonoScript>(ResolveInstanceID(scriptID));
+    ASSERT_NE(script, nullptr);
+    m_Loaded.push_back(scriptID);
+    EXPECT_EQ(script->GetScriptClassName(), "GUISkin");
+    BuiltinResourceManager resources;
+    resources.InitializeResources();
+    Object* object = resources.GetResource(FindTypeByName("MonoBehaviour"), "GameSkin/GameSkin.guiskin");
+    auto* behaviour = ObjectCast<MonoBehaviour>(object);
+    ASSERT_NE(behaviour, nullptr);
+    m_Loaded.push_back(behaviour->GetInstanceID());
+    EXPECT_EQ(behaviour->GetScript().GetInstanceID(), scriptID);
+    auto* skin = static_cast<DorodEngine::GUISkin_o*>(
+        vo::IsInst(behaviour->GetInstance(), DorodEngine::GUISkin_o::vo_Class()));
+    ASSERT_NE(skin, nullptr);
+
+    // Every slot in the class's order, named for its control.
+    const char* const names[DorodEngine::kGUISkinStandardStyleCount] = {
+        "box", "button", "toggle", "label", "textfield", "textarea", "window", "horizontalslider",
+        "horizontalsliderthumb", "verticalslider", "verticalsliderthumb", "horizontalscrollbar",
+        "horizontalscrollbarthumb", "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton",
+        "verticalscrollbar", "verticalscrollbarthumb", "verticalscrollbarupbutton", "verticalscrollbardownbutton",
+        "scrollview"};
+    for (int32_t i = 0; i < DorodEngine::kGUISkinStandardStyleCount; ++i)
+    {
+        DorodEngine::GUIStyle_o* style = skin->GetStandardStyle(i);
+        ASSERT_NE(style, nullptr) << i;
+        EXPECT_EQ(reinterpret_cast<::GUIStyle*>(style->m_NativePtr)->name, names[i]);
+    }
+    const ::GUIStyle& button = *reinterpret_cast<::GUIStyle*>(skin->get_button()->m_NativePtr);
+    EXPECT_EQ(button.alignment, 4);
+    EXPECT_EQ(button.offsets[kGUIStyleBorder].left, 6);
+    EXPECT_EQ(button.offsets[kGUIStylePadding].left, 8);
+    EXPECT_EQ(button.states[kGUIStyleNormal].textColor, ColorRGBAf(0.92f, 0.93f, 0.96f, 1.0f));
+    // The button's background: a 16-texel image with a two-texel border.
+    auto* background = ObjectCast<Texture2D>(ResolveInstanceID(button.states[kGUIStyleNormal].background));
+    ASSERT_NE(background, nullptr);
+    m_Loaded.push_back(background->GetInstanceID());
+    EXPECT_STREQ(background->GetName(), "GameSkin/button.png");
+    EXPECT_EQ(background->GetDataWidth(), 16);
+    EXPECT_NE(button.states[kGUIStyleHover].background, button.states[kGUIStyleNormal].background);
+    EXPECT_TRUE(reinterpret_cast<::GUIStyle*>(skin->get_label()->m_NativePtr)->wordWrap);
+    EXPECT_EQ(reinterpret_cast<::GUIStyle*>(skin->get_label()->m_NativePtr)->states[0].background, kInstanceIDNone);
+    EXPECT_TRUE(reinterpret_cast<::GUIStyle*>(skin->get_textArea()->m_NativePtr)->wordWrap);
+    EXPECT_EQ(reinterpret_cast<::GUIStyle*>(skin->get_window()->m_NativePtr)->contentOffset, Vector2f(0.0f, -20.0f));
+
+    EXPECT_EQ(skin->get_font(), nullptr);
+    ASSERT_NE(skin->get_settings(), nullptr);
+    EXPECT_EQ(skin->get_settings()->get_cursorFlashPeriod(), 2.0f);
+    EXPECT_EQ(skin->get_settings()->get_selectionColor(), (DorodEngine::Color_v{0.5f, 0.5f, 1.0f, 1.0f}));
+    ASSERT_NE(skin->get_customStyles(), nullptr);
+    EXPECT_EQ(vo::ArrayLength(skin->get_customStyles()), 1u);
+    resources.UnloadAllResources();
+}
+
 TEST_F(DataFolderBuilderTest, TheSplashLogoIsABuiltinTextureWithASpriteOverItAndTheSplashCanBeSwitchedOn)
 {
     std::string description = kDescription;
@@ -884,6 +955,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
                                      "Hidden/Internal-CombineDepthNormals",
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
+                                     "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
@@ -1304,11 +1376,11 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
             if (GameManager* manager = GetGameManager(index))
                 m_Loaded.push_back(manager->GetInstanceID());
 
-        // Two classes, two scripts after the PreloadData, which lists them;
-        // the mono manager knows both.
+        // Two classes, two scripts after the PreloadData, which lists them,
+        // then the built-in skin's; the mono manager knows all three.
         PreloadData* preload = ObjectCast<PreloadData>(loadAsset(1));
         ASSERT_NE(preload, nullptr);
-        ASSERT_EQ(preload->GetAssets().size(), 2u);
+        ASSERT_EQ(preload->GetAssets().size(), 3u);
         std::map<std::string, MonoScript*> scripts;
         for (int64_t pathID : {2, 3})
         {
@@ -1318,13 +1390,16 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
             EXPECT_EQ(script->GetName(), script->GetScriptClassName());
             scripts[script->GetScriptFullClassName().c_str()] = script;
         }
-        EXPECT_EQ(ObjectCast<MonoScript>(loadAsset(4)), nullptr);
+        MonoScript* skinScript = ObjectCast<MonoScript>(loadAsset(4));
+        ASSERT_NE(skinScript, nullptr);
+        EXPECT_EQ(skinScript->GetScriptFullClassName(), "DorodEngine.GUISkin");
+        EXPECT_EQ(ObjectCast<MonoScript>(loadAsset(5)), nullptr);
         ASSERT_EQ(scripts.count("SpaceShooter.GameDirector"), 1u);
         ASSERT_EQ(scripts.count("Mover"), 1u);
         EXPECT_EQ(scripts["Mover"]->GetNameSpace(), "");
         MonoManager* mono = GetMonoManager();
         ASSERT_NE(mono, nullptr);
-        EXPECT_EQ(mono->m_Scripts.size(), 2u);
+        EXPECT_EQ(mono->m_Scripts.size(), 3u);
         EXPECT_EQ(mono->m_Scripts.count(PPtr<MonoScript>(scripts["Mover"])), 1u);
 
         // Each behaviour follows the object's engine components and points at
@@ -1904,9 +1979,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' nineteen
+        // The built-in sprite material follows the extra resources' 21
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 20));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 22));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

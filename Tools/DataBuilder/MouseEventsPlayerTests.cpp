@@ -3,7 +3,8 @@
 // messages) with an input script that points at the button, presses and
 // releases: the script logs the press, the click and the release in order.
 // The button is a 2D box collider under the pointer, found by the player's
-// own 2D physics module.
+// own 2D physics module. A script with OnGUI hears each rendered frame's GUI
+// events: a layout event, then the repaint.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +25,41 @@ const char kMouseGame[] = R"({
     ]}]
 })";
 
-TEST_F(HeadlessPlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
+// The game built from its description and played at 320 x 240 with the
+// input script.
+class GamePlayerTest : public HeadlessPlayerTest
 {
-    ASSERT_EQ(std::system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const std::string description = m_Root + "/game.json";
-    std::ofstream(description) << kMouseGame;
-    std::string build = DOROD_DATABUILDER_TOOL;
-    build.append(" '").append(description).append("' '").append(m_Data).append("' >/dev/null");
-    ASSERT_EQ(std::system(build.c_str()), 0);
-    const std::string scriptPath = m_Root + "/input.txt";
-    std::ofstream(scriptPath) << "1 mouse 100 80\n"
-                                 "2 key down mouse0\n"
-                                 "4 key up mouse0\n"
-                                 "6 quit\n";
+protected:
+    ChildProcessResult BuildAndPlay(const char* game, const char* input, bool graphics)
+    {
+        EXPECT_EQ(std::system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+        const std::string description = m_Root + "/game.json";
+        std::ofstream(description) << game;
+        std::string build = DOROD_DATABUILDER_TOOL;
+        build.append(" '").append(description).append("' '").append(m_Data).append("' >/dev/null");
+        EXPECT_EQ(std::system(build.c_str()), 0);
+        m_Script = m_Root + "/input.txt";
+        std::ofstream(m_Script) << input;
 
-    HeadlessApplicationOptions options;
-    options.dataFolder = m_Data.c_str();
-    options.fixedStep = 1.0 / 30.0;
-    options.screenWidth = 320;
-    options.screenHeight = 240;
-    options.inputScript = scriptPath.c_str();
-    ChildProcessResult run = RunInChildProcess([options] {
-        const char* argv[] = {"dorod-player"};
-        return RunHeadlessApplication(options, 1, argv);
-    });
+        HeadlessApplicationOptions options;
+        options.fixedStep = 1.0 / 30.0;
+        options.screenWidth = 320;
+        options.screenHeight = 240;
+        options.inputScript = m_Script.c_str();
+        options.graphics = graphics;
+        return Play(options);
+    }
+    std::string m_Script;
+};
+
+TEST_F(GamePlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
+{
+    ChildProcessResult run = BuildAndPlay(kMouseGame,
+                                          "1 mouse 100 80\n"
+                                          "2 key down mouse0\n"
+                                          "4 key up mouse0\n"
+                                          "6 quit\n",
+                                          false);
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t pressed = run.output.find("MouseReporter: Button OnMousePressed");
     const size_t clicked = run.output.find("MouseReporter: Button OnMouseClicked");
@@ -60,5 +72,24 @@ TEST_F(HeadlessPlayerTest, ThePointerPressesClicksAndReleasesTheObjectUnderIt)
     // One press, one click, one release.
     EXPECT_EQ(run.output.find("OnMousePressed", clicked), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OnMouseClicked", released), std::string::npos) << run.output;
+}
+const char kGUIGame[] = R"({
+    "scenes": [{ "path": "Assets/Scenes/GUI.dorod", "objects": [
+        { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
+        { "name": "GUI Overlay", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+                                                "class": "GUIOverlay", "fields": { "m_LoggedFrames": 6 } }] }
+    ]}]
+})";
+
+TEST_F(GamePlayerTest, OnGUIHearsALayoutEventBeforeTheRepaintOfEveryFrame)
+{
+    // Repaint events come with rendering.
+    ChildProcessResult run = BuildAndPlay(kGUIGame, "8 quit\n", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Every frame: the layout event, then the repaint after the cameras.
+    for (const char* line : {"GUIOverlay: frame 1: Layout Repaint", "GUIOverlay: frame 2: Layout Repaint",
+                             "GUIOverlay: frame 6: Layout Repaint"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
 } // namespace

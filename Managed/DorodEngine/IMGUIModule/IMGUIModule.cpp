@@ -1,6 +1,10 @@
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
+#include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 namespace DorodEngine

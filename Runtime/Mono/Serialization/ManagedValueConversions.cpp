@@ -115,6 +115,21 @@ void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
     call.Invoke(&exception);
 }
 
+namespace
+{
+GUIStyleRecordAccess s_GUIStyleRecordAccess;
+}
+
+void SetGUIStyleRecordAccess(const GUIStyleRecordAccess& access)
+{
+    s_GUIStyleRecordAccess = access;
+}
+
+const GUIStyleRecordAccess& GetGUIStyleRecordAccess()
+{
+    return s_GUIStyleRecordAccess;
+}
+
 ScriptingClassPtr GetGUIStyleScriptingClass()
 {
     return s_GUIStyleClass.load(std::memory_order_acquire);

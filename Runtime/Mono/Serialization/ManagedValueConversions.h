@@ -26,6 +26,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Strings.
@@ -51,6 +52,39 @@ inline void* GetEngineBackedValue(ScriptingObjectPtr object)
         return nullptr;
     return *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + vo::kObjectHeaderSize);
 }
+// How a GUIStyle row reaches the engine style of the immediate-mode GUI
+// module, whose record has its own layout: read copies the record into a
+// transfer value, write the value into the record. Unset, the record is taken
+// to be a GUIStyleValue itself (the test stand-ins). Set by the module when it
+// starts, before any script data is read.
+struct GUIStyleValue;
+struct GUIStyleRecordAccess
+{
+    void (*read)(const void* record, GUIStyleValue& value) = nullptr;
+    void (*write)(const GUIStyleValue& value, void* record) = nullptr;
+};
+void SetGUIStyleRecordAccess(const GUIStyleRecordAccess& access);
+const GUIStyleRecordAccess& GetGUIStyleRecordAccess();
+
+// The engine value of an engine-backed object read into value and written
+// from it: a byte-for-byte copy, or for a style with the module's access.
+template<class T>
+void ReadEngineBackedValue(const void* record, T& value)
+{
+    if constexpr (std::is_same_v<T, GUIStyleValue>)
+        if (const GUIStyleRecordAccess& access = GetGUIStyleRecordAccess(); access.read != nullptr)
+            return access.read(record, value);
+    value = *static_cast<const T*>(record);
+}
+template<class T>
+void WriteEngineBackedValue(const T& value, void* record)
+{
+    if constexpr (std::is_same_v<T, GUIStyleValue>)
+        if (const GUIStyleRecordAccess& access = GetGUIStyleRecordAccess(); access.write != nullptr)
+            return access.write(value, record);
+    *static_cast<T*>(record) = value;
+}
+
 // A new object of klass with its default constructor run (an exception is
 // logged); null when the runtime refuses the allocation.
 ScriptingObjectPtr CreateManagedObjectWithDefaultConstructor(ScriptingClassPtr klass);
@@ -64,8 +98,8 @@ void EngineValueFromManaged(ScriptingClassPtr klass, ScriptingObjectPtr& object,
 {
     if (object == nullptr)
         object = CreateManagedObjectWithDefaultConstructor(klass);
-    if (const T* source = static_cast<const T*>(GetEngineBackedValue(object)))
-        value = *source;
+    if (const void* source = GetEngineBackedValue(object))
+        ReadEngineBackedValue(source, value);
 }
 
 // engine -> managed: value assigned into the object's engine value (a null
@@ -76,10 +110,10 @@ bool EngineValueToManaged(ScriptingClassPtr klass, const T& value, ScriptingObje
 {
     if (object == nullptr)
         object = CreateManagedObjectWithDefaultConstructor(klass);
-    T* target = static_cast<T*>(GetEngineBackedValue(object));
+    void* target = GetEngineBackedValue(object);
     if (target == nullptr)
         return false;
-    *target = value;
+    WriteEngineBackedValue(value, target);
     return true;
 }
 
@@ -96,8 +130,8 @@ void EngineValueArrayFromManaged(dynamic_array<T>& out, const ManagedArrayAccess
     {
         ScriptingObjectPtr element = *reinterpret_cast<ScriptingObjectPtr*>(
             GetManagedArrayElementAddress(accessor.array, static_cast<size_t>(i), sizeof(void*)));
-        if (const T* source = static_cast<const T*>(GetEngineBackedValue(element)))
-            out[static_cast<size_t>(i)] = *source;
+        if (const void* source = GetEngineBackedValue(element))
+            ReadEngineBackedValue(source, out[static_cast<size_t>(i)]);
     }
 }
 

@@ -1,0 +1,169 @@
+// The managed side of the immediate-mode GUI: a frame's GUI dispatch
+// (layout, a mouse down, a mouse up and the repaint) for 50 behaviours with
+// an empty OnGUI against the same 200 managed calls invoked directly through
+// the runtime layer, and GUIStyle.fontSize through its internal call against
+// the native operation called through a function pointer.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
+#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kGUIBenchBehaviours = 50;
+constexpr int kGUIBenchEventsPerFrame = 4;
+
+int64_t g_GUIBenchCalls = 0;
+
+struct EmptyGUI_o : DorodEngine::MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void EmptyGUI_OnGUI(EmptyGUI_o*)
+{
+    ++g_GUIBenchCalls;
+}
+#define EMPTYGUI_METHODS(METHOD) METHOD(OnGUI, EmptyGUI_OnGUI, vo::kMethodPrivate)
+VO_DEFINE_CLASS(EmptyGUI_o, vo::NoStatics, "Benchmarks.dll", "Benchmarks", "EmptyGUI", DorodEngine::MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, EMPTYGUI_METHODS, nullptr)
+
+// The engine, a mono manager with the core and GUI modules open and every
+// internal call, and the GUI module, once.
+void StartGUIBenchScripting()
+{
+    static MonoManager* s_Manager = nullptr;
+    if (s_Manager != nullptr)
+        return;
+    StartEngineClassesForTests();
+    FillManagerClassTable();
+    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+    RegisterManagedAssemblies();
+    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kIMGUIModuleAssembly));
+    SetGameManager(kMonoManager, s_Manager);
+    s_Manager->AwakeAfterLoad(0);
+    RegisterAllInternalCalls();
+    InstallScriptComponentHooks();
+    vo::RegisterClass(EmptyGUI_o::vo_Class());
+    InitializeIMGUIModule();
+}
+
+GUIEvent GUIBenchEvent(int32_t type)
+{
+    GUIEvent event(0);
+    event.SetType(type);
+    event.mousePosition = Vector2f(5, 5);
+    return event;
+}
+
+// The engine's frame: the input step over a queued mouse down and mouse up,
+// then the display's repaint (each dispatch after its layout pass), against
+// the layout, the two input events and the repaint as 200 direct invokes of
+// the same OnGUI methods.
+void BM_GUIFrameDispatch(benchmark::State& state)
+{
+    StartGUIBenchScripting();
+    std::vector<GameObject*> objects;
+    std::vector<ScriptingObjectPtr> instances;
+    for (int i = 0; i < kGUIBenchBehaviours; ++i)
+    {
+        GameObject& go = CreateGameObject("GUI", "Transform", nullptr);
+        auto* behaviour = static_cast<MonoBehaviour*>(
+            AddComponentByType(go, TypeOf<MonoBehaviour>(), EmptyGUI_o::vo_Class(), nullptr));
+        objects.push_back(&go);
+        if (behaviour != nullptr)
+            instances.push_back(GetLiveScriptInstance(*behaviour));
+    }
+    GUIManager* manager = GetGUIManager();
+    if (manager == nullptr || manager->GetBehaviourCount() != size_t(kGUIBenchBehaviours))
+    {
+        state.SkipWithError("the behaviours did not reach the GUI manager");
+        return;
+    }
+    ScriptingMethodPtr onGUI = ScriptingClassFindMethod(EmptyGUI_o::vo_Class(), "OnGUI");
+    GUIEventManager& queue = *GetGUIEventManager();
+    const GUIEvent mouseDown = GUIBenchEvent(kGUIEventMouseDown);
+    const GUIEvent mouseUp = GUIBenchEvent(kGUIEventMouseUp);
+    int64_t engineCalls = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            const int64_t before = g_GUIBenchCalls;
+            queue.QueueEvent(mouseDown);
+            queue.QueueEvent(mouseUp);
+            manager->ProcessInputEvents();
+            manager->RepaintDisplay(0);
+            queue.Clear();
+            engineCalls = g_GUIBenchCalls - before;
+        },
+        [&] {
+            for (int event = 0; event < kGUIBenchEventsPerFrame; ++event)
+                for (ScriptingObjectPtr instance : instances)
+                {
+                    ScriptingMethodCall call(instance, onGUI);
+                    ScriptingExceptionPtr exception = nullptr;
+                    benchmark::DoNotOptimize(call.Invoke(&exception));
+                }
+        });
+    state.counters["engine_calls_per_frame"] = double(engineCalls);
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go);
+}
+BENCHMARK(BM_GUIFrameDispatch);
+
+// The native operation behind the property, called through a pointer.
+__attribute__((noinline)) void GUIBenchSetFontSize(::GUIStyle* style, int32_t value)
+{
+    style->fontSize = value;
+}
+
+// style.fontSize = n through the managed property's internal call (resolved
+// on its first use) against the native operation through a function pointer.
+void BM_GUIStyleFontSizeInternalCall(benchmark::State& state)
+{
+    constexpr int64_t kOperations = 1000;
+    StartGUIBenchScripting();
+    DorodEngine::GUIStyle_o* style = DorodEngine::NewGUIStyle();
+    ::GUIStyle* record = reinterpret_cast<::GUIStyle*>(style->m_NativePtr);
+    void (*volatile setFontSize)(::GUIStyle*, int32_t) = &GUIBenchSetFontSize;
+    BenchmarkRatio::Run(
+        state, kOperations,
+        [&] {
+            for (int32_t i = 0; i < kOperations; ++i)
+                style->set_fontSize(i);
+        },
+        [&] {
+            for (int32_t i = 0; i < kOperations; ++i)
+                setFontSize(record, i);
+        });
+    benchmark::DoNotOptimize(record->fontSize);
+}
+BENCHMARK(BM_GUIStyleFontSizeInternalCall);
+} // namespace
+
+BENCHMARK_MAIN();
