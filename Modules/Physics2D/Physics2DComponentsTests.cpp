@@ -255,6 +255,19 @@ TEST_F(Physics2DComponentsTest, RigidbodyChecksAndMisuse)
     body.m_UseAutoMass = false;
     body.SetMass(-1.0f);
     EXPECT_EQ(body.m_Mass, 0.0001f);
+    // Stored or set values that are not numbers never reach the solver.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    body.m_Mass = nan;
+    body.m_LinearDrag = nan;
+    body.m_GravityScale = nan;
+    body.CheckConsistency();
+    EXPECT_EQ(body.m_Mass, 0.0001f);
+    EXPECT_EQ(body.m_LinearDrag, 0.0f);
+    EXPECT_EQ(body.m_GravityScale, 1.0f);
+    body.SetMass(nan);
+    body.SetGravityScale(nan);
+    EXPECT_EQ(body.m_Mass, 0.0001f);
+    EXPECT_EQ(body.m_GravityScale, 1.0f);
 
     body.SetPosition(Vector2f(2.0e7f, -3.0f));
     EXPECT_EQ(body.GetPosition().x, 1000000.0f);

@@ -31,6 +31,13 @@ DOROD_IMPLEMENT_OBJECT(Rigidbody2D)
 namespace
 {
 constexpr float kBodyLimit = 1000000.0f;
+
+// A body value within its range; one that is not a number takes the given
+// value, so the solver never sees it.
+float ClampBodyValue(float value, float lo, float hi, float ifNaN)
+{
+    return std::isnan(value) ? ifNaN : Clamp(value, lo, hi);
+}
 constexpr float kBodyDegreesToRadians = 0.017453292f;
 constexpr float kBodyRadiansToDegrees = 57.29578f;
 
@@ -131,10 +138,10 @@ void Rigidbody2D::CheckConsistency()
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         m_BodyType = kDynamic;
     }
-    m_Mass = Clamp(m_Mass, 0.0001f, kBodyLimit);
-    m_LinearDrag = Clamp(m_LinearDrag, 0.0f, kBodyLimit);
-    m_AngularDrag = Clamp(m_AngularDrag, 0.0f, kBodyLimit);
-    m_GravityScale = Clamp(m_GravityScale, -kBodyLimit, kBodyLimit);
+    m_Mass = ClampBodyValue(m_Mass, 0.0001f, kBodyLimit, 0.0001f);
+    m_LinearDrag = ClampBodyValue(m_LinearDrag, 0.0f, kBodyLimit, 0.0f);
+    m_AngularDrag = ClampBodyValue(m_AngularDrag, 0.0f, kBodyLimit, 0.0f);
+    m_GravityScale = ClampBodyValue(m_GravityScale, -kBodyLimit, kBodyLimit, 1.0f);
     if (m_Interpolate < 0 || m_Interpolate >= 3)
         m_Interpolate = 0;
     if (m_SleepingMode < 0 || m_SleepingMode >= 3)
@@ -333,14 +340,14 @@ void Rigidbody2D::SetMass(float mass)
                   kLogModeWarning, GetInstanceID());
         return;
     }
-    m_Mass = Clamp(mass, 0.0001f, kBodyLimit);
+    m_Mass = ClampBodyValue(mass, 0.0001f, kBodyLimit, 0.0001f);
     if (m_Body != nullptr)
         m_Body->ResetMassData();
 }
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = Clamp(scale, -kBodyLimit, kBodyLimit);
+    m_GravityScale = ClampBodyValue(scale, -kBodyLimit, kBodyLimit, 1.0f);
     if (m_Body == nullptr || std::fabs(m_Body->GetGravityScale() - m_GravityScale) <= 0.000001f)
         return;
     m_Body->SetGravityScale(m_GravityScale);
