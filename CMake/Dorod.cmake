@@ -338,6 +338,8 @@ list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
+# the procedural-material glue with its worker thread over the fake engine
+list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
