@@ -461,6 +461,8 @@ set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
+# The procedural-material engine and linker the glue calls (null and fake).
+list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

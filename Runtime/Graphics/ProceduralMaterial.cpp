@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -330,6 +331,49 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Data.m_Hash, "m_Hash");
 }
 DOROD_IMPLEMENT_SERIALIZE(ProceduralMaterial)
+
+void ProceduralMaterial::QueueSubstance(bool release)
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system == nullptr)
+        return;
+    SubstanceCommand command;
+    command.kind = release ? kSubstanceReleaseInstanceMemory : kSubstanceCompute;
+    command.data = new ProceduralMaterialData(m_Data);
+    command.data->owner = GetInstanceID();
+    if (!release)
+        ++m_PendingGenerations;
+    system->QueueToWorker(command);
+}
+
+void ProceduralMaterial::QueueForLinking()
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system == nullptr)
+        return;
+    SubstanceCommand command;
+    command.kind = kSubstanceQueueLink;
+    command.data = new ProceduralMaterialData(m_Data);
+    command.data->owner = GetInstanceID();
+    system->QueueToWorker(command);
+    system->AddLinkRequest();
+}
+
+void ProceduralMaterial::ApplyProcessedData(const ProceduralMaterialData& processed)
+{
+    const InstanceID owner = GetInstanceID();
+    m_Data = processed;
+    m_Data.owner = owner;
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (SubstanceInput* input = m_Data.FindInput("$time"))
+    {
+        input->value.scalar[0] = time;
+        input->flags |= kSubstanceInputChanged | kSubstanceInputApply;
+    }
+}
 
 void RegisterProceduralMaterialClasses()
 {

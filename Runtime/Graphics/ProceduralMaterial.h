@@ -240,6 +240,24 @@ public:
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     void SetGenerateMipmaps(bool generate) { m_GenerateMipmaps = generate; }
 
+    // ---- The runtime's side ---------------------------------------------------
+    // Hands a copy of the data to the installed system: to be computed (the
+    // pending-generation count goes up), or with release to lower its engine
+    // instance's memory. Nothing without a system. Main thread.
+    void QueueSubstance(bool release);
+    // Hands a copy of the data to the system for linking.
+    void QueueForLinking();
+    // Takes what the worker made of a copy of the data back.
+    void ApplyProcessedData(const ProceduralMaterialData& processed);
+    // The animation step of the frame at time (seconds): sets "$time".
+    void UpdateAnimation(float time);
+    int GetPendingGenerations() const { return m_PendingGenerations; }
+    void DecrementPendingGenerations()
+    {
+        if (m_PendingGenerations > 0)
+            --m_PendingGenerations;
+    }
+
 private:
     PPtr<SubstanceArchive> m_SubstancePackage;
     int32_t m_Width = 9;
@@ -247,6 +265,7 @@ private:
     bool m_GenerateMipmaps = true;
     dynamic_array<PPtr<ProceduralTexture>> m_Textures;
     ProceduralMaterialData m_Data;
+    int m_PendingGenerations = 0;
 };
 
 // Registers SubstanceArchive, ProceduralMaterial and ProceduralTexture with

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 
@@ -56,3 +57,13 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
 }
 DOROD_IMPLEMENT_SERIALIZE(ProceduralTexture)
+
+void ProceduralTexture::UploadGeneratedPixels(const SubstanceTextureResult& result)
+{
+    m_TextureParameters.width = result.width;
+    m_TextureParameters.height = result.height;
+    m_TextureParameters.mipLevels = result.mipCount;
+    m_Output.uploadState = kSubstanceUploadGenerated;
+    if (result.width > 0)
+        m_Uploaded = true;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ProceduralMaterial;
+struct SubstanceTextureResult;
 
 // Size, mip count and format of pixels; format 64 (one past the last texture
 // format) means none.
@@ -93,6 +94,9 @@ public:
     const dynamic_array<uint8_t>& GetBakedData() const { return m_BakedData; }
     dynamic_array<uint8_t>& GetBakedDataForWriting() { return m_BakedData; }
     void SetUsageMode(int mode) { m_UsageMode = mode; }
+    // Takes generated pixels (the caller keeps and frees the buffer): their
+    // size and mip count become the texture's parameters.
+    void UploadGeneratedPixels(const SubstanceTextureResult& result);
 
     // Runtime only: the owning material's ID, the device texture this one
     // replaces, and whether pixels of a non-zero width were uploaded.

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -23,7 +24,9 @@ std::vector<void (*)()>& TestClassRegistrations()
 
 void AddTestClassRegistration(void (*registration)())
 {
-    TestClassRegistrations().push_back(registration);
+    std::vector<void (*)()>& registrations = TestClassRegistrations();
+    if (std::find(registrations.begin(), registrations.end(), registration) == registrations.end())
+        registrations.push_back(registration);
 }
 
 void StartEngineClassesForTests()

@@ -12,5 +12,6 @@ void StartEngineClassesForTests();
 
 // Adds the registration function of a class the player leaves unregistered;
 // StartEngineClassesForTests runs it after the engine classes. Call before
-// the first StartEngineClassesForTests (a test file's static initialiser).
+// the first StartEngineClassesForTests (a test file's static initialiser);
+// a function added twice runs once.
 void AddTestClassRegistration(void (*registration)());

@@ -1,0 +1,132 @@
+// A deterministic procedural-material engine and linker for tests.
+//
+// A package blob ("FSBP", then little-endian u32 fields) lists its inputs
+// {uid, type, default[4] as floats} and its outputs {uid, width, height,
+// input index}; an output's pixels are RGBA8 with every byte the first
+// component of its input (clamped to 0..255) plus the pixel's index, so
+// that a change of that input changes exactly that output. The linker
+// copies pushed packages into the linked data, assigns a UID to every
+// declared output (from 1000 up), and can be told to renumber one output,
+// which fires the collision callback. Every call is logged by name, and any
+// call can be made to fail with a given code.
+#pragma once
+
+#include "Platform/ProceduralMaterial/SubstancePlatform.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace SubstancePlatform
+{
+struct FakePackageInput
+{
+    uint32_t uid = 0;
+    int32_t type = kInputFloat1;
+    float defaultValue[4] = {0, 0, 0, 0};
+};
+
+struct FakePackageOutput
+{
+    uint32_t uid = 0;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint32_t inputIndex = 0;
+};
+
+// The blob of a package with these inputs and outputs; false from
+// ParseFakePackage for a blob that does not hold one whole package.
+std::vector<uint8_t> MakeFakePackage(const std::vector<FakePackageInput>& inputs,
+                                     const std::vector<FakePackageOutput>& outputs);
+bool ParseFakePackage(const void* data, size_t size, std::vector<FakePackageInput>& inputs,
+                      std::vector<FakePackageOutput>& outputs);
+
+// The call log and failure switches the fake engine and linker share.
+class FakeSubstanceCalls
+{
+public:
+    // The call named name answers code from now on (0 lets it succeed again).
+    void FailCall(const std::string& name, uint32_t code);
+    std::vector<std::string> Log() const;
+    size_t Count(const std::string& name) const;
+    void ClearLog();
+
+protected:
+    // Logs name; answers its injected code (0 when none).
+    uint32_t Enter(const std::string& name);
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Log;
+    std::map<std::string, uint32_t> m_Failures;
+};
+
+class FakeSubstanceLinker : public ISubstanceLinker, public FakeSubstanceCalls
+{
+public:
+    // The next declared output whose source is sourceUID gets newUID after
+    // its first UID, and the collision callback tells of the change.
+    void RenumberOnDeclare(uint32_t sourceUID, uint32_t newUID);
+
+    uint32_t CreateContext(UIDCollisionCallback collision, void* user, LinkerContext* out) override;
+    uint32_t CreateHandle(LinkerContext context, LinkerHandle* out) override;
+    uint32_t PushAssemblyFromMemory(LinkerHandle handle, const void* data, size_t size) override;
+    uint32_t DeclareOutput(LinkerHandle handle, const OutputDeclaration& declaration, uint32_t* outUID) override;
+    uint32_t SetConstantInput(LinkerHandle handle, uint32_t inputUID, const float value[4]) override;
+    uint32_t SelectOutput(LinkerHandle handle, uint32_t outputUID) override;
+    uint32_t Link(LinkerHandle handle, const void** outData, size_t* outSize) override;
+    uint32_t ReleaseHandle(LinkerHandle handle) override;
+    uint32_t ReleaseContext(LinkerContext context) override;
+
+private:
+    UIDCollisionCallback m_Collision = nullptr;
+    void* m_CollisionUser = nullptr;
+    uint32_t m_NextUID = 1000;
+    std::map<uint32_t, uint32_t> m_Renumber;
+    std::vector<FakePackageInput> m_Inputs;
+    std::vector<FakePackageOutput> m_Outputs;
+    std::vector<uint32_t> m_Selected;
+    std::vector<uint8_t> m_Linked;
+};
+
+class FakeSubstanceEngine : public ISubstanceEngine, public FakeSubstanceCalls
+{
+public:
+    uint32_t CreateContext(AllocateCallback allocate, OutputDoneCallback outputDone, void* user,
+                           EngineContext* out) override;
+    uint32_t CreateHandle(EngineContext context, const void* linkedData, size_t size, EngineHandle* out) override;
+    uint32_t GetInputDescriptions(EngineHandle handle, InputDescription* out, size_t capacity,
+                                  size_t* count) override;
+    uint32_t SetInput(EngineHandle handle, uint32_t index, int32_t type, const void* value) override;
+    uint32_t SetInputHint(EngineHandle handle, uint32_t index) override;
+    uint32_t RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count) override;
+    uint32_t ComputeSynchronously(EngineHandle handle) override;
+    uint32_t EndBatch(EngineHandle handle) override;
+    uint32_t SwitchHardwareResources(EngineHandle handle, const HardwareResources& resources) override;
+    uint32_t ReleaseHandle(EngineHandle handle) override;
+    uint32_t ReleaseContext(EngineContext context) override;
+
+    // The last hardware-resources record applied, and how many handles live.
+    HardwareResources LastResources() const;
+    size_t LiveHandles() const;
+
+private:
+    struct Instance
+    {
+        std::vector<FakePackageInput> inputs;
+        std::vector<FakePackageOutput> outputs;
+        std::vector<float> values; // four per input
+        std::vector<uint32_t> requested;
+    };
+    Instance* Find(EngineHandle handle);
+
+    mutable std::mutex m_StateMutex;
+    AllocateCallback m_Allocate = nullptr;
+    OutputDoneCallback m_OutputDone = nullptr;
+    void* m_User = nullptr;
+    uintptr_t m_NextHandle = 1;
+    std::map<EngineHandle, Instance> m_Instances;
+    HardwareResources m_LastResources;
+};
+} // namespace SubstancePlatform
