@@ -51,6 +51,7 @@ std::vector<uint8_t> MakeFakePackage(const std::vector<FakePackageInput>& inputs
     {
         PutFakeU32(blob, input.uid);
         PutFakeU32(blob, uint32_t(input.type));
+        PutFakeU32(blob, input.constant);
         for (float v : input.defaultValue)
         {
             uint32_t bits;
@@ -64,7 +65,7 @@ std::vector<uint8_t> MakeFakePackage(const std::vector<FakePackageInput>& inputs
         PutFakeU32(blob, output.uid);
         PutFakeU32(blob, output.width);
         PutFakeU32(blob, output.height);
-        PutFakeU32(blob, output.inputIndex);
+        PutFakeU32(blob, output.inputUID);
     }
     return blob;
 }
@@ -78,13 +79,13 @@ bool ParseFakePackage(const void* data, size_t size, std::vector<FakePackageInpu
         return false;
     FakeBlobReader reader{static_cast<const uint8_t*>(data) + 4, size - 4};
     uint32_t count = 0;
-    if (!reader.U32(count) || count > reader.left / 24)
+    if (!reader.U32(count) || count > reader.left / 28)
         return false;
     inputs.resize(count);
     for (FakePackageInput& input : inputs)
     {
         uint32_t type = 0;
-        if (!reader.U32(input.uid) || !reader.U32(type))
+        if (!reader.U32(input.uid) || !reader.U32(type) || !reader.U32(input.constant))
             return false;
         input.type = int32_t(type);
         for (float& v : input.defaultValue)
@@ -97,7 +98,7 @@ bool ParseFakePackage(const void* data, size_t size, std::vector<FakePackageInpu
     for (FakePackageOutput& output : outputs)
     {
         if (!reader.U32(output.uid) || !reader.U32(output.width) || !reader.U32(output.height) ||
-            !reader.U32(output.inputIndex))
+            !reader.U32(output.inputUID))
             return false;
         if (output.width == 0 || output.height == 0 || output.width > 4096 || output.height > 4096)
             return false;
@@ -144,18 +145,61 @@ uint32_t FakeSubstanceCalls::Enter(const std::string& name)
 
 // ---- Linker -----------------------------------------------------------------
 
-void FakeSubstanceLinker::RenumberOnDeclare(uint32_t sourceUID, uint32_t newUID)
+void FakeSubstanceLinker::RenumberOnPush(uint32_t kind, uint32_t previousUID, uint32_t newUID)
 {
-    m_Renumber[sourceUID] = newUID;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Renumberings.push_back(Renumbering{kind, previousUID, newUID});
 }
 
-uint32_t FakeSubstanceLinker::CreateContext(UIDCollisionCallback collision, void* user, LinkerContext* out)
+std::vector<FakeDeclaration> FakeSubstanceLinker::Declarations() const
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Declarations;
+}
+
+std::vector<std::pair<uint32_t, int32_t>> FakeSubstanceLinker::Constants() const
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Constants;
+}
+
+size_t FakeSubstanceLinker::LiveObjects() const
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Contexts.size() + m_Handles.size();
+}
+
+FakeSubstanceLinker::Handle* FakeSubstanceLinker::FindHandle(LinkerHandle handle)
+{
+    auto found = m_Handles.find(handle);
+    return found != m_Handles.end() ? &found->second : nullptr;
+}
+
+uint32_t FakeSubstanceLinker::CreateContext(uint32_t apiVersion, uint32_t target, LinkerContext* out)
 {
     if (uint32_t code = Enter("LinkerCreateContext"))
         return code;
-    m_Collision = collision;
-    m_CollisionUser = user;
-    *out = 1;
+    if (apiVersion == 0)
+        return kFakeErrorBadArgument;
+    (void)target;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    *out = m_NextObject++;
+    m_Contexts[*out] = Context();
+    return 0;
+}
+
+uint32_t FakeSubstanceLinker::SetCallback(LinkerContext context, uint32_t index, LinkerUIDCallback callback, void* user)
+{
+    if (uint32_t code = Enter("LinkerSetCallback"))
+        return code;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    auto found = m_Contexts.find(context);
+    if (found == m_Contexts.end())
+        return kFakeErrorBadHandle;
+    if (index != kLinkerCallbackUIDCollision)
+        return kFakeErrorBadArgument;
+    found->second.callback = callback;
+    found->second.user = user;
     return 0;
 }
 
@@ -163,13 +207,11 @@ uint32_t FakeSubstanceLinker::CreateHandle(LinkerContext context, LinkerHandle* 
 {
     if (uint32_t code = Enter("LinkerCreateHandle"))
         return code;
-    if (context != 1)
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    if (m_Contexts.count(context) == 0)
         return kFakeErrorBadHandle;
-    m_Inputs.clear();
-    m_Outputs.clear();
-    m_Selected.clear();
-    m_Linked.clear();
-    *out = 1;
+    *out = m_NextObject++;
+    m_Handles[*out].context = context;
     return 0;
 }
 
@@ -177,64 +219,139 @@ uint32_t FakeSubstanceLinker::PushAssemblyFromMemory(LinkerHandle handle, const 
 {
     if (uint32_t code = Enter("LinkerPushAssembly"))
         return code;
-    if (handle != 1)
-        return kFakeErrorBadHandle;
     std::vector<FakePackageInput> inputs;
     std::vector<FakePackageOutput> outputs;
     if (!ParseFakePackage(data, size, inputs, outputs))
         return kFakeErrorBadData;
-    m_Inputs.insert(m_Inputs.end(), inputs.begin(), inputs.end());
-    m_Outputs.insert(m_Outputs.end(), outputs.begin(), outputs.end());
+    struct Change
+    {
+        uint32_t kind, previous, next;
+    };
+    std::vector<Change> changes;
+    LinkerUIDCallback callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        Handle* linker = FindHandle(handle);
+        if (linker == nullptr)
+            return kFakeErrorBadHandle;
+        for (auto it = m_Renumberings.begin(); it != m_Renumberings.end();)
+        {
+            bool applied = false;
+            if (it->kind == 0)
+                for (FakePackageOutput& output : outputs)
+                    if (output.uid == it->previous)
+                    {
+                        output.uid = it->next;
+                        applied = true;
+                    }
+            if (it->kind == 1)
+                for (FakePackageInput& input : inputs)
+                    if (input.uid == it->previous)
+                    {
+                        for (FakePackageOutput& output : outputs)
+                            if (output.inputUID == input.uid)
+                                output.inputUID = it->next;
+                        input.uid = it->next;
+                        applied = true;
+                    }
+            if (applied)
+            {
+                changes.push_back(Change{it->kind, it->previous, it->next});
+                it = m_Renumberings.erase(it);
+            }
+            else
+                ++it;
+        }
+        linker->inputs.insert(linker->inputs.end(), inputs.begin(), inputs.end());
+        linker->outputs.insert(linker->outputs.end(), outputs.begin(), outputs.end());
+        const Context& context = m_Contexts[linker->context];
+        callback = context.callback;
+        user = context.user;
+    }
+    for (const Change& change : changes)
+        if (callback != nullptr)
+            callback(user, change.kind, change.previous, change.next);
     return 0;
 }
 
-uint32_t FakeSubstanceLinker::DeclareOutput(LinkerHandle handle, const OutputDeclaration& declaration,
-                                            uint32_t* outUID)
+uint32_t FakeSubstanceLinker::DeclareOutput(LinkerHandle handle, int32_t engineFormat, int32_t mipmaps, int32_t mode,
+                                            const ChannelMapping& mapping, uint32_t* outUID)
 {
     if (uint32_t code = Enter("LinkerDeclareOutput"))
         return code;
-    if (handle != 1)
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    Handle* linker = FindHandle(handle);
+    if (linker == nullptr)
         return kFakeErrorBadHandle;
-    auto source = std::find_if(m_Outputs.begin(), m_Outputs.end(),
-                               [&](const FakePackageOutput& o) { return o.uid == declaration.sourceUID; });
-    if (source == m_Outputs.end())
-        return kFakeErrorBadArgument;
-    FakePackageOutput derived = *source;
-    derived.uid = m_NextUID++;
-    auto renumber = m_Renumber.find(declaration.sourceUID);
-    if (renumber != m_Renumber.end())
+    // The source is the UID most channels name (the colour channels).
+    uint32_t source = mapping.channels[0].sourceUID;
+    for (int i = 0; i < 4; ++i)
     {
-        const uint32_t first = derived.uid;
-        derived.uid = renumber->second;
-        m_Renumber.erase(renumber);
-        if (m_Collision != nullptr)
-            m_Collision(first, derived.uid, m_CollisionUser);
+        int same = 0;
+        for (int j = 0; j < 4; ++j)
+            same += mapping.channels[j].sourceUID == mapping.channels[i].sourceUID ? 1 : 0;
+        if (same >= 2)
+            source = mapping.channels[i].sourceUID;
     }
-    m_Outputs.push_back(derived);
+    auto found = std::find_if(linker->outputs.begin(), linker->outputs.end(),
+                              [&](const FakePackageOutput& o) { return o.uid == source; });
+    if (found == linker->outputs.end())
+        return kFakeErrorBadArgument;
+    FakePackageOutput derived = *found;
+    derived.uid = m_NextUID++;
+    linker->derivedFrom[derived.uid] = source;
+    linker->outputs.push_back(derived);
     *outUID = derived.uid;
+    FakeDeclaration declaration;
+    declaration.engineFormat = engineFormat;
+    declaration.mipmaps = mipmaps;
+    declaration.mode = mode;
+    declaration.mapping = mapping;
+    declaration.answeredUID = derived.uid;
+    m_Declarations.push_back(declaration);
     return 0;
 }
 
-uint32_t FakeSubstanceLinker::SetConstantInput(LinkerHandle handle, uint32_t inputUID, const float value[4])
+uint32_t FakeSubstanceLinker::SetConstantInput(LinkerHandle handle, uint32_t inputUID, const int32_t value[4])
 {
     if (uint32_t code = Enter("LinkerSetConstant"))
         return code;
-    for (FakePackageInput& input : m_Inputs)
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    Handle* linker = FindHandle(handle);
+    if (linker == nullptr)
+        return kFakeErrorBadHandle;
+    bool found = false;
+    for (FakePackageInput& input : linker->inputs)
         if (input.uid == inputUID)
         {
-            std::memcpy(input.defaultValue, value, sizeof(input.defaultValue));
-            return 0;
+            for (int i = 0; i < 4; ++i)
+                input.defaultValue[i] = float(value[i]);
+            input.constant = 1;
+            found = true;
         }
-    return handle != 1 ? kFakeErrorBadHandle : kFakeErrorBadArgument;
+    if (!found)
+        return kFakeErrorBadArgument;
+    m_Constants.emplace_back(inputUID, value[0]);
+    return 0;
 }
 
-uint32_t FakeSubstanceLinker::SelectOutput(LinkerHandle handle, uint32_t outputUID)
+uint32_t FakeSubstanceLinker::SelectOutputs(LinkerHandle handle, uint32_t mode, uint32_t uid)
 {
-    if (uint32_t code = Enter("LinkerSelectOutput"))
+    if (uint32_t code = Enter(mode == kLinkerSelectClear ? "LinkerSelectClear" : "LinkerSelectOne"))
         return code;
-    if (handle != 1)
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    Handle* linker = FindHandle(handle);
+    if (linker == nullptr)
         return kFakeErrorBadHandle;
-    m_Selected.push_back(outputUID);
+    if (mode == kLinkerSelectClear)
+    {
+        linker->selected.clear();
+        return 0;
+    }
+    if (mode != kLinkerSelectOne)
+        return kFakeErrorBadArgument;
+    linker->selected.push_back(uid);
     return 0;
 }
 
@@ -242,15 +359,24 @@ uint32_t FakeSubstanceLinker::Link(LinkerHandle handle, const void** outData, si
 {
     if (uint32_t code = Enter("LinkerLink"))
         return code;
-    if (handle != 1)
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    Handle* linker = FindHandle(handle);
+    if (linker == nullptr)
         return kFakeErrorBadHandle;
+    auto selected = [&](uint32_t uid) {
+        return std::find(linker->selected.begin(), linker->selected.end(), uid) != linker->selected.end();
+    };
     std::vector<FakePackageOutput> linked;
-    for (const FakePackageOutput& output : m_Outputs)
-        if (m_Selected.empty() || std::find(m_Selected.begin(), m_Selected.end(), output.uid) != m_Selected.end())
+    for (const FakePackageOutput& output : linker->outputs)
+    {
+        auto source = linker->derivedFrom.find(output.uid);
+        if (linker->selected.empty() || selected(output.uid) ||
+            (source != linker->derivedFrom.end() && selected(source->second)))
             linked.push_back(output);
-    m_Linked = MakeFakePackage(m_Inputs, linked);
-    *outData = m_Linked.data();
-    *outSize = m_Linked.size();
+    }
+    linker->linked = MakeFakePackage(linker->inputs, linked);
+    *outData = linker->linked.data();
+    *outSize = linker->linked.size();
     return 0;
 }
 
@@ -258,14 +384,16 @@ uint32_t FakeSubstanceLinker::ReleaseHandle(LinkerHandle handle)
 {
     if (uint32_t code = Enter("LinkerReleaseHandle"))
         return code;
-    return handle != 1 ? kFakeErrorBadHandle : 0;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Handles.erase(handle) != 0 ? 0 : kFakeErrorBadHandle;
 }
 
 uint32_t FakeSubstanceLinker::ReleaseContext(LinkerContext context)
 {
     if (uint32_t code = Enter("LinkerReleaseContext"))
         return code;
-    return context != 1 ? kFakeErrorBadHandle : 0;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Contexts.erase(context) != 0 ? 0 : kFakeErrorBadHandle;
 }
 
 // ---- Engine -----------------------------------------------------------------
@@ -299,31 +427,33 @@ uint32_t FakeSubstanceEngine::CreateHandle(EngineContext context, const void* li
     Instance instance;
     if (!ParseFakePackage(linkedData, size, instance.inputs, instance.outputs))
         return kFakeErrorBadData;
-    for (const FakePackageInput& input : instance.inputs)
-        instance.values.insert(instance.values.end(), input.defaultValue, input.defaultValue + 4);
+    for (size_t i = 0; i < instance.inputs.size(); ++i)
+    {
+        instance.values.insert(instance.values.end(), instance.inputs[i].defaultValue, instance.inputs[i].defaultValue + 4);
+        if (instance.inputs[i].constant == 0)
+            instance.offered.push_back(i);
+    }
     std::lock_guard<std::mutex> lock(m_StateMutex);
     *out = m_NextHandle++;
     m_Instances[*out] = std::move(instance);
     return 0;
 }
 
-uint32_t FakeSubstanceEngine::GetInputDescriptions(EngineHandle handle, InputDescription* out, size_t capacity,
-                                                   size_t* count)
+uint32_t FakeSubstanceEngine::GetInputDescription(EngineHandle handle, uint32_t i, InputDescription* out)
 {
-    if (uint32_t code = Enter("EngineGetInputs"))
+    if (uint32_t code = Enter("EngineGetInput"))
         return code;
     std::lock_guard<std::mutex> lock(m_StateMutex);
     Instance* instance = Find(handle);
     if (instance == nullptr)
         return kFakeErrorBadHandle;
-    *count = instance->inputs.size();
-    for (size_t i = 0; i < instance->inputs.size() && i < capacity; ++i)
-    {
-        out[i].uid = instance->inputs[i].uid;
-        out[i].index = uint32_t(i);
-        out[i].type = instance->inputs[i].type;
-        std::memcpy(out[i].defaultValue, instance->inputs[i].defaultValue, sizeof(out[i].defaultValue));
-    }
+    if (i >= instance->offered.size() || out == nullptr)
+        return kFakeErrorBadArgument;
+    const FakePackageInput& input = instance->inputs[instance->offered[i]];
+    out->uid = input.uid;
+    out->index = i;
+    out->type = input.type;
+    std::memcpy(out->defaultValue, input.defaultValue, sizeof(out->defaultValue));
     return 0;
 }
 
@@ -335,9 +465,9 @@ uint32_t FakeSubstanceEngine::SetInput(EngineHandle handle, uint32_t index, int3
     Instance* instance = Find(handle);
     if (instance == nullptr)
         return kFakeErrorBadHandle;
-    if (index >= instance->inputs.size() || value == nullptr)
+    if (index >= instance->offered.size() || value == nullptr)
         return kFakeErrorBadArgument;
-    float* slot = &instance->values[size_t(index) * 4];
+    float* slot = &instance->values[instance->offered[index] * 4];
     if (type == kInputImage || type == kInputString)
         slot[0] = float(*static_cast<const uint8_t*>(value));
     else if (type == kInputInteger1 || type >= kInputInteger2)
@@ -358,7 +488,7 @@ uint32_t FakeSubstanceEngine::SetInputHint(EngineHandle handle, uint32_t index)
         return code;
     std::lock_guard<std::mutex> lock(m_StateMutex);
     Instance* instance = Find(handle);
-    return instance == nullptr ? kFakeErrorBadHandle : index < instance->inputs.size() ? 0 : kFakeErrorBadArgument;
+    return instance == nullptr ? kFakeErrorBadHandle : index < instance->offered.size() ? 0 : kFakeErrorBadArgument;
 }
 
 uint32_t FakeSubstanceEngine::RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count)
@@ -411,7 +541,10 @@ uint32_t FakeSubstanceEngine::ComputeSynchronously(EngineHandle handle)
             result.pixels = m_Allocate != nullptr ? m_Allocate(pixels * 4, 16) : nullptr;
             if (result.pixels != nullptr)
             {
-                float base = output.inputIndex < instance->inputs.size() ? instance->values[output.inputIndex * 4] : 0;
+                float base = 0.0f;
+                for (size_t i = 0; i < instance->inputs.size(); ++i)
+                    if (instance->inputs[i].uid == output.inputUID)
+                        base = instance->values[i * 4];
                 int value = int(std::min(std::max(base, 0.0f), 255.0f));
                 uint8_t* bytes = static_cast<uint8_t*>(result.pixels);
                 for (size_t p = 0; p < pixels; ++p)

@@ -1,19 +1,23 @@
 // A deterministic procedural-material engine and linker for tests.
 //
 // A package blob ("FSBP", then little-endian u32 fields) lists its inputs
-// {uid, type, default[4] as floats} and its outputs {uid, width, height,
-// input index}; an output's pixels are RGBA8 with every byte the first
+// {uid, type, constant, default[4] as floats} and its outputs {uid, width,
+// height, input uid}; an output's pixels are RGBA8 with every byte the first
 // component of its input (clamped to 0..255) plus the pixel's index, so
 // that a change of that input changes exactly that output. The linker
-// copies pushed packages into the linked data, assigns a UID to every
-// declared output (from 1000 up), and can be told to renumber one output,
-// which fires the collision callback. Every call is logged by name, and any
-// call can be made to fail with a given code.
+// joins pushed packages into the linked data, gives every declared output a
+// new UID (from 1000 up, its source the UID most of its channels name; a
+// selected source brings its declared outputs into the link),
+// turns inputs set as constants into constants the engine does not offer,
+// and can be told to renumber a UID at the next push, which fires the
+// identifier callback. Every call is logged by name, and any call can be
+// made to fail with a given code.
 #pragma once
 
 #include "Platform/ProceduralMaterial/SubstancePlatform.h"
 
 #include <map>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@ struct FakePackageInput
     uint32_t uid = 0;
     int32_t type = kInputFloat1;
     float defaultValue[4] = {0, 0, 0, 0};
+    uint32_t constant = 0;
 };
 
 struct FakePackageOutput
@@ -32,7 +37,16 @@ struct FakePackageOutput
     uint32_t uid = 0;
     uint32_t width = 1;
     uint32_t height = 1;
-    uint32_t inputIndex = 0;
+    uint32_t inputUID = 0;
+};
+
+struct FakeDeclaration
+{
+    int32_t engineFormat = 0;
+    int32_t mipmaps = 0;
+    int32_t mode = 0;
+    ChannelMapping mapping;
+    uint32_t answeredUID = 0;
 };
 
 // The blob of a package with these inputs and outputs; false from
@@ -65,29 +79,56 @@ private:
 class FakeSubstanceLinker : public ISubstanceLinker, public FakeSubstanceCalls
 {
 public:
-    // The next declared output whose source is sourceUID gets newUID after
-    // its first UID, and the collision callback tells of the change.
-    void RenumberOnDeclare(uint32_t sourceUID, uint32_t newUID);
+    // At the next push holding it, UID previous of the given kind (0 an
+    // output, 1 an input) becomes newUID and the callback tells of it.
+    void RenumberOnPush(uint32_t kind, uint32_t previousUID, uint32_t newUID);
+    std::vector<FakeDeclaration> Declarations() const;
+    // The constants set, as (input uid, first component).
+    std::vector<std::pair<uint32_t, int32_t>> Constants() const;
 
-    uint32_t CreateContext(UIDCollisionCallback collision, void* user, LinkerContext* out) override;
+    uint32_t CreateContext(uint32_t apiVersion, uint32_t target, LinkerContext* out) override;
+    uint32_t SetCallback(LinkerContext context, uint32_t index, LinkerUIDCallback callback, void* user) override;
     uint32_t CreateHandle(LinkerContext context, LinkerHandle* out) override;
     uint32_t PushAssemblyFromMemory(LinkerHandle handle, const void* data, size_t size) override;
-    uint32_t DeclareOutput(LinkerHandle handle, const OutputDeclaration& declaration, uint32_t* outUID) override;
-    uint32_t SetConstantInput(LinkerHandle handle, uint32_t inputUID, const float value[4]) override;
-    uint32_t SelectOutput(LinkerHandle handle, uint32_t outputUID) override;
+    uint32_t DeclareOutput(LinkerHandle handle, int32_t engineFormat, int32_t mipmaps, int32_t mode,
+                           const ChannelMapping& mapping, uint32_t* outUID) override;
+    uint32_t SetConstantInput(LinkerHandle handle, uint32_t inputUID, const int32_t value[4]) override;
+    uint32_t SelectOutputs(LinkerHandle handle, uint32_t mode, uint32_t uid) override;
     uint32_t Link(LinkerHandle handle, const void** outData, size_t* outSize) override;
     uint32_t ReleaseHandle(LinkerHandle handle) override;
     uint32_t ReleaseContext(LinkerContext context) override;
 
+    size_t LiveObjects() const;
+
 private:
-    UIDCollisionCallback m_Collision = nullptr;
-    void* m_CollisionUser = nullptr;
+    struct Context
+    {
+        LinkerUIDCallback callback = nullptr;
+        void* user = nullptr;
+    };
+    struct Handle
+    {
+        LinkerContext context = 0;
+        std::vector<FakePackageInput> inputs;
+        std::vector<FakePackageOutput> outputs;
+        std::vector<uint32_t> selected;
+        std::map<uint32_t, uint32_t> derivedFrom;
+        std::vector<uint8_t> linked;
+    };
+    struct Renumbering
+    {
+        uint32_t kind, previous, next;
+    };
+    Handle* FindHandle(LinkerHandle handle);
+
+    mutable std::mutex m_StateMutex;
+    uintptr_t m_NextObject = 1;
     uint32_t m_NextUID = 1000;
-    std::map<uint32_t, uint32_t> m_Renumber;
-    std::vector<FakePackageInput> m_Inputs;
-    std::vector<FakePackageOutput> m_Outputs;
-    std::vector<uint32_t> m_Selected;
-    std::vector<uint8_t> m_Linked;
+    std::map<LinkerContext, Context> m_Contexts;
+    std::map<LinkerHandle, Handle> m_Handles;
+    std::vector<Renumbering> m_Renumberings;
+    std::vector<FakeDeclaration> m_Declarations;
+    std::vector<std::pair<uint32_t, int32_t>> m_Constants;
 };
 
 class FakeSubstanceEngine : public ISubstanceEngine, public FakeSubstanceCalls
@@ -96,8 +137,7 @@ public:
     uint32_t CreateContext(AllocateCallback allocate, OutputDoneCallback outputDone, void* user,
                            EngineContext* out) override;
     uint32_t CreateHandle(EngineContext context, const void* linkedData, size_t size, EngineHandle* out) override;
-    uint32_t GetInputDescriptions(EngineHandle handle, InputDescription* out, size_t capacity,
-                                  size_t* count) override;
+    uint32_t GetInputDescription(EngineHandle handle, uint32_t i, InputDescription* out) override;
     uint32_t SetInput(EngineHandle handle, uint32_t index, int32_t type, const void* value) override;
     uint32_t SetInputHint(EngineHandle handle, uint32_t index) override;
     uint32_t RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count) override;
@@ -117,6 +157,7 @@ private:
         std::vector<FakePackageInput> inputs;
         std::vector<FakePackageOutput> outputs;
         std::vector<float> values; // four per input
+        std::vector<size_t> offered; // the inputs that are not constants
         std::vector<uint32_t> requested;
     };
     Instance* Find(EngineHandle handle);

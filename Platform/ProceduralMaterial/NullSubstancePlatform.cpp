@@ -7,12 +7,16 @@ namespace
 class NullSubstanceLinker final : public ISubstanceLinker
 {
 public:
-    uint32_t CreateContext(UIDCollisionCallback, void*, LinkerContext*) override { return kErrorUnsupported; }
+    uint32_t CreateContext(uint32_t, uint32_t, LinkerContext*) override { return kErrorUnsupported; }
+    uint32_t SetCallback(LinkerContext, uint32_t, LinkerUIDCallback, void*) override { return kErrorUnsupported; }
     uint32_t CreateHandle(LinkerContext, LinkerHandle*) override { return kErrorUnsupported; }
     uint32_t PushAssemblyFromMemory(LinkerHandle, const void*, size_t) override { return kErrorUnsupported; }
-    uint32_t DeclareOutput(LinkerHandle, const OutputDeclaration&, uint32_t*) override { return kErrorUnsupported; }
-    uint32_t SetConstantInput(LinkerHandle, uint32_t, const float*) override { return kErrorUnsupported; }
-    uint32_t SelectOutput(LinkerHandle, uint32_t) override { return kErrorUnsupported; }
+    uint32_t DeclareOutput(LinkerHandle, int32_t, int32_t, int32_t, const ChannelMapping&, uint32_t*) override
+    {
+        return kErrorUnsupported;
+    }
+    uint32_t SetConstantInput(LinkerHandle, uint32_t, const int32_t*) override { return kErrorUnsupported; }
+    uint32_t SelectOutputs(LinkerHandle, uint32_t, uint32_t) override { return kErrorUnsupported; }
     uint32_t Link(LinkerHandle, const void**, size_t*) override { return kErrorUnsupported; }
     uint32_t ReleaseHandle(LinkerHandle) override { return kErrorUnsupported; }
     uint32_t ReleaseContext(LinkerContext) override { return kErrorUnsupported; }
@@ -26,10 +30,7 @@ public:
         return kErrorUnsupported;
     }
     uint32_t CreateHandle(EngineContext, const void*, size_t, EngineHandle*) override { return kErrorUnsupported; }
-    uint32_t GetInputDescriptions(EngineHandle, InputDescription*, size_t, size_t*) override
-    {
-        return kErrorUnsupported;
-    }
+    uint32_t GetInputDescription(EngineHandle, uint32_t, InputDescription*) override { return kErrorUnsupported; }
     uint32_t SetInput(EngineHandle, uint32_t, int32_t, const void*) override { return kErrorUnsupported; }
     uint32_t SetInputHint(EngineHandle, uint32_t) override { return kErrorUnsupported; }
     uint32_t RequestOutputs(EngineHandle, const uint32_t*, size_t) override { return kErrorUnsupported; }

@@ -64,29 +64,46 @@ struct HardwareResources
 
 typedef void* (*AllocateCallback)(size_t size, size_t alignment);
 typedef void (*OutputDoneCallback)(EngineHandle handle, uint32_t outputUID, const OutputResult& result, void* user);
-typedef void (*UIDCollisionCallback)(uint32_t previousUID, uint32_t newUID, void* user);
+// The linker changed an identifier: kind 0 an output UID, 1 an input's.
+// Answers the user data.
+typedef void* (*LinkerUIDCallback)(void* user, uint32_t kind, uint32_t previousUID, uint32_t newUID);
 
-// Output declaration: format, mipmaps, mode and channel mapping.
-struct OutputDeclaration
+// The linker's callback slot for identifier changes.
+const uint32_t kLinkerCallbackUIDCollision = 4;
+// SelectOutputs modes.
+const uint32_t kLinkerSelectOne = 1;
+const uint32_t kLinkerSelectClear = 2;
+
+// Where one channel of a derived output comes from; with useFloats the pair
+// maps source values 0 and 1.
+struct ChannelSource
 {
     uint32_t sourceUID = 0;
-    int32_t format = 0;
-    int32_t mipmaps = 0;
-    int32_t mode = 0;
-    uint32_t channelSources[4] = {0, 0, 0, 0};
+    uint32_t channel = 0; // 0 R, 1 G, 2 B, 3 A
+    float valueAt0 = 0.0f;
+    float valueAt1 = 1.0f;
+};
+
+struct ChannelMapping
+{
+    ChannelSource channels[4];
+    uint32_t useFloats = 0;
 };
 
 class ISubstanceLinker
 {
 public:
     virtual ~ISubstanceLinker() {}
-    virtual uint32_t CreateContext(UIDCollisionCallback collision, void* user, LinkerContext* out) = 0;
+    virtual uint32_t CreateContext(uint32_t apiVersion, uint32_t target, LinkerContext* out) = 0;
+    virtual uint32_t SetCallback(LinkerContext context, uint32_t index, LinkerUIDCallback callback, void* user) = 0;
     virtual uint32_t CreateHandle(LinkerContext context, LinkerHandle* out) = 0;
     virtual uint32_t PushAssemblyFromMemory(LinkerHandle handle, const void* data, size_t size) = 0;
     // Declares a derived output and answers its UID.
-    virtual uint32_t DeclareOutput(LinkerHandle handle, const OutputDeclaration& declaration, uint32_t* outUID) = 0;
-    virtual uint32_t SetConstantInput(LinkerHandle handle, uint32_t inputUID, const float value[4]) = 0;
-    virtual uint32_t SelectOutput(LinkerHandle handle, uint32_t outputUID) = 0;
+    virtual uint32_t DeclareOutput(LinkerHandle handle, int32_t engineFormat, int32_t mipmaps, int32_t mode,
+                                   const ChannelMapping& mapping, uint32_t* outUID) = 0;
+    virtual uint32_t SetConstantInput(LinkerHandle handle, uint32_t inputUID, const int32_t value[4]) = 0;
+    // Mode kLinkerSelectClear clears the selection, kLinkerSelectOne adds uid.
+    virtual uint32_t SelectOutputs(LinkerHandle handle, uint32_t mode, uint32_t uid) = 0;
     // Links what was pushed; the data stays the linker's until the handle goes.
     virtual uint32_t Link(LinkerHandle handle, const void** outData, size_t* outSize) = 0;
     virtual uint32_t ReleaseHandle(LinkerHandle handle) = 0;
@@ -100,9 +117,8 @@ public:
     virtual uint32_t CreateContext(AllocateCallback allocate, OutputDoneCallback outputDone, void* user,
                                    EngineContext* out) = 0;
     virtual uint32_t CreateHandle(EngineContext context, const void* linkedData, size_t size, EngineHandle* out) = 0;
-    // Fills up to capacity descriptions and answers their count in *count.
-    virtual uint32_t GetInputDescriptions(EngineHandle handle, InputDescription* out, size_t capacity,
-                                          size_t* count) = 0;
+    // Input i's description; an error past the last input.
+    virtual uint32_t GetInputDescription(EngineHandle handle, uint32_t i, InputDescription* out) = 0;
     virtual uint32_t SetInput(EngineHandle handle, uint32_t index, int32_t type, const void* value) = 0;
     virtual uint32_t SetInputHint(EngineHandle handle, uint32_t index) = 0;
     virtual uint32_t RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count) = 0;

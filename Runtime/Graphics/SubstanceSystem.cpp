@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceLinking.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -68,20 +69,36 @@ SubstanceEngineInstance::SubstanceEngineInstance(MemLabel label, SubstancePlatfo
 SubstanceEngineInstance::~SubstanceEngineInstance()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
-        system->ReleaseEngineHandle(handle);
+    {
+        system->ForgetEngineInstance(this);
+        if (handle != 0)
+            system->ReleaseEngineHandle(handle);
+    }
+    SetLinkedData(nullptr);
+}
+
+void SubstanceEngineInstance::SetLinkedData(SubstanceLinkedData* data)
+{
+    if (data != nullptr)
+        data->AddRefThreadSafe();
+    if (m_LinkedData != nullptr)
+        m_LinkedData->ReleaseThreadSafe();
+    m_LinkedData = data;
 }
 
 SubstanceSystem::SubstanceSystem()
-    : m_Engine(nullptr), m_EngineContext(0), m_OutputsInFlight(new std::map<uint32_t, SubstanceOutput>),
+    : m_Engine(nullptr), m_Linker(&SubstancePlatform::GetNullSubstanceLinker()), m_EngineContext(0), m_OutputsInFlight(new std::map<uint32_t, SubstanceOutput>),
       m_ToWorker(kMemSubstance), m_WorkerBatch(kMemSubstance), m_ToMain(kMemSubstance), m_PendingLinks(kMemSubstance),
       m_AnimatedMaterials(kMemSubstance)
 {
 }
 
-SubstanceSystem::SubstanceSystem(SubstancePlatform::ISubstanceEngine& engine, SubstancePlatform::EngineContext context)
+SubstanceSystem::SubstanceSystem(SubstancePlatform::ISubstanceEngine& engine,
+                                 SubstancePlatform::ISubstanceLinker& linker, SubstancePlatform::EngineContext context)
     : SubstanceSystem()
 {
     m_Engine = &engine;
+    m_Linker = &linker;
     m_EngineContext = context;
 }
 
@@ -438,6 +455,13 @@ void SubstanceSystem::ReleaseEngineHandle(SubstancePlatform::EngineHandle handle
         m_Engine->ReleaseHandle(handle);
 }
 
+void SubstanceSystem::ForgetEngineInstance(SubstanceEngineInstance* instance)
+{
+    m_HandleUsers.erase(instance->handle);
+    SubstanceEngineInstance* expected = instance;
+    m_ActiveInstance.compare_exchange_strong(expected, nullptr);
+}
+
 void* SubstanceSystem::OnMalloc(size_t size, size_t alignment)
 {
     void* memory = MemoryAllocate(size, std::max<size_t>(alignment, 16), kMemSubstance,
@@ -459,11 +483,6 @@ ProceduralMaterial* SubstanceSystem::ReturnData(ProceduralMaterialData* copy)
 }
 
 // ---- Worker side ------------------------------------------------------------------
-
-void SubstanceSystem::PackSubstances(dynamic_array<ProceduralMaterialData*>& pending)
-{
-    (void)pending;
-}
 
 bool SubstanceSystem::ComputeMaterial(ProceduralMaterialData& copy)
 {

@@ -28,6 +28,7 @@
 struct ProceduralMaterialData;
 struct SubstanceOutput;
 class ProceduralMaterial;
+class SubstanceLinkedData;
 
 // One generated output as the engine hands it over. The pixels were
 // allocated through SubstanceSystem::OnMalloc and are freed under the
@@ -43,19 +44,28 @@ struct SubstanceTextureResult
     uint8_t reserved = 0;
 };
 
-// The engine's instance of a material's graph, shared by the copies of the
-// material's data. Releasing the last reference releases the engine handle.
+// One linked batch: the engine handle that computes every material of the
+// batch, shared by the copies of their data. Releasing the last reference
+// forgets the handle's users, clears it as the active instance, releases the
+// handle and drops the linked data.
 class SubstanceEngineInstance : public SharedObject<SubstanceEngineInstance, true>
 {
 public:
     SubstanceEngineInstance(MemLabel label, SubstancePlatform::EngineHandle engineHandle);
     ~SubstanceEngineInstance() override;
 
+    // Drops the current linked data and takes a reference on data.
+    void SetLinkedData(SubstanceLinkedData* data);
+    SubstanceLinkedData* GetLinkedData() const { return m_LinkedData; }
+
     SubstancePlatform::EngineHandle handle;
     int budgetStep = 0;
     int idleBudgetIndex = 4;
     // Materials that count as users of this instance (bit 15 of their flags).
     std::atomic<int32_t> users{0};
+
+private:
+    SubstanceLinkedData* m_LinkedData = nullptr;
 };
 
 enum SubstanceCommandKind : uint32_t
@@ -99,9 +109,10 @@ class SubstanceSystem
 public:
     // The stand-in without an engine: no work is ever pending.
     SubstanceSystem();
-    // A system over engine (which outlives it) and its context; the worker
-    // is not running until StartWorker.
-    SubstanceSystem(SubstancePlatform::ISubstanceEngine& engine, SubstancePlatform::EngineContext context);
+    // A system over engine and linker (which outlive it) and the engine's
+    // context; the worker is not running until StartWorker.
+    SubstanceSystem(SubstancePlatform::ISubstanceEngine& engine, SubstancePlatform::ISubstanceLinker& linker,
+                    SubstancePlatform::EngineContext context);
     virtual ~SubstanceSystem();
     SubstanceSystem(const SubstanceSystem&) = delete;
     SubstanceSystem& operator=(const SubstanceSystem&) = delete;
@@ -146,6 +157,9 @@ public:
 
     // Releases handle now, or on the worker while it may be using it.
     void ReleaseEngineHandle(SubstancePlatform::EngineHandle handle);
+    // The last reference of instance went: its handle has no users, and it
+    // is no longer the active instance.
+    void ForgetEngineInstance(SubstanceEngineInstance* instance);
     // The engine's allocation callback for output pixels (Substance label).
     static void* OnMalloc(size_t size, size_t alignment);
     // Copies the processed data back into its owner (when it still exists)
@@ -177,9 +191,10 @@ public:
 
 protected:
     // The work behind the linking and computing commands: linking packs the
-    // pending copies with their declared outputs; computing fills the results
-    // map and answers whether outputs were produced.
-    virtual void PackSubstances(dynamic_array<ProceduralMaterialData*>& pending);
+    // pending copies with their declared outputs into one engine instance
+    // (SubstanceLinking.cpp); computing fills the results map and answers
+    // whether outputs were produced.
+    virtual void PackSubstances(dynamic_array<ProceduralMaterialData*>& list);
     virtual bool ComputeMaterial(ProceduralMaterialData& copy);
 
 private:
@@ -193,6 +208,7 @@ private:
     void WorkerLoop();
 
     SubstancePlatform::ISubstanceEngine* m_Engine;
+    SubstancePlatform::ISubstanceLinker* m_Linker;
     SubstancePlatform::EngineContext m_EngineContext;
     std::map<uint32_t, SubstanceOutput>* m_OutputsInFlight;
     Semaphore m_WorkerWake;

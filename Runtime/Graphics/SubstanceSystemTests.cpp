@@ -3,12 +3,7 @@
 // budget, the image-input service with its own wake, and the error paths.
 #include "Runtime/Graphics/SubstanceSystem.h"
 
-#include "Platform/ProceduralMaterial/FakeSubstancePlatform.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/Testing/SubstanceTestHost.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,121 +17,6 @@ using namespace SubstancePlatform;
 
 namespace
 {
-const bool kSubstanceSystemTestClasses = (AddTestClassRegistration(&RegisterProceduralMaterialClasses), true);
-
-// A host system whose computation asks the fake engine for the copy's
-// outputs: the linked data of the package is the package itself, and each
-// output UID of the data's outputs names its texture.
-class FakeHostSystem : public SubstanceSystem
-{
-public:
-    FakeHostSystem(FakeSubstanceEngine& fake, EngineContext context) : SubstanceSystem(fake, context), engine(fake) {}
-
-    std::vector<uint8_t> package;
-    FakeSubstanceEngine& engine;
-    std::atomic<int> computed{0};
-
-protected:
-    bool ComputeMaterial(ProceduralMaterialData& copy) override
-    {
-        computed.fetch_add(1);
-        EngineHandle handle = 0;
-        if (engine.CreateHandle(GetEngineContext(), package.data(), package.size(), &handle) != 0)
-            return false;
-        std::vector<uint32_t> uids;
-        for (const SubstanceOutput& output : copy.outputs)
-        {
-            uids.push_back(output.LinkedUID());
-            GetOutputsInFlight()[output.LinkedUID()] = output;
-        }
-        engine.RequestOutputs(handle, uids.data(), uids.size());
-        engine.ComputeSynchronously(handle);
-        engine.ReleaseHandle(handle);
-        GetOutputsInFlight().clear();
-        return !GetResults().empty();
-    }
-};
-
-void OnFakeOutputDone(EngineHandle, uint32_t uid, const OutputResult& result, void* user)
-{
-    FakeHostSystem& system = *static_cast<FakeHostSystem*>(user);
-    SubstanceTextureResult stored;
-    stored.pixels = result.pixels;
-    stored.width = result.width;
-    stored.height = result.height;
-    stored.mipCount = result.mipCount;
-    system.StoreResult(system.GetOutputsInFlight()[uid].texture, stored);
-}
-
-class SubstanceSystemTest : public testing::Test
-{
-protected:
-    SubstanceSystemTest()
-    {
-        StartEngineClassesForTests();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        EngineContext context = 0;
-        engine.CreateContext(&SubstanceSystem::OnMalloc, &OnFakeOutputDone, nullptr, &context);
-        system = new FakeHostSystem(engine, context);
-        engine.CreateContext(&SubstanceSystem::OnMalloc, &OnFakeOutputDone, system, &context);
-        SetSubstanceSystem(system);
-    }
-    ~SubstanceSystemTest() override
-    {
-        system->StopWorker();
-        SetSubstanceSystem(nullptr);
-        delete system;
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (Object* object = FindObjectInRegistry(*it))
-                DestroyObjectHighLevel(object);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-    }
-
-    template<class T>
-    T* Make()
-    {
-        Object* object =
-            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        created.push_back(object->GetInstanceID());
-        return static_cast<T*>(object);
-    }
-
-    // A material with one texture per output UID.
-    ProceduralMaterial* MakeMaterial(const std::vector<uint32_t>& outputUIDs)
-    {
-        ProceduralMaterial* material = Make<ProceduralMaterial>();
-        material->SetName("mat");
-        for (uint32_t uid : outputUIDs)
-        {
-            ProceduralTexture* texture = Make<ProceduralTexture>();
-            SubstanceOutput output;
-            output.texture = texture->GetInstanceID();
-            output.m_SubstanceTextureUID = (uint64_t(uid) << 32) | uid;
-            texture->GetOutput() = output;
-            material->GetTexturesForWriting().push_back(PPtr<ProceduralTexture>(texture));
-            material->GetData().outputs.push_back(output);
-        }
-        return material;
-    }
-
-    void RunUntilIdle()
-    {
-        for (int i = 0; i < 100000 && system->IsBusy(); ++i)
-        {
-            system->Update(false);
-            std::this_thread::yield();
-        }
-        EXPECT_FALSE(system->IsBusy());
-    }
-
-    GfxDeviceNull device;
-    FakeSubstanceEngine engine;
-    FakeHostSystem* system = nullptr;
-    std::vector<InstanceID> created;
-};
-
 SubstanceTextureResult SubstancePixels(uint16_t side)
 {
     SubstanceTextureResult result;
@@ -150,7 +30,7 @@ SubstanceTextureResult SubstancePixels(uint16_t side)
 TEST_F(SubstanceSystemTest, ComputesAndDeliversAMaterialOfTwoOutputs)
 {
     system->package = MakeFakePackage({{1, kInputFloat1, {10, 0, 0, 0}}, {2, kInputFloat1, {20, 0, 0, 0}}},
-                                      {{7, 2, 2, 0}, {9, 4, 1, 1}});
+                                      {{7, 2, 2, 1}, {9, 4, 1, 2}});
     ProceduralMaterial* material = MakeMaterial({7, 9});
     ASSERT_TRUE(system->StartWorker());
     SubstanceCommand enable;

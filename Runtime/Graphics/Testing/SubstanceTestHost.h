@@ -1,0 +1,159 @@
+// The test host of the procedural-material glue: it registers the classes
+// the player leaves out, installs a system over the fake engine and linker
+// on a null device, and makes materials whose outputs have textures.
+#pragma once
+
+#include "Platform/ProceduralMaterial/FakeSubstancePlatform.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceLinking.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+inline const bool kSubstanceTestHostClasses = (AddTestClassRegistration(&RegisterProceduralMaterialClasses), true);
+
+// A host system whose computation asks the fake engine for the copy's
+// outputs: through the copy's engine instance when it was linked, else from
+// a handle on package made for the computation.
+class FakeHostSystem : public SubstanceSystem
+{
+public:
+    FakeHostSystem(SubstancePlatform::FakeSubstanceEngine& fake, SubstancePlatform::FakeSubstanceLinker& linker,
+                   SubstancePlatform::EngineContext context)
+        : SubstanceSystem(fake, linker, context), engine(fake)
+    {
+    }
+
+    void Pack(dynamic_array<ProceduralMaterialData*>& list) { PackSubstances(list); }
+
+    std::vector<uint8_t> package;
+    SubstancePlatform::FakeSubstanceEngine& engine;
+    std::atomic<int> computed{0};
+
+protected:
+    bool ComputeMaterial(ProceduralMaterialData& copy) override
+    {
+        computed.fetch_add(1);
+        auto* instance = static_cast<SubstanceEngineInstance*>(copy.GetEngineInstance());
+        SubstancePlatform::EngineHandle handle = instance != nullptr ? instance->handle : 0;
+        const bool own = handle == 0;
+        if (own && engine.CreateHandle(GetEngineContext(), package.data(), package.size(), &handle) != 0)
+            return false;
+        std::vector<uint32_t> uids;
+        for (const SubstanceOutput& output : copy.outputs)
+        {
+            uids.push_back(output.LinkedUID());
+            GetOutputsInFlight()[output.LinkedUID()] = output;
+        }
+        engine.RequestOutputs(handle, uids.data(), uids.size());
+        engine.ComputeSynchronously(handle);
+        if (own)
+            engine.ReleaseHandle(handle);
+        GetOutputsInFlight().clear();
+        return !GetResults().empty();
+    }
+};
+
+inline void OnFakeHostOutputDone(SubstancePlatform::EngineHandle, uint32_t uid,
+                                 const SubstancePlatform::OutputResult& result, void* user)
+{
+    FakeHostSystem& system = *static_cast<FakeHostSystem*>(user);
+    SubstanceTextureResult stored;
+    stored.pixels = result.pixels;
+    stored.width = result.width;
+    stored.height = result.height;
+    stored.mipCount = result.mipCount;
+    system.StoreResult(system.GetOutputsInFlight()[uid].texture, stored);
+}
+
+class SubstanceSystemTest : public testing::Test
+{
+protected:
+    SubstanceSystemTest()
+    {
+        StartEngineClassesForTests();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+        SubstancePlatform::EngineContext context = 0;
+        system = new FakeHostSystem(engine, linker, 1);
+        engine.CreateContext(&SubstanceSystem::OnMalloc, &OnFakeHostOutputDone, system, &context);
+        SetSubstanceSystem(system);
+    }
+    ~SubstanceSystemTest() override
+    {
+        system->StopWorker();
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            if (Object* object = FindObjectInRegistry(*it))
+                DestroyObjectHighLevel(object);
+        for (SubstancePackageData* package : packages)
+            package->ReleaseThreadSafe();
+        SetSubstanceSystem(nullptr);
+        delete system;
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    template<class T>
+    T* Make()
+    {
+        Object* object =
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        created.push_back(object->GetInstanceID());
+        return static_cast<T*>(object);
+    }
+
+    // A material with one texture per output UID (package half = linked half).
+    ProceduralMaterial* MakeMaterial(const std::vector<uint32_t>& outputUIDs)
+    {
+        ProceduralMaterial* material = Make<ProceduralMaterial>();
+        material->SetName("mat");
+        material->GetData().owner = material->GetInstanceID();
+        for (uint32_t uid : outputUIDs)
+        {
+            ProceduralTexture* texture = Make<ProceduralTexture>();
+            SubstanceOutput output;
+            output.texture = texture->GetInstanceID();
+            output.m_SubstanceTextureUID = (uint64_t(uid) << 32) | uid;
+            texture->GetOutput() = output;
+            material->GetTexturesForWriting().push_back(PPtr<ProceduralTexture>(texture));
+            material->GetData().outputs.push_back(output);
+        }
+        return material;
+    }
+
+    // Package data holding blob as its assembly, given to material.
+    SubstancePackageData* GivePackage(ProceduralMaterial& material, const std::vector<uint8_t>& blob)
+    {
+        SubstancePackageData* package = NewSharedObject<SubstancePackageData>(kMemSubstance);
+        package->assembly.assign(blob.data(), blob.data() + blob.size());
+        packages.push_back(package);
+        package->AddRefThreadSafe();
+        material.GetData().SetPackageData(package);
+        return package;
+    }
+
+    void RunUntilIdle()
+    {
+        for (int i = 0; i < 100000 && system->IsBusy(); ++i)
+        {
+            system->Update(false);
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(system->IsBusy());
+    }
+
+    GfxDeviceNull device;
+    SubstancePlatform::FakeSubstanceEngine engine;
+    SubstancePlatform::FakeSubstanceLinker linker;
+    FakeHostSystem* system = nullptr;
+    std::vector<InstanceID> created;
+    std::vector<SubstancePackageData*> packages;
+};
