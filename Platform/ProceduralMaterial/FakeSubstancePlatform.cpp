@@ -468,18 +468,35 @@ uint32_t FakeSubstanceEngine::SetInput(EngineHandle handle, uint32_t index, int3
     if (index >= instance->offered.size() || value == nullptr)
         return kFakeErrorBadArgument;
     float* slot = &instance->values[instance->offered[index] * 4];
+    const size_t before = m_InputsSet.size();
     if (type == kInputImage || type == kInputString)
         slot[0] = float(*static_cast<const uint8_t*>(value));
-    else if (type == kInputInteger1 || type >= kInputInteger2)
+    else if (type == kInputInteger1 || (type >= kInputInteger2 && type <= kInputInteger4))
     {
         const int32_t* ints = static_cast<const int32_t*>(value);
         const int n = type == kInputInteger1 ? 1 : type - kInputInteger2 + 2;
         for (int i = 0; i < n; ++i)
             slot[i] = float(ints[i]);
     }
-    else
+    else if (type >= kInputFloat1 && type <= kInputFloat4)
         std::memcpy(slot, value, sizeof(float) * size_t(type + 1));
+    else
+        return kFakeErrorBadArgument;
+    if (m_InputsSet.size() == before)
+        m_InputsSet.emplace_back(index, slot[0]);
     return 0;
+}
+
+std::vector<uint32_t> FakeSubstanceEngine::LastRequest() const
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_LastRequest;
+}
+
+std::vector<std::pair<uint32_t, float>> FakeSubstanceEngine::InputsSet() const
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_InputsSet;
 }
 
 uint32_t FakeSubstanceEngine::SetInputHint(EngineHandle handle, uint32_t index)
@@ -491,21 +508,29 @@ uint32_t FakeSubstanceEngine::SetInputHint(EngineHandle handle, uint32_t index)
     return instance == nullptr ? kFakeErrorBadHandle : index < instance->offered.size() ? 0 : kFakeErrorBadArgument;
 }
 
-uint32_t FakeSubstanceEngine::RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count)
+uint32_t FakeSubstanceEngine::RequestOutputs(EngineHandle handle, uint32_t flags, const uint32_t* outputUIDs,
+                                             size_t count)
 {
-    if (uint32_t code = Enter("EngineRequestOutputs"))
+    const bool hint = (flags & kRequestHint) != 0;
+    if (uint32_t code = Enter(hint ? "EngineRequestOutputsHint" : "EngineRequestOutputs"))
         return code;
+    if ((flags & kRequestByUID) == 0)
+        return kFakeErrorBadArgument;
     std::lock_guard<std::mutex> lock(m_StateMutex);
     Instance* instance = Find(handle);
     if (instance == nullptr)
         return kFakeErrorBadHandle;
+    if (!hint)
+        m_LastRequest.assign(outputUIDs, outputUIDs + count);
     for (size_t i = 0; i < count; ++i)
     {
         bool known = std::any_of(instance->outputs.begin(), instance->outputs.end(),
                                  [&](const FakePackageOutput& o) { return o.uid == outputUIDs[i]; });
         if (!known)
             return kFakeErrorBadArgument;
-        instance->requested.push_back(outputUIDs[i]);
+        if (!hint && std::find(instance->requested.begin(), instance->requested.end(), outputUIDs[i]) ==
+                         instance->requested.end())
+            instance->requested.push_back(outputUIDs[i]);
     }
     return 0;
 }

@@ -140,7 +140,11 @@ public:
     uint32_t GetInputDescription(EngineHandle handle, uint32_t i, InputDescription* out) override;
     uint32_t SetInput(EngineHandle handle, uint32_t index, int32_t type, const void* value) override;
     uint32_t SetInputHint(EngineHandle handle, uint32_t index) override;
-    uint32_t RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count) override;
+    uint32_t RequestOutputs(EngineHandle handle, uint32_t flags, const uint32_t* outputUIDs, size_t count) override;
+    // The UIDs of the last output request that was no hint.
+    std::vector<uint32_t> LastRequest() const;
+    // The values handed to SetInput, as (index, first component).
+    std::vector<std::pair<uint32_t, float>> InputsSet() const;
     uint32_t ComputeSynchronously(EngineHandle handle) override;
     uint32_t EndBatch(EngineHandle handle) override;
     uint32_t SwitchHardwareResources(EngineHandle handle, const HardwareResources& resources) override;
@@ -169,5 +173,7 @@ private:
     uintptr_t m_NextHandle = 1;
     std::map<EngineHandle, Instance> m_Instances;
     HardwareResources m_LastResources;
+    std::vector<std::pair<uint32_t, float>> m_InputsSet;
+    std::vector<uint32_t> m_LastRequest;
 };
 } // namespace SubstancePlatform

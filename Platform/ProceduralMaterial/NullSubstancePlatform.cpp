@@ -33,7 +33,7 @@ public:
     uint32_t GetInputDescription(EngineHandle, uint32_t, InputDescription*) override { return kErrorUnsupported; }
     uint32_t SetInput(EngineHandle, uint32_t, int32_t, const void*) override { return kErrorUnsupported; }
     uint32_t SetInputHint(EngineHandle, uint32_t) override { return kErrorUnsupported; }
-    uint32_t RequestOutputs(EngineHandle, const uint32_t*, size_t) override { return kErrorUnsupported; }
+    uint32_t RequestOutputs(EngineHandle, uint32_t, const uint32_t*, size_t) override { return kErrorUnsupported; }
     uint32_t ComputeSynchronously(EngineHandle) override { return kErrorUnsupported; }
     uint32_t EndBatch(EngineHandle) override { return kErrorUnsupported; }
     uint32_t SwitchHardwareResources(EngineHandle, const HardwareResources&) override { return kErrorUnsupported; }

@@ -70,6 +70,10 @@ typedef void* (*LinkerUIDCallback)(void* user, uint32_t kind, uint32_t previousU
 
 // The linker's callback slot for identifier changes.
 const uint32_t kLinkerCallbackUIDCollision = 4;
+// RequestOutputs flags.
+const uint32_t kRequestByUID = 2;
+const uint32_t kRequestHint = 0x800;
+
 // SelectOutputs modes.
 const uint32_t kLinkerSelectOne = 1;
 const uint32_t kLinkerSelectClear = 2;
@@ -121,7 +125,8 @@ public:
     virtual uint32_t GetInputDescription(EngineHandle handle, uint32_t i, InputDescription* out) = 0;
     virtual uint32_t SetInput(EngineHandle handle, uint32_t index, int32_t type, const void* value) = 0;
     virtual uint32_t SetInputHint(EngineHandle handle, uint32_t index) = 0;
-    virtual uint32_t RequestOutputs(EngineHandle handle, const uint32_t* outputUIDs, size_t count) = 0;
+    // flags: kRequestByUID, with kRequestHint for a hint.
+    virtual uint32_t RequestOutputs(EngineHandle handle, uint32_t flags, const uint32_t* outputUIDs, size_t count) = 0;
     // Computes what was requested, calling the output-done callback once per
     // requested output before it returns.
     virtual uint32_t ComputeSynchronously(EngineHandle handle) = 0;

@@ -298,7 +298,7 @@ TEST_F(SubstanceLinkingTest, LinkedComputedAndDeliveredOverTheWorker)
     system->QueueToWorker(enable);
     material->QueueForLinking();
     RunUntilIdle();
-    EXPECT_EQ(system->computed.load(), 1);
+    EXPECT_EQ(engine.Count("EngineRequestOutputs"), 1u);
     EXPECT_EQ(material->GetData().m_Flags & kSubstanceBroken, 0u);
     EXPECT_NE(material->GetData().GetEngineInstance(), nullptr);
     const ProceduralTexture* first = material->GetTextures()[0].Get();

@@ -484,12 +484,6 @@ ProceduralMaterial* SubstanceSystem::ReturnData(ProceduralMaterialData* copy)
 
 // ---- Worker side ------------------------------------------------------------------
 
-bool SubstanceSystem::ComputeMaterial(ProceduralMaterialData& copy)
-{
-    (void)copy;
-    return false;
-}
-
 void SubstanceSystem::LinkPending()
 {
     if (m_PendingLinks.empty())

@@ -162,6 +162,10 @@ public:
     void ForgetEngineInstance(SubstanceEngineInstance* instance);
     // The engine's allocation callback for output pixels (Substance label).
     static void* OnMalloc(size_t size, size_t alignment);
+    // The engine's output-done callback (user: the system): stores the
+    // result under the texture that outputs in flight name for the UID.
+    static void OnEngineOutputDone(SubstancePlatform::EngineHandle handle, uint32_t outputUID,
+                                   const SubstancePlatform::OutputResult& result, void* user);
     // Copies the processed data back into its owner (when it still exists)
     // and destroys the copy; answers the owner or null.
     ProceduralMaterial* ReturnData(ProceduralMaterialData* copy);
@@ -192,13 +196,17 @@ public:
 protected:
     // The work behind the linking and computing commands: linking packs the
     // pending copies with their declared outputs into one engine instance
-    // (SubstanceLinking.cpp); computing fills the results map and answers
-    // whether outputs were produced.
+    // (SubstanceLinking.cpp); computing fills the results map from the cache
+    // or the engine and answers whether outputs were produced
+    // (SubstanceComputation.cpp).
     virtual void PackSubstances(dynamic_array<ProceduralMaterialData*>& list);
     virtual bool ComputeMaterial(ProceduralMaterialData& copy);
 
 private:
     void Execute(SubstanceCommand& command);
+    void PostComputeError(const ProceduralMaterialData& copy, uint32_t code, const char* text);
+    void ApplyInputs(void* state, int pass);
+    void ApplyOutputs(void* state, int pass);
     void LinkPending();
     void RunComputation(ProceduralMaterialData* copy);
     void ServeImageInputRequest();

@@ -27,40 +27,15 @@ SubstanceTextureResult SubstancePixels(uint16_t side)
 }
 } // namespace
 
-TEST_F(SubstanceSystemTest, ComputesAndDeliversAMaterialOfTwoOutputs)
-{
-    system->package = MakeFakePackage({{1, kInputFloat1, {10, 0, 0, 0}}, {2, kInputFloat1, {20, 0, 0, 0}}},
-                                      {{7, 2, 2, 1}, {9, 4, 1, 2}});
-    ProceduralMaterial* material = MakeMaterial({7, 9});
-    ASSERT_TRUE(system->StartWorker());
-    SubstanceCommand enable;
-    enable.kind = kSubstanceEnableComputation;
-    system->QueueToWorker(enable);
-    material->QueueSubstance(false);
-    EXPECT_EQ(material->GetPendingGenerations(), 1);
-    RunUntilIdle();
-    EXPECT_TRUE(system->IsComputationEnabled());
-    EXPECT_EQ(system->computed.load(), 1);
-    EXPECT_EQ(material->GetPendingGenerations(), 0);
-    const ProceduralTexture* first = material->GetTextures()[0].Get();
-    const ProceduralTexture* second = material->GetTextures()[1].Get();
-    ASSERT_TRUE(first != nullptr && second != nullptr);
-    EXPECT_EQ(first->GetOutput().uploadState, kSubstanceUploadGenerated);
-    EXPECT_EQ(first->GetTextureParameters().width, 2);
-    EXPECT_EQ(second->GetTextureParameters().width, 4);
-    EXPECT_EQ(second->GetTextureParameters().height, 1);
-    EXPECT_EQ(engine.Count("EngineCompute"), 1u);
-    EXPECT_EQ(engine.LiveHandles(), 0u);
-    EXPECT_EQ(system->GetPendingFences(), 0);
-}
-
 TEST_F(SubstanceSystemTest, ComputationIsSkippedUntilEnabled)
 {
     ProceduralMaterial* material = MakeMaterial({7});
+    GivePackage(*material, MakeFakePackage({{1, kInputFloat1, {10, 0, 0, 0}}}, {{7, 2, 2, 1}}));
     ASSERT_TRUE(system->StartWorker());
-    material->QueueSubstance(false);
+    material->QueueForLinking();
     RunUntilIdle();
-    EXPECT_EQ(system->computed.load(), 0);
+    EXPECT_EQ(engine.Count("EngineRequestOutputs"), 0u);
+    EXPECT_EQ(material->GetTextures()[0]->GetOutput().uploadState, kSubstanceUploadNothing);
     EXPECT_EQ(material->GetPendingGenerations(), 0);
 }
 
@@ -171,11 +146,10 @@ TEST(SubstanceHardwareResourcesTest, CoreBytesFollowTheUsageMode)
 
 TEST_F(SubstanceSystemTest, MemoryBudgetOfActiveAndIdleInstancesAndItsFailures)
 {
-    system->package = MakeFakePackage({}, {});
+    const std::vector<uint8_t> empty = MakeFakePackage({}, {});
     EngineHandle first = 0, second = 0;
-    ASSERT_EQ(engine.CreateHandle(system->GetEngineContext(), system->package.data(), system->package.size(), &first), 0u);
-    ASSERT_EQ(engine.CreateHandle(system->GetEngineContext(), system->package.data(), system->package.size(), &second),
-              0u);
+    ASSERT_EQ(engine.CreateHandle(system->GetEngineContext(), empty.data(), empty.size(), &first), 0u);
+    ASSERT_EQ(engine.CreateHandle(system->GetEngineContext(), empty.data(), empty.size(), &second), 0u);
     SubstanceEngineInstance a(kMemSubstance, first), b(kMemSubstance, second);
     auto budgetOf = [&] {
         uint64_t budget = 0;

@@ -20,59 +20,15 @@
 
 inline const bool kSubstanceTestHostClasses = (AddTestClassRegistration(&RegisterProceduralMaterialClasses), true);
 
-// A host system whose computation asks the fake engine for the copy's
-// outputs: through the copy's engine instance when it was linked, else from
-// a handle on package made for the computation.
+// The host's system: the glue's own system with the linking pass reachable
+// from the tests.
 class FakeHostSystem : public SubstanceSystem
 {
 public:
-    FakeHostSystem(SubstancePlatform::FakeSubstanceEngine& fake, SubstancePlatform::FakeSubstanceLinker& linker,
-                   SubstancePlatform::EngineContext context)
-        : SubstanceSystem(fake, linker, context), engine(fake)
-    {
-    }
-
+    using SubstanceSystem::SubstanceSystem;
     void Pack(dynamic_array<ProceduralMaterialData*>& list) { PackSubstances(list); }
-
-    std::vector<uint8_t> package;
-    SubstancePlatform::FakeSubstanceEngine& engine;
-    std::atomic<int> computed{0};
-
-protected:
-    bool ComputeMaterial(ProceduralMaterialData& copy) override
-    {
-        computed.fetch_add(1);
-        auto* instance = static_cast<SubstanceEngineInstance*>(copy.GetEngineInstance());
-        SubstancePlatform::EngineHandle handle = instance != nullptr ? instance->handle : 0;
-        const bool own = handle == 0;
-        if (own && engine.CreateHandle(GetEngineContext(), package.data(), package.size(), &handle) != 0)
-            return false;
-        std::vector<uint32_t> uids;
-        for (const SubstanceOutput& output : copy.outputs)
-        {
-            uids.push_back(output.LinkedUID());
-            GetOutputsInFlight()[output.LinkedUID()] = output;
-        }
-        engine.RequestOutputs(handle, uids.data(), uids.size());
-        engine.ComputeSynchronously(handle);
-        if (own)
-            engine.ReleaseHandle(handle);
-        GetOutputsInFlight().clear();
-        return !GetResults().empty();
-    }
+    bool Compute(ProceduralMaterialData& copy) { return ComputeMaterial(copy); }
 };
-
-inline void OnFakeHostOutputDone(SubstancePlatform::EngineHandle, uint32_t uid,
-                                 const SubstancePlatform::OutputResult& result, void* user)
-{
-    FakeHostSystem& system = *static_cast<FakeHostSystem*>(user);
-    SubstanceTextureResult stored;
-    stored.pixels = result.pixels;
-    stored.width = result.width;
-    stored.height = result.height;
-    stored.mipCount = result.mipCount;
-    system.StoreResult(system.GetOutputsInFlight()[uid].texture, stored);
-}
 
 class SubstanceSystemTest : public testing::Test
 {
@@ -84,7 +40,7 @@ protected:
         SetRealGfxDevice(&device);
         SubstancePlatform::EngineContext context = 0;
         system = new FakeHostSystem(engine, linker, 1);
-        engine.CreateContext(&SubstanceSystem::OnMalloc, &OnFakeHostOutputDone, system, &context);
+        engine.CreateContext(&SubstanceSystem::OnMalloc, &SubstanceSystem::OnEngineOutputDone, system, &context);
         SetSubstanceSystem(system);
     }
     ~SubstanceSystemTest() override
