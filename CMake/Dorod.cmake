@@ -324,7 +324,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
-    ShaderSubProgramBinaryFuzzer
+    ShaderSubProgramBinaryFuzzer SubstanceOutputCacheFuzzer
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests PolygonCollider2DBuildFuzzer)

@@ -179,50 +179,66 @@ uint64_t SubstanceOutputChainSize(const SubstanceOutput& output, int width, int 
 
 // ---- Files ------------------------------------------------------------------------
 
-bool ReadCacheFile(const std::string& path, const SubstanceOutput& output, SubstanceResultMap& results, bool checkOnly)
+bool DecodeSubstanceCacheData(const uint8_t* data, size_t size, const SubstanceOutput& output,
+                              SubstanceTextureResult& out)
 {
-    CacheFile file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    out = SubstanceTextureResult();
+    if (data == nullptr || size < kSubstanceCacheHeaderSize)
         return false;
-    uint32_t magic = 0, compressed = 0, uncompressed = 0;
-    if (!ReadCacheU32(file.get(), 0, magic) || !ReadCacheU32(file.get(), 12, compressed) ||
-        !ReadCacheU32(file.get(), 16, uncompressed))
-        return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    const long length = std::ftell(file.get());
-    const bool valid = magic == kSubstanceCacheMagic && length >= 0 &&
-                       uint64_t(length) == uint64_t(compressed) + kSubstanceCacheHeaderSize;
-    if (checkOnly || !valid || compressed == 0 || uncompressed == 0)
-        return checkOnly && valid;
-
-    uint8_t descriptor[8];
-    if (std::fseek(file.get(), 4, SEEK_SET) != 0 || std::fread(descriptor, 1, 8, file.get()) != 8)
+    auto u32 = [&](size_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+               uint32_t(data[at + 3]) << 24;
+    };
+    const uint32_t compressed = u32(12), uncompressed = u32(16);
+    if (u32(0) != kSubstanceCacheMagic || uint64_t(size) != uint64_t(compressed) + kSubstanceCacheHeaderSize ||
+        compressed == 0 || uncompressed == 0)
         return false;
     SubstanceTextureResult read;
-    read.width = uint16_t(descriptor[0] | descriptor[1] << 8);
-    read.height = uint16_t(descriptor[2] | descriptor[3] << 8);
-    read.pixelFormat = descriptor[4];
-    read.channelOrder = descriptor[5];
-    read.mipCount = descriptor[6];
+    read.width = uint16_t(data[4] | data[5] << 8);
+    read.height = uint16_t(data[6] | data[7] << 8);
+    read.pixelFormat = data[8];
+    read.channelOrder = data[9];
+    read.mipCount = data[10];
     // The stored size must be what the output's chain needs at that size;
     // anything else is a damaged file, not a size to allocate.
     if (uint64_t(uncompressed) != SubstanceOutputChainSize(output, read.width, read.height, read.mipCount))
-        return false;
-    SubstanceTempBytes block(compressed);
-    if (block.data == nullptr || std::fseek(file.get(), long(kSubstanceCacheHeaderSize), SEEK_SET) != 0 ||
-        std::fread(block.data, 1, compressed, file.get()) != compressed)
         return false;
     read.pixels = SubstanceSystem::OnMalloc(uncompressed, 16);
     if (read.pixels == nullptr)
         return false;
     Lz4Decompressor decompressor(kMemSubstance);
     uint32_t sourceSize = compressed, produced = uncompressed;
-    if (!decompressor.Decompress(block.data, &sourceSize, read.pixels, &produced) || produced != uncompressed)
+    if (!decompressor.Decompress(data + kSubstanceCacheHeaderSize, &sourceSize, read.pixels, &produced) ||
+        produced != uncompressed)
     {
         MemoryFree(read.pixels, kMemSubstance);
         return false;
     }
+    out = read;
+    return true;
+}
+
+bool ReadCacheFile(const std::string& path, const SubstanceOutput& output, SubstanceResultMap& results, bool checkOnly)
+{
+    CacheFile file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    uint32_t magic = 0, compressed = 0;
+    if (!ReadCacheU32(file.get(), 0, magic) || !ReadCacheU32(file.get(), 12, compressed) ||
+        std::fseek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long length = std::ftell(file.get());
+    const bool valid = magic == kSubstanceCacheMagic && length >= 0 &&
+                       uint64_t(length) == uint64_t(compressed) + kSubstanceCacheHeaderSize;
+    if (checkOnly || !valid)
+        return checkOnly && valid;
+    SubstanceTempBytes bytes{size_t(length)};
+    if (bytes.data == nullptr || std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fread(bytes.data, 1, size_t(length), file.get()) != size_t(length))
+        return false;
+    SubstanceTextureResult read;
+    if (!DecodeSubstanceCacheData(static_cast<const uint8_t*>(bytes.data), size_t(length), output, read))
+        return false;
     SubstanceTextureResult& entry = results[output.texture];
     if (entry.pixels != nullptr)
         MemoryFree(entry.pixels, kMemSubstance);

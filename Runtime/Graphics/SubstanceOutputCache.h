@@ -79,6 +79,10 @@ typedef std::map<InstanceID, SubstanceTextureResult> SubstanceResultMap;
 // exactly that size, fails and leaves no entry in the results.
 bool ReadCacheFile(const std::string& path, const SubstanceOutput& output, SubstanceResultMap& results,
                    bool checkOnly);
+// The same checks and decoding over a whole file's bytes; out's pixels come
+// from SubstanceSystem::OnMalloc (null when it answers false).
+bool DecodeSubstanceCacheData(const uint8_t* data, size_t size, const SubstanceOutput& output,
+                              SubstanceTextureResult& out);
 bool WriteCacheFile(std::string& path, const std::string& folder, const SubstanceOutput& output,
                     const SubstanceTextureResult& result);
 // True only when every output with a texture came from the cache.
