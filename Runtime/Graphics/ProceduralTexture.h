@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <cstdint>
@@ -80,8 +81,37 @@ public:
     ProceduralTexture(MemLabel label, ObjectCreationMode mode);
     ~ProceduralTexture() override;
 
+    // ---- Object and texture operations it answers itself -------------------
+    void CleanupBeforeDestroy() override;
+    // The output names this texture; the baked pixels, or else a placeholder,
+    // go up when nothing better is shown yet.
+    void AwakeAfterLoad(int awakeMode) override;
+    // The device format from the storage format; usage mode 3 becomes 4.
+    void AwakeOnLoadingThread() override;
+    bool HasMipMap() const override { return m_TextureParameters.mipLevels != 1; }
+    int GetMipmapCount() const override { return m_TextureParameters.mipLevels; }
     int GetDataWidth() const override { return m_TextureParameters.width; }
     int GetDataHeight() const override { return m_TextureParameters.height; }
+    int GetDimension() const override { return kTexDim2D; }
+    void UnloadFromDevice(bool force) override;
+    void ReloadToDevice() override;
+    // Reads the readable copy (GetPixels32) into destination.
+    bool ExtractImage(const ImageReference& destination, BlitMode mode, bool nearestLevel, int image) const override;
+
+    // ---- Uploads ------------------------------------------------------------
+    void UploadPlaceholder();
+    void UploadBakedData();
+    void ReleaseDeviceTexture();
+    // Puts this texture into the material's texture properties that still
+    // hold the replaced texture.
+    void ApplyToMaterial();
+    // A texture for a cloned material, showing source's output until its
+    // first generated upload replaces source in the clone's properties.
+    static ProceduralTexture* CreateForClone(const ProceduralTexture& source, ProceduralMaterial* material);
+    // The readable copy as 32-bit RGBA pixels (width × height of the baked
+    // parameters); false with a warning when the output is not raw or not
+    // readable, false when there is no copy.
+    bool GetPixels32(ColorRGBA32* pixels) const;
 
     PPtr<ProceduralMaterial> GetSubstanceMaterial() const { return m_SubstanceMaterial; }
     void SetSubstanceMaterial(PPtr<ProceduralMaterial> material) { m_SubstanceMaterial = material; }
@@ -94,8 +124,8 @@ public:
     const dynamic_array<uint8_t>& GetBakedData() const { return m_BakedData; }
     dynamic_array<uint8_t>& GetBakedDataForWriting() { return m_BakedData; }
     void SetUsageMode(int mode) { m_UsageMode = mode; }
-    // Takes generated pixels (the caller keeps and frees the buffer): their
-    // size and mip count become the texture's parameters.
+    // Uploads generated pixels (the caller keeps and frees the buffer); their
+    // size, mip count and format become the texture's parameters.
     void UploadGeneratedPixels(const SubstanceTextureResult& result);
 
     // Runtime only: the owning material's ID, the device texture this one
