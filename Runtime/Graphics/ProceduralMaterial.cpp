@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Graphics/SubstanceLinking.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -256,6 +257,30 @@ SubstanceArchive::SubstanceArchive(MemLabel label, ObjectCreationMode mode) : Su
 {
 }
 
+SubstanceArchive::~SubstanceArchive()
+{
+    if (m_Shared != nullptr)
+        m_Shared->ReleaseThreadSafe();
+}
+
+void SubstanceArchive::SetPackageData(const uint8_t* bytes, size_t size)
+{
+    m_PackageData.assign(bytes, bytes + size);
+    if (m_Shared != nullptr)
+        m_Shared->assembly.assign(bytes, bytes + size);
+}
+
+SubstancePackageData* SubstanceArchive::GetSharedPackageData()
+{
+    if (m_Shared == nullptr)
+    {
+        m_Shared = NewSharedObject<SubstancePackageData>(kMemSubstance);
+        if (m_Shared != nullptr)
+            m_Shared->assembly.assign(m_PackageData.begin(), m_PackageData.end());
+    }
+    return m_Shared;
+}
+
 template<class TransferFunction>
 void SubstanceArchive::Transfer(TransferFunction& transfer)
 {
@@ -331,49 +356,6 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Data.m_Hash, "m_Hash");
 }
 DOROD_IMPLEMENT_SERIALIZE(ProceduralMaterial)
-
-void ProceduralMaterial::QueueSubstance(bool release)
-{
-    SubstanceSystem* system = GetSubstanceSystem();
-    if (system == nullptr)
-        return;
-    SubstanceCommand command;
-    command.kind = release ? kSubstanceReleaseInstanceMemory : kSubstanceCompute;
-    command.data = new ProceduralMaterialData(m_Data);
-    command.data->owner = GetInstanceID();
-    if (!release)
-        ++m_PendingGenerations;
-    system->QueueToWorker(command);
-}
-
-void ProceduralMaterial::QueueForLinking()
-{
-    SubstanceSystem* system = GetSubstanceSystem();
-    if (system == nullptr)
-        return;
-    SubstanceCommand command;
-    command.kind = kSubstanceQueueLink;
-    command.data = new ProceduralMaterialData(m_Data);
-    command.data->owner = GetInstanceID();
-    system->QueueToWorker(command);
-    system->AddLinkRequest();
-}
-
-void ProceduralMaterial::ApplyProcessedData(const ProceduralMaterialData& processed)
-{
-    const InstanceID owner = GetInstanceID();
-    m_Data = processed;
-    m_Data.owner = owner;
-}
-
-void ProceduralMaterial::UpdateAnimation(float time)
-{
-    if (SubstanceInput* input = m_Data.FindInput("$time"))
-    {
-        input->value.scalar[0] = time;
-        input->flags |= kSubstanceInputChanged | kSubstanceInputApply;
-    }
-}
 
 void RegisterProceduralMaterialClasses()
 {

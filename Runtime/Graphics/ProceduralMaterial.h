@@ -40,13 +40,16 @@ public:
 enum ProceduralMaterialFlags : uint32_t
 {
     kSubstanceLegacyLoadingFlag = 1u << 0,
+    kSubstanceAnimated = 1u << 2,
     kSubstanceRecreateTextures = 1u << 3,
     kSubstanceApplyEngineInputsOnly = 1u << 5,
     kSubstanceGenerationRequested = 1u << 6,
     kSubstanceCloned = 1u << 7,
+    kSubstanceTextureReload = 1u << 9,
     kSubstanceBroken = 1u << 11,
     kSubstanceReadable = 1u << 12,
     kSubstanceInputChangedUnderLoading = 1u << 17,
+    kSubstanceFrozen = 1u << 18,
     kSubstanceInputsToReapply = 1u << 19,
 };
 
@@ -240,23 +243,52 @@ public:
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     void SetGenerateMipmaps(bool generate) { m_GenerateMipmaps = generate; }
 
-    // ---- The runtime's side ---------------------------------------------------
-    // Hands a copy of the data to the installed system: to be computed (the
-    // pending-generation count goes up), or with release to lower its engine
-    // instance's memory. Nothing without a system. Main thread.
+    // ---- The runtime's side (main thread) -------------------------------------
+    void AwakeAfterLoad(int awakeMode) override;
+    void CleanupBeforeDestroy() override;
+    // Hands a copy of the data to the installed system: to be computed (once
+    // per frame however often asked), or with release to lower its engine
+    // instance's memory. Not linked yet: linking first. Nothing without a
+    // system or for a failed material.
     void QueueSubstance(bool release);
-    // Hands a copy of the data to the system for linking.
-    void QueueForLinking();
-    // Takes what the worker made of a copy of the data back.
+    // Hands a copy of the data to the system for linking; true when one was
+    // queued already.
+    bool QueueForLinking();
+    // Takes what the worker made of a copy of the data back; the material's
+    // own input values win.
     void ApplyProcessedData(const ProceduralMaterialData& processed);
-    // The animation step of the frame at time (seconds): sets "$time".
+    // The package's data, the image inputs' textures and the textures'
+    // output descriptions; marks the material failed when the package (not
+    // under 'BakeAndDiscard') or a texture is missing.
+    void BindPackageAndTextures();
+    void ResolveAlphaSourceUIDs();
+    // Asks for the outputs again (a clone first makes its own textures).
+    void RebuildTextures();
+    void RecreateClonedTextures(bool rename);
+    void ReleaseEngineInstance();
+    // A copy of the data with each output's has-pixels mark from whether its
+    // texture exists.
+    ProceduralMaterialData MakeDataCopy() const;
+
+    // ---- Inputs -------------------------------------------------------------
+    // By name, else by label; null when none.
+    SubstanceInput* FindInput(const char* nameOrLabel);
+    // False, with a warning, under 'BakeAndDiscard'.
+    bool CheckInputsSettable() const;
+    void SetInputValue(const char* name, const float value[4]);
+    void ApplyInputValue(SubstanceInput& input, SubstanceValue value);
+    static void ClampInputValue(const SubstanceInput& input, SubstanceValue& value);
+    // The animation step of the frame at time (seconds): "$time" follows at
+    // most once per animation period.
     void UpdateAnimation(float time);
     int GetPendingGenerations() const { return m_PendingGenerations; }
+    void AddPendingGeneration(int count) { m_PendingGenerations += count; }
     void DecrementPendingGenerations()
     {
         if (m_PendingGenerations > 0)
             --m_PendingGenerations;
     }
+    bool IsFailed() const { return (m_Data.m_Flags & kSubstanceBroken) != 0; }
 
 private:
     PPtr<SubstanceArchive> m_SubstancePackage;
@@ -266,7 +298,12 @@ private:
     dynamic_array<PPtr<ProceduralTexture>> m_Textures;
     ProceduralMaterialData m_Data;
     int m_PendingGenerations = 0;
+    float m_LastAnimationTime = 0.0f;
 };
+
+// A procedural material of source's package, textures, inputs and settings,
+// marked cloned: it shows source's textures until its first rebuild.
+ProceduralMaterial* CloneProceduralMaterial(const ProceduralMaterial& source);
 
 // Registers SubstanceArchive, ProceduralMaterial and ProceduralTexture with
 // the type registry. The player never calls it; a test host does, before the

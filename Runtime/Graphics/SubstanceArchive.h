@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class SubstancePackageData;
+
 class SubstanceArchive : public NamedObject
 {
     DOROD_DECLARE_OBJECT(SubstanceArchive, NamedObject)
@@ -16,9 +18,15 @@ class SubstanceArchive : public NamedObject
 public:
     SubstanceArchive(MemLabel label, ObjectCreationMode mode);
 
+    ~SubstanceArchive() override;
+
     const dynamic_array<uint8_t>& GetPackageData() const { return m_PackageData; }
-    void SetPackageData(const uint8_t* bytes, size_t size) { m_PackageData.assign(bytes, bytes + size); }
+    void SetPackageData(const uint8_t* bytes, size_t size);
+    // The data the package shares with its materials (its assembly), made on
+    // first use; the package keeps one reference. Null when memory runs out.
+    SubstancePackageData* GetSharedPackageData();
 
 private:
     dynamic_array<uint8_t> m_PackageData;
+    SubstancePackageData* m_Shared = nullptr;
 };

@@ -307,3 +307,29 @@ TEST_F(SubstanceLinkingTest, LinkedComputedAndDeliveredOverTheWorker)
     EXPECT_EQ(first->GetTextureParameters().width, 2);
     EXPECT_EQ(material->GetPendingGenerations(), 0);
 }
+
+TEST_F(SubstanceLinkingTest, TwoQueuedGenerationsOfALinkedMaterialMakeOneComputation)
+{
+    ProceduralMaterial* material = LinkableMaterial();
+    GivePackage(*material, LinkTestPackage());
+    ASSERT_TRUE(system->StartWorker());
+    SubstanceCommand enable;
+    enable.kind = kSubstanceEnableComputation;
+    system->QueueToWorker(enable);
+    material->QueueForLinking();
+    RunUntilIdle();
+    system->StopWorker();
+    ASSERT_NE(material->GetData().GetEngineInstance(), nullptr);
+
+    const int32_t before = system->GetPendingCommands();
+    material->AddPendingGeneration(1);
+    material->QueueSubstance(false);
+    material->AddPendingGeneration(1);
+    material->QueueSubstance(false);
+    EXPECT_EQ(system->GetPendingCommands(), before + 1);
+    EXPECT_EQ(material->GetPendingGenerations(), 1);
+
+    ASSERT_TRUE(system->StartWorker());
+    RunUntilIdle();
+    EXPECT_EQ(material->GetPendingGenerations(), 0);
+}

@@ -260,7 +260,7 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         break;
     case kSubstanceReleaseAfterBatch:
         if (ProceduralMaterial* material = FindRegistered<ProceduralMaterial>(command.id))
-            material->QueueSubstance(true);
+            QueueSubstance(*material, true);
         break;
     case kSubstanceQueueLink:
         if (command.data != nullptr)
@@ -268,7 +268,7 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         break;
     case kSubstanceLinkedCompute:
         if (ProceduralMaterial* material = ReturnData(command.data))
-            material->QueueSubstance(false);
+            QueueSubstance(*material, false);
         break;
     case kSubstanceReleaseEngineHandle:
         if (m_Engine != nullptr)
@@ -453,6 +453,81 @@ void SubstanceSystem::ReleaseEngineHandle(SubstancePlatform::EngineHandle handle
     }
     if (m_Engine != nullptr)
         m_Engine->ReleaseHandle(handle);
+}
+
+void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool release)
+{
+    if (material.IsFailed())
+        return;
+    ProceduralMaterialData& data = material.GetData();
+    auto* instance = static_cast<SubstanceEngineInstance*>(data.GetEngineInstance());
+    const InstanceID id = material.GetInstanceID();
+    if (instance != nullptr && instance->handle != 0)
+    {
+        const uint32_t kind = release ? kSubstanceReleaseInstanceMemory : kSubstanceCompute;
+        for (SubstanceCommand& queued : m_ToWorker)
+        {
+            if (queued.kind != kind || queued.data == nullptr)
+                continue;
+            if (release && queued.data->GetEngineInstance() == instance)
+                return;
+            if (!release && queued.data->owner == id)
+            {
+                // One computation per frame: the later data replaces it.
+                *queued.data = material.MakeDataCopy();
+                material.DecrementPendingGenerations();
+                return;
+            }
+        }
+        SubstanceCommand command;
+        command.kind = kind;
+        command.data = new ProceduralMaterialData(material.MakeDataCopy());
+        QueueToWorker(command);
+        return;
+    }
+    if (data.m_LoadingBehavior == kProceduralLoadingDoNothing ||
+        data.m_LoadingBehavior == kProceduralLoadingDoNothingAndCache)
+        data.m_Flags |= kSubstanceGenerationRequested;
+    if (QueueForLinking(material) && data.m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
+        material.DecrementPendingGenerations();
+}
+
+bool SubstanceSystem::QueueForLinking(ProceduralMaterial& material)
+{
+    if (material.IsFailed())
+        return false;
+    auto* instance = static_cast<SubstanceEngineInstance*>(material.GetData().GetEngineInstance());
+    if (instance != nullptr && instance->handle != 0)
+        return false;
+    for (const SubstanceCommand& queued : m_ToWorker)
+        if (queued.kind == kSubstanceQueueLink && queued.data != nullptr && queued.data->owner == material.GetInstanceID())
+            return true;
+    SubstanceCommand command;
+    command.kind = kSubstanceQueueLink;
+    command.data = new ProceduralMaterialData(material.MakeDataCopy());
+    QueueToWorker(command);
+    AddLinkRequest();
+    return false;
+}
+
+void SubstanceSystem::AddAnimatedMaterial(InstanceID material)
+{
+    if (std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), material) == m_AnimatedMaterials.end())
+        m_AnimatedMaterials.push_back(material);
+}
+
+void SubstanceSystem::RemoveAnimatedMaterial(InstanceID material)
+{
+    auto found = std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), material);
+    if (found != m_AnimatedMaterials.end())
+        m_AnimatedMaterials.erase(found);
+}
+
+void SubstanceSystem::ForgetHandleUser(SubstancePlatform::EngineHandle handle, InstanceID material)
+{
+    auto found = m_HandleUsers.find(handle);
+    if (found != m_HandleUsers.end())
+        found->second.erase(material);
 }
 
 void SubstanceSystem::ForgetEngineInstance(SubstanceEngineInstance* instance)

@@ -187,7 +187,17 @@ public:
     size_t GetToWorkerCapacity() const { return m_ToWorker.capacity(); }
     std::map<uint32_t, SubstanceOutput>& GetOutputsInFlight();
     std::map<InstanceID, SubstanceTextureResult>& GetResults() { return m_Results; }
-    void AddAnimatedMaterial(InstanceID material) { m_AnimatedMaterials.push_back(material); }
+    // The material side of the queues (main thread): a computation (or with
+    // release a lowered memory budget) of a copy of the material's data, and
+    // its linking; QueueForLinking answers true when a link was queued
+    // already.
+    void QueueSubstance(ProceduralMaterial& material, bool release);
+    bool QueueForLinking(ProceduralMaterial& material);
+    // Materials whose "$time" follows the frame time.
+    void AddAnimatedMaterial(InstanceID material);
+    void RemoveAnimatedMaterial(InstanceID material);
+    // The material no longer uses handle.
+    void ForgetHandleUser(SubstancePlatform::EngineHandle handle, InstanceID material);
     const dynamic_array<InstanceID>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
     // Where the animation step takes the frame time (seconds); none: 0.
     void SetFrameTimeSource(double (*source)()) { m_FrameTime = source; }

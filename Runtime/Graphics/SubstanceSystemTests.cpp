@@ -73,7 +73,7 @@ TEST_F(SubstanceSystemTest, FortyMaterialsAreDeliveredPerUpdateThenAFence)
 TEST_F(SubstanceSystemTest, OutputOfADestroyedTextureIsFreedAndStillCounted)
 {
     ProceduralMaterial* material = MakeMaterial({7});
-    material->QueueSubstance(false); // the pending generation the delivery ends
+    material->AddPendingGeneration(1); // the pending generation the delivery ends
     ProceduralTexture* texture = material->GetTextures()[0].Get();
     SubstanceCommand ready;
     ready.kind = kSubstanceOutputReady;
