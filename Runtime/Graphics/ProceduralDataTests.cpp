@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -70,47 +71,6 @@ struct ProceduralBytes
         return *this;
     }
 };
-
-std::vector<uint8_t> WriteProcedural(Object& object)
-{
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWriter writer(0);
-    writer.GetCachedWriter().InitWrite(sink);
-    object.VirtualRedirectTransfer(writer);
-    writer.GetCachedWriter().CompleteWriting();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void ReadProceduralStreamed(Object& object, const std::vector<uint8_t>& data)
-{
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data.data(), data.data() + data.size());
-    MemoryCacheReader source(bytes);
-    StreamedBinaryReader reader(0, kMemDefault);
-    reader.GetCachedReader().InitRead(source, 0, data.size());
-    object.VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
-}
-
-void ReadProceduralTolerantly(Object& object, const TypeTree& tree, const std::vector<uint8_t>& data)
-{
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data.data(), data.data() + data.size());
-    MemoryCacheReader source(bytes);
-    SafeBinaryReader reader(0, kMemDefault);
-    reader.Init(tree, source, 0, bytes.size());
-    object.VirtualRedirectTransfer(reader);
-    reader.End();
-}
-
-TypeTree ProceduralTreeOf(Object& shape)
-{
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree);
-    shape.VirtualRedirectTransfer(generator);
-    return tree;
-}
 
 // The fields after the Material's: 16 × 8, mipmaps, one texture (ID 77), the
 // readable bit, loading behaviour 2, no package, two inputs, "graph", 42 and
@@ -177,7 +137,7 @@ protected:
     {
         Material* plain = Produce<Material>();
         plain->SetName(name);
-        return WriteProcedural(*plain);
+        return WriteObjectStreamed(*plain);
     }
 };
 } // namespace
@@ -217,13 +177,13 @@ TEST_F(ProceduralDataTest, MaterialBytesReadByBothReadersAndWrittenBackIdentical
     };
     ProceduralMaterial* streamed = NewMaterial("x");
     LogCapture log;
-    ReadProceduralStreamed(*streamed, golden);
+    ReadObjectStreamed(*streamed, golden);
     check(*streamed);
-    EXPECT_EQ(WriteProcedural(*streamed), golden);
+    EXPECT_EQ(WriteObjectStreamed(*streamed), golden);
     ProceduralMaterial* tolerant = NewMaterial("y");
-    ReadProceduralTolerantly(*tolerant, ProceduralTreeOf(*streamed), golden);
+    ReadObjectTolerantly(*tolerant, ObjectTypeTree(*streamed), golden);
     check(*tolerant);
-    EXPECT_EQ(WriteProcedural(*tolerant), golden);
+    EXPECT_EQ(WriteObjectStreamed(*tolerant), golden);
     EXPECT_EQ(log.Count(), 0u);
 }
 
@@ -254,13 +214,13 @@ TEST_F(ProceduralDataTest, TextureBytesReadByBothReadersAndWrittenBackIdenticall
     };
     ProceduralTexture* streamed = Produce<ProceduralTexture>();
     LogCapture log;
-    ReadProceduralStreamed(*streamed, golden);
+    ReadObjectStreamed(*streamed, golden);
     check(*streamed);
-    EXPECT_EQ(WriteProcedural(*streamed), golden);
+    EXPECT_EQ(WriteObjectStreamed(*streamed), golden);
     ProceduralTexture* tolerant = Produce<ProceduralTexture>();
-    ReadProceduralTolerantly(*tolerant, ProceduralTreeOf(*streamed), golden);
+    ReadObjectTolerantly(*tolerant, ObjectTypeTree(*streamed), golden);
     check(*tolerant);
-    EXPECT_EQ(WriteProcedural(*tolerant), golden);
+    EXPECT_EQ(WriteObjectStreamed(*tolerant), golden);
     EXPECT_EQ(log.Count(), 0u);
 }
 
@@ -275,13 +235,13 @@ TEST_F(ProceduralDataTest, FreshMaterialWritesDefaultsAndTakesItsNameAsPrototype
     first.Str("").I32(42);
     for (int i = 0; i < 16; ++i)
         first.U8(0);
-    EXPECT_EQ(WriteProcedural(*material), first.data);
+    EXPECT_EQ(WriteObjectStreamed(*material), first.data);
     EXPECT_STREQ(material->GetData().m_PrototypeName.c_str(), "wood");
     ProceduralBytes later = ProceduralBytes().Append(base).Append(fields.data);
     later.Str("wood").I32(42);
     for (int i = 0; i < 16; ++i)
         later.U8(0);
-    EXPECT_EQ(WriteProcedural(*material), later.data);
+    EXPECT_EQ(WriteObjectStreamed(*material), later.data);
 }
 
 TEST_F(ProceduralDataTest, FlagFixUps)
@@ -291,7 +251,7 @@ TEST_F(ProceduralDataTest, FlagFixUps)
     const size_t flagsAt = MaterialBase("m").size() + 4 + 4 + 4 + 4;
     // Writing stores bit 17 and clears it in memory.
     material->GetData().m_Flags = 0x21000;
-    std::vector<uint8_t> bytes = WriteProcedural(*material);
+    std::vector<uint8_t> bytes = WriteObjectStreamed(*material);
     ASSERT_GT(bytes.size(), flagsAt + 4);
     EXPECT_EQ(bytes[flagsAt + 2], 0x02);
     EXPECT_EQ(material->GetData().m_Flags, 0x1000u);
@@ -300,7 +260,7 @@ TEST_F(ProceduralDataTest, FlagFixUps)
     bytes[flagsAt] = 0x01;
     bytes[flagsAt + 2] = 0x02;
     ProceduralMaterial* read = NewMaterial("r");
-    ReadProceduralStreamed(*read, bytes);
+    ReadObjectStreamed(*read, bytes);
     EXPECT_EQ(read->GetData().m_Flags, 0x1000u);
     EXPECT_EQ(read->GetData().m_LoadingBehavior, 1);
 }
@@ -311,7 +271,7 @@ TEST_F(ProceduralDataTest, InputFlagsAreMarkedForApplyingOnRead)
     const std::vector<uint8_t> bytes =
         ProceduralBytes().Append(MaterialBase("m")).Append(MaterialFieldBytes(0x15)).data;
     ProceduralMaterial* material = NewMaterial("m");
-    ReadProceduralStreamed(*material, bytes);
+    ReadObjectStreamed(*material, bytes);
     ASSERT_EQ(material->GetData().m_Inputs.size(), 2u);
     EXPECT_EQ(material->GetData().m_Inputs[0].flags, 0x19u);
 }
@@ -341,13 +301,7 @@ void ReadOldProceduralForm(ProceduralMaterial& material, OldProceduralMaterialFo
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
     generator.TransferRoot(old);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWriter writer(0);
-    writer.GetCachedWriter().InitWrite(sink);
-    old.Transfer(writer);
-    writer.GetCachedWriter().CompleteWriting();
-    ReadProceduralTolerantly(material, tree, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ReadObjectTolerantly(material, tree, WriteStreamed(old));
 }
 } // namespace
 
@@ -380,13 +334,13 @@ TEST_F(ProceduralDataTest, StorageFormatOutsideTheFourBecomesTheFirst)
     for (int32_t stored : {7, -1})
     {
         ProceduralTexture* texture = Produce<ProceduralTexture>();
-        ReadProceduralStreamed(*texture, TextureFieldBytes(stored));
+        ReadObjectStreamed(*texture, TextureFieldBytes(stored));
         EXPECT_EQ(texture->GetOutput().Format, 0) << stored;
     }
     ProceduralTexture* texture = Produce<ProceduralTexture>();
-    ReadProceduralStreamed(*texture, TextureFieldBytes());
+    ReadObjectStreamed(*texture, TextureFieldBytes());
     texture->GetOutput().Format = 5;
-    EXPECT_EQ(WriteProcedural(*texture), TextureFieldBytes(5));
+    EXPECT_EQ(WriteObjectStreamed(*texture), TextureFieldBytes(5));
     EXPECT_EQ(texture->GetOutput().Format, 0);
 }
 

@@ -45,16 +45,6 @@ protected:
         GivePackage(*material, ComputeTestPackage());
         return material;
     }
-    static void AddInput(ProceduralMaterial& material, const char* name, uint32_t id, int internalType,
-                         std::set<uint32_t> altered = {})
-    {
-        SubstanceInput input;
-        input.name = name;
-        input.internalIdentifier = id;
-        input.internalType = internalType;
-        input.alteredTexturesUID = altered;
-        material.GetData().m_Inputs.push_back(input);
-    }
     // A linked copy of the material's data (owned by the caller).
     ProceduralMaterialData* Linked(ProceduralMaterial& material)
     {

@@ -23,16 +23,6 @@ std::vector<uint8_t> LinkTestPackage()
                            {{7, 2, 2, 1}, {9, 1, 1, 2}});
 }
 
-void AddLinkTestInput(ProceduralMaterial& material, const char* name, uint32_t identifier, uint32_t index,
-                      std::set<uint32_t> altered = {})
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalIdentifier = identifier;
-    input.internalIndex = index;
-    input.alteredTexturesUID = altered;
-    material.GetData().m_Inputs.push_back(input);
-}
 
 class SubstanceLinkingTest : public SubstanceSystemTest
 {
@@ -41,8 +31,8 @@ protected:
     {
         ProceduralMaterial* material = MakeMaterial({7, 9});
         material->GetData().m_PrototypeName = prototype;
-        AddLinkTestInput(*material, "first", 1, 0, {7});
-        AddLinkTestInput(*material, "second", 2, 1, {9});
+        AddInput(*material, "first", 1, kSubstanceFloat1, {7}, 0);
+        AddInput(*material, "second", 2, kSubstanceFloat1, {9}, 1);
         return material;
     }
 
@@ -59,6 +49,18 @@ protected:
         }
         system->Pack(list);
         return copies;
+    }
+    // Enables computation and links material on the running worker.
+    bool LinkOverTheWorker(ProceduralMaterial& material)
+    {
+        if (!system->StartWorker())
+            return false;
+        SubstanceCommand enable;
+        enable.kind = kSubstanceEnableComputation;
+        system->QueueToWorker(enable);
+        material.QueueForLinking();
+        RunUntilIdle();
+        return true;
     }
     static void Free(std::vector<ProceduralMaterialData*>& copies)
     {
@@ -164,7 +166,7 @@ TEST_F(SubstanceLinkingTest, EngineInputsUnderBitFiveBecomeLinkerConstants)
 {
     ProceduralMaterial* material = LinkableMaterial();
     GivePackage(*material, LinkTestPackage());
-    AddLinkTestInput(*material, "$randomseed", 5, 2);
+    AddInput(*material, "$randomseed", 5, kSubstanceFloat1, {}, 2);
     material->GetData().m_Inputs.back().value.scalar[0] = 3.7f;
     material->GetData().m_Flags |= kSubstanceApplyEngineInputsOnly;
     LogCapture log;
@@ -292,12 +294,7 @@ TEST_F(SubstanceLinkingTest, LinkedComputedAndDeliveredOverTheWorker)
 {
     ProceduralMaterial* material = LinkableMaterial();
     GivePackage(*material, LinkTestPackage());
-    ASSERT_TRUE(system->StartWorker());
-    SubstanceCommand enable;
-    enable.kind = kSubstanceEnableComputation;
-    system->QueueToWorker(enable);
-    material->QueueForLinking();
-    RunUntilIdle();
+    ASSERT_TRUE(LinkOverTheWorker(*material));
     EXPECT_EQ(engine.Count("EngineRequestOutputs"), 1u);
     EXPECT_EQ(material->GetData().m_Flags & kSubstanceBroken, 0u);
     EXPECT_NE(material->GetData().GetEngineInstance(), nullptr);
@@ -312,12 +309,7 @@ TEST_F(SubstanceLinkingTest, TwoQueuedGenerationsOfALinkedMaterialMakeOneComputa
 {
     ProceduralMaterial* material = LinkableMaterial();
     GivePackage(*material, LinkTestPackage());
-    ASSERT_TRUE(system->StartWorker());
-    SubstanceCommand enable;
-    enable.kind = kSubstanceEnableComputation;
-    system->QueueToWorker(enable);
-    material->QueueForLinking();
-    RunUntilIdle();
+    ASSERT_TRUE(LinkOverTheWorker(*material));
     system->StopWorker();
     ASSERT_NE(material->GetData().GetEngineInstance(), nullptr);
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,20 @@ protected:
             material->GetData().outputs.push_back(output);
         }
         return material;
+    }
+
+    // Adds an input of the given engine identifier, type and graph index that
+    // changes the outputs of the altered UIDs.
+    static void AddInput(ProceduralMaterial& material, const char* name, uint32_t identifier, int internalType,
+                         std::set<uint32_t> altered = {}, uint32_t index = 0)
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.internalIdentifier = identifier;
+        input.internalType = internalType;
+        input.internalIndex = index;
+        input.alteredTexturesUID = altered;
+        material.GetData().m_Inputs.push_back(input);
     }
 
     // Package data holding blob as its assembly, given to material.
