@@ -275,6 +275,9 @@ public:
     SubstanceInput* FindInput(const char* nameOrLabel);
     // False, with a warning, under 'BakeAndDiscard'.
     bool CheckInputsSettable() const;
+    // False, raising an invalid-operation exception to the calling script,
+    // once the material was frozen and released its source data.
+    bool CheckNotFrozen(const char* operation) const;
     void SetInputValue(const char* name, const float value[4]);
     void ApplyInputValue(SubstanceInput& input, SubstanceValue value);
     static void ClampInputValue(const SubstanceInput& input, SubstanceValue& value);
@@ -289,6 +292,11 @@ public:
             --m_PendingGenerations;
     }
     bool IsFailed() const { return (m_Data.m_Flags & kSubstanceBroken) != 0; }
+
+    // Every material's textures after the textures were unloaded from the
+    // device (unload) and are to come back (reload) as a whole: generated
+    // ones generate again, baked ones upload their pixels again.
+    static void ReloadAll(bool unload, bool reload);
 
 private:
     PPtr<SubstanceArchive> m_SubstancePackage;

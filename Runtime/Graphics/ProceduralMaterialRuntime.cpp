@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/SubstanceLinking.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cmath>
@@ -293,6 +294,16 @@ bool ProceduralMaterial::CheckInputsSettable() const
     return false;
 }
 
+bool ProceduralMaterial::CheckNotFrozen(const char* operation) const
+{
+    if ((m_Data.m_Flags & kSubstanceFrozen) == 0)
+        return true;
+    RaiseInvalidOperationException(
+        "ProceduralMaterial %s has been frozen with FreezeAndReleaseSourceData() and %s() cannot be used anymore.",
+        GetName(), operation);
+    return false;
+}
+
 void ProceduralMaterial::SetInputValue(const char* name, const float value[4])
 {
     if (!CheckInputsSettable())
@@ -388,4 +399,47 @@ void ProceduralMaterial::UpdateAnimation(float time)
     const float value[4] = {time, 0.0f, 0.0f, 0.0f};
     SetInputValue("$time", value);
     RebuildTextures();
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool reload)
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<ProceduralMaterial>(), materials, true);
+    if (materials.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr)
+        system->WaitUntilIdle();
+    for (Object* object : materials)
+    {
+        ProceduralMaterial& material = *static_cast<ProceduralMaterial*>(object);
+        bool regenerate = reload;
+        if (unload)
+            for (PPtr<ProceduralTexture>& entry : material.m_Textures)
+            {
+                ProceduralTexture* texture = entry.Get();
+                if (texture == nullptr)
+                    continue;
+                const int32_t state = texture->GetOutput().uploadState;
+                if (state == kSubstanceUploadBaked || state == kSubstanceUploadGenerated)
+                    texture->UnloadFromDevice(true);
+                else
+                    regenerate = false;
+            }
+        material.m_Data.m_Flags |= kSubstanceTextureReload;
+        if (!regenerate || !reload)
+            continue;
+        if (material.m_Data.m_LoadingBehavior == kProceduralLoadingBakeAndDiscard)
+        {
+            for (PPtr<ProceduralTexture>& entry : material.m_Textures)
+                if (ProceduralTexture* texture = entry.Get())
+                    texture->ReloadToDevice();
+            continue;
+        }
+        MarkAllInputsToApply(material.m_Data);
+        material.m_Data.m_Flags |= kSubstanceInputsToReapply | kSubstanceTextureReload;
+        material.RebuildTextures();
+    }
+    if (system != nullptr)
+        system->WaitUntilIdle();
 }

@@ -1,6 +1,7 @@
 // The material's main-thread runtime: clamping of input values, the "$time"
 // animation, BakeAndDiscard inputs and the first rebuild of a clone.
 #include "Runtime/Graphics/Testing/SubstanceTestHost.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,29 @@ TEST_F(ProceduralMaterialRuntimeTest, AClonesFirstRebuildGivesItOwnTexturesNamed
     EXPECT_NE(texture->GetInstanceID(), source->GetTextures()[0].GetInstanceID());
     EXPECT_STREQ(texture->GetName(), "rock_diffuse (Clone)");
     EXPECT_EQ(source->GetTextures()[0]->GetName(), std::string("rock_diffuse"));
+}
+
+TEST_F(ProceduralMaterialRuntimeTest, AFrozenMaterialCannotBeQueued)
+{
+    ProceduralMaterial* material = MakeMaterial({7});
+    material->SetName("frozen");
+    material->GetData().m_Flags |= kSubstanceFrozen;
+    LogCapture log;
+    material->QueueSubstance(false);
+    EXPECT_EQ(log.Count(LogType_Error, "ProceduralMaterial frozen has been frozen with FreezeAndReleaseSourceData() "
+                                       "and QueueSubstance() cannot be used anymore."),
+              1u);
+    EXPECT_EQ(system->GetPendingCommands(), 0);
+}
+
+TEST_F(ProceduralMaterialRuntimeTest, ReloadingAllKeepsPlaceholdersAndMarksTheReload)
+{
+    ProceduralMaterial* material = MakeMaterial({7});
+    material->GetData().m_LoadingBehavior = kProceduralLoadingBakeAndKeep;
+    material->GetTextures()[0]->GetOutput().uploadState = kSubstanceUploadPlaceholder;
+    const int pending = material->GetPendingGenerations();
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_NE(material->GetData().m_Flags & kSubstanceTextureReload, 0u);
+    EXPECT_EQ(material->GetPendingGenerations(), pending);
+    EXPECT_EQ(system->GetPendingCommands(), 0);
 }

@@ -325,3 +325,43 @@ TEST_F(SubstanceLinkingTest, TwoQueuedGenerationsOfALinkedMaterialMakeOneComputa
     RunUntilIdle();
     EXPECT_EQ(material->GetPendingGenerations(), 0);
 }
+
+TEST_F(SubstanceLinkingTest, ReloadingAllTexturesGeneratesTheUnloadedOnesAgain)
+{
+    ProceduralMaterial* material = LinkableMaterial();
+    GivePackage(*material, LinkTestPackage());
+    ASSERT_TRUE(LinkOverTheWorker(*material));
+    ProceduralTexture* texture = material->GetTextures()[0].Get();
+    ASSERT_EQ(texture->GetOutput().uploadState, kSubstanceUploadGenerated);
+    const size_t requests = engine.Count("EngineRequestOutputs");
+
+    ProceduralMaterial::ReloadAll(true, false);
+    EXPECT_FALSE(texture->m_Uploaded);
+    EXPECT_NE(material->GetData().m_Flags & kSubstanceTextureReload, 0u);
+    EXPECT_EQ(engine.Count("EngineRequestOutputs"), requests);
+
+    ProceduralMaterial::ReloadAll(false, true);
+    EXPECT_GT(engine.Count("EngineRequestOutputs"), requests);
+    EXPECT_TRUE(texture->m_Uploaded);
+    EXPECT_EQ(texture->GetTextureParameters().width, 2);
+    EXPECT_EQ(material->GetPendingGenerations(), 0);
+}
+
+TEST_F(SubstanceLinkingTest, ReleasingInstanceMemoryFreesTheUsersImageCopies)
+{
+    ProceduralMaterial* material = LinkableMaterial();
+    GivePackage(*material, LinkTestPackage());
+    ASSERT_TRUE(LinkOverTheWorker(*material));
+    SubstanceImageInput image;
+    image.image = NewSharedObject<SubstanceBuffer>(kMemSubstance);
+    material->GetData().imageInputs.push_back(image);
+    SubstanceCommand user;
+    user.kind = kSubstanceRegisterMaterialHandle;
+    user.id = material->GetInstanceID();
+    user.reference = static_cast<SubstanceEngineInstance*>(material->GetData().GetEngineInstance())->handle;
+    system->PostToMain(user, true);
+    system->Update(true);
+    material->QueueSubstance(true);
+    EXPECT_EQ(material->GetData().imageInputs[0].image, nullptr);
+    RunUntilIdle();
+}

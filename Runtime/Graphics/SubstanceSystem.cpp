@@ -457,13 +457,15 @@ void SubstanceSystem::ReleaseEngineHandle(SubstancePlatform::EngineHandle handle
 
 void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool release)
 {
-    if (material.IsFailed())
+    if (material.IsFailed() || !material.CheckNotFrozen("QueueSubstance"))
         return;
     ProceduralMaterialData& data = material.GetData();
     auto* instance = static_cast<SubstanceEngineInstance*>(data.GetEngineInstance());
     const InstanceID id = material.GetInstanceID();
     if (instance != nullptr && instance->handle != 0)
     {
+        if (release)
+            ReleaseInputImages(instance->handle);
         const uint32_t kind = release ? kSubstanceReleaseInstanceMemory : kSubstanceCompute;
         for (SubstanceCommand& queued : m_ToWorker)
         {
@@ -490,6 +492,22 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool release)
         data.m_Flags |= kSubstanceGenerationRequested;
     if (QueueForLinking(material) && data.m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
         material.DecrementPendingGenerations();
+}
+
+void SubstanceSystem::ReleaseInputImages(SubstancePlatform::EngineHandle handle)
+{
+    for (InstanceID user : m_HandleUsers[handle])
+    {
+        Object* object = FindObjectInRegistry(user);
+        if (object == nullptr || !object->Is<ProceduralMaterial>())
+            continue;
+        for (SubstanceImageInput& input : static_cast<ProceduralMaterial*>(object)->GetData().imageInputs)
+            if (input.image != nullptr)
+            {
+                input.image->ReleaseThreadSafe();
+                input.image = nullptr;
+            }
+    }
 }
 
 bool SubstanceSystem::QueueForLinking(ProceduralMaterial& material)

@@ -197,6 +197,8 @@ public:
     void AddAnimatedMaterial(InstanceID material);
     void RemoveAnimatedMaterial(InstanceID material);
     // The material no longer uses handle.
+    // Frees the image copies held by the materials that use handle.
+    void ReleaseInputImages(SubstancePlatform::EngineHandle handle);
     void ForgetHandleUser(SubstancePlatform::EngineHandle handle, InstanceID material);
     const dynamic_array<InstanceID>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
     // Where the animation step takes the frame time (seconds); none: 0.
