@@ -582,6 +582,8 @@ void SubstanceSystem::LinkPending()
     if (m_PendingLinks.empty())
         return;
     PackSubstances(m_PendingLinks);
+    // Read before the copies are posted: the main thread may free them at once.
+    const InstanceID lastOwner = m_PendingLinks.back()->owner;
     bool releaseAfter = false;
     for (ProceduralMaterialData* copy : m_PendingLinks)
     {
@@ -601,7 +603,7 @@ void SubstanceSystem::LinkPending()
     {
         SubstanceCommand release;
         release.kind = kSubstanceReleaseAfterBatch;
-        release.id = m_PendingLinks.back()->owner;
+        release.id = lastOwner;
         PostToMain(release, true);
     }
     m_PendingLinks.clear();
