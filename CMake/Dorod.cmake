@@ -326,7 +326,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
-    ShaderSubProgramBinaryFuzzer
+    ShaderSubProgramBinaryFuzzer SubstanceOutputCacheFuzzer
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests PolygonCollider2DBuildFuzzer)
@@ -347,6 +347,8 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
+# the procedural-material glue with its worker thread over the fake engine
+list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -468,6 +470,8 @@ set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
+# The procedural-material engine and linker the glue calls (null and fake).
+list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

@@ -186,6 +186,13 @@ LightmapSettings* GetLightmapSettings()
     return manager != nullptr && manager->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(manager) : nullptr;
 }
 
+const GISettings& GetGISettings()
+{
+    static const GISettings kDefaultGISettings;
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->GetGISettings() : kDefaultGISettings;
+}
+
 void RegisterClass_LightmapSettings()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<LightmapSettings>(157, "LightmapSettings", "");

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -33,32 +34,26 @@ struct LightmapData
 // The global-illumination switches and scales the runtime reads.
 struct GISettings
 {
+    GISettings() = default;
+
     float m_BounceScale = 1.0f;
     float m_IndirectOutputScale = 1.0f;
     float m_AlbedoBoost = 1.0f;
     float m_TemporalCoherenceThreshold = 1.0f;
-    int32_t m_EnvironmentLightingMode = 0;
+    uint32_t m_EnvironmentLightingMode = 0;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
 
     static const char* GetTypeString() { return "GISettings"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-};
 
-// Where one renderer sits in the realtime lightmaps (not stored here: the
-// realtime global-illumination data fills it).
-struct EnlightenRendererInformation
-{
-    PPtr<Object> renderer;
-    Vector4f dynamicLightmapSTInSystem;
-    int32_t systemId = 0;
-    Hash128 instanceHash;
-};
-
-struct EnlightenSceneMapping
-{
-    dynamic_array<EnlightenRendererInformation> m_Renderers;
+    // Realtime lightmaps on, and the environment lit in realtime: mode 0, or
+    // no baked lightmaps to take it from.
+    bool UsesRealtimeEnvironmentLighting() const
+    {
+        return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps);
+    }
 };
 
 // The lightmap data that copies of the settings share until one of them
@@ -70,6 +65,9 @@ public:
     // A copy of other under label, with a count of 1.
     SharedLightmapSettingsData(MemLabel label, const SharedLightmapSettingsData& other);
 
+    // The record opens with four ints: 6, 1, then the two modes.
+    int32_t m_StateVersion = 6;
+    int32_t m_StateFlags = 1;
     // Not stored: set from the stored mode when the data is prepared.
     int32_t secondLightmapsMode = 1;
     int32_t m_LightmapsMode = 1;
@@ -133,6 +131,9 @@ private:
 // The lightmap settings of the current scene (game-manager entry 26), or
 // null. Main thread.
 LightmapSettings* GetLightmapSettings();
+// The GI settings of the current lightmap settings; the defaults when the
+// scene has none. Main thread.
+const GISettings& GetGISettings();
 // Installs (or, with false, removes) the scene-lighting source that answers
 // the current lightmap settings; the render settings' class set-up and
 // clean-up call it. Main thread.

@@ -139,3 +139,59 @@ TEST_F(LightmapSettingsTest, ClosingFixUpTurnsModeTwoIntoBakedOnly)
     }
 }
 } // namespace
+
+TEST(LightmapSettingsDefaultsTest, NewSettingsHoldTheDefaults)
+{
+    StartEngineClassesForTests();
+    LightmapSettings* fresh = static_cast<LightmapSettings*>(Object::Produce(
+        TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetLightProbes().GetInstanceID(), kInstanceIDNone);
+    EXPECT_TRUE(fresh->GetLightmaps().empty());
+    EXPECT_TRUE(fresh->GetUseShadowmask());
+    const EnlightenSceneMapping& mapping = fresh->m_EnlightenSceneMapping;
+    EXPECT_TRUE(mapping.m_Renderers.empty() && mapping.m_Systems.empty() && mapping.m_Probesets.empty() &&
+                mapping.m_SystemAtlases.empty() && mapping.m_TerrainChunks.empty() && mapping.m_SceneRanges.empty());
+    const SharedLightmapSettingsData* state = fresh->GetSharedData();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->m_StateVersion, 6);
+    EXPECT_EQ(state->m_StateFlags, 1);
+    EXPECT_EQ(state->secondLightmapsMode, 1);
+    EXPECT_EQ(state->m_LightmapsMode, 1);
+    EXPECT_TRUE(state->lightmapTextures.empty());
+
+    const GISettings& gi = fresh->GetGISettings();
+    EXPECT_EQ(gi.m_BounceScale, 1.0f);
+    EXPECT_EQ(gi.m_IndirectOutputScale, 1.0f);
+    EXPECT_EQ(gi.m_AlbedoBoost, 1.0f);
+    EXPECT_EQ(gi.m_TemporalCoherenceThreshold, 1.0f);
+    EXPECT_EQ(gi.m_EnvironmentLightingMode, 0u);
+    EXPECT_TRUE(gi.m_EnableBakedLightmaps);
+    EXPECT_TRUE(gi.m_EnableRealtimeLightmaps);
+    EXPECT_TRUE(gi.UsesRealtimeEnvironmentLighting());
+    DestroySingleObject(fresh);
+
+    // Without a scene's settings the accessor answers the defaults.
+    EXPECT_TRUE(GetGISettings().UsesRealtimeEnvironmentLighting());
+}
+
+TEST(LightmapSettingsDefaultsTest, RealtimeEnvironmentLightingPredicate)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool baked, realtime, expected;
+    };
+    const Case cases[] = {
+        {0, true, true, true},   {1, true, true, false},  {1, false, true, true},
+        {0, true, false, false}, {1, false, false, false}, {0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GISettings gi;
+        gi.m_EnvironmentLightingMode = c.mode;
+        gi.m_EnableBakedLightmaps = c.baked;
+        gi.m_EnableRealtimeLightmaps = c.realtime;
+        EXPECT_EQ(gi.UsesRealtimeEnvironmentLighting(), c.expected) << c.mode << c.baked << c.realtime;
+    }
+}

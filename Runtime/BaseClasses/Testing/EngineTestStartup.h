@@ -9,3 +9,9 @@
 // Safe to call from every test that needs the engine classes; the work is
 // done by the first call. Main thread.
 void StartEngineClassesForTests();
+
+// Adds the registration function of a class the player leaves unregistered;
+// StartEngineClassesForTests runs it after the engine classes. Call before
+// the first StartEngineClassesForTests (a test file's static initialiser);
+// a function added twice runs once.
+void AddTestClassRegistration(void (*registration)());

@@ -1,0 +1,141 @@
+// EnlightenSceneMapping: which renderers belong to which realtime-GI system,
+// where each system lies in its lightmap atlas, the probe sets, and how
+// terrains are split into systems. The lightmap settings of the loaded scenes
+// hold one; an additively loaded scene merges its mapping in, and unloading
+// it takes that part out again, telling the caller how to shift the realtime
+// lightmap indices of the remaining renderers.
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
+
+#include <utility>
+
+class Object;
+
+// Where one renderer sits in the realtime lightmaps.
+struct EnlightenRendererInformation
+{
+    PPtr<Object> renderer;
+    Vector4f dynamicLightmapSTInSystem{1.0f, 1.0f, 0.0f, 0.0f};
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+};
+
+struct EnlightenSystemInformation
+{
+    int32_t rendererIndex = 0; // first renderer of the system
+    int32_t rendererSize = 0;  // number of renderers
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+};
+
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+};
+
+// A terrain's systems: numChunksInX × numChunksInY consecutive systems from
+// firstSystemId, row by row.
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+};
+
+// The part of the mapping one loaded scene contributed.
+struct EnlightenSceneRange
+{
+    int32_t sceneHandle = 0;
+    int32_t firstSystem = 0;
+    int32_t systemCount = 0;
+    int32_t firstProbeset = 0;
+    int32_t probesetCount = 0;
+};
+
+// Index of the range with that scene handle, -1 when none.
+int FindSceneRange(const dynamic_array<EnlightenSceneRange>& ranges, int32_t sceneHandle);
+
+class EnlightenSceneMapping
+{
+public:
+    EnlightenSceneMapping() = default;
+
+    // ---- Queries: an empty answer rather than a failure -------------------
+    // The first renderer record of the system, null outside the systems.
+    const EnlightenRendererInformation* GetSystemRenderers(int systemIndex) const;
+    int GetSystemRendererCount(int systemIndex) const;
+    // Through the renderer index (BuildRendererIndex); null when absent.
+    const EnlightenRendererInformation* GetRendererInformation(int32_t rendererInstanceID) const;
+    // The input hash of the renderer's system; the zero hash when absent.
+    Hash128 GetInputSystemHash(int32_t rendererInstanceID) const;
+    void GetRadiositySystemHashes(dynamic_array<Hash128>& out) const;
+    void GetProbesetHashes(dynamic_array<Hash128>& out) const;
+    // The first system with that input hash: its index (-1) or record (null).
+    int FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* GetSystemInformation(const Hash128& inputSystemHash) const;
+    // The atlas at the system's atlas index; null for a null system, an
+    // unmatched hash or an atlas index outside the atlases.
+    const EnlightenSystemAtlasInformation* GetAtlasInformation(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* GetAtlasInformation(const Hash128& inputSystemHash) const;
+    int FindSceneRange(int32_t sceneHandle) const { return ::FindSceneRange(m_SceneRanges, sceneHandle); }
+    // The first terrain entry whose first system's first renderer is this one.
+    bool GetTerrainChunks(int32_t rendererInstanceID, int& firstSystem, int& numChunksInX, int& numChunksInY) const;
+    // The scale-offset of the terrain chunk whose system has that input hash.
+    bool GetTerrainChunkUVScaleOffset(int32_t rendererInstanceID, const Hash128& inputSystemHash,
+                                      Vector4f& scaleOffset) const;
+    // The first terrain entry whose first system has that input hash.
+    bool GetTerrainChunkCounts(const Hash128& inputSystemHash, int& numChunksInX, int& numChunksInY) const;
+
+    // ---- Changes ----------------------------------------------------------
+    // (instance id, renderer index) of every renderer, sorted by id; a
+    // repeated id keeps its lowest index.
+    void BuildRendererIndex();
+    // One range over everything (when there is anything) for sceneHandle.
+    void ResetSceneRanges(int32_t sceneHandle);
+    void AddSceneRange(int32_t sceneHandle, int32_t firstSystem, int32_t systemCount, int32_t firstProbeset,
+                       int32_t probesetCount);
+    // Appends other's data as the scene sceneHandle, rebasing its indices.
+    void AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // Removes scene range k with its renderers, systems, atlases, terrain
+    // entries and probe sets. Answers (first realtime lightmap index to shift,
+    // shift): renderers' realtime indices at or above the first index move by
+    // the shift. (-1, 0) when nothing later moves. A range whose indices do
+    // not fit the arrays is refused with an error and changes nothing.
+    std::pair<int, int> RemoveScene(int k);
+
+    dynamic_array<EnlightenRendererInformation> m_Renderers;
+    dynamic_array<EnlightenSystemInformation> m_Systems;
+    dynamic_array<Hash128> m_Probesets;
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
+    dynamic_array<EnlightenSceneRange> m_SceneRanges;
+
+private:
+    struct RendererIndexEntry
+    {
+        int32_t instanceID;
+        int32_t rendererIndex;
+    };
+    dynamic_array<RendererIndexEntry> m_RendererIndex;
+};
+
+// The renderer's scale-offset relative to its own realtime one: the record's
+// "dynamicLightmapSTInSystem" when ownScaleOffset is null (the object has
+// none), else that value undone by the object's own scale-offset.
+Vector4f GetRelativeLightmapScaleOffset(const Vector4f* ownScaleOffset, const EnlightenRendererInformation& info);
+
+// Applies RemoveScene's answer to one realtime lightmap index: indices at or
+// above firstIndex move by shift, the special values 0xFFFE and 0xFFFF never.
+uint16_t ShiftRealtimeLightmapIndex(uint16_t index, int firstIndex, int shift);
+
+// Every renderer object that is not persistent (not from an asset file).
+void CollectSceneRenderers(dynamic_array<Object*>& out);
