@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
@@ -27,7 +28,10 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -245,6 +249,57 @@ TEST_F(ManagedImmediateBindings, SetPassChecksThePassAndRecordsTheState)
                   1u);
     }
     EXPECT_EQ(GetLastPassRecord().material, kInstanceIDNone) << "a refused pass records nothing";
+}
+
+TEST_F(ManagedImmediateBindings, SetPassRefusesAPassTheQualityLevelLeavesOut)
+{
+    QualitySettings* previous = GetQualitySettingsPtr();
+    QualitySettings& settings = *static_cast<QualitySettings*>(
+        ObjectFactoryHelper<QualitySettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&settings);
+    Own(&settings);
+    if (settings.GetLevelCount() == 0)
+        QualitySettings::InitializeDefaults(settings.GetLevelsWritable());
+    ASSERT_TRUE(SetGameManager(kQualitySettingsManager, &settings));
+    struct RestoreQualitySettings
+    {
+        QualitySettings* previous;
+        ~RestoreQualitySettings() { SetGameManager(kQualitySettingsManager, previous); }
+    } restore{previous};
+    if (!IsShaderLabInitialized())
+        InitializeShaderLab();
+
+    // A shader whose second pass asks for soft vegetation.
+    Shader* shader = Own(static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    SerializedSubShader sub;
+    for (const char* options : {"", "SoftVegetation"})
+    {
+        SerializedPass pass;
+        pass.m_Type = kPassTypeNormal;
+        pass.m_State.zClip.val = 1.0f;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+        pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+        if (options[0] != 0)
+            pass.m_State.m_Tags.tags[GetShaderTagID("RequireOptions")] = GetShaderTagID(options);
+        sub.m_Passes.push_back(pass);
+    }
+    shader->GetParsedForm()->m_SubShaders.push_back(sub);
+    shader->GetParsedForm()->m_Name = "Test/Vegetation";
+    shader->SetShaderIsBaked(true);
+    ASSERT_TRUE(shader->EnsureRuntimeForm());
+    Material* material = Own(Material::CreateMaterial(shader, 0));
+    auto* self = static_cast<Material_o*>(GetOrCreateScriptingWrapper(material));
+    ASSERT_EQ(self->get_passCount(), 2);
+
+    settings.GetCurrentWritable().softVegetation = false;
+    SetLastPassRecord(kInstanceIDNone, 0, kInstanceIDNone);
+    EXPECT_FALSE(self->SetPass(1));
+    EXPECT_EQ(GetLastPassRecord().material, kInstanceIDNone) << "a pass left out records nothing";
+    settings.GetCurrentWritable().softVegetation = true;
+    self->SetPass(1);
+    EXPECT_EQ(GetLastPassRecord().material, material->GetInstanceID());
 }
 
 TEST_F(ManagedImmediateBindings, GpuProjectionFollowsTheClipSpaceFlag)

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Graphics/MaterialBindings.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -159,6 +160,9 @@ ScriptingBool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, material->GetInstanceID());
         return BoolToScriptingBool(false);
     }
+    // A pass the current quality level leaves out is not applied.
+    if (!IsShaderPassAllowedByQuality(pass, *material))
+        return BoolToScriptingBool(false);
     const int32_t mask = material->SetPass(pass, GetGlobalShaderState());
     SetLastPassRecord(material->GetInstanceID(), mask, material->GetShaderInstanceID());
     return BoolToScriptingBool(mask != -1);
