@@ -86,9 +86,14 @@ mtl::CommandBuffer* CurrentMetalCommandBufferForShell()
 }
 } // namespace
 
+// The plug-in table is registered with the factory, whatever renderer is
+// chosen later (and so this object file always brings its registration).
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+
 void InstallGfxDeviceFactoryMetal()
 {
     SetGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetalForRenderer);
+    RegisterMetalPluginInterface();
 }
 
 void RemoveGfxDeviceFactoryMetal()
