@@ -340,6 +340,8 @@ list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 # the Metal program blob fuzzer
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
+# The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
+list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads

@@ -870,7 +870,12 @@ bool BlitSpan(const char* selector, const Texture* texture, uint32_t slice, uint
         return false;
     }
     const uint32_t w = texture->LevelWidth(level), h = texture->LevelHeight(level), d = texture->LevelDepth(level);
-    if (uint64_t(origin.x) + size.width > w || uint64_t(origin.y) + size.height > h ||
+    // A block format's region may reach to the end of the last block of a
+    // level smaller than one block.
+    const PixelFormatInfo blocks = GetPixelFormatInfo(texture->GetPixelFormat());
+    const uint64_t blockW = std::max<uint32_t>(blocks.blockWidth, 1), blockH = std::max<uint32_t>(blocks.blockHeight, 1);
+    const uint64_t roundedW = (w + blockW - 1) / blockW * blockW, roundedH = (h + blockH - 1) / blockH * blockH;
+    if (uint64_t(origin.x) + size.width > roundedW || uint64_t(origin.y) + size.height > roundedH ||
         uint64_t(origin.z) + std::max<uint32_t>(size.depth, 1) > d)
     {
         ReportRejected(selector, "region outside the level");

@@ -86,9 +86,14 @@ mtl::CommandBuffer* CurrentMetalCommandBufferForShell()
 }
 } // namespace
 
+// The plug-in table is registered with the factory, whatever renderer is
+// chosen later (and so this object file always brings its registration).
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+
 void InstallGfxDeviceFactoryMetal()
 {
     SetGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetalForRenderer);
+    RegisterMetalPluginInterface();
 }
 
 void RemoveGfxDeviceFactoryMetal()
@@ -561,14 +566,49 @@ void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int, i
 void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t) {}
 void GfxDeviceMetal::DeleteTexture(TextureID) {}
 
-bool GfxDeviceMetal::CaptureScreenshot(int, int, int, int, uint8_t*)
+// ---- Readback and grab (MetalReadback.h) ----------------------------------
+// Kept together with their includes, so that this block stays apart from the
+// drawing code around it.
+#include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
+#include "Runtime/GfxDevice/metal/MetalReadback.h"
+
+namespace
 {
-    return false;
+MetalReadbackState MakeMetalReadbackState(MetalCommandContext& context, bool& renderPassOpen,
+                                          const RenderTargetSetup& targets, bool invertProjection)
+{
+    MetalReadbackState state{MetalCopyTarget{context, renderPassOpen, &MetalFinalBlitShaderCopy, &context}};
+    state.color = targets.colorCount > 0 ? static_cast<RenderSurfaceMetal*>(targets.color[0]) : nullptr;
+    state.depth = static_cast<RenderSurfaceMetal*>(targets.depth);
+    state.cubeFace = targets.cubemapFace;
+    state.invertProjection = invertProjection;
+    return state;
+}
+} // namespace
+
+bool GfxDeviceMetal::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    MetalReadbackState state =
+        MakeMetalReadbackState(m_Context, m_RenderPassOpen, m_ActiveTargets, GetInvertProjectionMatrix());
+    return CaptureMetalScreenshot(state, static_cast<RenderSurfaceMetal*>(m_BackBufferColor), left, bottom, width,
+                                  height, rgba32);
 }
 
-bool GfxDeviceMetal::ReadbackImage(uint8_t*, int, int, int, int, int, int)
+bool GfxDeviceMetal::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
+                                   int format)
 {
-    return false;
+    const ImageReference image(width, height, stride, TextureFormat(format), destination);
+    return ReadbackMetalImage(
+        MakeMetalReadbackState(m_Context, m_RenderPassOpen, m_ActiveTargets, GetInvertProjectionMatrix()), image,
+        left, bottom, width, height, 0, 0);
 }
 
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) {}
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
+                                           int height)
+{
+    // The pass is opened by the draw path once it exists; without an open
+    // render encoder the grab does nothing.
+    GrabMetalIntoRenderTexture(
+        MakeMetalReadbackState(m_Context, m_RenderPassOpen, m_ActiveTargets, GetInvertProjectionMatrix()),
+        static_cast<RenderSurfaceMetal*>(color.object), x, y, width, height);
+}
