@@ -115,29 +115,10 @@ void CmdReader::Fail(const char* what)
     m_Ok = false;
 }
 
-uint32_t CmdReader::ReleaseStep() const
-{
-    return m_Stream.GetHalfSize() / 8;
-}
-
 void CmdReader::Release()
 {
     m_Stream.ReleaseReads();
     m_Unreleased = 0;
-}
-
-uint32_t CmdReader::ReadId()
-{
-    m_Copies.clear();
-    m_HoldsRun = false;
-    // The previous command is done with: give its room back once enough has
-    // gathered (a release is a full barrier; one per command would halve
-    // the reader's speed).
-    if (m_Ok && m_Unreleased >= ReleaseStep())
-        Release();
-    uint32_t id = 0;
-    u32(id);
-    return m_Ok ? id : 0;
 }
 
 void CmdReader::raw(void* record, uint32_t size)

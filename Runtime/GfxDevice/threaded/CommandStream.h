@@ -167,7 +167,20 @@ public:
     // command, everything before its first inline run is given back before
     // a large run (the fields are copies), so a run of up to half the ring
     // always fits.
-    uint32_t ReadId();
+    uint32_t ReadId()
+    {
+        if (!m_Copies.empty())
+            m_Copies.clear();
+        m_HoldsRun = false;
+        // The previous command is done with: give its room back once enough
+        // has gathered (a release is a full barrier; one per command would
+        // halve the reader's speed).
+        if (m_Ok && m_Unreleased >= ReleaseStep())
+            Release();
+        uint32_t id = 0;
+        u32(id);
+        return m_Ok ? id : 0;
+    }
     template <class Payload>
     bool Read(Payload& payload)
     {
@@ -257,7 +270,7 @@ private:
     }
     const void* Inline(uint64_t size);
     void Fail(const char* what);
-    uint32_t ReleaseStep() const;
+    uint32_t ReleaseStep() const { return m_Stream.GetHalfSize() / 8; }
     void Release();
 
     ThreadedStreamBuffer& m_Stream;
