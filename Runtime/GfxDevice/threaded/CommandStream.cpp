@@ -45,7 +45,7 @@ void CmdWriter::Inline(const void* data, uint64_t size)
     uint8_t* slot = Reserve(padded);
     if (slot == nullptr)
         return;
-    std::memcpy(slot, data, length);
+    ThreadedStreamBuffer::CopyIn(slot, data, length);
     std::memset(slot + length, 0, padded - length);
 }
 
