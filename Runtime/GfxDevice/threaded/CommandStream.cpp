@@ -49,17 +49,6 @@ void CmdWriter::Inline(const void* data, uint64_t size)
     std::memset(slot + length, 0, padded - length);
 }
 
-bool CmdWriter::count(int32_t& n, int32_t maximum)
-{
-    if (n < 0 || n > maximum)
-    {
-        Fail("a count out of range");
-        return false;
-    }
-    i32(n);
-    return m_Ok;
-}
-
 bool CmdWriter::a8Count(uint64_t& n, uint64_t maximum)
 {
     if (n > maximum)
@@ -121,7 +110,7 @@ void CmdReader::Release()
     m_Unreleased = 0;
 }
 
-void CmdReader::raw(void* record, uint32_t size)
+void CmdReader::RawSlow(void* record, uint32_t size)
 {
     const void* source = Inline(size);
     if (source != nullptr)
@@ -139,27 +128,8 @@ const void* CmdReader::Inline(uint64_t size)
         Fail("a run larger than any buffer");
         return nullptr;
     }
-    // Everything before the command's first inline run has been copied out:
-    // before a large run give it back, so that the writer has the whole ring
-    // but this run.
-    if (!m_HoldsRun)
-    {
-        if (m_Unreleased + size >= ReleaseStep())
-            Release();
-        m_HoldsRun = true;
-    }
+    NoteRun(size);
     return Reserve(static_cast<uint32_t>(AlignUp4(size)));
-}
-
-bool CmdReader::count(int32_t& n, int32_t maximum)
-{
-    i32(n);
-    if (m_Ok && (n < 0 || n > maximum))
-    {
-        Fail("a count out of range");
-        n = 0;
-    }
-    return m_Ok;
 }
 
 bool CmdReader::a8Count(uint64_t& n, uint64_t maximum)
