@@ -148,6 +148,12 @@ public:
     // alignment or a chunk that cannot fit the buffer.
     bool WriteStreamingData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize);
 
+    // Copies size bytes into the buffer at destination for the reader: large
+    // blocks bypass the writer's caches (the reader's thread takes them from
+    // memory rather than from the writer's core), small ones are a memcpy.
+    // Ordered before the next publish. Writer's thread.
+    static void CopyIn(void* destination, const void* source, size_t size);
+
     // --- Reader side (one thread) ---
 
     // Waits (mode 0) for the next item of size bytes at the position aligned

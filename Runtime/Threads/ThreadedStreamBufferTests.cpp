@@ -588,3 +588,31 @@ TEST(ThreadedStreamBuffer, BadArgumentsAreLoggedAndLeaveTheBufferWorking)
     EXPECT_EQ(5u, value);
 }
 }
+
+// Large blocks take the cache-bypassing copy: every start offset against
+// the 16-byte boundary and every tail length arrive exact, and the bytes
+// around the destination stay as they were.
+TEST(ThreadedStreamBuffer, CopyInKeepsEveryByteOfLargeAndSmallBlocks)
+{
+    const uint32_t sizes[] = {0, 3, 4095, 4096, 4097, 4096 + 63, 20000 + 5};
+    std::vector<uint8_t> source(20100);
+    FillItem(source.data(), static_cast<uint32_t>(source.size()), 7);
+    for (uint32_t size : sizes)
+    {
+        for (uint32_t offset = 0; offset < 17; ++offset)
+        {
+            std::vector<uint8_t> target(size + 64, 0xCD);
+            uint8_t* destination = target.data() + 16 + offset;
+            // The vector's data is 16-aligned; the offset walks the boundary.
+            destination -= reinterpret_cast<uintptr_t>(target.data()) & 15;
+            const size_t at = static_cast<size_t>(destination - target.data());
+            TSB::CopyIn(destination, source.data() + offset, size);
+            ASSERT_EQ(0, std::memcmp(destination, source.data() + offset, size)) << size << " bytes at offset " << offset;
+            for (size_t i = 0; i < target.size(); ++i)
+            {
+                const bool outside = i < at || i >= at + size;
+                ASSERT_TRUE(!outside || target[i] == 0xCD) << "byte " << i << " of " << size << " at offset " << offset;
+            }
+        }
+    }
+}

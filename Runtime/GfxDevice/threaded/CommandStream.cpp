@@ -45,19 +45,8 @@ void CmdWriter::Inline(const void* data, uint64_t size)
     uint8_t* slot = Reserve(padded);
     if (slot == nullptr)
         return;
-    std::memcpy(slot, data, length);
+    ThreadedStreamBuffer::CopyIn(slot, data, length);
     std::memset(slot + length, 0, padded - length);
-}
-
-bool CmdWriter::count(int32_t& n, int32_t maximum)
-{
-    if (n < 0 || n > maximum)
-    {
-        Fail("a count out of range");
-        return false;
-    }
-    i32(n);
-    return m_Ok;
 }
 
 bool CmdWriter::a8Count(uint64_t& n, uint64_t maximum)
@@ -115,32 +104,13 @@ void CmdReader::Fail(const char* what)
     m_Ok = false;
 }
 
-uint32_t CmdReader::ReleaseStep() const
-{
-    return m_Stream.GetHalfSize() / 8;
-}
-
 void CmdReader::Release()
 {
     m_Stream.ReleaseReads();
     m_Unreleased = 0;
 }
 
-uint32_t CmdReader::ReadId()
-{
-    m_Copies.clear();
-    m_HoldsRun = false;
-    // The previous command is done with: give its room back once enough has
-    // gathered (a release is a full barrier; one per command would halve
-    // the reader's speed).
-    if (m_Ok && m_Unreleased >= ReleaseStep())
-        Release();
-    uint32_t id = 0;
-    u32(id);
-    return m_Ok ? id : 0;
-}
-
-void CmdReader::raw(void* record, uint32_t size)
+void CmdReader::RawSlow(void* record, uint32_t size)
 {
     const void* source = Inline(size);
     if (source != nullptr)
@@ -158,27 +128,8 @@ const void* CmdReader::Inline(uint64_t size)
         Fail("a run larger than any buffer");
         return nullptr;
     }
-    // Everything before the command's first inline run has been copied out:
-    // before a large run give it back, so that the writer has the whole ring
-    // but this run.
-    if (!m_HoldsRun)
-    {
-        if (m_Unreleased + size >= ReleaseStep())
-            Release();
-        m_HoldsRun = true;
-    }
+    NoteRun(size);
     return Reserve(static_cast<uint32_t>(AlignUp4(size)));
-}
-
-bool CmdReader::count(int32_t& n, int32_t maximum)
-{
-    i32(n);
-    if (m_Ok && (n < 0 || n > maximum))
-    {
-        Fail("a count out of range");
-        n = 0;
-    }
-    return m_Ok;
 }
 
 bool CmdReader::a8Count(uint64_t& n, uint64_t maximum)

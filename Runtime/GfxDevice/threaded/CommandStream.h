@@ -107,7 +107,15 @@ public:
         uint32_t zero = 0;
         Put(&zero, 4);
     }
-    void raw(void* record, uint32_t size) { Inline(record, size); }
+    void raw(void* record, uint32_t size)
+    {
+        // Records of whole words (every record the protocol has) are plain
+        // fields; the rest takes the run's path and its padding.
+        if (size != 0 && (size & 3) == 0 && size <= ThreadedStreamBuffer::kMaxBufferSize && record != nullptr)
+            Put(record, size);
+        else
+            Inline(record, size);
+    }
 
     // Sizes and counts: plain fields here (the test filler gives them chosen values).
     void size32(int32_t& v) { i32(v); }
@@ -115,7 +123,16 @@ public:
     void factor32(int32_t& v) { i32(v); }
     void a8Size(uint64_t& v) { a8(v); }
     void p8Size(uint64_t& v) { p8(v); }
-    bool count(int32_t& n, int32_t maximum);
+    bool count(int32_t& n, int32_t maximum)
+    {
+        if (n < 0 || n > maximum)
+        {
+            Fail("a count out of range");
+            return false;
+        }
+        i32(n);
+        return m_Ok;
+    }
     bool a8Count(uint64_t& n, uint64_t maximum);
     void external(uint64_t&, const void*) {}
     void externalCounts(uint32_t (&)[5], const void*) {}
@@ -167,7 +184,20 @@ public:
     // command, everything before its first inline run is given back before
     // a large run (the fields are copies), so a run of up to half the ring
     // always fits.
-    uint32_t ReadId();
+    uint32_t ReadId()
+    {
+        if (!m_Copies.empty())
+            m_Copies.clear();
+        m_HoldsRun = false;
+        // The previous command is done with: give its room back once enough
+        // has gathered (a release is a full barrier; one per command would
+        // halve the reader's speed).
+        if (m_Ok && m_Unreleased >= ReleaseStep())
+            Release();
+        uint32_t id = 0;
+        u32(id);
+        return m_Ok ? id : 0;
+    }
     template <class Payload>
     bool Read(Payload& payload)
     {
@@ -210,14 +240,36 @@ public:
             gap4();
     }
     void gap4() { Reserve(4); }
-    void raw(void* record, uint32_t size);
+    void raw(void* record, uint32_t size)
+    {
+        // Whole-word records are fields of the command; like any inline run
+        // they first give back what came before (see Inline).
+        if (m_Ok && size != 0 && (size & 3) == 0 && size <= ThreadedStreamBuffer::kMaxBufferSize)
+        {
+            NoteRun(size);
+            Get(record, size);
+        }
+        else
+        {
+            RawSlow(record, size);
+        }
+    }
 
     void size32(int32_t& v) { i32(v); }
     void size32(uint32_t& v) { u32(v); }
     void factor32(int32_t& v) { i32(v); }
     void a8Size(uint64_t& v) { a8(v); }
     void p8Size(uint64_t& v) { p8(v); }
-    bool count(int32_t& n, int32_t maximum);
+    bool count(int32_t& n, int32_t maximum)
+    {
+        i32(n);
+        if (m_Ok && (n < 0 || n > maximum))
+        {
+            Fail("a count out of range");
+            n = 0;
+        }
+        return m_Ok;
+    }
     bool a8Count(uint64_t& n, uint64_t maximum);
     void external(uint64_t& value, const void* buffer)
     {
@@ -255,9 +307,22 @@ private:
         else
             std::memset(value, 0, size);
     }
+    // The first inline run of a command: everything before it has been
+    // copied out, so when the run would pass the release step, give that
+    // back first, and the writer has the whole ring but this run.
+    void NoteRun(uint64_t size)
+    {
+        if (!m_HoldsRun)
+        {
+            if (m_Unreleased + size >= ReleaseStep())
+                Release();
+            m_HoldsRun = true;
+        }
+    }
+    void RawSlow(void* record, uint32_t size);
     const void* Inline(uint64_t size);
     void Fail(const char* what);
-    uint32_t ReleaseStep() const;
+    uint32_t ReleaseStep() const { return m_Stream.GetHalfSize() / 8; }
     void Release();
 
     ThreadedStreamBuffer& m_Stream;

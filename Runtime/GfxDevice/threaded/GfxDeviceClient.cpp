@@ -116,7 +116,7 @@ bool GfxDeviceClient::HasRunningWorker() const
 void GfxDeviceClient::WaitForWorker()
 {
     if (HasRunningWorker() && !m_Worker->HasFailed())
-        m_Worker->GetCompletionSemaphore().WaitForSignal();
+        m_Worker->WaitForCompletion();
 }
 
 bool GfxDeviceClient::StartWorkerThread()

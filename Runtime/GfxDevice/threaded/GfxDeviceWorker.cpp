@@ -1053,6 +1053,21 @@ void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
 
+void GfxDeviceWorker::WaitForCompletion()
+{
+    for (int spin = 0; spin < ThreadedStreamBuffer::kSpinCount; ++spin)
+    {
+        if (m_CompletionsSignaled.load(std::memory_order_acquire) != m_CompletionsTaken)
+            break;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    // Counted once the signal is taken; the semaphore holds the order.
+    m_Completion.WaitForSignal();
+    ++m_CompletionsTaken;
+}
+
 void GfxDeviceWorker::Fail()
 {
     // The device is free for the main thread from now on.
@@ -1063,7 +1078,7 @@ void GfxDeviceWorker::Fail()
     }
     m_Failed.store(true, std::memory_order_release);
     // Wake whatever the client waits on now; its later waits see the failure.
-    m_Completion.Signal();
+    SignalCompletion();
     m_Present.Signal();
     m_Fence.Signal();
     // Requests already queued get no program.

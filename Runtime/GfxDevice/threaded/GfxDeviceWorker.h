@@ -65,8 +65,10 @@ public:
     // this thread, which owns the device.
     void RunDisplayList(ThreadedDisplayList& list);
 
-    // What the client waits on.
-    Semaphore& GetCompletionSemaphore() { return m_Completion; }
+    // What the client waits on. The completion wait spins a while before it
+    // sleeps: a busy render thread usually answers within microseconds,
+    // far sooner than a sleeping thread is woken.
+    void WaitForCompletion();
     Semaphore& GetPresentSemaphore() { return m_Present; }
     Semaphore& GetFenceSemaphore() { return m_Fence; }
     uint32_t GetPassedFence() const { return m_PassedFence.load(std::memory_order_acquire); }
@@ -82,7 +84,11 @@ public:
 
     // Handlers' state.
     GfxDevice& Real() { return *m_Real; }
-    void SignalCompletion() { m_Completion.Signal(); }
+    void SignalCompletion()
+    {
+        m_CompletionsSignaled.fetch_add(1, std::memory_order_release);
+        m_Completion.Signal();
+    }
     void SignalPresent() { m_Present.Signal(); }
     void PassFence();
     void TakeStatsSnapshot();
@@ -123,6 +129,10 @@ private:
     Semaphore m_Present;
     Semaphore m_Fence;
     Semaphore m_Completion;
+    // Raised before every completion signal; the client's thread counts
+    // what it has taken, so it can spin on the difference.
+    std::atomic<uint64_t> m_CompletionsSignaled{0};
+    uint64_t m_CompletionsTaken = 0;
     Mutex m_StatsLock;
     GfxDeviceStats m_StatsCopy;
     uint32_t m_LastCommand = 0;
