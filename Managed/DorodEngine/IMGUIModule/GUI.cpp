@@ -258,24 +258,24 @@ vo::Vo2ZozString* GUI_o::PasswordFieldGetStrToShow(vo::Vo2ZozString* password, c
 
 // ---- Windows ----------------------------------------------------------------------------
 
-Rect_v GUI_o::Window(int32_t id, Rect_v clientRect, vo::Vo2ZozDelegate* func, vo::Vo2ZozString* text)
+Rect_v GUI_o::Window(int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text)
 {
     GUIUtility_o::RequireGUIPass();
     GUISkin_o* skin = vo::NullCheck(vo_GetStatics()->s_Skin);
     return DoWindow(id, clientRect, func, GUIContent_o::Temp(text), skin->get_window(), skin, true);
 }
 
-Rect_v GUI_o::ModalWindow(int32_t id, Rect_v clientRect, vo::Vo2ZozDelegate* func, vo::Vo2ZozString* text,
+Rect_v GUI_o::ModalWindow(int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text,
                           GUIStyle_o* style)
 {
     GUIUtility_o::RequireGUIPass();
     return DoModalWindow(id, clientRect, func, GUIContent_o::Temp(text), style, vo_GetStatics()->s_Skin);
 }
 
-Rect_v GUI_o::DoWindow(int32_t id, Rect_v clientRect, vo::Vo2ZozDelegate* func, GUIContent_o* title,
+Rect_v GUI_o::DoWindow(int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* title,
                        GUIStyle_o* style, GUISkin_o* skin, bool forceRectOnLayout)
 {
-    typedef void (*Native)(int32_t, int32_t, Rect_v*, vo::Vo2ZozDelegate*, GUIContent_o*, GUIStyle_o*, GUISkin_o*,
+    typedef void (*Native)(int32_t, int32_t, Rect_v*, GUI_WindowFunction_o*, GUIContent_o*, GUIStyle_o*, GUISkin_o*,
                            bool, Rect_v*);
     Rect_v result{};
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DorodEngine.Rect&,"
@@ -286,10 +286,10 @@ Rect_v GUI_o::DoWindow(int32_t id, Rect_v clientRect, vo::Vo2ZozDelegate* func, 
     return result;
 }
 
-Rect_v GUI_o::DoModalWindow(int32_t id, Rect_v clientRect, vo::Vo2ZozDelegate* func, GUIContent_o* content,
+Rect_v GUI_o::DoModalWindow(int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* content,
                             GUIStyle_o* style, GUISkin_o* skin)
 {
-    typedef void (*Native)(int32_t, int32_t, Rect_v*, vo::Vo2ZozDelegate*, GUIContent_o*, GUIStyle_o*, GUISkin_o*,
+    typedef void (*Native)(int32_t, int32_t, Rect_v*, GUI_WindowFunction_o*, GUIContent_o*, GUIStyle_o*, GUISkin_o*,
                            Rect_v*);
     Rect_v result{};
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,"
@@ -310,7 +310,7 @@ void GUI_o::DragWindow()
     DragWindow(Rect_v{0.0f, 0.0f, 10000.0f, 10000.0f});
 }
 
-void GUI_o::CallWindowDelegate(vo::Vo2ZozDelegate* func, int32_t id, int32_t, GUISkin_o* skin, int32_t, float, float,
+void GUI_o::CallWindowDelegate(GUI_WindowFunction_o* func, int32_t id, int32_t, GUISkin_o* skin, int32_t, float, float,
                                GUIStyle_o*)
 {
     // The window's layout cache, its BeginWindow (fixed to width x height
@@ -319,8 +319,39 @@ void GUI_o::CallWindowDelegate(vo::Vo2ZozDelegate* func, int32_t id, int32_t, GU
     // that class is in the assembly.
     GUISkin_o* remembered = get_skin();
     set_skin(skin);
-    void* args[] = {&id};
-    vo::DelegateInvoke(vo::NullCheck(func), args);
+    GUI_WindowFunction_Invoke(vo::NullCheck(func), id);
     set_skin(remembered);
 }
+
+// ---- GUI/WindowFunction -----------------------------------------------------------------
+
+namespace
+{
+void GUIWindowFunction__ctor(GUI_WindowFunction_o* self, vo::Vo2ZozObject* target, void* method)
+{
+    const auto* m = static_cast<const vo::MethodInfo*>(method);
+    vo::NullCheck(self)->target = target;
+    self->method = m;
+    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
+}
+
+void GUIWindowFunctionNestedInGUI(vo::ClassInfo* klass)
+{
+    klass->declaringType = GUI_o::vo_Class();
+}
+} // namespace
+
+void GUI_WindowFunction_Invoke(GUI_WindowFunction_o* self, int32_t id)
+{
+    void* args[] = {&id};
+    vo::DelegateInvoke(vo::NullCheck(self), args);
+}
+
+#define GUI_WINDOWFUNCTION_METHODS(METHOD)                                              \
+    METHOD(.ctor, GUIWindowFunction__ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
+    METHOD(Invoke, GUI_WindowFunction_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(GUI_WindowFunction_o, vo::NoStatics, kIMGUIModuleAssembly, "", "WindowFunction",
+                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
+                GUI_WINDOWFUNCTION_METHODS, &GUIWindowFunctionNestedInGUI)
+#undef GUI_WINDOWFUNCTION_METHODS
 } // namespace DorodEngine

@@ -21,12 +21,30 @@ namespace guifunctiontests
 {
 using namespace DorodEngine;
 
+constexpr const char* kGUIFunctionTestAssembly = "GUIFunctionTestScripts.dll";
+
+// A window's drawing function: records the window ID and the skin it ran
+// with.
+VO_MANAGED_CLASS(WindowScript, vo::Object_o, kGUIFunctionTestAssembly, "", vo::kClassPublic,
+    STATIC_FIELD(Public, int32_t, s_DrawnID, -1),
+    STATIC_FIELD(Public, GUISkin_o*, s_DrawnSkin),
+    STATIC_METHOD(Public, void, DrawWindow, (int32_t id)));
+void WindowScript_o::DrawWindow(int32_t id)
+{
+    vo_GetStatics()->s_DrawnID = id;
+    vo_GetStatics()->s_DrawnSkin = GUI_o::get_skin();
+}
+
 constexpr const char* kGUIPassError = "System.ArgumentException: You can only call GUI functions from inside OnGUI.";
 
 class ManagedGUITest : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite() { StartEngineScripting(kIMGUIModuleAssembly, &RegisterIMGUIModuleClasses); }
+    static void SetUpTestSuite()
+    {
+        StartEngineScripting(kIMGUIModuleAssembly, &RegisterIMGUIModuleClasses);
+        vo::RegisterAssemblyClasses(kGUIFunctionTestAssembly);
+    }
     void SetUp() override
     {
         ASSERT_NE(s_Manager, nullptr);
@@ -222,6 +240,26 @@ TEST_F(ManagedGUITest, DragWindowOutsideAWindowAndTheSkinSetterFallBackQuietly)
     EXPECT_EQ(GUI_o::get_skin(), m_Skin);
     EXPECT_EQ(GUISkin_o::vo_GetStatics()->current, m_Skin);
     EXPECT_EQ(GUIBoxControlHint(), GUI_o::vo_GetStatics()->boxControlHint);
+}
+
+TEST_F(ManagedGUITest, AWindowFunctionRunsWithTheWindowsSkinWhichIsRestoredAfterIt)
+{
+    auto* func = static_cast<GUI_WindowFunction_o*>(vo::DelegateCreate(
+        GUI_WindowFunction_o::vo_Class(), nullptr, vo::ClassGetMethod(WindowScript_o::vo_Class(), "DrawWindow", 1)));
+    ASSERT_NE(func, nullptr);
+    GUISkin_o* windowSkin = ScriptableObject_CreateInstanceOf<GUISkin_o>();
+    BeginEvent(7);
+    GUI_o::CallWindowDelegate(func, 9, 0, windowSkin, 0, 0.0f, 0.0f, GUIStyle_o::get_none());
+    EXPECT_EQ(WindowScript_o::vo_GetStatics()->s_DrawnID, 9);
+    EXPECT_EQ(WindowScript_o::vo_GetStatics()->s_DrawnSkin, windowSkin);
+    EXPECT_EQ(GUI_o::get_skin(), m_Skin);
+    EXPECT_EQ(managedtesting::Raised([&] {
+                  GUI_o::CallWindowDelegate(nullptr, 9, 0, windowSkin, 0, 0.0f, 0.0f, GUIStyle_o::get_none());
+              }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+    // A window asks the native windows for its rectangle after this event.
+    const Rect_v placed = GUI_o::Window(4, Rect_v{10, 20, 100, 50}, func, vo::StringNew("Title"));
+    EXPECT_EQ(placed, (Rect_v{10, 20, 100, 50}));
 }
 
 // ---- TextFieldEditor ------------------------------------------------------------------
