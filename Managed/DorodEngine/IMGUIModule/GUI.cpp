@@ -201,8 +201,8 @@ void GUI_o::DoTextField(Rect_v position, int32_t id, GUIContent_o* content, bool
     TextFieldEditor_o* editor = GUITextFieldEditorFor(id);
     editor->set_text(content->get_text());
     editor->oldText = content->get_text();
-    editor->oldPos = editor->get_cursorIndex();
-    editor->oldSelectPos = editor->get_selectIndex();
+    editor->oldPos = editor->get_caretIndex();
+    editor->oldSelectPos = editor->get_anchorIndex();
     editor->set_position(position);
     editor->style = style;
     editor->multiline = multiline;

@@ -222,8 +222,8 @@ TEST_F(ManagedGUITest, PressingASecondTextFieldTakesTheKeyboardFromTheFirst)
     GUI_o::DoTextField(second, 52, shown, false, -1, style);
     EXPECT_FALSE(EditorOf(51)->hasFocus);
     EXPECT_TRUE(EditorOf(52)->hasFocus);
-    EXPECT_EQ(EditorOf(52)->get_cursorIndex(), 0);
-    EXPECT_EQ(EditorOf(52)->get_selectIndex(), 3);
+    EXPECT_EQ(EditorOf(52)->get_caretIndex(), 0);
+    EXPECT_EQ(EditorOf(52)->get_anchorIndex(), 3);
     EXPECT_EQ(managedtesting::Utf8(shown->get_text()), "");
     EXPECT_NE(EditorOf(52)->keyboardOnScreen, nullptr);
 }
@@ -271,21 +271,21 @@ TEST_F(ManagedGUITest, TheEditorKeepsItsIndicesInsideTheText)
     EXPECT_EQ(editor->style, GUIStyle_o::get_none());
     editor->set_text(nullptr);
     EXPECT_EQ(managedtesting::Utf8(editor->get_text()), "");
-    EXPECT_EQ(editor->get_cursorIndex(), 0);
-    EXPECT_EQ(editor->get_selectIndex(), 0);
+    EXPECT_EQ(editor->get_caretIndex(), 0);
+    EXPECT_EQ(editor->get_anchorIndex(), 0);
 
     editor->set_text(vo::StringNew("abcdef"));
-    editor->set_cursorIndex(5);
-    editor->set_selectIndex(9);
-    EXPECT_EQ(editor->get_selectIndex(), 6);
+    editor->set_caretIndex(5);
+    editor->set_anchorIndex(9);
+    EXPECT_EQ(editor->get_anchorIndex(), 6);
     EXPECT_TRUE(editor->m_RevealCursor);
     editor->m_RevealCursor = false;
     editor->set_text(vo::StringNew("ab"));
-    EXPECT_EQ(editor->get_cursorIndex(), 2);
-    EXPECT_EQ(editor->get_selectIndex(), 2);
+    EXPECT_EQ(editor->get_caretIndex(), 2);
+    EXPECT_EQ(editor->get_anchorIndex(), 2);
     EXPECT_FALSE(editor->m_RevealCursor);
-    editor->set_cursorIndex(-4);
-    EXPECT_EQ(editor->get_cursorIndex(), 0);
+    editor->set_caretIndex(-4);
+    EXPECT_EQ(editor->get_caretIndex(), 0);
 }
 
 TEST_F(ManagedGUITest, TheEditorFollowsKeyboardFocusBySingleAndMultiLineRules)
@@ -301,15 +301,15 @@ TEST_F(ManagedGUITest, TheEditorFollowsKeyboardFocusBySingleAndMultiLineRules)
         auto* editor = static_cast<TextFieldEditor_o*>(vo::ObjectNewChecked(TextFieldEditor_o::vo_Class()));
         vo::ConstructorThunk<&TextFieldEditor_o::Constructor>::Call(editor);
         editor->set_text(vo::StringNew("text"));
-        editor->set_cursorIndex(2);
-        editor->set_selectIndex(3);
+        editor->set_caretIndex(2);
+        editor->set_anchorIndex(3);
         editor->multiline = c.multiline;
         editor->controlID = 77;
         GUIUtility_o::set_keyboardControl(77);
         editor->FollowKeyboardFocus();
         EXPECT_TRUE(editor->hasFocus);
-        EXPECT_EQ(editor->get_cursorIndex(), c.cursor) << c.multiline;
-        EXPECT_EQ(editor->get_selectIndex(), c.anchor) << c.multiline;
+        EXPECT_EQ(editor->get_caretIndex(), c.cursor) << c.multiline;
+        EXPECT_EQ(editor->get_anchorIndex(), c.anchor) << c.multiline;
 
         editor->scrollOffset = Vector2_v{5.0f, 6.0f};
         GUIUtility_o::set_keyboardControl(0);
@@ -325,7 +325,7 @@ TEST_F(ManagedGUITest, TheEditorScrollsOnlyForANewRectangleAndNotForNarrowConten
     vo::ConstructorThunk<&TextFieldEditor_o::Constructor>::Call(editor);
     editor->style = NewGUIStyle();
     editor->set_text(vo::StringNew("ab"));
-    editor->set_cursorIndex(2);
+    editor->set_caretIndex(2);
     // Content (no font: nothing measured) narrower and lower than the field.
     editor->scrollOffset = Vector2_v{30.0f, 40.0f};
     editor->set_position(Rect_v{0, 0, 100, 20});

@@ -25,8 +25,8 @@ vo::Vo2ZozString* TextFieldEditor_o::get_text()
 void TextFieldEditor_o::set_text(vo::Vo2ZozString* value)
 {
     m_Content->set_text(value);
-    m_CursorIndex = ClampTextFieldIndex(m_CursorIndex, get_text());
-    m_SelectIndex = ClampTextFieldIndex(m_SelectIndex, get_text());
+    m_CaretIndex = ClampTextFieldIndex(m_CaretIndex, get_text());
+    m_AnchorIndex = ClampTextFieldIndex(m_AnchorIndex, get_text());
 }
 
 Rect_v TextFieldEditor_o::get_position()
@@ -40,47 +40,47 @@ void TextFieldEditor_o::set_position(Rect_v value)
         m_Position.m_Height == value.m_Height)
         return;
     m_Position = value;
-    UpdateScrollOffset();
+    RecomputeScrollOffset();
 }
 
-int32_t TextFieldEditor_o::get_cursorIndex()
+int32_t TextFieldEditor_o::get_caretIndex()
 {
-    return m_CursorIndex;
+    return m_CaretIndex;
 }
 
-void TextFieldEditor_o::set_cursorIndex(int32_t value)
+void TextFieldEditor_o::set_caretIndex(int32_t value)
 {
-    const int32_t old = m_CursorIndex;
-    m_CursorIndex = ClampTextFieldIndex(value, get_text());
-    if (m_CursorIndex != old)
+    const int32_t old = m_CaretIndex;
+    m_CaretIndex = ClampTextFieldIndex(value, get_text());
+    if (m_CaretIndex != old)
         m_RevealCursor = true;
 }
 
-int32_t TextFieldEditor_o::get_selectIndex()
+int32_t TextFieldEditor_o::get_anchorIndex()
 {
-    return m_SelectIndex;
+    return m_AnchorIndex;
 }
 
-void TextFieldEditor_o::set_selectIndex(int32_t value)
+void TextFieldEditor_o::set_anchorIndex(int32_t value)
 {
-    m_SelectIndex = ClampTextFieldIndex(value, get_text());
+    m_AnchorIndex = ClampTextFieldIndex(value, get_text());
 }
 
-void TextFieldEditor_o::SelectAll()
+void TextFieldEditor_o::SelectWholeText()
 {
-    set_cursorIndex(0);
-    set_selectIndex(get_text()->length);
+    set_caretIndex(0);
+    set_anchorIndex(get_text()->length);
 }
 
 void TextFieldEditor_o::OnFocus()
 {
     if (multiline)
     {
-        set_selectIndex(0);
-        set_cursorIndex(0);
+        set_anchorIndex(0);
+        set_caretIndex(0);
     }
     else
-        SelectAll();
+        SelectWholeText();
     hasFocus = true;
 }
 
@@ -103,10 +103,10 @@ void TextFieldEditor_o::RefreshScrollForEvent(Event_o* evt)
 {
     const int32_t type = vo::NullCheck(evt)->get_type();
     if (type != 7 && type != 8)
-        UpdateScrollOffset();
+        RecomputeScrollOffset();
 }
 
-void TextFieldEditor_o::UpdateScrollOffset()
+void TextFieldEditor_o::RecomputeScrollOffset()
 {
     GUIStyle_o* fieldStyle = vo::NullCheck(style);
     const float width = m_Position.m_Width;
@@ -118,7 +118,7 @@ void TextFieldEditor_o::UpdateScrollOffset()
     const float innerWidth = width - padLeft - float(RectOffset_get_right(pad));
     const float innerHeight = height - padTop - padBottom;
 
-    graphicalCursorPos = fieldStyle->GetCursorPixelPosition(Rect_v{0.0f, 0.0f, width, height}, m_Content, m_CursorIndex);
+    graphicalCursorPos = fieldStyle->GetCursorPixelPosition(Rect_v{0.0f, 0.0f, width, height}, m_Content, m_CaretIndex);
     const float contentWidth = fieldStyle->CalcSize(m_Content).x;
     const float contentHeight = fieldStyle->CalcHeight(m_Content, width);
 

@@ -25,8 +25,8 @@ VO_MANAGED_CLASS(TextFieldEditor, vo::Object_o, kIMGUIModuleAssembly, "DorodEngi
     FIELD(Public, Vector2_v, scrollOffset),
     FIELD(Private, GUIContent_o*, m_Content, NewGUIContent(nullptr)),
     FIELD(Private, Rect_v, m_Position),
-    FIELD(Private, int32_t, m_CursorIndex),
-    FIELD(Private, int32_t, m_SelectIndex),
+    FIELD(Private, int32_t, m_CaretIndex),
+    FIELD(Private, int32_t, m_AnchorIndex),
     FIELD(Private, bool, m_RevealCursor),
     FIELD(Public, Vector2_v, graphicalCursorPos),
     // The text and indices as the field last handed them over.
@@ -40,11 +40,11 @@ VO_MANAGED_CLASS(TextFieldEditor, vo::Object_o, kIMGUIModuleAssembly, "DorodEngi
     METHOD(Public | SpecialName, Rect_v, get_position, ()),
     // A new rectangle scrolls afresh; the same one changes nothing.
     METHOD(Public | SpecialName, void, set_position, (Rect_v value)),
-    METHOD(Public | SpecialName, int32_t, get_cursorIndex, ()),
-    METHOD(Public | SpecialName, void, set_cursorIndex, (int32_t value)),
-    METHOD(Public | SpecialName, int32_t, get_selectIndex, ()),
-    METHOD(Public | SpecialName, void, set_selectIndex, (int32_t value)),
-    METHOD(Public, void, SelectAll, ()),
+    METHOD(Public | SpecialName, int32_t, get_caretIndex, ()),
+    METHOD(Public | SpecialName, void, set_caretIndex, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_anchorIndex, ()),
+    METHOD(Public | SpecialName, void, set_anchorIndex, (int32_t value)),
+    METHOD(Public, void, SelectWholeText, ()),
     METHOD(Public | Virtual, void, OnFocus, ()),
     METHOD(Public | Virtual, void, OnLostFocus, ()),
     // Gains or loses focus as GUIUtility.keyboardControl says.
@@ -52,5 +52,5 @@ VO_MANAGED_CLASS(TextFieldEditor, vo::Object_o, kIMGUIModuleAssembly, "DorodEngi
     // Rescrolls except on repaint and layout events; NullReferenceException
     // for null.
     METHOD(Public, void, RefreshScrollForEvent, (Event_o* evt)),
-    METHOD(Public, void, UpdateScrollOffset, ()));
+    METHOD(Public, void, RecomputeScrollOffset, ()));
 } // namespace DorodEngine
