@@ -197,7 +197,7 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
 
 void GUIUtility_o::ResetGlobalState()
 {
-    // GUI.skin = null: the default skin becomes GUI's and current.
+    // GUI.skin = null: the default skin becomes GUI's skin and current.
     GUI_o::DoSetSkin(nullptr);
     if (GUI_o::vo_GetStatics()->s_Skin == nullptr)
         GUISkin_o::vo_GetStatics()->current = nullptr;
