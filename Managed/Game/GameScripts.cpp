@@ -1,5 +1,6 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/GUIOverlay.h"
+#include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/PixelStars.h"
 
 #include "Managed/DorodEngine/Application.h"

@@ -381,9 +381,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the sorting swap, the ship's ring and radar, the shot's reporter, the
     // laser beam, the camera's border and the backdrop's stars; the director
     // and the GUI overlay live on from the boot scene, and the built-in skin
-    // the overlay's repaint loaded counts too.
+    // counts too: without repaints the first GUI pass is the menu tap's,
+    // which the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 15 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 16 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 

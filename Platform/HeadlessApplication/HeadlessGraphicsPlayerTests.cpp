@@ -204,7 +204,9 @@ std::vector<std::string> SplitPlayLogLines(const std::string& text)
 // default, on the null device with --gfx null; the game's log is the same,
 // the graphics run adding only the device's lines. The unloading and summary
 // lines count objects, and only the drawing loads the sprites' built-in
-// material and shader, so those lines are left out of the comparison.
+// material and shader, so those lines are left out of the comparison; so are
+// the GUI overlay's event lines, which log the first frames that had GUI
+// events (every frame with a repaint, only the tapped ones without).
 TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullOnTheNullDevice)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -221,7 +223,8 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
     auto counted = [](const std::string& line) {
-        return line.compare(0, 10, "Unloading ") == 0 || line.compare(0, 7, "Played ") == 0;
+        return line.compare(0, 10, "Unloading ") == 0 || line.compare(0, 7, "Played ") == 0 ||
+               line.compare(0, 18, "GUIOverlay: frame ") == 0;
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

@@ -107,4 +107,8 @@ void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& event
     for (const ActiveTouch& active : m_Touches)
         list.push_back(active.touch);
     m_Platform.SetTouches(list.empty() ? nullptr : list.data(), static_cast<uint32_t>(list.size()));
+    // As the device shell does once the frame's touches are known: the mouse
+    // follows them, and its presses reach the GUI as mouse events.
+    if (inputManager != nullptr)
+        inputManager->SimulateMouseWithTouches();
 }

@@ -2,8 +2,9 @@
 // through Mesa's OpenGL ES, 60 stepped frames with every 20th written as a
 // PNG file. Each frame shows another scene; its clear colour is checked at
 // the corners and the sprites' colours at the screen points where
-// Samples/SpaceShooter/game.json and the scene's camera put their centres.
-// Two runs write the same bytes.
+// Samples/SpaceShooter/game.json and the scene's camera put their centres;
+// the menu's GUI title and button show their text and background. Two runs
+// write the same bytes.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/Graphics/PngDecoder.h"
@@ -132,6 +133,35 @@ void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
     EXPECT_EQ(frame.At(insetX + 6, kScreenHeight / 3), clear) << "inside the border";
 }
 
+// Near-white text pixels (every channel above 200) in the rectangle x, y,
+// width, height (rows from the top).
+int CountMenuInkPixels(const SampleFrame& frame, int x, int y, int width, int height)
+{
+    int ink = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+        {
+            const std::vector<int> pixel = frame.At(column, row);
+            ink += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200 ? 1 : 0;
+        }
+    return ink;
+}
+
+// The menu's OnGUI (SpaceShooter.MenuScreen, GUI coordinates = pixels here):
+// the title label at (220, 400, 200, 40) and the Play button at (178, 616,
+// 284, 95) in the built-in skin. The button's background fills its
+// rectangle, the same at both ends of a row and unlike the backdrop just
+// outside; the labels' text is white ink inside their rectangles, and the
+// button's lower band, below its centred text, holds none.
+void CheckMenuGUI(const SampleFrame& frame)
+{
+    EXPECT_EQ(frame.At(190, 700), frame.At(450, 700)) << "the button's background";
+    EXPECT_NE(frame.At(190, 700), frame.At(172, 700)) << "the button's left edge";
+    EXPECT_GT(CountMenuInkPixels(frame, 280, 645, 80, 40), 20) << "the button's label";
+    EXPECT_EQ(CountMenuInkPixels(frame, 185, 690, 270, 18), 0) << "below the button's label";
+    EXPECT_GT(CountMenuInkPixels(frame, 220, 400, 200, 40), 20) << "the title label";
+}
+
 // The player program writing frames 20, 40 and 60 into folder; its input
 // script loads the menu at frame 1, the level at frame 25 (before the menu's
 // timer would) and the game-over scene at frame 45.
@@ -205,6 +235,8 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << scene.file;
         CheckScene(frame, scene);
+        if (scene.halfHeight == 12.0f)
+            CheckMenuGUI(frame);
         if (scene.halfHeight < 6.0f)
             CheckLevelEffects(frame, scene.halfHeight);
     }

@@ -1,6 +1,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 
 #include "Managed/DorodEngine/GUIStateObjects.h"
+#include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
@@ -196,10 +197,9 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
 
 void GUIUtility_o::ResetGlobalState()
 {
-    // What GUI.skin = null does: the default skin becomes current.
-    if (GUISkin_o* skin = GetDefaultSkin())
-        skin->MakeCurrent();
-    else
+    // GUI.skin = null: the default skin becomes GUI's skin and current.
+    GUI_o::DoSetSkin(nullptr);
+    if (GUI_o::vo_GetStatics()->s_Skin == nullptr)
         GUISkin_o::vo_GetStatics()->current = nullptr;
     typedef void (*Native)(bool);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::set_changed(System.Boolean)")(false);
@@ -219,13 +219,14 @@ void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 
 void GUIUtility_o::EndGUI(int32_t)
 {
-    // The layout pass (layout type 1 on a layout event), the selection of
-    // the owner's stored layout and the content cache's clearing go inside
-    // this block once GUILayoutUtility and GUIContent's cache exist.
+    // The layout pass (layout type 1 on a layout event) and the selection of
+    // the owner's stored layout go inside this block once GUILayoutUtility
+    // exists.
     struct ExitOnLeave
     {
         ~ExitOnLeave() noexcept(false) { Internal_ExitGUI(); }
     } exitOnLeave;
+    GUIContent_o::ClearTempContents();
 }
 
 bool GUIUtility_o::EndGUIFromException(vo::Vo2ZozException* exception)

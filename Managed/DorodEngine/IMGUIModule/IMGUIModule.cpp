@@ -1,10 +1,12 @@
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
+#include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
+#include "Managed/DorodEngine/IMGUIModule/TextFieldEditor.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 namespace DorodEngine

@@ -1,0 +1,18 @@
+#include "Managed/Game/MenuScreen.h"
+
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/IMGUIModule/GUI.h"
+
+namespace SpaceShooter
+{
+void MenuScreen_o::OnGUI()
+{
+    using namespace DorodEngine;
+    GUI_o::Label(m_TitleRect, VO_LITERAL("SPACE SHOOTER"));
+    if (GUI_o::Button(m_PlayRect, VO_LITERAL("Play")))
+    {
+        ++m_Presses;
+        Debug::Log(VO_LITERAL("Play pressed"), this);
+    }
+}
+} // namespace SpaceShooter
