@@ -51,6 +51,9 @@ Vo2ZozObject* ObjectNewChecked(ClassInfo* klass);
 // scanned, zeroed here). Both honour the stress mode.
 void* AllocateScanned(size_t size);
 void* AllocateAtomic(size_t size);
+// Atomic memory left as the collector hands it out (not zeroed), for a
+// caller that writes every byte at once.
+void* AllocateAtomicUncleared(size_t size);
 // Native memory that the collector scans as a root and never frees by
 // itself (the storage of native containers holding managed references);
 // FreeRooted releases it. Not counted as managed allocations, and it does not
@@ -188,6 +191,11 @@ ClassInfo* ArrayClassGet(ClassInfo* elementClass, uint32_t rank);
 // A zero-filled one-dimensional array; raises OverflowException... here
 // OutOfMemoryException for a negative or impossible length.
 Vo2ZozArray* ArrayNew(ClassInfo* elementClass, intptr_t length);
+// The same for a caller that writes every element before the array is seen:
+// elements free of references are left unset (the header is set), which
+// saves clearing a large buffer twice; elements with references are zeroed
+// as by ArrayNew, since the collector scans them.
+Vo2ZozArray* ArrayNewForOverwrite(ClassInfo* elementClass, intptr_t length);
 // The conversion of a float to System.Int32 as compiled code performs it on
 // the target: toward zero, saturating at the type's limits, NaN to 0.
 inline int32_t ConvertToInt32(float value)

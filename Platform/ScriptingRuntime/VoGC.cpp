@@ -151,12 +151,24 @@ void* ReadWeakSlot(void* slot)
 
 namespace internal
 {
+constexpr size_t kInitialManagedHeapBytes = size_t(32) << 20;
+
 void EnsureCollector()
 {
     std::call_once(s_CollectorOnce, []() {
         GC_set_finalize_on_demand(1);
         GC_set_finalizer_notifier(&NotifyFinalizersPending);
+        // One marker: the managed heap is a few megabytes, which one thread
+        // marks faster than helper threads can be woken and joined (each
+        // collection would wait on them). GC_MARKERS still overrides this.
+        GC_set_markers_count(1);
         GC_INIT();
+        // A starting heap large enough that scripts allocating big arrays
+        // each frame (mesh vertices, texture pixels) do not collect at every
+        // few allocations; GC_INITIAL_HEAP_SIZE may ask for more.
+        const size_t heap = GC_get_heap_size();
+        if (heap < kInitialManagedHeapBytes)
+            GC_expand_hp(kInitialManagedHeapBytes - heap);
         GC_allow_register_threads();
         s_MainThread = pthread_self();
         t_Thread.info = &s_MainThreadInfo;
@@ -268,6 +280,13 @@ void* AllocateAtomic(size_t size)
     if (p != nullptr)
         std::memset(p, 0, size);
     return p;
+}
+
+void* AllocateAtomicUncleared(size_t size)
+{
+    StressCollect();
+    CountAllocation(size);
+    return GC_MALLOC_ATOMIC(size);
 }
 
 void* AllocateRooted(size_t size)

@@ -153,6 +153,30 @@ TEST_F(VoRuntime, StringsAndArraysHaveTheFixedLayout)
     EXPECT_EQ(vo::ListGenericDefinition(), list->klass->genericDefinition);
 }
 
+// An array for overwrite has the header of any array; only elements without
+// references are left for the caller to write, scanned ones start null.
+TEST_F(VoRuntime, ArraysForOverwriteHaveTheirHeaderAndNullReferences)
+{
+    vo::Vo2ZozArray* floats = vo::ArrayNewForOverwrite(vo::corlib::Single(), 100000);
+    ASSERT_NE(nullptr, floats);
+    EXPECT_EQ(vo::ArrayClassGet(vo::corlib::Single(), 1), floats->klass);
+    EXPECT_EQ(100000u, vo::ArrayLength(floats));
+    char header[vo::kArrayElementsOffset];
+    std::memcpy(header, floats, sizeof(header));
+    for (size_t i = sizeof(void*); i < 24; ++i)
+        EXPECT_EQ(0, header[i]) << "header byte " << i;
+    auto* values = reinterpret_cast<float*>(reinterpret_cast<char*>(floats) + vo::kArrayElementsOffset);
+    values[99999] = 2.5f;
+    EXPECT_EQ(2.5f, values[99999]);
+
+    vo::Vo2ZozArray* strings = vo::ArrayNewForOverwrite(vo::corlib::String(), 64);
+    ASSERT_NE(nullptr, strings);
+    auto* slots = reinterpret_cast<vo::Vo2ZozString**>(reinterpret_cast<char*>(strings) + vo::kArrayElementsOffset);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(nullptr, slots[i]) << i;
+    EXPECT_THROW(vo::ArrayNewForOverwrite(vo::corlib::Single(), -1), vo::ManagedException);
+}
+
 TEST_F(VoRuntime, InterningGivesOneObjectPerText)
 {
     vo::Vo2ZozString* a = VO_LITERAL("Update");

@@ -186,7 +186,9 @@ Vo2ZozString* StringLiteral(const char* utf8)
     return StringIntern(units.data(), static_cast<int32_t>(count));
 }
 
-Vo2ZozArray* ArrayNew(ClassInfo* elementClass, intptr_t length)
+namespace
+{
+Vo2ZozArray* AllocateVoVectorArray(ClassInfo* elementClass, intptr_t length, bool clearElements)
 {
     ClassInfo* arrayClass = ArrayClassGet(elementClass, 1);
     size_t elementSize = static_cast<size_t>(arrayClass->elementSize);
@@ -195,13 +197,30 @@ Vo2ZozArray* ArrayNew(ClassInfo* elementClass, intptr_t length)
     if (elementSize != 0 && static_cast<size_t>(length) > (std::numeric_limits<size_t>::max() / 2) / elementSize)
         Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
     size_t bytes = kArrayElementsOffset + elementSize * static_cast<size_t>(length);
-    void* memory = arrayClass->hasReferences ? AllocateScanned(bytes) : AllocateAtomic(bytes);
+    void* memory = nullptr;
+    if (arrayClass->hasReferences)
+        memory = AllocateScanned(bytes);
+    else if (clearElements)
+        memory = AllocateAtomic(bytes);
+    else if ((memory = AllocateAtomicUncleared(bytes)) != nullptr)
+        std::memset(memory, 0, kArrayElementsOffset);
     if (memory == nullptr)
         Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
     Vo2ZozArray* array = static_cast<Vo2ZozArray*>(memory);
     array->klass = arrayClass;
     array->maxLength = static_cast<uintptr_t>(length);
     return array;
+}
+} // namespace
+
+Vo2ZozArray* ArrayNew(ClassInfo* elementClass, intptr_t length)
+{
+    return AllocateVoVectorArray(elementClass, length, true);
+}
+
+Vo2ZozArray* ArrayNewForOverwrite(ClassInfo* elementClass, intptr_t length)
+{
+    return AllocateVoVectorArray(elementClass, length, false);
 }
 
 Vo2ZozObject* Box(ClassInfo* klass, const void* data)

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -289,12 +290,15 @@ ScriptingArrayPtr ReadTexture2DPixelsIntoArray(const Texture2D& texture, int x, 
         texture.GetPixels(x, y, width, height, miplevel, nullptr);
         return ScriptingArrayNew(colorClass, sizeof(ColorRGBAf), 0);
     }
-    ScriptingArrayPtr array = ScriptingArrayNew(colorClass, sizeof(ColorRGBAf), static_cast<size_t>(count));
+    // The read writes every colour, so the array is not cleared first.
+    ScriptingArrayPtr array =
+        ScriptingArrayNewForOverwrite(colorClass, sizeof(ColorRGBAf), static_cast<size_t>(count));
     if (array == nullptr)
         return nullptr;
-    // On a refused read the colours stay zero.
-    texture.GetPixels(x, y, width, height, miplevel,
-                      static_cast<ColorRGBAf*>(ScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))));
+    ColorRGBAf* colors = static_cast<ColorRGBAf*>(ScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf)));
+    // On a refused read the colours are zero.
+    if (!texture.GetPixels(x, y, width, height, miplevel, colors))
+        std::memset(static_cast<void*>(colors), 0, static_cast<size_t>(count) * sizeof(ColorRGBAf));
     return array;
 }
 

@@ -242,6 +242,12 @@ template <class Node> Node* SortGUIDepthRun(Node* head, size_t count)
 
 void GUIManager::SortDepthList()
 {
+    // Behaviours mostly keep one depth: a list already in order stays as it is.
+    bool ordered = true;
+    for (DepthNode* n = m_DepthFirst; ordered && n != nullptr && n->next != nullptr; n = n->next)
+        ordered = n->next->depth >= n->depth;
+    if (ordered)
+        return;
     m_DepthFirst = SortGUIDepthRun(m_DepthFirst, m_DepthCount);
     DepthNode* prev = nullptr;
     for (DepthNode* n = m_DepthFirst; n != nullptr; n = n->next)

@@ -116,6 +116,10 @@ ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, size_t, size
 {
     return vo::ArrayNew(elementClass, static_cast<intptr_t>(length));
 }
+ScriptingArrayPtr ScriptingArrayNewForOverwrite(ScriptingClassPtr elementClass, size_t, size_t length)
+{
+    return vo::ArrayNewForOverwrite(elementClass, static_cast<intptr_t>(length));
+}
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank)
 {
     return vo::ArrayClassGet(elementClass, static_cast<uint32_t>(rank));

@@ -62,6 +62,9 @@ core::string ScriptingStringToCppString(ScriptingStringPtr string);
 
 // Arrays.
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, size_t elementSize, size_t length);
+// An array whose every element the caller writes before scripts see it:
+// elements without references are not cleared first.
+ScriptingArrayPtr ScriptingArrayNewForOverwrite(ScriptingClassPtr elementClass, size_t elementSize, size_t length);
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);
 size_t ScriptingArrayLength(ScriptingArrayPtr array);
 int32_t ScriptingClassArrayElementSize(ScriptingClassPtr elementClass);

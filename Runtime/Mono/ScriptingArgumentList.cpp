@@ -6,16 +6,32 @@
 #include <cassert>
 #include <cstring>
 
+namespace
+{
+// Clears the argument pointers in 16-byte stores: a plain memset of them
+// compiles to a rep stos whose start-up costs more than the rest of a call
+// of a small method.
+inline void ClearScriptingArgumentPointers(void** arguments, size_t bytes)
+{
+    static constexpr unsigned char kZeroBlock[16] = {};
+    // Unrolled, or the loop is folded back into the memset.
+#pragma GCC unroll 16
+    for (size_t offset = 0; offset < bytes; offset += sizeof(kZeroBlock))
+        std::memcpy(reinterpret_cast<unsigned char*>(arguments) + offset, kZeroBlock, sizeof(kZeroBlock));
+}
+} // namespace
+
 ScriptingArgumentList::ScriptingArgumentList()
     : m_Count(0)
 {
-    std::memset(m_Arguments, 0, sizeof(m_Arguments));
+    static_assert(sizeof(m_Arguments) % 16 == 0, "the pointers clear in whole 16-byte blocks");
+    ClearScriptingArgumentPointers(m_Arguments, sizeof(m_Arguments));
 }
 
 ScriptingArgumentList::ScriptingArgumentList(const ScriptingArgumentList& other)
     : m_Count(0)
 {
-    std::memset(m_Arguments, 0, sizeof(m_Arguments));
+    ClearScriptingArgumentPointers(m_Arguments, sizeof(m_Arguments));
     CopyFrom(other);
 }
 
