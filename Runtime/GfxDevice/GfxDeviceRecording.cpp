@@ -128,6 +128,7 @@ void GfxDeviceRecording::Record(const char* name, const std::string& arguments) 
     // is marked, so that a log compared with another shows it.
     const bool handOver = std::strcmp(name, "AcquireThreadOwnership") == 0 || std::strcmp(name, "ReleaseThreadOwnership") == 0;
     const char* mark = handOver || IsRealGfxDeviceThreadOwner() ? "" : "!not-owner ";
+    std::lock_guard<std::mutex> lock(m_LogMutex);
     if (!arguments.empty() && arguments.compare(0, 3, "-> ") == 0)
         m_Log.push_back(mark + std::string(name) + "() " + arguments);
     else
@@ -1153,11 +1154,12 @@ void GfxDeviceRecording::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t fl
     Sync();
 }
 
+// Texture IDs are made and freed on loading threads too: they change no
+// device state, so nothing is copied back from the inner device.
 TextureID GfxDeviceRecording::CreateTextureID()
 {
     TextureID result = m_Inner.CreateTextureID();
     Record("CreateTextureID", "-> " + FmtTex(result));
-    Sync();
     return result;
 }
 
@@ -1165,7 +1167,6 @@ void GfxDeviceRecording::FreeTextureID(TextureID texture)
 {
     Record("FreeTextureID", FmtTex(texture));
     m_Inner.FreeTextureID(texture);
-    Sync();
 }
 
 void GfxDeviceRecording::RegisterNativeTexture(TextureID texture, void* nativeTexture)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -398,6 +399,9 @@ private:
     GfxDevice& m_Inner;
     bool m_Recording = true;
     mutable std::vector<std::string> m_Log;
+    // Texture IDs are made on loading threads too: their lines go in under
+    // this lock.
+    mutable std::mutex m_LogMutex;
     // Names of what the inner device handed out, by pointer; the counter of
     // each kind.
     mutable std::unordered_map<const void*, std::string> m_Names;

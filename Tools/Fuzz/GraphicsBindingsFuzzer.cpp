@@ -46,9 +46,11 @@ void StartGraphicsFuzzing()
     s_Started = true;
     StartScriptingForFuzzing("GraphicsBindingsFuzz.dll", &RegisterGraphicsFuzzAssembly);
     RegisterAllInternalCalls();
-    static GfxDeviceNull s_Device;
-    SetRealGfxDevice(&s_Device);
-    SetGfxDevice(&s_Device);
+    // The device lives as long as the process: destroyed at exit, it would
+    // lock the engine's statics after they are gone.
+    static GfxDeviceNull* s_Device = new GfxDeviceNull();
+    SetRealGfxDevice(s_Device);
+    SetGfxDevice(s_Device);
     GetGraphicsCaps().shaderCaps |= 0x4000;
     GetGraphicsCaps().maxRandomWriteTargets = 8;
     Material* material = Material::CreateMaterial(nullptr, 0);
