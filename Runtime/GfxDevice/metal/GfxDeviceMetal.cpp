@@ -1,4 +1,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 #include "Platform/EAGL/EAGLShell.h"
 #include "Platform/Metal/MetalShell.h"
@@ -215,8 +219,10 @@ void GfxDeviceMetal::InitCaps(mtl::Device* device)
 
 // ---- Construction and destruction ----------------------------------------------
 
-GfxDeviceMetal::GfxDeviceMetal() : m_Context(this), m_FrameSemaphore(4)
+GfxDeviceMetal::GfxDeviceMetal()
+    : m_Context(this), m_FrameSemaphore(4), m_TextureBindings(GetMetalDevice())
 {
+    InstallGpuProgramFactoryMetal();
     m_Renderer = kGfxRendererMetal;
     m_FramesInFlight = 4;
     m_MaxBufferedFrames = m_FramesInFlight;
@@ -510,10 +516,21 @@ void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
     m_ScissorEnabled = true;
 }
 
-// ---- The basic forms of what the texture, surface and program parts fill ----
+// ---- Textures, samplers, surfaces and programs -----------------------------------
 
-void GfxDeviceMetal::SetTextures(ShaderType, int, const GfxTextureParam*) {}
-void GfxDeviceMetal::SetTextureParams(TextureID, TextureDimension, const GfxTextureSamplingParams&) {}
+void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
+{
+    if (count <= 0 || textures == nullptr)
+        return;
+    m_TextureBindings.SetTextures(stage, count, textures, m_Context.GetRenderEncoder(),
+                                  m_Context.GetComputeEncoder());
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, const GfxTextureSamplingParams& params)
+{
+    SetMetalTextureSamplerParams(texture, params);
+}
+
 void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet&) {}
 
 bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
@@ -534,32 +551,111 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
 
-size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool) const
+size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool colorSurface) const
 {
-    return sizeof(RenderSurfaceBase);
+    return GetMetalSurfaceStructSize(colorSurface);
 }
 
-bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
+bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    return true;
+    if (surface == nullptr)
+        return false;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    metal->dimension = dimension;
+    return CreateMetalColorSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
 }
 
-bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
+bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
 {
-    return true;
+    if (surface == nullptr)
+        return false;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    metal->dimension = dimension;
+    return CreateMetalDepthSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
 }
 
-void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase*) {}
-
-void GfxDeviceMetal::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, size_t, int, int, int, int,
-                                     uint32_t, int)
+void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    DestroyMetalSurface(static_cast<RenderSurfaceMetal*>(surface));
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int, int) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t, int) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::DeleteTexture(TextureID) {}
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,
+                                     int width, int height, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload2D, texture, data, dataSize, width, height, 1, format,
+                                 mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel,
+                                            int x, int y, int width, int height, int format, int)
+{
+    const int textureFormat = GetTextureFormat(uint32_t(format));
+    const int64_t rowBytes = GetRowBytesFromWidthAndFormat(width, textureFormat);
+    // Only the top level is written; a short buffer would be read past.
+    if (mipLevel != 0 || width <= 0 || height <= 0 || rowBytes <= 0 || data == nullptr ||
+        uint64_t(dataSize) < uint64_t(rowBytes) * uint64_t(height))
+    {
+        MetalConsolePrintf("Metal: texture region upload refused (level %d, %d x %d, %zu bytes)\n", mipLevel, width,
+                           height, dataSize);
+        return;
+    }
+    UpdateMetalTextureRegion(texture, data, x, y, width, height, textureFormat);
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int, int size,
+                                       int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUploadCube, texture, data, dataSize, size, size, 1, format,
+                                 mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
+                                     int depth, int format, int mipCount, uint32_t)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload3D, texture, data, dataSize, width, height, depth,
+                                 format, mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
+                                          int height, int depth, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload2DArray, texture, data, dataSize, width, height, depth,
+                                 format, mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
+                                            int count, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUploadCubeArray, texture, data, dataSize, width, width,
+                                 count, format, mipCount);
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture)
+{
+    DeleteMetalTextureRecord(texture);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    if (mtl::Texture* metal = GetMetalTexture(texture); metal != nullptr && name != nullptr)
+        metal->SetLabel(name);
+}
+
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr)
+        return;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    for (mtl::Texture* texture : {metal->mainTexture, metal->secondTexture})
+        if (texture != nullptr)
+            texture->SetLabel(name);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (GpuProgramMetal* metal = dynamic_cast<GpuProgramMetal*>(program))
+        metal->SetDebugName(name);
+}
 
 bool GfxDeviceMetal::CaptureScreenshot(int, int, int, int, uint8_t*)
 {

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include <map>
 
@@ -134,6 +135,7 @@ public:
     void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
     bool GetWireframe() const override { return m_Wireframe; }
     void SetOddNegativeScale(bool negative) override { m_OddNegativeScale = negative; }
+    using DefaultGfxDeviceImpl::SetViewport;
     void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
@@ -172,6 +174,14 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
+                              int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count,
+                                int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
                        int format) override;
@@ -227,6 +237,7 @@ private:
     const DeviceDepthState* m_DepthState = nullptr;
     const DeviceStencilState* m_StencilState = nullptr;
     VertexDeclarationCacheMetal m_VertexDeclarations;
+    MetalTextureBindings m_TextureBindings;
     std::map<uint32_t, BufferMetal*> m_ComputeBuffers;
     // The state records, made once per description and kept for the
     // device's life.
