@@ -271,6 +271,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     DeleteDeviceStates(m_DepthStates);
     DeleteDeviceStates(m_StencilStates);
     DeleteDeviceStates(m_RasterStates);
+    m_PipelineCache.Clear();
+    m_DepthStencilStates.clear();
     m_Context.ReleaseObjects();
     m_ConstantColorBuffer = nullptr;
     if (m_BackBufferColor == m_BackBufferColorRecord)
@@ -321,6 +323,7 @@ void GfxDeviceMetal::CloseRenderPass()
     if (m_Context.GetRenderEncoder() != nullptr || m_Context.GetParallelRenderEncoder() != nullptr)
         m_Context.EndRenderEncoder();
     m_RenderPassOpen = false;
+    m_RenderTargetFormatSetIndex = -1;
 }
 
 void GfxDeviceMetal::PresentBackBuffer()
@@ -436,6 +439,7 @@ int GfxDeviceMetal::GetDefaultRTFormat() const
 void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
     m_ActiveTargets = setup;
+    m_RenderTargetFormatSetIndex = -1;
 }
 
 RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
@@ -481,33 +485,93 @@ DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 {
+    if (state == m_RasterState)
+        return;
     m_RasterState = state;
     m_RasterStateDirty = true;
 }
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 {
+    if (state == m_DepthState)
+        return;
     m_DepthState = state;
     m_DepthStencilStateDirty = true;
 }
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    if (state == m_StencilState && stencilRef == m_StencilRef)
+        return;
     m_StencilState = state;
+    m_StencilRef = stencilRef;
     SetCurrentStencilRef(stencilRef);
     m_DepthStencilStateDirty = true;
 }
 
 void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
 {
+    if (enable == m_UserBackface)
+        return;
     m_UserBackface = enable;
+    m_Transforms.GetFrameState().stateDirty = true;
     m_RasterStateDirty = true;
 }
 
 void GfxDeviceMetal::SetCullModeOverride(int cullMode)
 {
+    if (cullMode == m_CullOverride)
+        return;
     m_CullOverride = cullMode;
+    m_Transforms.GetFrameState().stateDirty = true;
     m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetWireframe(bool wireframe)
+{
+    if (wireframe == m_Wireframe)
+        return;
+    m_Wireframe = wireframe;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetOddNegativeScale(bool negative)
+{
+    if (negative == m_OddNegativeScale)
+        return;
+    m_OddNegativeScale = negative;
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == GetInvertProjectionMatrix())
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    if (m_Stereo.IsEnabled())
+        m_Stereo.UploadMonoProjection();
+    m_RasterStateDirty = true;
+    m_DepthStencilStateDirty = true;
+}
+
+void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    m_PipelineCache.EraseProgram(program);
+    GfxDevice::DestroyGpuProgram(program);
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        if (m_BoundPrograms[i] == program)
+        {
+            m_BoundPrograms[i] = nullptr;
+            m_BoundParameters[i] = nullptr;
+        }
 }
 
 void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
@@ -541,11 +605,14 @@ bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
 void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram*) {}
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                          const GpuProgramParameters* const[kShaderTypeCount],
+                                          const GpuProgramParameters* const parameters[kShaderTypeCount],
                                           const uint8_t* const[kShaderTypeCount])
 {
     for (int i = 0; i < kShaderTypeCount; ++i)
+    {
         m_BoundPrograms[i] = programs != nullptr ? programs[i] : nullptr;
+        m_BoundParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
+    }
 }
 
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
@@ -595,7 +662,7 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     if (mipLevel != 0 || width <= 0 || height <= 0 || rowBytes <= 0 || data == nullptr ||
         uint64_t(dataSize) < uint64_t(rowBytes) * uint64_t(height))
     {
-        MetalConsolePrintf("Metal: texture region upload refused (level %d, %d x %d, %zu bytes)\n", mipLevel, width,
+        MetalConsolePrintf("texture region upload refused (level %d, %d x %d, %zu bytes)\n", mipLevel, width,
                            height, dataSize);
         return;
     }

@@ -12,11 +12,13 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include <map>
+#include <vector>
 
 // What the capability detection records beyond the shared record (the
 // Metal section of the device, read by the other Metal parts).
@@ -54,6 +56,19 @@ void RemoveGfxDeviceFactoryMetal();
 // The device's current command buffer, retained and autoreleased (null when
 // there is none or no Metal device exists). The shell schedules presents on it.
 mtl::CommandBuffer* GetMetalCurrentCommandBuffer();
+
+// What a prepared draw binds with.
+struct MetalDrawSetup
+{
+    // Vertex streams are bound from this buffer index on, after the vertex
+    // program's own buffers.
+    uint32_t firstVertexBuffer = 0;
+    // A channel the program reads is missing from the layout: stream 4 is
+    // the constant-colour buffer.
+    bool missingChannel = false;
+    uint16_t strides[4] = {};
+    int32_t formatSetIndex = -1;
+};
 
 // The stereo table's entries are the do-nothing ones until single-pass stereo
 // is built for Metal.
@@ -125,6 +140,9 @@ public:
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
@@ -132,9 +150,9 @@ public:
     bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool enable) override;
     void SetCullModeOverride(int cullMode) override;
-    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    void SetWireframe(bool wireframe) override;
     bool GetWireframe() const override { return m_Wireframe; }
-    void SetOddNegativeScale(bool negative) override { m_OddNegativeScale = negative; }
+    void SetOddNegativeScale(bool negative) override;
     using DefaultGfxDeviceImpl::SetViewport;
     void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
     RectInt GetViewport() const override { return m_Viewport; }
@@ -143,6 +161,25 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
+
+    // ---- Pipelines ----------------------------------------------------------
+    // Before every draw on the open render pass: finds or builds the pipeline
+    // for the bound programs, the layout (null for procedural draws), the
+    // blend state, the active targets and the stream strides, and sends the
+    // pipeline, depth-stencil and raster settings that changed. False (the
+    // draw is skipped) without a pass, a bound program pair or a pipeline.
+    bool PrepareDraw(const VertexChannelsLayout* layout, const uint32_t* strides, int streamCount,
+                     uint32_t channelMask, MetalDrawSetup* setup = nullptr);
+    mtl::RenderPipelineState* GetRenderPipelineState(const MetalPipelineKey& key);
+    mtl::DepthStencilState* GetDepthStencilState(const MetalDepthStencilKey& key);
+    // The index of the active targets' format set (computed on first use
+    // after a target change); -1 when the list is full.
+    int32_t GetActiveFormatSetIndex();
+    const MetalTargetFormatSet* GetFormatSet(int32_t index) const;
+    size_t GetPipelineCount() const { return m_PipelineCache.Size(); }
+    // Opens a render encoder on descriptor; the new encoder gets every
+    // setting again.
+    mtl::RenderCommandEncoder* OpenRenderEncoder(mtl::RenderPassDescriptor* descriptor);
     bool IsDepthStencilStateDirty() const { return m_DepthStencilStateDirty; }
 
     // ---- Textures, programs and surfaces: the basic forms -----------------
@@ -246,4 +283,17 @@ private:
     dynamic_array<DeviceStencilState*> m_StencilStates{kMemGfxDevice};
     dynamic_array<DeviceRasterState*> m_RasterStates{kMemGfxDevice};
     GpuProgram* m_BoundPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* m_BoundParameters[kShaderTypeCount] = {};
+    MetalPipelineCache m_PipelineCache;
+    struct FormatSetLess
+    {
+        bool operator()(const MetalTargetFormatSet& a, const MetalTargetFormatSet& b) const
+        {
+            return std::memcmp(&a, &b, sizeof a) < 0;
+        }
+    };
+    std::vector<MetalTargetFormatSet> m_FormatSets;
+    std::map<MetalTargetFormatSet, int32_t, FormatSetLess> m_FormatSetIndices;
+    std::map<MetalDepthStencilKey, mtl::Ref<mtl::DepthStencilState>> m_DepthStencilStates;
+    const mtl::DepthStencilState* m_LastDepthStencil = nullptr;
 };
