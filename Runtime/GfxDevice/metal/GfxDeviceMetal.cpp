@@ -318,14 +318,6 @@ void GfxDeviceMetal::EndFrame()
     m_Transforms.GetFrameState().stateDirty = true;
 }
 
-void GfxDeviceMetal::CloseRenderPass()
-{
-    if (m_Context.GetRenderEncoder() != nullptr || m_Context.GetParallelRenderEncoder() != nullptr)
-        m_Context.EndRenderEncoder();
-    m_RenderPassOpen = false;
-    m_RenderTargetFormatSetIndex = -1;
-}
-
 void GfxDeviceMetal::PresentBackBuffer()
 {
     CloseRenderPass();
@@ -402,7 +394,7 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
         setup.depthLoadAction = m_BackBufferDepth->loadAction;
         m_BackBufferDepth->loadAction = 0;
     }
-    SetRenderTargetsImpl(setup);
+    SetActiveRenderTargets(setup, nullptr, nullptr, nullptr);
     if (m_ScratchBuffer != nullptr)
         m_ScratchBuffer->Update();
     ReleaseDeferredChunks(false);
@@ -436,12 +428,6 @@ int GfxDeviceMetal::GetDefaultRTFormat() const
     return DorodMetalWideColorGamutActive() ? 27 : 0;
 }
 
-void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
-{
-    m_ActiveTargets = setup;
-    m_RenderTargetFormatSetIndex = -1;
-}
-
 RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
 {
     return index >= 0 && index < m_ActiveTargets.colorCount ? m_ActiveTargets.color[index] : nullptr;
@@ -455,12 +441,6 @@ RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderDepthSurface() const
 int GfxDeviceMetal::GetActiveRenderTargetCount() const
 {
     return m_ActiveTargets.colorCount;
-}
-
-void GfxDeviceMetal::Clear(uint32_t, const ColorRGBAf&, float, uint32_t)
-{
-    // Clears become load actions of the next pass, which the render passes
-    // open.
 }
 
 DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
@@ -574,12 +554,6 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         }
 }
 
-void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-}
-
 // ---- Textures, samplers, surfaces and programs -----------------------------------
 
 void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
@@ -615,8 +589,6 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
     }
 }
 
-void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
 
 size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool colorSurface) const
 {

@@ -102,8 +102,25 @@ public:
     void CommitFrame();
     // The next frame: frame number, command buffer, back buffer targeted.
     void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-    // Closes the open render pass (ends the render encoder).
-    void CloseRenderPass();
+    // Ends the open render pass (generating the mips that targets ask for);
+    // without keepTargets the back buffer becomes the target again. The
+    // applied viewport and scissor return to the whole colour target 0.
+    void CloseRenderPass(bool keepTargets = true);
+    // Opens a render pass on the active targets: the clear flags (1 colour,
+    // 2 depth, 4 stencil) clear with the values given, the rest follows the
+    // stored load actions and clear values.
+    void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // Opens a pass without clears when none is open.
+    void EnsureRenderPass();
+    bool IsRenderPassOpen() const { return m_RenderPassOpen; }
+    // Targets setup; clear colours (setup.colorCount of them) and depth and
+    // stencil clear values may be null (zero).
+    void SetActiveRenderTargets(const RenderTargetSetup& setup, const ColorRGBAf* clearColors,
+                                const float* clearDepth, const uint32_t* clearStencil);
+    void SetViewportDirect(const RectInt& rect);
+    void SetScissorRectDirect(const RectInt& rect);
+    RectInt GetAppliedViewport() const { return m_AppliedViewport; }
+    RectInt GetAppliedScissor() const { return m_AppliedScissor; }
 
     MetalCommandContext& GetCommandContext() { return m_Context; }
     MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
@@ -125,6 +142,12 @@ public:
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     DynamicVBO* CreateDynamicVBO() override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
+                                        int instanceCount) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     // The compute buffers by id.
     BufferMetal* FindComputeBuffer(uint32_t id) const;
     void RegisterComputeBuffer(uint32_t id, BufferMetal* buffer) { m_ComputeBuffers[id] = buffer; }
@@ -154,10 +177,10 @@ public:
     bool GetWireframe() const override { return m_Wireframe; }
     void SetOddNegativeScale(bool negative) override;
     using DefaultGfxDeviceImpl::SetViewport;
-    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override { m_ScissorEnabled = false; }
+    void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
@@ -295,5 +318,9 @@ private:
     std::vector<MetalTargetFormatSet> m_FormatSets;
     std::map<MetalTargetFormatSet, int32_t, FormatSetLess> m_FormatSetIndices;
     std::map<MetalDepthStencilKey, mtl::Ref<mtl::DepthStencilState>> m_DepthStencilStates;
-    const mtl::DepthStencilState* m_LastDepthStencil = nullptr;
+    float m_ClearColors[8][4] = {};
+    float m_ClearDepth = 0.0f;
+    uint32_t m_ClearStencil = 0;
+    RectInt m_AppliedViewport{};
+    RectInt m_AppliedScissor{};
 };
