@@ -148,6 +148,19 @@ public:
     void DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
                                         int instanceCount) override;
     void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
+                                       uint32_t argsOffset) override;
+    // An indirect draw from arguments at offset of the buffer: on the GPU
+    // with indirect draws, else read from the buffer's bytes now.
+    void DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPrimitiveType topology, BufferMetal* indexBuffer,
+                          BufferMetal* arguments, uint32_t offset);
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    // The sub-pass remap words (eight 4-bit slots; 0x01234567 outside an
+    // engine render pass).
+    uint32_t GetInputRemap() const { return m_InputRemap; }
+    uint32_t GetOutputRemap() const { return m_OutputRemap; }
     // The compute buffers by id.
     BufferMetal* FindComputeBuffer(uint32_t id) const;
     void RegisterComputeBuffer(uint32_t id, BufferMetal* buffer) { m_ComputeBuffers[id] = buffer; }
@@ -259,6 +272,9 @@ public:
 
 protected:
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
 
 private:
     struct BufferBinding
@@ -323,4 +339,7 @@ private:
     uint32_t m_ClearStencil = 0;
     RectInt m_AppliedViewport{};
     RectInt m_AppliedScissor{};
+    uint32_t m_InputRemap = 0x01234567u;
+    uint32_t m_OutputRemap = 0x01234567u;
+    int32_t m_RenderPassDepthIndex = -1;
 };

@@ -495,3 +495,200 @@ void GfxDeviceMetal::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, G
     m_Stats.AddDrawCall(topology, uint32_t(indexCount), uint32_t(indexCount), instances);
     AfterDrawCall();
 }
+
+void GfxDeviceMetal::DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPrimitiveType topology,
+                                      BufferMetal* indexBuffer, BufferMetal* arguments, uint32_t offset)
+{
+    mtl::Buffer* argumentBuffer = arguments != nullptr ? arguments->GetMetalBuffer() : nullptr;
+    if (encoder == nullptr || argumentBuffer == nullptr)
+        return;
+    const uint64_t base = uint64_t(arguments->GetAllocation().offset) + arguments->GetDataOffset() + offset;
+    arguments->StampWithCurrentFrame();
+    mtl::Buffer* indices = indexBuffer != nullptr ? indexBuffer->GetMetalBuffer() : nullptr;
+    const uint64_t indexOffset =
+        indexBuffer != nullptr ? uint64_t(indexBuffer->GetAllocation().offset) + indexBuffer->GetDataOffset() : 0;
+    if (indexBuffer != nullptr)
+        indexBuffer->StampWithCurrentFrame();
+    if (GetGraphicsCapsMetal().hasIndirectDraws)
+    {
+        if (indices != nullptr)
+            encoder->DrawIndexedPrimitivesIndirect(MetalPrimitiveType(topology), mtl::kIndexTypeUInt16, indices,
+                                                   indexOffset, argumentBuffer, base);
+        else
+            encoder->DrawPrimitivesIndirect(MetalPrimitiveType(topology), argumentBuffer, base);
+        return;
+    }
+    // Without indirect draws the arguments are read now; they must lie inside
+    // the buffer.
+    uint32_t words[3] = {};
+    if (base + sizeof words > argumentBuffer->Length())
+    {
+        MetalConsolePrintf("indirect draw arguments at %llu lie outside the buffer\n",
+                           static_cast<unsigned long long>(base));
+        return;
+    }
+    std::memcpy(words, static_cast<const uint8_t*>(argumentBuffer->Contents()) + base, sizeof words);
+    if (indices != nullptr)
+        encoder->DrawIndexedPrimitives(MetalPrimitiveType(topology), words[0], mtl::kIndexTypeUInt16, indices,
+                                       indexOffset, words[1]);
+    else
+        encoder->DrawPrimitives(MetalPrimitiveType(topology), words[2], words[0], words[1]);
+}
+
+void GfxDeviceMetal::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    BufferMetal* arguments = FindComputeBuffer(argsBuffer);
+    if (arguments == nullptr)
+        return;
+    EnsureRenderPass();
+    if (!PrepareDraw(nullptr, nullptr, 0, 0))
+        return;
+    DrawIndirectArgs(m_Context.GetRenderEncoder(), topology, nullptr, arguments, argsOffset);
+    ++m_Stats.GetDrawStats().drawCalls;
+    ++m_Stats.GetDrawStats().batches;
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                                                   ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    BufferMetal* arguments = FindComputeBuffer(argsBuffer);
+    if (arguments == nullptr || indexBuffer == nullptr)
+        return;
+    EnsureRenderPass();
+    if (!PrepareDraw(nullptr, nullptr, 0, 0))
+        return;
+    DrawIndirectArgs(m_Context.GetRenderEncoder(), topology, static_cast<BufferMetal*>(indexBuffer), arguments,
+                     argsOffset);
+    ++m_Stats.GetDrawStats().drawCalls;
+    ++m_Stats.GetDrawStats().batches;
+    AfterDrawCall();
+}
+
+// ---- Depth resolves and surface descriptions ------------------------------------------
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
+{
+    RenderSurfaceMetal* from = AsMetalTarget(m_ActiveTargets.depth);
+    RenderSurfaceMetal* to = AsMetalTarget(depthHandle.object);
+    if (from == nullptr || to == nullptr || from->mainTexture == nullptr || to->mainTexture == nullptr)
+        return;
+    CloseRenderPass(true);
+    if (mtl::BlitCommandEncoder* blit = m_Context.BeginBlitEncoder())
+    {
+        mtl::Size size;
+        size.width = uint32_t(std::max(from->width, 0));
+        size.height = uint32_t(std::max(from->height, 0));
+        size.depth = 1;
+        blit->CopyFromTexture(from->mainTexture, 0, 0, mtl::Origin(), size, to->mainTexture, 0, 0, mtl::Origin());
+        blit->EndEncoding();
+    }
+    m_RenderPassOpen = false;
+}
+
+void GfxDeviceMetal::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    RenderSurfaceMetal* to = AsMetalTarget(destination);
+    const RenderSurfaceMetal* from = static_cast<const RenderSurfaceMetal*>(source);
+    if (to == nullptr || from == nullptr || to == from)
+        return;
+    const bool same = to->textureID == from->textureID && to->width == from->width && to->height == from->height;
+    const int32_t keptFlags = to->surfaceFlags;
+    GfxDevice::CopyRenderSurfaceDesc(destination, source);
+    to->drawableSource = from->drawableSource;
+    to->surfaceFlags = same ? keptFlags : from->surfaceFlags;
+    if (!to->colorSurface && !from->colorSurface)
+    {
+        RenderSurfaceMetalDepth* toDepth = static_cast<RenderSurfaceMetalDepth*>(to);
+        const RenderSurfaceMetalDepth* fromDepth = static_cast<const RenderSurfaceMetalDepth*>(from);
+        if (!same)
+            toDepth->depthFormat = fromDepth->depthFormat;
+        for (auto [slot, texture] : {std::pair{&toDepth->depthResolveTexture, fromDepth->depthResolveTexture},
+                                     std::pair{&toDepth->stencilResolveTexture, fromDepth->stencilResolveTexture}})
+        {
+            if (texture != nullptr)
+                texture->Retain();
+            if (*slot != nullptr)
+                (*slot)->Release();
+            *slot = texture;
+        }
+    }
+}
+
+// ---- Engine render passes ---------------------------------------------------------------
+
+void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& pass)
+{
+    RenderTargetSetup setup;
+    ColorRGBAf clearColors[RenderTargetSetup::kMaxColorSurfaces];
+    float clearDepth = 0.0f;
+    uint32_t clearStencil = 0;
+    auto load = [](int32_t action) { return uint8_t(action == kRenderPassClear ? 1 : action == kRenderPassDontCare ? 2 : 0); };
+    auto store = [](int32_t action) { return uint8_t(action == kRenderPassDontStore ? 3 : 0); };
+    for (size_t i = 0; i < pass.attachments.size(); ++i)
+    {
+        const RenderPassAttachment& attachment = pass.attachments[i];
+        if (int32_t(i) == pass.depthAttachment)
+        {
+            setup.depth = attachment.surface;
+            setup.depthLoadAction = load(attachment.loadAction);
+            setup.depthStoreAction = store(attachment.storeAction);
+            clearDepth = attachment.clearDepth;
+            clearStencil = attachment.clearStencil;
+            continue;
+        }
+        if (setup.colorCount >= RenderTargetSetup::kMaxColorSurfaces)
+            continue;
+        const int c = setup.colorCount++;
+        setup.color[c] = attachment.surface;
+        setup.colorLoadAction[c] = load(attachment.loadAction);
+        setup.colorStoreAction[c] = store(attachment.storeAction);
+        clearColors[c] = ColorRGBAf(attachment.clearColor[0], attachment.clearColor[1], attachment.clearColor[2],
+                                    attachment.clearColor[3]);
+    }
+    if (!pass.attachments.empty())
+    {
+        // Sign-extended fields of the first attachment's target word.
+        const int32_t word = int32_t(pass.attachments[0].target);
+        setup.depthSlice = (word << 12) >> 12;
+        setup.mipLevel = (word << 4) >> 24;
+        setup.cubemapFace = word >> 28;
+    }
+    m_RenderPassDepthIndex = pass.depthAttachment;
+    m_RenderTargetFormatSetIndex = -1;
+    ++m_Stats.GetDrawStats().renderTargetChanges;
+    SetActiveRenderTargets(setup, clearColors, &clearDepth, &clearStencil);
+    NextSubPassImpl();
+}
+
+void GfxDeviceMetal::NextSubPassImpl()
+{
+    const RenderPassSetup& pass = GetRenderPass();
+    const int current = GetCurrentSubpass();
+    if (current < 0 || size_t(current) >= pass.subpasses.size())
+        return;
+    const RenderPassSubpass& subpass = pass.subpasses[size_t(current)];
+    const int32_t depthIndex = m_RenderPassDepthIndex;
+    auto slot = [depthIndex](int32_t index) {
+        return uint32_t(depthIndex >= 0 && index > depthIndex ? index - 1 : index) & 15u;
+    };
+    uint32_t output = 0, input = 0;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        const uint32_t out = i < subpass.colorAttachments.size() ? slot(subpass.colorAttachments[i]) : i;
+        uint32_t in = i;
+        if (i < subpass.inputAttachments.size())
+            in = subpass.inputAttachments[i] == depthIndex ? 7u : slot(subpass.inputAttachments[i]);
+        output |= out << (4 * i);
+        input |= in << (4 * i);
+    }
+    m_OutputRemap = output;
+    m_InputRemap = input;
+}
+
+void GfxDeviceMetal::EndRenderPassImpl()
+{
+    m_InputRemap = 0x01234567u;
+    m_OutputRemap = 0x01234567u;
+    m_RenderPassDepthIndex = -1;
+}

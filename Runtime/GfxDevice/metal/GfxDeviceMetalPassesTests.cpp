@@ -259,3 +259,77 @@ TEST_F(MetalPassesTest, AResolvedSurfaceSharesTheSourceTexture)
     EXPECT_NE(ColorTexture(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MetalPassesTest, SubPassesGiveTheRemapWordsOfTheirAttachments)
+{
+    RenderSurfaceHandle second = m_Device->CreateRenderColorSurface(TextureID(95), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderPassSetup pass;
+    pass.attachments.resize(3);
+    pass.attachments[0].surface = m_Color.object;
+    pass.attachments[0].loadAction = kRenderPassClear;
+    pass.attachments[0].clearColor[2] = 1.0f;
+    pass.attachments[0].clearColor[3] = 1.0f;
+    pass.attachments[1].surface = m_Depth.object;
+    pass.attachments[2].surface = second.object;
+    pass.depthAttachment = 1;
+    pass.subpasses.resize(2);
+    pass.subpasses[0].colorAttachments = {0, 2};
+    pass.subpasses[1].inputAttachments = {0, 1};
+    pass.subpasses[1].colorAttachments = {2};
+    m_Device->BeginRenderPass(pass);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetCount(), 2);
+    EXPECT_EQ(m_Device->GetActiveRenderDepthSurface(), m_Depth.object);
+    EXPECT_EQ(m_Device->GetOutputRemap(), 0x76543210u);
+    EXPECT_EQ(m_Device->GetInputRemap(), 0x76543210u);
+    m_Device->EnsureRenderPass();
+    ASSERT_NE(Pass(), nullptr);
+    EXPECT_EQ(Pass()->ColorAttachment(0)->loadAction, mtl::kLoadActionClear);
+    EXPECT_DOUBLE_EQ(Pass()->ColorAttachment(0)->clearColor.blue, 1.0);
+    m_Device->NextSubPass();
+    // Attachment 2 sits after the depth attachment: slot 1; the depth input
+    // reads slot 7.
+    EXPECT_EQ(m_Device->GetOutputRemap(), 0x76543211u);
+    EXPECT_EQ(m_Device->GetInputRemap(), 0x76543270u);
+    m_Device->EndRenderPass();
+    EXPECT_EQ(m_Device->GetOutputRemap(), 0x01234567u);
+    EXPECT_EQ(m_Device->GetInputRemap(), 0x01234567u);
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(second);
+}
+
+TEST_F(MetalPassesTest, IndirectDrawsReadTheirArgumentsOnTheCpuWithoutIndirectSupport)
+{
+    m_Device->SetRenderTargets(Setup(0, 0));
+    const uint32_t words[4] = {6, 2, 3, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof words;
+    desc.target = kGfxBufferTargetCompute;
+    BufferMetal* arguments = m_Device->CreateBufferMetal(desc, GetMetalBufferTargetBits(desc), 77, words);
+    ASSERT_NE(arguments, nullptr);
+    if (m_Device->FindComputeBuffer(77) == nullptr)
+        m_Device->RegisterComputeBuffer(77, arguments);
+
+    GetGraphicsCapsMetal().hasIndirectDraws = false;
+    m_Device->DrawProceduralIndirect(kPrimitiveTriangles, 77, 0);
+    // Arguments past the end are refused.
+    m_Device->DrawProceduralIndirect(kPrimitiveTriangles, 77, 8);
+    m_Device->DrawProceduralIndirect(kPrimitiveTriangles, 78, 0);
+    GetGraphicsCapsMetal().hasIndirectDraws = true;
+    m_Device->DrawProceduralIndirect(kPrimitiveTriangles, 77, 0);
+
+    mtl::RenderCommandEncoder* encoder = m_Device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    const mtl::RecordedCall* cpu = encoder->LastCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_EQ(encoder->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), 1u);
+    // Vertex start 3, 6 vertices, 2 instances.
+    EXPECT_EQ(cpu->ints[1], 3);
+    EXPECT_EQ(cpu->ints[2], 6);
+    EXPECT_EQ(cpu->ints[3], 2);
+    EXPECT_EQ(encoder->CountCalls("drawPrimitives:indirectBuffer:indirectBufferOffset:"), 1u);
+    m_Device->UnregisterComputeBuffer(77);
+    m_Device->DeleteBuffer(arguments);
+}
+} // namespace

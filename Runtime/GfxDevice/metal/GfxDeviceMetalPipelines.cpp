@@ -125,7 +125,7 @@ bool GfxDeviceMetal::PrepareDraw(const VertexChannelsLayout* layout, const uint3
     key.fragmentProgram = m_BoundPrograms[kShaderFragment];
     key.layout = layout;
     key.blendState = m_BlendState;
-    key.remap = kMetalPipelineNoRemap;
+    key.remap = uint64_t(m_OutputRemap) << 32 | m_InputRemap;
     MetalDrawSetup values;
     for (int i = 0; i < std::min(streamCount, 4); ++i)
     {
