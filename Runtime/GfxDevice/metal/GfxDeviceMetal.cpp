@@ -39,10 +39,11 @@ bool NameContains(const std::string& name, const char* vendor)
     return lower.find(vendor) != std::string::npos;
 }
 
-void DropConstantBlockOnCommit(void*)
+void DropConstantBlockOnCommit(void* user)
 {
-    // The constant ring starts a new block after every commit; until it is
-    // built there is no block to drop.
+    // The committed block is no longer bound; the next write carries the
+    // group into a new block.
+    static_cast<GfxDeviceMetal*>(user)->GetConstantRing().EndFrame();
 }
 } // namespace
 
@@ -243,6 +244,8 @@ GfxDeviceMetal::GfxDeviceMetal()
     m_BackBufferDepth = m_BackBufferDepthRecord;
 
     m_ScratchBuffer = NewMetalObject<MetalScratchBuffer>(0, 0x400000u, 16u, 4u);
+    m_Constants = NewMetalObject<MetalConstantRing>(m_ScratchBuffer);
+    m_Constants->BeginFrameBlock();
     m_Context.SetCommitCallback(&DropConstantBlockOnCommit, this);
     ClearRandomWriteTargets();
     InvalidateState();
@@ -264,6 +267,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
     m_VertexDeclarations.Clear();
+    DeleteMetalObject(m_Constants);
+    m_Constants = nullptr;
     DeleteMetalObject(m_ScratchBuffer);
     m_ScratchBuffer = nullptr;
     ReleaseDeferredChunks(true);
@@ -304,6 +309,8 @@ void GfxDeviceMetal::InvalidateState()
     m_LastRenderPipeline = nullptr;
     m_LastComputePipeline = nullptr;
     m_StencilRef = -1;
+    // A new encoder has none of the constant buffers bound.
+    m_BoundConstantGeneration = ~0u;
 }
 
 void GfxDeviceMetal::BeginFrame()
@@ -397,6 +404,7 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     SetActiveRenderTargets(setup, nullptr, nullptr, nullptr);
     if (m_ScratchBuffer != nullptr)
         m_ScratchBuffer->Update();
+    m_Constants->BeginFrameBlock();
     ReleaseDeferredChunks(false);
 }
 
@@ -580,15 +588,89 @@ void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram*) {}
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                           const GpuProgramParameters* const parameters[kShaderTypeCount],
-                                          const uint8_t* const[kShaderTypeCount])
+                                          const uint8_t* const data[kShaderTypeCount])
 {
+    EnsureRenderPass();
+    m_Constants->NewGroup();
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_BoundPrograms[i] = programs != nullptr ? programs[i] : nullptr;
         m_BoundParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
+        if (m_BoundPrograms[i] == nullptr || m_BoundParameters[i] == nullptr)
+            continue;
+        for (const auto& buffer : m_BoundParameters[i]->GetConstantBuffers())
+            if (buffer.bindIndex >= 0)
+                m_Constants->Reserve(i + 1, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
     }
+    m_Constants->FinishLayout();
+    if (data != nullptr)
+        for (int i = 0; i < kShaderTypeCount; ++i)
+        {
+            GpuProgramMetal* program = dynamic_cast<GpuProgramMetal*>(m_BoundPrograms[i]);
+            if (program != nullptr && m_BoundParameters[i] != nullptr && data[i] != nullptr)
+                program->ApplyParameters(*this, *this, *m_BoundParameters[i], data[i],
+                                         size_t(m_BoundParameters[i]->GetValueStreamSizeEstimate()));
+        }
+    BindConstantBuffers();
 }
 
+uint8_t* GfxDeviceMetal::GetConstantDestination(int stage, int bindIndex, int size)
+{
+    const int32_t slot = m_Constants->GetSlot(stage, bindIndex);
+    if (slot < 0 || size < 0)
+        return nullptr;
+    // The slot must hold size bytes: the next slot or the group end bounds it.
+    uint32_t end = m_Constants->GetPendingSize();
+    for (int s = 0; s < MetalConstantRing::kStageCount; ++s)
+        for (int b = 0; b < MetalConstantRing::kBindIndexCount; ++b)
+        {
+            const int32_t other = m_Constants->GetSlot(s, b);
+            if (other > slot && uint32_t(other) < end)
+                end = uint32_t(other);
+        }
+    if (uint32_t(slot) + uint32_t(size) > end)
+        return nullptr;
+    return m_Constants->BeginWrite(stage, bindIndex);
+}
+
+void GfxDeviceMetal::BindComputeBuffer(int stage, int bindPoint, uint32_t bufferId)
+{
+    BufferMetal* buffer = FindComputeBuffer(bufferId);
+    mtl::RenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (buffer == nullptr || encoder == nullptr || bindPoint < 0)
+        return;
+    const uint64_t offset = uint64_t(buffer->GetAllocation().offset) + buffer->GetDataOffset();
+    if (stage == 1)
+        encoder->SetVertexBuffer(buffer->GetMetalBuffer(), offset, uint32_t(bindPoint));
+    else
+        encoder->SetFragmentBuffer(buffer->GetMetalBuffer(), offset, uint32_t(bindPoint));
+}
+
+void GfxDeviceMetal::BindConstantBuffers()
+{
+    mtl::RenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr)
+        return;
+    for (int stage = 1; stage <= 2; ++stage)
+        for (int index = 0; index < MetalConstantRing::kBindIndexCount; ++index)
+        {
+            mtl::Buffer* buffer = nullptr;
+            uint32_t offset = 0;
+            if (!m_Constants->GetBinding(stage, index, &buffer, &offset))
+                continue;
+            if (stage == 1)
+                encoder->SetVertexBuffer(buffer, offset, uint32_t(index));
+            else
+                encoder->SetFragmentBuffer(buffer, offset, uint32_t(index));
+        }
+    m_BoundConstantGeneration = m_Constants->GetGeneration();
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    if (m_Constants->GetBlockBuffer() == nullptr || m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
 
 size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool colorSurface) const
 {

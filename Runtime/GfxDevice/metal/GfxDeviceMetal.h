@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
+#include "Runtime/GfxDevice/metal/MetalProgramData.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
@@ -72,7 +74,7 @@ struct MetalDrawSetup
 
 // The stereo table's entries are the do-nothing ones until single-pass stereo
 // is built for Metal.
-class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl
+class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl, private MetalProgramTargets
 {
 public:
     // Writes GetGraphicsCaps() and the Metal section from the device's
@@ -260,7 +262,10 @@ public:
                        int format) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
-    void BeforeDrawCall() override {}
+    // Binds the constant buffers of the bound programs again when their group
+    // moved since they were bound.
+    void BeforeDrawCall() override;
+    MetalConstantRing& GetConstantRing() { return *m_Constants; }
     void ReloadResources() override {}
 
     // The back-buffer surface records the device keeps for the program's
@@ -339,6 +344,11 @@ private:
     uint32_t m_ClearStencil = 0;
     RectInt m_AppliedViewport{};
     RectInt m_AppliedScissor{};
+    MetalConstantRing* m_Constants = nullptr;
+    uint32_t m_BoundConstantGeneration = ~0u;
+    uint8_t* GetConstantDestination(int stage, int bindIndex, int size) override;
+    void BindComputeBuffer(int stage, int bindPoint, uint32_t bufferId) override;
+    void BindConstantBuffers();
     uint32_t m_InputRemap = 0x01234567u;
     uint32_t m_OutputRemap = 0x01234567u;
     int32_t m_RenderPassDepthIndex = -1;

@@ -464,6 +464,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         m_Stats.AddDrawCall(range.topology, indices != nullptr ? range.indexCount : range.vertexCount,
                             range.vertexCount, instances);
     }
+    m_Constants->MarkGroupUsed();
     AfterDrawCall();
 }
 
@@ -475,6 +476,7 @@ void GfxDeviceMetal::DrawProceduralInstanced(GfxPrimitiveType topology, int vert
     const uint32_t instances = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
     m_Context.GetRenderEncoder()->DrawPrimitives(MetalPrimitiveType(topology), 0, uint64_t(vertexCount), instances);
     m_Stats.AddDrawCall(topology, uint32_t(vertexCount), uint32_t(vertexCount), instances);
+    m_Constants->MarkGroupUsed();
     AfterDrawCall();
 }
 
@@ -493,6 +495,7 @@ void GfxDeviceMetal::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, G
         MetalPrimitiveType(topology), uint64_t(indexCount), mtl::IndexType(0), indices->GetMetalBuffer(),
         uint64_t(indices->GetAllocation().offset + indices->GetDataOffset()), instances);
     m_Stats.AddDrawCall(topology, uint32_t(indexCount), uint32_t(indexCount), instances);
+    m_Constants->MarkGroupUsed();
     AfterDrawCall();
 }
 
@@ -546,6 +549,7 @@ void GfxDeviceMetal::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBu
     DrawIndirectArgs(m_Context.GetRenderEncoder(), topology, nullptr, arguments, argsOffset);
     ++m_Stats.GetDrawStats().drawCalls;
     ++m_Stats.GetDrawStats().batches;
+    m_Constants->MarkGroupUsed();
     AfterDrawCall();
 }
 
@@ -562,6 +566,7 @@ void GfxDeviceMetal::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, Gf
                      argsOffset);
     ++m_Stats.GetDrawStats().drawCalls;
     ++m_Stats.GetDrawStats().batches;
+    m_Constants->MarkGroupUsed();
     AfterDrawCall();
 }
 

@@ -1,0 +1,203 @@
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
+
+#include <cstring>
+
+namespace
+{
+class MetalConstantRingTest : public MetalDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDeviceTest::SetUp();
+        ASSERT_NE(MakeDevice(), nullptr);
+        m_Ring = new MetalConstantRing(&m_Device->GetScratchBuffer());
+        m_Ring->BeginFrameBlock();
+    }
+    void TearDown() override
+    {
+        delete m_Ring;
+        MetalDeviceTest::TearDown();
+    }
+
+    // A vertex constant buffer of 64 bytes at index 0 and a fragment one of
+    // 16 bytes at index 3.
+    void LayOut()
+    {
+        m_Ring->NewGroup();
+        m_Ring->Reserve(1, 64, 0);
+        m_Ring->Reserve(2, 16, 3);
+        ASSERT_TRUE(m_Ring->FinishLayout());
+    }
+
+    static void WriteValue(uint8_t* at, float value) { std::memcpy(at, &value, sizeof value); }
+    static float ReadValue(const uint8_t* at)
+    {
+        float value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+
+    MetalConstantRing* m_Ring = nullptr;
+};
+
+TEST_F(MetalConstantRingTest, GroupsAreLaidOutInSixtyFourByteSlots)
+{
+    m_Ring->NewGroup();
+    m_Ring->Reserve(1, 100, 0);
+    m_Ring->Reserve(2, 16, 3);
+    m_Ring->Reserve(2, 16, 3);
+    m_Ring->Reserve(9, 16, 0);
+    ASSERT_TRUE(m_Ring->FinishLayout());
+    EXPECT_EQ(m_Ring->GetSlot(1, 0), 0);
+    EXPECT_EQ(m_Ring->GetSlot(2, 3), 128);
+    EXPECT_EQ(m_Ring->GetPendingSize(), 192u);
+    EXPECT_EQ(m_Ring->GetBlockSize(), uint32_t(MetalConstantRing::kBlockSize));
+    EXPECT_EQ(m_Ring->BeginWrite(2, 4), nullptr);
+    ASSERT_NE(m_Ring->GetBlockBuffer(), nullptr);
+    m_Ring->NewGroup();
+    EXPECT_EQ(m_Ring->GetGroupPosition(), 192);
+
+    // A group larger than a block takes a block of its size in whole blocks.
+    m_Ring->Reserve(1, 300 * 1024, 0);
+    ASSERT_TRUE(m_Ring->FinishLayout());
+    EXPECT_EQ(m_Ring->GetBlockSize(), 2u * MetalConstantRing::kBlockSize);
+    EXPECT_EQ(m_Ring->GetGroupPosition(), 0);
+}
+
+TEST_F(MetalConstantRingTest, AGroupUsedByAnEncodedDrawIsCopiedBeforeItIsWritten)
+{
+    LayOut();
+    WriteValue(m_Ring->BeginWrite(2, 3), 7.0f);
+    uint8_t* first = m_Ring->BeginWrite(1, 0);
+    WriteValue(first, 1.0f);
+    mtl::Buffer* buffer = nullptr;
+    uint32_t firstOffset = 0, secondOffset = 0;
+    ASSERT_TRUE(m_Ring->GetBinding(1, 0, &buffer, &firstOffset));
+    m_Ring->MarkGroupUsed();
+
+    uint8_t* second = m_Ring->BeginWrite(1, 0);
+    ASSERT_NE(second, first);
+    WriteValue(second, 2.0f);
+    ASSERT_TRUE(m_Ring->GetBinding(1, 0, &buffer, &secondOffset));
+    EXPECT_NE(firstOffset, secondOffset);
+    // The first draw still reads its own value; the other slot came along.
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer->Contents());
+    EXPECT_EQ(ReadValue(bytes + firstOffset), 1.0f);
+    EXPECT_EQ(ReadValue(bytes + secondOffset), 2.0f);
+    EXPECT_EQ(ReadValue(m_Ring->BeginWrite(2, 3)), 7.0f);
+}
+
+TEST_F(MetalConstantRingTest, AfterACommitTheNextWriteTakesALiveBlockWithTheGroup)
+{
+    LayOut();
+    WriteValue(m_Ring->BeginWrite(1, 0), 3.0f);
+    WriteValue(m_Ring->BeginWrite(2, 3), 4.0f);
+    mtl::Buffer* before = m_Ring->GetBlockBuffer();
+    m_Ring->EndFrame();
+    EXPECT_EQ(m_Ring->GetBlockBuffer(), nullptr);
+    uint8_t* at = m_Ring->BeginWrite(1, 0);
+    ASSERT_NE(at, nullptr);
+    ASSERT_NE(m_Ring->GetBlockBuffer(), nullptr);
+    EXPECT_EQ(ReadValue(at), 3.0f);
+    mtl::Buffer* buffer = nullptr;
+    uint32_t offset = 0;
+    ASSERT_TRUE(m_Ring->GetBinding(2, 3, &buffer, &offset));
+    EXPECT_EQ(buffer, m_Ring->GetBlockBuffer());
+    EXPECT_EQ(ReadValue(static_cast<const uint8_t*>(buffer->Contents()) + offset), 4.0f);
+    (void)before;
+}
+
+TEST_F(MetalConstantRingTest, PushAndPopBringTheSavedGroupBack)
+{
+    LayOut();
+    WriteValue(m_Ring->BeginWrite(1, 0), 5.0f);
+    m_Ring->Push();
+    m_Ring->NewGroup();
+    m_Ring->Reserve(2, 256, 0);
+    ASSERT_TRUE(m_Ring->FinishLayout());
+    WriteValue(m_Ring->BeginWrite(2, 0), 9.0f);
+    m_Ring->Pop();
+    EXPECT_EQ(m_Ring->GetSlot(2, 0), -1);
+    EXPECT_EQ(m_Ring->GetSlot(1, 0), 0);
+    EXPECT_EQ(ReadValue(m_Ring->BeginWrite(1, 0)), 5.0f);
+    EXPECT_EQ(m_Ring->GetGroupPosition(), 128 + 256);
+}
+} // namespace
+
+namespace
+{
+class MetalDeviceConstantsTest : public MetalDeviceTest
+{
+protected:
+    static float BoundValue(const mtl::RenderCommandEncoder& encoder)
+    {
+        const mtl::RecordedCall* call = encoder.LastCall("setVertexBuffer:offset:atIndex:");
+        if (call == nullptr || call->objects.empty() || !call->objects[0])
+            return -1.0f;
+        const auto* buffer = static_cast<const mtl::Buffer*>(call->objects[0].Get());
+        float value;
+        std::memcpy(&value, static_cast<const uint8_t*>(buffer->Contents()) + call->ints[0], sizeof value);
+        return value;
+    }
+};
+
+// Two draws between one binding of programs each read their own value, and
+// after a commit in the middle of the frame the next draw binds a live block
+// holding the group's values.
+TEST_F(MetalDeviceConstantsTest, DrawsKeepTheirConstantsAcrossWritesAndCommits)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    const char source[] = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
+                          "fragment half4 fragMain() { return half4(1); }\n";
+    GpuProgramMetal* vertex = new GpuProgramMetal(DorodGetMetalDevice());
+    GpuProgramMetal* fragment = new GpuProgramMetal(DorodGetMetalDevice());
+    vertex->CreateFromSource(1, source, sizeof source - 1, "vertMain");
+    fragment->CreateFromSource(2, source, sizeof source - 1, "fragMain");
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(96), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GpuProgramParameters parameters;
+    parameters.AddConstantBuffer("Globals", 64, 0, false);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = vertex;
+    programs[kShaderFragment] = fragment;
+    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+
+    auto write = [&](float value) {
+        uint8_t* at = m_Device->GetConstantRing().BeginWrite(1, 0);
+        ASSERT_NE(at, nullptr);
+        std::memcpy(at, &value, sizeof value);
+    };
+    write(1.0f);
+    m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+    mtl::RenderCommandEncoder* encoder = m_Device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    const mtl::RecordedCall first = *encoder->LastCall("setVertexBuffer:offset:atIndex:");
+    write(2.0f);
+    m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(BoundValue(*encoder), 2.0f);
+    const auto* firstBuffer = static_cast<const mtl::Buffer*>(first.objects[0].Get());
+    float firstValue;
+    std::memcpy(&firstValue, static_cast<const uint8_t*>(firstBuffer->Contents()) + first.ints[0], 4);
+    EXPECT_EQ(firstValue, 1.0f);
+
+    m_Device->Flush();
+    m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+    encoder = m_Device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_EQ(BoundValue(*encoder), 2.0f);
+
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+} // namespace
