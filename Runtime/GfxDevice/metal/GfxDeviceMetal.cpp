@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Utilities/Log.h"
@@ -603,6 +605,13 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
                 m_Constants->Reserve(i + 1, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
     }
     m_Constants->FinishLayout();
+    m_BuiltinMatricesStale = true;
+    m_BuiltinMatrixMask = 0;
+    for (int i = 0; i < 2; ++i)
+        if (m_BoundPrograms[i] != nullptr && m_BoundParameters[i] != nullptr)
+            for (int kind = 0; kind < kBuiltinMatrixParamCount; ++kind)
+                if (m_BoundParameters[i]->GetBuiltinMatrixParam(kind).index >= 0)
+                    m_BuiltinMatrixMask |= 1u << kind;
     if (data != nullptr)
         for (int i = 0; i < kShaderTypeCount; ++i)
         {
@@ -666,8 +675,61 @@ void GfxDeviceMetal::BindConstantBuffers()
     m_BoundConstantGeneration = m_Constants->GetGeneration();
 }
 
+void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
+{
+    if ((m_BuiltinMatrixMask & (1u << kind)) == 0)
+        return;
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        const GpuProgramParameters* parameters = m_BoundParameters[stage];
+        if (m_BoundPrograms[stage] == nullptr || parameters == nullptr)
+            continue;
+        const BuiltinMatrixParam& param = parameters->GetBuiltinMatrixParam(kind);
+        if (param.index < 0)
+            continue;
+        const int32_t nameId = int32_t(uint32_t(param.bufferWord) & 0xFFFFu);
+        for (const auto& buffer : parameters->GetConstantBuffers())
+        {
+            if ((uint32_t(buffer.nameId) & 0xFFFFu) != uint32_t(nameId) || buffer.bindIndex < 0 ||
+                param.index + int32_t(sizeof(Matrix4x4f)) > buffer.size)
+                continue;
+            if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
+                std::memcpy(at + param.index, &matrix, sizeof(Matrix4x4f));
+            break;
+        }
+    }
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    EnsureRenderPass();
+    WriteBuiltinMatrix(kShaderInstanceMatM, m_Transforms.GetWorldMatrix());
+    if ((m_BuiltinMatrixMask & (1u << kShaderInstanceMatInvM)) != 0)
+    {
+        Matrix4x4f inverseWorld;
+        if (!InvertMatrix4x4_General3D(m_Transforms.GetWorldMatrix(), inverseWorld))
+            inverseWorld = Matrix4x4f::identity;
+        WriteBuiltinMatrix(kShaderInstanceMatInvM, inverseWorld);
+    }
+    // A group fresh from a program change has none of the view-dependent
+    // matrices yet.
+    uint32_t changes = m_Transforms.GetTransformChangeBits();
+    if (m_BuiltinMatricesStale)
+        changes |= 3u;
+    if (changes != 0)
+    {
+        const BuiltinShaderValues& builtins = m_Transforms.GetBuiltins();
+        if ((changes & 1u) != 0)
+        {
+            WriteBuiltinMatrix(kShaderInstanceMatV, builtins.matrices[kShaderMatView]);
+            WriteBuiltinMatrix(kShaderInstanceMatInvV, builtins.matrices[kShaderMatInvView]);
+        }
+        if ((changes & 2u) != 0)
+            WriteBuiltinMatrix(kShaderInstanceMatP, builtins.matrices[kShaderMatProj]);
+        WriteBuiltinMatrix(kShaderInstanceMatVP, builtins.matrices[kShaderMatViewProj]);
+        m_Transforms.ClearTransformChangeBits();
+        m_BuiltinMatricesStale = false;
+    }
     if (m_Constants->GetBlockBuffer() == nullptr || m_Constants->GetGeneration() != m_BoundConstantGeneration)
         BindConstantBuffers();
 }

@@ -349,6 +349,12 @@ private:
     uint8_t* GetConstantDestination(int stage, int bindIndex, int size) override;
     void BindComputeBuffer(int stage, int bindPoint, uint32_t bufferId) override;
     void BindConstantBuffers();
+    // Copies a built-in matrix (kShaderInstanceMat*) into the constant
+    // buffers of the bound programs that declare it.
+    void WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix);
+    bool m_BuiltinMatricesStale = true;
+    // Bit k: a bound program reads built-in matrix kind k.
+    uint32_t m_BuiltinMatrixMask = 0;
     uint32_t m_InputRemap = 0x01234567u;
     uint32_t m_OutputRemap = 0x01234567u;
     int32_t m_RenderPassDepthIndex = -1;

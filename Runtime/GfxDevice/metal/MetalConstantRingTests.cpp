@@ -1,10 +1,13 @@
 #include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -194,6 +197,73 @@ TEST_F(MetalDeviceConstantsTest, DrawsKeepTheirConstantsAcrossWritesAndCommits)
     encoder = m_Device->GetCommandContext().GetRenderEncoder();
     ASSERT_NE(encoder, nullptr);
     EXPECT_EQ(BoundValue(*encoder), 2.0f);
+
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+
+// The world matrix of each draw reaches that draw, and programs bound after
+// the first draw still receive the view-projection matrix.
+TEST_F(MetalDeviceConstantsTest, BuiltinMatricesReachEveryDrawAndEveryGroup)
+{
+    BuiltinShaderParamNames::Initialize();
+    ASSERT_NE(MakeDevice(), nullptr);
+    const char source[] = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
+                          "fragment half4 fragMain() { return half4(1); }\n";
+    GpuProgramMetal* vertex = new GpuProgramMetal(DorodGetMetalDevice());
+    GpuProgramMetal* fragment = new GpuProgramMetal(DorodGetMetalDevice());
+    vertex->CreateFromSource(1, source, sizeof source - 1, "vertMain");
+    fragment->CreateFromSource(2, source, sizeof source - 1, "fragMain");
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(97), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GpuProgramParameters parameters;
+    const int globals = parameters.AddConstantBuffer("Globals", 128, 0, false);
+    parameters.AddMatrixParam("dorod_ObjectToWorld", 0, 0, kShaderParamFloat, 4, 4, globals, 1, nullptr);
+    parameters.AddMatrixParam("dorod_MatrixVP", 64, 0, kShaderParamFloat, 4, 4, globals, 1, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = vertex;
+    programs[kShaderFragment] = fragment;
+    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.m_Data[12] = 5.0f;
+    m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+    m_Device->SetViewMatrix(view);
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+    Matrix4x4f world = Matrix4x4f::identity;
+    std::vector<mtl::RecordedCall> bindings;
+    for (float scale : {2.0f, 3.0f})
+    {
+        world.m_Data[0] = scale;
+        m_Device->SetWorldMatrix(world);
+        m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+        bindings.push_back(*m_Device->GetCommandContext().GetRenderEncoder()->LastCall(
+            "setVertexBuffer:offset:atIndex:"));
+    }
+    // A second binding of the programs: a fresh group.
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+    m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+    bindings.push_back(
+        *m_Device->GetCommandContext().GetRenderEncoder()->LastCall("setVertexBuffer:offset:atIndex:"));
+
+    auto matrixAt = [](const mtl::RecordedCall& call, int offset) {
+        Matrix4x4f m;
+        const auto* buffer = static_cast<const mtl::Buffer*>(call.objects[0].Get());
+        std::memcpy(&m, static_cast<const uint8_t*>(buffer->Contents()) + call.ints[0] + offset, sizeof m);
+        return m;
+    };
+    EXPECT_EQ(matrixAt(bindings[0], 0).m_Data[0], 2.0f);
+    EXPECT_EQ(matrixAt(bindings[1], 0).m_Data[0], 3.0f);
+    const Matrix4x4f& viewProjection = m_Device->GetBuiltinParamValues().matrices[kShaderMatViewProj];
+    ASSERT_NE(viewProjection.m_Data[12], 0.0f);
+    for (const mtl::RecordedCall& call : bindings)
+        EXPECT_EQ(std::memcmp(matrixAt(call, 64).m_Data, viewProjection.m_Data, sizeof viewProjection.m_Data), 0);
+    EXPECT_EQ(matrixAt(bindings[2], 0).m_Data[0], 3.0f);
 
     m_Device->CloseRenderPass(false);
     m_Device->DestroyRenderSurface(color);
