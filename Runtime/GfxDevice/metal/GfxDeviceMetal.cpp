@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Utilities/Log.h"
@@ -698,6 +699,25 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
             break;
         }
     }
+}
+
+void GfxDeviceMetal::SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount)
+{
+    const int32_t name = GetBuiltinConstantBufferNames().drawCallInfo;
+    if (name < 0)
+        return;
+    const int32_t values[2] = {int32_t(firstInstance), int32_t(std::max<uint32_t>(instanceCount, 1))};
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        if (m_BoundPrograms[stage] == nullptr || m_BoundParameters[stage] == nullptr)
+            continue;
+        for (const auto& buffer : m_BoundParameters[stage]->GetConstantBuffers())
+            if (buffer.nameId == name && buffer.bindIndex >= 0 && buffer.size >= int32_t(sizeof values))
+                if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
+                    std::memcpy(at, values, sizeof values);
+    }
+    if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
 }
 
 void GfxDeviceMetal::BeforeDrawCall()

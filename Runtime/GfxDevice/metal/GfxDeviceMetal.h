@@ -266,6 +266,9 @@ public:
     // moved since they were bound.
     void BeforeDrawCall() override;
     MetalConstantRing& GetConstantRing() { return *m_Constants; }
+    // Writes (first instance, max(count, 1)) into every bound
+    // "DorodDrawCallInfo" constant buffer, binding what moved.
+    void SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount);
     void ReloadResources() override {}
 
     // The back-buffer surface records the device keeps for the program's

@@ -434,6 +434,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
+        SetDrawCallInfo(range.baseInstance, range.instanceCount);
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
             for (int j = 0; j < usedStreams; ++j)
             {
@@ -463,6 +464,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
                                     instances);
         m_Stats.AddDrawCall(range.topology, indices != nullptr ? range.indexCount : range.vertexCount,
                             range.vertexCount, instances);
+        m_Constants->MarkGroupUsed();
     }
     m_Constants->MarkGroupUsed();
     AfterDrawCall();
@@ -474,6 +476,7 @@ void GfxDeviceMetal::DrawProceduralInstanced(GfxPrimitiveType topology, int vert
     if (vertexCount <= 0 || !PrepareDraw(nullptr, nullptr, 0, 0))
         return;
     const uint32_t instances = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
+    SetDrawCallInfo(0, instances);
     m_Context.GetRenderEncoder()->DrawPrimitives(MetalPrimitiveType(topology), 0, uint64_t(vertexCount), instances);
     m_Stats.AddDrawCall(topology, uint32_t(vertexCount), uint32_t(vertexCount), instances);
     m_Constants->MarkGroupUsed();
@@ -490,6 +493,7 @@ void GfxDeviceMetal::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, G
     if (!PrepareDraw(nullptr, nullptr, 0, 0))
         return;
     const uint32_t instances = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
+    SetDrawCallInfo(0, instances);
     indices->StampWithCurrentFrame();
     m_Context.GetRenderEncoder()->DrawIndexedPrimitives(
         MetalPrimitiveType(topology), uint64_t(indexCount), mtl::IndexType(0), indices->GetMetalBuffer(),

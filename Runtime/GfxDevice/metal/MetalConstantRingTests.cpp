@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
@@ -265,6 +266,72 @@ TEST_F(MetalDeviceConstantsTest, BuiltinMatricesReachEveryDrawAndEveryGroup)
         EXPECT_EQ(std::memcmp(matrixAt(call, 64).m_Data, viewProjection.m_Data, sizeof viewProjection.m_Data), 0);
     EXPECT_EQ(matrixAt(bindings[2], 0).m_Data[0], 3.0f);
 
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+
+// Every range of a draw reads its own first instance and instance count, an
+// instance count of 0 reading as 1.
+TEST_F(MetalDeviceConstantsTest, EachRangeReadsItsOwnDrawCallInfo)
+{
+    BuiltinShaderParamNames::Initialize();
+    InitializeBuiltinConstantBufferNames();
+    ASSERT_NE(MakeDevice(), nullptr);
+    const char source[] = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
+                          "fragment half4 fragMain() { return half4(1); }\n";
+    GpuProgramMetal* vertex = new GpuProgramMetal(DorodGetMetalDevice());
+    GpuProgramMetal* fragment = new GpuProgramMetal(DorodGetMetalDevice());
+    vertex->CreateFromSource(1, source, sizeof source - 1, "vertMain");
+    fragment->CreateFromSource(2, source, sizeof source - 1, "fragMain");
+    const int32_t positionOnly[8] = {0, -1, -1, -1, -1, -1, -1, -1};
+    vertex->SetChannelAttributes(positionOnly);
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(98), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GpuProgramParameters parameters;
+    parameters.AddConstantBuffer("DorodDrawCallInfo", 16, 2, true);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = vertex;
+    programs[kShaderFragment] = fragment;
+    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+
+    GfxBufferDesc desc;
+    desc.size = 12 * 8;
+    GfxBuffer* vertices = m_Device->CreateBuffer(desc);
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelPosition] = {0, 0, 0, 3};
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 12;
+    DrawBuffersRange ranges[2];
+    ranges[0].vertexCount = 3;
+    ranges[1] = ranges[0];
+    ranges[1].baseInstance = 5;
+    ranges[1].instanceCount = 3;
+    m_Device->DrawBuffers(nullptr, &stream, 1, ranges, 2, m_Device->GetVertexDeclaration(layout));
+
+    mtl::RenderCommandEncoder* encoder = m_Device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (const mtl::RecordedCall& call : encoder->Calls())
+    {
+        if (call.selector != "setVertexBuffer:offset:atIndex:" || call.ints[1] != 2 || !call.objects[0])
+            continue;
+        const auto* buffer = static_cast<const mtl::Buffer*>(call.objects[0].Get());
+        int32_t values[2];
+        std::memcpy(values, static_cast<const uint8_t*>(buffer->Contents()) + call.ints[0], sizeof values);
+        seen.emplace_back(values[0], values[1]);
+    }
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], std::make_pair(0, 1));
+    EXPECT_EQ(seen.back(), std::make_pair(5, 3));
+
+    m_Device->DeleteBuffer(vertices);
     m_Device->CloseRenderPass(false);
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyGpuProgram(vertex);
