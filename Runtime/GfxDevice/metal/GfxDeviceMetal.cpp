@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Utilities/Log.h"
@@ -580,7 +581,24 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, const
     SetMetalTextureSamplerParams(texture, params);
 }
 
-void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet&) {}
+void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet& properties)
+{
+    if (properties.GetPropertyCount() == 0)
+        return;
+    EnsureRenderPass();
+    for (int i = 0; i < kShaderTypeCount; ++i)
+    {
+        GpuProgramMetal* program = dynamic_cast<GpuProgramMetal*>(m_BoundPrograms[i]);
+        if (program == nullptr || m_BoundParameters[i] == nullptr)
+            continue;
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        m_BoundParameters[i]->WriteSheetValues(properties, values);
+        if (!values.empty())
+            program->ApplyParameters(*this, *this, *m_BoundParameters[i], values.data(), values.size());
+    }
+    if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
 
 bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
 {

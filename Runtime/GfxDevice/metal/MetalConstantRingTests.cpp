@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
@@ -335,6 +337,47 @@ TEST_F(MetalDeviceConstantsTest, EachRangeReadsItsOwnDrawCallInfo)
     m_Device->CloseRenderPass(false);
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+
+// Property values reach the constant buffer of the stage whose program reads
+// them; a stage without a program gets nothing.
+TEST_F(MetalDeviceConstantsTest, ShaderPropertiesAreWrittenIntoTheBoundGroup)
+{
+    BuiltinShaderParamNames::Initialize();
+    ASSERT_NE(MakeDevice(), nullptr);
+    const char source[] = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
+                          "fragment half4 fragMain() { return half4(1); }\n";
+    GpuProgramMetal* fragment = new GpuProgramMetal(DorodGetMetalDevice());
+    fragment->CreateFromSource(2, source, sizeof source - 1, "fragMain");
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(99), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GpuProgramNameList names(kMemGfxDevice);
+    GpuProgramParameters parameters;
+    const int globals = parameters.AddConstantBuffer("Globals", 16, 1, false);
+    parameters.AddVectorParam("_Tint", 0, 0, kShaderParamFloat, 4, globals, &names);
+    parameters.Finalize();
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderFragment] = fragment;
+    const GpuProgramParameters* bound[kShaderTypeCount] = {nullptr, &parameters};
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const float tint[4] = {0.5f, 0.25f, 1.0f, 2.0f};
+    sheet.SetVector(ShaderLab_Property("_Tint").index, tint);
+    m_Device->ApplyShaderProperties(sheet);
+    uint8_t* at = m_Device->GetConstantRing().BeginWrite(2, 1);
+    ASSERT_NE(at, nullptr);
+    float written[4];
+    std::memcpy(written, at, sizeof written);
+    EXPECT_EQ(std::memcmp(written, tint, sizeof tint), 0);
+    EXPECT_EQ(m_Device->GetConstantRing().GetSlot(1, 1), -1);
+
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(color);
     m_Device->DestroyGpuProgram(fragment);
 }
 } // namespace
