@@ -12,7 +12,7 @@
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/Metal/Metal.h"
 
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 
 // The framework's bundle; null when the profile has no device (the framework
 // is missing where Metal is). Class lookups go through it.

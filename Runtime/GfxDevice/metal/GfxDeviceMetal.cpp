@@ -1,10 +1,18 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 #include "Platform/EAGL/EAGLShell.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/Utilities/Log.h"
@@ -35,10 +43,11 @@ bool NameContains(const std::string& name, const char* vendor)
     return lower.find(vendor) != std::string::npos;
 }
 
-void DropConstantBlockOnCommit(void*)
+void DropConstantBlockOnCommit(void* user)
 {
-    // The constant ring starts a new block after every commit; until it is
-    // built there is no block to drop.
+    // The committed block is no longer bound; the next write carries the
+    // group into a new block.
+    static_cast<GfxDeviceMetal*>(user)->GetConstantRing().EndFrame();
 }
 } // namespace
 
@@ -220,8 +229,10 @@ void GfxDeviceMetal::InitCaps(mtl::Device* device)
 
 // ---- Construction and destruction ----------------------------------------------
 
-GfxDeviceMetal::GfxDeviceMetal() : m_Context(this), m_FrameSemaphore(4)
+GfxDeviceMetal::GfxDeviceMetal()
+    : m_Context(this), m_FrameSemaphore(4), m_TextureBindings(GetMetalDevice())
 {
+    InstallGpuProgramFactoryMetal();
     m_Renderer = kGfxRendererMetal;
     m_FramesInFlight = 4;
     m_MaxBufferedFrames = m_FramesInFlight;
@@ -242,6 +253,8 @@ GfxDeviceMetal::GfxDeviceMetal() : m_Context(this), m_FrameSemaphore(4)
     m_BackBufferDepth = m_BackBufferDepthRecord;
 
     m_ScratchBuffer = NewMetalObject<MetalScratchBuffer>(0, 0x400000u, 16u, 4u);
+    m_Constants = NewMetalObject<MetalConstantRing>(m_ScratchBuffer);
+    m_Constants->BeginFrameBlock();
     m_Context.SetCommitCallback(&DropConstantBlockOnCommit, this);
     ClearRandomWriteTargets();
     InvalidateState();
@@ -263,6 +276,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
     m_VertexDeclarations.Clear();
+    DeleteMetalObject(m_Constants);
+    m_Constants = nullptr;
     DeleteMetalObject(m_ScratchBuffer);
     m_ScratchBuffer = nullptr;
     ReleaseDeferredChunks(true);
@@ -270,6 +285,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     DeleteDeviceStates(m_DepthStates);
     DeleteDeviceStates(m_StencilStates);
     DeleteDeviceStates(m_RasterStates);
+    m_PipelineCache.Clear();
+    m_DepthStencilStates.clear();
     m_Context.ReleaseObjects();
     m_ConstantColorBuffer = nullptr;
     if (m_BackBufferColor == m_BackBufferColorRecord)
@@ -301,6 +318,8 @@ void GfxDeviceMetal::InvalidateState()
     m_LastRenderPipeline = nullptr;
     m_LastComputePipeline = nullptr;
     m_StencilRef = -1;
+    // A new encoder has none of the constant buffers bound.
+    m_BoundConstantGeneration = ~0u;
 }
 
 void GfxDeviceMetal::BeginFrame()
@@ -313,13 +332,6 @@ void GfxDeviceMetal::EndFrame()
 {
     SetInsideFrame(false);
     m_Transforms.GetFrameState().stateDirty = true;
-}
-
-void GfxDeviceMetal::CloseRenderPass()
-{
-    if (m_Context.GetRenderEncoder() != nullptr || m_Context.GetParallelRenderEncoder() != nullptr)
-        m_Context.EndRenderEncoder();
-    m_RenderPassOpen = false;
 }
 
 void GfxDeviceMetal::PresentBackBuffer()
@@ -398,9 +410,10 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
         setup.depthLoadAction = m_BackBufferDepth->loadAction;
         m_BackBufferDepth->loadAction = 0;
     }
-    SetRenderTargetsImpl(setup);
+    SetActiveRenderTargets(setup, nullptr, nullptr, nullptr);
     if (m_ScratchBuffer != nullptr)
         m_ScratchBuffer->Update();
+    m_Constants->BeginFrameBlock();
     ReleaseDeferredChunks(false);
 }
 
@@ -432,11 +445,6 @@ int GfxDeviceMetal::GetDefaultRTFormat() const
     return DorodMetalWideColorGamutActive() ? 27 : 0;
 }
 
-void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
-{
-    m_ActiveTargets = setup;
-}
-
 RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
 {
     return index >= 0 && index < m_ActiveTargets.colorCount ? m_ActiveTargets.color[index] : nullptr;
@@ -450,12 +458,6 @@ RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderDepthSurface() const
 int GfxDeviceMetal::GetActiveRenderTargetCount() const
 {
     return m_ActiveTargets.colorCount;
-}
-
-void GfxDeviceMetal::Clear(uint32_t, const ColorRGBAf&, float, uint32_t)
-{
-    // Clears become load actions of the next pass, which the render passes
-    // open.
 }
 
 DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
@@ -480,46 +482,128 @@ DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 {
+    if (state == m_RasterState)
+        return;
     m_RasterState = state;
     m_RasterStateDirty = true;
 }
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 {
+    if (state == m_DepthState)
+        return;
     m_DepthState = state;
     m_DepthStencilStateDirty = true;
 }
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    if (state == m_StencilState && stencilRef == m_StencilRef)
+        return;
     m_StencilState = state;
+    m_StencilRef = stencilRef;
     SetCurrentStencilRef(stencilRef);
     m_DepthStencilStateDirty = true;
 }
 
 void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
 {
+    if (enable == m_UserBackface)
+        return;
     m_UserBackface = enable;
+    m_Transforms.GetFrameState().stateDirty = true;
     m_RasterStateDirty = true;
 }
 
 void GfxDeviceMetal::SetCullModeOverride(int cullMode)
 {
+    if (cullMode == m_CullOverride)
+        return;
     m_CullOverride = cullMode;
+    m_Transforms.GetFrameState().stateDirty = true;
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
+void GfxDeviceMetal::SetWireframe(bool wireframe)
 {
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
+    if (wireframe == m_Wireframe)
+        return;
+    m_Wireframe = wireframe;
+    m_RasterStateDirty = true;
 }
 
-// ---- The basic forms of what the texture, surface and program parts fill ----
+void GfxDeviceMetal::SetOddNegativeScale(bool negative)
+{
+    if (negative == m_OddNegativeScale)
+        return;
+    m_OddNegativeScale = negative;
+    m_RasterStateDirty = true;
+}
 
-void GfxDeviceMetal::SetTextures(ShaderType, int, const GfxTextureParam*) {}
-void GfxDeviceMetal::SetTextureParams(TextureID, TextureDimension, const GfxTextureSamplingParams&) {}
-void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet&) {}
+void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == GetInvertProjectionMatrix())
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    if (m_Stereo.IsEnabled())
+        m_Stereo.UploadMonoProjection();
+    m_RasterStateDirty = true;
+    m_DepthStencilStateDirty = true;
+}
+
+void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    m_RasterStateDirty = true;
+}
+
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    m_PipelineCache.EraseProgram(program);
+    GfxDevice::DestroyGpuProgram(program);
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        if (m_BoundPrograms[i] == program)
+        {
+            m_BoundPrograms[i] = nullptr;
+            m_BoundParameters[i] = nullptr;
+        }
+}
+
+// ---- Textures, samplers, surfaces and programs -----------------------------------
+
+void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
+{
+    if (count <= 0 || textures == nullptr)
+        return;
+    m_TextureBindings.SetTextures(stage, count, textures, m_Context.GetRenderEncoder(),
+                                  m_Context.GetComputeEncoder());
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, const GfxTextureSamplingParams& params)
+{
+    SetMetalTextureSamplerParams(texture, params);
+}
+
+void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertySheet& properties)
+{
+    if (properties.GetPropertyCount() == 0)
+        return;
+    EnsureRenderPass();
+    for (int i = 0; i < kShaderTypeCount; ++i)
+    {
+        GpuProgramMetal* program = dynamic_cast<GpuProgramMetal*>(m_BoundPrograms[i]);
+        if (program == nullptr || m_BoundParameters[i] == nullptr)
+            continue;
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        m_BoundParameters[i]->WriteSheetValues(properties, values);
+        if (!values.empty())
+            program->ApplyParameters(*this, *this, *m_BoundParameters[i], values.data(), values.size());
+    }
+    if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
 
 bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
 {
@@ -529,42 +613,275 @@ bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
 void GfxDeviceMetal::DestroySubProgram(ShaderLab::SubProgram*) {}
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                          const GpuProgramParameters* const[kShaderTypeCount],
-                                          const uint8_t* const[kShaderTypeCount])
+                                          const GpuProgramParameters* const parameters[kShaderTypeCount],
+                                          const uint8_t* const data[kShaderTypeCount])
 {
+    EnsureRenderPass();
+    m_Constants->NewGroup();
     for (int i = 0; i < kShaderTypeCount; ++i)
+    {
         m_BoundPrograms[i] = programs != nullptr ? programs[i] : nullptr;
+        m_BoundParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
+        if (m_BoundPrograms[i] == nullptr || m_BoundParameters[i] == nullptr)
+            continue;
+        for (const auto& buffer : m_BoundParameters[i]->GetConstantBuffers())
+            if (buffer.bindIndex >= 0)
+                m_Constants->Reserve(i + 1, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
+    }
+    m_Constants->FinishLayout();
+    m_BuiltinMatricesStale = true;
+    m_BuiltinMatrixMask = 0;
+    for (int i = 0; i < 2; ++i)
+        if (m_BoundPrograms[i] != nullptr && m_BoundParameters[i] != nullptr)
+            for (int kind = 0; kind < kBuiltinMatrixParamCount; ++kind)
+                if (m_BoundParameters[i]->GetBuiltinMatrixParam(kind).index >= 0)
+                    m_BuiltinMatrixMask |= 1u << kind;
+    if (data != nullptr)
+        for (int i = 0; i < kShaderTypeCount; ++i)
+        {
+            GpuProgramMetal* program = dynamic_cast<GpuProgramMetal*>(m_BoundPrograms[i]);
+            if (program != nullptr && m_BoundParameters[i] != nullptr && data[i] != nullptr)
+                program->ApplyParameters(*this, *this, *m_BoundParameters[i], data[i],
+                                         size_t(m_BoundParameters[i]->GetValueStreamSizeEstimate()));
+        }
+    BindConstantBuffers();
 }
 
-void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle&) {}
-
-size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool) const
+uint8_t* GfxDeviceMetal::GetConstantDestination(int stage, int bindIndex, int size)
 {
-    return sizeof(RenderSurfaceBase);
+    const int32_t slot = m_Constants->GetSlot(stage, bindIndex);
+    if (slot < 0 || size < 0)
+        return nullptr;
+    // The slot must hold size bytes: the next slot or the group end bounds it.
+    uint32_t end = m_Constants->GetPendingSize();
+    for (int s = 0; s < MetalConstantRing::kStageCount; ++s)
+        for (int b = 0; b < MetalConstantRing::kBindIndexCount; ++b)
+        {
+            const int32_t other = m_Constants->GetSlot(s, b);
+            if (other > slot && uint32_t(other) < end)
+                end = uint32_t(other);
+        }
+    if (uint32_t(slot) + uint32_t(size) > end)
+        return nullptr;
+    return m_Constants->BeginWrite(stage, bindIndex);
 }
 
-bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int)
+void GfxDeviceMetal::BindComputeBuffer(int stage, int bindPoint, uint32_t bufferId)
 {
-    return true;
+    BufferMetal* buffer = FindComputeBuffer(bufferId);
+    mtl::RenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (buffer == nullptr || encoder == nullptr || bindPoint < 0)
+        return;
+    const uint64_t offset = uint64_t(buffer->GetAllocation().offset) + buffer->GetDataOffset();
+    if (stage == 1)
+        encoder->SetVertexBuffer(buffer->GetMetalBuffer(), offset, uint32_t(bindPoint));
+    else
+        encoder->SetFragmentBuffer(buffer->GetMetalBuffer(), offset, uint32_t(bindPoint));
 }
 
-bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int)
+void GfxDeviceMetal::BindConstantBuffers()
 {
-    return true;
+    mtl::RenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (encoder == nullptr)
+        return;
+    for (int stage = 1; stage <= 2; ++stage)
+        for (int index = 0; index < MetalConstantRing::kBindIndexCount; ++index)
+        {
+            mtl::Buffer* buffer = nullptr;
+            uint32_t offset = 0;
+            if (!m_Constants->GetBinding(stage, index, &buffer, &offset))
+                continue;
+            if (stage == 1)
+                encoder->SetVertexBuffer(buffer, offset, uint32_t(index));
+            else
+                encoder->SetFragmentBuffer(buffer, offset, uint32_t(index));
+        }
+    m_BoundConstantGeneration = m_Constants->GetGeneration();
 }
 
-void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase*) {}
-
-void GfxDeviceMetal::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, size_t, int, int, int, int,
-                                     uint32_t, int)
+void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
 {
+    if ((m_BuiltinMatrixMask & (1u << kind)) == 0)
+        return;
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        const GpuProgramParameters* parameters = m_BoundParameters[stage];
+        if (m_BoundPrograms[stage] == nullptr || parameters == nullptr)
+            continue;
+        const BuiltinMatrixParam& param = parameters->GetBuiltinMatrixParam(kind);
+        if (param.index < 0)
+            continue;
+        const int32_t nameId = int32_t(uint32_t(param.bufferWord) & 0xFFFFu);
+        for (const auto& buffer : parameters->GetConstantBuffers())
+        {
+            if ((uint32_t(buffer.nameId) & 0xFFFFu) != uint32_t(nameId) || buffer.bindIndex < 0 ||
+                param.index + int32_t(sizeof(Matrix4x4f)) > buffer.size)
+                continue;
+            if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
+                std::memcpy(at + param.index, &matrix, sizeof(Matrix4x4f));
+            break;
+        }
+    }
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, size_t, int, int, int, int, int, int, int) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, size_t, int, int, int, int, uint32_t, int) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, size_t, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::DeleteTexture(TextureID) {}
+void GfxDeviceMetal::SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount)
+{
+    const int32_t name = GetBuiltinConstantBufferNames().drawCallInfo;
+    if (name < 0)
+        return;
+    const int32_t values[2] = {int32_t(firstInstance), int32_t(std::max<uint32_t>(instanceCount, 1))};
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        if (m_BoundPrograms[stage] == nullptr || m_BoundParameters[stage] == nullptr)
+            continue;
+        for (const auto& buffer : m_BoundParameters[stage]->GetConstantBuffers())
+            if (buffer.nameId == name && buffer.bindIndex >= 0 && buffer.size >= int32_t(sizeof values))
+                if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
+                    std::memcpy(at, values, sizeof values);
+    }
+    if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    EnsureRenderPass();
+    WriteBuiltinMatrix(kShaderInstanceMatM, m_Transforms.GetWorldMatrix());
+    if ((m_BuiltinMatrixMask & (1u << kShaderInstanceMatInvM)) != 0)
+    {
+        Matrix4x4f inverseWorld;
+        if (!InvertMatrix4x4_General3D(m_Transforms.GetWorldMatrix(), inverseWorld))
+            inverseWorld = Matrix4x4f::identity;
+        WriteBuiltinMatrix(kShaderInstanceMatInvM, inverseWorld);
+    }
+    // A group fresh from a program change has none of the view-dependent
+    // matrices yet.
+    uint32_t changes = m_Transforms.GetTransformChangeBits();
+    if (m_BuiltinMatricesStale)
+        changes |= 3u;
+    if (changes != 0)
+    {
+        const BuiltinShaderValues& builtins = m_Transforms.GetBuiltins();
+        if ((changes & 1u) != 0)
+        {
+            WriteBuiltinMatrix(kShaderInstanceMatV, builtins.matrices[kShaderMatView]);
+            WriteBuiltinMatrix(kShaderInstanceMatInvV, builtins.matrices[kShaderMatInvView]);
+        }
+        if ((changes & 2u) != 0)
+            WriteBuiltinMatrix(kShaderInstanceMatP, builtins.matrices[kShaderMatProj]);
+        WriteBuiltinMatrix(kShaderInstanceMatVP, builtins.matrices[kShaderMatViewProj]);
+        m_Transforms.ClearTransformChangeBits();
+        m_BuiltinMatricesStale = false;
+    }
+    if (m_Constants->GetBlockBuffer() == nullptr || m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
+
+size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool colorSurface) const
+{
+    return GetMetalSurfaceStructSize(colorSurface);
+}
+
+bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
+{
+    if (surface == nullptr)
+        return false;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    metal->dimension = dimension;
+    return CreateMetalColorSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
+}
+
+bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension)
+{
+    if (surface == nullptr)
+        return false;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    metal->dimension = dimension;
+    return CreateMetalDepthSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
+}
+
+void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    DestroyMetalSurface(static_cast<RenderSurfaceMetal*>(surface));
+}
+
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, size_t dataSize,
+                                     int width, int height, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload2D, texture, data, dataSize, width, height, 1, format,
+                                 mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel,
+                                            int x, int y, int width, int height, int format, int)
+{
+    const int textureFormat = GetTextureFormat(uint32_t(format));
+    const int64_t rowBytes = GetRowBytesFromWidthAndFormat(width, textureFormat);
+    // Only the top level is written; a short buffer would be read past.
+    if (mipLevel != 0 || width <= 0 || height <= 0 || rowBytes <= 0 || data == nullptr ||
+        uint64_t(dataSize) < uint64_t(rowBytes) * uint64_t(height))
+    {
+        MetalConsolePrintf("texture region upload refused (level %d, %d x %d, %zu bytes)\n", mipLevel, width,
+                           height, dataSize);
+        return;
+    }
+    UpdateMetalTextureRegion(texture, data, x, y, width, height, textureFormat);
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int, int size,
+                                       int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUploadCube, texture, data, dataSize, size, size, 1, format,
+                                 mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
+                                     int depth, int format, int mipCount, uint32_t)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload3D, texture, data, dataSize, width, height, depth,
+                                 format, mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
+                                          int height, int depth, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUpload2DArray, texture, data, dataSize, width, height, depth,
+                                 format, mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width,
+                                            int count, int format, int mipCount, uint32_t, int)
+{
+    UploadMetalTextureFromDevice(GetMetalDevice(), kMetalUploadCubeArray, texture, data, dataSize, width, width,
+                                 count, format, mipCount);
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture)
+{
+    DeleteMetalTextureRecord(texture);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    if (mtl::Texture* metal = GetMetalTexture(texture); metal != nullptr && name != nullptr)
+        metal->SetLabel(name);
+}
+
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr)
+        return;
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
+    for (mtl::Texture* texture : {metal->mainTexture, metal->secondTexture})
+        if (texture != nullptr)
+            texture->SetLabel(name);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (GpuProgramMetal* metal = dynamic_cast<GpuProgramMetal*>(program))
+        metal->SetDebugName(name);
+}
 
 // ---- Readback and grab (MetalReadback.h) ----------------------------------
 // Kept together with their includes, so that this block stays apart from the

@@ -12,10 +12,15 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalConstantRing.h"
+#include "Runtime/GfxDevice/metal/MetalProgramData.h"
+#include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include <map>
+#include <vector>
 
 // What the capability detection records beyond the shared record (the
 // Metal section of the device, read by the other Metal parts).
@@ -54,9 +59,22 @@ void RemoveGfxDeviceFactoryMetal();
 // there is none or no Metal device exists). The shell schedules presents on it.
 mtl::CommandBuffer* GetMetalCurrentCommandBuffer();
 
+// What a prepared draw binds with.
+struct MetalDrawSetup
+{
+    // Vertex streams are bound from this buffer index on, after the vertex
+    // program's own buffers.
+    uint32_t firstVertexBuffer = 0;
+    // A channel the program reads is missing from the layout: stream 4 is
+    // the constant-colour buffer.
+    bool missingChannel = false;
+    uint16_t strides[4] = {};
+    int32_t formatSetIndex = -1;
+};
+
 // The stereo table's entries are the do-nothing ones until single-pass stereo
 // is built for Metal.
-class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl
+class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl, private MetalProgramTargets
 {
 public:
     // Writes GetGraphicsCaps() and the Metal section from the device's
@@ -86,8 +104,25 @@ public:
     void CommitFrame();
     // The next frame: frame number, command buffer, back buffer targeted.
     void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-    // Closes the open render pass (ends the render encoder).
-    void CloseRenderPass();
+    // Ends the open render pass (generating the mips that targets ask for);
+    // without keepTargets the back buffer becomes the target again. The
+    // applied viewport and scissor return to the whole colour target 0.
+    void CloseRenderPass(bool keepTargets = true);
+    // Opens a render pass on the active targets: the clear flags (1 colour,
+    // 2 depth, 4 stencil) clear with the values given, the rest follows the
+    // stored load actions and clear values.
+    void OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    // Opens a pass without clears when none is open.
+    void EnsureRenderPass();
+    bool IsRenderPassOpen() const { return m_RenderPassOpen; }
+    // Targets setup; clear colours (setup.colorCount of them) and depth and
+    // stencil clear values may be null (zero).
+    void SetActiveRenderTargets(const RenderTargetSetup& setup, const ColorRGBAf* clearColors,
+                                const float* clearDepth, const uint32_t* clearStencil);
+    void SetViewportDirect(const RectInt& rect);
+    void SetScissorRectDirect(const RectInt& rect);
+    RectInt GetAppliedViewport() const { return m_AppliedViewport; }
+    RectInt GetAppliedScissor() const { return m_AppliedScissor; }
 
     MetalCommandContext& GetCommandContext() { return m_Context; }
     MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
@@ -109,6 +144,25 @@ public:
     void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     DynamicVBO* CreateDynamicVBO() override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
+                                        int instanceCount) override;
+    void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
+                                       uint32_t argsOffset) override;
+    // An indirect draw from arguments at offset of the buffer: on the GPU
+    // with indirect draws, else read from the buffer's bytes now.
+    void DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPrimitiveType topology, BufferMetal* indexBuffer,
+                          BufferMetal* arguments, uint32_t offset);
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    // The sub-pass remap words (eight 4-bit slots; 0x01234567 outside an
+    // engine render pass).
+    uint32_t GetInputRemap() const { return m_InputRemap; }
+    uint32_t GetOutputRemap() const { return m_OutputRemap; }
     // The compute buffers by id.
     BufferMetal* FindComputeBuffer(uint32_t id) const;
     void RegisterComputeBuffer(uint32_t id, BufferMetal* buffer) { m_ComputeBuffers[id] = buffer; }
@@ -124,6 +178,9 @@ public:
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
@@ -131,16 +188,36 @@ public:
     bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool enable) override;
     void SetCullModeOverride(int cullMode) override;
-    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
+    void SetWireframe(bool wireframe) override;
     bool GetWireframe() const override { return m_Wireframe; }
-    void SetOddNegativeScale(bool negative) override { m_OddNegativeScale = negative; }
-    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    void SetOddNegativeScale(bool negative) override;
+    using DefaultGfxDeviceImpl::SetViewport;
+    void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override { m_ScissorEnabled = false; }
+    void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
     bool IsRasterStateDirty() const { return m_RasterStateDirty; }
+
+    // ---- Pipelines ----------------------------------------------------------
+    // Before every draw on the open render pass: finds or builds the pipeline
+    // for the bound programs, the layout (null for procedural draws), the
+    // blend state, the active targets and the stream strides, and sends the
+    // pipeline, depth-stencil and raster settings that changed. False (the
+    // draw is skipped) without a pass, a bound program pair or a pipeline.
+    bool PrepareDraw(const VertexChannelsLayout* layout, const uint32_t* strides, int streamCount,
+                     uint32_t channelMask, MetalDrawSetup* setup = nullptr);
+    mtl::RenderPipelineState* GetRenderPipelineState(const MetalPipelineKey& key);
+    mtl::DepthStencilState* GetDepthStencilState(const MetalDepthStencilKey& key);
+    // The index of the active targets' format set (computed on first use
+    // after a target change); -1 when the list is full.
+    int32_t GetActiveFormatSetIndex();
+    const MetalTargetFormatSet* GetFormatSet(int32_t index) const;
+    size_t GetPipelineCount() const { return m_PipelineCache.Size(); }
+    // Opens a render encoder on descriptor; the new encoder gets every
+    // setting again.
+    mtl::RenderCommandEncoder* OpenRenderEncoder(mtl::RenderPassDescriptor* descriptor);
     bool IsDepthStencilStateDirty() const { return m_DepthStencilStateDirty; }
 
     // ---- Textures, programs and surfaces: the basic forms -----------------
@@ -172,12 +249,26 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height,
+                              int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count,
+                                int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height,
                        int format) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
-    void BeforeDrawCall() override {}
+    // Binds the constant buffers of the bound programs again when their group
+    // moved since they were bound.
+    void BeforeDrawCall() override;
+    MetalConstantRing& GetConstantRing() { return *m_Constants; }
+    // Writes (first instance, max(count, 1)) into every bound
+    // "DorodDrawCallInfo" constant buffer, binding what moved.
+    void SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount);
     void ReloadResources() override {}
 
     // The back-buffer surface records the device keeps for the program's
@@ -189,6 +280,9 @@ public:
 
 protected:
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
 
 private:
     struct BufferBinding
@@ -227,6 +321,7 @@ private:
     const DeviceDepthState* m_DepthState = nullptr;
     const DeviceStencilState* m_StencilState = nullptr;
     VertexDeclarationCacheMetal m_VertexDeclarations;
+    MetalTextureBindings m_TextureBindings;
     std::map<uint32_t, BufferMetal*> m_ComputeBuffers;
     // The state records, made once per description and kept for the
     // device's life.
@@ -235,4 +330,35 @@ private:
     dynamic_array<DeviceStencilState*> m_StencilStates{kMemGfxDevice};
     dynamic_array<DeviceRasterState*> m_RasterStates{kMemGfxDevice};
     GpuProgram* m_BoundPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* m_BoundParameters[kShaderTypeCount] = {};
+    MetalPipelineCache m_PipelineCache;
+    struct FormatSetLess
+    {
+        bool operator()(const MetalTargetFormatSet& a, const MetalTargetFormatSet& b) const
+        {
+            return std::memcmp(&a, &b, sizeof a) < 0;
+        }
+    };
+    std::vector<MetalTargetFormatSet> m_FormatSets;
+    std::map<MetalTargetFormatSet, int32_t, FormatSetLess> m_FormatSetIndices;
+    std::map<MetalDepthStencilKey, mtl::Ref<mtl::DepthStencilState>> m_DepthStencilStates;
+    float m_ClearColors[8][4] = {};
+    float m_ClearDepth = 0.0f;
+    uint32_t m_ClearStencil = 0;
+    RectInt m_AppliedViewport{};
+    RectInt m_AppliedScissor{};
+    MetalConstantRing* m_Constants = nullptr;
+    uint32_t m_BoundConstantGeneration = ~0u;
+    uint8_t* GetConstantDestination(int stage, int bindIndex, int size) override;
+    void BindComputeBuffer(int stage, int bindPoint, uint32_t bufferId) override;
+    void BindConstantBuffers();
+    // Copies a built-in matrix (kShaderInstanceMat*) into the constant
+    // buffers of the bound programs that declare it.
+    void WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix);
+    bool m_BuiltinMatricesStale = true;
+    // Bit k: a bound program reads built-in matrix kind k.
+    uint32_t m_BuiltinMatrixMask = 0;
+    uint32_t m_InputRemap = 0x01234567u;
+    uint32_t m_OutputRemap = 0x01234567u;
+    int32_t m_RenderPassDepthIndex = -1;
 };

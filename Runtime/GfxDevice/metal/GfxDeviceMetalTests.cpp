@@ -3,8 +3,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
+
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -236,5 +243,96 @@ TEST_F(GfxDeviceMetalCoreTest, FactoryIsInstalledForRendererSixteen)
     EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 2);
     EXPECT_EQ(m_Device->GetDefaultRTFormat(), 0);
     EXPECT_EQ(m_Device->GetNativeGfxDevice(), DorodGetMetalDevice());
+}
+} // namespace
+
+namespace
+{
+class GfxDeviceMetalEntryTest : public MetalDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        DeleteMetalTextureRecord(TextureID(71));
+        MetalDeviceTest::TearDown();
+    }
+};
+
+// The device's texture, surface and program entry points reach the Metal
+// records: an upload makes the texture, a region update and a name change it,
+// a short region is refused, and deletion removes the record.
+TEST_F(GfxDeviceMetalEntryTest, TextureEntryPointsReachTheMetalRecords)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    GetGraphicsCaps().supportsTextureFormat[4] = true;
+    const TextureID id(71);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x11);
+    m_Device->UploadTexture2D(id, kTexDim2D, pixels.data(), pixels.size(), 4, 4, kFormatR8G8B8A8_UNorm, 1, 0, 0);
+    mtl::Texture* texture = GetMetalTexture(id);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 4u);
+
+    const uint8_t patch[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    m_Device->UploadTextureSubData2D(id, patch, sizeof patch, 0, 1, 2, 2, 2, kFormatR8G8B8A8_UNorm, 0);
+    // One byte short: refused, the texture keeps its bytes.
+    const uint8_t other[2 * 2 * 4] = {};
+    m_Device->UploadTextureSubData2D(id, other, sizeof other - 1, 0, 0, 0, 2, 2, kFormatR8G8B8A8_UNorm, 0);
+    uint8_t read[4 * 4 * 4] = {};
+    texture->GetBytes(read, 16, mtl::Region::Make2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(read[0], 0x11);
+    EXPECT_EQ(read[2 * 16 + 1 * 4], 1);
+    EXPECT_EQ(read[3 * 16 + 2 * 4 + 3], 16);
+
+    m_Device->SetTextureName(id, "Backdrop");
+    EXPECT_EQ(texture->GetLabel(), "Backdrop");
+    m_Device->SetTextureName(TextureID(99), "None");
+
+    GfxTextureSamplingParams params;
+    params.filterMode = 2;
+    m_Device->SetTextureParams(id, kTexDim2D, params);
+    EXPECT_FALSE(FindMetalTextureRecord(id)->samplerKey == MetalSamplerKey());
+
+    m_Device->DeleteTexture(id);
+    EXPECT_EQ(FindMetalTextureRecord(id), nullptr);
+}
+
+TEST_F(GfxDeviceMetalEntryTest, SurfacesAndProgramsGoThroughTheMetalParts)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    EXPECT_EQ(m_Device->RenderSurfaceStructMemorySize(true), sizeof(RenderSurfaceMetal));
+    EXPECT_EQ(m_Device->RenderSurfaceStructMemorySize(false), sizeof(RenderSurfaceMetalDepth));
+
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(72), 16, 8, 1, 1, 0, kTexDim2D, 0);
+    ASSERT_TRUE(color.IsValid());
+    RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(color.object);
+    ASSERT_NE(metal->mainTexture, nullptr);
+    EXPECT_EQ(metal->mainTexture->Width(), 16u);
+    EXPECT_EQ(metal->dimension, kTexDim2D);
+    m_Device->SetRenderSurfaceName(color.object, "Shadow map");
+    EXPECT_EQ(metal->mainTexture->GetLabel(), "Shadow map");
+    EXPECT_NE(GetMetalTexture(TextureID(72)), nullptr);
+    m_Device->DestroyRenderSurface(color);
+    EXPECT_EQ(GetMetalTexture(TextureID(72)), nullptr);
+
+    // The program factory is in place once the device exists.
+    GfxDevice* previousReal = GetRealGfxDevice();
+    SetRealGfxDevice(m_Device);
+    // The blob: the source offset, the entry name, the source text.
+    const std::string entry = "vertMain";
+    const std::string source = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n";
+    const uint32_t offset = uint32_t(4 + entry.size() + 1);
+    std::vector<uint8_t> blob(4);
+    std::memcpy(blob.data(), &offset, 4);
+    blob.insert(blob.end(), entry.begin(), entry.end());
+    blob.push_back(0);
+    blob.insert(blob.end(), source.begin(), source.end());
+    GpuProgramCreateInfo info;
+    GpuProgram* program = CreateGpuProgram(kGpuProgramMetalVS, blob.data(), blob.size(), info);
+    SetRealGfxDevice(previousReal);
+    ASSERT_NE(dynamic_cast<GpuProgramMetal*>(program), nullptr);
+    m_Device->SetGpuProgramName(program, "Sprite vertex");
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(program)->GetDebugName(), "Sprite vertex");
+    delete program;
+    SetGpuProgramFactories(nullptr, nullptr);
 }
 } // namespace

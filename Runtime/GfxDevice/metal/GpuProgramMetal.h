@@ -54,6 +54,14 @@ public:
     // (GfxDevice::SetGpuProgramName); empty by default.
     const core::string& GetDebugName() const { return m_DebugName; }
     void SetDebugName(const char* name) { m_DebugName = name != nullptr ? name : ""; }
+    // The vertex attribute each shader channel is read from (-1: not read);
+    // channel i reads attribute i until the program's map is given.
+    const int32_t* GetChannelAttributes() const { return m_ChannelAttributes; }
+    void SetChannelAttributes(const int32_t attributes[8])
+    {
+        for (int i = 0; i < 8; ++i)
+            m_ChannelAttributes[i] = attributes[i];
+    }
 
 private:
     void SetStage(int stage);
@@ -64,6 +72,7 @@ private:
     core::string m_EntryName;
     std::unordered_map<MetalRemapKey, mtl::Ref<mtl::Function>> m_Functions;
     int32_t m_Stage = kStageFragment;
+    int32_t m_ChannelAttributes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     bool m_ReportedBadStream = false;
 };
 
