@@ -24,6 +24,7 @@
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
+#include "Runtime/Engine/SubstanceCacheStore.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -175,6 +176,8 @@ bool InitializeEngineNoGraphics()
     GetMessageHandler().ResolveCallbacks();
     InitializeDefaultPlayerLoopCallbacks();
     InstallPlayerSceneLoading();
+    // Procedural materials keep their generated outputs in the bundle cache.
+    InstallSubstanceCacheStore();
     s_EngineNoGraphicsInitialized = true;
     return true;
 }
@@ -469,6 +472,7 @@ void CleanupEngine()
     // No step may run against the torn-down engine.
     ClearPlayerLoopCallbacks();
     CleanupEngineGraphics();
+    RemoveSubstanceCacheStore();
     StopBatchDeleteThread();
     if (GetJobScheduler() != nullptr)
         ShutdownJobSystem();

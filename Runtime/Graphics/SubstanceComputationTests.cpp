@@ -1,6 +1,10 @@
 // Computing linked procedural materials over the fake engine: which inputs
 // and outputs reach the engine, the values handed over, every engine
 // refusal's message, and the output cache read back on a second run.
+#include "Classes/Dorod/DorodNoBackupFlag.h"
+#include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Engine/SubstanceCacheStore.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/SubstanceOutputCache.h"
 
 #include "Runtime/Graphics/Testing/SubstanceTestHost.h"
@@ -8,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 using namespace SubstancePlatform;
@@ -331,4 +337,198 @@ TEST(SubstanceCacheNamesTest, FolderNamesAreFixedWidthAndDoNotCollide)
     // 4 × 2 full chain: 32 + 8 + 4 bytes.
     EXPECT_EQ(SubstanceOutputChainSize(output, 4, 2, 0), 44u);
     EXPECT_EQ(SubstanceOutputChainSize(output, 4, 2, 1), 32u);
+}
+
+namespace
+{
+// The cache over the engine's own bundle cache, under a data home of its own.
+class SubstanceBundleCacheTest : public SubstanceComputationTest
+{
+protected:
+    SubstanceBundleCacheTest()
+        : home(testing::TempDir() + "substance-bundle-cache-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+        std::filesystem::create_directories(home, error);
+        const char* old = getenv("XDG_DATA_HOME");
+        hadHome = old != nullptr;
+        if (hadHome)
+            oldHome = old;
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        // The bundle cache reaches its folders through the engine's file system.
+        ownsFileSystem = GetFileSystem() == nullptr;
+        if (ownsFileSystem)
+            CreateFileSystem();
+        DestroyCachingManager();
+        InstallSubstanceCacheStore();
+    }
+    ~SubstanceBundleCacheTest() override
+    {
+        RemoveSubstanceCacheStore();
+        DestroyCachingManager();
+        if (ownsFileSystem)
+            DestroyFileSystem();
+        if (hadHome)
+            setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    }
+    // A current cache with a budget of bytes, its index ready.
+    Cache& BudgetCache(uint64_t bytes)
+    {
+        Cache* cache = GetCachingManager().AddCache(core::string("Substance"), bytes);
+        EXPECT_NE(cache, nullptr);
+        cache->WaitForIndex();
+        return *cache;
+    }
+    ProceduralMaterial* CachedMaterial(uint8_t first)
+    {
+        ProceduralMaterial* material = ComputableMaterial();
+        material->GetData().m_LoadingBehavior = kProceduralLoadingDoNothingAndCache;
+        material->GetData().m_Hash.hashData.bytes[0] = first;
+        return material;
+    }
+    std::string FolderOf(const Cache& cache, const ProceduralMaterial& material) const
+    {
+        return std::string(cache.GetPath().c_str()) + "/" + SubstanceCacheFolderName(material.GetData().m_Hash);
+    }
+    static uint64_t FolderBytes(const std::string& folder)
+    {
+        uint64_t sum = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            sum += entry.file_size();
+        return sum;
+    }
+    std::string home, oldHome;
+    bool hadHome = false;
+    bool ownsFileSystem = false;
+};
+} // namespace
+
+TEST_F(SubstanceBundleCacheTest, ASavedMaterialIsAnAccountedEntryAndLoadsTheSamePixels)
+{
+    Cache& cache = BudgetCache(1u << 20);
+    ProceduralMaterial* material = CachedMaterial(1);
+    ProceduralMaterialData* copy = Linked(*material);
+    EXPECT_TRUE(system->Compute(*copy));
+    std::map<InstanceID, std::vector<uint8_t>> computed;
+    for (const SubstanceOutput& output : copy->outputs)
+    {
+        const SubstanceTextureResult& result = system->GetResults()[output.texture];
+        const uint64_t size = SubstanceOutputChainSize(output, result.width, result.height, result.mipCount);
+        const uint8_t* pixels = static_cast<const uint8_t*>(result.pixels);
+        computed[output.texture].assign(pixels, pixels + size);
+    }
+    ClearResults();
+    delete copy;
+
+    // One indexed entry of the folder's bytes on disk, its list in "__info".
+    const std::string folder = FolderOf(cache, *material);
+    std::vector<CachedFolderEntry> index = cache.GetIndexSnapshot();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(std::string(index[0].path.c_str()), folder);
+    EXPECT_EQ(index[0].size, FolderBytes(folder));
+    EXPECT_EQ(cache.GetUsedBytes(), FolderBytes(folder));
+    CacheFileList files;
+    int64_t written = 0;
+    ASSERT_TRUE(ReadCacheEntryInfo(core::string(folder.c_str()), &written, &files));
+    std::vector<std::string> names;
+    for (const core::string& name : files)
+        names.emplace_back(name.c_str());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"7.cache", "9.cache"}));
+    // Where the file system keeps user attributes, the files carry the flag.
+    if (DorodUpdateNoBackupFlag(folder.c_str(), 0))
+    {
+        EXPECT_TRUE(DorodHasNoBackupFlag((folder + "/7.cache").c_str()));
+    }
+
+    // The next run reads the same pixels, computes nothing, and marks the
+    // folder used now.
+    cache.UpdateEntryTime(core::string(folder.c_str()), 5);
+    copy = Linked(*material);
+    engine.ClearLog();
+    EXPECT_TRUE(system->Compute(*copy));
+    EXPECT_EQ(engine.Count("EngineRequestOutputs"), 0u);
+    for (const SubstanceOutput& output : copy->outputs)
+    {
+        const SubstanceTextureResult& result = system->GetResults()[output.texture];
+        ASSERT_NE(result.pixels, nullptr);
+        const uint8_t* pixels = static_cast<const uint8_t*>(result.pixels);
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + computed[output.texture].size()), computed[output.texture]);
+    }
+    index = cache.GetIndexSnapshot();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_GT(index[0].time, 5);
+    delete copy;
+}
+
+TEST_F(SubstanceBundleCacheTest, RoomIsMadeByEvictingOlderEntriesAndAFullCacheWritesNothing)
+{
+    Cache& cache = BudgetCache(1200);
+    // An older bundle entry leaves less room than any cache file needs.
+    const core::string bundle = cache.GetFolderPath(core::string("bundle/00"), true);
+    const std::string bundlePath(bundle.c_str());
+    std::ofstream(bundlePath + "/__data", std::ios::binary) << std::string(1190, 'd');
+    CacheFileList list;
+    list.push_back(core::string("__data"));
+    ASSERT_GT(WriteCacheEntryInfo(bundle, list, GetCachingTime() - 100), 0u);
+    cache.AddEntry(bundle, 1190);
+
+    ProceduralMaterial* material = CachedMaterial(2);
+    ProceduralMaterialData* copy = Linked(*material);
+    EXPECT_TRUE(system->Compute(*copy));
+    EXPECT_NE(copy->m_Flags & (1u << 16), 0u);
+    EXPECT_FALSE(std::filesystem::exists(bundlePath));
+    EXPECT_TRUE(std::filesystem::exists(FolderOf(cache, *material) + "/9.cache"));
+    ClearResults();
+    delete copy;
+
+    // The material's folder and a filler of all the room left are in use:
+    // nothing can go, nothing is written, and the write stays silent.
+    cache.MarkInUse(core::string(FolderOf(cache, *material).c_str()));
+    const core::string filler = cache.GetFolderPath(core::string("fill/00"), true);
+    std::ofstream(std::string(filler.c_str()) + "/__data", std::ios::binary) << 'f';
+    cache.MarkInUse(filler);
+    cache.AddEntry(filler, cache.GetAvailableSpace());
+    ASSERT_EQ(cache.GetAvailableSpace(), 0u);
+    const uint64_t before = cache.GetUsedBytes();
+    ProceduralMaterial* second = CachedMaterial(3);
+    copy = Linked(*second);
+    LogCapture log;
+    EXPECT_TRUE(system->Compute(*copy));
+    EXPECT_EQ(copy->m_Flags & (1u << 16), 0u);
+    EXPECT_FALSE(std::filesystem::exists(FolderOf(cache, *second)));
+    EXPECT_EQ(cache.GetUsedBytes(), before);
+    EXPECT_EQ(log.Count(), 0u);
+    delete copy;
+}
+
+TEST_F(SubstanceBundleCacheTest, ADamagedFileRecomputesOnlyItsOutputAndTheEntryIsCountedOnce)
+{
+    Cache& cache = BudgetCache(1u << 20);
+    ProceduralMaterial* material = CachedMaterial(4);
+    ProceduralMaterialData* copy = Linked(*material);
+    EXPECT_TRUE(system->Compute(*copy));
+    ClearResults();
+    delete copy;
+    const std::string folder = FolderOf(cache, *material);
+    std::filesystem::resize_file(folder + "/9.cache", 30);
+
+    copy = Linked(*material);
+    engine.ClearLog();
+    EXPECT_TRUE(system->Compute(*copy));
+    EXPECT_EQ(engine.LastRequest(), (std::vector<uint32_t>{copy->outputs[1].LinkedUID()}));
+    EXPECT_EQ(system->GetResults().size(), 2u);
+    // Written again whole, and the folder still one entry of its real size.
+    EXPECT_GT(std::filesystem::file_size(folder + "/9.cache"), 30u);
+    const std::vector<CachedFolderEntry> index = cache.GetIndexSnapshot();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index[0].size, FolderBytes(folder));
+    EXPECT_EQ(cache.GetUsedBytes(), FolderBytes(folder));
+    delete copy;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/SubstanceOutputCache.h"
 
+#include "Classes/Dorod/DorodNoBackupFlag.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/Lz4Compressor.h"
 #include "Runtime/Files/Lz4Decompressor.h"
@@ -295,6 +296,9 @@ bool WriteCacheFile(std::string& path, const std::string& folder, const Substanc
         CacheError("Error while writing compressed cache data");
         return false;
     }
+    file.reset();
+    // Generated again at will: no reason for the device's backup to keep it.
+    DorodUpdateNoBackupFlag(path.c_str(), 1);
     return true;
 }
 
