@@ -2,6 +2,9 @@
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutOption.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
