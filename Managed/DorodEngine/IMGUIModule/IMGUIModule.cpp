@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
+#include "Managed/DorodEngine/IMGUIModule/WordWrapLayoutEntry.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 namespace DorodEngine
