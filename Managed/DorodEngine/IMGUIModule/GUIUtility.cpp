@@ -219,13 +219,14 @@ void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 
 void GUIUtility_o::EndGUI(int32_t)
 {
-    // The layout pass (layout type 1 on a layout event), the selection of
-    // the owner's stored layout and the content cache's clearing go inside
-    // this block once GUILayoutUtility and GUIContent's cache exist.
+    // The layout pass (layout type 1 on a layout event) and the selection of
+    // the owner's stored layout go inside this block once GUILayoutUtility
+    // exists.
     struct ExitOnLeave
     {
         ~ExitOnLeave() noexcept(false) { Internal_ExitGUI(); }
     } exitOnLeave;
+    GUIContent_o::ClearTempContents();
 }
 
 bool GUIUtility_o::EndGUIFromException(vo::Vo2ZozException* exception)

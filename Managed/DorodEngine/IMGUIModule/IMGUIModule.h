@@ -1,5 +1,5 @@
 // The immediate-mode GUI assembly of the managed engine API,
-// "DorodEngine.IMGUIModule.dll": Event so far.
+// "DorodEngine.IMGUIModule.dll".
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"
