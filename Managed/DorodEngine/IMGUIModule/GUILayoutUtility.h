@@ -32,10 +32,24 @@ VO_MANAGED_CLASS(GUILayoutUtility, vo::Object_o, kIMGUIModuleAssembly, "DorodEng
     STATIC_FIELD(Public, LayoutCache_o*, activeCache),
     STATIC_FIELD(Private, Rect_v, layoutPlaceholderRect, MakeRect(0, 0, 1, 1)),
     STATIC_FIELD(Public, GUIStyle_o*, s_SpaceStyle),
+    STATIC_METHOD(Public, LayoutCache_o*, SelectLayoutCache, (int32_t instanceID, bool isWindow)),
+    STATIC_METHOD(Public, void, Begin, (int32_t instanceID)),
+    STATIC_METHOD(Public, void, BeginWindow, (int32_t windowID, GUIStyle_o* style, GUILayoutOptionArray* options)),
+    STATIC_METHOD(Public, void, Layout, ()),
+    STATIC_METHOD(Public, void, LayoutSingleGroup, (GUILayoutGroup_o* i)),
+    // ArgumentException for a type that is not a layout group.
+    STATIC_METHOD(Public, GUILayoutGroup_o*, BeginLayoutGroup, (GUIStyle_o* style, GUILayoutOptionArray* options, vo::Vo2ZozReflectionType* layoutType)),
+    STATIC_METHOD(Public, void, EndLayoutGroup, ()),
+    STATIC_METHOD(Public, Rect_v, GetRect, (GUIContent_o* content, GUIStyle_o* style)),
+    STATIC_METHOD(Public, Rect_v, GetRect, (GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options)),
+    STATIC_METHOD(Public, Rect_v, GetRect, (float width, float height, GUIStyle_o* style, GUILayoutOptionArray* options)),
     // The marker style of spaces; its stretch-width flag is cleared on
     // every access.
     STATIC_METHOD(Public | SpecialName, GUIStyle_o*, get_spaceStyle, ()));
 
 // The group that receives requests now (the active cache's), or null.
 GUILayoutGroup_o* GUILayoutUtilityTopGroup();
+// BeginLayoutGroup with the group's class instead of its type object.
+GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
+                                                   vo::ClassInfo* groupClass);
 } // namespace DorodEngine

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutOption.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"

@@ -7,10 +7,9 @@ namespace DorodEngine
 void WordWrapLayoutEntry_o::Constructor(GUIStyle_o* style, GUIContent_o* content, GUILayoutOptionArray* options)
 {
     GUILayoutEntry_o::Constructor(0, 0, 0, 0, style);
-    vo::NullCheck(content);
-    GUIContent_o* copy = NewGUIContent(content->m_Text);
-    copy->m_Image = content->m_Image;
-    copy->m_Tooltip = content->m_Tooltip;
+    auto* copy = static_cast<GUIContent_o*>(vo::ObjectNewChecked(GUIContent_o::vo_Class()));
+    vo::ConstructorThunk<static_cast<void (GUIContent_o::*)(GUIContent_o*)>(&GUIContent_o::Constructor)>::Call(copy,
+                                                                                                            content);
     m_Content = copy;
     GUILayoutEntryApplyOptions(this, options);
     m_ForcedMinHeight = minHeight;
