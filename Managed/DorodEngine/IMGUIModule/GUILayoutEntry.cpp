@@ -18,6 +18,14 @@ const vo::MethodInfo* GUILayoutEntryVirtual(const char* name, int parameterCount
     return method;
 }
 
+// A plain entry (by far the most common in a tree) is served without the
+// virtual look-up.
+bool GUILayoutEntryIsPlain(GUILayoutEntry_o* entry)
+{
+    static vo::ClassInfo* const s_Plain = GUILayoutEntry_o::vo_Class();
+    return vo::NullCheck(entry)->klass == s_Plain;
+}
+
 std::string GUILayoutEntryUtf8(vo::Vo2ZozString* text)
 {
     std::string out;
@@ -181,30 +189,40 @@ GUILayoutEntry_o* NewGUILayoutEntry(float minWidth, float maxWidth, float minHei
 
 RectOffset_o* GUILayoutEntryMargin(GUILayoutEntry_o* entry)
 {
+    if (GUILayoutEntryIsPlain(entry))
+        return entry->get_margin();
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("get_margin", 0);
     return vo::CallVirtual<RectOffset_o*()>(entry, s_Method);
 }
 
 void GUILayoutEntryCalcWidth(GUILayoutEntry_o* entry)
 {
+    if (GUILayoutEntryIsPlain(entry))
+        return;
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("CalcWidth", 0);
     vo::CallVirtual<void()>(entry, s_Method);
 }
 
 void GUILayoutEntryCalcHeight(GUILayoutEntry_o* entry)
 {
+    if (GUILayoutEntryIsPlain(entry))
+        return;
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("CalcHeight", 0);
     vo::CallVirtual<void()>(entry, s_Method);
 }
 
 void GUILayoutEntrySetHorizontal(GUILayoutEntry_o* entry, float x, float width)
 {
+    if (GUILayoutEntryIsPlain(entry))
+        return entry->SetHorizontal(x, width);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("SetHorizontal", 2);
     vo::CallVirtual<void(float, float)>(entry, s_Method, x, width);
 }
 
 void GUILayoutEntrySetVertical(GUILayoutEntry_o* entry, float y, float height)
 {
+    if (GUILayoutEntryIsPlain(entry))
+        return entry->SetVertical(y, height);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("SetVertical", 2);
     vo::CallVirtual<void(float, float)>(entry, s_Method, y, height);
 }

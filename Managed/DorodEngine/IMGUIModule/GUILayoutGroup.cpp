@@ -18,11 +18,14 @@ struct GUILayoutSides
     int32_t left, right, top, bottom;
 };
 
+// Read from the native offset record (four 32-bit integers left, right,
+// top, bottom) directly: margins are read for every entry in both passes.
 GUILayoutSides GUILayoutSidesOf(RectOffset_o* offset)
 {
-    vo::NullCheck(offset);
-    return {RectOffset_get_left(offset), RectOffset_get_right(offset), RectOffset_get_top(offset),
-            RectOffset_get_bottom(offset)};
+    const auto* sides = reinterpret_cast<const int32_t*>(vo::NullCheck(offset)->nativeRectOffset);
+    if (sides == nullptr)
+        vo::RaiseNullReferenceException();
+    return {sides[0], sides[1], sides[2], sides[3]};
 }
 
 GUILayoutSides GUILayoutEntrySides(GUILayoutEntry_o* entry)
@@ -55,7 +58,8 @@ RectOffset_o* NewGUILayoutGroupMargin()
 
 bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry)
 {
-    GUIStyle_o* space = GUILayoutUtility_o::vo_GetStatics()->s_SpaceStyle;
+    static auto* const s_Statics = GUILayoutUtility_o::vo_GetStatics();
+    GUIStyle_o* space = s_Statics->s_SpaceStyle;
     return space != nullptr && entry->get_style() == space;
 }
 
