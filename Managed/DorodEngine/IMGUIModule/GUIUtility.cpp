@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
+#include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -200,10 +201,9 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
 
 void GUIUtility_o::ResetGlobalState()
 {
-    // What GUI.skin = null does: the default skin becomes current.
-    if (GUISkin_o* skin = GetDefaultSkin())
-        skin->MakeCurrent();
-    else
+    // GUI.skin = null: the default skin becomes GUI's skin and current.
+    GUI_o::DoSetSkin(nullptr);
+    if (GUI_o::vo_GetStatics()->s_Skin == nullptr)
         GUISkin_o::vo_GetStatics()->current = nullptr;
     typedef void (*Native)(bool);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::set_changed(System.Boolean)")(false);
