@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
+#include "Managed/DorodEngine/Mathf.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -33,20 +34,6 @@ GUILayoutSides GUILayoutEntrySides(GUILayoutEntry_o* entry)
     return GUILayoutSidesOf(GUILayoutEntryMargin(entry));
 }
 
-// Mathf.Clamp: the minimum is tested first.
-float GUILayoutClamp(float value, float low, float high)
-{
-    if (value < low)
-        return low;
-    if (value > high)
-        return high;
-    return value;
-}
-
-float GUILayoutClamp01(float value)
-{
-    return GUILayoutClamp(value, 0.0f, 1.0f);
-}
 } // namespace
 
 RectOffset_o* NewGUILayoutGroupMargin()
@@ -145,205 +132,16 @@ void GUILayoutGroup_o::Add(GUILayoutEntry_o* e)
     entries->Add(e);
 }
 
-// ---- Measuring ----------------------------------------------------------------------------
+// ---- Measuring and placing -----------------------------------------------------------------
 
-void GUILayoutGroup_o::CalcWidth()
-{
-    GUIStyle_o* style = get_style();
-    const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
-    const int32_t count = entries->Count();
-    if (count == 0)
-    {
-        maxWidth = minWidth = float(padding.left + padding.right);
-        return;
-    }
-    int32_t outerLeft = 0;
-    int32_t outerRight = 0;
-    contentMinWidth = 0;
-    contentMaxWidth = 0;
-    stretchChildCountX = 0;
-    bool first = true;
-    if (!isVertical)
-    {
-        int32_t lastRight = 0;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry_o* e = entries->At(i);
-            GUILayoutEntryCalcWidth(e);
-            if (GUILayoutEntryIsSpace(e))
-            {
-                contentMinWidth += e->minWidth;
-                contentMaxWidth += e->maxWidth;
-            }
-            else
-            {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                const float gap = first ? 0.0f : float(std::max(lastRight, m.left));
-                contentMinWidth += e->minWidth + spacing + gap;
-                contentMaxWidth += e->maxWidth + spacing + gap;
-                lastRight = m.right;
-                first = false;
-            }
-            stretchChildCountX += e->stretchWidth;
-        }
-        contentMinWidth -= spacing;
-        contentMaxWidth -= spacing;
-        outerLeft = GUILayoutEntrySides(entries->At(0)).left;
-        outerRight = lastRight;
-    }
-    else
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry_o* e = entries->At(i);
-            GUILayoutEntryCalcWidth(e);
-            if (!GUILayoutEntryIsSpace(e))
-            {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                outerLeft = first ? m.left : std::min(outerLeft, m.left);
-                outerRight = first ? m.right : std::min(outerRight, m.right);
-                contentMinWidth = std::max(e->minWidth + float(m.left + m.right), contentMinWidth);
-                contentMaxWidth = std::max(e->maxWidth + float(m.left + m.right), contentMaxWidth);
-                first = false;
-            }
-            stretchChildCountX += e->stretchWidth;
-        }
-        contentMinWidth -= float(outerLeft + outerRight);
-        contentMaxWidth -= float(outerLeft + outerRight);
-    }
-
-    float leftPadding;
-    float rightPadding;
-    if (style == GUIStyle_o::get_none() && !heightOptionGiven)
-    {
-        RectOffset_set_left(margin, outerLeft);
-        RectOffset_set_right(margin, outerRight);
-        leftPadding = rightPadding = 0;
-    }
-    else
-    {
-        leftPadding = float(std::max(padding.left, outerLeft));
-        rightPadding = float(std::max(padding.right, outerRight));
-    }
-    minWidth = std::max(minWidth, contentMinWidth + leftPadding + rightPadding);
-    if (maxWidth == 0)
-    {
-        stretchWidth += stretchChildCountX + (style->get_stretchWidth() ? 1 : 0);
-        maxWidth = contentMaxWidth + leftPadding + rightPadding;
-    }
-    else
-    {
-        stretchWidth = 0;
-    }
-    maxWidth = std::max(maxWidth, minWidth);
-    if (style->get_fixedWidth() != 0)
-    {
-        maxWidth = minWidth = style->get_fixedWidth();
-        stretchWidth = 0;
-    }
-}
-
-void GUILayoutGroup_o::CalcHeight()
-{
-    GUIStyle_o* style = get_style();
-    const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
-    const int32_t count = entries->Count();
-    if (count == 0)
-    {
-        maxHeight = minHeight = float(padding.top + padding.bottom);
-        return;
-    }
-    int32_t outerTop = 0;
-    int32_t outerBottom = 0;
-    contentMinHeight = 0;
-    contentMaxHeight = 0;
-    stretchChildCountY = 0;
-    bool first = true;
-    if (isVertical)
-    {
-        int32_t lastBottom = 0;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry_o* e = entries->At(i);
-            GUILayoutEntryCalcHeight(e);
-            if (GUILayoutEntryIsSpace(e))
-            {
-                contentMinHeight += e->minHeight;
-                contentMaxHeight += e->maxHeight;
-            }
-            else
-            {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                const float gap = first ? 0.0f : float(std::max(lastBottom, m.top));
-                contentMinHeight += e->minHeight + spacing + gap;
-                contentMaxHeight += e->maxHeight + spacing + gap;
-                lastBottom = m.bottom;
-                first = false;
-            }
-            stretchChildCountY += e->stretchHeight;
-        }
-        contentMinHeight -= spacing;
-        contentMaxHeight -= spacing;
-        outerTop = GUILayoutEntrySides(entries->At(0)).top;
-        outerBottom = lastBottom;
-    }
-    else
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry_o* e = entries->At(i);
-            GUILayoutEntryCalcHeight(e);
-            if (!GUILayoutEntryIsSpace(e))
-            {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                outerTop = first ? m.top : std::min(outerTop, m.top);
-                outerBottom = first ? m.bottom : std::min(outerBottom, m.bottom);
-                contentMinHeight = std::max(e->minHeight, contentMinHeight);
-                contentMaxHeight = std::max(e->maxHeight, contentMaxHeight);
-                first = false;
-            }
-            stretchChildCountY += e->stretchHeight;
-        }
-    }
-
-    float topPadding;
-    float bottomPadding;
-    if (style == GUIStyle_o::get_none() && !widthOptionGiven)
-    {
-        RectOffset_set_top(margin, outerTop);
-        RectOffset_set_bottom(margin, outerBottom);
-        topPadding = bottomPadding = 0;
-    }
-    else
-    {
-        topPadding = float(std::max(padding.top, outerTop));
-        bottomPadding = float(std::max(padding.bottom, outerBottom));
-    }
-    minHeight = std::max(minHeight, contentMinHeight + topPadding + bottomPadding);
-    if (maxHeight == 0)
-    {
-        stretchHeight += stretchChildCountY + (style->get_stretchHeight() ? 1 : 0);
-        maxHeight = contentMaxHeight + topPadding + bottomPadding;
-    }
-    else
-    {
-        stretchHeight = 0;
-    }
-    maxHeight = std::max(maxHeight, minHeight);
-    if (style->get_fixedHeight() != 0)
-    {
-        maxHeight = minHeight = style->get_fixedHeight();
-        stretchHeight = 0;
-    }
-}
-
-// ---- Placing ------------------------------------------------------------------------------
-
-// One direction of placement: along the run the sizes between the
-// children's bounds are shared by interpolation and the room beyond their
-// maximums by stretch weight, with rounded positions and sizes; across it
-// every child spans the group less its margins, clamped to its bounds when
-// it does not stretch.
+// One direction of measuring and placing. Along the run the children's sizes
+// add up with the larger neighbouring margin between them and the group's
+// spacing; across it the largest child counts (widths with their margins,
+// heights without). Placing along shares the sizes between the children's
+// bounds by interpolation and the room beyond their maximums by stretch
+// weight, with rounded positions and sizes; placing across spans every child
+// over the group less its margins, clamped to its bounds when it does not
+// stretch.
 struct GUILayoutAxis
 {
     float GUILayoutEntry_o::*minSize;
@@ -351,18 +149,166 @@ struct GUILayoutAxis
     int32_t GUILayoutEntry_o::*stretch;
     int32_t GUILayoutSides::*lead;
     int32_t GUILayoutSides::*trail;
+    float GUILayoutGroup_o::*contentMin;
+    float GUILayoutGroup_o::*contentMax;
+    int32_t GUILayoutGroup_o::*stretchCount;
+    // The option flag that stops this direction's margin adoption.
+    bool GUILayoutGroup_o::*crossOptionGiven;
+    bool (GUIStyle_o::*styleStretch)();
+    float (GUIStyle_o::*styleFixed)();
+    void (*measure)(GUILayoutEntry_o*);
     void (*place)(GUILayoutEntry_o*, float, float);
+    // Whether the across measure counts the children's margins.
+    bool acrossWithMargins;
 };
 
 namespace
 {
-const GUILayoutAxis kGUILayoutHorizontalAxis{&GUILayoutEntry_o::minWidth,    &GUILayoutEntry_o::maxWidth,
-                                             &GUILayoutEntry_o::stretchWidth, &GUILayoutSides::left,
-                                             &GUILayoutSides::right,          &GUILayoutEntrySetHorizontal};
-const GUILayoutAxis kGUILayoutVerticalAxis{&GUILayoutEntry_o::minHeight,    &GUILayoutEntry_o::maxHeight,
-                                           &GUILayoutEntry_o::stretchHeight, &GUILayoutSides::top,
-                                           &GUILayoutSides::bottom,          &GUILayoutEntrySetVertical};
+const GUILayoutAxis kGUILayoutHorizontalAxis{
+    &GUILayoutEntry_o::minWidth,        &GUILayoutEntry_o::maxWidth,        &GUILayoutEntry_o::stretchWidth,
+    &GUILayoutSides::left,              &GUILayoutSides::right,             &GUILayoutGroup_o::contentMinWidth,
+    &GUILayoutGroup_o::contentMaxWidth, &GUILayoutGroup_o::stretchChildCountX, &GUILayoutGroup_o::heightOptionGiven,
+    &GUIStyle_o::get_stretchWidth,      &GUIStyle_o::get_fixedWidth,        &GUILayoutEntryCalcWidth,
+    &GUILayoutEntrySetHorizontal,       true};
+const GUILayoutAxis kGUILayoutVerticalAxis{
+    &GUILayoutEntry_o::minHeight,        &GUILayoutEntry_o::maxHeight,        &GUILayoutEntry_o::stretchHeight,
+    &GUILayoutSides::top,                &GUILayoutSides::bottom,             &GUILayoutGroup_o::contentMinHeight,
+    &GUILayoutGroup_o::contentMaxHeight, &GUILayoutGroup_o::stretchChildCountY, &GUILayoutGroup_o::widthOptionGiven,
+    &GUIStyle_o::get_stretchHeight,      &GUIStyle_o::get_fixedHeight,        &GUILayoutEntryCalcHeight,
+    &GUILayoutEntrySetVertical,          false};
 
+void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool along)
+{
+    GUIStyle_o* style = group->get_style();
+    const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
+    GUILayoutEntryList* entries = group->entries;
+    const int32_t count = entries->Count();
+    if (count == 0)
+    {
+        group->*axis.maxSize = group->*axis.minSize = float(padding.*axis.lead + padding.*axis.trail);
+        return;
+    }
+    float& contentMin = group->*axis.contentMin;
+    float& contentMax = group->*axis.contentMax;
+    int32_t& stretchCount = group->*axis.stretchCount;
+    int32_t outerLead = 0;
+    int32_t outerTrail = 0;
+    contentMin = 0;
+    contentMax = 0;
+    stretchCount = 0;
+    bool first = true;
+    if (along)
+    {
+        int32_t lastTrail = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry_o* e = entries->At(i);
+            axis.measure(e);
+            if (GUILayoutEntryIsSpace(e))
+            {
+                contentMin += e->*axis.minSize;
+                contentMax += e->*axis.maxSize;
+            }
+            else
+            {
+                const GUILayoutSides m = GUILayoutEntrySides(e);
+                const float gap = first ? 0.0f : float(std::max(lastTrail, m.*axis.lead));
+                contentMin += e->*axis.minSize + group->spacing + gap;
+                contentMax += e->*axis.maxSize + group->spacing + gap;
+                lastTrail = m.*axis.trail;
+                first = false;
+            }
+            stretchCount += e->*axis.stretch;
+        }
+        contentMin -= group->spacing;
+        contentMax -= group->spacing;
+        outerLead = GUILayoutEntrySides(entries->At(0)).*axis.lead;
+        outerTrail = lastTrail;
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry_o* e = entries->At(i);
+            axis.measure(e);
+            if (!GUILayoutEntryIsSpace(e))
+            {
+                const GUILayoutSides m = GUILayoutEntrySides(e);
+                outerLead = first ? m.*axis.lead : std::min(outerLead, m.*axis.lead);
+                outerTrail = first ? m.*axis.trail : std::min(outerTrail, m.*axis.trail);
+                const float margins = axis.acrossWithMargins ? float(m.*axis.lead + m.*axis.trail) : 0.0f;
+                contentMin = std::max(e->*axis.minSize + margins, contentMin);
+                contentMax = std::max(e->*axis.maxSize + margins, contentMax);
+                first = false;
+            }
+            stretchCount += e->*axis.stretch;
+        }
+        if (axis.acrossWithMargins)
+        {
+            contentMin -= float(outerLead + outerTrail);
+            contentMax -= float(outerLead + outerTrail);
+        }
+    }
+
+    float leadPadding;
+    float trailPadding;
+    if (style == GUIStyle_o::get_none() && !(group->*axis.crossOptionGiven))
+    {
+        GUILayoutSides own{};
+        own.*axis.lead = outerLead;
+        own.*axis.trail = outerTrail;
+        if (axis.acrossWithMargins)
+        {
+            RectOffset_set_left(group->margin, own.left);
+            RectOffset_set_right(group->margin, own.right);
+        }
+        else
+        {
+            RectOffset_set_top(group->margin, own.top);
+            RectOffset_set_bottom(group->margin, own.bottom);
+        }
+        leadPadding = trailPadding = 0;
+    }
+    else
+    {
+        leadPadding = float(std::max(padding.*axis.lead, outerLead));
+        trailPadding = float(std::max(padding.*axis.trail, outerTrail));
+    }
+    float& minSize = group->*axis.minSize;
+    float& maxSize = group->*axis.maxSize;
+    int32_t& stretch = group->*axis.stretch;
+    minSize = std::max(minSize, contentMin + leadPadding + trailPadding);
+    if (maxSize == 0)
+    {
+        stretch += stretchCount + ((style->*axis.styleStretch)() ? 1 : 0);
+        maxSize = contentMax + leadPadding + trailPadding;
+    }
+    else
+    {
+        stretch = 0;
+    }
+    maxSize = std::max(maxSize, minSize);
+    const float fixed = (style->*axis.styleFixed)();
+    if (fixed != 0)
+    {
+        maxSize = minSize = fixed;
+        stretch = 0;
+    }
+}
+} // namespace
+
+void GUILayoutGroup_o::CalcWidth()
+{
+    GUILayoutMeasure(this, kGUILayoutHorizontalAxis, !isVertical);
+}
+
+void GUILayoutGroup_o::CalcHeight()
+{
+    GUILayoutMeasure(this, kGUILayoutVerticalAxis, isVertical);
+}
+
+namespace
+{
 void GUILayoutPlaceAlong(GUILayoutGroup_o* group, const GUILayoutAxis& axis, float position, float size,
                          float contentMin, float contentMax, int32_t stretchCount)
 {
@@ -385,7 +331,7 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, const GUILayoutAxis& axis, flo
     const float available = size - group->spacing * float(count - 1);
     float t = 0;
     if (contentMin != contentMax)
-        t = GUILayoutClamp01((available - contentMin) / (contentMax - contentMin));
+        t = Mathf_Clamp01((available - contentMin) / (contentMax - contentMin));
     float extraPerWeight = 0;
     if (available > contentMax && stretchCount > 0)
         extraPerWeight = (available - contentMax) / float(stretchCount);
@@ -435,7 +381,7 @@ void GUILayoutPlaceAcross(GUILayoutGroup_o* group, const GUILayoutAxis& axis, fl
             entrySize = size - float(trail) - float(lead);
         }
         if (e->*axis.stretch == 0)
-            entrySize = GUILayoutClamp(entrySize, e->*axis.minSize, e->*axis.maxSize);
+            entrySize = Mathf_Clamp(entrySize, e->*axis.minSize, e->*axis.maxSize);
         axis.place(e, entryPosition, entrySize);
     }
 }

@@ -5,7 +5,7 @@
 // margins, the option rules and the errors of options and GetNext.
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 
-#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
@@ -46,14 +46,6 @@ protected:
     static GUILayoutEntry_o* Entry(float minW, float maxW, float minH, float maxH, GUIStyle_o* style)
     {
         return NewGUILayoutEntry(minW, maxW, minH, maxH, style, nullptr);
-    }
-    static GUILayoutOptionArray* Options(std::initializer_list<GUILayoutOption_o*> options)
-    {
-        auto* array = GUILayoutOptionArray::New(intptr_t(options.size()));
-        uintptr_t i = 0;
-        for (GUILayoutOption_o* option : options)
-            array->At(i++) = option;
-        return array;
     }
     static int32_t Left(GUILayoutGroup_o* g) { return RectOffset_get_left(g->get_margin()); }
     static int32_t Right(GUILayoutGroup_o* g) { return RectOffset_get_right(g->get_margin()); }
@@ -145,7 +137,7 @@ TEST_F(GUILayoutGroupTest, AWidthOptionKeepsSideMarginAdoptionAndAHeightOptionSt
     GUIStyle_o* child = MarginStyle(4, 6, 3, 5, false);
     // Width option: left and right adopted, top and bottom become padding.
     GUILayoutGroup_o* wide = NewGUILayoutGroup();
-    GUILayoutEntryApplyOptions(wide, Options({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 100)}));
+    GUILayoutEntryApplyOptions(wide, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 100)}));
     wide->Add(Entry(20, 20, 10, 10, child));
     GUILayoutEntryCalcWidth(wide);
     GUILayoutEntryCalcHeight(wide);
@@ -158,7 +150,7 @@ TEST_F(GUILayoutGroupTest, AWidthOptionKeepsSideMarginAdoptionAndAHeightOptionSt
 
     // Height option: the reverse.
     GUILayoutGroup_o* tall = NewGUILayoutGroup();
-    GUILayoutEntryApplyOptions(tall, Options({NewGUILayoutOptionFloat(kGUILayoutMinHeight, 1)}));
+    GUILayoutEntryApplyOptions(tall, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinHeight, 1)}));
     tall->Add(Entry(20, 20, 10, 10, child));
     GUILayoutEntryCalcWidth(tall);
     GUILayoutEntryCalcHeight(tall);
@@ -204,32 +196,32 @@ TEST_F(GUILayoutGroupTest, OptionsSetBoundsAndWeightsAndWrongValuesRaise)
 {
     GUIStyle_o* plain = MarginStyle(0, 0, 0, 0, true);
     GUILayoutEntry_o* atLeast =
-        NewGUILayoutEntry(0, 0, 0, 0, plain, Options({NewGUILayoutOptionFloat(kGUILayoutMinWidth, 50)}));
+        NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinWidth, 50)}));
     EXPECT_EQ(atLeast->minWidth, 50.0f);
     EXPECT_EQ(atLeast->maxWidth, 50.0f);
     EXPECT_EQ(atLeast->stretchWidth, 1);
 
     GUILayoutEntry_o* atMost =
-        NewGUILayoutEntry(40, 80, 0, 0, plain, Options({NewGUILayoutOptionFloat(kGUILayoutMaxWidth, 30)}));
+        NewGUILayoutEntry(40, 80, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMaxWidth, 30)}));
     EXPECT_EQ(atMost->minWidth, 30.0f);
     EXPECT_EQ(atMost->maxWidth, 30.0f);
     EXPECT_EQ(atMost->stretchWidth, 0);
 
     GUILayoutEntry_o* weighted = NewGUILayoutEntry(
         0, 0, 5, 5, plain,
-        Options({NewGUILayoutOptionInt(kGUILayoutStretchHeight, 7), NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 2)}));
+        GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutStretchHeight, 7), NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 2)}));
     EXPECT_EQ(weighted->minHeight, 2.0f);
     EXPECT_EQ(weighted->stretchHeight, 0);
 
     GUILayoutGroup_o* spaced = NewGUILayoutGroup();
-    GUILayoutEntryApplyOptions(spaced, Options({NewGUILayoutOptionInt(kGUILayoutSpacing, 6)}));
+    GUILayoutEntryApplyOptions(spaced, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutSpacing, 6)}));
     EXPECT_EQ(spaced->spacing, 6.0f);
 
     EXPECT_EQ(managedtesting::Raised([&] {
-                  NewGUILayoutEntry(0, 0, 0, 0, plain, Options({NewGUILayoutOptionInt(kGUILayoutFixedWidth, 3)}));
+                  NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutFixedWidth, 3)}));
               }).rfind("System.InvalidCastException", 0),
               0u);
-    EXPECT_EQ(managedtesting::Raised([&] { NewGUILayoutEntry(0, 0, 0, 0, plain, Options({nullptr})); }).rfind(
+    EXPECT_EQ(managedtesting::Raised([&] { NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({nullptr})); }).rfind(
                   "System.NullReferenceException", 0),
               0u);
     EXPECT_EQ(managedtesting::Raised([&] { NewGUILayoutEntry(0, 0, 0, 0, nullptr, nullptr); }).rfind(

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/WordWrapLayoutEntry.h"
+#include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -60,15 +61,6 @@ GUILayoutGroup_o* GUILayoutRestartTree(LayoutCache_o* cache)
     return top;
 }
 
-// Mathf.Clamp with the minimum tested first.
-float GUILayoutUtilityClamp(float value, float low, float high)
-{
-    if (value < low)
-        return low;
-    if (value > high)
-        return high;
-    return value;
-}
 } // namespace
 
 void LayoutCache_o::Constructor()
@@ -154,11 +146,11 @@ void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)
     float low = i->minWidth;
     float high = i->maxWidth;
     GUILayoutEntryCalcWidth(i);
-    GUILayoutEntrySetHorizontal(i, i->rect.m_XMin, GUILayoutUtilityClamp(i->maxWidth, low, high));
+    GUILayoutEntrySetHorizontal(i, i->rect.m_XMin, Mathf_Clamp(i->maxWidth, low, high));
     low = i->minHeight;
     high = i->maxHeight;
     GUILayoutEntryCalcHeight(i);
-    GUILayoutEntrySetVertical(i, i->rect.m_YMin, GUILayoutUtilityClamp(i->maxHeight, low, high));
+    GUILayoutEntrySetVertical(i, i->rect.m_YMin, Mathf_Clamp(i->maxHeight, low, high));
 }
 
 GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,

@@ -2,6 +2,7 @@
 // by options are kept, both height bounds given stop measuring, and without
 // them the height follows the assigned width, taller when narrower.
 #include "Managed/DorodEngine/IMGUIModule/WordWrapLayoutEntry.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -54,14 +55,6 @@ protected:
         object->Reset();
         return Own(static_cast<T*>(object));
     }
-    static GUILayoutOptionArray* Options(std::initializer_list<GUILayoutOption_o*> options)
-    {
-        auto* array = GUILayoutOptionArray::New(intptr_t(options.size()));
-        uintptr_t i = 0;
-        for (GUILayoutOption_o* option : options)
-            array->At(i++) = option;
-        return array;
-    }
     std::unique_ptr<GfxDeviceNull> m_Device;
     GUIStyle_o* m_Style = nullptr;
     GUIContent_o* m_Content = nullptr;
@@ -81,13 +74,13 @@ TEST_F(WordWrapLayoutEntryTest, OnlyTheWidthBoundsNoOptionSetAreMeasured)
     EXPECT_EQ(free->maxWidth, measuredMax);
 
     WordWrapLayoutEntry_o* fixed =
-        NewWordWrapLayoutEntry(m_Style, m_Content, Options({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 33)}));
+        NewWordWrapLayoutEntry(m_Style, m_Content, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 33)}));
     GUILayoutEntryCalcWidth(fixed);
     EXPECT_EQ(fixed->minWidth, 33.0f);
     EXPECT_EQ(fixed->maxWidth, 33.0f);
 
     WordWrapLayoutEntry_o* atLeast =
-        NewWordWrapLayoutEntry(m_Style, m_Content, Options({NewGUILayoutOptionFloat(kGUILayoutMinWidth, 10)}));
+        NewWordWrapLayoutEntry(m_Style, m_Content, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinWidth, 10)}));
     GUILayoutEntryCalcWidth(atLeast);
     EXPECT_EQ(atLeast->minWidth, 10.0f);
     EXPECT_EQ(atLeast->maxWidth, 10.0f) << "MinWidth raised the zero maximum, which then stays";
@@ -108,7 +101,7 @@ TEST_F(WordWrapLayoutEntryTest, TheHeightFollowsTheAssignedWidthUnlessBothBounds
 
     WordWrapLayoutEntry_o* forced = NewWordWrapLayoutEntry(
         m_Style, m_Content,
-        Options({NewGUILayoutOptionFloat(kGUILayoutMinHeight, 5), NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 7)}));
+        GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinHeight, 5), NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 7)}));
     GUILayoutEntrySetHorizontal(forced, 0, 60);
     GUILayoutEntryCalcHeight(forced);
     EXPECT_EQ(forced->minHeight, 5.0f);
@@ -117,7 +110,7 @@ TEST_F(WordWrapLayoutEntryTest, TheHeightFollowsTheAssignedWidthUnlessBothBounds
     // Only a maximum forced: the minimum is measured. (A minimum alone
     // raises the zero maximum with it, so both count as forced.)
     WordWrapLayoutEntry_o* ceiling =
-        NewWordWrapLayoutEntry(m_Style, m_Content, Options({NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 200)}));
+        NewWordWrapLayoutEntry(m_Style, m_Content, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 200)}));
     GUILayoutEntrySetHorizontal(ceiling, 0, 60);
     GUILayoutEntryCalcHeight(ceiling);
     EXPECT_EQ(ceiling->minHeight, m_Style->CalcHeight(m_Content, 60));
