@@ -2,6 +2,7 @@
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/PixelStars.h"
+#include "Managed/Game/ScoreHud.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -126,6 +127,7 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 {
     (void)collision;
     Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionEnter2D")), this);
+    ScoreHud_o::AddCollision();
 }
 
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
@@ -143,6 +145,7 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     Rigidbody2D_o* body = other->get_attachedRigidbody();
     vo::Vo2ZozString* bodyName = Object_o::Alive(body) ? Object_get_name(body) : VO_LITERAL("none");
     Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", Object_get_name(other), bodyName), this);
+    ScoreHud_o::AddHit();
 }
 
 // ---- Radar

@@ -379,7 +379,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
     // the sorting swap, the ship's ring and radar, the shot's reporter, the
-    // laser beam, the camera's border and the backdrop's stars; the director
+    // laser beam, the camera's border, the backdrop's stars and the HUD; the director
     // and the GUI overlay live on from the boot scene, and the built-in skin
     // counts too: without repaints the first GUI pass is the menu tap's,
     // which the mouse simulated from touches brings, and it loads the skin.

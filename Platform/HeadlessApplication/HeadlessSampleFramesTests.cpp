@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,34 @@ ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string
 }
 } // namespace
 
+// The GUILayout blocks of the level's HUD and the game-over screen: laid out
+// from the screen's top left below the overlay's 84-point gap (one pixel a
+// point), a box whose background differs from the scene's clear colour,
+// with text ink (pixels far from that background) inside the block.
+struct SampleGuiBlock
+{
+    const char* file;
+    int left, top, right, bottom; // the block in pixels
+    std::vector<int> clear;
+    int minInk;
+};
+
+void CheckSampleGuiBlock(const SampleFrame& frame, const SampleGuiBlock& block)
+{
+    // The box's background right of the text, on its last text row.
+    const std::vector<int> background = frame.At(block.right - 8, block.bottom - 6);
+    EXPECT_NE(background, block.clear) << block.file << ": no box behind the block";
+    int ink = 0;
+    for (int y = block.top + 2; y < block.bottom - 2; ++y)
+        for (int x = block.left + 2; x < block.right - 2; ++x)
+        {
+            const std::vector<int> p = frame.At(x, y);
+            if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 150)
+                ++ink;
+        }
+    EXPECT_GE(ink, block.minInk) << block.file << ": the block's labels show no text";
+}
+
 TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSameOnEachRun)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -239,6 +268,16 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
             CheckMenuGUI(frame);
         if (scene.halfHeight < 6.0f)
             CheckLevelEffects(frame, scene.halfHeight);
+    }
+    // The HUD's score and asteroid count (two label rows, 180 wide) and the
+    // final score with its message wrapped to 200 across three rows.
+    const SampleGuiBlock blocks[] = {{"frame-000040.png", 0, 84, 180, 136, {51, 0, 102}, 200},
+                                     {"frame-000060.png", 0, 84, 200, 168, {102, 153, 204}, 300}};
+    for (const SampleGuiBlock& block : blocks)
+    {
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + block.file), frame)) << block.file;
+        CheckSampleGuiBlock(frame, block);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/TextFieldEditor.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
@@ -310,16 +311,22 @@ void GUI_o::DragWindow()
     DragWindow(Rect_v{0.0f, 0.0f, 10000.0f, 10000.0f});
 }
 
-void GUI_o::CallWindowDelegate(GUI_WindowFunction_o* func, int32_t id, int32_t, GUISkin_o* skin, int32_t, float, float,
-                               GUIStyle_o*)
+void GUI_o::CallWindowDelegate(GUI_WindowFunction_o* func, int32_t id, int32_t, GUISkin_o* skin, int32_t forceRect,
+                               float width, float height, GUIStyle_o* style)
 {
-    // The window's layout cache, its BeginWindow (fixed to width x height
-    // on layout when forceRect is set, else unforced) and the layout run
-    // after func on layout events are GUILayoutUtility's, called here once
-    // that class is in the assembly.
+    GUILayoutUtility_o::SelectLayoutCache(id, true);
     GUISkin_o* remembered = get_skin();
+    const bool layout = vo::NullCheck(Event_o::get_current())->get_type() == kGUIEventLayout;
+    if (layout)
+        GUILayoutUtility_o::BeginWindow(
+            id, style,
+            forceRect != 0 ? GUILayoutOptions({GUILayout_o::Width(width), GUILayout_o::Height(height)}) : nullptr);
+    else
+        GUILayoutUtility_o::BeginWindow(id, GUIStyle_o::get_none(), nullptr);
     set_skin(skin);
     GUI_WindowFunction_Invoke(vo::NullCheck(func), id);
+    if (layout)
+        GUILayoutUtility_o::Layout();
     set_skin(remembered);
 }
 

@@ -1,7 +1,9 @@
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 
 #include "Managed/DorodEngine/GUIStateObjects.h"
+#include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
@@ -14,6 +16,8 @@ namespace DorodEngine
 {
 namespace
 {
+constexpr int32_t kGUIUtilityEventLayout = 8;
+
 // The wrapper reflection-based invocation puts around an exception.
 bool IsTargetInvocationWrapper(const vo::Vo2ZozException* exception)
 {
@@ -207,25 +211,25 @@ void GUIUtility_o::ResetGlobalState()
 
 // ---- GUIUtility: one GUI pass ----------------------------------------------------------
 
-void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     auto* statics = vo_GetStatics();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
     ResetGlobalState();
-    // Automatic layout begins here for useGUILayout once GUILayoutUtility
-    // exists.
+    if (useGUILayout != 0)
+        GUILayoutUtility_o::Begin(instanceID);
 }
 
-void GUIUtility_o::EndGUI(int32_t)
+void GUIUtility_o::EndGUI(int32_t layoutType)
 {
-    // The layout pass (layout type 1 on a layout event) and the selection of
-    // the owner's stored layout go inside this block once GUILayoutUtility
-    // exists.
     struct ExitOnLeave
     {
         ~ExitOnLeave() noexcept(false) { Internal_ExitGUI(); }
     } exitOnLeave;
+    if (layoutType == 1 && vo::NullCheck(Event_o::get_current())->get_type() == kGUIUtilityEventLayout)
+        GUILayoutUtility_o::Layout();
+    GUILayoutUtility_o::SelectLayoutCache(vo_GetStatics()->s_OriginalID, false);
     GUIContent_o::ClearTempContents();
 }
 

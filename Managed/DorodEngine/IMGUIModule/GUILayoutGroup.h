@@ -1,0 +1,54 @@
+// DorodEngine.GUILayoutGroup: a horizontal or vertical run of layout
+// entries, itself an entry of its parent. Widths are measured first
+// (CalcWidth) and placed (SetHorizontal), then heights (CalcHeight,
+// SetVertical). Along the run the children's sizes add up with the larger
+// of two neighbouring margins between them and the group's spacing; across
+// it the largest child counts. A group with the empty style takes its
+// children's outer margins as its own, so that its parent applies them.
+#pragma once
+
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
+
+namespace DorodEngine
+{
+using GUILayoutEntryList = vo::List<GUILayoutEntry_o*>;
+
+// new RectOffset() for a group's own margin.
+RectOffset_o* NewGUILayoutGroupMargin();
+
+VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodEngine", 0,
+    FIELD(Public, GUILayoutEntryList*, entries, GUILayoutEntryList::New()),
+    FIELD(Public, bool, isVertical, true),
+    // Children are placed from 0 instead of the group's own x and y.
+    FIELD(Public, bool, placeFromOrigin),
+    FIELD(Public, float, spacing),
+    // The window whose top-level group this is; -1 for any other group.
+    FIELD(Public, int32_t, windowId, -1),
+    FIELD(Private, int32_t, cursor),
+    FIELD(Protected, int32_t, stretchChildCountX, 100),
+    FIELD(Protected, int32_t, stretchChildCountY, 100),
+    FIELD(Protected, bool, widthOptionGiven),
+    FIELD(Protected, bool, heightOptionGiven),
+    FIELD(Protected, float, contentMinWidth, 100.0f),
+    FIELD(Protected, float, contentMaxWidth, 100.0f),
+    FIELD(Protected, float, contentMinHeight, 100.0f),
+    FIELD(Protected, float, contentMaxHeight, 100.0f),
+    FIELD(Private, RectOffset_o*, margin, NewGUILayoutGroupMargin()),
+    CTOR(Public, ()),
+    METHOD(Public | Virtual | SpecialName, RectOffset_o*, get_margin, ()),
+    METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),
+    METHOD(Public | Virtual, void, ApplyOptions, (GUILayoutOptionArray* options)),
+    METHOD(Public, void, ResetCursor, ()),
+    // The next entry in request order; ArgumentException past the last.
+    METHOD(Public, GUILayoutEntry_o*, GetNext, ()),
+    METHOD(Public, void, Add, (GUILayoutEntry_o* e)),
+    METHOD(Public | Virtual, void, CalcWidth, ()),
+    METHOD(Public | Virtual, void, SetHorizontal, (float x, float width)),
+    METHOD(Public | Virtual, void, CalcHeight, ()),
+    METHOD(Public | Virtual, void, SetVertical, (float y, float height)),
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
+
+GUILayoutGroup_o* NewGUILayoutGroup();
+// Whether entry is a space (its style is the layout utility's space style).
+bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry);
+} // namespace DorodEngine

@@ -1,0 +1,340 @@
+// Layout entries, options and groups against values worked out by hand:
+// the two-entry horizontal group with its adopted margins and stretch, the
+// half-to-even rounding of placed positions, an empty group, margin
+// adoption under width and height options, a vertical group's smallest
+// margins, the option rules and the errors of options and GetNext; and
+// seeded random trees placed exactly where an independent reference puts
+// them.
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+
+class GUILayoutGroupTest : public EngineScriptingTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineScripting(kIMGUIModuleAssembly, &RegisterIMGUIModuleClasses); }
+    void SetUp() override
+    {
+        ASSERT_NE(s_Manager, nullptr);
+        CreateGUIStates();
+    }
+    void TearDown() override
+    {
+        DestroyGUIStates();
+        EngineScriptingTest::TearDown();
+    }
+
+    // A style with these margins; stretching in width when stretch is set.
+    static GUIStyle_o* MarginStyle(int32_t left, int32_t right, int32_t top, int32_t bottom, bool stretch)
+    {
+        GUIStyle_o* style = NewGUIStyle();
+        RectOffset_o* margin = style->get_margin();
+        RectOffset_set_left(margin, left);
+        RectOffset_set_right(margin, right);
+        RectOffset_set_top(margin, top);
+        RectOffset_set_bottom(margin, bottom);
+        style->set_stretchWidth(stretch);
+        return style;
+    }
+    static GUILayoutEntry_o* Entry(float minW, float maxW, float minH, float maxH, GUIStyle_o* style)
+    {
+        return NewGUILayoutEntry(minW, maxW, minH, maxH, style, nullptr);
+    }
+    static int32_t Left(GUILayoutGroup_o* g) { return RectOffset_get_left(g->get_margin()); }
+    static int32_t Right(GUILayoutGroup_o* g) { return RectOffset_get_right(g->get_margin()); }
+    static int32_t Top(GUILayoutGroup_o* g) { return RectOffset_get_top(g->get_margin()); }
+    static int32_t Bottom(GUILayoutGroup_o* g) { return RectOffset_get_bottom(g->get_margin()); }
+};
+
+TEST_F(GUILayoutGroupTest, AHorizontalGroupAddsMarginGapsAdoptsOuterMarginsAndSharesTheRoomByWeight)
+{
+    GUILayoutGroup_o* group = NewGUILayoutGroup();
+    group->isVertical = false;
+    GUILayoutEntry_o* a = Entry(40, 40, 10, 10, MarginStyle(4, 4, 0, 0, false));
+    GUILayoutEntry_o* b = Entry(20, 60, 10, 10, MarginStyle(2, 6, 0, 0, true));
+    EXPECT_EQ(a->stretchWidth, 0);
+    EXPECT_EQ(b->stretchWidth, 1);
+    group->Add(a);
+    group->Add(b);
+    GUILayoutEntryCalcWidth(group);
+    EXPECT_EQ(group->contentMinWidth, 64.0f);
+    EXPECT_EQ(group->contentMaxWidth, 104.0f);
+    EXPECT_EQ(Left(group), 4);
+    EXPECT_EQ(Right(group), 6);
+    EXPECT_EQ(group->minWidth, 64.0f);
+    EXPECT_EQ(group->maxWidth, 104.0f);
+    EXPECT_EQ(group->stretchWidth, 3);
+
+    GUILayoutEntrySetHorizontal(group, 0, 200);
+    EXPECT_EQ(a->rect.m_XMin, 0.0f);
+    EXPECT_EQ(a->rect.m_Width, 40.0f);
+    EXPECT_EQ(b->rect.m_XMin, 44.0f);
+    EXPECT_EQ(b->rect.m_Width, 156.0f);
+
+    // Between the bounds the sizes interpolate: 84 is halfway from 64 to 104.
+    GUILayoutEntrySetHorizontal(group, 0, 84);
+    EXPECT_EQ(b->rect.m_XMin, 44.0f);
+    EXPECT_EQ(b->rect.m_Width, 40.0f);
+}
+
+TEST_F(GUILayoutGroupTest, PlacedPositionsAndSizesRoundHalfToEven)
+{
+    struct Case
+    {
+        float x, firstX, secondX;
+    };
+    // A is 2 wide, B 1.5: B starts at x + 2, and its width 1.5 rounds to 2.
+    const Case cases[] = {{0.5f, 0, 2}, {1.5f, 2, 4}, {-0.5f, 0, 2}, {0.25f, 0, 2}};
+    for (const Case& c : cases)
+    {
+        GUILayoutGroup_o* group = NewGUILayoutGroup();
+        group->isVertical = false;
+        GUILayoutEntry_o* a = Entry(2, 2, 1, 1, MarginStyle(0, 0, 0, 0, false));
+        GUILayoutEntry_o* b = Entry(1.5f, 1.5f, 1, 1, MarginStyle(0, 0, 0, 0, false));
+        group->Add(a);
+        group->Add(b);
+        GUILayoutEntryCalcWidth(group);
+        GUILayoutEntrySetHorizontal(group, c.x, 3.5f);
+        EXPECT_EQ(a->rect.m_XMin, c.firstX) << c.x;
+        EXPECT_EQ(b->rect.m_XMin, c.secondX) << c.x;
+        EXPECT_EQ(b->rect.m_Width, 2.0f) << c.x;
+    }
+    const float table[][2] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {3.5f, 4}};
+    for (const auto& row : table)
+        EXPECT_EQ(GUIStyleRoundHalfToEven(row[0]), row[1]) << row[0];
+}
+
+TEST_F(GUILayoutGroupTest, AnEmptyGroupMeasuresToItsPaddingAndPlacesNothing)
+{
+    GUILayoutGroup_o* group = NewGUILayoutGroup();
+    GUIStyle_o* style = NewGUIStyle();
+    RectOffset_o* padding = style->get_padding();
+    RectOffset_set_left(padding, 3);
+    RectOffset_set_right(padding, 5);
+    RectOffset_set_top(padding, 7);
+    RectOffset_set_bottom(padding, 11);
+    group->set_style(style);
+    GUILayoutEntryCalcWidth(group);
+    GUILayoutEntryCalcHeight(group);
+    EXPECT_EQ(group->minWidth, 8.0f);
+    EXPECT_EQ(group->maxWidth, 8.0f);
+    EXPECT_EQ(group->minHeight, 18.0f);
+    EXPECT_EQ(group->maxHeight, 18.0f);
+    GUILayoutEntrySetHorizontal(group, 1, 2);
+    GUILayoutEntrySetVertical(group, 3, 4);
+    EXPECT_EQ(group->rect, MakeRect(1, 3, 2, 4));
+}
+
+TEST_F(GUILayoutGroupTest, AWidthOptionKeepsSideMarginAdoptionAndAHeightOptionStopsIt)
+{
+    GUIStyle_o* child = MarginStyle(4, 6, 3, 5, false);
+    // Width option: left and right adopted, top and bottom become padding.
+    GUILayoutGroup_o* wide = NewGUILayoutGroup();
+    GUILayoutEntryApplyOptions(wide, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 100)}));
+    wide->Add(Entry(20, 20, 10, 10, child));
+    GUILayoutEntryCalcWidth(wide);
+    GUILayoutEntryCalcHeight(wide);
+    EXPECT_EQ(Left(wide), 4);
+    EXPECT_EQ(Right(wide), 6);
+    EXPECT_EQ(wide->minWidth, 100.0f);
+    EXPECT_EQ(Top(wide), 0);
+    EXPECT_EQ(Bottom(wide), 0);
+    EXPECT_EQ(wide->minHeight, 18.0f);
+
+    // Height option: the reverse.
+    GUILayoutGroup_o* tall = NewGUILayoutGroup();
+    GUILayoutEntryApplyOptions(tall, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinHeight, 1)}));
+    tall->Add(Entry(20, 20, 10, 10, child));
+    GUILayoutEntryCalcWidth(tall);
+    GUILayoutEntryCalcHeight(tall);
+    EXPECT_EQ(Left(tall), 0);
+    EXPECT_EQ(Right(tall), 0);
+    EXPECT_EQ(tall->minWidth, 30.0f);
+    EXPECT_EQ(Top(tall), 3);
+    EXPECT_EQ(Bottom(tall), 5);
+    EXPECT_EQ(tall->minHeight, 10.0f);
+}
+
+TEST_F(GUILayoutGroupTest, AVerticalGroupAdoptsTheSmallestSideMarginsAndPlacesChildrenWithTheirOwn)
+{
+    GUILayoutGroup_o* group = NewGUILayoutGroup();
+    GUILayoutEntry_o* first = Entry(50, 50, 10, 10, MarginStyle(10, 2, 1, 6, false));
+    GUILayoutEntry_o* second = Entry(30, 30, 20, 20, MarginStyle(4, 8, 3, 2, false));
+    group->Add(first);
+    group->Add(second);
+    GUILayoutEntryCalcWidth(group);
+    EXPECT_EQ(Left(group), 4);
+    EXPECT_EQ(Right(group), 2);
+    // max(50 + 12, 30 + 12) - 4 - 2.
+    EXPECT_EQ(group->minWidth, 56.0f);
+    GUILayoutEntrySetHorizontal(group, 100, 56);
+    EXPECT_EQ(first->rect.m_XMin, 106.0f);
+    EXPECT_EQ(first->rect.m_Width, 50.0f);
+    EXPECT_EQ(second->rect.m_XMin, 100.0f);
+    EXPECT_EQ(second->rect.m_Width, 30.0f);
+
+    // Along the run: 10 + max(6, 3) + 20, with the first top and last bottom
+    // margins adopted.
+    GUILayoutEntryCalcHeight(group);
+    EXPECT_EQ(group->minHeight, 36.0f);
+    EXPECT_EQ(Top(group), 1);
+    EXPECT_EQ(Bottom(group), 2);
+    GUILayoutEntrySetVertical(group, 0, 36);
+    EXPECT_EQ(first->rect.m_YMin, 0.0f);
+    EXPECT_EQ(second->rect.m_YMin, 16.0f);
+    EXPECT_EQ(second->rect.m_Height, 20.0f);
+}
+
+TEST_F(GUILayoutGroupTest, OptionsSetBoundsAndWeightsAndWrongValuesRaise)
+{
+    GUIStyle_o* plain = MarginStyle(0, 0, 0, 0, true);
+    GUILayoutEntry_o* atLeast =
+        NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMinWidth, 50)}));
+    EXPECT_EQ(atLeast->minWidth, 50.0f);
+    EXPECT_EQ(atLeast->maxWidth, 50.0f);
+    EXPECT_EQ(atLeast->stretchWidth, 1);
+
+    GUILayoutEntry_o* atMost =
+        NewGUILayoutEntry(40, 80, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutMaxWidth, 30)}));
+    EXPECT_EQ(atMost->minWidth, 30.0f);
+    EXPECT_EQ(atMost->maxWidth, 30.0f);
+    EXPECT_EQ(atMost->stretchWidth, 0);
+
+    GUILayoutEntry_o* weighted = NewGUILayoutEntry(
+        0, 0, 5, 5, plain,
+        GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutStretchHeight, 7), NewGUILayoutOptionFloat(kGUILayoutMaxHeight, 2)}));
+    EXPECT_EQ(weighted->minHeight, 2.0f);
+    EXPECT_EQ(weighted->stretchHeight, 0);
+
+    GUILayoutGroup_o* spaced = NewGUILayoutGroup();
+    GUILayoutEntryApplyOptions(spaced, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutSpacing, 6)}));
+    EXPECT_EQ(spaced->spacing, 6.0f);
+
+    EXPECT_EQ(managedtesting::Raised([&] {
+                  NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutFixedWidth, 3)}));
+              }).rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(managedtesting::Raised([&] { NewGUILayoutEntry(0, 0, 0, 0, plain, GUILayoutOptions({nullptr})); }).rfind(
+                  "System.NullReferenceException", 0),
+              0u);
+    EXPECT_EQ(managedtesting::Raised([&] { NewGUILayoutEntry(0, 0, 0, 0, nullptr, nullptr); }).rfind(
+                  "System.NullReferenceException", 0),
+              0u);
+}
+
+TEST_F(GUILayoutGroupTest, GetNextHandsOutEntriesInOrderAndRaisesPastTheLast)
+{
+    GUILayoutGroup_o* group = NewGUILayoutGroup();
+    GUILayoutEntry_o* only = Entry(1, 1, 1, 1, GUIStyle_o::get_none());
+    group->Add(only);
+    EXPECT_EQ(group->GetNext(), only);
+    const std::string error = managedtesting::Raised([&] { group->GetNext(); });
+    EXPECT_EQ(error.rfind("System.ArgumentException", 0), 0u) << error;
+    EXPECT_NE(error.find("control 1's position in a group with only 1 controls"), std::string::npos) << error;
+    group->ResetCursor();
+    EXPECT_EQ(group->GetNext(), only);
+    std::string text;
+    EXPECT_EQ(managedtesting::Raised([&] { text = managedtesting::Utf8(GUILayoutEntryText(group)); }), "");
+    EXPECT_NE(text.find("GUILayoutGroup"), std::string::npos) << text;
+}
+// Seeded random trees against the rectangles an independent reference
+// computed from the same measuring and placing rules
+// (Tools/GUILayoutReference, which writes Testing/GUILayoutReferenceCases.txt).
+GUIStyle_o* ReferenceEntryStyle(int sw, int sh, const int margin[4])
+{
+    GUIStyle_o* style = NewGUIStyle();
+    style->set_stretchWidth(sw != 0);
+    style->set_stretchHeight(sh != 0);
+    RectOffset_o* offset = style->get_margin();
+    RectOffset_set_left(offset, margin[0]);
+    RectOffset_set_right(offset, margin[1]);
+    RectOffset_set_top(offset, margin[2]);
+    RectOffset_set_bottom(offset, margin[3]);
+    return style;
+}
+
+TEST_F(GUILayoutGroupTest, RandomTreesPlaceEveryEntryWhereTheReferenceDoes)
+{
+    std::ifstream file(DOROD_GUILAYOUT_REFERENCE_CASES);
+    ASSERT_TRUE(file.good()) << DOROD_GUILAYOUT_REFERENCE_CASES;
+    std::string line;
+    int cases = 0;
+    GUILayoutGroup_o* top = nullptr;
+    std::vector<GUILayoutGroup_o*> open;
+    std::vector<GUILayoutEntry_o*> leaves;
+    size_t checked = 0;
+    float screenW = 0, screenH = 0;
+    while (std::getline(file, line))
+    {
+        std::istringstream in(line);
+        std::string tag;
+        in >> tag;
+        if (tag == "T")
+        {
+            in >> screenW >> screenH;
+            top = NewGUILayoutGroup();
+            open.assign(1, top);
+            leaves.clear();
+            checked = 0;
+        }
+        else if (tag == "G")
+        {
+            std::string direction;
+            in >> direction;
+            GUILayoutGroup_o* group = NewGUILayoutGroup();
+            group->isVertical = direction == "v";
+            open.back()->Add(group);
+            open.push_back(group);
+        }
+        else if (tag == ")")
+        {
+            open.pop_back();
+        }
+        else if (tag == "E")
+        {
+            float minW, maxW, minH, maxH;
+            int sw, sh, margin[4];
+            in >> minW >> maxW >> minH >> maxH >> sw >> sh >> margin[0] >> margin[1] >> margin[2] >> margin[3];
+            GUILayoutEntry_o* entry = NewGUILayoutEntry(minW, maxW, minH, maxH, ReferenceEntryStyle(sw, sh, margin),
+                                                        nullptr);
+            open.back()->Add(entry);
+            leaves.push_back(entry);
+        }
+        else if (tag == "R")
+        {
+            if (checked == 0)
+            {
+                GUILayoutEntryCalcWidth(top);
+                GUILayoutEntrySetHorizontal(top, 0, std::min(screenW, top->maxWidth));
+                GUILayoutEntryCalcHeight(top);
+                GUILayoutEntrySetVertical(top, 0, std::min(screenH, top->maxHeight));
+            }
+            float x, y, w, h;
+            in >> x >> y >> w >> h;
+            ASSERT_LT(checked, leaves.size()) << "case " << cases;
+            EXPECT_EQ(leaves[checked]->rect, MakeRect(x, y, w, h)) << "case " << cases << ", entry " << checked;
+            ++checked;
+        }
+        else if (tag == "end")
+        {
+            EXPECT_EQ(checked, leaves.size()) << "case " << cases;
+            ++cases;
+        }
+    }
+    EXPECT_EQ(cases, 60);
+}
+} // namespace
