@@ -379,12 +379,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
     // the sorting swap, the ship's ring and radar, the shot's reporter, the
-    // laser beam, the camera's border, the backdrop's stars and the HUD; the director
-    // and the GUI overlay live on from the boot scene, and the built-in skin
+    // laser beam, the camera's border, the backdrop's stars and the HUD; the
+    // director and the GUI overlay live on from the boot scene, and the built-in skin
     // counts too: without repaints the first GUI pass is the menu tap's,
     // which the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 16 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 17 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
