@@ -47,7 +47,7 @@ protected:
         MetalDeviceTest::TearDown();
     }
 
-    RenderTargetSetup Setup(uint8_t colorLoad, uint8_t colorStore, bool withDepth = true)
+    RenderTargetSetup MakeSetup(uint8_t colorLoad, uint8_t colorStore, bool withDepth = true)
     {
         RenderTargetSetup setup;
         setup.color[0] = m_Color.object;
@@ -97,7 +97,7 @@ TEST_F(MetalPassesTest, LoadAndStoreActionsFollowTheTargetSetup)
     };
     for (const Case& c : cases)
     {
-        m_Device->SetRenderTargets(Setup(c.load, c.store, false));
+        m_Device->SetRenderTargets(MakeSetup(c.load, c.store, false));
         m_Device->EnsureRenderPass();
         ASSERT_NE(Pass(), nullptr);
         EXPECT_EQ(Pass()->ColorAttachment(0)->loadAction, c.metalLoad) << int(c.load);
@@ -109,7 +109,7 @@ TEST_F(MetalPassesTest, LoadAndStoreActionsFollowTheTargetSetup)
 
 TEST_F(MetalPassesTest, ClearsBecomeLoadActionsAndWriteTheAttachment)
 {
-    m_Device->SetRenderTargets(Setup(0, 0));
+    m_Device->SetRenderTargets(MakeSetup(0, 0));
     const ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
     m_Device->Clear(7, red, 0.25f, 3);
     ASSERT_NE(Pass(), nullptr);
@@ -131,13 +131,13 @@ TEST_F(MetalPassesTest, ClearsBecomeLoadActionsAndWriteTheAttachment)
     EXPECT_EQ(FirstPixel(), 0xFF00FF00u);
 
     // The same targets again with another load action change nothing.
-    m_Device->SetRenderTargets(Setup(2, 0));
+    m_Device->SetRenderTargets(MakeSetup(2, 0));
     EXPECT_TRUE(m_Device->IsRenderPassOpen());
 }
 
 TEST_F(MetalPassesTest, AClearingSetupClearsAgainWhenItsPassReopens)
 {
-    RenderTargetSetup setup = Setup(1, 0, false);
+    RenderTargetSetup setup = MakeSetup(1, 0, false);
     const ColorRGBAf blue(0.0f, 0.0f, 1.0f, 1.0f);
     m_Device->SetActiveRenderTargets(setup, &blue, nullptr, nullptr);
     m_Device->EnsureRenderPass();
@@ -167,7 +167,7 @@ TEST_F(MetalPassesTest, ViewportAndScissorFlipOnTheBackBufferAndScissorIsClamped
     EXPECT_EQ(m_Device->GetViewport(), rect);
     EXPECT_EQ(m_Device->GetAppliedViewport().y, 150);
 
-    m_Device->SetRenderTargets(Setup(0, 0));
+    m_Device->SetRenderTargets(MakeSetup(0, 0));
     RectInt wide;
     wide.x = -4;
     wide.y = 2;
@@ -209,7 +209,7 @@ TEST_F(MetalPassesTest, CubeFacesAndMipsAreClampedToTheTexture)
 
 TEST_F(MetalPassesTest, DrawsBindStreamsPerBaseVertexAndCountPrimitives)
 {
-    m_Device->SetRenderTargets(Setup(0, 0));
+    m_Device->SetRenderTargets(MakeSetup(0, 0));
     GfxBufferDesc vertexDesc;
     vertexDesc.size = 20 * 64;
     GfxBuffer* vertices = m_Device->CreateBuffer(vertexDesc);
@@ -301,7 +301,7 @@ TEST_F(MetalPassesTest, SubPassesGiveTheRemapWordsOfTheirAttachments)
 
 TEST_F(MetalPassesTest, IndirectDrawsReadTheirArgumentsOnTheCpuWithoutIndirectSupport)
 {
-    m_Device->SetRenderTargets(Setup(0, 0));
+    m_Device->SetRenderTargets(MakeSetup(0, 0));
     const uint32_t words[4] = {6, 2, 3, 0};
     GfxBufferDesc desc;
     desc.size = sizeof words;
