@@ -386,7 +386,9 @@ TEST(ProceduralInputTest, CopiesShareTheStringBuffer)
         EXPECT_EQ(buffer->GetRefCount(), 3);
         SubstanceInput c;
         c = b;
-        c = c;
+        // Assigning an input to itself keeps its one reference.
+        SubstanceInput& same = c;
+        c = same;
         EXPECT_EQ(buffer->GetRefCount(), 4);
     }
     EXPECT_EQ(buffer->GetRefCount(), 1);
