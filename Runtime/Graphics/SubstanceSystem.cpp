@@ -107,6 +107,14 @@ SubstanceSystem::~SubstanceSystem()
     StopWorker();
     for (ProceduralMaterialData* data : m_PendingLinks)
         delete data;
+    // Commands never carried out still own the copies and pixels they carry.
+    for (dynamic_array<SubstanceCommand>* queue : {&m_ToWorker, &m_WorkerBatch, &m_ToMain})
+        for (SubstanceCommand& command : *queue)
+        {
+            delete command.data;
+            if (command.kind == kSubstanceOutputReady)
+                FreeSubstancePixels(command.result);
+        }
     for (auto& entry : m_ReadyOutputs)
         for (ReadyOutput& ready : entry.second)
             FreeSubstancePixels(ready.result);

@@ -6,6 +6,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -89,6 +90,7 @@ core::string& IMGUICopyBuffer()
 
 void Event_Init(ScriptingObjectPtr self, int32_t displayIndex)
 {
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     void* memory = MemoryAllocate(sizeof(GUIEvent), alignof(GUIEvent), kMemInput, kAllocateOptionNone, __FILE__,
                                   __LINE__);
     SetScriptingNativePtrField(self, new (memory) GUIEvent(displayIndex));
@@ -231,6 +233,7 @@ float GUISettings_Internal_GetCursorFlashSpeed()
 
 void GUIStyleState_Init(ScriptingObjectPtr self)
 {
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     SetScriptingNativePtrField(self, new GUIStyleState());
 }
 
@@ -261,6 +264,7 @@ void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRG
 
 void GUIStyle_Init(ScriptingObjectPtr self)
 {
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     SetScriptingNativePtrField(self, new GUIStyle());
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MathBindings.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
@@ -21,31 +22,8 @@
 #include <cmath>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DOROD_LEAK_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DOROD_LEAK_SANITIZER 1
-#endif
-#endif
-#if defined(DOROD_LEAK_SANITIZER)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace
 {
-// The engine values of curves, gradients and offsets belong to their managed
-// objects, whose finalisers free them. The leak check at exit does not see
-// the collector's heap as a root, and the collector runs no finalisers at
-// exit, so what a live managed object owns is made outside the check.
-struct CollectorOwnedAllocation
-{
-#if defined(DOROD_LEAK_SANITIZER)
-    CollectorOwnedAllocation() { __lsan_disable(); }
-    ~CollectorOwnedAllocation() { __lsan_enable(); }
-#endif
-};
-
 // The managed values cross as pointers to their bytes, which these engine
 // types share (checked below).
 static_assert(sizeof(Vector3f) == 12 && sizeof(Quaternionf) == 16 && sizeof(Matrix4x4f) == 64,

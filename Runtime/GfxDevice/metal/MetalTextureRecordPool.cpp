@@ -16,7 +16,8 @@ struct MetalTextureRecordPool::Page
     bool Holds(const void* record) const
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(record);
-        return bytes >= records[0] && bytes < records[0] + sizeof(records);
+        const uint8_t* first = &records[0][0];
+        return bytes >= first && bytes < first + sizeof(records);
     }
 };
 
