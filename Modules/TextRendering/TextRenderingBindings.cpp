@@ -5,6 +5,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
@@ -105,7 +106,10 @@ void TextGenerator_CUSTOM_Init(ScriptingObjectPtr self)
     }
     // A generator that has its native already keeps it.
     if (GetScriptingNativePtrField(self) == nullptr)
+    {
+        [[maybe_unused]] CollectorOwnedAllocation owned;
         SetScriptingNativePtrField(self, new NativeTextGenerator());
+    }
 }
 
 void TextGenerator_CUSTOM_Dispose_cpp(ScriptingObjectPtr self)

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ComputeBindings.h"
 
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -30,6 +31,7 @@ void ComputeBuffer_CUSTOM_InitBuffer(ScriptingObjectPtr self, int32_t count, int
         RaiseArgumentException("ComputeBuffer count and stride must be greater than 0");
         return;
     }
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     ComputeBuffer* buffer = new (std::nothrow)
         ComputeBuffer(kMemGfxDevice, uint64_t(count), uint64_t(stride), static_cast<uint32_t>(type));
     SetScriptingNativePtrField(self, buffer);

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -209,6 +210,7 @@ void MaterialPropertyBlock_CUSTOM_InitBlock(ScriptingObjectPtr self)
         RaiseNullReferenceException("(null)");
         return;
     }
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     SetScriptingNativePtrField(self, NewSharedObject<ShaderPropertySheet>(kMemShader));
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatform.h"
+#include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -248,6 +249,7 @@ void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(Sc
     const core::string textUtf8 = ScriptingStringToCppString(text);
     const core::string placeholderUtf8 = ScriptingStringToCppString(placeholder);
 
+    [[maybe_unused]] CollectorOwnedAllocation owned;
     void* memory = MemoryAllocate(sizeof(DorodKeyboardHolder), 16, kMemMono, kAllocateOptionNone, __FILE__, __LINE__);
     DorodKeyboardHolder* holder = new (memory) DorodKeyboardHolder();
     // A second construction replaces the first holder instead of leaking it.
