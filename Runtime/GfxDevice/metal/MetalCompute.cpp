@@ -121,6 +121,10 @@ mtl::ComputePipelineState* MetalComputeState::GetPipelineState(mtl::Function* fu
             ConsolePrintf("%s", text.c_str());
         }
     }
+    // A refused function is not kept: its program is refused with it, and a
+    // kept entry would hold the function for good.
+    if (!pipeline)
+        return nullptr;
     CachedPipeline& entry = m_Pipelines[function];
     entry.function = function;
     entry.pipeline = pipeline;

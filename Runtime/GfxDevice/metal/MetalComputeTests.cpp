@@ -103,6 +103,8 @@ TEST_F(MetalComputeTest, CreationFailures)
         {"kernel void computeMain() {} DOROD_MTL_COMPILE_ERROR", 1, 1, 1,
          "Metal: Failed to create compute library\n"},
         {"kernel void other() {}", 1, 1, 1, "Metal: Failed to get shader entry point\n"},
+        {"fragment void computeMain() {}", 1, 1, 1,
+         "Metal: Error creating compute pipeline state: Compute pipeline creation failed\nno kernel function\n"},
         {kKernelSource, 32, 32, 2,
          "Metal: Compute shader has 2048 threads in a threadgroup which is more than the supported max of 1024 in "
          "this device\n"},
