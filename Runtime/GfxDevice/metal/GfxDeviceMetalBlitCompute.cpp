@@ -202,7 +202,9 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color,
 {
     if (m_ClearShader == nullptr)
         m_ClearShader = CreateMetalClearShader(GetMetalDevice());
-    if (m_ClearShader == nullptr)
+    // Without compiled programs there is nothing to draw with (a draw would
+    // be skipped for want of a pipeline).
+    if (m_ClearShader == nullptr || m_ClearShader->vertexProgram == nullptr)
         return;
 
     // 1. What the quad changes, saved.

@@ -318,7 +318,7 @@ TEST_F(MetalDeviceBlitComputeTest, GrabWorksWithAndWithoutAnOpenPass)
 // What the recorded clear quad writes, worked out from the commands: the
 // depth of its vertices through the bound constants, the stencil reference
 // a replace writes and the vertex colour.
-struct QuadWrites
+struct MetalClearQuadWrites
 {
     bool drawn = false;
     const mtl::RenderPipelineState* pipeline = nullptr;
@@ -330,9 +330,9 @@ struct QuadWrites
     float color[4] = {};
 };
 
-QuadWrites EvaluateLastDraw(const mtl::RenderCommandEncoder& encoder, size_t firstCall)
+MetalClearQuadWrites EvaluateMetalRecordedDraw(const mtl::RenderCommandEncoder& encoder, size_t firstCall)
 {
-    QuadWrites writes;
+    MetalClearQuadWrites writes;
     const mtl::RecordedCall* constants = nullptr;
     const mtl::RecordedCall* stream = nullptr;
     const auto& calls = encoder.Calls();
@@ -427,14 +427,14 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
     mtl::Ref<mtl::RenderCommandEncoder> encoder(m_Device->GetCommandContext().GetRenderEncoder());
     ASSERT_TRUE(encoder);
-    const QuadWrites before = EvaluateLastDraw(*encoder, 0);
+    const MetalClearQuadWrites before = EvaluateMetalRecordedDraw(*encoder, 0);
     ASSERT_TRUE(before.drawn);
     const RectInt viewportBefore = m_Device->GetAppliedViewport();
 
     const size_t mark = encoder->Calls().size();
     m_Device->Clear(7, color, depth, stencil);
     EXPECT_EQ(m_Device->GetCommandContext().GetRenderEncoder(), encoder.Get()) << "the pass stays open";
-    const QuadWrites quad = EvaluateLastDraw(*encoder, mark);
+    const MetalClearQuadWrites quad = EvaluateMetalRecordedDraw(*encoder, mark);
     ASSERT_TRUE(quad.drawn);
     ASSERT_NE(quad.pipeline, nullptr);
     EXPECT_EQ(quad.pipeline->vertexFunction->Name(), "mtlClearVertexShader");
@@ -463,7 +463,7 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     EXPECT_TRUE(m_Device->GetAppliedViewport() == viewportBefore);
     const size_t afterClear = encoder->Calls().size();
     m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
-    const QuadWrites after = EvaluateLastDraw(*encoder, afterClear);
+    const MetalClearQuadWrites after = EvaluateMetalRecordedDraw(*encoder, afterClear);
     ASSERT_TRUE(after.drawn);
     EXPECT_EQ(after.pipeline, before.pipeline);
     EXPECT_EQ(after.depthStencil, before.depthStencil);
@@ -483,7 +483,7 @@ TEST_F(MetalDeviceBlitComputeTest, ADepthOnlyClearInsideAPassLeavesStencilAlone)
     mtl::Ref<mtl::RenderCommandEncoder> encoder(m_Device->GetCommandContext().GetRenderEncoder());
     ASSERT_TRUE(encoder);
     m_Device->Clear(2, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 5);
-    const QuadWrites quad = EvaluateLastDraw(*encoder, 0);
+    const MetalClearQuadWrites quad = EvaluateMetalRecordedDraw(*encoder, 0);
     ASSERT_TRUE(quad.drawn);
     ASSERT_NE(quad.depthStencil, nullptr);
     EXPECT_TRUE(quad.depthStencil->depthWriteEnabled);
