@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalClearShader.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -273,6 +274,8 @@ GfxDeviceMetal::GfxDeviceMetal()
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     SendGfxDeviceEvent(nullptr, kGfxRendererMetal, 1);
+    DestroyMetalClearShader(*this, m_ClearShader);
+    m_ClearShader = nullptr;
     ReleaseDynamicVBO();
     DeleteDefaultVertexBuffers();
     m_VertexDeclarations.Clear();
@@ -317,6 +320,7 @@ void GfxDeviceMetal::InvalidateState()
     m_DepthStencilStateDirty = true;
     m_LastRenderPipeline = nullptr;
     m_LastComputePipeline = nullptr;
+    m_Compute.ForgetPipeline();
     m_StencilRef = -1;
     // A new encoder has none of the constant buffers bound.
     m_BoundConstantGeneration = ~0u;
@@ -775,6 +779,8 @@ void GfxDeviceMetal::BeforeDrawCall()
     }
     if (m_Constants->GetBlockBuffer() == nullptr || m_Constants->GetGeneration() != m_BoundConstantGeneration)
         BindConstantBuffers();
+    if (m_Compute.HasRandomWriteTargets())
+        m_Compute.BindRandomWriteTargets(m_Context.GetRenderEncoder());
 }
 
 size_t GfxDeviceMetal::RenderSurfaceStructMemorySize(bool colorSurface) const
@@ -923,8 +929,9 @@ bool GfxDeviceMetal::ReadbackImage(uint8_t* destination, int stride, int left, i
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
                                            int height)
 {
-    // The pass is opened by the draw path once it exists; without an open
-    // render encoder the grab does nothing.
+    // The grab reads what the pass drew so far: a pass is opened when none
+    // is; without a render encoder afterwards the grab does nothing.
+    EnsureRenderPass();
     GrabMetalIntoRenderTexture(
         MakeMetalReadbackState(m_Context, m_RenderPassOpen, m_ActiveTargets, GetInvertProjectionMatrix()),
         static_cast<RenderSurfaceMetal*>(color.object), x, y, width, height);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
+#include "Runtime/GfxDevice/metal/MetalCompute.h"
 #include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/metal/MetalProgramData.h"
 #include "Runtime/GfxDevice/metal/MetalPipelineCache.h"
@@ -60,6 +61,8 @@ void RemoveGfxDeviceFactoryMetal();
 mtl::CommandBuffer* GetMetalCurrentCommandBuffer();
 
 // What a prepared draw binds with.
+struct MetalClearShader;
+
 struct MetalDrawSetup
 {
     // Vertex streams are bound from this buffer index on, after the vertex
@@ -271,6 +274,59 @@ public:
     void SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount);
     void ReloadResources() override {}
 
+    // ---- Copies and mips (blit work between render passes) ---------------
+    void GenerateMips(TextureID texture) override;
+    // Mips of a render surface that asks for them.
+    void GenerateSurfaceMips(const RenderSurfaceBase* surface);
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                            int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                           int height, TextureID destination, int destinationElement, int destinationMip,
+                           int destinationX, int destinationY) override;
+
+    // ---- Compute ----------------------------------------------------------
+    // Programs handed out are MetalComputePrograms.
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    // Kernel constants live in the constant ring: nothing to make.
+    void CreateComputeConstantBuffers(int, const uint32_t*, ComputeBufferID*) override {}
+    void DestroyComputeConstantBuffers(int, ComputeBufferID*) override {}
+    // The interface form carries no constant bytes: the kernel's constants
+    // come through UpdateComputeConstants.
+    void UpdateComputeConstantBuffers(int, ComputeBufferID*, uint32_t) override {}
+    // Sets the current program's pipeline on the compute encoder; the
+    // resources come through UpdateComputeResourcesMetal.
+    void UpdateComputeResources(ComputeProgram* program) override;
+    void SetComputeProgram(ComputeProgram* program) override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer,
+                                        uint32_t argsOffset) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID buffer) override;
+    // Kernel constant buffers: count buffers of sizes[i] bytes at data +
+    // offsets[i], bound to the compute stage at bindIndices[i] (negative:
+    // not bound) from a new group of the constant ring. A buffer whose bytes
+    // lie outside dataSize is refused with an error.
+    void UpdateComputeConstants(int count, const uint8_t* data, size_t dataSize, const uint32_t* sizes,
+                                const uint32_t* offsets, const int32_t* bindIndices);
+    void UpdateComputeResourcesMetal(const MetalComputeResources& resources);
+    MetalComputeState& GetComputeState() { return m_Compute; }
+
+    // ---- Clears inside an open pass -----------------------------------------
+    // Draws the clear quad over the whole colour target with the flagged
+    // buffers written (colour, depth 1 - depth as the load actions clear it,
+    // stencil replaced by stencil), every state put back afterwards.
+    void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
+    const MetalClearShader* GetClearShader() const { return m_ClearShader; }
+
     // The back-buffer surface records the device keeps for the program's
     // life.
     RenderSurfaceBase* GetBackBufferColorRecord() const { return m_BackBufferColorRecord; }
@@ -361,4 +417,6 @@ private:
     uint32_t m_InputRemap = 0x01234567u;
     uint32_t m_OutputRemap = 0x01234567u;
     int32_t m_RenderPassDepthIndex = -1;
+    MetalComputeState m_Compute{*this};
+    MetalClearShader* m_ClearShader = nullptr;
 };

@@ -332,10 +332,14 @@ void GfxDeviceMetal::CloseRenderPass(bool keepTargets)
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    // A clear inside an open pass ends it and clears through the load actions
-    // of the pass opened again on the same targets (the rest is loaded).
-    if (m_RenderPassOpen)
-        CloseRenderPass(true);
+    // Without an open pass the clear becomes the load actions of the pass it
+    // opens; inside one it is drawn with the clear quad.
+    if (m_RenderPassOpen && m_Context.GetRenderEncoder() != nullptr)
+    {
+        if ((clearFlags & 7u) != 0)
+            ClearWithQuad(clearFlags & 7u, color, depth, stencil);
+        return;
+    }
     OpenRenderPass(clearFlags & 7u, color, depth, stencil);
 }
 

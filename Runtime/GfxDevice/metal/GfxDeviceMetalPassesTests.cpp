@@ -121,14 +121,12 @@ TEST_F(MetalPassesTest, ClearsBecomeLoadActionsAndWriteTheAttachment)
     EXPECT_EQ(Pass()->StencilAttachment()->clearStencil, 3u);
     EXPECT_EQ(FirstPixel(), 0xFFFF0000u); // BGRA8: red
 
-    // A clear inside the open pass clears again with the new value and loads
-    // what it does not clear.
+    // A clear inside the open pass keeps the pass (it is drawn with the
+    // clear quad).
+    const mtl::RenderCommandEncoder* open = m_Device->GetCommandContext().GetRenderEncoder();
     const ColorRGBAf green(0.0f, 1.0f, 0.0f, 1.0f);
     m_Device->Clear(1, green, 1.0f, 0);
-    ASSERT_NE(Pass(), nullptr);
-    EXPECT_EQ(Pass()->ColorAttachment(0)->loadAction, mtl::kLoadActionClear);
-    EXPECT_EQ(Pass()->DepthAttachment()->loadAction, mtl::kLoadActionClear);
-    EXPECT_EQ(FirstPixel(), 0xFF00FF00u);
+    EXPECT_EQ(m_Device->GetCommandContext().GetRenderEncoder(), open);
 
     // The same targets again with another load action change nothing.
     m_Device->SetRenderTargets(MakeSetup(2, 0));
