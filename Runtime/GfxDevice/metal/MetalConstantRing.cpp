@@ -119,6 +119,13 @@ uint8_t* MetalConstantRing::BeginWrite(int stage, int bindIndex)
     return m_Allocation.Data() + m_Position + m_Slots[stage][bindIndex];
 }
 
+const uint8_t* MetalConstantRing::Peek(int stage, int bindIndex) const
+{
+    if (!IsMetalConstantSlot(stage, bindIndex) || m_Slots[stage][bindIndex] < 0 || !m_Allocation.buffer || m_Dropped)
+        return nullptr;
+    return m_Allocation.Data() + m_Position + m_Slots[stage][bindIndex];
+}
+
 bool MetalConstantRing::GetBinding(int stage, int bindIndex, mtl::Buffer** buffer, uint32_t* offset)
 {
     if (!IsMetalConstantSlot(stage, bindIndex) || m_Slots[stage][bindIndex] < 0 || !m_Allocation.buffer)
