@@ -633,6 +633,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
                 m_Constants->Reserve(i + 1, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
     }
     m_Constants->FinishLayout();
+    FindDeviceSuppliedSlots();
     m_BuiltinMatricesStale = true;
     m_BuiltinMatrixMask = 0;
     for (int i = 0; i < 2; ++i)
@@ -728,23 +729,130 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
     }
 }
 
+void GfxDeviceMetal::FindDeviceSuppliedSlots()
+{
+    m_DeviceSuppliedSlotCount = 0;
+    m_HasStereoSlots = false;
+    const BuiltinConstantBufferNames& names = GetBuiltinConstantBufferNames();
+    const int maxSlots = int(sizeof m_DeviceSuppliedSlots / sizeof m_DeviceSuppliedSlots[0]);
+    for (int i = 0; i < kShaderTypeCount; ++i)
+    {
+        if (m_BoundPrograms[i] == nullptr || m_BoundParameters[i] == nullptr)
+            continue;
+        const int stage = i + 1;
+        for (const auto& buffer : m_BoundParameters[i]->GetConstantBuffers())
+        {
+            if (buffer.bindIndex < 0 || buffer.nameId < 0 || m_DeviceSuppliedSlotCount == maxSlots)
+                continue;
+            DeviceSuppliedSlot::Kind kind;
+            if (buffer.nameId == names.drawCallInfo)
+                kind = DeviceSuppliedSlot::kDrawCallInfo;
+            else if (buffer.kind == kConstantBufferDeviceSupplied && buffer.nameId == names.stereoGlobals)
+                kind = DeviceSuppliedSlot::kStereoGlobals;
+            else if (buffer.kind == kConstantBufferDeviceSupplied && buffer.nameId == names.stereoEyeIndex)
+                kind = DeviceSuppliedSlot::kStereoEyeIndex;
+            else
+                continue;
+            const int32_t slot = m_Constants->GetSlot(stage, buffer.bindIndex);
+            if (slot < 0)
+                continue;
+            // What the slot holds: the buffer's size, bounded by the next slot
+            // of the group (a bind index reserved twice keeps its first size).
+            uint32_t end = m_Constants->GetPendingSize();
+            for (int s = 0; s < MetalConstantRing::kStageCount; ++s)
+                for (int b = 0; b < MetalConstantRing::kBindIndexCount; ++b)
+                {
+                    const int32_t other = m_Constants->GetSlot(s, b);
+                    if (other > slot && uint32_t(other) < end)
+                        end = uint32_t(other);
+                }
+            const uint32_t size = std::min(uint32_t(std::max(buffer.size, 0)), end - uint32_t(slot));
+            m_DeviceSuppliedSlots[m_DeviceSuppliedSlotCount++] = {kind, uint8_t(stage), uint8_t(buffer.bindIndex),
+                                                                  size};
+            m_HasStereoSlots = m_HasStereoSlots || kind != DeviceSuppliedSlot::kDrawCallInfo;
+        }
+    }
+}
+
+void GfxDeviceMetal::WriteConstantSlot(const DeviceSuppliedSlot& slot, const void* bytes, uint32_t size)
+{
+    const uint32_t n = std::min(size, slot.size);
+    if (n == 0)
+        return;
+    // Equal bytes are not written again: the group stays where encoded draws
+    // read it.
+    if (const uint8_t* current = m_Constants->Peek(slot.stage, slot.bindIndex))
+        if (std::memcmp(current, bytes, n) == 0)
+            return;
+    if (uint8_t* at = m_Constants->BeginWrite(slot.stage, slot.bindIndex))
+        std::memcpy(at, bytes, n);
+}
+
 void GfxDeviceMetal::SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount)
 {
-    const int32_t name = GetBuiltinConstantBufferNames().drawCallInfo;
-    if (name < 0)
-        return;
     const int32_t values[2] = {int32_t(firstInstance), int32_t(std::max<uint32_t>(instanceCount, 1))};
-    for (int stage = 0; stage < 2; ++stage)
+    for (int i = 0; i < m_DeviceSuppliedSlotCount; ++i)
+        if (m_DeviceSuppliedSlots[i].kind == DeviceSuppliedSlot::kDrawCallInfo &&
+            m_DeviceSuppliedSlots[i].size >= sizeof values)
+            WriteConstantSlot(m_DeviceSuppliedSlots[i], values, sizeof values);
+    if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
+        BindConstantBuffers();
+}
+
+void GfxDeviceMetal::SetStereoEyeConstants(int eye)
+{
+    if (!m_HasStereoSlots)
+        return;
+    const bool both = eye != kStereoEyeLeft && eye != kStereoEyeRight;
+    const StereoConstantBlock* block = both ? &m_Stereo.GetMonoBlock() : &m_Stereo.GetStereoBlock();
+    // Instanced and multiview stereo with one eye masked: the other eye's
+    // projections are zero, so it draws nothing.
+    StereoConstantBlock masked;
+    const int mode = GetSinglePassStereo();
+    const int mask = GetStereoActiveEyeMask();
+    if (!both && (mode == kSinglePassStereoInstancing || mode == kSinglePassStereoMultiview) &&
+        (mask == 1 || mask == 2))
     {
-        if (m_BoundPrograms[stage] == nullptr || m_BoundParameters[stage] == nullptr)
-            continue;
-        for (const auto& buffer : m_BoundParameters[stage]->GetConstantBuffers())
-            if (buffer.nameId == name && buffer.bindIndex >= 0 && buffer.size >= int32_t(sizeof values))
-                if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
-                    std::memcpy(at, values, sizeof values);
+        masked = *block;
+        const int hidden = mask == 1 ? 1 : 0;
+        masked.projection[hidden].SetZero();
+        masked.viewProjection[hidden].SetZero();
+        block = &masked;
+    }
+    const int32_t eyeIndex[4] = {both ? 0 : eye, 0, 0, 0};
+    for (int i = 0; i < m_DeviceSuppliedSlotCount; ++i)
+    {
+        const DeviceSuppliedSlot& slot = m_DeviceSuppliedSlots[i];
+        if (slot.kind == DeviceSuppliedSlot::kStereoGlobals)
+            WriteConstantSlot(slot, block, sizeof *block);
+        else if (slot.kind == DeviceSuppliedSlot::kStereoEyeIndex)
+            WriteConstantSlot(slot, eyeIndex, sizeof eyeIndex);
     }
     if (m_Constants->GetGeneration() != m_BoundConstantGeneration)
         BindConstantBuffers();
+}
+
+void GfxDeviceMetal::SetActiveEye(int eye, bool)
+{
+    SetStereoEyeConstants(eye);
+}
+
+void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    m_Stereo.UploadMonoView();
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    m_Stereo.UploadMonoProjection();
+}
+
+void GfxDeviceMetal::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    m_Stereo.UploadMonoViewProjection();
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
@@ -777,6 +885,8 @@ void GfxDeviceMetal::BeforeDrawCall()
         m_Transforms.ClearTransformChangeBits();
         m_BuiltinMatricesStale = false;
     }
+    // The stereo state's per-draw values: the current eye's constants.
+    m_Stereo.BeforeDraw();
     if (m_Constants->GetBlockBuffer() == nullptr || m_Constants->GetGeneration() != m_BoundConstantGeneration)
         BindConstantBuffers();
     if (m_Compute.HasRandomWriteTargets())

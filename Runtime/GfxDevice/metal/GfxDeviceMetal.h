@@ -75,9 +75,37 @@ struct MetalDrawSetup
     int32_t formatSetIndex = -1;
 };
 
-// The stereo table's entries are the do-nothing ones until single-pass stereo
-// is built for Metal.
-class GfxDeviceMetal : public GfxThreadableDevice, public DefaultGfxDeviceImpl, private MetalProgramTargets
+// A draw waiting for the single-pass stereo state to issue it once, once per
+// eye or with doubled instances (DrawStereo).
+struct MetalPendingDraw
+{
+    enum Kind
+    {
+        kNone,
+        kBuffers,
+        kProcedural,
+        kIndexedProcedural,
+        kProceduralIndirect,
+        kIndexedProceduralIndirect
+    };
+    Kind kind = kNone;
+    GfxBuffer* indexBuffer = nullptr;
+    const VertexStreamSource* streams = nullptr;
+    int streamCount = 0;
+    const DrawBuffersRange* ranges = nullptr;
+    int rangeCount = 0;
+    VertexDeclaration* declaration = nullptr;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t count = 0;
+    uint32_t instanceCount = 0;
+    BufferMetal* arguments = nullptr;
+    uint32_t argumentsOffset = 0;
+};
+
+// The device is its own single-pass stereo implementation: eye viewports and
+// scissors go to the encoder, the eye's constants into the bound programs'
+// stereo constant buffers, and stereo draws come back through DrawStereo.
+class GfxDeviceMetal : public GfxThreadableDevice, public ISinglePassStereoImpl, private MetalProgramTargets
 {
 public:
     // Writes GetGraphicsCaps() and the Metal section from the device's
@@ -124,6 +152,7 @@ public:
                                 const float* clearDepth, const uint32_t* clearStencil);
     void SetViewportDirect(const RectInt& rect);
     void SetScissorRectDirect(const RectInt& rect);
+    void EnableScissorDirect() { m_ScissorEnabled = true; }
     RectInt GetAppliedViewport() const { return m_AppliedViewport; }
     RectInt GetAppliedScissor() const { return m_AppliedScissor; }
 
@@ -149,6 +178,13 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    // One draw of the ranges with instance counts shifted left by
+    // instanceShift (1: both eyes instanced); nothing when the pipeline
+    // cannot be prepared.
+    void DrawBuffersStereoInstanced(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                    const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                    int instanceShift);
+    void AfterDrawCall() override;
     void DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
                                         int instanceCount) override;
@@ -157,9 +193,10 @@ public:
     void DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
                                        uint32_t argsOffset) override;
     // An indirect draw from arguments at offset of the buffer: on the GPU
-    // with indirect draws, else read from the buffer's bytes now.
+    // with indirect draws, else read from the buffer's bytes now (their
+    // instance count then shifted left by instanceShift).
     void DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPrimitiveType topology, BufferMetal* indexBuffer,
-                          BufferMetal* arguments, uint32_t offset);
+                          BufferMetal* arguments, uint32_t offset, int instanceShift = 0);
     void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     // The sub-pass remap words (eight 4-bit slots; 0x01234567 outside an
@@ -194,7 +231,7 @@ public:
     void SetWireframe(bool wireframe) override;
     bool GetWireframe() const override { return m_Wireframe; }
     void SetOddNegativeScale(bool negative) override;
-    using DefaultGfxDeviceImpl::SetViewport;
+    using ISinglePassStereoImpl::SetViewport;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
@@ -272,6 +309,13 @@ public:
     // Writes (first instance, max(count, 1)) into every bound
     // "DorodDrawCallInfo" constant buffer, binding what moved.
     void SetDrawCallInfo(uint32_t firstInstance, uint32_t instanceCount);
+    // Writes the stereo constants of eye (kStereoEyeBoth: the mono block, eye
+    // index 0) into every bound device-supplied "DorodStereoGlobals" and
+    // "DorodStereoEyeIndex" buffer, binding what moved.
+    void SetStereoEyeConstants(int eye);
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
     void ReloadResources() override {}
 
     // ---- Copies and mips (blit work between render passes) ---------------
@@ -326,6 +370,19 @@ public:
     // stencil replaced by stencil), every state put back afterwards.
     void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     const MetalClearShader* GetClearShader() const { return m_ClearShader; }
+
+    // ---- Single-pass stereo implementation ----------------------------------
+    void SetViewport(const StereoRect& rect) override;
+    void SetScissorRects(const StereoRect& left, const StereoRect& right) override;
+    void ApplyScissorRect(const StereoRect& rect) override;
+    void SetActiveEye(int eye, bool switching) override;
+    // The stereo state keeps its blocks; the device reads them when it writes
+    // an eye's constants, so these four do nothing.
+    void RegisterConstantBlock(int, const char*, size_t, const void*, float, float) override {}
+    void UploadConstantBlock(int, const void*) override {}
+    void SetConstantMatrix(int, int, const Matrix4x4f&) override {}
+    void SetConstantVector(int, int, const Vector4f&) override {}
+    void DrawStereo(const StereoDrawArguments& draw, bool instanced) override;
 
     // The back-buffer surface records the device keeps for the program's
     // life.
@@ -411,6 +468,32 @@ private:
     // Copies a built-in matrix (kShaderInstanceMat*) into the constant
     // buffers of the bound programs that declare it.
     void WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix);
+    // The bound programs' constant buffers that the device fills itself,
+    // found when programs are bound.
+    struct DeviceSuppliedSlot
+    {
+        enum Kind : uint8_t
+        {
+            kDrawCallInfo,
+            kStereoGlobals,
+            kStereoEyeIndex
+        };
+        Kind kind;
+        uint8_t stage; // ring stage
+        uint8_t bindIndex;
+        uint32_t size;
+    };
+    void FindDeviceSuppliedSlots();
+    // Copies bytes into the slot unless it holds them already.
+    void WriteConstantSlot(const DeviceSuppliedSlot& slot, const void* bytes, uint32_t size);
+    // Issues the pending draw (DrawStereo) with instance counts shifted.
+    void DrawPending(int instanceShift);
+    // Hands the pending draw to the stereo state and clears it after.
+    void DrawThroughStereo(const MetalPendingDraw& draw);
+    DeviceSuppliedSlot m_DeviceSuppliedSlots[MetalConstantRing::kStageCount * 3];
+    int m_DeviceSuppliedSlotCount = 0;
+    bool m_HasStereoSlots = false;
+    MetalPendingDraw m_PendingDraw;
     bool m_BuiltinMatricesStale = true;
     // Bit k: a bound program reads built-in matrix kind k.
     uint32_t m_BuiltinMatrixMask = 0;

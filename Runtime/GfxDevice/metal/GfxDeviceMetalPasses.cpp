@@ -352,6 +352,9 @@ void GfxDeviceMetal::SetViewport(const RectInt& rect)
     const RenderSurfaceBase* color0 = m_ActiveTargets.color[0];
     if (color0 != nullptr && color0->backBuffer)
         applied = FlipRectY(rect, color0->height);
+    // Side by side, the stereo state sets each eye's viewport.
+    if (GetSinglePassStereo() == kSinglePassStereoSideBySide)
+        return;
     SetViewportDirect(applied);
 }
 
@@ -378,6 +381,21 @@ void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
     if (color0 != nullptr && color0->backBuffer)
         applied = FlipRectY(rect, color0->height);
     SetScissorRectDirect(applied);
+}
+
+void GfxDeviceMetal::SetViewport(const StereoRect& rect)
+{
+    SetViewportDirect(RectInt{rect.x, rect.y, rect.width, rect.height});
+}
+
+void GfxDeviceMetal::SetScissorRects(const StereoRect&, const StereoRect&)
+{
+    EnableScissorDirect();
+}
+
+void GfxDeviceMetal::ApplyScissorRect(const StereoRect& rect)
+{
+    SetScissorRectDirect(RectInt{rect.x, rect.y, rect.width, rect.height});
 }
 
 void GfxDeviceMetal::SetScissorRectDirect(const RectInt& rect)
@@ -413,12 +431,57 @@ void GfxDeviceMetal::DisableScissor()
 
 // ---- Draws -------------------------------------------------------------------------
 
+void GfxDeviceMetal::DrawThroughStereo(const MetalPendingDraw& draw)
+{
+    m_PendingDraw = draw;
+    StereoDrawArguments arguments = {};
+    arguments.topology = draw.topology;
+    arguments.indexCount = draw.count;
+    arguments.vertexCount = draw.count;
+    arguments.instanceCount = draw.instanceCount;
+    // Metal has no viewport per eye in one call: side by side draws once per
+    // eye.
+    m_Stereo.Draw(arguments, false, m_ScissorEnabled);
+    m_PendingDraw = MetalPendingDraw();
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawStereo(const StereoDrawArguments&, bool instanced)
+{
+    DrawPending(instanced ? 1 : 0);
+}
+
+void GfxDeviceMetal::AfterDrawCall()
+{
+    m_Stereo.AfterDraw();
+}
+
 void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
     EnsureRenderPass();
+    MetalPendingDraw draw;
+    draw.kind = MetalPendingDraw::kBuffers;
+    draw.indexBuffer = indexBuffer;
+    draw.streams = streams;
+    draw.streamCount = streamCount;
+    draw.ranges = ranges;
+    draw.rangeCount = rangeCount;
+    draw.declaration = declaration;
+    draw.topology = ranges[0].topology;
+    draw.count = indexBuffer != nullptr ? ranges[0].indexCount : ranges[0].vertexCount;
+    draw.instanceCount = ranges[0].instanceCount;
+    DrawThroughStereo(draw);
+}
+
+void GfxDeviceMetal::DrawBuffersStereoInstanced(GfxBuffer* indexBuffer, const VertexStreamSource* streams,
+                                                int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                                VertexDeclaration* declaration, int instanceShift)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
     const VertexChannelsLayout& layout = static_cast<VertexDeclarationMetal*>(declaration)->GetLayout();
     // The channels the bound vertex program reads.
     uint32_t channelMask = 0;
@@ -453,7 +516,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
             }
         if (setup.missingChannel)
             encoder->SetVertexBuffer(m_ConstantColorBuffer.Get(), 0, setup.firstVertexBuffer + 4);
-        const uint32_t instances = range.instanceCount != 0 ? range.instanceCount : 1;
+        const uint32_t instances = (range.instanceCount != 0 ? range.instanceCount : 1) << instanceShift;
         if (indices != nullptr)
         {
             indices->StampWithCurrentFrame();
@@ -471,44 +534,87 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         m_Constants->MarkGroupUsed();
     }
     m_Constants->MarkGroupUsed();
-    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawPending(int instanceShift)
+{
+    const MetalPendingDraw& draw = m_PendingDraw;
+    switch (draw.kind)
+    {
+    case MetalPendingDraw::kBuffers:
+        DrawBuffersStereoInstanced(draw.indexBuffer, draw.streams, draw.streamCount, draw.ranges, draw.rangeCount,
+                                   draw.declaration, instanceShift);
+        return;
+    case MetalPendingDraw::kProcedural:
+    case MetalPendingDraw::kIndexedProcedural:
+    {
+        if (!PrepareDraw(nullptr, nullptr, 0, 0))
+            return;
+        const uint32_t instances = draw.instanceCount > 0 ? draw.instanceCount : 1u;
+        SetDrawCallInfo(0, instances);
+        mtl::RenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        BufferMetal* indices = static_cast<BufferMetal*>(draw.indexBuffer);
+        if (draw.kind == MetalPendingDraw::kIndexedProcedural && indices != nullptr)
+        {
+            indices->StampWithCurrentFrame();
+            encoder->DrawIndexedPrimitives(MetalPrimitiveType(draw.topology), draw.count, mtl::IndexType(0),
+                                           indices->GetMetalBuffer(),
+                                           uint64_t(indices->GetAllocation().offset + indices->GetDataOffset()),
+                                           instances << instanceShift);
+        }
+        else
+            encoder->DrawPrimitives(MetalPrimitiveType(draw.topology), 0, draw.count, instances << instanceShift);
+        m_Stats.AddDrawCall(draw.topology, draw.count, draw.count, instances << instanceShift);
+        m_Constants->MarkGroupUsed();
+        return;
+    }
+    case MetalPendingDraw::kProceduralIndirect:
+    case MetalPendingDraw::kIndexedProceduralIndirect:
+        if (!PrepareDraw(nullptr, nullptr, 0, 0))
+            return;
+        DrawIndirectArgs(m_Context.GetRenderEncoder(), draw.topology,
+                         static_cast<BufferMetal*>(draw.indexBuffer), draw.arguments, draw.argumentsOffset,
+                         instanceShift);
+        ++m_Stats.GetDrawStats().drawCalls;
+        ++m_Stats.GetDrawStats().batches;
+        m_Constants->MarkGroupUsed();
+        return;
+    case MetalPendingDraw::kNone:
+        return;
+    }
 }
 
 void GfxDeviceMetal::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     EnsureRenderPass();
-    if (vertexCount <= 0 || !PrepareDraw(nullptr, nullptr, 0, 0))
+    if (vertexCount <= 0)
         return;
-    const uint32_t instances = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
-    SetDrawCallInfo(0, instances);
-    m_Context.GetRenderEncoder()->DrawPrimitives(MetalPrimitiveType(topology), 0, uint64_t(vertexCount), instances);
-    m_Stats.AddDrawCall(topology, uint32_t(vertexCount), uint32_t(vertexCount), instances);
-    m_Constants->MarkGroupUsed();
-    AfterDrawCall();
+    MetalPendingDraw draw;
+    draw.kind = MetalPendingDraw::kProcedural;
+    draw.topology = topology;
+    draw.count = uint32_t(vertexCount);
+    draw.instanceCount = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
+    DrawThroughStereo(draw);
 }
 
 void GfxDeviceMetal::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
                                                     int indexCount, int instanceCount)
 {
-    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
-    if (indices == nullptr || indexCount <= 0)
+    if (indexBuffer == nullptr || indexCount <= 0)
         return;
     EnsureRenderPass();
-    if (!PrepareDraw(nullptr, nullptr, 0, 0))
-        return;
-    const uint32_t instances = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
-    SetDrawCallInfo(0, instances);
-    indices->StampWithCurrentFrame();
-    m_Context.GetRenderEncoder()->DrawIndexedPrimitives(
-        MetalPrimitiveType(topology), uint64_t(indexCount), mtl::IndexType(0), indices->GetMetalBuffer(),
-        uint64_t(indices->GetAllocation().offset + indices->GetDataOffset()), instances);
-    m_Stats.AddDrawCall(topology, uint32_t(indexCount), uint32_t(indexCount), instances);
-    m_Constants->MarkGroupUsed();
-    AfterDrawCall();
+    MetalPendingDraw draw;
+    draw.kind = MetalPendingDraw::kIndexedProcedural;
+    draw.indexBuffer = indexBuffer;
+    draw.topology = topology;
+    draw.count = uint32_t(indexCount);
+    draw.instanceCount = instanceCount > 0 ? uint32_t(instanceCount) : 1u;
+    DrawThroughStereo(draw);
 }
 
 void GfxDeviceMetal::DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPrimitiveType topology,
-                                      BufferMetal* indexBuffer, BufferMetal* arguments, uint32_t offset)
+                                      BufferMetal* indexBuffer, BufferMetal* arguments, uint32_t offset,
+                                      int instanceShift)
 {
     mtl::Buffer* argumentBuffer = arguments != nullptr ? arguments->GetMetalBuffer() : nullptr;
     if (encoder == nullptr || argumentBuffer == nullptr)
@@ -539,6 +645,7 @@ void GfxDeviceMetal::DrawIndirectArgs(mtl::RenderCommandEncoder* encoder, GfxPri
         return;
     }
     std::memcpy(words, static_cast<const uint8_t*>(argumentBuffer->Contents()) + base, sizeof words);
+    words[1] <<= instanceShift;
     if (indices != nullptr)
         encoder->DrawIndexedPrimitives(MetalPrimitiveType(topology), words[0], mtl::kIndexTypeUInt16, indices,
                                        indexOffset, words[1]);
@@ -552,13 +659,12 @@ void GfxDeviceMetal::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBu
     if (arguments == nullptr)
         return;
     EnsureRenderPass();
-    if (!PrepareDraw(nullptr, nullptr, 0, 0))
-        return;
-    DrawIndirectArgs(m_Context.GetRenderEncoder(), topology, nullptr, arguments, argsOffset);
-    ++m_Stats.GetDrawStats().drawCalls;
-    ++m_Stats.GetDrawStats().batches;
-    m_Constants->MarkGroupUsed();
-    AfterDrawCall();
+    MetalPendingDraw draw;
+    draw.kind = MetalPendingDraw::kProceduralIndirect;
+    draw.topology = topology;
+    draw.arguments = arguments;
+    draw.argumentsOffset = argsOffset;
+    DrawThroughStereo(draw);
 }
 
 void GfxDeviceMetal::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
@@ -568,14 +674,13 @@ void GfxDeviceMetal::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, Gf
     if (arguments == nullptr || indexBuffer == nullptr)
         return;
     EnsureRenderPass();
-    if (!PrepareDraw(nullptr, nullptr, 0, 0))
-        return;
-    DrawIndirectArgs(m_Context.GetRenderEncoder(), topology, static_cast<BufferMetal*>(indexBuffer), arguments,
-                     argsOffset);
-    ++m_Stats.GetDrawStats().drawCalls;
-    ++m_Stats.GetDrawStats().batches;
-    m_Constants->MarkGroupUsed();
-    AfterDrawCall();
+    MetalPendingDraw draw;
+    draw.kind = MetalPendingDraw::kIndexedProceduralIndirect;
+    draw.indexBuffer = indexBuffer;
+    draw.topology = topology;
+    draw.arguments = arguments;
+    draw.argumentsOffset = argsOffset;
+    DrawThroughStereo(draw);
 }
 
 // ---- Depth resolves and surface descriptions ------------------------------------------

@@ -103,6 +103,20 @@ bool MetalConstantRing::CopyGroupForward()
 {
     if (!m_Allocation.buffer)
         return false;
+    // Room after the group in a live block: the bytes move inside it, and no
+    // reference to the block is taken (this runs for every write after a
+    // draw).
+    const uint64_t next = uint64_t(m_Position) + m_Pending;
+    if (!m_Dropped && next + m_Pending <= m_Allocation.size)
+    {
+        uint8_t* base = m_Allocation.Data();
+        if (m_Pending != 0)
+            std::memcpy(base + next, base + m_Position, m_Pending);
+        m_Position = int32_t(next);
+        m_GroupUsed = false;
+        ++m_Generation;
+        return true;
+    }
     // keep holds the old block until the bytes are copied out of it.
     const ScratchAllocation keep = m_Allocation;
     const uint8_t* source = keep.Data() + m_Position;
@@ -115,6 +129,13 @@ uint8_t* MetalConstantRing::BeginWrite(int stage, int bindIndex)
     if (!IsMetalConstantSlot(stage, bindIndex) || m_Slots[stage][bindIndex] < 0 || !m_Allocation.buffer)
         return nullptr;
     if ((m_GroupUsed || m_Dropped) && !CopyGroupForward())
+        return nullptr;
+    return m_Allocation.Data() + m_Position + m_Slots[stage][bindIndex];
+}
+
+const uint8_t* MetalConstantRing::Peek(int stage, int bindIndex) const
+{
+    if (!IsMetalConstantSlot(stage, bindIndex) || m_Slots[stage][bindIndex] < 0 || !m_Allocation.buffer || m_Dropped)
         return nullptr;
     return m_Allocation.Data() + m_Position + m_Slots[stage][bindIndex];
 }

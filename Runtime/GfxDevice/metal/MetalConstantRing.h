@@ -47,6 +47,9 @@ public:
     // null when that slot was not reserved or no memory was had. Copies the
     // group forward first when an encoded draw uses it or after a commit.
     uint8_t* BeginWrite(int stage, int bindIndex);
+    // The bytes of (stage, bind index) as they are, for reading: null when
+    // that slot was not reserved, no memory was had or the block was dropped.
+    const uint8_t* Peek(int stage, int bindIndex) const;
     // The buffer and offset that bind (stage, bind index); false when the
     // slot was not reserved.
     bool GetBinding(int stage, int bindIndex, mtl::Buffer** buffer, uint32_t* offset);
