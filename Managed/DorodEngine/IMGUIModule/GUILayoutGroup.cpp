@@ -263,11 +263,15 @@ constexpr int32_t kGUILayoutChunk = 64;
 
 template <const GUILayoutAxis& axis>
 void GUILayoutGather(const GUILayoutPassKinds& kinds, GUILayoutEntryList* entries, int32_t begin, int32_t end,
-                     GUILayoutChildFacts* facts)
+                     GUILayoutChildFacts* facts, bool measure)
 {
     for (int32_t i = begin; i < end; ++i)
     {
         GUILayoutEntry_o* e = entries->At(i);
+        // A child's measure reads and writes only the child and its own
+        // entries.
+        if (measure)
+            kinds.Measure(e, axis.horizontal);
         GUILayoutChildFacts& f = facts[i - begin];
         f.minSize = e->*axis.minSize;
         f.maxSize = e->*axis.maxSize;
@@ -318,10 +322,6 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     contentMax = 0;
     stretchCount = 0;
     bool first = true;
-    // The children are measured first: a child's measure reads and writes
-    // only the child and its own entries.
-    for (int32_t i = 0; i < count; ++i)
-        kinds.Measure(entries->At(i), axis.horizontal);
     if (along)
     {
         int32_t lastTrail = 0;
@@ -329,7 +329,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
         for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
         {
             const int32_t end = std::min(count, begin + kGUILayoutChunk);
-            GUILayoutGather<axis>(kinds, entries, begin, end, facts);
+            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
             for (int32_t i = 0; i < end - begin; ++i)
             {
                 const GUILayoutChildFacts& f = facts[i];
@@ -360,7 +360,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
         for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
         {
             const int32_t end = std::min(count, begin + kGUILayoutChunk);
-            GUILayoutGather<axis>(kinds, entries, begin, end, facts);
+            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
             for (int32_t i = 0; i < end - begin; ++i)
             {
                 const GUILayoutChildFacts& f = facts[i];
@@ -482,7 +482,7 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, fl
     for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
     {
         const int32_t end = std::min(count, begin + kGUILayoutChunk);
-        GUILayoutGather<axis>(kinds, entries, begin, end, facts);
+        GUILayoutGather<axis>(kinds, entries, begin, end, facts, false);
         for (int32_t i = 0; i < end - begin; ++i)
         {
             const GUILayoutChildFacts& f = facts[i];
