@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -182,14 +183,41 @@ ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string
 // The GUILayout blocks of the level's HUD and the game-over screen: laid out
 // from the screen's top left below the overlay's 84-point gap (one pixel a
 // point), a box whose background differs from the scene's clear colour,
-// with text ink (pixels far from that background) inside the block.
+// with text ink (pixels far from that background) inside the block, and
+// nothing of the box outside its rectangle: a band of kSampleGuiBand pixels
+// round it (rows above the gap hold the overlay's own drawing) shows the
+// clear colour only, save the level's border line where it crosses the band.
+constexpr int kSampleGuiBand = 3;
+
 struct SampleGuiBlock
 {
     const char* file;
-    int left, top, right, bottom; // the block in pixels
+    int left, top, right, bottom; // the box in pixels, right and bottom exclusive
     std::vector<int> clear;
     int minInk;
+    int borderColumn; // the column of the camera border's left line, or -1
 };
+
+void CheckNothingOutsideSampleGuiBlock(const SampleFrame& frame, const SampleGuiBlock& block)
+{
+    // The box reaches its rectangle's corners...
+    for (const int x : {block.left, block.right - 1})
+        for (const int y : {block.top, block.bottom - 1})
+            EXPECT_NE(frame.At(x, y), block.clear) << block.file << ": the box's corner " << x << ", " << y;
+    // ...and no further.
+    int outside = 0;
+    for (int y = std::max(block.top - kSampleGuiBand, 0); y < std::min(block.bottom + kSampleGuiBand, frame.height); ++y)
+        for (int x = std::max(block.left - kSampleGuiBand, 0); x < std::min(block.right + kSampleGuiBand, frame.width);
+             ++x)
+        {
+            const bool inside = x >= block.left && x < block.right && y >= block.top && y < block.bottom;
+            if (inside || x == block.borderColumn)
+                continue;
+            if (frame.At(x, y) != block.clear && outside++ < 5)
+                ADD_FAILURE() << block.file << ": HUD ink outside the box at " << x << ", " << y;
+        }
+    EXPECT_EQ(outside, 0) << block.file << ": pixels of the box outside its rectangle";
+}
 
 void CheckSampleGuiBlock(const SampleFrame& frame, const SampleGuiBlock& block)
 {
@@ -205,6 +233,7 @@ void CheckSampleGuiBlock(const SampleFrame& frame, const SampleGuiBlock& block)
                 ++ink;
         }
     EXPECT_GE(ink, block.minInk) << block.file << ": the block's labels show no text";
+    CheckNothingOutsideSampleGuiBlock(frame, block);
 }
 
 TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSameOnEachRun)
@@ -269,10 +298,15 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         if (scene.halfHeight < 6.0f)
             CheckLevelEffects(frame, scene.halfHeight);
     }
-    // The HUD's score and asteroid count (two label rows, 180 wide) and the
-    // final score with its message wrapped to 200 across three rows.
-    const SampleGuiBlock blocks[] = {{"frame-000040.png", 0, 84, 180, 136, {51, 0, 102}, 200},
-                                     {"frame-000060.png", 0, 84, 200, 168, {102, 153, 204}, 300}};
+    // The HUD's score and asteroid count (180 wide: the box's padding of 4
+    // round two label rows of 21, the label's 15-pixel line and its padding
+    // of 3 above and below, 4 apart by the labels' margins) and the final
+    // score with its message wrapped to 200 across three rows (53 high as the
+    // layout measures the wrapped text). The
+    // level's border line runs down column 12 (2 % of 640 in).
+    const SampleGuiBlock blocks[] = {{"frame-000040.png", 0, 84, 180, 84 + 4 + 21 + 4 + 21 + 4, {51, 0, 102}, 200, 12},
+                                     {"frame-000060.png", 0, 84, 200, 84 + 4 + 21 + 4 + 53 + 4, {102, 153, 204}, 300,
+                                      -1}};
     for (const SampleGuiBlock& block : blocks)
     {
         SampleFrame frame;

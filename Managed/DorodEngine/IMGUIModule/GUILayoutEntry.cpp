@@ -98,6 +98,15 @@ void GUILayoutEntry_o::ApplyStyleSettings(GUIStyle_o* style)
     vo::NullCheck(style);
     stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
     stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    // The native offset record: four 32-bit integers left, right, top,
+    // bottom.
+    const auto* margin = reinterpret_cast<const int32_t*>(vo::NullCheck(style->get_margin())->nativeRectOffset);
+    if (margin == nullptr)
+        vo::RaiseNullReferenceException();
+    m_MarginLeft = margin[0];
+    m_MarginRight = margin[1];
+    m_MarginTop = margin[2];
+    m_MarginBottom = margin[3];
     m_Style = style;
 }
 

@@ -22,6 +22,13 @@ VO_MANAGED_CLASS(GUILayoutEntry, vo::Object_o, kIMGUIModuleAssembly, "DorodEngin
     FIELD(Public, int32_t, stretchWidth),
     FIELD(Public, int32_t, stretchHeight),
     FIELD(Private, GUIStyle_o*, m_Style),
+    // The style's margin as it stood when the style was applied: the
+    // measuring and placing passes read it for every entry, and the layout
+    // event that made the entry is the one that measures it.
+    FIELD(Private | NonSerialized, int32_t, m_MarginLeft),
+    FIELD(Private | NonSerialized, int32_t, m_MarginRight),
+    FIELD(Private | NonSerialized, int32_t, m_MarginTop),
+    FIELD(Private | NonSerialized, int32_t, m_MarginBottom),
     // The indentation of the text forms.
     STATIC_FIELD(Protected, int32_t, indent),
     // A null style is GUIStyle.none.

@@ -7,6 +7,7 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace DorodEngine
@@ -27,11 +28,6 @@ GUILayoutSides GUILayoutSidesOf(RectOffset_o* offset)
     if (sides == nullptr)
         vo::RaiseNullReferenceException();
     return {sides[0], sides[1], sides[2], sides[3]};
-}
-
-GUILayoutSides GUILayoutEntrySides(GUILayoutEntry_o* entry)
-{
-    return GUILayoutSidesOf(GUILayoutEntryMargin(entry));
 }
 
 } // namespace
@@ -156,28 +152,153 @@ struct GUILayoutAxis
     bool GUILayoutGroup_o::*crossOptionGiven;
     bool (GUIStyle_o::*styleStretch)();
     float (GUIStyle_o::*styleFixed)();
-    void (*measure)(GUILayoutEntry_o*);
-    void (*place)(GUILayoutEntry_o*, float, float);
-    // Whether the across measure counts the children's margins.
-    bool acrossWithMargins;
+    // Widths (true) or heights; the across measure of widths counts the
+    // children's margins, that of heights does not.
+    bool horizontal;
 };
 
 namespace
 {
-const GUILayoutAxis kGUILayoutHorizontalAxis{
+constexpr GUILayoutAxis kGUILayoutHorizontalAxis{
     &GUILayoutEntry_o::minWidth,        &GUILayoutEntry_o::maxWidth,        &GUILayoutEntry_o::stretchWidth,
     &GUILayoutSides::left,              &GUILayoutSides::right,             &GUILayoutGroup_o::contentMinWidth,
     &GUILayoutGroup_o::contentMaxWidth, &GUILayoutGroup_o::stretchChildCountX, &GUILayoutGroup_o::heightOptionGiven,
-    &GUIStyle_o::get_stretchWidth,      &GUIStyle_o::get_fixedWidth,        &GUILayoutEntryCalcWidth,
-    &GUILayoutEntrySetHorizontal,       true};
-const GUILayoutAxis kGUILayoutVerticalAxis{
+    &GUIStyle_o::get_stretchWidth,      &GUIStyle_o::get_fixedWidth,        true};
+constexpr GUILayoutAxis kGUILayoutVerticalAxis{
     &GUILayoutEntry_o::minHeight,        &GUILayoutEntry_o::maxHeight,        &GUILayoutEntry_o::stretchHeight,
     &GUILayoutSides::top,                &GUILayoutSides::bottom,             &GUILayoutGroup_o::contentMinHeight,
     &GUILayoutGroup_o::contentMaxHeight, &GUILayoutGroup_o::stretchChildCountY, &GUILayoutGroup_o::widthOptionGiven,
-    &GUIStyle_o::get_stretchHeight,      &GUIStyle_o::get_fixedHeight,        &GUILayoutEntryCalcHeight,
-    &GUILayoutEntrySetVertical,          false};
+    &GUIStyle_o::get_stretchHeight,      &GUIStyle_o::get_fixedHeight,        false};
 
-void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool along)
+// What one group's pass needs to tell its children apart, looked up once per
+// group: plain entries (by far the most) and plain groups are served without
+// the virtual look-up, plain entries from the margin kept in the entry.
+struct GUILayoutPassKinds
+{
+    vo::ClassInfo* plainEntry;
+    vo::ClassInfo* plainGroup;
+    GUIStyle_o* space;
+
+    GUILayoutPassKinds()
+    {
+        static vo::ClassInfo* const s_Entry = GUILayoutEntry_o::vo_Class();
+        static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
+        plainEntry = s_Entry;
+        plainGroup = s_Group;
+        space = GUILayoutUtility_o::vo_GetStatics()->s_SpaceStyle;
+    }
+
+    bool IsSpace(GUILayoutEntry_o* e) const { return space != nullptr && e->m_Style == space; }
+
+    GUILayoutSides Sides(GUILayoutEntry_o* e) const
+    {
+        if (e->klass == plainEntry)
+            return {e->m_MarginLeft, e->m_MarginRight, e->m_MarginTop, e->m_MarginBottom};
+        if (e->klass == plainGroup)
+            return GUILayoutSidesOf(static_cast<GUILayoutGroup_o*>(e)->margin);
+        return GUILayoutSidesOf(GUILayoutEntryMargin(e));
+    }
+
+    void Measure(GUILayoutEntry_o* e, bool horizontal) const
+    {
+        if (e->klass == plainEntry)
+            return;
+        if (e->klass == plainGroup)
+        {
+            auto* group = static_cast<GUILayoutGroup_o*>(e);
+            return horizontal ? group->CalcWidth() : group->CalcHeight();
+        }
+        return horizontal ? GUILayoutEntryCalcWidth(e) : GUILayoutEntryCalcHeight(e);
+    }
+
+    void Place(GUILayoutEntry_o* e, bool horizontal, float position, float size) const
+    {
+        if (e->klass == plainEntry)
+        {
+            if (horizontal)
+            {
+                e->rect.m_XMin = position;
+                e->rect.m_Width = size;
+            }
+            else
+            {
+                e->rect.m_YMin = position;
+                e->rect.m_Height = size;
+            }
+            return;
+        }
+        if (e->klass == plainGroup)
+        {
+            auto* group = static_cast<GUILayoutGroup_o*>(e);
+            return horizontal ? group->SetHorizontal(position, size) : group->SetVertical(position, size);
+        }
+        return horizontal ? GUILayoutEntrySetHorizontal(e, position, size) : GUILayoutEntrySetVertical(e, position, size);
+    }
+};
+
+// Math.Round's half to even in the default rounding mode, without a call:
+// adding and taking away 2^23 leaves the nearest integer (ties to even) of a
+// float below 2^23 in magnitude; larger floats are integers already, and NaN
+// passes through.
+inline float GUILayoutRoundHalfToEven(float value)
+{
+    constexpr float kTwoTo23 = 8388608.0f;
+    const float magnitude = std::fabs(value);
+    if (!(magnitude < kTwoTo23))
+        return value;
+    return std::copysign((magnitude + kTwoTo23) - kTwoTo23, value);
+}
+
+// One child's bounds, weight and margins along an axis, gathered before the
+// arithmetic over a run of children so that the sums stay in registers (the
+// calls that measure, place or read a derived entry's margin would spill
+// them).
+struct GUILayoutChildFacts
+{
+    float minSize, maxSize;
+    int32_t lead, trail, stretch;
+    bool space;
+};
+constexpr int32_t kGUILayoutChunk = 64;
+
+template <const GUILayoutAxis& axis>
+void GUILayoutGather(const GUILayoutPassKinds& kinds, GUILayoutEntryList* entries, int32_t begin, int32_t end,
+                     GUILayoutChildFacts* facts, bool measure)
+{
+    for (int32_t i = begin; i < end; ++i)
+    {
+        GUILayoutEntry_o* e = entries->At(i);
+        // A child's measure reads and writes only the child and its own
+        // entries.
+        if (measure)
+            kinds.Measure(e, axis.horizontal);
+        GUILayoutChildFacts& f = facts[i - begin];
+        f.minSize = e->*axis.minSize;
+        f.maxSize = e->*axis.maxSize;
+        f.stretch = e->*axis.stretch;
+        f.space = kinds.IsSpace(e);
+        if (f.space)
+        {
+            f.lead = f.trail = 0;
+            continue;
+        }
+        const GUILayoutSides m = kinds.Sides(e);
+        f.lead = m.*axis.lead;
+        f.trail = m.*axis.trail;
+    }
+}
+
+inline float GUILayoutClamp(float value, float low, float high)
+{
+    // The minimum is tested first.
+    if (value < low)
+        return low;
+    return value > high ? high : value;
+}
+
+// The axis is a template argument so that its members fold into the code.
+template <const GUILayoutAxis& axis>
+void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
 {
     GUIStyle_o* style = group->get_style();
     const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
@@ -188,11 +309,15 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool a
         group->*axis.maxSize = group->*axis.minSize = float(padding.*axis.lead + padding.*axis.trail);
         return;
     }
-    float& contentMin = group->*axis.contentMin;
-    float& contentMax = group->*axis.contentMax;
-    int32_t& stretchCount = group->*axis.stretchCount;
+    // Summed in locals (the children's passes do not read them) and stored
+    // after the walk.
+    float contentMin;
+    float contentMax;
+    int32_t stretchCount;
+    const float spacing = group->spacing;
     int32_t outerLead = 0;
     int32_t outerTrail = 0;
+    const GUILayoutPassKinds kinds;
     contentMin = 0;
     contentMax = 0;
     stretchCount = 0;
@@ -200,55 +325,67 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool a
     if (along)
     {
         int32_t lastTrail = 0;
-        for (int32_t i = 0; i < count; ++i)
+        GUILayoutChildFacts facts[kGUILayoutChunk];
+        for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
         {
-            GUILayoutEntry_o* e = entries->At(i);
-            axis.measure(e);
-            if (GUILayoutEntryIsSpace(e))
+            const int32_t end = std::min(count, begin + kGUILayoutChunk);
+            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
+            for (int32_t i = 0; i < end - begin; ++i)
             {
-                contentMin += e->*axis.minSize;
-                contentMax += e->*axis.maxSize;
+                const GUILayoutChildFacts& f = facts[i];
+                if (f.space)
+                {
+                    contentMin += f.minSize;
+                    contentMax += f.maxSize;
+                }
+                else
+                {
+                    const float gap = first ? 0.0f : float(std::max(lastTrail, f.lead));
+                    contentMin += f.minSize + spacing + gap;
+                    contentMax += f.maxSize + spacing + gap;
+                    lastTrail = f.trail;
+                    first = false;
+                }
+                stretchCount += f.stretch;
             }
-            else
-            {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                const float gap = first ? 0.0f : float(std::max(lastTrail, m.*axis.lead));
-                contentMin += e->*axis.minSize + group->spacing + gap;
-                contentMax += e->*axis.maxSize + group->spacing + gap;
-                lastTrail = m.*axis.trail;
-                first = false;
-            }
-            stretchCount += e->*axis.stretch;
         }
-        contentMin -= group->spacing;
-        contentMax -= group->spacing;
-        outerLead = GUILayoutEntrySides(entries->At(0)).*axis.lead;
+        contentMin -= spacing;
+        contentMax -= spacing;
+        outerLead = kinds.Sides(entries->At(0)).*axis.lead;
         outerTrail = lastTrail;
     }
     else
     {
-        for (int32_t i = 0; i < count; ++i)
+        GUILayoutChildFacts facts[kGUILayoutChunk];
+        for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
         {
-            GUILayoutEntry_o* e = entries->At(i);
-            axis.measure(e);
-            if (!GUILayoutEntryIsSpace(e))
+            const int32_t end = std::min(count, begin + kGUILayoutChunk);
+            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
+            for (int32_t i = 0; i < end - begin; ++i)
             {
-                const GUILayoutSides m = GUILayoutEntrySides(e);
-                outerLead = first ? m.*axis.lead : std::min(outerLead, m.*axis.lead);
-                outerTrail = first ? m.*axis.trail : std::min(outerTrail, m.*axis.trail);
-                const float margins = axis.acrossWithMargins ? float(m.*axis.lead + m.*axis.trail) : 0.0f;
-                contentMin = std::max(e->*axis.minSize + margins, contentMin);
-                contentMax = std::max(e->*axis.maxSize + margins, contentMax);
-                first = false;
+                const GUILayoutChildFacts& f = facts[i];
+                if (!f.space)
+                {
+                    outerLead = first ? f.lead : std::min(outerLead, f.lead);
+                    outerTrail = first ? f.trail : std::min(outerTrail, f.trail);
+                    const float margins = axis.horizontal ? float(f.lead + f.trail) : 0.0f;
+                    contentMin = std::max(f.minSize + margins, contentMin);
+                    contentMax = std::max(f.maxSize + margins, contentMax);
+                    first = false;
+                }
+                stretchCount += f.stretch;
             }
-            stretchCount += e->*axis.stretch;
         }
-        if (axis.acrossWithMargins)
+        if (axis.horizontal)
         {
             contentMin -= float(outerLead + outerTrail);
             contentMax -= float(outerLead + outerTrail);
         }
     }
+
+    group->*axis.contentMin = contentMin;
+    group->*axis.contentMax = contentMax;
+    group->*axis.stretchCount = stretchCount;
 
     float leadPadding;
     float trailPadding;
@@ -257,7 +394,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool a
         GUILayoutSides own{};
         own.*axis.lead = outerLead;
         own.*axis.trail = outerTrail;
-        if (axis.acrossWithMargins)
+        if (axis.horizontal)
         {
             RectOffset_set_left(group->margin, own.left);
             RectOffset_set_right(group->margin, own.right);
@@ -299,22 +436,24 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, const GUILayoutAxis& axis, bool a
 
 void GUILayoutGroup_o::CalcWidth()
 {
-    GUILayoutMeasure(this, kGUILayoutHorizontalAxis, !isVertical);
+    GUILayoutMeasure<kGUILayoutHorizontalAxis>(this, !isVertical);
 }
 
 void GUILayoutGroup_o::CalcHeight()
 {
-    GUILayoutMeasure(this, kGUILayoutVerticalAxis, isVertical);
+    GUILayoutMeasure<kGUILayoutVerticalAxis>(this, isVertical);
 }
 
 namespace
 {
-void GUILayoutPlaceAlong(GUILayoutGroup_o* group, const GUILayoutAxis& axis, float position, float size,
-                         float contentMin, float contentMax, int32_t stretchCount)
+template <const GUILayoutAxis& axis>
+void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, float contentMin, float contentMax,
+                         int32_t stretchCount)
 {
     GUIStyle_o* style = group->get_style();
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
+    const GUILayoutPassKinds kinds;
     if (style != GUIStyle_o::get_none())
     {
         const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
@@ -322,8 +461,8 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, const GUILayoutAxis& axis, flo
         float trailPadding = float(padding.*axis.trail);
         if (count != 0)
         {
-            leadPadding = std::max(leadPadding, float(GUILayoutEntrySides(entries->At(0)).*axis.lead));
-            trailPadding = std::max(trailPadding, float(GUILayoutEntrySides(entries->At(count - 1)).*axis.trail));
+            leadPadding = std::max(leadPadding, float(kinds.Sides(entries->At(0)).*axis.lead));
+            trailPadding = std::max(trailPadding, float(kinds.Sides(entries->At(count - 1)).*axis.trail));
         }
         position += leadPadding;
         size -= leadPadding + trailPadding;
@@ -335,37 +474,48 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, const GUILayoutAxis& axis, flo
     float extraPerWeight = 0;
     if (available > contentMax && stretchCount > 0)
         extraPerWeight = (available - contentMax) / float(stretchCount);
+    const float spacing = group->spacing;
     int32_t lastTrail = 0;
     bool first = true;
-    for (int32_t i = 0; i < count; ++i)
+    GUILayoutChildFacts facts[kGUILayoutChunk];
+    float placed[kGUILayoutChunk][2];
+    for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
     {
-        GUILayoutEntry_o* e = entries->At(i);
-        const float low = e->*axis.minSize;
-        const float entrySize = low + (e->*axis.maxSize - low) * t + extraPerWeight * float(e->*axis.stretch);
-        if (!GUILayoutEntryIsSpace(e))
+        const int32_t end = std::min(count, begin + kGUILayoutChunk);
+        GUILayoutGather<axis>(kinds, entries, begin, end, facts, false);
+        for (int32_t i = 0; i < end - begin; ++i)
         {
-            const GUILayoutSides m = GUILayoutEntrySides(e);
-            const int32_t lead = first ? 0 : m.*axis.lead;
-            position += float(std::max(lastTrail, lead));
-            lastTrail = m.*axis.trail;
-            first = false;
+            const GUILayoutChildFacts& f = facts[i];
+            const float entrySize = f.minSize + (f.maxSize - f.minSize) * t + extraPerWeight * float(f.stretch);
+            if (!f.space)
+            {
+                const int32_t lead = first ? 0 : f.lead;
+                position += float(std::max(lastTrail, lead));
+                lastTrail = f.trail;
+                first = false;
+            }
+            placed[i][0] = GUILayoutRoundHalfToEven(position);
+            placed[i][1] = GUILayoutRoundHalfToEven(entrySize);
+            position += entrySize + spacing;
         }
-        axis.place(e, GUIStyleRoundHalfToEven(position), GUIStyleRoundHalfToEven(entrySize));
-        position += entrySize + group->spacing;
+        for (int32_t i = begin; i < end; ++i)
+            kinds.Place(entries->At(i), axis.horizontal, placed[i - begin][0], placed[i - begin][1]);
     }
 }
 
-void GUILayoutPlaceAcross(GUILayoutGroup_o* group, const GUILayoutAxis& axis, float position, float size)
+template <const GUILayoutAxis& axis>
+void GUILayoutPlaceAcross(GUILayoutGroup_o* group, float position, float size)
 {
     GUIStyle_o* style = group->get_style();
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
     const bool plain = style == GUIStyle_o::get_none();
+    const GUILayoutPassKinds kinds;
     const GUILayoutSides own = GUILayoutSidesOf(plain ? group->get_margin() : style->get_padding());
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry_o* e = entries->At(i);
-        const GUILayoutSides m = GUILayoutEntrySides(e);
+        const GUILayoutSides m = kinds.Sides(e);
         float entryPosition;
         float entrySize;
         if (plain)
@@ -381,8 +531,8 @@ void GUILayoutPlaceAcross(GUILayoutGroup_o* group, const GUILayoutAxis& axis, fl
             entrySize = size - float(trail) - float(lead);
         }
         if (e->*axis.stretch == 0)
-            entrySize = Mathf_Clamp(entrySize, e->*axis.minSize, e->*axis.maxSize);
-        axis.place(e, entryPosition, entrySize);
+            entrySize = GUILayoutClamp(entrySize, e->*axis.minSize, e->*axis.maxSize);
+        kinds.Place(e, axis.horizontal, entryPosition, entrySize);
     }
 }
 } // namespace
@@ -393,10 +543,10 @@ void GUILayoutGroup_o::SetHorizontal(float x, float width)
     if (placeFromOrigin)
         x = 0;
     if (!isVertical)
-        GUILayoutPlaceAlong(this, kGUILayoutHorizontalAxis, x, width, contentMinWidth, contentMaxWidth,
+        GUILayoutPlaceAlong<kGUILayoutHorizontalAxis>(this, x, width, contentMinWidth, contentMaxWidth,
                             stretchChildCountX);
     else
-        GUILayoutPlaceAcross(this, kGUILayoutHorizontalAxis, x, width);
+        GUILayoutPlaceAcross<kGUILayoutHorizontalAxis>(this, x, width);
 }
 
 void GUILayoutGroup_o::SetVertical(float y, float height)
@@ -407,10 +557,10 @@ void GUILayoutGroup_o::SetVertical(float y, float height)
     if (placeFromOrigin)
         y = 0;
     if (isVertical)
-        GUILayoutPlaceAlong(this, kGUILayoutVerticalAxis, y, height, contentMinHeight, contentMaxHeight,
+        GUILayoutPlaceAlong<kGUILayoutVerticalAxis>(this, y, height, contentMinHeight, contentMaxHeight,
                             stretchChildCountY);
     else
-        GUILayoutPlaceAcross(this, kGUILayoutVerticalAxis, y, height);
+        GUILayoutPlaceAcross<kGUILayoutVerticalAxis>(this, y, height);
 }
 
 vo::Vo2ZozString* GUILayoutGroup_o::ToString()
