@@ -217,6 +217,9 @@ void GfxDeviceMetal::InitCaps(mtl::Device* device)
     caps.fixedCapsWords[3] = 1;
     metal.fixedPair[0] = 2;
     metal.fixedPair[1] = 2;
+    // Textures and render textures of any size (full support).
+    caps.npotSupport = metal.fixedPair[0];
+    caps.npotRenderTextureSupport = metal.fixedPair[1];
     static const int32_t kVertexFormatSupport[kGraphicsCapsVertexFormatCount] = {15, 14, 14, 14, 14, 14, 14,
                                                                                  14, 14, 14, 14, 15, 15};
     std::memcpy(caps.vertexFormatSupport, kVertexFormatSupport, sizeof kVertexFormatSupport);
