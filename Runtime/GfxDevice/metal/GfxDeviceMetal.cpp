@@ -803,6 +803,14 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface
     return CreateMetalDepthSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
 }
 
+void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    // The back-buffer records hold the display's textures (the last drawable,
+    // the depth texture) until the device goes.
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(surface));
+    GfxDevice::DeallocRenderSurface(surface);
+}
+
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     DestroyMetalSurface(static_cast<RenderSurfaceMetal*>(surface));

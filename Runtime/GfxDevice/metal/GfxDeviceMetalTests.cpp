@@ -335,4 +335,20 @@ TEST_F(GfxDeviceMetalEntryTest, SurfacesAndProgramsGoThroughTheMetalParts)
     delete program;
     SetGpuProgramFactories(nullptr, nullptr);
 }
+// A display texture held by a back-buffer record is let go with the device.
+TEST_F(GfxDeviceMetalCoreTest, TheBackBufferRecordsReleaseTheirTexturesWithTheDevice)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    mtl::Ref<mtl::TextureDescriptor> descriptor = mtl::Ref<mtl::TextureDescriptor>::Adopt(new mtl::TextureDescriptor);
+    descriptor->width = descriptor->height = 4;
+    mtl::Ref<mtl::Texture> texture = DorodGetMetalDevice()->NewTexture(descriptor.Get());
+    ASSERT_TRUE(texture);
+    RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferColorSurface());
+    ASSERT_NE(color, nullptr);
+    texture->Retain();
+    color->mainTexture = texture.Get();
+    EXPECT_EQ(texture->RetainCount(), 2);
+    DestroyDevice();
+    EXPECT_EQ(texture->RetainCount(), 1);
+}
 } // namespace
