@@ -22,6 +22,33 @@
 
 namespace
 {
+TEST(HeadlessGraphicsOptions, ForceMetalAsksForTheMetalDevice)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool metal;
+    } rows[] = {
+        {{}, false},
+        {{"-force-metal"}, true},
+        {{"-FORCE-METAL", "-frames", "3"}, true},
+        // A value is not the option.
+        {{"-data-folder", "force-metal"}, false},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.size() > 1 ? row.arguments[1] : "(none)");
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_TRUE(ParseHeadlessApplicationOptions(options));
+        EXPECT_EQ(options.metal, row.metal);
+    }
+    SetupArgv(oldArgc, oldArgv);
+}
+
 struct MetalRunSeen
 {
     int renderer = 0;
