@@ -298,6 +298,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_BackBufferDepth = nullptr;
     DeallocRenderSurface(m_BackBufferColorRecord);
     DeallocRenderSurface(m_BackBufferDepthRecord);
+    // Textures the engine never deleted (built-in ones live until the end)
+    // go with the device.
+    DeleteAllMetalTextureRecords();
     if (s_CurrentMetalDevice == this)
     {
         s_CurrentMetalDevice = nullptr;
