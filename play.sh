@@ -25,8 +25,12 @@
 #                      wall time) under --fixed-step too, which leaves them
 #                      out so that its runs log the same bytes
 #   --gfx API          gles (default): frames rendered and presented on the
-#                      OpenGL ES device; null: batch mode on the null device,
-#                      which draws nothing (the player's -nographics)
+#                      OpenGL ES device; metal: the Metal layer reports a
+#                      device (the player's -force-metal) and frames go to the
+#                      Metal device, which records draws without rasterising
+#                      them, so only clears reach the presented drawables;
+#                      null: batch mode on the null device, which draws
+#                      nothing (the player's -nographics)
 #   --documents DIR    the player's Documents folder, where the scripts'
 #                      screenshots go (default: Documents under the
 #                      persistent data folder); made if missing
@@ -34,15 +38,16 @@
 #                      with --gfx gles, every N-th presented frame is written
 #                      to DIR as frame-NNNNNN.png (the frame's number, from 1;
 #                      DIR is then the Documents folder); the player waits for
-#                      the last file before it exits. With --gfx null nothing
-#                      is captured
+#                      the last file before it exits. With --gfx metal the
+#                      drawable's bytes are written (only the clears show);
+#                      with --gfx null nothing is captured
 #   --no-build         run what is built
 #   --build DIR        run the player and the sample Data folder of another
 #                      build folder, as they are built there (no building)
 #
-# With --gfx null the device runs behind the device client (the sample bakes
-# multithreaded rendering in): in client mode by default, behind the render
-# thread with the player argument -force-gfx-mt, direct with
+# With --gfx null or metal the device runs behind the device client (the
+# sample bakes multithreaded rendering in): in client mode by default, behind
+# the render thread with the player argument -force-gfx-mt, direct with
 # -force-gfx-direct. The OpenGL ES device always runs direct.
 #
 # The exit status is the player's: 0 after a run, 1 when start-up failed;
@@ -65,7 +70,7 @@ png_every=""
 extra=()
 
 usage() {
-  sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 
@@ -77,7 +82,7 @@ while (( $# )); do
     --input) input="${2:?--input needs a file}"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;
-    --gfx) gfx="${2:?--gfx needs gles or null}"; shift 2 ;;
+    --gfx) gfx="${2:?--gfx needs gles, metal or null}"; shift 2 ;;
     --documents) documents="${2:?--documents needs a folder}"; shift 2 ;;
     --png-dir) png_dir="${2:?--png-dir needs a folder}"; shift 2 ;;
     --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
@@ -94,8 +99,8 @@ if [[ "$frames" != quit && ! "$frames" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 
-if [[ "$gfx" != gles && "$gfx" != null ]]; then
-  echo "play: --gfx needs 'gles' or 'null', not '$gfx'" >&2
+if [[ "$gfx" != gles && "$gfx" != metal && "$gfx" != null ]]; then
+  echo "play: --gfx needs 'gles', 'metal' or 'null', not '$gfx'" >&2
   exit 2
 fi
 
@@ -139,6 +144,7 @@ fi
 
 args=(-data-folder "$data")
 [[ "$gfx" == null ]] && args+=(-nographics)
+[[ "$gfx" == metal ]] && args+=(-force-metal)
 [[ "$frames" != quit ]] && args+=(-frames "$frames")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")

@@ -305,7 +305,7 @@ set(DOROD_THREADED_TESTS
     LoadImageFuzzer
     # the device command stream read on a second thread; the render thread
     # in front of Mesa's driver
-    GfxDeviceThreadedTests ThreadedClientGLTests)
+    GfxDeviceThreadedTests ThreadedClientGLTests ThreadedClientMetalTests)
 # Single-threaded: no thread is ever started (checked by running each), or,
 # for MathTests, only the test's own split of its exhaustive checks of pure
 # functions over threads that share nothing.

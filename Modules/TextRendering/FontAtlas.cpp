@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -107,7 +108,7 @@ void AtlasWritePixels(Texture2D& texture, int32_t x, int32_t y, int32_t width, i
     }
     if (GfxDevice* device = GetGfxDevice())
         device->UploadTextureSubData2D(texture.GetTextureID(), pixels, size_t(width) * size_t(height), 0, x, y,
-                                       width, height, kTexFormatAlpha8, 0);
+                                       width, height, GetGraphicsFormat(kTexFormatAlpha8, false), 0);
 }
 
 } // namespace
@@ -262,7 +263,7 @@ bool Font::ResetDynamicTexture()
     }
     else if (GfxDevice* device = GetGfxDevice())
         device->UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), zeros.size(), 0, 0, 0, width, height,
-                                       kTexFormatAlpha8, 0);
+                                       GetGraphicsFormat(kTexFormatAlpha8, false), 0);
 
     ResetPlacement();
     impl.tileIndex = 0;

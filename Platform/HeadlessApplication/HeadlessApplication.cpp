@@ -4,6 +4,7 @@
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Files/DataPaths.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SplashScreenStartup.h"
@@ -172,12 +175,21 @@ bool PrepareWritableFolder(const char* option, const core::string& folder)
 // What the shell hands device creation: its notice that the device exists.
 // The other steps belong to the render-texture layer, which fills none yet.
 const GfxDeviceCreationHooks kHeadlessCreationHooks = {nullptr, nullptr, &HeadlessGLESGfxInited};
+const GfxDeviceCreationHooks kHeadlessMetalCreationHooks = {nullptr, nullptr, &HeadlessMetalGfxInited};
 
-// With graphics: the shell's OpenGL ES display of the screen's size behind the
-// back end's hooks, the back end's device and GLSL program factories and the
-// creation notice.
+// With graphics: the shell's display of the screen's size behind the back
+// end's hooks (the OpenGL ES one, or the Metal layer's drawables for API 4),
+// the back ends' device and program factories and the creation notice.
 void InstallHeadlessGraphics(int api, int width, int height)
 {
+    if (api == 4)
+    {
+        InstallHeadlessMetal(width, height);
+        InstallGfxDeviceFactoryMetal();
+        InstallGpuProgramFactoryMetal();
+        SetGfxDeviceCreationHooks(&kHeadlessMetalCreationHooks);
+        return;
+    }
     HeadlessGLESOptions options;
     options.selectedAPI = api;
     options.width = width;
@@ -198,6 +210,19 @@ void RemoveHeadlessGraphics()
     RemoveGfxDeviceFactoryGLES();
     RemoveGfxDeviceFactoryMetal();
     UninstallHeadlessGLES();
+    UninstallHeadlessMetal();
+}
+
+// The number the next frame capture takes: the OpenGL ES layer's presents so
+// far plus one. The Metal layer presents a drawable when its command buffer
+// completes, on the GPU's own time, so on Metal the capture takes the
+// shell's frame number (from 1) instead.
+uint64_t NextCaptureNumber(int64_t frame)
+{
+    if (GetSelectedRenderingAPI() == 4)
+        return static_cast<uint64_t>(frame) + 1;
+    const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
+    return (layer != nullptr ? layer->GetPresentedFrameCount() : 0) + 1;
 }
 
 // A screen side not given on the command line takes the player settings'
@@ -285,6 +310,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     options.logFrames = HasCommandLineArgument("log-frames");
     options.logTimings = HasCommandLineArgument("log-timings");
     options.graphics = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("nographics");
+    options.metal = HeadlessMetalRequested();
     return ok;
 }
 
@@ -360,6 +386,12 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // starts; without, the player runs in batch mode, selects none and so
     // gets the null device.
     SetIsBatchmode(!graphics);
+    // Asked for, the Metal layer has a device before the shell selects.
+    if (graphics && options.metal)
+        InstallHeadlessMetal(options.screenWidth, options.screenHeight);
+    else if (options.metal)
+        LogString("Without graphics there is no device to choose: -force-metal is ignored.", __FILE__, __LINE__,
+                  kLogModeWarning);
     SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -496,8 +528,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         // under its own number.
         if (captureFrames)
         {
-            const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
-            const uint64_t number = (layer != nullptr ? layer->GetPresentedFrameCount() : 0) + 1;
+            const uint64_t number = NextCaptureNumber(frame);
             if (number % static_cast<uint64_t>(options.pngEvery) == 0)
                 RequestScreenshot(Format("frame-%06llu.png", static_cast<unsigned long long>(number)), 0);
         }
@@ -525,7 +556,24 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();
     result.scriptsRunning = CountRunningScripts();
-    if (const EAGLDrawableLayer* layer = GetHeadlessGLESLayer())
+    if (graphics && GetSelectedRenderingAPI() == 4)
+    {
+        // What the render thread has queued reaches the layer, and the GPU
+        // completes it, before the presents are counted.
+        if (GfxDevice* device = GetGfxDevice())
+        {
+            device->AcquireThreadOwnership();
+            device->ReleaseThreadOwnership();
+        }
+        mtl::WaitUntilGpuIdle();
+        result.framesPresented = GetHeadlessMetalPresentedFrameCount();
+        if (const mtl::MetalLayer* layer = GetHeadlessMetalLayer())
+        {
+            result.displayWidth = static_cast<int>(layer->drawableWidth);
+            result.displayHeight = static_cast<int>(layer->drawableHeight);
+        }
+    }
+    else if (const EAGLDrawableLayer* layer = GetHeadlessGLESLayer())
     {
         result.framesPresented = layer->GetPresentedFrameCount();
         result.displayWidth = layer->GetWidth();

@@ -65,6 +65,12 @@ struct HeadlessApplicationOptions
     // "-nographics" is given; an options record made in code runs without,
     // on the null device.
     bool graphics = false;
+    // With graphics, the Metal layer reports a device ("-force-metal"): the
+    // shell selects Metal and the engine renders on the Metal device (behind
+    // the device client as the threading decision says) instead of OpenGL
+    // ES. Its frames are recorded, not rasterised: only clears reach the
+    // presented drawables and the frame captures.
+    bool metal = false;
 };
 
 // Reads the options from the command line that SetupArgv stored. A value

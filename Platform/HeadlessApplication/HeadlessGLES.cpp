@@ -3,6 +3,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/HeadlessApplication/HeadlessScreenManager.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -239,9 +240,9 @@ const GLESShellHooks kHeadlessGLESShellHooks = {
 
 int SelectHeadlessRenderingAPI()
 {
-    // Metal would come first where the Metal layer makes a device; here it
-    // makes none.
-    const bool metalDevice = false;
+    // Metal comes first where the Metal layer makes a device (the shell's
+    // "-force-metal" gives it one).
+    const bool metalDevice = DorodGetMetalBundle() != nullptr;
     return metalDevice ? 4 : 3;
 }
 

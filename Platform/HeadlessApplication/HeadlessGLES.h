@@ -39,7 +39,7 @@ void UninstallHeadlessGLES();
 
 // The rendering API the shell selects with graphics: Metal (4) when the Metal
 // layer has a device, else OpenGL ES 3 (3). The headless Metal layer has no
-// device, so the answer is 3.
+// device unless the shell gave it one (HeadlessMetal.h).
 int SelectHeadlessRenderingAPI();
 
 // The shell's notice that the engine's graphics device exists (the

@@ -242,9 +242,9 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     }
     EXPECT_EQ(shared, nullLines) << gles.output;
 
-    const ChildProcessResult wrong = RunPlayScript(m_Root, "--gfx metal");
+    const ChildProcessResult wrong = RunPlayScript(m_Root, "--gfx vulkan");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_NE(wrong.output.find("play: --gfx needs 'gles' or 'null', not 'metal'"), std::string::npos)
+    EXPECT_NE(wrong.output.find("play: --gfx needs 'gles', 'metal' or 'null', not 'vulkan'"), std::string::npos)
         << wrong.output;
 }
 } // namespace

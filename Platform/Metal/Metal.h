@@ -1189,6 +1189,12 @@ size_t PendingCommandBufferCount();
 // Waits until nothing is pending (the GPU must not be held).
 void WaitUntilGpuIdle();
 
+// Tests: a function that sees every command buffer as it is committed, on
+// the committing thread, with its encoders ended (user is handed back); null
+// removes it. Set while no command buffer is being committed.
+typedef void (*CommitObserver)(CommandBuffer* commandBuffer, void* user);
+void SetCommitObserver(CommitObserver observer, void* user);
+
 // Calls the layer refused so far (each is also logged as an error).
 uint64_t GetRejectedCallCount();
 

@@ -186,6 +186,8 @@ CommandBuffer* CommandQueue::GetCommandBuffer()
 namespace
 {
 std::atomic<uint64_t> s_MetalCommandBufferSerial{0};
+std::atomic<CommitObserver> s_MetalCommitObserver{nullptr};
+std::atomic<void*> s_MetalCommitObserverUser{nullptr};
 }
 
 CommandBuffer::CommandBuffer(CommandQueue* queue)
@@ -227,6 +229,8 @@ void CommandBuffer::Commit()
         ReportRejected("commit", "an encoder is still open; it is ended now");
         m_OpenEncoder->EndEncoding();
     }
+    if (CommitObserver observer = s_MetalCommitObserver.load(std::memory_order_acquire))
+        observer(this, s_MetalCommitObserverUser.load(std::memory_order_acquire));
     m_Status.store(kCommandBufferStatusCommitted, std::memory_order_release);
     // Nothing waits ahead of the GPU here, so a committed buffer is scheduled
     // at once; only completion is up to the GPU thread.
@@ -235,6 +239,12 @@ void CommandBuffer::Commit()
         handler(this);
     m_ScheduledHandlers.clear();
     SubmitToGpu(this);
+}
+
+void SetCommitObserver(CommitObserver observer, void* user)
+{
+    s_MetalCommitObserverUser.store(user, std::memory_order_release);
+    s_MetalCommitObserver.store(observer, std::memory_order_release);
 }
 
 void CommandBuffer::WaitUntilScheduled()

@@ -16,6 +16,7 @@ struct MetalShellState
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     MetalCurrentCommandBufferHook currentCommandBuffer = nullptr;
+    MetalFrameStartHook frameStart = nullptr;
     DorodFrameStats lastStats;
     uint64_t presents = 0;
     uint64_t starts = 0;
@@ -147,9 +148,17 @@ uint64_t DorodMetalPresentCount()
     return MetalShell().presents;
 }
 
+void SetMetalFrameStartHook(MetalFrameStartHook hook)
+{
+    MetalShell().frameStart = hook;
+}
+
 void DorodStartFrameRendering()
 {
-    ++MetalShell().starts;
+    MetalShellState& s = MetalShell();
+    ++s.starts;
+    if (s.frameStart != nullptr)
+        s.frameStart();
 }
 
 void DorodEndFrameRendering()

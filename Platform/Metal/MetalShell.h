@@ -64,7 +64,11 @@ void DorodPresentFrame(const DorodFrameStats& stats);
 const DorodFrameStats& DorodMetalLastFrameStats();
 uint64_t DorodMetalPresentCount();
 
-// The display manager's frame brackets (counted).
+// The display manager's frame brackets (counted). A frame start also runs
+// the display's hook (the headless shell's: the back buffer takes the next
+// drawable again), on the thread that presents.
+typedef void (*MetalFrameStartHook)();
+void SetMetalFrameStartHook(MetalFrameStartHook hook);
 void DorodStartFrameRendering();
 void DorodEndFrameRendering();
 uint64_t DorodMetalFrameRenderingStarts();

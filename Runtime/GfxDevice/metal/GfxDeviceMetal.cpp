@@ -218,6 +218,9 @@ void GfxDeviceMetal::InitCaps(mtl::Device* device)
     caps.fixedCapsWords[3] = 1;
     metal.fixedPair[0] = 2;
     metal.fixedPair[1] = 2;
+    // Textures and render textures of any size (full support).
+    caps.npotSupport = metal.fixedPair[0];
+    caps.npotRenderTextureSupport = metal.fixedPair[1];
     static const int32_t kVertexFormatSupport[kGraphicsCapsVertexFormatCount] = {15, 14, 14, 14, 14, 14, 14,
                                                                                  14, 14, 14, 14, 15, 15};
     std::memcpy(caps.vertexFormatSupport, kVertexFormatSupport, sizeof kVertexFormatSupport);
@@ -298,6 +301,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
         m_BackBufferDepth = nullptr;
     DeallocRenderSurface(m_BackBufferColorRecord);
     DeallocRenderSurface(m_BackBufferDepthRecord);
+    // Textures the engine never deleted (built-in ones live until the end)
+    // go with the device.
+    DeleteAllMetalTextureRecords();
     if (s_CurrentMetalDevice == this)
     {
         s_CurrentMetalDevice = nullptr;
@@ -914,6 +920,14 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface
     RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
     metal->dimension = dimension;
     return CreateMetalDepthSurface(GetMetalDevice(), GetMetalSurfaceSupport(), metal, surface->format);
+}
+
+void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    // The back-buffer records hold the display's textures (the last drawable,
+    // the depth texture) until the device goes.
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(surface));
+    GfxDevice::DeallocRenderSurface(surface);
 }
 
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)

@@ -276,6 +276,8 @@ public:
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;
     size_t RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    // Releases the surface's textures, then frees the record.
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int dimension) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 #include <atomic>
 #include <cstring>
@@ -334,5 +335,30 @@ TEST_F(GfxDeviceMetalEntryTest, SurfacesAndProgramsGoThroughTheMetalParts)
     EXPECT_EQ(static_cast<GpuProgramMetal*>(program)->GetDebugName(), "Sprite vertex");
     delete program;
     SetGpuProgramFactories(nullptr, nullptr);
+}
+// What the device still holds goes with it: a display texture in a
+// back-buffer record, and an uploaded texture nobody deleted.
+TEST_F(GfxDeviceMetalCoreTest, TexturesTheDeviceStillHoldsAreReleasedWithIt)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    mtl::Ref<mtl::TextureDescriptor> descriptor = mtl::Ref<mtl::TextureDescriptor>::Adopt(new mtl::TextureDescriptor);
+    descriptor->width = descriptor->height = 4;
+    mtl::Ref<mtl::Texture> texture = DorodGetMetalDevice()->NewTexture(descriptor.Get());
+    ASSERT_TRUE(texture);
+    RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferColorSurface());
+    ASSERT_NE(color, nullptr);
+    texture->Retain();
+    color->mainTexture = texture.Get();
+    EXPECT_EQ(texture->RetainCount(), 2);
+    const uint8_t pixels[16] = {};
+    m_Device->UploadTexture2D(TextureID(61), kTexDim2D, pixels, sizeof pixels, 2, 2,
+                              GetGraphicsFormat(kTexFormatRGBA32, false), 1, 0, 0);
+    const mtl::Ref<mtl::Texture> uploaded = GetMetalTexture(TextureID(61));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->RetainCount(), 2);
+    DestroyDevice();
+    EXPECT_EQ(texture->RetainCount(), 1);
+    EXPECT_EQ(uploaded->RetainCount(), 1);
+    EXPECT_EQ(GetMetalTextureRecordCount(), 0u);
 }
 } // namespace

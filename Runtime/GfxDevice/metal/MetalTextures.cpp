@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -94,6 +95,21 @@ void DeleteMetalTextureRecord(TextureID id)
         map.records.erase(found);
     }
     FreeMetalTextureRecord(record);
+}
+
+void DeleteAllMetalTextureRecords()
+{
+    std::vector<MetalTextureRecord*> records;
+    {
+        MetalTextureRecordMap& map = GetMetalTextureRecordMap();
+        WriteSpinLockScope lock(map.lock);
+        records.reserve(map.records.size());
+        for (const auto& entry : map.records)
+            records.push_back(entry.second);
+        map.records.clear();
+    }
+    for (MetalTextureRecord* record : records)
+        FreeMetalTextureRecord(record);
 }
 
 mtl::Texture* GetMetalTexture(TextureID id)

@@ -41,6 +41,9 @@ void RegisterMetalTexture(TextureID id, mtl::Texture* texture);
 void SetMetalResolveTexture(TextureID id, mtl::Texture* texture);
 // Releases both textures and frees the record; nothing without one.
 void DeleteMetalTextureRecord(TextureID id);
+// Deletes every record (the device goes, and the textures nobody deleted
+// with it).
+void DeleteAllMetalTextureRecords();
 mtl::Texture* GetMetalTexture(TextureID id);
 // Stores the sampling settings into the record's sampler key; nothing
 // without a record.

@@ -1,0 +1,159 @@
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
+
+#include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <atomic>
+
+namespace
+{
+struct HeadlessMetalDisplay
+{
+    bool installed = false;
+    int width = 640;
+    int height = 480;
+    bool renderingReady = false;
+    // The real device's back-buffer colour record, which takes the layer's
+    // next drawable at each frame start (read on the presenting thread).
+    std::atomic<RenderSurfaceMetal*> backBuffer{nullptr};
+};
+
+HeadlessMetalDisplay& GetHeadlessMetalDisplay()
+{
+    static HeadlessMetalDisplay display;
+    return display;
+}
+
+void LogHeadlessMetalError(const core::string& message, int line)
+{
+    LogStringToConsole(message.c_str(), 0, "", line, 1, 0, 0, nullptr);
+}
+
+// The frame's first pass on the back buffer takes the layer's next drawable.
+void ArmHeadlessMetalBackBuffer()
+{
+    RenderSurfaceMetal* color = GetHeadlessMetalDisplay().backBuffer.load(std::memory_order_acquire);
+    if (color != nullptr)
+        color->drawableSource = DorodGetMainDisplayLayer();
+}
+} // namespace
+
+bool HeadlessMetalRequested()
+{
+    return HasCommandLineArgument("force-metal");
+}
+
+void InstallHeadlessMetal(int width, int height)
+{
+    HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
+    const bool usable = width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+    display.width = usable ? width : 640;
+    display.height = usable ? height : 480;
+    if (!display.installed)
+    {
+        // The machine the headless player stands for: an A9-class GPU of
+        // family 3 on iOS 10.3.
+        mtl::MetalProfile profile;
+        profile.hasDevice = true;
+        profile.featureSets = mtl::FeatureSetsOfFamily(3);
+        mtl::SetMetalProfile(profile);
+    }
+    display.installed = true;
+    SetMetalFrameStartHook(&ArmHeadlessMetalBackBuffer);
+}
+
+void UninstallHeadlessMetal()
+{
+    HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
+    if (!display.installed)
+        return;
+    SetMetalFrameStartHook(nullptr);
+    display.backBuffer.store(nullptr, std::memory_order_release);
+    DorodSetMainScreenSurfaces(nullptr, nullptr);
+    display.renderingReady = false;
+    display.installed = false;
+    display.width = 640;
+    display.height = 480;
+    // What the GPU still holds completes before the shell lets go of the
+    // display; the layer then has no device again.
+    mtl::WaitUntilGpuIdle();
+    DorodResetMetalShellForTests();
+    mtl::SetMetalProfile(mtl::MetalProfile());
+}
+
+void HeadlessMetalGfxInited()
+{
+    HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
+    GfxDevice* device = GetGfxDevice();
+    GfxDevice* real = GetRealGfxDevice();
+    mtl::MetalLayer* layer = DorodGetMainDisplayLayer();
+    if (device == nullptr || real == nullptr || layer == nullptr || real->GetRenderer() != kGfxRendererMetal)
+    {
+        LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
+        return;
+    }
+    // The display's drawables are the screen's size, and readable so that
+    // frames can be captured.
+    layer->drawableWidth = static_cast<uint32_t>(display.width);
+    layer->drawableHeight = static_cast<uint32_t>(display.height);
+    layer->framebufferOnly = false;
+
+    // The back-buffer records belong to the real device, which this thread
+    // owns for the set-up (behind a threaded client the render thread waits).
+    device->AcquireThreadOwnership();
+    RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(real->GetBackBufferColorSurface());
+    RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(real->GetBackBufferDepthSurface());
+    const MetalSurfaceSupport support = GetMetalSurfaceSupport();
+    MetalDisplaySurfaceDesc desc;
+    desc.width = display.width;
+    desc.height = display.height;
+    desc.samples = 1;
+    desc.backBuffer = true;
+    if (color != nullptr)
+    {
+        CreateDisplayRenderSurface(*real, support, color, true, kTexDim2D, TextureID(), 0, desc);
+        color->drawableSource = layer;
+    }
+    if (depth != nullptr)
+    {
+        CreateDisplayRenderSurface(*real, support, depth, false, kTexDim2D, TextureID(), 0, desc);
+        ReleaseMetalSurfaceTextures(depth);
+        CreateMetalDepthSurface(GetMetalDevice(), support, depth, 2);
+    }
+    display.backBuffer.store(color, std::memory_order_release);
+    DorodSetMainScreenSurfaces(color, depth);
+    real->SetBackBufferColorDepthSurface(color, depth);
+    device->ReleaseThreadOwnership();
+    // A client's mirrors of the back buffer take the new descriptions.
+    if (device != real)
+        device->SetBackBufferFromDisplaySurface(nullptr);
+
+    RenderTargetSetup setup;
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    display.renderingReady = color != nullptr;
+}
+
+bool IsHeadlessMetalRenderingReady()
+{
+    return GetHeadlessMetalDisplay().renderingReady;
+}
+
+mtl::MetalLayer* GetHeadlessMetalLayer()
+{
+    return DorodGetMainDisplayLayer();
+}
+
+uint64_t GetHeadlessMetalPresentedFrameCount()
+{
+    const mtl::MetalLayer* layer = DorodGetMainDisplayLayer();
+    return layer != nullptr ? layer->PresentedCount() : 0;
+}

@@ -1,0 +1,47 @@
+// The headless shell's Metal half: with "-force-metal" the in-memory Metal
+// layer reports a device (a family-3 GPU), the shell selects Metal (API 4)
+// and the engine creates the Metal device, behind the device client as the
+// threading decision says. The main display is the layer's drawables: the
+// device's back buffer takes the layer's next drawable when a frame's first
+// pass begins, over a depth-stencil texture of the screen's size.
+//
+// The layer records draws without rasterising them, so a presented drawable
+// holds only what load-action clears and blits wrote; its bytes are readable
+// (the layer's drawables are not framebuffer-only here), so frame captures
+// show the clears.
+//
+// Main thread, except the frame-start hook, which runs where the device
+// presents (the render thread behind a threaded client).
+#pragma once
+
+#include <cstdint>
+
+namespace mtl
+{
+class MetalLayer;
+}
+
+// Whether the command line asks for the Metal layer's device ("-force-metal").
+bool HeadlessMetalRequested();
+
+// Gives the Metal layer a device (before the API is selected) and installs
+// the display's hooks for a screen of width x height (sides below 1 take 640
+// x 480). Installing again replaces the size.
+void InstallHeadlessMetal(int width, int height);
+// Forgets the display's surfaces, removes the hooks and puts the layer and
+// the shell back to no device. After the device is gone.
+void UninstallHeadlessMetal();
+
+// The shell's notice that the engine's graphics device exists: the real
+// device's back-buffer records become the display's surfaces (their size the
+// screen's, the colour one fed by the layer's drawables, the depth one with
+// its own texture), the client's mirrors are refreshed and the back buffer
+// is bound as the render target. Main thread, with the device installed.
+void HeadlessMetalGfxInited();
+// Whether HeadlessMetalGfxInited has set the display up since installing.
+bool IsHeadlessMetalRenderingReady();
+
+// The main display's layer (null before the device made it), and the frames
+// it presented so far.
+mtl::MetalLayer* GetHeadlessMetalLayer();
+uint64_t GetHeadlessMetalPresentedFrameCount();
