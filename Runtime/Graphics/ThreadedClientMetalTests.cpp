@@ -254,14 +254,14 @@ TEST(ThreadedClientMetalTest, FramesBehindTheRenderThreadLeaveTheEncoderLogOfDir
     SetGfxDeviceCreationMode(0);
 
     // The frames did reach the encoders: three presents, each with the
-    // render texture's pass and its draw.
+    // render texture's pass, its draw and the scissored clear's quad.
     size_t draws = 0, commits = 0;
     for (const std::string& line : direct.lines)
     {
         draws += line.find("drawIndexedPrimitives") != std::string::npos ? 1 : 0;
         commits += line.rfind("commit", 0) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(draws, 3u);
+    EXPECT_EQ(draws, 6u);
     EXPECT_GE(commits, 3u);
     EXPECT_EQ(threaded.lines, direct.lines);
 

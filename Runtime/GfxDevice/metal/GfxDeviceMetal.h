@@ -367,7 +367,7 @@ public:
     MetalComputeState& GetComputeState() { return m_Compute; }
 
     // ---- Clears inside an open pass -----------------------------------------
-    // Draws the clear quad over the whole colour target with the flagged
+    // Draws the clear quad over the viewport, within the scissor, with the flagged
     // buffers written (colour, depth 1 - depth as the load actions clear it,
     // stencil replaced by stencil), every state put back afterwards.
     void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);

@@ -213,8 +213,6 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color,
     const DeviceDepthState* savedDepth = m_DepthState;
     const DeviceStencilState* savedStencil = m_StencilState;
     const int32_t savedStencilRef = m_StencilRef;
-    const RectInt savedViewport = m_AppliedViewport;
-    const RectInt savedScissor = m_AppliedScissor;
     m_Constants->Push();
 
     // 2. The clear programs in place of the bound ones.
@@ -259,16 +257,8 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color,
     raster.depthClip = 1;
     SetRasterState(CreateRasterState(raster));
 
-    // The quad covers the whole target, as the load actions clear it.
-    const RenderSurfaceBase* target = m_ActiveTargets.colorCount > 0 && m_ActiveTargets.color[0] != nullptr
-                                          ? m_ActiveTargets.color[0]
-                                          : m_ActiveTargets.depth;
-    if (target != nullptr)
-    {
-        const RectInt whole{0, 0, int(target->width), int(target->height)};
-        SetViewportDirect(whole);
-        SetScissorRectDirect(whole);
-    }
+    // The quad fills the viewport as it stands, within the scissor: a clear
+    // inside a pass covers what a draw there would.
 
     // 4. Wireframe off, matrices of a 0..1 orthographic view.
     const bool savedWireframe = m_Wireframe;
@@ -309,7 +299,5 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color,
     SetProjectionMatrix(savedProjection);
     SetViewMatrix(savedView);
     SetWorldMatrix(savedWorld);
-    SetViewportDirect(savedViewport);
-    SetScissorRectDirect(savedScissor);
     m_Constants->Pop();
 }

@@ -439,7 +439,7 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     ASSERT_NE(quad.pipeline, nullptr);
     EXPECT_EQ(quad.pipeline->vertexFunction->Name(), "mtlClearVertexShader");
     EXPECT_EQ(quad.pipeline->fragmentFunction->Name(), "mtlClearFragmentShader");
-    EXPECT_EQ(quad.viewport, (std::vector<double>{0, 0, 8, 8, 0, 1}));
+    EXPECT_TRUE(quad.viewport.empty()) << "the quad fills the viewport set before the clear";
     ASSERT_NE(quad.depthStencil, nullptr);
     EXPECT_TRUE(quad.depthStencil->depthWriteEnabled);
     EXPECT_EQ(quad.depthStencil->depthCompareFunction, 7u);
@@ -447,7 +447,7 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     EXPECT_EQ(quad.depthStencil->front.depthStencilPassOperation, 2u) << "replace";
     EXPECT_EQ(quad.depthStencil->front.stencilCompareFunction, 7u);
     // The same bytes as the load actions wrote: depth, stencil and colour,
-    // over the whole target.
+    // over the whole viewport.
     for (int v = 0; v < 4; ++v)
     {
         EXPECT_NEAR(quad.depth[v], clearedDepth, 1e-6f) << "vertex " << v;
