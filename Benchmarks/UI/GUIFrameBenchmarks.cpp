@@ -17,6 +17,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -303,6 +304,8 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         manager->RepaintDisplay(0);
         queue.Clear();
         gles.Get()->FinishRendering();
+        // As the player's frame ends: finalisers of collected objects run.
+        vo::RunPendingFinalizers();
     };
     // A first layout frame places the tree; its plain entries give the
     // explicit way's rectangles, and the first button's centre the press.
@@ -338,9 +341,19 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         }
     }
 
+    // The managed allocations of one frame of each way.
+    for (bool useLayout : {true, false})
+    {
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        frame(useLayout);
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        const char* prefix = useLayout ? "engine_" : "baseline_";
+        state.counters[std::string(prefix) + "allocations"] = double(after.allocations - before.allocations);
+        state.counters[std::string(prefix) + "allocated_bytes"] = double(after.bytes - before.bytes);
+    }
+
     BenchmarkRatio::Run(
         state, 1, [&] { frame(true); }, [&] { frame(false); });
-    state.counters["first_button_width"] = double(first.m_Width);
     cleanUp();
 }
 BENCHMARK(BM_GUIFrameLayoutAgainstExplicitRects_GLES)->Unit(benchmark::kMicrosecond);

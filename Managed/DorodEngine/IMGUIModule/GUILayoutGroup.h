@@ -13,9 +13,6 @@ namespace DorodEngine
 {
 using GUILayoutEntryList = vo::List<GUILayoutEntry_o*>;
 
-// new RectOffset() for a group's own margin.
-RectOffset_o* NewGUILayoutGroupMargin();
-
 VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodEngine", 0,
     FIELD(Public, GUILayoutEntryList*, entries, GUILayoutEntryList::New()),
     FIELD(Public, bool, isVertical, true),
@@ -33,7 +30,12 @@ VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodE
     FIELD(Protected, float, contentMaxWidth, 100.0f),
     FIELD(Protected, float, contentMinHeight, 100.0f),
     FIELD(Protected, float, contentMaxHeight, 100.0f),
-    FIELD(Private, RectOffset_o*, margin, NewGUILayoutGroupMargin()),
+    // The group's own margin is kept in the four margin sides it inherits
+    // (all 0 in a new group), which the measuring and placing passes read
+    // and write; this record is made on the margin getter's first call as a
+    // view of those sides, so that reads and writes through it are the
+    // group's.
+    FIELD(Private, RectOffset_o*, margin),
     CTOR(Public, ()),
     METHOD(Public | Virtual | SpecialName, RectOffset_o*, get_margin, ()),
     METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),
