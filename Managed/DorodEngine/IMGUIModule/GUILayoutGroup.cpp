@@ -32,6 +32,12 @@ GUILayoutSides GUILayoutSidesOf(RectOffset_o* offset)
 
 } // namespace
 
+GUILayoutEntryList* NewGUILayoutEntryList()
+{
+    static vo::ClassInfo* const s_ListClass = vo::ListClassGet(GUILayoutEntry_o::vo_Class());
+    return static_cast<GUILayoutEntryList*>(vo::ObjectNewChecked(s_ListClass));
+}
+
 bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry)
 {
     static auto* const s_Statics = GUILayoutUtility_o::vo_GetStatics();

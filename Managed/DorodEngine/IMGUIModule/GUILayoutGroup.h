@@ -13,8 +13,12 @@ namespace DorodEngine
 {
 using GUILayoutEntryList = vo::List<GUILayoutEntry_o*>;
 
+// new List<GUILayoutEntry>(): every group of every layout event makes one,
+// so the list class is looked up once.
+GUILayoutEntryList* NewGUILayoutEntryList();
+
 VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodEngine", 0,
-    FIELD(Public, GUILayoutEntryList*, entries, GUILayoutEntryList::New()),
+    FIELD(Public, GUILayoutEntryList*, entries, NewGUILayoutEntryList()),
     FIELD(Public, bool, isVertical, true),
     // Children are placed from 0 instead of the group's own x and y.
     FIELD(Public, bool, placeFromOrigin),
