@@ -197,6 +197,20 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
 
     std::vector<Object*> objects;
     ScriptMapper* mapper = ProduceGUIFrameObject<ScriptMapper>();
+    // What the start above changed, undone.
+    auto undoStart = [&] {
+        SetGameManager(kScriptMapper, nullptr);
+        DestroySingleObject(mapper);
+        for (Object* object : objects)
+            DestroySingleObject(object);
+        if (time != nullptr)
+        {
+            SetGameManager(kTimeManager, oldTime);
+            DestroySingleObject(time);
+        }
+        SystemFonts::SetSystemFontLookUpFunction(nullptr);
+        SetScreenManager(nullptr);
+    };
     const char* names[2] = {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"};
     const char* files[2] = {
         DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClip.shader",
@@ -208,6 +222,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         if (!ShaderAssetWriter::LoadShaderFromDescription(files[i], *shader) || !shader->IsSupported())
         {
             state.SkipWithError("a clip shader did not build");
+            undoStart();
             return;
         }
         mapper->AddShader(PPtr<Shader>(shader), names[i]);
@@ -273,20 +288,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             vo::GCHandleFree(handle);
         scene = GUIFrameScene();
         TextRendering::TextMeshGenerator::Flush();
-        SetGameManager(kScriptMapper, nullptr);
-        DestroySingleObject(mapper);
-        for (Object* object : objects)
-            DestroySingleObject(object);
         DestroyObjectHighLevel(background);
         DestroyObjectHighLevel(font);
         DestroyObjectHighLevel(fontTexture);
-        if (time != nullptr)
-        {
-            SetGameManager(kTimeManager, oldTime);
-            DestroySingleObject(time);
-        }
-        SystemFonts::SetSystemFontLookUpFunction(nullptr);
-        SetScreenManager(nullptr);
+        undoStart();
     };
     if (behaviour == nullptr || manager == nullptr || manager->GetBehaviourCount() != 1)
     {
