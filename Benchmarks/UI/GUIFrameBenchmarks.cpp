@@ -301,6 +301,8 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     }
 
     Vector2f press(-100.0f, -100.0f);
+    GfxDeviceGLES& device = *gles.Get();
+    uint32_t vboFrame = 1;
     auto frame = [&](bool useLayout) {
         scene.useLayout = useLayout;
         queue.QueueEvent(GUIFrameMouseEvent(kGUIEventMouseDown, press));
@@ -308,8 +310,13 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         manager->ProcessInputEvents();
         manager->RepaintDisplay(0);
         queue.Clear();
-        gles.Get()->FinishRendering();
-        // As the player's frame ends: finalisers of collected objects run.
+        // As the player's frame ends: the dynamic vertex buffers move to the
+        // next frame, the device's frame ends (and the next begins), and
+        // finalisers of collected objects run.
+        device.NewDynamicVBOFrame(vboFrame++);
+        device.EndFrame();
+        device.FinishRendering();
+        device.BeginFrame();
         vo::RunPendingFinalizers();
     };
     // A first layout frame places the tree; its plain entries give the
