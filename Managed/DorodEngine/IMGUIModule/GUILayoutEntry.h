@@ -24,7 +24,8 @@ VO_MANAGED_CLASS(GUILayoutEntry, vo::Object_o, kIMGUIModuleAssembly, "DorodEngin
     FIELD(Private, GUIStyle_o*, m_Style),
     // The style's margin as it stood when the style was applied: the
     // measuring and placing passes read it for every entry, and the layout
-    // event that made the entry is the one that measures it.
+    // event that made the entry is the one that measures it. A group keeps
+    // its own margin here (its margin getter is a view of these four).
     FIELD(Private | NonSerialized, int32_t, m_MarginLeft),
     FIELD(Private | NonSerialized, int32_t, m_MarginRight),
     FIELD(Private | NonSerialized, int32_t, m_MarginTop),

@@ -32,11 +32,10 @@ GUILayoutSides GUILayoutSidesOf(RectOffset_o* offset)
 
 } // namespace
 
-RectOffset_o* NewGUILayoutGroupMargin()
+GUILayoutEntryList* NewGUILayoutEntryList()
 {
-    auto* offset = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-    RectOffset__ctor(offset);
-    return offset;
+    static vo::ClassInfo* const s_ListClass = vo::ListClassGet(GUILayoutEntry_o::vo_Class());
+    return static_cast<GUILayoutEntryList*>(vo::ObjectNewChecked(s_ListClass));
 }
 
 bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry)
@@ -60,21 +59,29 @@ GUILayoutGroup_o* NewGUILayoutGroup()
 
 RectOffset_o* GUILayoutGroup_o::get_margin()
 {
+    if (margin == nullptr)
+    {
+        // The view borrows the four sides, laid out as a native offset
+        // record (left, right, top, bottom), and keeps the group alive.
+        static_assert(sizeof(m_MarginLeft) == 4 && sizeof(m_MarginBottom) == 4, "32-bit sides");
+        const auto base = reinterpret_cast<uintptr_t>(&m_MarginLeft);
+        if (reinterpret_cast<uintptr_t>(&m_MarginRight) != base + 4 ||
+            reinterpret_cast<uintptr_t>(&m_MarginTop) != base + 8 ||
+            reinterpret_cast<uintptr_t>(&m_MarginBottom) != base + 12)
+            vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(),
+                                          "The layout group's margin sides are not one record."));
+        auto* view = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
+        RectOffset__ctorOwned(view, this, intptr_t(base));
+        margin = view;
+    }
     return margin;
 }
 
 void GUILayoutGroup_o::ApplyStyleSettings(GUIStyle_o* style)
 {
+    // The entry's settings copy the style's margin into the four sides,
+    // which are the group's own margin.
     GUILayoutEntry_o::ApplyStyleSettings(style);
-    // The margin is made by the field initialiser, before the base
-    // constructor applies the first style.
-    if (margin == nullptr)
-        margin = NewGUILayoutGroupMargin();
-    GUILayoutSides sides = GUILayoutSidesOf(style->get_margin());
-    RectOffset_set_left(margin, sides.left);
-    RectOffset_set_right(margin, sides.right);
-    RectOffset_set_top(margin, sides.top);
-    RectOffset_set_bottom(margin, sides.bottom);
 }
 
 void GUILayoutGroup_o::ApplyOptions(GUILayoutOptionArray* options)
@@ -192,10 +199,10 @@ struct GUILayoutPassKinds
 
     GUILayoutSides Sides(GUILayoutEntry_o* e) const
     {
-        if (e->klass == plainEntry)
+        // A plain entry's sides are its style's margin, a plain group's its
+        // own margin.
+        if (e->klass == plainEntry || e->klass == plainGroup)
             return {e->m_MarginLeft, e->m_MarginRight, e->m_MarginTop, e->m_MarginBottom};
-        if (e->klass == plainGroup)
-            return GUILayoutSidesOf(static_cast<GUILayoutGroup_o*>(e)->margin);
         return GUILayoutSidesOf(GUILayoutEntryMargin(e));
     }
 
@@ -396,13 +403,13 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
         own.*axis.trail = outerTrail;
         if (axis.horizontal)
         {
-            RectOffset_set_left(group->margin, own.left);
-            RectOffset_set_right(group->margin, own.right);
+            group->m_MarginLeft = own.left;
+            group->m_MarginRight = own.right;
         }
         else
         {
-            RectOffset_set_top(group->margin, own.top);
-            RectOffset_set_bottom(group->margin, own.bottom);
+            group->m_MarginTop = own.top;
+            group->m_MarginBottom = own.bottom;
         }
         leadPadding = trailPadding = 0;
     }
@@ -511,7 +518,9 @@ void GUILayoutPlaceAcross(GUILayoutGroup_o* group, float position, float size)
     const int32_t count = entries->Count();
     const bool plain = style == GUIStyle_o::get_none();
     const GUILayoutPassKinds kinds;
-    const GUILayoutSides own = GUILayoutSidesOf(plain ? group->get_margin() : style->get_padding());
+    const GUILayoutSides own =
+        plain ? GUILayoutSides{group->m_MarginLeft, group->m_MarginRight, group->m_MarginTop, group->m_MarginBottom}
+              : GUILayoutSidesOf(style->get_padding());
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry_o* e = entries->At(i);

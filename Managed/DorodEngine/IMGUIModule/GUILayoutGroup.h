@@ -13,11 +13,12 @@ namespace DorodEngine
 {
 using GUILayoutEntryList = vo::List<GUILayoutEntry_o*>;
 
-// new RectOffset() for a group's own margin.
-RectOffset_o* NewGUILayoutGroupMargin();
+// new List<GUILayoutEntry>(): every group of every layout event makes one,
+// so the list class is looked up once.
+GUILayoutEntryList* NewGUILayoutEntryList();
 
 VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodEngine", 0,
-    FIELD(Public, GUILayoutEntryList*, entries, GUILayoutEntryList::New()),
+    FIELD(Public, GUILayoutEntryList*, entries, NewGUILayoutEntryList()),
     FIELD(Public, bool, isVertical, true),
     // Children are placed from 0 instead of the group's own x and y.
     FIELD(Public, bool, placeFromOrigin),
@@ -33,7 +34,12 @@ VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodE
     FIELD(Protected, float, contentMaxWidth, 100.0f),
     FIELD(Protected, float, contentMinHeight, 100.0f),
     FIELD(Protected, float, contentMaxHeight, 100.0f),
-    FIELD(Private, RectOffset_o*, margin, NewGUILayoutGroupMargin()),
+    // The group's own margin is kept in the four margin sides it inherits
+    // (all 0 in a new group), which the measuring and placing passes read
+    // and write; this record is made on the margin getter's first call as a
+    // view of those sides, so that reads and writes through it are the
+    // group's.
+    FIELD(Private, RectOffset_o*, margin),
     CTOR(Public, ()),
     METHOD(Public | Virtual | SpecialName, RectOffset_o*, get_margin, ()),
     METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),

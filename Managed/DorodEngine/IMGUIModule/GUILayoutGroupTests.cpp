@@ -91,6 +91,30 @@ TEST_F(GUILayoutGroupTest, AHorizontalGroupAddsMarginGapsAdoptsOuterMarginsAndSh
     EXPECT_EQ(b->rect.m_Width, 40.0f);
 }
 
+TEST_F(GUILayoutGroupTest, AGroupsMarginRecordIsItsOwnMarginForReadingAndWriting)
+{
+    GUILayoutGroup_o* row = NewGUILayoutGroup();
+    row->isVertical = false;
+    GUILayoutGroup_o* inner = NewGUILayoutGroup();
+    EXPECT_EQ(Left(inner) + Right(inner) + Top(inner) + Bottom(inner), 0);
+    // A style's margin is copied in; the record stays the same object.
+    inner->set_style(MarginStyle(3, 5, 1, 2, false));
+    RectOffset_o* margin = inner->get_margin();
+    EXPECT_EQ(inner->get_margin(), margin);
+    EXPECT_EQ(Left(inner), 3);
+    EXPECT_EQ(Bottom(inner), 2);
+    inner->Add(Entry(20, 20, 10, 10, MarginStyle(0, 0, 0, 0, false)));
+    row->Add(Entry(10, 10, 10, 10, MarginStyle(0, 0, 0, 0, false)));
+    row->Add(inner);
+    // Written through the record, the margin moves the group in its row:
+    // 10 for the first entry, then the larger neighbouring margin 12.
+    RectOffset_set_left(margin, 12);
+    GUILayoutEntryCalcWidth(row);
+    GUILayoutEntrySetHorizontal(row, 0, 200);
+    EXPECT_EQ(inner->rect.m_XMin, 22.0f);
+    EXPECT_EQ(row->contentMinWidth, 42.0f);
+}
+
 TEST_F(GUILayoutGroupTest, PlacedPositionsAndSizesRoundHalfToEven)
 {
     struct Case

@@ -1,0 +1,374 @@
+// A whole OnGUI frame on Mesa's OpenGL ES: one behaviour draws 100 labels
+// and 20 buttons (20 rows of five labels and a button) through automatic
+// layout, against the same behaviour drawing the same labels and buttons
+// through GUI at the rectangles that the layout placed. Each frame is the
+// engine's input step over a queued mouse down and mouse up on the first
+// button (each dispatched after its layout event) and the display's repaint
+// (goal: ratio at most 1.5).
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/IMGUIModule/GUI.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
+#include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
+#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/SystemFonts/SystemFonts.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kGUIFrameRows = 20;
+constexpr int kGUIFrameLabelsPerRow = 5;
+constexpr int kGUIFrameScreenWidth = 640;
+constexpr int kGUIFrameScreenHeight = 480;
+const char* const kGUIFrameFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// What the behaviour's OnGUI reads: the skin it sets, its texts (kept alive
+// by handles), which way it draws, and the rectangles of the explicit way.
+struct GUIFrameScene
+{
+    DorodEngine::GUISkin_o* skin = nullptr;
+    std::vector<vo::Vo2ZozString*> labels;
+    std::vector<vo::Vo2ZozString*> buttons;
+    std::vector<uint32_t> handles;
+    bool useLayout = true;
+    std::vector<DorodEngine::Rect_v> labelRects;
+    std::vector<DorodEngine::Rect_v> buttonRects;
+    int64_t clicks = 0;
+};
+GUIFrameScene g_GUIFrameScene;
+
+struct GUIFrameBehaviour_o : DorodEngine::MonoBehaviour_o
+{
+    VO_CLASS();
+};
+
+void GUIFrameBehaviour_OnGUI(GUIFrameBehaviour_o*)
+{
+    using namespace DorodEngine;
+    GUIFrameScene& scene = g_GUIFrameScene;
+    GUI_o::set_skin(scene.skin);
+    if (scene.useLayout)
+    {
+        GUILayout_o::BeginVertical(nullptr);
+        for (int r = 0; r < kGUIFrameRows; ++r)
+        {
+            GUILayout_o::BeginHorizontal(nullptr);
+            for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
+                GUILayout_o::Label(scene.labels[size_t(r * kGUIFrameLabelsPerRow + i)], nullptr);
+            if (GUILayout_o::Button(scene.buttons[size_t(r)], nullptr))
+                ++scene.clicks;
+            GUILayout_o::EndHorizontal();
+        }
+        GUILayout_o::EndVertical();
+        return;
+    }
+    for (int r = 0; r < kGUIFrameRows; ++r)
+    {
+        for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
+        {
+            const size_t k = size_t(r * kGUIFrameLabelsPerRow + i);
+            GUI_o::Label(scene.labelRects[k], scene.labels[k]);
+        }
+        if (GUI_o::Button(scene.buttonRects[size_t(r)], scene.buttons[size_t(r)]))
+            ++scene.clicks;
+    }
+}
+#define GUIFRAMEBEHAVIOUR_METHODS(METHOD) METHOD(OnGUI, GUIFrameBehaviour_OnGUI, vo::kMethodPrivate)
+VO_DEFINE_CLASS(GUIFrameBehaviour_o, vo::NoStatics, "Benchmarks.dll", "Benchmarks", "GUIFrameBehaviour",
+                DorodEngine::MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, GUIFRAMEBEHAVIOUR_METHODS, nullptr)
+
+bool GUIFrameNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
+{
+    return false;
+}
+
+template <class T> T* ProduceGUIFrameObject()
+{
+    Object* object = Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    return static_cast<T*>(object);
+}
+
+void StartGUIFrameScripting()
+{
+    static MonoManager* s_Manager = nullptr;
+    if (s_Manager != nullptr)
+        return;
+    StartEngineClassesForTests();
+    FillManagerClassTable();
+    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+    RegisterManagedAssemblies();
+    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
+    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kIMGUIModuleAssembly));
+    SetGameManager(kMonoManager, s_Manager);
+    s_Manager->AwakeAfterLoad(0);
+    RegisterAllInternalCalls();
+    InstallScriptComponentHooks();
+    vo::RegisterClass(GUIFrameBehaviour_o::vo_Class());
+    InitializeIMGUIModule();
+}
+
+::GUIStyle& GUIFrameNativeStyle(DorodEngine::GUIStyle_o* style)
+{
+    return *reinterpret_cast<::GUIStyle*>(style->m_NativePtr);
+}
+
+// The placed rectangles of the tree's plain entries in request order.
+void CollectGUIFrameRects(DorodEngine::GUILayoutEntry_o* entry, std::vector<DorodEngine::Rect_v>& rects)
+{
+    using namespace DorodEngine;
+    if (vo::IsInst(entry, GUILayoutGroup_o::vo_Class()) == nullptr)
+    {
+        rects.push_back(entry->rect);
+        return;
+    }
+    GUILayoutGroup_o* group = static_cast<GUILayoutGroup_o*>(entry);
+    for (int32_t i = 0; i < group->entries->Count(); ++i)
+        CollectGUIFrameRects(group->entries->At(i), rects);
+}
+
+GUIEvent GUIFrameMouseEvent(int32_t type, const Vector2f& position)
+{
+    GUIEvent event(0);
+    event.SetType(type);
+    event.button = 0;
+    event.clickCount = 1;
+    event.mousePosition = position;
+    return event;
+}
+
+void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
+{
+    using namespace DorodEngine;
+    StartGUIFrameScripting();
+    HeadlessGLESTestDevice gles(kGUIFrameScreenWidth, kGUIFrameScreenHeight);
+    if (gles.Get() == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    ScreenManager screen(kGUIFrameScreenWidth, kGUIFrameScreenHeight);
+    SetScreenManager(&screen);
+    SystemFonts::SetSystemFontLookUpFunction(&GUIFrameNoSystemFonts);
+    GameManager* oldTime = GetGameManager(kTimeManager);
+    TimeManager* time = nullptr;
+    if (oldTime == nullptr)
+    {
+        time = ProduceGUIFrameObject<TimeManager>();
+        SetGameManager(kTimeManager, time);
+    }
+
+    std::vector<Object*> objects;
+    ScriptMapper* mapper = ProduceGUIFrameObject<ScriptMapper>();
+    // What the start above changed, undone.
+    auto undoStart = [&] {
+        SetGameManager(kScriptMapper, nullptr);
+        DestroySingleObject(mapper);
+        for (Object* object : objects)
+            DestroySingleObject(object);
+        if (time != nullptr)
+        {
+            SetGameManager(kTimeManager, oldTime);
+            DestroySingleObject(time);
+        }
+        SystemFonts::SetSystemFontLookUpFunction(nullptr);
+        SetScreenManager(nullptr);
+    };
+    const char* names[2] = {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"};
+    const char* files[2] = {
+        DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClip.shader",
+        DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-GUITextureClipText.shader"};
+    for (int i = 0; i < 2; ++i)
+    {
+        Shader* shader = ProduceGUIFrameObject<Shader>();
+        objects.push_back(shader);
+        if (!ShaderAssetWriter::LoadShaderFromDescription(files[i], *shader) || !shader->IsSupported())
+        {
+            state.SkipWithError("a clip shader did not build");
+            undoStart();
+            return;
+        }
+        mapper->AddShader(PPtr<Shader>(shader), names[i]);
+    }
+    SetGameManager(kScriptMapper, mapper);
+
+    std::ifstream file(kGUIFrameFontFile, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Texture2D* fontTexture = ProduceGUIFrameObject<Texture2D>();
+    TextRendering::Font* font = ProduceGUIFrameObject<TextRendering::Font>();
+    font->SetFontSize(14);
+    font->SetTexture(PPtr<Texture>(fontTexture));
+    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
+    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
+    font->GetImpl().textureWidth = font->GetImpl().textureHeight = 512;
+    font->AwakeAfterLoad(3);
+    Texture2D* background = ProduceGUIFrameObject<Texture2D>();
+    background->InitTexture(8, 8, kTexFormatRGBA32, 0);
+
+    // A skin whose label is plain text with padding and whose button has a
+    // nine-sliced background, both in the DejaVu font.
+    GUIFrameScene& scene = g_GUIFrameScene;
+    scene = GUIFrameScene();
+    scene.skin = ScriptableObject_CreateInstanceOf<GUISkin_o>();
+    scene.handles.push_back(vo::GCHandleNew(scene.skin, vo::kGCHandleKindStrong));
+    for (int32_t i = 0; i < kGUISkinStandardStyleCount; ++i)
+    {
+        (&scene.skin->m_box)[i] = NewGUIStyle();
+        ::GUIStyle& style = GUIFrameNativeStyle((&scene.skin->m_box)[i]);
+        style.font = font->GetInstanceID();
+        style.states[kGUIStyleNormal].textColor = ColorRGBAf{1.0f, 1.0f, 1.0f, 1.0f};
+        style.offsets[kGUIStylePadding] = RectOffset{2, 2, 1, 1};
+        style.offsets[kGUIStyleMargin] = RectOffset{4, 4, 2, 2};
+    }
+    ::GUIStyle& button = GUIFrameNativeStyle(scene.skin->get_button());
+    for (int s : {kGUIStyleNormal, kGUIStyleHover, kGUIStyleActive})
+    {
+        button.states[s].background = background->GetInstanceID();
+        button.states[s].textColor = ColorRGBAf{1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    button.offsets[kGUIStyleBorder] = RectOffset{2, 2, 2, 2};
+    button.offsets[kGUIStylePadding] = RectOffset{6, 6, 3, 3};
+    for (int i = 0; i < kGUIFrameRows * kGUIFrameLabelsPerRow; ++i)
+    {
+        scene.labels.push_back(vo::StringNew(("Label " + std::to_string(i)).c_str()));
+        scene.handles.push_back(vo::GCHandleNew(scene.labels.back(), vo::kGCHandleKindStrong));
+    }
+    for (int r = 0; r < kGUIFrameRows; ++r)
+    {
+        scene.buttons.push_back(vo::StringNew(("Button " + std::to_string(r)).c_str()));
+        scene.handles.push_back(vo::GCHandleNew(scene.buttons.back(), vo::kGCHandleKindStrong));
+    }
+
+    GameObject& go = CreateGameObject("GUI", "Transform", nullptr);
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        AddComponentByType(go, TypeOf<MonoBehaviour>(), GUIFrameBehaviour_o::vo_Class(), nullptr));
+    GUIManager* manager = GetGUIManager();
+    GUIEventManager& queue = *GetGUIEventManager();
+    auto cleanUp = [&] {
+        DestroyObjectHighLevel(&go);
+        for (uint32_t handle : scene.handles)
+            vo::GCHandleFree(handle);
+        scene = GUIFrameScene();
+        TextRendering::TextMeshGenerator::Flush();
+        DestroyObjectHighLevel(background);
+        DestroyObjectHighLevel(font);
+        DestroyObjectHighLevel(fontTexture);
+        undoStart();
+    };
+    if (behaviour == nullptr || manager == nullptr || manager->GetBehaviourCount() != 1)
+    {
+        state.SkipWithError("the behaviour did not reach the GUI manager");
+        cleanUp();
+        return;
+    }
+
+    Vector2f press(-100.0f, -100.0f);
+    GfxDeviceGLES& device = *gles.Get();
+    uint32_t vboFrame = 1;
+    auto frame = [&](bool useLayout) {
+        scene.useLayout = useLayout;
+        queue.QueueEvent(GUIFrameMouseEvent(kGUIEventMouseDown, press));
+        queue.QueueEvent(GUIFrameMouseEvent(kGUIEventMouseUp, press));
+        manager->ProcessInputEvents();
+        manager->RepaintDisplay(0);
+        queue.Clear();
+        // As the player's frame ends: the dynamic vertex buffers move to the
+        // next frame, the device's frame ends (and the next begins), and
+        // finalisers of collected objects run.
+        device.NewDynamicVBOFrame(vboFrame++);
+        device.EndFrame();
+        device.FinishRendering();
+        device.BeginFrame();
+        vo::RunPendingFinalizers();
+    };
+    // A first layout frame places the tree; its plain entries give the
+    // explicit way's rectangles, and the first button's centre the press.
+    frame(true);
+    std::vector<Rect_v> rects;
+    LayoutCache_o* cache = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false);
+    CollectGUIFrameRects(cache->rootGroup, rects);
+    if (rects.size() != size_t(kGUIFrameRows * (kGUIFrameLabelsPerRow + 1)))
+    {
+        state.SkipWithError("the layout tree does not hold every label and button");
+        cleanUp();
+        return;
+    }
+    for (int r = 0; r < kGUIFrameRows; ++r)
+    {
+        for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
+            scene.labelRects.push_back(rects[size_t(r * (kGUIFrameLabelsPerRow + 1) + i)]);
+        scene.buttonRects.push_back(rects[size_t(r * (kGUIFrameLabelsPerRow + 1) + kGUIFrameLabelsPerRow)]);
+    }
+    const Rect_v& first = scene.buttonRects[0];
+    press = Vector2f(first.m_XMin + first.m_Width / 2, first.m_YMin + first.m_Height / 2);
+    // Both ways click the button once a frame.
+    for (bool useLayout : {true, false})
+    {
+        const int64_t before = scene.clicks;
+        frame(useLayout);
+        if (scene.clicks - before != 1)
+        {
+            state.SkipWithError(useLayout ? "the layout way did not click its first button"
+                                          : "the explicit way did not click its first button");
+            cleanUp();
+            return;
+        }
+    }
+
+    // The managed allocations of one frame of each way.
+    for (bool useLayout : {true, false})
+    {
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        frame(useLayout);
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        const char* prefix = useLayout ? "engine_" : "baseline_";
+        state.counters[std::string(prefix) + "allocations"] = double(after.allocations - before.allocations);
+        state.counters[std::string(prefix) + "allocated_bytes"] = double(after.bytes - before.bytes);
+    }
+
+    BenchmarkRatio::Run(
+        state, 1, [&] { frame(true); }, [&] { frame(false); });
+    cleanUp();
+}
+BENCHMARK(BM_GUIFrameLayoutAgainstExplicitRects_GLES)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
