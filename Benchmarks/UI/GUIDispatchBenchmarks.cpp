@@ -4,6 +4,7 @@
 // the runtime layer, and GUIStyle.fontSize through its internal call against
 // the native operation called through a function pointer.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -53,22 +54,8 @@ VO_DEFINE_CLASS(EmptyGUI_o, vo::NoStatics, "Benchmarks.dll", "Benchmarks", "Empt
 // internal call, and the GUI module, once.
 void StartGUIBenchScripting()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
+    if (!StartGUIBenchmarkScripting())
         return;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kIMGUIModuleAssembly));
-    SetGameManager(kMonoManager, s_Manager);
-    s_Manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
     vo::RegisterClass(EmptyGUI_o::vo_Class());
     InitializeIMGUIModule();
 }

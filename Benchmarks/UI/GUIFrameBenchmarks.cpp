@@ -6,6 +6,7 @@
 // button (each dispatched after its layout event) and the display's repaint
 // (goal: ratio at most 1.5).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
@@ -125,22 +126,8 @@ template <class T> T* ProduceGUIFrameObject()
 
 void StartGUIFrameScripting()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
+    if (!StartGUIBenchmarkScripting())
         return;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kIMGUIModuleAssembly));
-    SetGameManager(kMonoManager, s_Manager);
-    s_Manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
     vo::RegisterClass(GUIFrameBehaviour_o::vo_Class());
     InitializeIMGUIModule();
 }

@@ -3,6 +3,7 @@
 // half-to-even rounding as the layout groups do them) against the same
 // rectangles computed by plain loops over arrays.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -28,20 +29,7 @@ constexpr float kLayoutBenchWidth = 900.0f;
 
 void StartLayoutBenchScripting()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kIMGUIModuleAssembly));
-    SetGameManager(kMonoManager, s_Manager);
-    s_Manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
+    StartGUIBenchmarkScripting();
 }
 
 // One entry of the plain tree: bounds, stretch, margins, and the placed x,
