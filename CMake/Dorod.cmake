@@ -761,18 +761,24 @@ endfunction()
 # with the rest and run by Tools/bench.sh, never by ctest.
 function(dorod_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
   if(DOROD_FUZZ)
-    # The instrumented CI build only compiles the benchmarks (they measure in
-    # the normal build): their sources are compiled like the tests' own.
-    _dorod_executable(${name} DorodTestPch)
+    # The instrumented CI build only compiles the benchmarks, which measure in
+    # the normal build: their sources are compiled like the tests' own, into
+    # an object library that nothing links (an instrumented link of each
+    # benchmark program would cost more than its compile and run nothing).
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    _dorod_common(${name} DorodTestPch)
+    if(DOROD_UNITY)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+    endif()
     target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
     target_link_libraries(${name} PRIVATE GTest::gtest)
   else()
+    add_executable(${name} ${ARG_SOURCES})
     _dorod_executable(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodBenchmarkMain benchmark::benchmark)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
   _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
