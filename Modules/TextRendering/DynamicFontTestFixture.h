@@ -76,8 +76,9 @@ protected:
         return static_cast<T*>(object);
     }
 
-    // A dynamic DejaVu Sans font with its own texture, awakened.
-    TextRendering::Font* DynamicFont(int32_t size, int32_t renderingMode = 0)
+    // A dynamic DejaVu Sans font with its own texture, awakened (by default
+    // as if read from a file).
+    TextRendering::Font* DynamicFont(int32_t size, int32_t renderingMode = 0, int awakeMode = 3)
     {
         Texture2D* texture = Produce<Texture2D>();
         TextRendering::Font* font = Produce<TextRendering::Font>();
@@ -87,7 +88,7 @@ protected:
         font->GetImpl().m_FontRenderingMode = renderingMode;
         font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
         font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(3);
+        font->AwakeAfterLoad(awakeMode);
         return font;
     }
 

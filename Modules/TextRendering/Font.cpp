@@ -300,11 +300,18 @@ void Font::AwakeAfterLoad(int awakeMode)
         LogString("Font does not contain font names!", __FILE__, __LINE__, kLogModeError, GetInstanceID());
         impl.m_FontNames.push_back(core::string("Arial"));
     }
+    // Bit 0 marks an object read from a file: managed code hears of its
+    // fresh texture, text consumers do not (they are built after loading).
+    const bool readFromFile = (awakeMode & 1) != 0;
     if (IsDynamic())
     {
         LoadFaces();
         ResetDynamicTexture();
+        if (awakeMode == 0 || readFromFile)
+            InvokeTextureRebuiltCallback();
     }
+    if (!readFromFile)
+        NotifyFontTextureRebuilt();
 }
 
 void Font::LoadFaces()

@@ -397,6 +397,31 @@ TEST_F(FontAtlasTest, OnlyTheOutermostRequestReachesDepthZero)
     EXPECT_EQ(font->GetImpl().notificationDepth, 0);
 }
 
+TEST_F(FontAtlasTest, AwakeTellsTextConsumersUnlessTheFontWasReadFromAFile)
+{
+    StartDevice(true);
+    struct Case
+    {
+        int awakeMode;
+        size_t notifications;
+    };
+    const Case cases[] = {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {16, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.awakeMode);
+        g_AtlasTestDepths.clear();
+        DynamicFont(16, 0, c.awakeMode);
+        EXPECT_EQ(g_AtlasTestDepths.size(), c.notifications);
+
+        // Static fonts tell them too.
+        g_AtlasTestDepths.clear();
+        Font* plain = Produce<Font>();
+        plain->SetFontSize(16);
+        plain->AwakeAfterLoad(c.awakeMode);
+        EXPECT_EQ(g_AtlasTestDepths.size(), c.notifications);
+    }
+}
+
 TEST_F(FontAtlasTest, ATextureDestroyedIsNotWrittenAndRebuildResetsEveryFont)
 {
     StartDevice(true);

@@ -139,8 +139,9 @@ protected:
         Own(NativeFont(font));
         return font;
     }
-    // A dynamic DejaVu Sans font of the size with its own texture.
-    Font_o* DynamicFont(int32_t size)
+    // A dynamic DejaVu Sans font of the size with its own texture, awakened
+    // (by default as if read from a file).
+    Font_o* DynamicFont(int32_t size, int awakeMode = 3)
     {
         Font_o* managed = StaticFont();
         TextRendering::Font* font = NativeFont(managed);
@@ -153,7 +154,7 @@ protected:
         font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
         font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
         font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(3);
+        font->AwakeAfterLoad(awakeMode);
         return managed;
     }
     static TextGenerationSettings_v Settings(Font_o* font)
@@ -473,6 +474,30 @@ TEST_F(TextRenderingModuleTest, TextureRebuiltHandlersSurviveConcurrentChangesAn
     EXPECT_EQ(Raised([] { Font_o::InvokeTextureRebuilt_Internal(nullptr); }).rfind("System.NullReferenceException", 0),
               0u);
     EXPECT_EQ(g_RebuiltCalls, 2);
+}
+
+TEST_F(TextRenderingModuleTest, AwakeTellsManagedCodeOfADynamicFontsFreshTexture)
+{
+    Font_o::vo_GetStatics()->textureRebuilt = RebuiltHandler();
+    struct Case
+    {
+        int awakeMode;
+        int calls; // for a dynamic font; a static one never calls
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {16, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.awakeMode);
+        g_RebuiltCalls = 0;
+        g_RebuiltFont = nullptr;
+        Font_o* dynamic = DynamicFont(16, c.awakeMode);
+        EXPECT_EQ(g_RebuiltCalls, c.calls);
+        EXPECT_EQ(g_RebuiltFont, c.calls != 0 ? dynamic : nullptr);
+
+        g_RebuiltCalls = 0;
+        NativeFont(StaticFont())->AwakeAfterLoad(c.awakeMode);
+        EXPECT_EQ(g_RebuiltCalls, 0);
+    }
 }
 
 TEST_F(TextRenderingModuleTest, RecordsShareTheNativeLayoutAndUIVertexHasItsDefaults)
