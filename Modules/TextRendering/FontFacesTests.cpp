@@ -17,6 +17,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -50,6 +51,57 @@ bool FaceTestLookUp(const char* family, bool bold, bool italic, SystemFonts::Sys
         return false;
     match = it->second;
     return true;
+}
+
+uint32_t FaceTestRead32(const std::vector<char>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = (value << 8) | uint8_t(bytes.at(at + i));
+    return value;
+}
+
+void FaceTestWrite32(std::vector<char>& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes.at(at + i) = char(value >> (24 - 8 * i));
+}
+
+// A TrueType collection of the given files: the "ttcf" header with one offset
+// per face, then every face's offset table and table records, then all the
+// tables, 4-byte aligned, with each record's offset rewritten to the table's
+// place in the collection.
+std::vector<char> FaceTestCollection(const std::vector<std::string>& paths)
+{
+    std::vector<std::vector<char>> files;
+    for (const std::string& path : paths)
+        files.push_back(FaceTestFileBytes(path));
+    std::vector<char> out(12 + 4 * files.size(), 0);
+    out[0] = 't', out[1] = 't', out[2] = 'c', out[3] = 'f';
+    FaceTestWrite32(out, 4, 0x00010000);
+    FaceTestWrite32(out, 8, uint32_t(files.size()));
+    std::vector<size_t> directories;
+    for (size_t f = 0; f < files.size(); ++f)
+    {
+        const size_t tables = (uint8_t(files[f].at(4)) << 8) | uint8_t(files[f].at(5));
+        directories.push_back(out.size());
+        FaceTestWrite32(out, 12 + 4 * f, uint32_t(out.size()));
+        out.insert(out.end(), files[f].begin(), files[f].begin() + std::ptrdiff_t(12 + 16 * tables));
+    }
+    for (size_t f = 0; f < files.size(); ++f)
+    {
+        const size_t tables = (uint8_t(files[f].at(4)) << 8) | uint8_t(files[f].at(5));
+        for (size_t t = 0; t < tables; ++t)
+        {
+            const size_t record = 12 + 16 * t;
+            const uint32_t offset = FaceTestRead32(files[f], record + 8);
+            const uint32_t length = FaceTestRead32(files[f], record + 12);
+            out.resize((out.size() + 3) & ~size_t(3), 0);
+            FaceTestWrite32(out, directories[f] + record + 8, uint32_t(out.size()));
+            out.insert(out.end(), files[f].begin() + offset, files[f].begin() + offset + length);
+        }
+    }
+    return out;
 }
 
 class FontFacesTest : public testing::Test
@@ -297,6 +349,81 @@ TEST(FontSystemFontsTest, FontconfigAnswersAnExactFamilyAndRefusesASubstitute)
 
 namespace
 {
+
+TEST_F(FontFacesTest, ACollectionFileEntersEachFaceUnderItsOwnFamilyAndStyle)
+{
+    // Sans, its bold, its extra-light (another plain "DejaVu Sans", after the
+    // first) and Serif, in one file.
+    const std::string directory = "/usr/share/fonts/truetype/dejavu/";
+    const std::vector<char> collection =
+        FaceTestCollection({kFaceTestDejaVu, kFaceTestDejaVuBold, directory + "DejaVuSans-ExtraLight.ttf",
+                            directory + "DejaVuSerif.ttf"});
+    const std::string path = testing::TempDir() + "FontFacesTestCollection.ttc";
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(collection.data(), std::streamsize(collection.size()));
+        ASSERT_TRUE(file.good());
+    }
+    g_FaceTestAnswers.clear();
+    SystemFonts::SystemFontMatch plain;
+    plain.familyName = "DejaVu Sans";
+    plain.path = path;
+    g_FaceTestAnswers[{"DejaVu Sans", false, false}] = plain;
+
+    Font* sans = DynamicFont("", {"DejaVu Sans"});
+    FT_Face face = FindFontFaceForCharacter(*sans->GetImpl().faceCache, sans->GetImpl().m_FontNames,
+                                            sans->GetImpl().m_FallbackFonts, 0, 'A');
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->num_faces, 4);
+    EXPECT_EQ(face->face_index, 0);
+
+    // One answer indexed the whole file.
+    struct Entry
+    {
+        const char* family;
+        int32_t style;
+        int32_t faceIndex;
+    };
+    const Entry entries[] = {{"DejaVu Sans", 0, 0}, {"DejaVu Sans", kFontStyleBold, 1}, {"DejaVu Serif", 0, 3}};
+    for (const Entry& entry : entries)
+    {
+        SCOPED_TRACE(std::string(entry.family) + " " + std::to_string(entry.style));
+        SystemFontLocation location;
+        ASSERT_TRUE(FindSystemFontIndexEntry({entry.family, entry.style}, location));
+        EXPECT_EQ(location.path, path);
+        EXPECT_EQ(location.faceIndex, entry.faceIndex);
+    }
+
+    // Other fonts open the faces from the index without asking the system.
+    g_FaceTestAsked.clear();
+    FT_Face bold = FindFontFaceForCharacter(*sans->GetImpl().faceCache, sans->GetImpl().m_FontNames,
+                                            sans->GetImpl().m_FallbackFonts, kFontStyleBold, 'A');
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->face_index, 1);
+    EXPECT_NE(StyleFlags(bold) & FT_STYLE_FLAG_BOLD, 0);
+    // The glyph from the collection is the one of the bold file itself.
+    FT_Face boldFile = nullptr;
+    ASSERT_EQ(FT_New_Face(GetFreeTypeLibrary(), kFaceTestDejaVuBold.c_str(), 0, &boldFile), 0);
+    std::vector<std::vector<uint8_t>> rendered;
+    for (FT_Face glyphFace : {bold, boldFile})
+    {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(glyphFace, 0, 24), 0);
+        ASSERT_EQ(FT_Load_Char(glyphFace, 'W', FT_LOAD_RENDER), 0);
+        const FT_Bitmap& bitmap = glyphFace->glyph->bitmap;
+        rendered.emplace_back(bitmap.buffer, bitmap.buffer + size_t(bitmap.rows) * size_t(bitmap.pitch));
+        EXPECT_FALSE(rendered.back().empty());
+    }
+    FT_Done_Face(boldFile);
+    EXPECT_EQ(rendered[0], rendered[1]);
+    Font* serif = DynamicFont("", {"DejaVu Serif"});
+    FT_Face serifFace = FindFontFaceForCharacter(*serif->GetImpl().faceCache, serif->GetImpl().m_FontNames,
+                                                 serif->GetImpl().m_FallbackFonts, 0, 'A');
+    ASSERT_NE(serifFace, nullptr);
+    EXPECT_EQ(serifFace->face_index, 3);
+    EXPECT_STREQ(serifFace->family_name, "DejaVu Serif");
+    EXPECT_TRUE(g_FaceTestAsked.empty());
+    std::remove(path.c_str());
+}
 
 TEST_F(FontFacesTest, ShuttingFreeTypeDownClosesTheFacesOfLiveFonts)
 {
