@@ -165,6 +165,36 @@ TEST_F(TextLayoutTest, LinesWrappingAndTabs)
         EXPECT_EQ(out.characters[2].cursorPos.x, 0.0f);
     }
     {
+        // A glyph wider than the wrap width at a line's start leaves an empty
+        // line before it; a second one then breaks after the first.
+        struct Case
+        {
+            const char* text;
+            std::vector<int32_t> lineStarts;
+        };
+        const Case cases[] = {{"W", {0, 0}}, {"WW", {0, 0, 1}}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            TextGenerationRequest request;
+            request.extents = Vector2f(FreeTypeAdvance('W') - 1.0f, 1000);
+            request.verticalOverflow = 1;
+            NativeTextGenerator& out = Generate(c.text, request);
+            std::vector<int32_t> starts;
+            for (const auto& line : out.lines)
+                starts.push_back(line.startCharIdx);
+            EXPECT_EQ(starts, c.lineStarts);
+            // Glyph i stands at the start of line i + 1, below the empty one.
+            ASSERT_EQ(out.lines.size(), c.lineStarts.size());
+            for (size_t i = 0; i + 1 < out.lines.size(); ++i)
+            {
+                EXPECT_LT(out.lines[i + 1].topY, out.lines[i].topY);
+                EXPECT_EQ(out.characters[i].cursorPos.x, 0.0f);
+                EXPECT_EQ(out.characters[i].cursorPos.y, out.lines[i + 1].topY);
+            }
+        }
+    }
+    {
         // Tabs stop every four spaces: from 0 to the first stop, from a stop
         // to the next.
         const float stop = std::trunc(4 * space);
