@@ -2,6 +2,7 @@
 // engine's natives: values a script sets read back from the material's saved
 // properties, the block's sheet and its colour conversion, the mesh's index
 // members with their sub-mesh check, and the filter's own mesh instance.
+#include "Managed/DorodEngine/ComputeBuffer.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Managed/DorodEngine/Mesh.h"
@@ -9,13 +10,20 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -119,6 +127,117 @@ TEST_F(ManagedMaterialBindings, SettersByNameAndByIdReachTheSavedProperties)
     EXPECT_TRUE(material->IsKeywordEnabled("RING_GLOW"));
     self->DisableKeyword(vo::StringNew("RING_GLOW"));
     EXPECT_FALSE(material->IsKeywordEnabled("RING_GLOW"));
+}
+
+// SetMatrix, SetBuffer and SetTexture by name and by ID: the matrix and the
+// buffer's device handle land in the built sheet, the texture in the saved
+// properties and the sheet; a null or released buffer and a null texture
+// clear what was set.
+TEST_F(ManagedMaterialBindings, MatrixBufferAndTextureSettersReachTheMaterial)
+{
+    GfxDeviceNull device;
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    SetRealGfxDevice(&device);
+    SetGfxDevice(&device);
+    GetGraphicsCaps().shaderCaps |= 0x4000;
+    struct RestoreDevice
+    {
+        const GraphicsCaps& caps;
+        ~RestoreDevice()
+        {
+            SetGfxDevice(nullptr);
+            SetRealGfxDevice(nullptr);
+            GetGraphicsCaps() = caps;
+        }
+    } restore{savedCaps};
+    if (!IsShaderLabInitialized())
+        InitializeShaderLab();
+
+    Shader* shader = Own(static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    SerializedSubShader sub;
+    SerializedPass pass;
+    pass.m_Type = kPassTypeNormal;
+    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+    pass.m_Programs[kProgramSlotVertex].m_SubPrograms.resize(1);
+    pass.m_Programs[kProgramSlotFragment].m_SubPrograms.resize(1);
+    sub.m_Passes.push_back(pass);
+    shader->GetParsedForm()->m_SubShaders.push_back(sub);
+    shader->GetParsedForm()->m_Name = "Test/Setters";
+    shader->SetShaderIsBaked(true);
+    ASSERT_TRUE(shader->EnsureRuntimeForm());
+    Material* material = Own(Material::CreateMaterial(shader, 0));
+    auto* self = WrapperOf<Material_o>(material);
+
+    auto* texture = Own(static_cast<Texture2D*>(
+        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    auto* managedTexture = WrapperOf<Texture_o>(texture);
+    ASSERT_NE(texture->GetTextureID().m_ID, 0u);
+
+    struct Case
+    {
+        const char* matrix;
+        const char* buffer;
+        const char* texture;
+        bool byName;
+    } cases[] = {{"_Warp", "_Points", "_Mask", true}, {"_WarpID", "_PointsID", "_MaskID", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.byName ? "by name" : "by ID");
+        float values[16];
+        for (int i = 0; i < 16; ++i)
+            values[i] = float(i) + (c.byName ? 0.5f : 0.25f);
+        Matrix4x4_v matrix;
+        static_assert(sizeof matrix == sizeof values, "the managed matrix is sixteen floats");
+        std::memcpy(&matrix, values, sizeof values);
+        ComputeBuffer_o* buffer = NewComputeBuffer(4, 4, 0);
+        const int32_t handle = int32_t(reinterpret_cast<ComputeBuffer*>(buffer->m_Ptr)->GetBufferHandle());
+        ASSERT_NE(handle, 0);
+        material->GetSavedProperties().GetTexEnv(Id(c.texture));
+
+        auto setMatrix = [&](Matrix4x4_v m) {
+            c.byName ? self->SetMatrix(vo::StringNew(c.matrix), m) : self->SetMatrix(Id(c.matrix), m);
+        };
+        auto setBuffer = [&](ComputeBuffer_o* b) {
+            c.byName ? self->SetBuffer(vo::StringNew(c.buffer), b) : self->SetBuffer(Id(c.buffer), b);
+        };
+        auto setTexture = [&](Texture_o* t) {
+            c.byName ? self->SetTexture(vo::StringNew(c.texture), t) : self->SetTexture(Id(c.texture), t);
+        };
+        setMatrix(matrix);
+        setBuffer(buffer);
+        setTexture(managedTexture);
+
+        ASSERT_NE(material->GetSharedMaterialData(), nullptr);
+        const ShaderPropertySheet& sheet = material->GetSharedMaterialData()->properties;
+        const int offset = sheet.FindMatrixOffset(Id(c.matrix));
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(std::memcmp(sheet.GetValueBytes() + offset, values, sizeof values), 0);
+        int32_t bound = -1;
+        ASSERT_TRUE(sheet.FindBuffer(Id(c.buffer), bound));
+        EXPECT_EQ(bound, handle);
+        EXPECT_EQ(material->GetSavedProperties().GetTexEnv(Id(c.texture)).m_Texture.id, texture->GetInstanceID());
+        EXPECT_EQ(material->GetTextureInstanceID(Id(c.texture)), texture->GetInstanceID());
+        ShaderTextureValue value{};
+        ASSERT_TRUE(sheet.FindTexture(Id(c.texture), value));
+        EXPECT_EQ(value.textureID.m_ID, texture->GetTextureID().m_ID);
+        EXPECT_EQ(self->GetTexture(Id(c.texture)), managedTexture);
+
+        // A released buffer has no device handle; a null buffer none either.
+        buffer->Release();
+        bound = -1;
+        setBuffer(buffer);
+        ASSERT_TRUE(sheet.FindBuffer(Id(c.buffer), bound));
+        EXPECT_EQ(bound, 0);
+        setBuffer(NewComputeBuffer(4, 4, 0));
+        setBuffer(nullptr);
+        ASSERT_TRUE(sheet.FindBuffer(Id(c.buffer), bound));
+        EXPECT_EQ(bound, 0);
+        setTexture(nullptr);
+        EXPECT_EQ(material->GetTextureInstanceID(Id(c.texture)), kInstanceIDNone);
+        ASSERT_TRUE(sheet.FindTexture(Id(c.texture), value));
+        EXPECT_EQ(value.textureID.m_ID, 0u);
+    }
 }
 
 TEST_F(ManagedMaterialBindings, BothConstructorsBindANewEngineMaterial)

@@ -991,20 +991,84 @@ void GfxDeviceMetal::DeleteTexture(TextureID texture)
     DeleteMetalTextureRecord(texture);
 }
 
+void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
+{
+    mtl::Texture* metal = GetMetalTexture(texture);
+    if (metal != nullptr)
+    {
+        metal->Retain();
+        metal->Autorelease();
+    }
+    return metal;
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, void* nativeTexture)
+{
+    RegisterMetalTexture(texture, static_cast<mtl::Texture*>(nativeTexture));
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    DeleteMetalTextureRecord(texture);
+}
+
+void GfxDeviceMetal::IssuePluginTextureUpdate(PluginTextureUpdateCallbackMetal callback,
+                                              PluginTextureUpdateMetal& record)
+{
+    mtl::Texture* texture = GetMetalTexture(record.textureID);
+    if (texture == nullptr || callback == nullptr)
+        return;
+    record.format = GetTextureFormatForMetalPixelFormat(uint32_t(texture->GetPixelFormat()));
+    record.width = texture->Width();
+    record.height = texture->Height();
+    record.bytesPerPixel = uint32_t(GetRowBytesFromWidthAndFormat(1, TextureFormat(record.format)));
+    record.data = nullptr;
+    callback(7, &record);
+    // A format without a plain row size (none known, or compressed) cannot
+    // be written row by row.
+    if (record.data != nullptr && record.bytesPerPixel != 0)
+        UpdateMetalTextureRegion(record.textureID, static_cast<const uint8_t*>(record.data), 0, 0,
+                                 int(texture->Width()), int(texture->Height()), record.format);
+    callback(8, &record);
+}
+
+namespace
+{
+// Labels texture with the name (" MSAA" added when multisampled) and its
+// resolve texture with that label and " resolved".
+void LabelMetalTextures(mtl::Texture* texture, mtl::Texture* resolve, const char* name)
+{
+    if (texture == nullptr)
+        return;
+    std::string label = name;
+    if (texture->SampleCount() > 1)
+        label += " MSAA";
+    if (resolve != nullptr)
+        resolve->SetLabel(label + " resolved");
+    texture->SetLabel(std::move(label));
+}
+} // namespace
+
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 {
-    if (mtl::Texture* metal = GetMetalTexture(texture); metal != nullptr && name != nullptr)
-        metal->SetLabel(name);
+    const MetalTextureRecord* record = FindMetalTextureRecord(texture);
+    if (record != nullptr && name != nullptr)
+        LabelMetalTextures(record->texture.Get(), record->resolveTexture.Get(), name);
 }
 
 void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
-    if (surface == nullptr || name == nullptr)
+    if (surface == nullptr || name == nullptr || (surface->flags & kMetalSurfaceCreatePlaceholder) != 0)
         return;
     RenderSurfaceMetal* metal = static_cast<RenderSurfaceMetal*>(surface);
-    for (mtl::Texture* texture : {metal->mainTexture, metal->secondTexture})
-        if (texture != nullptr)
-            texture->SetLabel(name);
+    if (metal->colorSurface)
+    {
+        LabelMetalTextures(metal->mainTexture, metal->ResolveTexture(), name);
+        return;
+    }
+    RenderSurfaceMetalDepth* depth = static_cast<RenderSurfaceMetalDepth*>(metal);
+    LabelMetalTextures(depth->mainTexture, depth->depthResolveTexture, name);
+    LabelMetalTextures(depth->StencilTexture(), depth->stencilResolveTexture, name);
 }
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)

@@ -60,6 +60,22 @@ void RemoveGfxDeviceFactoryMetal();
 // there is none or no Metal device exists). The shell schedules presents on it.
 mtl::CommandBuffer* GetMetalCurrentCommandBuffer();
 
+// A native plug-in's texture update: the device fills in the texture's
+// format (the engine's texture format of its pixel format), size and bytes
+// per pixel (the row bytes of width 1) and clears data; the plug-in's
+// callback(7, record) may point data at new level-0 texels, which are
+// written over the whole level, and callback(8, record) lets it free them.
+struct PluginTextureUpdateMetal
+{
+    TextureID textureID;
+    int32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bytesPerPixel = 0;
+    void* data = nullptr;
+};
+typedef void (*PluginTextureUpdateCallbackMetal)(int eventID, void* record);
+
 // What a prepared draw binds with.
 struct MetalClearShader;
 
@@ -295,7 +311,19 @@ public:
                               int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count,
                                 int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    // The id's Metal texture, retained and autoreleased (null without one).
+    void* GetNativeTexturePointer(TextureID texture) override;
+    // nativeTexture is an mtl::Texture, kept in the id's Metal record.
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    // Nothing for an id without a Metal texture or a null callback.
+    void IssuePluginTextureUpdate(PluginTextureUpdateCallbackMetal callback, PluginTextureUpdateMetal& record);
+    // The texture is labelled with the name, " MSAA" added when it is
+    // multisampled, and its resolve texture with that label and " resolved".
     void SetTextureName(TextureID texture, const char* name) override;
+    // The same for the main texture with the resolve texture of a colour
+    // surface, and for a depth surface's depth and stencil textures with
+    // their resolve textures; placeholders have none to label.
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }

@@ -336,6 +336,176 @@ TEST_F(GfxDeviceMetalEntryTest, SurfacesAndProgramsGoThroughTheMetalParts)
     delete program;
     SetGpuProgramFactories(nullptr, nullptr);
 }
+mtl::Ref<mtl::Texture> NewLayerTexture(uint32_t width, uint32_t height, mtl::PixelFormat format)
+{
+    mtl::Ref<mtl::TextureDescriptor> descriptor = mtl::Ref<mtl::TextureDescriptor>::Adopt(new mtl::TextureDescriptor);
+    descriptor->width = width;
+    descriptor->height = height;
+    descriptor->pixelFormat = format;
+    return DorodGetMetalDevice()->NewTexture(descriptor.Get());
+}
+
+// A texture made outside the engine lives in the id's Metal record: the
+// record holds a reference, the native pointer is the texture retained for
+// the current pool only, and unregistering drops the record and its
+// reference.
+TEST_F(GfxDeviceMetalEntryTest, NativeTexturesLiveInTheMetalRecords)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    const mtl::Ref<mtl::Texture> texture = NewLayerTexture(8, 8, mtl::kPixelFormatRGBA8Unorm);
+    ASSERT_TRUE(texture);
+    const TextureID id(73);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(id), nullptr);
+    m_Device->RegisterNativeTexture(id, texture.Get());
+    EXPECT_EQ(GetMetalTexture(id), texture.Get());
+    EXPECT_EQ(texture->RetainCount(), 2);
+    {
+        mtl::AutoreleasePool pool;
+        EXPECT_EQ(m_Device->GetNativeTexturePointer(id), texture.Get());
+        EXPECT_EQ(texture->RetainCount(), 3);
+    }
+    EXPECT_EQ(texture->RetainCount(), 2);
+
+    // Registering again replaces the texture in place.
+    const mtl::Ref<mtl::Texture> other = NewLayerTexture(4, 4, mtl::kPixelFormatRGBA8Unorm);
+    m_Device->RegisterNativeTexture(id, other.Get());
+    EXPECT_EQ(GetMetalTexture(id), other.Get());
+    EXPECT_EQ(texture->RetainCount(), 1);
+    m_Device->UnregisterNativeTexture(id);
+    EXPECT_EQ(FindMetalTextureRecord(id), nullptr);
+    EXPECT_EQ(other->RetainCount(), 1);
+    m_Device->UnregisterNativeTexture(id);
+}
+
+struct PluginUpdateLog
+{
+    std::vector<int> events;
+    PluginTextureUpdateMetal seen;
+    const void* texels = nullptr;
+};
+PluginUpdateLog s_PluginUpdate;
+
+void RecordPluginUpdate(int eventID, void* record)
+{
+    PluginTextureUpdateMetal& update = *static_cast<PluginTextureUpdateMetal*>(record);
+    s_PluginUpdate.events.push_back(eventID);
+    if (eventID == 7)
+    {
+        s_PluginUpdate.seen = update;
+        update.data = const_cast<void*>(s_PluginUpdate.texels);
+    }
+}
+
+// The plug-in is told the texture's format, size and pixel size between the
+// two events, and what it hands over at the first covers level 0.
+TEST_F(GfxDeviceMetalEntryTest, APluginTextureUpdateWritesTheTexelsItHandsOver)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    struct Case
+    {
+        mtl::PixelFormat pixelFormat;
+        int format;
+        uint32_t bytesPerPixel;
+        bool handsTexels;
+    } cases[] = {
+        {mtl::kPixelFormatRGBA8Unorm, kTexFormatRGBA32, 4, true},
+        {mtl::PixelFormat(71), kTexFormatRGBA32, 4, true},
+        {mtl::PixelFormat(125), kTexFormatRGBAFloat, 16, true},
+        {mtl::kPixelFormatRGBA8Unorm, kTexFormatRGBA32, 4, false},
+    };
+    const TextureID id(74);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.pixelFormat));
+        const mtl::Ref<mtl::Texture> texture = NewLayerTexture(4, 2, c.pixelFormat);
+        ASSERT_TRUE(texture);
+        m_Device->RegisterNativeTexture(id, texture.Get());
+        std::vector<uint8_t> before(4 * 2 * c.bytesPerPixel, 0xEE);
+        texture->ReplaceRegion(mtl::Region::Make2D(0, 0, 4, 2), 0, before.data(), 4 * c.bytesPerPixel);
+        std::vector<uint8_t> texels(before.size());
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(i * 3 + 1);
+        s_PluginUpdate = PluginUpdateLog{};
+        s_PluginUpdate.texels = c.handsTexels ? texels.data() : nullptr;
+
+        PluginTextureUpdateMetal update;
+        update.textureID = id;
+        update.data = texels.data();
+        m_Device->IssuePluginTextureUpdate(&RecordPluginUpdate, update);
+        EXPECT_EQ(s_PluginUpdate.events, (std::vector<int>{7, 8}));
+        EXPECT_EQ(s_PluginUpdate.seen.format, c.format);
+        EXPECT_EQ(s_PluginUpdate.seen.width, 4u);
+        EXPECT_EQ(s_PluginUpdate.seen.height, 2u);
+        EXPECT_EQ(s_PluginUpdate.seen.bytesPerPixel, c.bytesPerPixel);
+        EXPECT_EQ(s_PluginUpdate.seen.data, nullptr) << "the record is handed over without texels";
+        std::vector<uint8_t> read(before.size());
+        texture->GetBytes(read.data(), 4 * c.bytesPerPixel, mtl::Region::Make2D(0, 0, 4, 2), 0);
+        EXPECT_EQ(read, c.handsTexels ? texels : before);
+    }
+
+    // Without a Metal texture the plug-in is never called.
+    m_Device->UnregisterNativeTexture(id);
+    s_PluginUpdate = PluginUpdateLog{};
+    PluginTextureUpdateMetal update;
+    update.textureID = id;
+    m_Device->IssuePluginTextureUpdate(&RecordPluginUpdate, update);
+    EXPECT_TRUE(s_PluginUpdate.events.empty());
+}
+
+// Debug labels: " MSAA" on multisampled textures, " resolved" after that
+// label on their resolve textures, and a depth surface's stencil texture
+// labelled like its depth texture.
+TEST_F(GfxDeviceMetalEntryTest, LabelsNameTheMultisampledAndResolveTextures)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    ASSERT_TRUE(GetGraphicsCapsMetal().hasDepthResolve);
+    struct Case
+    {
+        int samples;
+        const char* label;
+        const char* resolved;
+    } cases[] = {{1, "Target", nullptr}, {4, "Target MSAA", "Target MSAA resolved"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        RenderSurfaceHandle color =
+            m_Device->CreateRenderColorSurface(TextureID(75), 16, 8, c.samples, 1, 0, kTexDim2D, 0);
+        RenderSurfaceHandle depth =
+            m_Device->CreateRenderDepthSurface(TextureID(76), 16, 8, c.samples, 1, 2, kTexDim2D, 0);
+        ASSERT_TRUE(color.IsValid());
+        ASSERT_TRUE(depth.IsValid());
+        auto* metalColor = static_cast<RenderSurfaceMetal*>(color.object);
+        auto* metalDepth = static_cast<RenderSurfaceMetalDepth*>(depth.object);
+        ASSERT_NE(metalColor->mainTexture, nullptr);
+        ASSERT_NE(metalDepth->StencilTexture(), nullptr);
+        ASSERT_EQ(metalColor->ResolveTexture() != nullptr, c.resolved != nullptr);
+        ASSERT_EQ(metalDepth->depthResolveTexture != nullptr, c.resolved != nullptr);
+        ASSERT_EQ(metalDepth->stencilResolveTexture != nullptr, c.resolved != nullptr);
+
+        m_Device->SetRenderSurfaceName(color.object, "Target");
+        m_Device->SetRenderSurfaceName(depth.object, "Target");
+        EXPECT_EQ(metalColor->mainTexture->GetLabel(), c.label);
+        EXPECT_EQ(metalDepth->mainTexture->GetLabel(), c.label);
+        EXPECT_EQ(metalDepth->StencilTexture()->GetLabel(), c.label);
+        if (c.resolved != nullptr)
+        {
+            EXPECT_EQ(metalColor->ResolveTexture()->GetLabel(), c.resolved);
+            EXPECT_EQ(metalDepth->depthResolveTexture->GetLabel(), c.resolved);
+            EXPECT_EQ(metalDepth->stencilResolveTexture->GetLabel(), c.resolved);
+        }
+
+        // The texture's name reaches the same two textures through the id.
+        m_Device->SetTextureName(TextureID(75), "Glow");
+        EXPECT_EQ(metalColor->mainTexture->GetLabel(), c.samples > 1 ? "Glow MSAA" : "Glow");
+        if (c.resolved != nullptr)
+        {
+            EXPECT_EQ(metalColor->ResolveTexture()->GetLabel(), "Glow MSAA resolved");
+        }
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+}
+
 // What the device still holds goes with it: a display texture in a
 // back-buffer record, and an uploaded texture nobody deleted.
 TEST_F(GfxDeviceMetalCoreTest, TexturesTheDeviceStillHoldsAreReleasedWithIt)

@@ -60,6 +60,18 @@ MetalTextureFormatChoice GetMetalPixelFormatForTexture(int textureFormat, bool s
     return {kMetalPixelFormatInvalid, textureFormat};
 }
 
+int GetTextureFormatForMetalPixelFormat(uint32_t pixelFormat)
+{
+    int found = 0;
+    for (const MetalTextureFormatRow& row : kMetalTextureFormatRows)
+    {
+        if (row.textureFormat == row.uploadFormat && pixelFormat != kMetalPixelFormatInvalid &&
+            (row.linear == pixelFormat || row.srgb == pixelFormat))
+            found = row.textureFormat;
+    }
+    return found;
+}
+
 int GetMetalTextureLevelCount(int uploadFormat, TextureDimension dimension, int width, int height, int depth,
                               int mipCount)
 {

@@ -32,6 +32,12 @@ struct MetalTextureFormatChoice
 // srgb picks the sRGB variant where the format has one.
 MetalTextureFormatChoice GetMetalPixelFormatForTexture(int textureFormat, bool srgb);
 
+// The texture format whose bytes a texture of the pixel format holds as they
+// are (its linear or sRGB variant): among the formats uploaded unconverted,
+// the last of the table wins where two share a pixel format (RGBA float over
+// ARGB float). 0 for a pixel format no texture format gives.
+int GetTextureFormatForMetalPixelFormat(uint32_t pixelFormat);
+
 // The levels a texture is created with: the last log2(u) levels of the given
 // chain are dropped, u being the minimum level size of the upload format (16
 // for 4-bpp PVRTC cubes and cube arrays), and never more than the size's full

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -28,6 +29,17 @@ TEST(MetalFormats, TexturePixelFormatsAndUploadFormats)
         EXPECT_EQ(choice.pixelFormat, c.pixelFormat) << c.format << (c.srgb ? " sRGB" : "");
         EXPECT_EQ(choice.uploadFormat, c.uploadFormat) << c.format;
     }
+}
+
+// Back from a texture's pixel format to the format of its bytes, as a
+// plug-in is told: both colour-space variants, the unconverted format where
+// several share a pixel format, and none for what no format gives.
+TEST(MetalFormats, TextureFormatOfAPixelFormat)
+{
+    const std::pair<uint32_t, int> cases[] = {{70, 4},  {71, 4},   {80, 14},  {81, 14}, {42, 13}, {1, 1},
+                                              {125, 20}, {115, 17}, {186, 54}, {11, 63}, {252, 0}, {0, 0}};
+    for (const auto& [pixelFormat, textureFormat] : cases)
+        EXPECT_EQ(GetTextureFormatForMetalPixelFormat(pixelFormat), textureFormat) << pixelFormat;
 }
 
 TEST(MetalFormats, LevelCountDropsTheLevelsBelowTheMinimumSize)
