@@ -12,12 +12,16 @@
 #include "Runtime/Graphics/SlicedColliderOutline.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/RendererLocalBounds.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 DOROD_IMPLEMENT_OBJECT(BoxCollider2D)
@@ -125,6 +129,47 @@ bool BoxCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& r
         return false;
     }
     return true;
+}
+
+void BoxCollider2D::FitToSprite()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    RefreshColliderTilingFromRenderer(gameObject, m_SpriteTilingProperty);
+    AABB bounds = AABB::zero;
+    if (const SpriteRenderer* renderer = gameObject->QueryComponent<SpriteRenderer>())
+    {
+        if (const Sprite* sprite = renderer->GetSprite())
+            bounds = sprite->GetBounds(Vector2f(0.0f, 0.0f), renderer->GetFlipX(), renderer->GetFlipY());
+    }
+    else if (!CalculateRendererLocalBounds(*gameObject, bounds))
+        return;
+    const Vector3f& extent = bounds.GetExtent();
+    const Vector3f& centre = bounds.GetCenter();
+    // The size keeps the box's lower limit: an empty sprite renderer gives
+    // zero extents.
+    const Vector2f size(2.0f * extent.x, 2.0f * extent.y);
+    m_Size = Vector2f(size.x > 0.0001f ? size.x : 0.0001f, size.y > 0.0001f ? size.y : 0.0001f);
+    m_Offset = Vector2f(centre.x, centre.y);
+    Recreate(nullptr);
+}
+
+void BoxCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
+{
+    bool any = false;
+    Vector2f low(0.0f, 0.0f), high(0.0f, 0.0f);
+    for (size_t p = 0; p < polygon.GetPathCount(); ++p)
+        for (const Vector2f& point : polygon.GetPath(p))
+        {
+            low = any ? Vector2f(std::min(low.x, point.x), std::min(low.y, point.y)) : point;
+            high = any ? Vector2f(std::max(high.x, point.x), std::max(high.y, point.y)) : point;
+            any = true;
+        }
+    if (!any)
+        return;
+    SetOffset(Vector2f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
+    SetSize(Vector2f(high.x - low.x, high.y - low.y));
 }
 
 void BoxCollider2D::SetSize(const Vector2f& size)

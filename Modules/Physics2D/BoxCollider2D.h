@@ -26,6 +26,14 @@ public:
     void Reset() override;
     void CheckConsistency() override;
     bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+    // Takes the sprite renderer's tiling property, then size and offset from
+    // the sprite's local bounds (mirrored by the renderer's flips; zero
+    // without a sprite) or, without a sprite renderer, from the renderer's
+    // local bounds. Nothing changes without either. Rebuilds.
+    void FitToSprite() override;
+    // The bounding rectangle of all the polygon's points: its centre becomes
+    // the offset, its width and height the size. Nothing for no points.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
 
     void SetSize(const Vector2f& size);
     const Vector2f& GetSize() const { return m_Size; }

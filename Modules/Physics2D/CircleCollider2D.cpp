@@ -5,10 +5,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/RendererLocalBounds.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <cmath>
@@ -47,6 +49,18 @@ bool CircleCollider2D::BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f
     shape->m_p = rb2Vec2(centre.x, centre.y);
     shape->m_radius = radius;
     return true;
+}
+
+void CircleCollider2D::FitToSprite()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    AABB bounds;
+    if (gameObject == nullptr || !CalculateRendererLocalBounds(*gameObject, bounds))
+        return;
+    const float radius = std::fmax(bounds.GetExtent().x, bounds.GetExtent().y);
+    m_Radius = std::isnan(radius) ? 0.0001f : Clamp(radius, 0.0001f, 1000000.0f);
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+    Recreate(nullptr);
 }
 
 void CircleCollider2D::SetRadius(float radius)

@@ -14,6 +14,10 @@ public:
     void Reset() override;
     void CheckConsistency() override;
     bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+    // With the renderer's local bounds: the radius becomes the larger of
+    // their x and y extents (clamped), the offset their centre; rebuilds.
+    // Nothing without a renderer.
+    void FitToSprite() override;
 
     // Rebuilds only when the collider has fixtures; a disabled circle takes
     // the radius when it is enabled.

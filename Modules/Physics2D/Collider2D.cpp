@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/Collider2D.h"
 
+#include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -10,6 +11,7 @@
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -422,11 +424,28 @@ void Collider2DOnLayersChanged(Object* receiver, int, MessageData*)
 {
     static_cast<Collider2D*>(receiver)->RefilterFixtures();
 }
+
+void Collider2DOnSetPolygon2D(Object* receiver, int, MessageData* data)
+{
+    const Polygon2D* polygon = data != nullptr ? static_cast<const Polygon2D*>(data->GetData<void*>()) : nullptr;
+    if (polygon != nullptr)
+        static_cast<Collider2D*>(receiver)->OnSetPolygon2D(*polygon);
+}
+
+// Fitting happens once, when the collider itself is the component added.
+void Collider2DOnDidAddComponent(Object* receiver, int, MessageData* data)
+{
+    if (data != nullptr && data->GetData<Object*>() == receiver)
+        static_cast<Collider2D*>(receiver)->FitToSprite();
+}
 } // namespace
 
 void Collider2D::InitializeClass()
 {
-    GetMessageHandler().SetMessageCallback(TypeOf<Collider2D>(), kOnLayersChanged, &Collider2DOnLayersChanged, nullptr);
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Collider2D>(), kOnLayersChanged, &Collider2DOnLayersChanged, nullptr);
+    handler.SetMessageCallback(TypeOf<Collider2D>(), kOnSetPolygon2D, &Collider2DOnSetPolygon2D, nullptr);
+    handler.SetMessageCallback(TypeOf<Collider2D>(), kOnDidAddComponent, &Collider2DOnDidAddComponent, nullptr);
 }
 
 void Collider2D::CleanupClass()

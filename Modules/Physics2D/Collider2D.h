@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+class Polygon2D;
 class Rigidbody2D;
 class rb2BlockAllocator;
 class rb2Body;
@@ -76,7 +77,13 @@ public:
     // The kind's shapes in the frame of the body (relative: the collider
     // Transform's matrix there). False when no shape can be built.
     virtual bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) = 0;
+    // Sizes the collider to its game object's sprite or renderer. Run once,
+    // when the collider itself is the component added to a game object
+    // (never on load). Nothing by default.
     virtual void FitToSprite() {}
+    // "OnSetPolygon2D": the kind takes its shape from the polygon. Nothing
+    // by default.
+    virtual void OnSetPolygon2D(const Polygon2D& polygon) { (void)polygon; }
     // A shape of type T from the world's small-object allocator, appended to
     // shapes (which releases it); null without a world or memory.
     template<class T>

@@ -6,9 +6,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/RendererLocalBounds.h"
+#include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Math/AABB.h"
 
 #include <cmath>
 
@@ -88,6 +91,34 @@ bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)
         m_Points[i] = FiniteEdgePoint(points[i]);
     Recreate(nullptr);
     return true;
+}
+
+void EdgeCollider2D::FitToSprite()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // Zero bounds without a renderer.
+    AABB bounds;
+    CalculateRendererLocalBounds(*gameObject, bounds);
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    // The shortest line worth keeping is as long as the weld limit.
+    if (e.x >= kWeldDistanceSquared)
+    {
+        const Vector2f line[2] = {Vector2f(c.x - e.x, c.y), Vector2f(c.x + e.x, c.y)};
+        SetPoints(line, 2);
+    }
+    else
+        m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+}
+
+void EdgeCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
+{
+    if (polygon.GetPathCount() == 0)
+        SetPoints(nullptr, 0);
+    else
+        SetPoints(polygon.GetPath(0).data(), polygon.GetPath(0).size());
 }
 
 void EdgeCollider2D::SetEdgeRadius(float radius)

@@ -19,6 +19,12 @@ public:
     void Reset() override;
     void CheckConsistency() override;
     bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
+    // A line across the renderer's local bounds at their centre height. With
+    // an x extent below the weld limit, or no renderer, the default pair
+    // comes back without a rebuild.
+    void FitToSprite() override;
+    // The polygon's first path becomes the points; no path changes nothing.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
 
     // False (nothing changes) for fewer than two points; the managed setter
     // logs the error then.

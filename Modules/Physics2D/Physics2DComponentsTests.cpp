@@ -24,6 +24,10 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/RendererTestFixture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -743,6 +747,183 @@ TEST_F(Physics2DComponentsTest, PolygonPathAccessorsAndFitting)
     EXPECT_EQ(renamed.GetPolygon().GetPath(0)[1].y, 7.0f);
     for (Object* o : std::initializer_list<Object*>{&streamed, &tolerant, &renamed})
         DestroyObjectHighLevel(o, true);
+}
+
+// What a fitting collider finds on its game object.
+enum class FitRenderer2D
+{
+    kNone,
+    kBounds,      // a plain renderer, local box centre (0.5, 1), extents (1, 2)
+    kThinBounds,  // a plain renderer, x extent 1e-5, y extent 1
+    kSprite,      // a 2 x 1 sprite, pivot at (1/4, 3/4), flipped on x and y
+    kSlicedSprite, // the same sprite drawn sliced at 4 x 4
+    kEmptySprite, // a sprite renderer without a sprite
+};
+
+struct ColliderFitCase
+{
+    const char* name;
+    FitRenderer2D renderer;
+    Vector2f boxSize, boxOffset;
+    int32_t boxDrawMode;
+    float radius;
+    Vector2f circleOffset;
+    Vector2f edgeFrom, edgeTo;
+};
+
+class ColliderFitTest : public Physics2DComponentsTest
+{
+protected:
+    // A game object with the case's renderer, then the three colliders added.
+    GameObject& FittedObject(FitRenderer2D kind)
+    {
+        GameObject& go = CreateGameObject("Fitted", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        if (kind == FitRenderer2D::kBounds || kind == FitRenderer2D::kThinBounds)
+        {
+            const AABB local = kind == FitRenderer2D::kBounds ? AABB(Vector3f(0.5f, 1.0f, -1.0f), Vector3f(1.0f, 2.0f, 0.25f))
+                                                              : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1e-5f, 1.0f, 0.0f));
+            RecordingTestRenderer* renderer = static_cast<RecordingTestRenderer*>(
+                ObjectFactoryHelper<RecordingTestRenderer>::Create(kMemBaseObject, kCreateObjectDefault));
+            Object::AllocateInstanceIDAndRegister(renderer);
+            renderer->SetTestLocalBounds(local);
+            go.AddComponentInternal(renderer);
+            renderer->SetTransformInfo(go.QueryTransform()->GetLocalToWorldMatrix(), AABB::zero, local, 0, 0);
+        }
+        else if (kind != FitRenderer2D::kNone)
+        {
+            SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::Produce(
+                TypeOf<SpriteRenderer>(), TypeOf<SpriteRenderer>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+            go.AddComponentInternal(renderer);
+            renderer->Reset();
+            if (kind != FitRenderer2D::kEmptySprite)
+            {
+                // The renderer draws (and sizes its bounds) only with a texture.
+                Texture2D& texture = ProducePhysics2D<Texture2D>();
+                m_Objects.insert(m_Objects.begin(), texture.GetInstanceID());
+                EXPECT_TRUE(texture.InitTexture(64, 64, kTexFormatRGBA32, 0));
+                Sprite& sprite = ProducePhysics2D<Sprite>();
+                m_Objects.insert(m_Objects.begin() + 1, sprite.GetInstanceID());
+                sprite.AwakeAfterLoad(4);
+                sprite.Initialize(&texture, Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.75f), 0, kSpriteMeshTypeFullRect,
+                                  Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
+                renderer->SetSprite(sprite.GetInstanceID());
+                renderer->SetFlipX(true);
+                renderer->SetFlipY(true);
+            }
+            if (kind == FitRenderer2D::kSlicedSprite)
+            {
+                renderer->SetDrawMode(SpriteRenderer::kDrawModeSliced);
+                renderer->SetSize(Vector2f(4.0f, 4.0f));
+            }
+        }
+        AddComponents(&go, "BoxCollider2D", "CircleCollider2D", "EdgeCollider2D", nullptr);
+        return go;
+    }
+};
+
+TEST_F(ColliderFitTest, AddedCollidersFitTheSpriteOrTheRenderer)
+{
+    // The sprite spans x -0.5 .. 1.5 and y -0.75 .. 0.25 about its pivot;
+    // both flips mirror that to centre (-0.5, 0.25).
+    const ColliderFitCase cases[] = {
+        {"no renderer", FitRenderer2D::kNone, {1, 1}, {0, 0}, 0, 0.5f, {0, 0}, {-0.5f, 0}, {0.5f, 0}},
+        {"renderer bounds", FitRenderer2D::kBounds, {2, 4}, {0.5f, 1}, 0, 2.0f, {0.5f, 1}, {-0.5f, 1}, {1.5f, 1}},
+        {"thin renderer bounds", FitRenderer2D::kThinBounds, {0.0001f, 2}, {0, 0}, 0, 1.0f, {0, 0}, {-0.5f, 0}, {0.5f, 0}},
+        {"flipped sprite", FitRenderer2D::kSprite, {2, 1}, {-0.5f, 0.25f}, 0, 1.0f, {-0.5f, 0.25f}, {-1.5f, 0.25f}, {0.5f, 0.25f}},
+        // The box takes the sprite's own bounds and the tiling; the others
+        // the renderer's 4 x 4 about the flipped pivot: x -3 .. 1, y -1 .. 3.
+        {"sliced sprite", FitRenderer2D::kSlicedSprite, {2, 1}, {-0.5f, 0.25f}, 1, 2.0f, {-1, 1}, {-3, 1}, {1, 1}},
+        {"empty sprite renderer", FitRenderer2D::kEmptySprite, {0.0001f, 0.0001f}, {0, 0}, 0, 0.5f, {0, 0}, {-0.5f, 0}, {0.5f, 0}},
+    };
+    for (const ColliderFitCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = FittedObject(c.renderer);
+        const BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+        EXPECT_NEAR(box.GetSize().x, c.boxSize.x, 1e-5f);
+        EXPECT_NEAR(box.GetSize().y, c.boxSize.y, 1e-5f);
+        EXPECT_NEAR(box.GetOffset().x, c.boxOffset.x, 1e-5f);
+        EXPECT_NEAR(box.GetOffset().y, c.boxOffset.y, 1e-5f);
+        EXPECT_EQ(box.m_SpriteTilingProperty.drawMode, c.boxDrawMode);
+        const CircleCollider2D& circle = *go.QueryComponent<CircleCollider2D>();
+        EXPECT_NEAR(circle.GetRadius(), c.radius, 1e-5f);
+        EXPECT_NEAR(circle.GetOffset().x, c.circleOffset.x, 1e-5f);
+        EXPECT_NEAR(circle.GetOffset().y, c.circleOffset.y, 1e-5f);
+        const EdgeCollider2D& edge = *go.QueryComponent<EdgeCollider2D>();
+        ASSERT_EQ(edge.GetPoints().size(), 2u);
+        EXPECT_NEAR(edge.GetPoints()[0].x, c.edgeFrom.x, 1e-5f);
+        EXPECT_NEAR(edge.GetPoints()[0].y, c.edgeFrom.y, 1e-5f);
+        EXPECT_NEAR(edge.GetPoints()[1].x, c.edgeTo.x, 1e-5f);
+        EXPECT_NEAR(edge.GetPoints()[1].y, c.edgeTo.y, 1e-5f);
+        // The fitted shapes are what the fixtures hold.
+        ASSERT_EQ(circle.GetFixtures().size(), 1u);
+        EXPECT_NEAR(circle.GetFixtures()[0]->GetShape()->m_radius, c.radius, 1e-5f);
+    }
+}
+
+TEST_F(ColliderFitTest, ANarrowRendererPutsTheEdgeBackWithoutARebuild)
+{
+    GameObject& go = FittedObject(FitRenderer2D::kThinBounds);
+    EdgeCollider2D& edge = *go.QueryComponent<EdgeCollider2D>();
+    const Vector2f three[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 1)};
+    ASSERT_TRUE(edge.SetPoints(three, 3));
+    edge.FitToSprite();
+    ASSERT_EQ(edge.GetPoints().size(), 2u);
+    EXPECT_EQ(edge.GetPoints()[1].x, 0.5f);
+    ASSERT_EQ(edge.GetFixtures().size(), 1u);
+    EXPECT_EQ(static_cast<const rb2ChainShape*>(edge.GetFixtures()[0]->GetShape())->m_count, 3);
+}
+
+struct SetPolygonCase
+{
+    const char* name;
+    std::vector<std::vector<Vector2f>> paths;
+    Vector2f boxSize, boxOffset;
+    size_t edgePoints;
+    float edgeLastX;
+};
+
+TEST_F(Physics2DComponentsTest, CollidersTakeTheirShapeFromAPolygon)
+{
+    const SetPolygonCase cases[] = {
+        // The bounding rectangle spans both paths; the edge takes the first.
+        {"two paths", {{{0, 0}, {2, 0}, {1, 3}}, {{-1, 1}, {0, 1}, {0, 2}}}, {3, 3}, {0.5f, 1.5f}, 3, 1.0f},
+        // One point: the size takes its lower limit; the edge refuses it.
+        {"one point", {{{2, -1}}}, {0.0001f, 0.0001f}, {2, -1}, 2, 0.5f},
+        {"no paths", {}, {1, 1}, {0, 0}, 2, 0.5f},
+    };
+    for (const SetPolygonCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = CreateGameObject("Shaped", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        AddComponents(&go, "BoxCollider2D", "CircleCollider2D", "EdgeCollider2D", nullptr);
+        Polygon2D polygon;
+        polygon.SetPathCount(c.paths.size());
+        for (size_t i = 0; i < c.paths.size(); ++i)
+        {
+            Polygon2D::Path path(polygon.GetMemoryLabel());
+            path.assign(c.paths[i].data(), c.paths[i].data() + c.paths[i].size());
+            polygon.SetPath(int32_t(i), path);
+        }
+        MessageData message;
+        message.SetData(&polygon, &NonObjectTypes::s_Polygon2D);
+        go.SendMessageAny(kOnSetPolygon2D, &message);
+
+        const BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+        EXPECT_EQ(box.GetSize().x, c.boxSize.x);
+        EXPECT_EQ(box.GetSize().y, c.boxSize.y);
+        EXPECT_EQ(box.GetOffset().x, c.boxOffset.x);
+        EXPECT_EQ(box.GetOffset().y, c.boxOffset.y);
+        const EdgeCollider2D& edge = *go.QueryComponent<EdgeCollider2D>();
+        ASSERT_EQ(edge.GetPoints().size(), c.edgePoints);
+        EXPECT_EQ(edge.GetPoints().back().x, c.edgeLastX);
+        const CircleCollider2D& circle = *go.QueryComponent<CircleCollider2D>();
+        EXPECT_EQ(circle.GetRadius(), 0.5f);
+        EXPECT_EQ(circle.GetOffset().x, 0.0f);
+        EXPECT_EQ(circle.GetOffset().y, 0.0f);
+    }
 }
 
 // A distance joint of class version 3, with the old name of the collision

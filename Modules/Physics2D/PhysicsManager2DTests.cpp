@@ -432,6 +432,45 @@ TEST_F(PhysicsManager2DTest, KinematicBodyMovedThroughItsTransform)
     EXPECT_EQ(Body(ship).GetBody()->GetPosition().y, -1.0f);
 }
 
+TEST_F(PhysicsManager2DTest, ParticleForcesPushOnlyDynamicBodiesAndWakeThem)
+{
+    // The dynamic body's centre of mass is its circle's centre, (1.5, 2).
+    GameObject& ball = Make("Ball", 1.0f, 2.0f, "Rigidbody2D", "CircleCollider2D");
+    ball.QueryComponent<CircleCollider2D>()->SetOffset(Vector2f(0.5f, 0.0f));
+    GameObject& wall = Make("Wall", 5.0f, 0.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(wall).SetBodyType(Rigidbody2D::kStatic);
+    GameObject& ship = Make("Ship", -5.0f, 0.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(ship).SetBodyType(Rigidbody2D::kKinematic);
+    rb2Body& dynamic = *Body(ball).GetBody();
+    ASSERT_FLOAT_EQ(dynamic.GetWorldCenter().x, 1.5f);
+    ASSERT_FLOAT_EQ(dynamic.GetWorldCenter().y, 2.0f);
+    Body(ball).SetAsleep(true);
+    dynamic.m_sleepTime = 0.7f;
+    ASSERT_FALSE(dynamic.IsAwake());
+
+    const PhysicsManager2D::ParticleForce records[] = {
+        {Vector2f(3.0f, -1.0f), Vector2f(2.0f, 4.0f), &Body(ball)},
+        {Vector2f(1.0f, 0.0f), Vector2f(1.5f, 3.0f), &Body(ball)},
+        {Vector2f(7.0f, 7.0f), Vector2f(0.0f, 0.0f), &Body(wall)},
+        {Vector2f(7.0f, 7.0f), Vector2f(0.0f, 0.0f), &Body(ship)},
+        {Vector2f(7.0f, 7.0f), Vector2f(0.0f, 0.0f), nullptr},
+    };
+    m_Manager->ApplyParticleCollisionForces(records, 5);
+
+    EXPECT_TRUE(dynamic.IsAwake());
+    EXPECT_EQ(dynamic.m_sleepTime, 0.0f);
+    EXPECT_FLOAT_EQ(dynamic.m_force.x, 4.0f);
+    EXPECT_FLOAT_EQ(dynamic.m_force.y, -1.0f);
+    // (0.5, 2) x (3, -1) = -6.5, then (0, 1) x (1, 0) = -1.
+    EXPECT_FLOAT_EQ(dynamic.m_torque, -7.5f);
+    for (GameObject* skipped : {&wall, &ship})
+    {
+        EXPECT_EQ(Body(*skipped).GetBody()->m_force.x, 0.0f);
+        EXPECT_EQ(Body(*skipped).GetBody()->m_force.y, 0.0f);
+        EXPECT_EQ(Body(*skipped).GetBody()->m_torque, 0.0f);
+    }
+}
+
 TEST_F(PhysicsManager2DTest, MoveRotationTakesTheShorterWayRound)
 {
     GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");

@@ -1,11 +1,9 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 
 #include "Modules/Physics2D/ColliderTiling2D.h"
-#include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2Shape.h"
 #include "Platform/Tessellator/Tessellator.h"
-#include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -52,20 +50,6 @@ void PolygonColliderOnSpriteTilingPropertyChange(Object* receiver, int, MessageD
     const SpriteTilingProperty* property =
         data != nullptr ? static_cast<const SpriteTilingProperty*>(data->GetData<void*>()) : nullptr;
     static_cast<PolygonCollider2D*>(receiver)->OnSpriteTilingPropertyChange(property);
-}
-
-void PolygonColliderOnSetPolygon2D(Object* receiver, int, MessageData* data)
-{
-    const Polygon2D* polygon = data != nullptr ? static_cast<const Polygon2D*>(data->GetData<void*>()) : nullptr;
-    if (polygon != nullptr)
-        static_cast<PolygonCollider2D*>(receiver)->OnSetPolygon2D(*polygon);
-}
-
-// Fitting happens once, when the collider itself is the component added.
-void PolygonColliderOnDidAddComponent(Object* receiver, int, MessageData* data)
-{
-    if (data != nullptr && data->GetData<Object*>() == receiver)
-        static_cast<PolygonCollider2D*>(receiver)->FitToSprite();
 }
 
 float PolygonCross2D(const Vector2f& a, const Vector2f& b)
@@ -437,9 +421,6 @@ void PolygonCollider2D::InitializeClass()
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageCallback(TypeOf<PolygonCollider2D>(), kOnSpriteTilingPropertyChange,
                                &PolygonColliderOnSpriteTilingPropertyChange, nullptr);
-    handler.SetMessageCallback(TypeOf<PolygonCollider2D>(), kOnSetPolygon2D, &PolygonColliderOnSetPolygon2D, nullptr);
-    handler.SetMessageCallback(TypeOf<PolygonCollider2D>(), kOnDidAddComponent, &PolygonColliderOnDidAddComponent,
-                               nullptr);
 }
 
 void RegisterClass_PolygonCollider2D()

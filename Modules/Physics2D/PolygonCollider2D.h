@@ -43,7 +43,6 @@ public:
     bool BuildShapes(Collider2DShapeList& shapes, const Matrix4x4f& relative) override;
     // The sprite's physics shape, else its traced outline, else a pentagon
     // about the renderer's bounds (radius 1 about the origin without one).
-    // Run once when the component is added to a game object.
     void FitToSprite() override;
 
     const Polygon2D& GetPolygon() const { return m_Points; }
@@ -60,7 +59,7 @@ public:
     // Non-finite points become (0, 0); rebuilds.
     void OnPathsChanged();
     // Path 0 becomes the polygon's first path; rebuilds.
-    void OnSetPolygon2D(const Polygon2D& polygon);
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
     // A changed tiling property rebuilds the pieces.
     void OnSpriteTilingPropertyChange(const SpriteTilingProperty* property);
     bool IsAutoTilingActive() const { return m_AutoTiling && m_SpriteTilingProperty.drawMode != 0; }
