@@ -331,8 +331,14 @@ TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(GUIState& state, const 
 {
     if (imagePosition == kGUIImageOnly || content.text.empty())
         return nullptr;
-    TextRendering::Font* current = GetCurrentFont();
-    if (current == nullptr)
+    return GetGenerator(state, contentRect, content, color, GetCurrentFont());
+}
+
+TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(GUIState& state, const Rectf& contentRect,
+                                                         const GUIContent& content, const ColorRGBAf& color,
+                                                         TextRendering::Font* current) const
+{
+    if (imagePosition == kGUIImageOnly || content.text.empty() || current == nullptr)
         return nullptr;
     const Rectf aligned = SnapGUIRectToPixels(contentRect);
     TextRendering::TextMeshSettings settings;
@@ -497,10 +503,12 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const GUIContent&
     const ColorRGBAf imageTint = MultiplyGUIColors(GUISettingsColor(settings.color), settings.contentColor);
     const Rectf contentRect = GetContentRect(position);
     TextRendering::TextMeshGenerator* entry = nullptr;
+    TextRendering::Font* current = nullptr;
     Vector2f textSize(0.0f, 0.0f), imageSize(0.0f, 0.0f);
     if (imagePosition != kGUIImageOnly && !content.text.empty())
     {
-        entry = GetGenerator(state, contentRect, content, textColor);
+        current = GetCurrentFont();
+        entry = GetGenerator(state, contentRect, content, textColor, current);
         if (entry != nullptr)
             textSize = Vector2f(entry->GetTextRect().width, entry->GetTextRect().height);
     }
@@ -526,8 +534,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const GUIContent&
     }
 
     if (entry != nullptr && placement.textRect.width != 0.0f && IsGUIClipRectDrawable())
-        if (TextRendering::Font* current = GetCurrentFont())
-            DrawGUIStyleText(*entry, *current, placement.textRect);
+        DrawGUIStyleText(*entry, *current, placement.textRect);
     if (image != nullptr && placement.imageRect.width != 0.0f && IsGUIClipRectDrawable() && clipMaterial != nullptr)
         DrawGUITexture(placement.imageRect, image, ToGUITextureTint(imageTint), clipMaterial, -1);
 

@@ -120,6 +120,10 @@ public:
     // image-only style, empty text or without a font.
     TextRendering::TextMeshGenerator* GetGenerator(GUIState& state, const Rectf& contentRect,
                                                    const GUIContent& content, const ColorRGBAf& color) const;
+    // The same with the current font already found (null: no text).
+    TextRendering::TextMeshGenerator* GetGenerator(GUIState& state, const Rectf& contentRect,
+                                                   const GUIContent& content, const ColorRGBAf& color,
+                                                   TextRendering::Font* current) const;
     // Places an image of imageSize and a text of textSize inside contentRect.
     GUIContentPlacement LayoutContent(const Rectf& contentRect, const Vector2f& imageSize,
                                       const Vector2f& textSize) const;

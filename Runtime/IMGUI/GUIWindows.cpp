@@ -1,6 +1,8 @@
 #include "Runtime/IMGUI/GUIWindows.h"
 
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -105,6 +107,7 @@ void CallGUIWindow(GUIState& state, GUIWindowState& windows, GUIWindow& window)
         g_GUIWindowManagedCalls.drawWindowFrame(state, window, mouseInside, focused);
 
     Vector2f scroll(0.0f, 0.0f);
+    const size_t clipCount = clip.GetCount();
     clip.Push(event, window.rect, scroll, Vector2f(0.0f, 0.0f));
     ControlIDState* previous = state.GetObjectState();
     // BeginObjectState counts the GUI depth up; the window's pass is nested
@@ -119,10 +122,14 @@ void CallGUIWindow(GUIState& state, GUIWindowState& windows, GUIWindow& window)
         settings.showKeyboardFocus = focused ? 1 : 0;
         if (exception != nullptr)
         {
-            const bool handled =
-                g_GUIWindowManagedCalls.endGUIFromException != nullptr && g_GUIWindowManagedCalls.endGUIFromException();
+            const bool handled = g_GUIWindowManagedCalls.endGUIFromException != nullptr &&
+                                 g_GUIWindowManagedCalls.endGUIFromException(exception);
             if (!handled)
                 LogScriptingException(exception, 0, nullptr, true);
+            // Areas the function opened and did not close before it threw
+            // are closed here, down to the window's own.
+            while (clip.GetCount() > clipCount + 1)
+                clip.Pop(event);
         }
     }
     else
@@ -191,6 +198,20 @@ void GUIWindowState::ReleaseHandles()
 void SetGUIWindowManagedCalls(const GUIWindowManagedCalls& calls)
 {
     g_GUIWindowManagedCalls = calls;
+}
+
+void DrawGUIWindowFrame(GUIState& state, const GUIWindow& window, bool isHover, bool on)
+{
+    const GUIStyle* style = static_cast<const GUIStyle*>(GetScriptingNativePtrField(window.style.GetCachedObject()));
+    if (style == nullptr)
+        return;
+    GUIContent& title = GetGUIStaticContent();
+    const uint16_t* text = window.title.text.GetText();
+    const uint16_t* tooltip = window.title.tooltip.GetText();
+    title.text.assign(text, text + window.title.text.GetLength());
+    title.tooltip.assign(tooltip, tooltip + window.title.tooltip.GetLength());
+    title.image = window.title.image;
+    style->DrawContent(state, window.rect, GUIContentToNative(&title), isHover, false, on, false);
 }
 
 GUIWindow* FindFocusedWindow(GUIState& state)

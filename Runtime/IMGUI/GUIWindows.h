@@ -74,18 +74,24 @@ public:
 
 // What windows need of the managed side; the IMGUI module installs the
 // invokers. callWindowDelegate calls GUI.CallWindowDelegate and returns
-// the exception it raised (null for none); endGUIFromException calls
-// GUIUtility.EndGUIFromException (true: the exception was handled there);
-// drawWindowFrame draws a window's frame with its style (repaints only).
+// the exception it raised (null for none); endGUIFromException hands that
+// exception to GUIUtility.EndGUIFromException (true: handled there, not
+// logged); drawWindowFrame draws a window's frame with its style (called on
+// repaints only; DrawGUIWindowFrame is the module's).
 struct GUIWindowManagedCalls
 {
     ScriptingExceptionPtr (*callWindowDelegate)(ScriptingObjectPtr function, int32_t id, int32_t ownerInstanceID,
                                ScriptingObjectPtr skin, int32_t forceRectOnLayout, float width, float height,
                                ScriptingObjectPtr style) = nullptr;
-    bool (*endGUIFromException)() = nullptr;
+    bool (*endGUIFromException)(ScriptingExceptionPtr exception) = nullptr;
     void (*drawWindowFrame)(GUIState& state, const GUIWindow& window, bool isHover, bool on) = nullptr;
 };
 void SetGUIWindowManagedCalls(const GUIWindowManagedCalls& calls);
+
+// The frame of a window: its managed style's native record (the style's
+// first field) draws the title over the window's rectangle, never active and
+// without keyboard focus. Nothing for a style without a record.
+void DrawGUIWindowFrame(GUIState& state, const GUIWindow& window, bool isHover, bool on);
 
 namespace GUIWindows
 {

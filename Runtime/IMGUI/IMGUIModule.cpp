@@ -56,6 +56,11 @@ ScriptingExceptionPtr GUIModuleCallWindowDelegate(ScriptingObjectPtr function, i
     return exception;
 }
 
+bool GUIModuleEndGUIFromException(ScriptingExceptionPtr exception)
+{
+    return ScriptingInvokeGUIUtilityEndGUIFromException(exception);
+}
+
 void GUIModuleInputStep()
 {
     if (s_GUIManager != nullptr)
@@ -595,12 +600,19 @@ void InitializeIMGUIModule()
     calls.removeCapture = &GUIModuleRemoveCapture;
     calls.makeMasterEventCurrent = &GUIModuleMakeMasterEventCurrent;
     SetGUIStateManagedCalls(calls);
-    GUIWindowManagedCalls windowCalls;
-    windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
-    SetGUIWindowManagedCalls(windowCalls);
+    InstallIMGUIWindowCalls();
     CreateGUIStates();
     InstallGUIClipPainting();
     InstallGUIStyleSerialization();
+}
+
+void InstallIMGUIWindowCalls()
+{
+    GUIWindowManagedCalls windowCalls;
+    windowCalls.callWindowDelegate = &GUIModuleCallWindowDelegate;
+    windowCalls.endGUIFromException = &GUIModuleEndGUIFromException;
+    windowCalls.drawWindowFrame = &DrawGUIWindowFrame;
+    SetGUIWindowManagedCalls(windowCalls);
 }
 
 void CleanupIMGUIModule()

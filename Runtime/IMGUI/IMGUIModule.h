@@ -100,6 +100,9 @@ public:
 void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks);
 void InitializeIMGUIModule();
 void CleanupIMGUIModule();
+// The windows' managed calls as the module installs them: the window
+// delegate, the end of a GUI pass after an exception and the frame drawing.
+void InstallIMGUIWindowCalls();
 
 // The manager, or null outside the module's lifetime.
 GUIManager* GetGUIManager();

@@ -3,19 +3,38 @@
 // the end of a pass, boxes keeping control IDs aligned between layout and
 // repaint, buttons clicked by a mouse press and release, text fields cutting
 // to their maximum length, masking secure text and handing the on-screen
-// keyboard from field to field, and the editor's indices, focus and scroll.
+// keyboard from field to field, the editor's indices, focus and scroll, and
+// windows run through the native windows: their frames, dragging and the
+// exceptions of their functions.
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/TextFieldEditor.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
+#include "Runtime/Camera/BlitTestShaders.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace guifunctiontests
 {
@@ -28,11 +47,31 @@ constexpr const char* kGUIFunctionTestAssembly = "GUIFunctionTestScripts.dll";
 VO_MANAGED_CLASS(WindowScript, vo::Object_o, kGUIFunctionTestAssembly, "", vo::kClassPublic,
     STATIC_FIELD(Public, int32_t, s_DrawnID, -1),
     STATIC_FIELD(Public, GUISkin_o*, s_DrawnSkin),
-    STATIC_METHOD(Public, void, DrawWindow, (int32_t id)));
+    STATIC_METHOD(Public, void, DrawWindow, (int32_t id)),
+    STATIC_METHOD(Public, void, DragWholeWindow, (int32_t id)),
+    STATIC_METHOD(Public, void, ThrowInWindow, (int32_t id)),
+    STATIC_METHOD(Public, void, ExitInGroup, (int32_t id)));
 void WindowScript_o::DrawWindow(int32_t id)
 {
     vo_GetStatics()->s_DrawnID = id;
     vo_GetStatics()->s_DrawnSkin = GUI_o::get_skin();
+}
+void WindowScript_o::DragWholeWindow(int32_t)
+{
+    GUI_o::DragWindow();
+}
+void WindowScript_o::ThrowInWindow(int32_t)
+{
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown in a window"));
+}
+// Leaves the pass from inside an area it opened, as a control ending the
+// GUI early does.
+void WindowScript_o::ExitInGroup(int32_t)
+{
+    GUIState& state = *GetGUIState(0);
+    Vector2f scroll(0.0f, 0.0f);
+    state.GetClipState().Push(state.GetCurrentEvent(), Rectf(0, 0, 10, 10), scroll, Vector2f(0, 0));
+    vo::Raise(vo::CreateException(GUIExitException_o::vo_Class(), "leaving the GUI"));
 }
 
 constexpr const char* kGUIPassError = "System.ArgumentException: You can only call GUI functions from inside OnGUI.";
@@ -260,6 +299,175 @@ TEST_F(ManagedGUITest, AWindowFunctionRunsWithTheWindowsSkinWhichIsRestoredAfter
     // A window asks the native windows for its rectangle after this event.
     const Rect_v placed = GUI_o::Window(4, Rect_v{10, 20, 100, 50}, func, vo::StringNew("Title"));
     EXPECT_EQ(placed, (Rect_v{10, 20, 100, 50}));
+}
+
+// ---- Windows through the native windows ------------------------------------------------
+
+struct WindowFrameDraw
+{
+    std::string material;
+    float rect[4];
+};
+std::vector<WindowFrameDraw> g_WindowFrameDraws;
+
+int RecordWindowFrameDraw(Material& material, int, GlobalShaderState&)
+{
+    static FastPropertyName rectName;
+    if (!rectName.IsValid())
+        rectName.Init("_Rect");
+    WindowFrameDraw draw{material.GetShader() != nullptr ? material.GetShader()->GetName() : "", {0, 0, 0, 0}};
+    const ShaderPropertySheet& sheet = material.GetSharedMaterialData()->properties;
+    const int index = sheet.FindPropertyIndex(rectName.index, kShaderPropVector);
+    if (index >= 0)
+        sheet.GetVectorAt(index, draw.rect);
+    g_WindowFrameDraws.push_back(draw);
+    return 0x0D;
+}
+
+// Windows declared by GUI.Window and run by the native windows with the
+// module's calls; backgrounds are recorded as they reach DrawGUITexture
+// through clip materials found by name on a null device.
+class ManagedGUIWindowTest : public ManagedGUITest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedGUITest::SetUp();
+        GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+        m_Device.reset(new GfxDeviceNull(&caps));
+        SetGfxDevice(m_Device.get());
+        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        for (const char* name : {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"})
+            m_Mapper->AddShader(PPtr<Shader>(MakeBlitTestShader(m_Objects, name, 1, true)), name);
+        SetGameManager(kScriptMapper, m_Mapper);
+        SetGUITexturePassApplyFunc(&RecordWindowFrameDraw);
+        g_WindowFrameDraws.clear();
+        InstallIMGUIWindowCalls();
+    }
+    void TearDown() override
+    {
+        SetGUIWindowManagedCalls(GUIWindowManagedCalls());
+        SetGUITexturePassApplyFunc(nullptr);
+        DestroyGUIClipResources();
+        SetGameManager(kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+        SetGfxDevice(nullptr);
+        ManagedGUITest::TearDown();
+    }
+
+    Texture2D* MakeTexture()
+    {
+        Texture2D* texture = static_cast<Texture2D*>(
+            Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(texture);
+        texture->Reset();
+        texture->InitTexture(8, 8, kTexFormatRGBA32, 0);
+        return texture;
+    }
+    static GUI_WindowFunction_o* WindowFunction(const char* method)
+    {
+        return static_cast<GUI_WindowFunction_o*>(vo::DelegateCreate(
+            GUI_WindowFunction_o::vo_Class(), nullptr, vo::ClassGetMethod(WindowScript_o::vo_Class(), method, 1)));
+    }
+    static GUIStyle& NativeStyle(GUIStyle_o* style) { return *static_cast<GUIStyle*>(GetScriptingNativePtrField(style)); }
+
+    // One event as the dispatch runs it for a behaviour in front of no
+    // window: the windows' routing, the OnGUI declaring window 3 at rect
+    // with func, and for layout and repaint the windows' own pass. The
+    // declaration's result.
+    Rect_v WindowEvent(int32_t type, float x, float y, GUI_WindowFunction_o* func, const Rect_v& rect)
+    {
+        BeginEvent(type, x, y);
+        GUIState& state = *GetGUIState(0);
+        GUIClipState& clip = state.GetClipState();
+        BeginWindows(state, false);
+        clip.BeginOnGUI(state.GetCurrentEvent());
+        const Rect_v placed = GUI_o::Window(3, rect, func, vo::StringNew("Title"));
+        clip.EndOnGUI(state.GetCurrentEvent());
+        if (type == 8 || type == 7)
+        {
+            clip.BeginOnGUI(state.GetCurrentEvent());
+            EndWindows(state, false);
+            clip.EndOnGUI(state.GetCurrentEvent());
+        }
+        return placed;
+    }
+
+    std::unique_ptr<GfxDeviceNull> m_Device;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(ManagedGUIWindowTest, AWindowDrawsItsFrameWithTheSkinsWindowStyleOnRepaintOnly)
+{
+    LogCapture log;
+    // Only the on state has a background: the frame shows once the window
+    // is focused.
+    NativeStyle(m_Skin->get_window()).states[kGUIStyleOnNormal].background = MakeTexture()->GetInstanceID();
+    GUI_WindowFunction_o* func = WindowFunction("DrawWindow");
+    const Rect_v rect{10, 20, 100, 50};
+    WindowEvent(8, 0, 0, func, rect);
+    WindowEvent(7, 0, 0, func, rect);
+    EXPECT_TRUE(g_WindowFrameDraws.empty());
+    WindowEvent(0, 30, 30, func, rect);
+    ASSERT_EQ(GetGUIState(0)->GetWindowState()->focusedWindowID, 3);
+    WindowEvent(8, 30, 30, func, rect);
+    EXPECT_TRUE(g_WindowFrameDraws.empty());
+    WindowScript_o::vo_GetStatics()->s_DrawnID = -1;
+    WindowEvent(7, 30, 30, func, rect);
+    ASSERT_EQ(g_WindowFrameDraws.size(), 1u);
+    EXPECT_EQ(g_WindowFrameDraws[0].material, "Hidden/Internal-GUITextureClip");
+    EXPECT_EQ(g_WindowFrameDraws[0].rect[0], 10.0f);
+    EXPECT_EQ(g_WindowFrameDraws[0].rect[1], 20.0f);
+    EXPECT_EQ(g_WindowFrameDraws[0].rect[2], 100.0f);
+    EXPECT_EQ(g_WindowFrameDraws[0].rect[3], 50.0f);
+    // The title went through the one static content; the function ran after.
+    EXPECT_TRUE(GetGUIStaticContent().text == u"Title");
+    EXPECT_EQ(WindowScript_o::vo_GetStatics()->s_DrawnID, 3);
+}
+
+TEST_F(ManagedGUIWindowTest, DragWindowWithoutARectangleDragsByTheWholeWindow)
+{
+    GUI_WindowFunction_o* func = WindowFunction("DragWholeWindow");
+    // The caller keeps what each declaration returns, as scripts do.
+    Rect_v rect{50, 50, 100, 80};
+    rect = WindowEvent(8, 0, 0, func, rect);
+    // The bottom-right corner, far from any title bar.
+    rect = WindowEvent(0, 149, 129, func, rect);
+    EXPECT_EQ(GetGUIState(0)->GetCurrentEvent().GetType(), kGUIEventUsed);
+    EXPECT_NE(GetGUIState(0)->GetHotControl(), 0);
+    rect = WindowEvent(3, 169, 149, func, rect);
+    EXPECT_EQ(rect, (Rect_v{70, 70, 100, 80}));
+    rect = WindowEvent(1, 169, 149, func, rect);
+    EXPECT_EQ(GetGUIState(0)->GetHotControl(), 0);
+    EXPECT_EQ(WindowEvent(8, 169, 149, func, rect), (Rect_v{70, 70, 100, 80}));
+}
+
+TEST_F(ManagedGUIWindowTest, AWindowFunctionsExceptionIsLoggedUnlessItLeavesTheGUI)
+{
+    struct Case
+    {
+        const char* method;
+        const char* message;
+        bool logged;
+    } cases[] = {{"ThrowInWindow", "thrown in a window", true}, {"ExitInGroup", "leaving the GUI", false}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        GUI_WindowFunction_o* func = WindowFunction(c.method);
+        WindowEvent(8, 0, 0, func, Rect_v{0, 0, 100, 100});
+        WindowEvent(7, 0, 0, func, Rect_v{0, 0, 100, 100});
+        EXPECT_EQ(log.Contains(LogType_Exception, c.message), c.logged) << c.method;
+        // Once for each of the two events, or not at all.
+        EXPECT_EQ(log.Count(), c.logged ? 2u : 0u) << c.method;
+        // The window's state is undone, the area the function left open too.
+        EXPECT_EQ(GetGUIState(0)->GetWindowState()->currentWindow, nullptr);
+        EXPECT_EQ(GetGUIState(0)->GetObjectState(), &m_Ids);
+        EXPECT_EQ(GetGUIState(0)->GetClipState().GetCount(), 0u);
+    }
 }
 
 // ---- TextFieldEditor ------------------------------------------------------------------
