@@ -28,6 +28,10 @@
 
 class Camera;
 class CullResults;
+namespace vo
+{
+struct MethodInfo;
+}
 struct CameraCullRequest;
 struct CameraCullingParameters;
 struct CullingParameters;
@@ -376,6 +380,11 @@ public:
     bool FillCullingParameters(CameraCullingParameters& parameters) const;
     // "OnPreCull" and the managed pre-cull callback; whether culling goes on.
     bool OnPreCullCallbacks(const CameraCullRequest& request);
+    // Calls the managed camera callback method (one of the core table's
+    // Camera.FireOn* rows, read only while a scripting runtime exists) with
+    // this camera's wrapper; nothing for a null method. What the call raises
+    // is logged with the camera.
+    void InvokeManagedCameraCallback(const vo::MethodInfo* method);
     // The six planes of matrix (left, right, bottom, top, near, far); with an
     // implicit world-to-camera matrix (or exactNearFar) the near and far ones
     // from the position and view axis. Returns the base distance of the

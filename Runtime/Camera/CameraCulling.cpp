@@ -323,17 +323,7 @@ bool Camera::OnPreCullCallbacks(const CameraCullRequest& request)
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(kOnPreCull, nullptr);
     if (GetMonoManager() != nullptr)
-    {
-        if (ScriptingMethodPtr method = GetCoreScriptingClasses().cameraFireOnPreCull)
-        {
-            ScriptingMethodCall call(method);
-            call.Arguments().AddObject(ScriptingWrapperForInstanceID(GetInstanceID()));
-            call.SetLogContext(int32_t(GetInstanceID()));
-            call.SetLogExceptions(true);
-            ScriptingExceptionPtr exception = nullptr;
-            call.Invoke(&exception);
-        }
-    }
+        InvokeManagedCameraCallback(GetCoreScriptingClasses().cameraFireOnPreCull);
 
     GameObject* gameObject = GetGameObjectPtr();
     if ((gameObject == nullptr || !gameObject->IsActive() || !GetEnabled()) && (request.flags & kCameraCullExplicit) == 0)
@@ -341,6 +331,18 @@ bool Camera::OnPreCullCallbacks(const CameraCullRequest& request)
     if (manager != nullptr && manager->GetCurrentCameraID() != currentBefore)
         manager->SetCurrentCameraID(currentBefore, manager->GetCurrentStackState());
     return true;
+}
+
+void Camera::InvokeManagedCameraCallback(ScriptingMethodPtr method)
+{
+    if (method == nullptr)
+        return;
+    ScriptingMethodCall call(method);
+    call.Arguments().AddObject(ScriptingWrapperForInstanceID(GetInstanceID()));
+    call.SetLogContext(int32_t(GetInstanceID()));
+    call.SetLogExceptions(true);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }
 
 void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, bool sendCallbacks)

@@ -1,8 +1,8 @@
 // The managed Camera against the engine's camera: properties set on one side
 // read on the other, the main camera and the camera lists, the conversions
 // against values worked by hand and against glm, the frustum corners, an
-// explicit render with a replacement shader, and the pre-cull slot fired by
-// a real cull.
+// explicit render with a replacement shader, and the three callback slots
+// fired by a real cull and render.
 #include "Runtime/Camera/Camera.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -11,11 +11,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraScriptingTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -310,24 +312,55 @@ void ManagedCameraCountClear(uint32_t, const ColorRGBAf&, float, uint32_t, Globa
     g_ManagedCameraClearViewport = GetGfxDevice()->GetViewport();
 }
 
-int g_ManagedCameraPreCulls = 0;
-Camera_o* g_ManagedCameraPreCulled = nullptr;
+// The slots' handlers record what they heard ("other" for a camera that is
+// not the rendered one). The pre-cull handler removes the second pre-cull
+// subscriber and adds the post-render handler while its slot runs.
+std::vector<std::string> g_ManagedCameraHeard;
+Camera_o* g_ManagedCameraRendered = nullptr;
+Camera_CameraCallback_o* g_ManagedCameraRemoved = nullptr;
 struct ManagedCameraListener_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
+Camera_CameraCallback_o* ManagedCameraListener(const char* name);
+void ManagedCameraHeard(const char* name, Camera_o* camera)
+{
+    g_ManagedCameraHeard.push_back(camera == g_ManagedCameraRendered ? name : std::string(name) + " other");
+}
 void ManagedCameraListener_OnPreCull(Camera_o* camera)
 {
-    ++g_ManagedCameraPreCulls;
-    g_ManagedCameraPreCulled = camera;
+    ManagedCameraHeard("pre-cull", camera);
+    Camera_remove_onPreCull(g_ManagedCameraRemoved);
+    Camera_add_onPostRender(ManagedCameraListener("OnPostRender"));
 }
-#define MANAGEDCAMERALISTENER_METHODS(METHOD) \
-    METHOD(OnPreCull, ManagedCameraListener_OnPreCull, vo::kMethodPublic | vo::kMethodStatic)
+void ManagedCameraListener_Removed(Camera_o* camera)
+{
+    ManagedCameraHeard("removed", camera);
+}
+void ManagedCameraListener_OnPreRender(Camera_o* camera)
+{
+    ManagedCameraHeard("pre-render", camera);
+}
+void ManagedCameraListener_OnPostRender(Camera_o* camera)
+{
+    ManagedCameraHeard("post-render", camera);
+}
+#define MANAGEDCAMERALISTENER_METHODS(METHOD)                                                 \
+    METHOD(OnPreCull, ManagedCameraListener_OnPreCull, vo::kMethodPublic | vo::kMethodStatic)     \
+    METHOD(Removed, ManagedCameraListener_Removed, vo::kMethodPublic | vo::kMethodStatic)         \
+    METHOD(OnPreRender, ManagedCameraListener_OnPreRender, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(OnPostRender, ManagedCameraListener_OnPostRender, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(ManagedCameraListener_o, vo::NoStatics, "CameraManagedTests.dll", "Tests", "ManagedCameraListener",
                 vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, MANAGEDCAMERALISTENER_METHODS, nullptr)
 #undef MANAGEDCAMERALISTENER_METHODS
 
-TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFiresThePreCullSlot)
+Camera_CameraCallback_o* ManagedCameraListener(const char* name)
+{
+    return static_cast<Camera_CameraCallback_o*>(vo::DelegateCreate(
+        Camera_CameraCallback_o::vo_Class(), nullptr, vo::ClassGetMethod(ManagedCameraListener_o::vo_Class(), name, -1)));
+}
+
+TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFiresTheThreeSlots)
 {
     GfxDeviceNull inner;
     GfxDeviceRecording device(inner);
@@ -337,21 +370,44 @@ TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFir
     hooks.clearRenderTarget = &ManagedCameraCountClear;
     SetCameraRenderHooks(&hooks);
     g_ManagedCameraClears = 0;
-    g_ManagedCameraPreCulls = 0;
+    g_ManagedCameraHeard.clear();
 
     Camera* camera = MakeCamera();
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
-    auto* listener = static_cast<Camera_CameraCallback_o*>(vo::DelegateCreate(
-        Camera_CameraCallback_o::vo_Class(), nullptr,
-        vo::ClassGetMethod(ManagedCameraListener_o::vo_Class(), "OnPreCull", -1)));
-    Camera_add_onPreCull(listener);
-    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
-    Camera_remove_onPreCull(listener);
+    g_ManagedCameraRendered = Managed(camera);
+    g_ManagedCameraRemoved = ManagedCameraListener("Removed");
+    Camera_add_onPreCull(ManagedCameraListener("OnPreCull"));
+    Camera_add_onPreCull(g_ManagedCameraRemoved);
+    Camera_add_onPreRender(ManagedCameraListener("OnPreRender"));
 
+    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
     EXPECT_EQ(g_ManagedCameraClears, 1);
     EXPECT_EQ(g_ManagedCameraClearViewport, (RectInt{320, 568, 320, 568}));
-    EXPECT_EQ(g_ManagedCameraPreCulls, 1);
-    EXPECT_EQ(g_ManagedCameraPreCulled, Managed(camera));
+    // The running pre-cull invocation keeps its list, so the removed
+    // subscriber hears this render; the post-render handler added meanwhile
+    // hears it too.
+    EXPECT_EQ(g_ManagedCameraHeard,
+              (std::vector<std::string>{"pre-cull", "removed", "pre-render", "post-render"}));
+
+    // A render without script callbacks fires neither render slot.
+    g_ManagedCameraHeard.clear();
+    CullResults results;
+    camera->RenderCulled(results, GetDefaultPassContext(), nullptr,
+                         kCameraRenderSetViewport | kCameraRenderNoScriptCallbacks,
+                         &Camera::DefaultPerformRenderFunction::Instance(), nullptr);
+    EXPECT_EQ(g_ManagedCameraClears, 2);
+    EXPECT_TRUE(g_ManagedCameraHeard.empty());
+
+    // The next render: the removal held, and the post-render handler was
+    // added once more by the pre-cull handler.
+    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
+    EXPECT_EQ(g_ManagedCameraHeard,
+              (std::vector<std::string>{"pre-cull", "pre-render", "post-render", "post-render"}));
+
+    auto* statics = VO_STATICS_OF(Camera_o, Camera_Statics);
+    statics->onPreCull = statics->onPreRender = statics->onPostRender = nullptr;
+    g_ManagedCameraRemoved = nullptr;
+    g_ManagedCameraRendered = nullptr;
     SetCameraRenderHooks(&saved);
     SetGfxDevice(nullptr);
 }

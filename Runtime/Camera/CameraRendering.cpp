@@ -21,6 +21,8 @@
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
@@ -340,6 +342,8 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
             scene->SetPreventAddRemoveRenderer(false);
         if (m_CurrentTargetTexture != targetBefore)
             ApplyViewport();
+        if (GetMonoManager() != nullptr)
+            InvokeManagedCameraCallback(GetCoreScriptingClasses().cameraFireOnPreRender);
     }
     if (!IsValidToRender())
     {
@@ -500,6 +504,8 @@ void Camera::DoRender(CullResults& results, GlobalShaderState& context, uint32_t
     {
         if (GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kOnPostRender, nullptr);
+        if (GetMonoManager() != nullptr)
+            InvokeManagedCameraCallback(GetCoreScriptingClasses().cameraFireOnPostRender);
     }
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetOddNegativeScale(false);

@@ -29,7 +29,8 @@ enum CameraRenderFlags : uint32_t
     kCameraRenderSetViewport = 1u << 2,
     // Do not save and restore the device state around an explicit render.
     kCameraRenderNoStateRestore = 1u << 4,
-    // No per-camera script callbacks (OnPreRender, OnPostRender, GUI layer).
+    // No per-camera script callbacks (OnPreRender, OnPostRender and the
+    // managed pre-render and post-render slots, GUI layer).
     kCameraRenderNoScriptCallbacks = 1u << 6
 };
 

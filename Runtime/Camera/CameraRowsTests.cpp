@@ -432,26 +432,49 @@ TEST_F(CameraRowsTest, LineSettersTakeTheirOwnParametersAndLogWithTheInstance)
     EXPECT_FALSE(line->GetUseWorldSpace());
 }
 
+// The render settings' fog setters stand in for the scene's: each counts
+// its calls and stores into the test's record.
 RenderSettingsLighting s_CameraRowsFog;
-TEST_F(CameraRowsTest, FogRowsReadAndWriteTheCurrentRenderSettings)
+int s_CameraRowsFogSets = 0;
+TEST_F(CameraRowsTest, FogRowsReadTheCurrentRenderSettingsAndWriteThroughTheirSetters)
 {
     s_CameraRowsFog = RenderSettingsLighting();
     s_CameraRowsFog.fogMode = 1;
     s_CameraRowsFog.linearFogStart = 4;
     s_CameraRowsFog.linearFogEnd = 40;
+    s_CameraRowsFogSets = 0;
     SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* { return &s_CameraRowsFog; });
     const float colour[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    // Without the setters nothing is kept, even with a record to write.
     CameraRowNative<void (*)(const float*)>("DorodEngine.RenderSettings::INTERNAL_set_fogColor")(colour);
+    CameraRowNative<void (*)(float)>("DorodEngine.RenderSettings::set_fogDensity")(0.25f);
+    EXPECT_EQ(s_CameraRowsFog.fogColor, RenderSettingsLighting().fogColor);
+    EXPECT_EQ(s_CameraRowsFog.fogDensity, RenderSettingsLighting().fogDensity);
+
+    RenderSettingsFogSetters setters;
+    setters.setFogColor = [](const ColorRGBAf& color) {
+        ++s_CameraRowsFogSets;
+        s_CameraRowsFog.fogColor = color;
+    };
+    setters.setFogDensity = [](float density) {
+        ++s_CameraRowsFogSets;
+        s_CameraRowsFog.fogDensity = density;
+    };
+    SetRenderSettingsFogSetters(setters);
+    CameraRowNative<void (*)(const float*)>("DorodEngine.RenderSettings::INTERNAL_set_fogColor")(colour);
+    EXPECT_EQ(s_CameraRowsFogSets, 1);
     EXPECT_EQ(s_CameraRowsFog.fogColor, ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
     float back[4] = {};
     CameraRowNative<void (*)(float*)>("DorodEngine.RenderSettings::INTERNAL_get_fogColor")(back);
     EXPECT_EQ(back[0], 0.1f);
     EXPECT_EQ(back[3], 0.4f);
     CameraRowNative<void (*)(float)>("DorodEngine.RenderSettings::set_fogDensity")(0.25f);
+    EXPECT_EQ(s_CameraRowsFogSets, 2);
     EXPECT_EQ(CameraRowNative<float (*)()>("DorodEngine.RenderSettings::get_fogDensity")(), 0.25f);
     EXPECT_EQ(CameraRowNative<int32_t (*)()>("DorodEngine.RenderSettings::get_fogMode")(), 1);
     EXPECT_EQ(CameraRowNative<float (*)()>("DorodEngine.RenderSettings::get_fogStartDistance")(), 4.0f);
     EXPECT_EQ(CameraRowNative<float (*)()>("DorodEngine.RenderSettings::get_fogEndDistance")(), 40.0f);
+    SetRenderSettingsFogSetters(RenderSettingsFogSetters());
     SetRenderSettingsLightingStore(nullptr);
 }
 int s_CameraRowsColorSpace = 1;

@@ -28,6 +28,7 @@ dynamic_array<SharedLightData*>& ActiveLightRegistry()
 }
 
 RenderSettingsLightingStore* s_LightingStore = nullptr;
+RenderSettingsFogSetters s_FogSetters;
 ShadowMapServices s_ShadowMapServices;
 SceneLightingDataSource* s_SceneLightingSource = nullptr;
 
@@ -492,6 +493,16 @@ void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store)
 RenderSettingsLighting* GetRenderSettingsLightingWritable()
 {
     return s_LightingStore != nullptr ? s_LightingStore() : nullptr;
+}
+
+void SetRenderSettingsFogSetters(const RenderSettingsFogSetters& setters)
+{
+    s_FogSetters = setters;
+}
+
+const RenderSettingsFogSetters& GetRenderSettingsFogSetters()
+{
+    return s_FogSetters;
 }
 
 RenderSettingsLighting GetRenderSettingsLighting()

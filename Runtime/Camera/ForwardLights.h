@@ -247,8 +247,19 @@ struct RenderSettingsLighting
 typedef RenderSettingsLighting* RenderSettingsLightingStore();
 void SetRenderSettingsLightingStore(RenderSettingsLightingStore* store);
 RenderSettingsLighting GetRenderSettingsLighting();
-// The current render settings' record to change (scripts' fog), or null.
+// The current render settings' record to change, or null.
 RenderSettingsLighting* GetRenderSettingsLightingWritable();
+// How scripts change the fog: the current render settings' setters, which
+// store the value and apply the fog at once. The render settings' class
+// installs them with the store (null entries uninstall); without them, or
+// while no scene's render settings are current, a change is not kept.
+struct RenderSettingsFogSetters
+{
+    void (*setFogColor)(const ColorRGBAf& color) = nullptr;
+    void (*setFogDensity)(float density) = nullptr;
+};
+void SetRenderSettingsFogSetters(const RenderSettingsFogSetters& setters);
+const RenderSettingsFogSetters& GetRenderSettingsFogSetters();
 
 // Writes "dorod_FogStart", "dorod_FogEnd", "dorod_FogDensity",
 // "dorod_FogParams" and "dorod_FogColor" (linearised in linear space).

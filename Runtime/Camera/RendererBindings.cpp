@@ -215,10 +215,10 @@ void RenderSettings_CUSTOM_INTERNAL_get_fogColor(float* color)
 
 void RenderSettings_CUSTOM_INTERNAL_set_fogColor(const float* color)
 {
-    // The scene's render settings keep the change; without them there is
-    // nothing to change.
-    if (RenderSettingsLighting* values = GetRenderSettingsLightingWritable())
-        values->fogColor = ColorRGBAf(color[0], color[1], color[2], color[3]);
+    // The scene's render settings keep the change and apply it; without
+    // them there is nothing to change.
+    if (auto set = GetRenderSettingsFogSetters().setFogColor)
+        set(ColorRGBAf(color[0], color[1], color[2], color[3]));
 }
 
 float RenderSettings_CUSTOM_get_fogDensity()
@@ -228,8 +228,8 @@ float RenderSettings_CUSTOM_get_fogDensity()
 
 void RenderSettings_CUSTOM_set_fogDensity(float value)
 {
-    if (RenderSettingsLighting* values = GetRenderSettingsLightingWritable())
-        values->fogDensity = value;
+    if (auto set = GetRenderSettingsFogSetters().setFogDensity)
+        set(value);
 }
 
 float RenderSettings_CUSTOM_get_fogStartDistance()

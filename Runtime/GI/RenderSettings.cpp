@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Texture.h"
@@ -44,6 +46,18 @@ RenderSettingsLighting* CurrentSceneLighting()
 {
     RenderSettings* settings = GetRenderSettings();
     return settings != nullptr ? &settings->GetLighting() : nullptr;
+}
+
+void SetCurrentFogColor(const ColorRGBAf& color)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetFogColor(color);
+}
+
+void SetCurrentFogDensity(float density)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetFogDensity(density);
 }
 
 float NotNegative(float value, float fallback)
@@ -146,6 +160,25 @@ void RenderSettings::CheckConsistency()
     m_Lighting.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
 }
 
+void RenderSettings::SetFogColor(const ColorRGBAf& color)
+{
+    m_Lighting.fogColor = color;
+    ApplyFog();
+}
+
+void RenderSettings::SetFogDensity(float density)
+{
+    m_Lighting.fogDensity = density;
+    ApplyFog();
+}
+
+void RenderSettings::ApplyFog() const
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && GetRenderSettings() == this)
+        ApplyFogValues(*device, m_Lighting, GetActiveColorSpace() == kLinearColorSpace);
+}
+
 void RenderSettings::SetSkyboxMaterial(PPtr<Material> material)
 {
     m_SkyboxMaterial = material;
@@ -201,6 +234,10 @@ void RenderSettings::InitializeClass()
 {
     CreateReflectionProbes();
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
+    RenderSettingsFogSetters fogSetters;
+    fogSetters.setFogColor = &SetCurrentFogColor;
+    fogSetters.setFogDensity = &SetCurrentFogDensity;
+    SetRenderSettingsFogSetters(fogSetters);
     InstallLightmapSettingsSource(true);
     InstallSceneSkybox(true);
     SetDefaultReflectionSource(&SceneDefaultReflection);
@@ -215,6 +252,7 @@ void RenderSettings::PostInitializeClass()
 void RenderSettings::CleanupClass()
 {
     SetRenderSettingsLightingStore(nullptr);
+    SetRenderSettingsFogSetters(RenderSettingsFogSetters());
     InstallLightmapSettingsSource(false);
     InstallSceneSkybox(false);
     SetDefaultReflectionSource(nullptr);

@@ -25,8 +25,9 @@ public:
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread. Initialisation installs the lighting
-    // store that answers the current scene's values and the lightmap
-    // settings' scene-lighting source.
+    // store that answers the current scene's values, the fog setters
+    // scripts reach them through, and the lightmap settings' scene-lighting
+    // source.
     static void InitializeClass();
     static void PostInitializeClass();
     static void CleanupClass();
@@ -40,6 +41,11 @@ public:
     // the skybox material).
     RenderSettingsLighting& GetLighting() { return m_Lighting; }
     const RenderSettingsLighting& GetLighting() const { return m_Lighting; }
+
+    // Store the value; when these are the current scene's settings and a
+    // graphics device exists, the device's fog values are updated at once.
+    void SetFogColor(const ColorRGBAf& color);
+    void SetFogDensity(float density);
 
     PPtr<Material> GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     void SetSkyboxMaterial(PPtr<Material> material);
@@ -59,6 +65,8 @@ public:
     PPtr<Light> GetSun() const { return m_Sun; }
 
 private:
+    void ApplyFog() const;
+
     RenderSettingsLighting m_Lighting;
     PPtr<Material> m_SkyboxMaterial;
     float m_HaloStrength;

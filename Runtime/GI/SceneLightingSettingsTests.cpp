@@ -1,11 +1,14 @@
 // The scene's render and lightmap settings: their defaults (a scene without
 // fog, lights, probes or lightmaps), their stored forms through both
 // readers, validation, and how the current scene's values reach the render
-// loops and scripts.
+// loops and scripts (the fog setters applying the fog at once).
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -124,6 +127,62 @@ TEST_F(SceneLightingSettingsTest, TheCurrentScenesRenderSettingsAreWhatTheLoopsR
     ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
     EXPECT_FALSE(GetRenderSettingsLighting().fog);
     DestroySingleObject(settings);
+}
+
+Vector4f SceneLightingBuiltinVector(GfxDevice& device, const char* name)
+{
+    if (!BuiltinShaderParamNames::IsInitialized())
+        BuiltinShaderParamNames::Initialize();
+    int id = -1;
+    EXPECT_TRUE(BuiltinShaderParamNames::FindVector(name, id)) << name;
+    return id >= 0 ? device.GetBuiltinParamValues().vectors[id] : Vector4f(-1, -1, -1, -1);
+}
+
+TEST_F(SceneLightingSettingsTest, FogSettersStoreAndApplyTheCurrentScenesFog)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    RenderSettings* current = static_cast<RenderSettings*>(
+        Object::Produce(TypeOf<RenderSettings>(), TypeOf<RenderSettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+    RenderSettings* other = static_cast<RenderSettings*>(
+        Object::Produce(TypeOf<RenderSettings>(), TypeOf<RenderSettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(other, nullptr);
+    current->GetLighting().fog = true;
+    other->GetLighting().fog = true;
+
+    // Without current settings the scripts' setters keep nothing.
+    const RenderSettingsFogSetters& setters = GetRenderSettingsFogSetters();
+    ASSERT_NE(setters.setFogColor, nullptr);
+    ASSERT_NE(setters.setFogDensity, nullptr);
+    setters.setFogDensity(0.5f);
+    EXPECT_EQ(current->GetLighting().fogDensity, 0.01f);
+    EXPECT_EQ(SceneLightingBuiltinVector(device, "dorod_FogDensity").x, 0.0f);
+
+    ASSERT_TRUE(SetGameManager(kRenderSettings, current));
+    setters.setFogColor(ColorRGBAf(1, 0, 0, 0.25f));
+    setters.setFogDensity(0.5f);
+    EXPECT_EQ(current->GetLighting().fogColor, ColorRGBAf(1, 0, 0, 0.25f));
+    EXPECT_EQ(current->GetLighting().fogDensity, 0.5f);
+    const Vector4f colour = SceneLightingBuiltinVector(device, "dorod_FogColor");
+    EXPECT_EQ(colour.x, 1.0f);
+    EXPECT_EQ(colour.y, 0.0f);
+    EXPECT_EQ(colour.w, 0.25f);
+    EXPECT_EQ(SceneLightingBuiltinVector(device, "dorod_FogDensity").x, 0.5f) << "applied at once";
+
+    // Settings that are not the current scene's store the value and leave
+    // the device alone.
+    other->SetFogDensity(0.75f);
+    other->SetFogColor(ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(other->GetLighting().fogDensity, 0.75f);
+    EXPECT_EQ(other->GetLighting().fogColor, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(SceneLightingBuiltinVector(device, "dorod_FogDensity").x, 0.5f);
+    EXPECT_EQ(SceneLightingBuiltinVector(device, "dorod_FogColor").x, 1.0f);
+
+    ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
+    SetGfxDevice(nullptr);
+    DestroySingleObject(current);
+    DestroySingleObject(other);
 }
 
 TEST_F(SceneLightingSettingsTest, LightmapSettingsDefaultsStoredFormAndTheLoopsView)
