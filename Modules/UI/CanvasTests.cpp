@@ -603,7 +603,7 @@ TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
         ShaderAssetWriter::ShaderDescription description;
         std::string error;
         ASSERT_TRUE(ShaderAssetWriter::ReadShaderDescription(
-            std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/") + name, description, &error))
+            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/") + name, description, &error))
             << error;
         ASSERT_EQ(description.subShaders.size(), 1u);
         const auto& variants = description.subShaders[0].passes.at(0).variants;
@@ -727,7 +727,7 @@ TEST_F(CanvasTest, OverlaysDrawPerDisplayInSortingOrderAfterOneStencilClear)
         static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
     m_Other.push_back(shader->GetInstanceID());
     ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-        std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader"), *shader));
+        std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
     Material* material = Material::CreateMaterial(shader, 0);
     ASSERT_NE(material, nullptr);
     m_Other.push_back(material->GetInstanceID());
