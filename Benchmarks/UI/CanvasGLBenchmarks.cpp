@@ -104,7 +104,7 @@ void BM_CanvasFrameVsPerElementDraws_GLES(benchmark::State& state)
     SetScreenManager(&screen);
     InitializeJobSystem(2);
     Shader* shader = CanvasGLBenchProduce<Shader>();
-    if (!ShaderAssetWriter::LoadShaderFromDescription(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader",
+    if (!ShaderAssetWriter::LoadShaderFromDescription(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader",
                                                       *shader) ||
         !shader->IsSupported())
     {

@@ -4,7 +4,8 @@
 // and out-of-range refusals that leave every list as it was); every canvas
 // native under its name, the receiver check, the canvas getters' sorting
 // walk and sixteen-bit order, and the rect-transform utilities against
-// hand-worked points.
+// hand-worked points; the default UI materials taken from a render
+// pipeline asset when it has them.
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -12,14 +13,23 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -546,5 +556,100 @@ TEST_F(CanvasNativesTest, PixelAdjustmentSnapsToTheScaledPixelGridOfPixelPerfect
     EXPECT_EQ(none.y, 0.0f);
     EXPECT_EQ(none.width, 0.0f);
     EXPECT_EQ(none.height, 0.0f);
+}
+
+// A render pipeline asset with UI materials of its own; null until a test
+// gives them.
+Material* g_PipelineUIMaterial = nullptr;
+Material* g_PipelineETC1Material = nullptr;
+
+struct CanvasPipelineAsset_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+vo::Vo2ZozObject* CanvasPipelineAsset_GetDefaultUIMaterial(CanvasPipelineAsset_o*)
+{
+    return GetOrCreateScriptingWrapper(g_PipelineUIMaterial);
+}
+vo::Vo2ZozObject* CanvasPipelineAsset_GetDefaultUIETC1SupportedMaterial(CanvasPipelineAsset_o*)
+{
+    return GetOrCreateScriptingWrapper(g_PipelineETC1Material);
+}
+#define CANVASPIPELINEASSET_METHODS(METHOD)                                                                  \
+    METHOD(GetDefaultUIMaterial, CanvasPipelineAsset_GetDefaultUIMaterial, vo::kMethodPublic)              \
+    METHOD(GetDefaultUIETC1SupportedMaterial, CanvasPipelineAsset_GetDefaultUIETC1SupportedMaterial,         \
+           vo::kMethodPublic)
+VO_DEFINE_CLASS(CanvasPipelineAsset_o, vo::NoStatics, "CanvasPipelineTests.dll", "CanvasPipelineTests", "UIAsset",
+                MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, CANVASPIPELINEASSET_METHODS, nullptr)
+
+class CanvasPipelineMaterialsTest : public EngineScriptingTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineScripting("CanvasPipelineTests.dll", &RegisterAssembly); }
+    static ScriptingAssemblyPtr RegisterAssembly()
+    {
+        vo::RegisterClass(CanvasPipelineAsset_o::vo_Class());
+        return CanvasPipelineAsset_o::vo_Class()->image;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_Manager, nullptr);
+        m_Settings = Own(static_cast<GraphicsSettings*>(Object::Produce(
+            TypeOf<GraphicsSettings>(), TypeOf<GraphicsSettings>(), kInstanceIDNone, kMemBaseObject,
+            kCreateObjectDefault)));
+        SetGameManager(kGraphicsSettingsManager, m_Settings);
+    }
+    void TearDown() override
+    {
+        g_PipelineUIMaterial = g_PipelineETC1Material = nullptr;
+        SetGameManager(kScriptMapper, nullptr);
+        SetGameManager(kGraphicsSettingsManager, nullptr);
+        EngineScriptingTest::TearDown();
+    }
+    Material* NewMaterial() { return Own(Material::CreateMaterial(nullptr, 0)); }
+
+    GraphicsSettings* m_Settings = nullptr;
+};
+
+// The pipeline's materials win while it gives them; without them (or
+// without the asset) the canvas' own shared materials come back.
+TEST_F(CanvasPipelineMaterialsTest, ThePipelinesUIMaterialsComeFirst)
+{
+    ScriptMapper* mapper = Own(static_cast<ScriptMapper*>(
+        Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    for (const char* name : {"UI/Default", "UI/DefaultETC1"})
+        mapper->AddShader(PPtr<Shader>(Own(static_cast<Shader*>(Object::Produce(
+                              TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)))),
+                          name);
+    ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
+    Material* ownDefault = UI::GetDefaultCanvasMaterial();
+    Material* ownETC1 = UI::GetETC1SupportedCanvasMaterial();
+    ASSERT_NE(ownDefault, nullptr);
+    ASSERT_NE(ownETC1, nullptr);
+    EXPECT_STREQ(ownDefault->GetName(), "Default UI Material");
+    EXPECT_STREQ(ownETC1->GetName(), "ETC1 Supported UI Material");
+
+    GameObject& go = *Own(&CreateGameObject("pipeline", "Transform", nullptr));
+    core::string error;
+    MonoBehaviour* asset = static_cast<MonoBehaviour*>(
+        AddComponentByType(go, TypeOf<MonoBehaviour>(), CanvasPipelineAsset_o::vo_Class(), &error));
+    ASSERT_NE(asset, nullptr) << error.c_str();
+    ASSERT_NE(GetLiveScriptInstance(*asset), nullptr);
+    m_Settings->SetCustomRenderPipeline(PPtr<MonoBehaviour>(asset));
+
+    // An asset that answers null leaves the canvas' own.
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), ownDefault);
+    EXPECT_EQ(UI::GetETC1SupportedCanvasMaterial(), ownETC1);
+    g_PipelineUIMaterial = NewMaterial();
+    g_PipelineETC1Material = NewMaterial();
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), g_PipelineUIMaterial);
+    EXPECT_EQ(UI::GetETC1SupportedCanvasMaterial(), g_PipelineETC1Material);
+
+    // The asset gone: the shared ones again, not made anew.
+    m_Settings->SetCustomRenderPipeline(PPtr<MonoBehaviour>());
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), ownDefault);
+    EXPECT_EQ(UI::GetETC1SupportedCanvasMaterial(), ownETC1);
+    Own(ownDefault);
+    Own(ownETC1);
 }
 } // namespace

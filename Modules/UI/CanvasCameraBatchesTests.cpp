@@ -1,7 +1,8 @@
 // Camera and world canvases reach their cameras' culling and drawing as
 // canvas batch renderers: each enabled camera draws every world canvas (in
 // the canvases' sorting order) and its own camera canvas from the canvas'
-// buffers; a disabled camera draws none.
+// buffers; a disabled camera draws none. An explicit render of one camera
+// updates the canvases itself and culls in those that camera shows.
 #include "Modules/UI/CanvasCameraBatches.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -13,13 +14,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -178,5 +182,103 @@ TEST_F(CanvasCameraBatchesTest, EachEnabledCameraDrawsTheWorldCanvasesInTheirOrd
     GetRendererScene().ClearIntermediateRenderers(0);
     GetRendererScene().SetCameraIntermediateRenderers(nullptr);
     EXPECT_EQ(GetRendererScene().GetIntermediateCount(), 0u);
+}
+
+// What an explicit render's culling saw: the index buffers of the canvas
+// batch nodes, and whether each drew its entries on the recording device.
+struct ExplicitRenderCull
+{
+    GfxDeviceRecording* device = nullptr;
+    std::vector<const GfxBuffer*> canvases;
+    size_t draws = 0, entries = 0;
+};
+ExplicitRenderCull g_ExplicitCull;
+int g_ExplicitWillRenderCalls = 0;
+
+void CountExplicitWillRender()
+{
+    ++g_ExplicitWillRenderCalls;
+}
+
+void CullAndDrawTheCanvasNodes(Camera& camera, CullResults& results, InstanceID shader, const char* tag)
+{
+    camera.StandaloneCull(shader, tag, results);
+    results.WaitForJobs();
+    SharedRenderData* shared = results.GetSharedRenderData();
+    for (int32_t i = 0; shared != nullptr && i < shared->nodeQueue.nodeCount; ++i)
+    {
+        const RenderNode& node = shared->nodeQueue[size_t(i)];
+        if (node.drawCallback != &CanvasBatchIntermediateRenderer::DrawNode)
+            continue;
+        const auto* data = static_cast<const CanvasBatchNodeData*>(node.rendererData);
+        g_ExplicitCull.canvases.push_back(data->indexBuffer);
+        g_ExplicitCull.device->ClearLog();
+        node.drawCallback(*g_ExplicitCull.device, node, 0);
+        for (const std::string& line : g_ExplicitCull.device->GetLog())
+            g_ExplicitCull.draws += line.rfind("DrawBuffers(", 0) == 0 ? 1 : 0;
+        g_ExplicitCull.entries += size_t(data->entryCount);
+    }
+}
+
+// A script's render of one camera, with nothing updated before it: the
+// render runs the canvas updates (the will-render call once), then hands
+// the world canvas and that camera's own canvas to it alone. A camera of
+// kind 4 runs none of it.
+TEST_F(CanvasCameraBatchesTest, AnExplicitRenderUpdatesTheCanvasesAndCullsInThoseOfItsCamera)
+{
+    MakeAssets();
+    std::vector<Camera*> cameras;
+    for (const char* name : {"first", "second"})
+    {
+        GameObject& go = Root(name, "Camera");
+        go.QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+        cameras.push_back(go.QueryComponent<Camera>());
+    }
+    Canvas* world = QuadCanvas("world", kWorldSpace, 0);
+    Canvas* own = QuadCanvas("own", kScreenSpaceCamera, 0);
+    own->SetCamera(cameras[1]->GetInstanceID());
+    ASSERT_EQ(world->GetBatchData().indexBuffer, nullptr);
+
+    const CameraRenderHooks saved = GetCameraRenderHooks();
+    CameraRenderHooks hooks = saved;
+    hooks.cull = &CullAndDrawTheCanvasNodes;
+    SetCameraRenderHooks(&hooks);
+    CanvasManager::SetWillRenderCall(&CountExplicitWillRender);
+    FastPropertyName zTest;
+    zTest.Init("dorod_GUIZTestMode");
+    GetGlobalShaderPropertySheet().SetFloat(zTest.index, 0, 8.0f);
+
+    const auto Render = [&](Camera& camera) {
+        g_ExplicitCull = ExplicitRenderCull{};
+        g_ExplicitCull.device = &m_Device;
+        g_ExplicitWillRenderCalls = 0;
+        camera.Render(kCameraRenderSetViewport, kInstanceIDNone, "");
+        GetRendererScene().ClearIntermediateRenderers(0);
+        return g_ExplicitCull.canvases;
+    };
+    const std::vector<const GfxBuffer*> second = Render(*cameras[1]);
+    EXPECT_EQ(g_ExplicitWillRenderCalls, 1);
+    ASSERT_NE(world->GetBatchData().indexBuffer, nullptr);
+    ASSERT_NE(own->GetBatchData().indexBuffer, nullptr);
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_NE(std::find(second.begin(), second.end(), world->GetBatchData().indexBuffer), second.end());
+    EXPECT_NE(std::find(second.begin(), second.end(), own->GetBatchData().indexBuffer), second.end());
+    EXPECT_EQ(g_ExplicitCull.draws, g_ExplicitCull.entries);
+    EXPECT_EQ(g_ExplicitCull.draws, 2u);
+    // Canvases that render with a camera test depth with less-or-equal.
+    const ShaderPropertySheet& globals = GetGlobalShaderPropertySheet();
+    const int zTestAt = globals.FindPropertyIndex(zTest.index, kShaderPropFloat);
+    ASSERT_GE(zTestAt, 0);
+    EXPECT_EQ(globals.GetFloatAt(zTestAt), 4.0f);
+
+    EXPECT_EQ(Render(*cameras[0]), (std::vector<const GfxBuffer*>{world->GetBatchData().indexBuffer}));
+    EXPECT_EQ(g_ExplicitWillRenderCalls, 1);
+
+    cameras[1]->SetCameraKind(Camera::kCameraKindSkipsBeginRenderCallbacks);
+    EXPECT_TRUE(Render(*cameras[1]).empty());
+    EXPECT_EQ(g_ExplicitWillRenderCalls, 0);
+
+    CanvasManager::SetWillRenderCall(nullptr);
+    SetCameraRenderHooks(&saved);
 }
 } // namespace

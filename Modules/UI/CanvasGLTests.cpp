@@ -88,7 +88,7 @@ protected:
 
         Shader* shader = Produce<Shader>();
         ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-            std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader"), *shader));
+            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
         ASSERT_TRUE(shader->IsSupported());
         m_Material = Material::CreateMaterial(shader, 0);
         ASSERT_NE(m_Material, nullptr);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -174,6 +175,12 @@ void CanvasDisplayStep(int display)
     GetCanvasManager().DrawOverlays(display);
 }
 
+// An explicit render of one camera: the canvases it shows go to it alone.
+void EmitCanvasesForExplicitRender(Camera& camera)
+{
+    GetCanvasManager().EmitForCamera(camera);
+}
+
 // The device is going away: every canvas drops its buffers and builds them
 // again on the next device.
 void ResetCanvasBatchesForDevice()
@@ -241,6 +248,8 @@ void InstallCanvasManagerHooks()
     slots.canvasEmitOffScreen = &CanvasEmitOffScreenStep;
     slots.canvasEmitOnScreen = &CanvasEmitOnScreenStep;
     GetBeforeGfxDeviceShutdownCallbacks().Register(&ResetCanvasBatchesForDevice);
+    if (!GlobalCallbacks::Get().cameraBeforeCull.IsRegistered(&EmitCanvasesForExplicitRender))
+        GlobalCallbacks::Get().cameraBeforeCull.Register(&EmitCanvasesForExplicitRender);
 }
 
 void RemoveCanvasManagerHooks()
@@ -261,6 +270,7 @@ void RemoveCanvasManagerHooks()
     if (slots.canvasEmitOnScreen == &CanvasEmitOnScreenStep)
         slots.canvasEmitOnScreen = nullptr;
     GetBeforeGfxDeviceShutdownCallbacks().Unregister(&ResetCanvasBatchesForDevice);
+    GlobalCallbacks::Get().cameraBeforeCull.Unregister(&EmitCanvasesForExplicitRender);
 }
 
 CanvasManager& GetCanvasManager()

@@ -1,8 +1,10 @@
-// The default materials of UI graphics, made on first request and kept for
-// the process (made again if something destroyed them).
+// The default materials of UI graphics: the active render pipeline's own
+// when it has one, otherwise ours, made on first request and kept for the
+// process (made again if something destroyed them).
 #include "Modules/UI/Canvas.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/ScriptableRenderPipeline.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -38,11 +40,15 @@ Material* MakeCanvasMaterial(InstanceID& slot, const char* shaderName, const cha
 
 Material* GetDefaultCanvasMaterial()
 {
+    if (Material* pipelineMaterial = GetRenderPipelineDefaultMaterial(kRenderPipelineDefaultUIMaterial))
+        return pipelineMaterial;
     return MakeCanvasMaterial(s_DefaultCanvasMaterial, "UI/Default", "Default UI Material");
 }
 
 Material* GetETC1SupportedCanvasMaterial()
 {
+    if (Material* pipelineMaterial = GetRenderPipelineDefaultMaterial(kRenderPipelineDefaultUIETC1SupportedMaterial))
+        return pipelineMaterial;
     return MakeCanvasMaterial(s_ETC1CanvasMaterial, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 

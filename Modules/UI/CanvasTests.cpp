@@ -603,7 +603,7 @@ TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
         ShaderAssetWriter::ShaderDescription description;
         std::string error;
         ASSERT_TRUE(ShaderAssetWriter::ReadShaderDescription(
-            std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/") + name, description, &error))
+            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/") + name, description, &error))
             << error;
         ASSERT_EQ(description.subShaders.size(), 1u);
         const auto& variants = description.subShaders[0].passes.at(0).variants;
@@ -727,7 +727,7 @@ TEST_F(CanvasTest, OverlaysDrawPerDisplayInSortingOrderAfterOneStencilClear)
         static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
     m_Other.push_back(shader->GetInstanceID());
     ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-        std::string(DOROD_UI_SOURCE_ROOT "/Modules/UI/BuiltinShaders/UI-Default.shader"), *shader));
+        std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
     Material* material = Material::CreateMaterial(shader, 0);
     ASSERT_NE(material, nullptr);
     m_Other.push_back(material->GetInstanceID());
@@ -869,6 +869,101 @@ TEST_F(CanvasTest, CameraAndWorldCanvasesAreEmittedToTheirCameras)
     SetCanvasBatchSink(nullptr);
     for (Canvas* canvas : {world, own})
         DestroyGameObjectHierarchy(canvas->GetGameObjectPtr());
+    SetGfxDevice(nullptr);
+    DestroyJobSystem();
+}
+
+// Under a root of sorting order 5 (one quad): a nested canvas that
+// overrides sorting with order 9 (three quads) and one that does not (two
+// quads). The overriding one is the manager's to update, and is drawn and
+// emitted on its own with its own order; the other goes with its parent's
+// placeholder and its sorting.
+TEST_F(CanvasTest, NestedCanvasesThatOverrideSortingAreUpdatedDrawnAndEmittedOnTheirOwn)
+{
+    InitializeJobSystem(1);
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    SetCanvasBatchSink(&CollectCanvasEmission);
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Other.push_back(shader->GetInstanceID());
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
+    Material* material = Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    m_Other.push_back(material->GetInstanceID());
+    Mesh* mesh = NewQuadMesh(1);
+    const auto Fill = [&](Canvas* canvas, int quads) {
+        for (int q = 0; q < quads; ++q)
+        {
+            CanvasRenderer* r = Add<CanvasRenderer>(NewUIObject(canvas->GetGameObjectPtr(), "element"));
+            r->SetMesh(mesh);
+            r->SetMaterialCount(1);
+            r->SetMaterial(material, 0);
+        }
+    };
+    GameObject* cameraObject = NewUIObject(nullptr, "camera");
+    std::vector<Camera*> cameras{Add<Camera>(cameraObject)};
+
+    for (int mode : {int(kWorldSpace), int(kScreenSpaceOverlay)})
+    {
+        SCOPED_TRACE(mode == kWorldSpace ? "world space" : "overlay");
+        Canvas* root = NewCanvas(nullptr, "root", mode);
+        root->SetSortingOrder(5);
+        Fill(root, 1);
+        Canvas* plain = NewCanvas(root->GetGameObjectPtr(), "plain", mode);
+        Fill(plain, 2);
+        Canvas* own = NewCanvas(root->GetGameObjectPtr(), "own", mode);
+        own->SetOverrideSorting(true);
+        own->SetSortingOrder(9);
+        Fill(own, 3);
+        CanvasManager& manager = GetCanvasManager();
+        ASSERT_LT(manager.GetRenderOrder(root), manager.GetRenderOrder(own));
+        ASSERT_EQ(root->GetChildCanvases(), std::vector<Canvas*>{plain});
+
+        // The parent's update reaches the plain nested canvas only.
+        root->UpdateCanvas();
+        for (Canvas* canvas : {root, plain, own})
+            canvas->WaitForBatches();
+        EXPECT_FALSE(plain->GetBatchData().groups.empty());
+        EXPECT_TRUE(own->GetBatchData().groups.empty());
+        manager.WillRenderCanvases();
+        own->WaitForBatches();
+        ASSERT_EQ(own->GetBatchData().groups.size(), 1u);
+        EXPECT_EQ(own->GetBatchData().subBatches[0].range.indexCount, 18u);
+
+        if (mode == kWorldSpace)
+        {
+            g_CanvasEmissions.clear();
+            manager.EmitToCameras(cameras);
+            typedef std::pair<const Canvas*, uint32_t> Emitted;
+            std::vector<Emitted> emitted;
+            for (const CanvasBatchEmission& e : g_CanvasEmissions)
+                emitted.emplace_back(e.canvas, uint32_t(e.sortingWord));
+            const uint32_t rootWord = (32768u << 16) | (32768u + 5), ownWord = (32768u << 16) | (32768u + 9);
+            ASSERT_EQ(emitted.size(), 3u);
+            EXPECT_EQ(std::count(emitted.begin(), emitted.end(), Emitted(root, rootWord)), 1);
+            EXPECT_EQ(std::count(emitted.begin(), emitted.end(), Emitted(plain, rootWord)), 1);
+            EXPECT_EQ(emitted.back(), Emitted(own, ownWord));
+        }
+        else
+        {
+            device.ClearLog();
+            manager.DrawOverlays(0);
+            std::vector<std::string> draws;
+            for (const std::string& line : device.GetLog())
+                if (line.rfind("DrawBuffers", 0) == 0)
+                    draws.push_back(line);
+            ASSERT_EQ(draws.size(), 3u) << device.GetLogText();
+            // The parent and its plain nested canvas, then the overriding
+            // canvas on its own after them.
+            EXPECT_NE(draws[2].find("indices 18"), std::string::npos) << device.GetLogText();
+            EXPECT_EQ(CountCanvasLogLines(device.GetLog(), "Clear(4"), 1u);
+        }
+        DestroyGameObjectHierarchy(root->GetGameObjectPtr());
+    }
+    SetCanvasBatchSink(nullptr);
     SetGfxDevice(nullptr);
     DestroyJobSystem();
 }

@@ -1,7 +1,8 @@
 // The render step of the player on the sample: a frame of the level, on the
 // OpenGL ES device behind a recording device, renders the level's camera
 // with its viewport, matrices, scissored clear and background colour; a
-// frame of the menu draws its overlay canvas after the camera.
+// frame of the menu draws its overlay canvas after the camera, and the
+// canvases' default material has the Data folder's "UI/Default".
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +82,20 @@ void NoteTheCanvases(Camera&)
     }
 }
 
+// The shader of the canvases' default material, asked as the player quits.
+std::string g_UIMaterialShader;
+
+void NoteTheUIMaterial()
+{
+    Material* material = UI::GetDefaultCanvasMaterial();
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    g_UIMaterialShader = shader != nullptr ? shader->GetName() : "none";
+}
+
 // The player on the sample for frames stepped frames behind the recording
 // device; the child prints the camera calls of its last whole frame
-// ("call: ...") and the canvases as its last camera began ("canvas: ...").
+// ("call: ..."), the canvases as its last camera began ("canvas: ...") and
+// the default UI material's shader ("ui material: ...").
 ChildProcessResult PlayTheSampleRecorded(int frames)
 {
     HeadlessApplicationOptions options;
@@ -93,6 +107,7 @@ ChildProcessResult PlayTheSampleRecorded(int frames)
     return RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&WrapTheDevice);
         GlobalCallbacks::Get().playerQuit.Register(&TakeTheLastFrame);
+        GlobalCallbacks::Get().playerQuit.Register(&NoteTheUIMaterial);
         GlobalCallbacks::Get().cameraRenderStarted.Register(&NoteTheCanvases);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
@@ -100,6 +115,7 @@ ChildProcessResult PlayTheSampleRecorded(int frames)
         for (const std::string& line : g_LastFrameCalls)
             std::printf("call: %s\n", line.c_str());
         std::printf("%s", g_LastCanvases.c_str());
+        std::printf("ui material: %s\n", g_UIMaterialShader.c_str());
         std::fflush(stdout);
         return 0;
     });
@@ -160,11 +176,14 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
 
 // The menu at frame 20: its overlay canvas is listed, driven over the whole
 // 640 x 1136 display (scale factor 1, centred), and drawn after the camera:
-// the overlay pass clears the stencil once after the camera's clear.
+// the overlay pass clears the stencil once after the camera's clear. The
+// default UI material has its shader from the Data folder, not the error
+// shader.
 TEST_F(HeadlessPlayerTest, TheMenuCanvasIsAnOverlayOverTheDisplayDrawnAfterTheCamera)
 {
     ChildProcessResult result = PlayTheSampleRecorded(20);
     ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("ui material: UI/Default\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 640 1136 at 320 568\n"), std::string::npos)
         << result.output;
     const size_t camera = result.output.find("call: Clear(7, (0 0 0.2 1), 1, 0)");

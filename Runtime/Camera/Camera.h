@@ -237,6 +237,9 @@ public:
     InstanceID GetReplacementShader() const { return m_State.replacementShader; }
     const core::string& GetReplacementTag() const { return m_State.replacementTag; }
     void SetReplacementShader(InstanceID shader, const char* tag);
+    // 1 for ordinary cameras; explicit renders of a camera of kind
+    // kCameraKindSkipsBeginRenderCallbacks run no before-render hooks.
+    static const uint32_t kCameraKindSkipsBeginRenderCallbacks = 4;
     uint32_t GetCameraKind() const { return m_State.cameraKind; }
     void SetCameraKind(uint32_t kind) { m_State.cameraKind = kind; }
     Scene* GetScene() const { return m_State.scene; }

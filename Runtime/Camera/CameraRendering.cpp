@@ -21,6 +21,7 @@
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -246,6 +247,13 @@ void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* re
     if (device == nullptr)
         return;
     m_RenderGuard = true;
+    // The canvases (and anything else that prepares a frame) get ready for
+    // this render, then whatever follows explicit renders adds to it.
+    if (GetCameraKind() != kCameraKindSkipsBeginRenderCallbacks)
+    {
+        InvokeCanvasUpdateSteps();
+        GlobalCallbacks::Get().cameraBeforeCull.Invoke(*this);
+    }
 
     const bool restore = (flags & kCameraRenderNoStateRestore) == 0;
     SavedRenderState saved(*device, GetDefaultPassContext());

@@ -159,7 +159,10 @@ public:
     SimpleCallbackArray beforeFirstSceneLoad;
     // 39: a camera starts rendering (after it is marked as rendering).
     CameraCallbackArray cameraRenderStarted;
-    // 40: a camera is about to cull.
+    // 40: an explicit render of one camera (a script's render with a
+    // replacement shader, a reflection probe) is about to cull, after the
+    // player's before-render hooks; not for cameras of kind 4. The canvases
+    // emit their batches for that camera here.
     CameraCallbackArray cameraBeforeCull;
     // 41: a camera's renderers, or a light's shadow casters, were culled.
     CullingOutputCallbackArray afterCulling;

@@ -960,7 +960,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
                                      "Hidden/Internal-PrePassLighting", "Skybox/6 Sided", "Skybox/Gradient",
-                                     "Sprites/Default"};
+                                     "Sprites/Default", "UI/Default", "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1979,9 +1979,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 21
+        // The built-in sprite material follows the extra resources' 23
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 22));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 24));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -16,6 +16,8 @@ Tag CanUseSpriteAtlas True
 Pass
 Cull Off
 ZWrite Off
+# The depth test stays LEqual until the description form can read it from
+# the global "dorod_GUIZTestMode" (8 while overlays draw, 4 with cameras).
 ZTest LEqual
 Stencil Ref 0 Comp Always Pass Keep
 Blend SrcAlpha OneMinusSrcAlpha
