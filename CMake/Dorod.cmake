@@ -327,7 +327,9 @@ set(DOROD_SINGLE_THREADED_TESTS
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
     ShaderSubProgramBinaryFuzzer SubstanceOutputCacheFuzzer
-    PackedBitVectorFuzzer CompressedAnimationCurveFuzzer)
+    PackedBitVectorFuzzer CompressedAnimationCurveFuzzer
+    # strips widened from arbitrary points on the calling thread
+    LineGeometryFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests PolygonCollider2DBuildFuzzer)
 # canvas batch building runs over plain records

@@ -216,7 +216,10 @@ void BM_Skinning_256BoneMatrices(benchmark::State& state)
     std::vector<Matrix4x4f> bindPoses(kBenchBones, Matrix4x4f::identity);
     mesh->SetBindPoses(bindPoses.data(), kBenchBones);
     GameObject& go = CreateGameObject("skinned", "Transform", nullptr);
-    SkinnedMeshRenderer renderer(go);
+    auto& renderer = *static_cast<SkinnedMeshRenderer*>(
+        ObjectFactoryHelper<SkinnedMeshRenderer>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&renderer);
+    go.AddComponentInternal(&renderer);
     renderer.m_Mesh = mesh;
     renderer.m_Bones.resize_initialized(kBenchBones, PPtr<Transform>());
     SkinningRegistry::Entry entry;

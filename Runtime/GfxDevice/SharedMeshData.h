@@ -47,8 +47,8 @@ struct SubMeshRange
     // The vertices the sub-mesh's indices reach.
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
-    // Quads also carry a triangulated copy of their indices (6 per quad),
-    // drawn where no tessellation stage takes quads.
+    // Quads and strips also carry a triangulated copy of their indices (6
+    // per quad), drawn as GetSubMeshDrawRange says.
     uint32_t triangulatedFirstIndexByte = 0;
     uint32_t triangulatedIndexCount = 0;
     // Bounds of the vertices its indices reference.
@@ -56,11 +56,12 @@ struct SubMeshRange
 };
 
 // The range that draws sub: quads as their triangulated copy unless a
-// tessellation stage (hull or domain) takes the quads themselves.
+// tessellation stage (hull or domain) takes the quads themselves, and
+// strips as theirs when such a stage is bound (it takes no strips).
 inline DrawBuffersRange GetSubMeshDrawRange(const SubMeshRange& sub, bool tessellation)
 {
     DrawBuffersRange range;
-    if (sub.topology == kPrimitiveQuads && !tessellation)
+    if ((sub.topology == kPrimitiveQuads && !tessellation) || (sub.topology == kPrimitiveTriangleStrip && tessellation))
     {
         range.topology = kPrimitiveTriangles;
         range.firstIndexByte = sub.triangulatedFirstIndexByte;

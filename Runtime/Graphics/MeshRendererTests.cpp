@@ -12,6 +12,13 @@
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -223,5 +230,153 @@ TEST_F(MeshRendererComponentTest, TheQueueUploadsPendingEditsBeforeFillingAndSki
         EXPECT_EQ(node.meshData, static_cast<const MeshRenderNodeData*>(node.rendererData)->sharedData);
     }
     DestroyObjectHighLevel(&bare);
+}
+// A null device whose bound program has the tessellation stages the test
+// sets, recording the ranges drawn.
+class TessellationTestDevice : public GfxDeviceNull
+{
+public:
+    bool IsShaderActive(ShaderType stage) const override
+    {
+        return (stage == kShaderHull && hull) || (stage == kShaderDomain && domain);
+    }
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        drawn.insert(drawn.end(), ranges, ranges + rangeCount);
+        GfxDeviceNull::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    }
+    bool hull = false;
+    bool domain = false;
+    std::vector<DrawBuffersRange> drawn;
+};
+
+TEST_F(MeshRendererComponentTest, QuadsAndStripsDrawFromTheirConvertedRangesByTheBoundStages)
+{
+    // Sub-mesh 0: one quad (bytes 0..8); sub-mesh 1: a strip of 5 (bytes
+    // 8..18). Uploaded after them: the quad's 6 triangle indices at byte 18,
+    // the strip's 3 triangles (9 indices) at byte 30.
+    Mesh* mesh = RowMesh(2);
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    const uint16_t strip[5] = {0, 1, 2, 3, 4};
+    ASSERT_TRUE(mesh->SetIndices(0, quad, 4, kPrimitiveQuads, true));
+    ASSERT_TRUE(mesh->SetIndices(1, strip, 5, kPrimitiveTriangleStrip, true));
+    filter->SetSharedMesh(mesh);
+    RenderNodePageBuffer pages(kMemRenderer);
+    RenderNode node;
+    RenderNodeRequest request{renderer, 0.0f, 0, &pages, &node};
+    ASSERT_EQ(renderer->AddAsRenderNode(request), 0);
+
+    struct Case
+    {
+        bool hull, domain;
+        int subMesh;
+        GfxPrimitiveType topology;
+        uint32_t firstIndexByte, indexCount;
+    };
+    const Case cases[] = {
+        {false, false, 0, kPrimitiveTriangles, 18, 6},     {false, false, 1, kPrimitiveTriangleStrip, 8, 5},
+        {true, false, 0, kPrimitiveQuads, 0, 4},           {true, false, 1, kPrimitiveTriangles, 30, 9},
+        {false, true, 0, kPrimitiveQuads, 0, 4},           {false, true, 1, kPrimitiveTriangles, 30, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hull << c.domain << " sub-mesh " << c.subMesh);
+        TessellationTestDevice device;
+        device.hull = c.hull;
+        device.domain = c.domain;
+        DrawMeshRenderNode(device, node, c.subMesh);
+        ASSERT_EQ(device.drawn.size(), 1u);
+        EXPECT_EQ(device.drawn[0].topology, c.topology);
+        EXPECT_EQ(device.drawn[0].firstIndexByte, c.firstIndexByte);
+        EXPECT_EQ(device.drawn[0].indexCount, c.indexCount);
+    }
+    static_cast<MeshRenderNodeData*>(node.rendererData)->Release();
+    node.meshData->ReleaseThreadSafe();
+    ReleaseRenderNodeReferences(node);
+}
+
+TEST_F(MeshRendererComponentTest, AStaticallyBatchedRendererIsPlacedByItsBatchRoot)
+{
+    Mesh* mesh = RowMesh(2);
+    filter->SetSharedMesh(mesh);
+    Transform* own = m_GameObject->QueryComponent<Transform>();
+    own->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(renderer->GetWorldMatrix().GetPosition(), Vector3f(1, 2, 3));
+
+    GameObject& root = CreateGameObject("batch root", "Transform", nullptr);
+    Transform* rootTransform = root.QueryComponent<Transform>();
+    rootTransform->SetPosition(Vector3f(10, 0, 0));
+    renderer->SetStaticBatchRoot(PPtr<Transform>(rootTransform));
+    renderer->SetStaticBatchInfo(1, 1);
+    EXPECT_EQ(renderer->GetWorldMatrix().GetPosition(), Vector3f(10, 0, 0));
+    // Sub-mesh 1 spans (3, 6, 9)..(5, 10, 15), moved by the root.
+    ExpectBox(renderer->GetWorldAABB(), Vector3f(14, 8, 12), Vector3f(1, 2, 3));
+    rootTransform->SetPosition(Vector3f(-4, 5, 0));
+    EXPECT_EQ(renderer->GetWorldMatrix().GetPosition(), Vector3f(-4, 5, 0));
+    DestroyObjectHighLevel(&root);
+}
+
+TEST_F(MeshRendererComponentTest, TheInstantiatedMeshKeepsTheStaticBatchingInfo)
+{
+    Mesh* mesh = RowMesh(4);
+    filter->SetSharedMesh(mesh);
+    renderer->SetStaticBatchInfo(1, 2);
+    Mesh* instance = filter->GetInstantiatedMesh();
+    ASSERT_NE(instance, nullptr);
+    m_Meshes.push_back(instance);
+    EXPECT_NE(instance, mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), instance);
+    EXPECT_EQ(renderer->GetStaticBatchFirstSubMesh(), 1u);
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 2u);
+    // Sub-meshes 1 and 2 of the copy: (3, 6, 9)..(8, 16, 24).
+    ExpectBox(renderer->GetLocalAABB(), Vector3f(5.5f, 11, 16.5f), Vector3f(2.5f, 5, 7.5f));
+    // Asked again: the same instance, the info as it is.
+    EXPECT_EQ(filter->GetInstantiatedMesh(), instance);
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 2u);
+}
+
+// A filter as older data stored it: its mesh under "m_LodMesh".
+struct OldMeshFilterLayout
+{
+    MeshFilter* filter = nullptr;
+    PPtr<Mesh> mesh;
+    const TypeRecord* GetType() const { return TypeOf<MeshFilter>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        filter->Dorod::Component::Transfer(transfer);
+        transfer.Transfer(mesh, "m_LodMesh");
+    }
+};
+
+TEST_F(MeshRendererComponentTest, AStoredLodMeshIsReadAsTheFiltersMesh)
+{
+    Mesh* mesh = RowMesh(1);
+    auto newFilter = [] {
+        return static_cast<MeshFilter*>(Object::Produce(TypeOf<MeshFilter>(), TypeOf<MeshFilter>(), kInstanceIDNone,
+                                                        kMemBaseObject, kCreateObjectDefault));
+    };
+    MeshFilter* source = newFilter();
+    OldMeshFilterLayout layout;
+    layout.filter = source;
+    layout.mesh = PPtr<Mesh>(mesh);
+    TypeTree tree;
+    {
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(layout);
+    }
+    const std::vector<uint8_t> bytes = WriteStreamed(layout);
+    dynamic_array<uint8_t> data(kMemSerialization);
+    data.assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader stored(data);
+    MeshFilter* read = newFilter();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, stored, 0, data.size());
+    reader.TransferRoot(*read);
+    reader.End();
+    EXPECT_EQ(read->GetSharedMeshID(), mesh->GetInstanceID());
+    DestroyObjectHighLevel(read);
+    DestroyObjectHighLevel(source);
 }
 } // namespace

@@ -237,10 +237,11 @@ Transform* SkinnedMeshRenderer::GetRootBone() const
 {
     if (Transform* root = m_RootBone.Get())
         return root;
-    if (m_StaticBatched)
-        if (Transform* batchRoot = m_StaticBatchRoot.Get())
+    if (GetStaticBatchSubMeshCount() != 0)
+        if (Transform* batchRoot = GetStaticBatchRoot().Get())
             return batchRoot;
-    return m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
 }
 
 SkinJobData* SkinnedMeshRenderer::CreateSkinJobData(const Matrix4x4f& rootMatrix)
@@ -400,7 +401,8 @@ void SkinnedMeshRenderer::BindToAnimator()
     }
     IAnimation* animation = GetIAnimation();
     const TypeRecord* animatorType = FindTypeByName("Animator");
-    Transform* own = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* own = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     if (animation == nullptr || animatorType == nullptr || own == nullptr)
         return;
     Object* animator = nullptr;

@@ -3,11 +3,15 @@
 // animator's skeleton, the skin matrices (from bone transforms, from a
 // cached bone hierarchy, or from the animator), and the reference-counted
 // job block that carries matrices, weights and mesh data to the deformation.
-// The particle system's shape module is the caller; the renderer holds only
-// the fields these operations read. Main thread, except reading the blocks.
+// The particle system's shape module is the caller. The renderer is a
+// renderer kind of no class of its own (the skinned mesh component is not
+// one of this player's classes): the Renderer part carries its game object,
+// static batching and materials, and it adds only the fields these
+// operations read. Main thread, except reading the blocks.
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/DynamicBitset.h"
@@ -117,14 +121,16 @@ public:
     SkinningRegistry();
 };
 
-class SkinnedMeshRenderer
+class SkinnedMeshRenderer : public Renderer
 {
 public:
-    explicit SkinnedMeshRenderer(GameObject& gameObject) : m_GameObject(&gameObject) {}
-    ~SkinnedMeshRenderer();
+    // Made by ObjectFactoryHelper and added to a game object like any
+    // component; not registered in the renderer scene by itself.
+    SkinnedMeshRenderer(MemLabel label, ObjectCreationMode mode) : Renderer(kRendererUnknown, label, mode) {}
+    ~SkinnedMeshRenderer() override;
 
-    // ---- The fields the skinning side reads.
-    GameObject* m_GameObject;
+    // ---- The fields the skinning side reads (the game object and the
+    // static batching come from the Renderer part).
     JobGroupHandle m_Fence;
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones{kMemDefault};
@@ -137,14 +143,12 @@ public:
     int32_t m_SkeletonNode = -1;
     dynamic_array<int32_t> m_BoneToSkeleton{kMemDefault};
     int32_t m_SkinningIndex = -1;
-    // Statically batched renderers are drawn relative to the batch root.
-    bool m_StaticBatched = false;
-    PPtr<Transform> m_StaticBatchRoot;
 
     // "m_Mesh" resolved.
     Mesh* GetMesh() const;
-    // The root bone; when unset or gone the static batch root of a batched
-    // renderer, else the renderer's own transform.
+    // The root bone; when unset or gone the static batch root of a
+    // statically batched renderer (one with batched sub-meshes), else the
+    // renderer's own transform.
     Transform* GetRootBone() const;
 
     // The job block for one deformation relative to rootMatrix, or null

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -91,6 +92,15 @@ protected:
         }
         return mesh;
     }
+    // A renderer on go, destroyed with it.
+    SkinnedMeshRenderer& NewRenderer(GameObject& go)
+    {
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(
+            ObjectFactoryHelper<SkinnedMeshRenderer>::Create(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceIDAndRegister(renderer);
+        go.AddComponentInternal(renderer);
+        return *renderer;
+    }
     GameObject& NewGameObject(const char* name, const char* extra = nullptr)
     {
         GameObject& go = extra != nullptr ? CreateGameObject(name, "Transform", extra, nullptr)
@@ -173,7 +183,7 @@ TEST_F(SkinningTest, CachedHierarchyMatricesMatchTheParentChainWalkedNaively)
     {
         SkinningTestTree tree(nodes);
         GameObject& go = NewGameObject("skinned");
-        SkinnedMeshRenderer renderer(go);
+        SkinnedMeshRenderer& renderer = NewRenderer(go);
         const uint32_t bones = 12;
         Mesh* mesh = NewMesh(bones, bones, true);
         renderer.m_Mesh = mesh;
@@ -235,7 +245,7 @@ TEST_F(SkinningTest, BindingFindsTheAnimatorAndItsSkeletonNode)
 
     // The animator on the renderer's own object: node 0, no path hashed.
     GameObject& own = NewGameObject("body", "Animator");
-    SkinnedMeshRenderer renderer(own);
+    SkinnedMeshRenderer& renderer = NewRenderer(own);
     renderer.m_Mesh = mesh;
     renderer.BindToAnimator();
     EXPECT_TRUE(renderer.IsBoundToSkeleton());
@@ -252,7 +262,7 @@ TEST_F(SkinningTest, BindingFindsTheAnimatorAndItsSkeletonNode)
     GameObject& leaf = NewGameObject("skin");
     ASSERT_TRUE(middle.QueryComponent<Transform>()->SetParent(top.QueryComponent<Transform>()));
     ASSERT_TRUE(leaf.QueryComponent<Transform>()->SetParent(middle.QueryComponent<Transform>()));
-    SkinnedMeshRenderer below(leaf);
+    SkinnedMeshRenderer& below = NewRenderer(leaf);
     below.m_Mesh = mesh;
     below.BindToAnimator();
     ASSERT_EQ(module.hashes.size(), 1u);
@@ -286,7 +296,7 @@ TEST_F(SkinningTest, BonesThatDoNotMatchTheBindPosesLeaveTheDataUnskinned)
     SetIAnimation(&module);
     Mesh* mesh = NewMesh(3, 2, true);
     GameObject& go = NewGameObject("mismatch", "Animator");
-    SkinnedMeshRenderer renderer(go);
+    SkinnedMeshRenderer& renderer = NewRenderer(go);
     renderer.m_Mesh = mesh;
     LogCapture log;
     EXPECT_EQ(renderer.CreateSkinJobData(Matrix4x4f::identity), nullptr);
@@ -322,5 +332,26 @@ TEST_F(SkinningTest, BonesThatDoNotMatchTheBindPosesLeaveTheDataUnskinned)
     job->Release();
     EXPECT_EQ(renderer.GetRootBone(), go.QueryComponent<Transform>());
     EXPECT_EQ(renderer.GetMesh(), skinned);
+}
+TEST_F(SkinningTest, TheRootBoneFallsBackToTheBatchRootOfABatchedRendererThenItsOwnTransform)
+{
+    GameObject& go = NewGameObject("batched");
+    GameObject& batchRoot = NewGameObject("batch root");
+    GameObject& bone = NewGameObject("bone");
+    SkinnedMeshRenderer& renderer = NewRenderer(go);
+    Transform* own = go.QueryComponent<Transform>();
+    EXPECT_EQ(&renderer.GetGameObject(), &go);
+
+    // A batch root alone does not count; batched sub-meshes make it count.
+    renderer.SetStaticBatchRoot(PPtr<Transform>(batchRoot.QueryComponent<Transform>()));
+    EXPECT_EQ(renderer.GetRootBone(), own);
+    renderer.SetStaticBatchInfo(0, 2);
+    EXPECT_EQ(renderer.GetRootBone(), batchRoot.QueryComponent<Transform>());
+    // A batch root that is gone: the renderer's own transform.
+    renderer.SetStaticBatchRoot(PPtr<Transform>());
+    EXPECT_EQ(renderer.GetRootBone(), own);
+    // A set root bone wins.
+    renderer.m_RootBone = PPtr<Transform>(bone.QueryComponent<Transform>());
+    EXPECT_EQ(renderer.GetRootBone(), bone.QueryComponent<Transform>());
 }
 } // namespace

@@ -8,7 +8,8 @@
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
 // of the layout render nodes draw or none, a font's grid cells bounded, the
 // scene's render settings' fog mode and reflection values in their ranges, a
-// mesh whose every stored range holds, raw, compressed or of version 5, a 2D
+// mesh whose every stored range holds, raw, compressed or of version 5, a
+// line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
 // body's type known and the 2D layer matrix 32 entries long). One class byte
 // reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
@@ -273,6 +274,57 @@ struct FuzzedLineRendererHolder
             DOROD_FUZZ_CHECK(vertices[i] == 0xCD);
     }
 };
+
+// A line as version 1 stored it: the renderer part as it is, the start and
+// end widths and 32-bit colours in place of the curve and the gradient, and
+// the world-space flag under its old name. Read through this stored tree,
+// the tolerant reader takes the conversions.
+struct FuzzedVersionOneLineShape
+{
+    struct Parameters
+    {
+        static const char* GetTypeString() { return "LineParameters"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            float startWidth = 1, endWidth = 1;
+            ColorRGBA32 startColor(255, 255, 255, 255), endColor(255, 255, 255, 255);
+            transfer.Transfer(startWidth, "startWidth");
+            transfer.Transfer(endWidth, "endWidth");
+            transfer.Transfer(startColor, "m_StartColor");
+            transfer.Transfer(endColor, "m_EndColor");
+        }
+    };
+    FuzzedRenderer renderer;
+    const TypeRecord* GetType() const { return TypeOf<LineRenderer>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        renderer.Renderer::Transfer(transfer);
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        transfer.Transfer(positions, "m_Positions");
+        transfer.Align();
+        Parameters parameters;
+        transfer.Transfer(parameters, "m_Parameters");
+        bool worldSpace = true, loop = false;
+        transfer.Transfer(worldSpace, "m_WorldSpace");
+        transfer.Transfer(loop, "m_Loop");
+    }
+};
+
+void ReadVersionOneLine(MemoryCacheReader& source, size_t size)
+{
+    const TypeTree& tree = FuzzedClassTree<FuzzedVersionOneLineShape>();
+    FuzzedLineRendererHolder* holder = new FuzzedLineRendererHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, size);
+    reader.TransferRoot(holder->line);
+    reader.End();
+    DOROD_FUZZ_CHECK(holder->LargestContainer() <= size);
+    holder->CheckAwake();
+    delete holder;
+}
 
 // A canvas, canvas group or canvas renderer read outside any game object;
 // the stored values stay within their limits after the consistency check.
@@ -718,7 +770,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data;
-    // the others keep the first thirteen classes' places.
+    // the others keep the first thirteen classes' places (of the line's,
+    // those from 128 on hold version-1 data).
     const int kind = data[0] == 239  ? 26
                      : data[0] < 240 ? data[0] % 13
                      : data[0] < 243 ? 23 + (data[0] - 240)
@@ -749,7 +802,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadVersionFiveMesh(source, size - 1);
             break;
         case 12:
-            ReadBothWays<FuzzedLineRendererHolder>(source, size - 1);
+            // Class bytes 128 and above read a line of version 1.
+            if (data[0] < 128)
+                ReadBothWays<FuzzedLineRendererHolder>(source, size - 1);
+            else
+                ReadVersionOneLine(source, size - 1);
             break;
         case 4:
             ReadBothWays<FuzzedSpriteHolder>(source, size - 1);
