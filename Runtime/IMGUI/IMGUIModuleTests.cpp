@@ -8,10 +8,12 @@
 #include "Managed/DorodEngine/IMGUIModule/Testing/ReleaseManagedEvents.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
@@ -22,7 +24,15 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Modules/TextRendering/Font.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Log.h"
@@ -477,24 +487,213 @@ IMGUITestHolder_o* NewIMGUIHolder()
 
 typedef IMGUIModuleTest IMGUIBindingsTest;
 
+// The 78 calls by the full signatures their managed wrappers look them up
+// with.
+const char* const kIMGUIWrapperSignatures[] = {
+    "DorodEngine.Event::Init(System.Int32)",
+    "DorodEngine.Event::Cleanup()",
+    "DorodEngine.Event::get_rawType()",
+    "DorodEngine.Event::get_type()",
+    "DorodEngine.Event::set_type(DorodEngine.EventType)",
+    "DorodEngine.Event::Internal_GetMousePosition(DorodEngine.Vector2&)",
+    "DorodEngine.Event::get_modifiers()",
+    "DorodEngine.Event::set_modifiers(DorodEngine.EventModifiers)",
+    "DorodEngine.Event::get_clickCount()",
+    "DorodEngine.Event::get_character()",
+    "DorodEngine.Event::set_character(System.Char)",
+    "DorodEngine.Event::get_commandName()",
+    "DorodEngine.Event::get_keyCode()",
+    "DorodEngine.Event::set_keyCode(DorodEngine.KeyCode)",
+    "DorodEngine.Event::Internal_SetNativeEvent(System.IntPtr)",
+    "DorodEngine.Event::set_displayIndex(System.Int32)",
+    "DorodEngine.Event::Internal_Use()",
+    "DorodEngine.Event::PopEvent(DorodEngine.Event)",
+    "DorodEngine.GUI::set_changed(System.Boolean)",
+    "DorodEngine.GUI::set_depth(System.Int32)",
+    "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)",
+    "DorodEngine.GUI::INTERNAL_CALL_DoButton(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)",
+    "DorodEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,DorodEngine.Rect&,"
+    "DorodEngine.GUI/WindowFunction,DorodEngine.GUIContent,DorodEngine.GUIStyle,DorodEngine.GUISkin,"
+    "DorodEngine.Rect&)",
+    "DorodEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DorodEngine.Rect&,"
+    "DorodEngine.GUI/WindowFunction,DorodEngine.GUIContent,DorodEngine.GUIStyle,DorodEngine.GUISkin,"
+    "System.Boolean,DorodEngine.Rect&)",
+    "DorodEngine.GUI::INTERNAL_CALL_DragWindow(DorodEngine.Rect&)",
+    "DorodEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,DorodEngine.Rect&)",
+    "DorodEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,DorodEngine.Rect&)",
+    "DorodEngine.GUISettings::Internal_GetCursorFlashSpeed()",
+    "DorodEngine.GUIStyleState::Init()",
+    "DorodEngine.GUIStyleState::Cleanup()",
+    "DorodEngine.GUIStyleState::SetBackgroundInternal(DorodEngine.Texture2D)",
+    "DorodEngine.GUIStyleState::GetBackgroundInternal()",
+    "DorodEngine.GUIStyleState::INTERNAL_set_textColor(DorodEngine.Color&)",
+    "DorodEngine.GUIStyle::Init()",
+    "DorodEngine.GUIStyle::Cleanup()",
+    "DorodEngine.GUIStyle::get_name()",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr(DorodEngine.GUIStyle,System.Int32,System.IntPtr&)",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(DorodEngine.GUIStyle,System.Int32,System.IntPtr&)",
+    "DorodEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)",
+    "DorodEngine.GUIStyle::get_imagePosition()",
+    "DorodEngine.GUIStyle::set_alignment(DorodEngine.TextAnchor)",
+    "DorodEngine.GUIStyle::get_wordWrap()",
+    "DorodEngine.GUIStyle::set_wordWrap(System.Boolean)",
+    "DorodEngine.GUIStyle::INTERNAL_get_contentOffset(DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::INTERNAL_set_contentOffset(DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::get_fixedWidth()",
+    "DorodEngine.GUIStyle::get_fixedHeight()",
+    "DorodEngine.GUIStyle::get_stretchWidth()",
+    "DorodEngine.GUIStyle::set_stretchWidth(System.Boolean)",
+    "DorodEngine.GUIStyle::get_stretchHeight()",
+    "DorodEngine.GUIStyle::set_stretchHeight(System.Boolean)",
+    "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
+    "DorodEngine.GUIStyle::GetFontInternal()",
+    "DorodEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,DorodEngine.Rect&,DorodEngine.GUIContent,"
+    "System.Int32,System.Boolean)",
+    "DorodEngine.GUIStyle::Internal_GetCursorFlashOffset()",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,DorodEngine.Rect&,"
+    "DorodEngine.GUIContent,System.Int32,DorodEngine.Color&)",
+    "DorodEngine.GUIStyle::Internal_DrawWithTextSelection(DorodEngine.GUIContent,"
+    "DorodEngine.Internal_DrawWithTextSelectionArguments&)",
+    "DorodEngine.GUIStyle::SetDefaultFont(DorodEngine.Font)",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,DorodEngine.Rect&,"
+    "DorodEngine.GUIContent,System.Int32,DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,DorodEngine.Rect&,"
+    "DorodEngine.GUIContent,DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::Internal_CalcSize(System.IntPtr,DorodEngine.GUIContent,DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,DorodEngine.GUIContent,"
+    "DorodEngine.Vector2&,DorodEngine.Vector2&)",
+    "DorodEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,DorodEngine.GUIContent,System.Single)",
+    "DorodEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,DorodEngine.GUIContent,System.Single&,"
+    "System.Single&)",
+    "DorodEngine.GUIUtility::Internal_GetPixelsPerPoint()",
+    "DorodEngine.GUIUtility::GetControlID(System.Int32,DorodEngine.FocusType)",
+    "DorodEngine.GUIUtility::Internal_GetHotControl()",
+    "DorodEngine.GUIUtility::Internal_SetHotControl(System.Int32)",
+    "DorodEngine.GUIUtility::Internal_GetKeyboardControl()",
+    "DorodEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)",
+    "DorodEngine.GUIUtility::get_systemCopyBuffer()",
+    "DorodEngine.GUIUtility::set_systemCopyBuffer(System.String)",
+    "DorodEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)",
+    "DorodEngine.GUIUtility::Internal_ExitGUI()",
+    "DorodEngine.GUIUtility::Internal_GetGUIDepth()",
+    "DorodEngine.GUIUtility::set_textFieldInput(System.Boolean)",
+};
+
 TEST_F(IMGUIBindingsTest, All78AreReachedByTheirNamesAndTheirFullSignatures)
 {
     size_t count = 0;
     const ScriptingInternalCallEntry* entries = GetIMGUIInternalCalls(&count);
     ASSERT_EQ(count, 78u);
-    std::set<std::string> names;
+    std::map<std::string, const void*> registered;
     for (size_t i = 0; i < count; ++i)
     {
-        names.insert(entries[i].name);
+        registered[entries[i].name] = entries[i].function;
         EXPECT_EQ(ScriptingResolveInternalCall(entries[i].name), entries[i].function) << entries[i].name;
     }
-    EXPECT_EQ(names.size(), 78u);
-    // The wrappers look them up by their signatures.
-    for (const char* signature :
-         {"DorodEngine.Event::Init(System.Int32)", "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
-          "DorodEngine.GUIUtility::GetControlID(System.Int32,DorodEngine.FocusType)",
-          "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)"})
-        EXPECT_NE(ScriptingResolveInternalCall(signature), nullptr) << signature;
+    EXPECT_EQ(registered.size(), 78u);
+    // Each wrapper's signature reaches the call registered under its name,
+    // and the wrappers' names are the registered ones.
+    std::set<std::string> wrapped;
+    for (const char* signature : kIMGUIWrapperSignatures)
+    {
+        const std::string text = signature;
+        const std::string name = text.substr(0, text.find('('));
+        wrapped.insert(name);
+        const auto found = registered.find(name);
+        ASSERT_NE(found, registered.end()) << signature;
+        EXPECT_EQ(ScriptingResolveInternalCall(signature), found->second) << signature;
+    }
+    EXPECT_EQ(std::size(kIMGUIWrapperSignatures), 78u);
+    EXPECT_EQ(wrapped.size(), 78u);
+}
+
+// A font whose engine object is gone is no font: the default font becomes
+// none, and a style still holding its ID hands out no wrapper.
+TEST_F(IMGUIBindingsTest, ADestroyedFontSetsNoDefaultFontAndAStyleReturnsNoneForIt)
+{
+    Object* font = Object::Produce(TypeOf<TextRendering::Font>(), TypeOf<TextRendering::Font>(), kInstanceIDNone,
+                                   kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(font, nullptr);
+    const InstanceID fontID = font->GetInstanceID();
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(font);
+    ASSERT_NE(wrapper, nullptr);
+    typedef void (*SetFontFn)(ScriptingObjectPtr);
+    typedef ScriptingObjectPtr (*GetFontFn)(vo::Vo2ZozObject*);
+    IMGUICall<SetFontFn>("DorodEngine.GUIStyle::SetDefaultFont")(wrapper);
+    EXPECT_EQ(GetGUIDefaultFont(), fontID);
+    IMGUITestHolder_o* styleObject = NewIMGUIHolder();
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::Init")(styleObject);
+    reinterpret_cast<GUIStyle*>(styleObject->m_NativePtr)->font = fontID;
+    EXPECT_EQ(IMGUICall<GetFontFn>("DorodEngine.GUIStyle::GetFontInternal")(styleObject), wrapper);
+
+    DestroySingleObject(font);
+    IMGUICall<SetFontFn>("DorodEngine.GUIStyle::SetDefaultFont")(wrapper);
+    EXPECT_EQ(GetGUIDefaultFont(), kInstanceIDNone);
+    EXPECT_EQ(IMGUICall<GetFontFn>("DorodEngine.GUIStyle::GetFontInternal")(styleObject), nullptr);
+    IMGUICall<SetFontFn>("DorodEngine.GUIStyle::SetDefaultFont")(nullptr);
+    EXPECT_EQ(GetGUIDefaultFont(), kInstanceIDNone);
+    IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::Cleanup")(styleObject);
+}
+
+// A skin stored while its custom styles were still called "customStyles"
+// reads them into m_CustomStyles.
+TEST_F(IMGUIModuleTest, ASkinStoredUnderTheOlderCustomStylesNameReadsIntoItsCustomStyles)
+{
+    auto produce = [this](const TypeRecord* type) {
+        Object* object = Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        return Own(object);
+    };
+    // The suite's scripting started before the module, whose style class the
+    // field transfers take in when their tables are built.
+    RegisterEngineFieldCallbackTables();
+    auto* script = static_cast<MonoScript*>(produce(TypeOf<MonoScript>()));
+    script->Init(core::string("DorodEngine.IMGUIModule.dll"), core::string("DorodEngine"), core::string("GUISkin"));
+    script->AwakeAfterLoad(0);
+    ASSERT_NE(script->GetClass(), nullptr);
+    auto* stored = static_cast<MonoBehaviour*>(produce(TypeOf<MonoBehaviour>()));
+    stored->AssignScript(PPtr<MonoScript>(script));
+    auto* skin = static_cast<DorodEngine::GUISkin_o*>(vo::IsInst(stored->GetInstance(), DorodEngine::GUISkin_o::vo_Class()));
+    ASSERT_NE(skin, nullptr);
+    skin->m_CustomStyles = DorodEngine::GUISkinStyleArray::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        DorodEngine::GUIStyle_o* style = DorodEngine::NewGUIStyle();
+        reinterpret_cast<GUIStyle*>(style->m_NativePtr)->name = i == 0 ? "heading" : "caption";
+        skin->m_CustomStyles->At(i) = style;
+    }
+
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(*stored);
+    bool renamed = false;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        if (std::string(field.Name()) == "m_CustomStyles")
+        {
+            tree.SetName(field, "customStyles");
+            renamed = true;
+        }
+    ASSERT_TRUE(renamed);
+    const std::vector<uint8_t> data = WriteStreamed(*stored);
+
+    auto* read = static_cast<MonoBehaviour*>(produce(TypeOf<MonoBehaviour>()));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    reader.TransferRoot(*read);
+    reader.End();
+    auto* readSkin = static_cast<DorodEngine::GUISkin_o*>(vo::IsInst(read->GetInstance(), DorodEngine::GUISkin_o::vo_Class()));
+    ASSERT_NE(readSkin, nullptr);
+    DorodEngine::GUISkinStyleArray* styles = readSkin->get_customStyles();
+    ASSERT_NE(styles, nullptr);
+    ASSERT_EQ(vo::ArrayLength(styles), 2u);
+    ASSERT_NE(styles->At(0), nullptr);
+    ASSERT_NE(styles->At(1), nullptr);
+    EXPECT_EQ(reinterpret_cast<GUIStyle*>(styles->At(0)->m_NativePtr)->name, "heading");
+    EXPECT_EQ(reinterpret_cast<GUIStyle*>(styles->At(1)->m_NativePtr)->name, "caption");
 }
 
 TEST_F(IMGUIBindingsTest, EventRecordsRoundTripAndARecordlessEventRaisesGetRef)

@@ -394,9 +394,15 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
                 AssignScript(script, nullptr);
         }
         // The script's own serialized fields follow, read into and written
-        // from the managed instance.
+        // from the managed instance. Renames of the script's fields are
+        // registered under the script class, so a tolerant read looks them up
+        // under its name from here on.
         if (ScriptingObjectPtr instance = GetInstance())
+        {
+            if constexpr (TransferFunction::IsSafeBinaryRead())
+                transfer.SetCurrentTypeName(ScriptingClassGetName(GetClass()));
             TransferScriptFields(transfer, instance, GetClass(), m_ScriptCache);
+        }
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(MonoBehaviour)

@@ -4,12 +4,14 @@
 // releases: the script logs the press, the click and the release in order.
 // The button is a 2D box collider under the pointer, found by the player's
 // own 2D physics module. A script with OnGUI hears each rendered frame's GUI
-// events: a layout event, then the repaint.
+// events: a layout event, then the repaint, and a tap's press and release
+// between, each after its own layout event.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <fstream>
 #include <string>
 
@@ -81,15 +83,44 @@ const char kGUIGame[] = R"({
     ]}]
 })";
 
+// The events one frame's OnGUI calls heard, as the overlay logs them (the
+// line without the log's source suffix).
+std::string GUIFrameEvents(const std::string& output, int frame)
+{
+    const std::string prefix = "GUIOverlay: frame " + std::to_string(frame) + ":";
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + prefix.size();
+    const std::string line = output.substr(from, output.find('\n', from) - from);
+    return line.substr(0, line.find(" (Filename:"));
+}
+
 TEST_F(GamePlayerTest, OnGUIHearsALayoutEventBeforeTheRepaintOfEveryFrame)
 {
-    // Repaint events come with rendering.
-    ChildProcessResult run = BuildAndPlay(kGUIGame, "8 quit\n", true);
+    // Repaint events come with rendering; a tap in frames 3 to 5 brings the
+    // simulated mouse's press and release.
+    ChildProcessResult run = BuildAndPlay(kGUIGame,
+                                          "3 touch 0 began 100 80\n"
+                                          "5 touch 0 ended 100 80\n"
+                                          "8 quit\n",
+                                          true);
     ASSERT_EQ(run.status, 0) << run.output;
-    // Every frame: the layout event, then the repaint after the cameras.
-    for (const char* line : {"GUIOverlay: frame 1: Layout Repaint", "GUIOverlay: frame 2: Layout Repaint",
-                             "GUIOverlay: frame 6: Layout Repaint"})
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    // Every frame: the layout event, then the repaint after the cameras;
+    // the tap's press and release each come in the input step after a
+    // layout event of their own, a frame after the script's frames. The
+    // release is followed by the mouse's release far away, which leaves no
+    // control hot.
+    const std::pair<int, const char*> frames[] = {
+        {1, " Layout Repaint"},
+        {2, " Layout Repaint"},
+        {3, " Layout Repaint"},
+        {4, " Layout MouseDown Layout Repaint"},
+        {5, " Layout Repaint"},
+        {6, " Layout MouseUp Layout MouseUp Layout Repaint"},
+    };
+    for (const auto& [frame, events] : frames)
+        EXPECT_EQ(GUIFrameEvents(run.output, frame), events) << frame << "\n" << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
 } // namespace

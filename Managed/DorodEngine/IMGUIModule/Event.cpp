@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/KeyCode.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <string>
@@ -263,6 +264,13 @@ Event_o* Event_o::KeyboardEventFromString(vo::Vo2ZozString* key)
         event->set_keyCode(rest[0]);
         if (event->get_modifiers() != 0)
             event->set_character(0);
+        return event;
+    }
+    // A longer name is a KeyCode member's name.
+    int32_t keyCode = 0;
+    if (KeyCode_TryParse(rest.data(), rest.size(), true, &keyCode))
+    {
+        event->set_keyCode(keyCode);
         return event;
     }
     vo::Vo2ZozString* name = vo::StringNewUTF16(rest.data(), int32_t(rest.size()));

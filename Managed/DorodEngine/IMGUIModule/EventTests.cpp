@@ -7,12 +7,14 @@
 
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace
@@ -88,6 +90,48 @@ TEST_F(ManagedEventTest, KeyEventsFromDescriptionsOverTheKeyTableAndTheMarkers)
     EXPECT_EQ(log.Count(), 2u);
     // Null and empty give a bare key-down event.
     EXPECT_EQ(Event_o::KeyboardEventFromString(nullptr)->get_keyCode(), 0);
+}
+
+// Every name of the engine's key table gives its code, in any case and after
+// markers: the short names through the description table or as one
+// character, the others as KeyCode members.
+TEST_F(ManagedEventTest, EveryNameOfTheEnginesKeyTableGivesItsKeyCode)
+{
+    LogCapture log;
+    int named = 0;
+    for (int code = 0; code < 670; ++code)
+    {
+        const std::string name = InputManager::KeyCodeToName(code);
+        // The marker keys are read as markers.
+        if (name.empty() || name == "#" || name == "&" || name == "^")
+            continue;
+        ++named;
+        // "=" is the description table's keypad equals.
+        const int expected = name == "=" ? 272 : code;
+        std::string upper = name;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Event_o::KeyboardEventFromString(vo::StringNew(name.c_str()))->get_keyCode(), expected);
+        Event_o* marked = Event_o::KeyboardEventFromString(vo::StringNew(("&" + upper).c_str()));
+        EXPECT_EQ(marked->get_keyCode(), expected);
+        EXPECT_EQ(marked->get_modifiers() & 4, 4);
+    }
+    EXPECT_EQ(named, 575);
+    EXPECT_EQ(log.Count(), 0u);
+
+    // A member's name takes no character; near misses stay unknown.
+    Event_o* shift = Event_o::KeyboardEventFromString(vo::StringNew("#Left Shift"));
+    EXPECT_EQ(shift->get_keyCode(), 304);
+    EXPECT_EQ(int32_t(shift->get_character()), 0);
+    EXPECT_EQ(shift->get_modifiers(), 1);
+    for (const char* near : {"left  shift", "leftshift", "mouse 7", "joystick 17 button 0", "f16"})
+    {
+        EXPECT_EQ(Event_o::KeyboardEventFromString(vo::StringNew(near))->get_keyCode(), 0) << near;
+        EXPECT_TRUE(log.Contains(LogType_Error, std::string("Unable to find key name that matches '") + near + "'"))
+            << near;
+    }
+    EXPECT_EQ(log.Count(), 5u);
 }
 
 TEST_F(ManagedEventTest, UseWarnsOnLayoutAndRepaintAndMarksEveryEventUsed)

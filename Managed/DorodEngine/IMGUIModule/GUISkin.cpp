@@ -20,14 +20,14 @@ void MarkGUISerializedFields(vo::ClassInfo* klass)
     }
 }
 
-bool GUISettings_o::get_doubleClickSelectsWord()
+bool GUISettings_o::get_wordOnDoubleClick()
 {
-    return m_DoubleClickSelectsWord;
+    return m_WordOnDoubleClick;
 }
 
-bool GUISettings_o::get_tripleClickSelectsLine()
+bool GUISettings_o::get_lineOnTripleClick()
 {
-    return m_TripleClickSelectsLine;
+    return m_LineOnTripleClick;
 }
 
 Color_v GUISettings_o::get_cursorColor()
@@ -37,7 +37,7 @@ Color_v GUISettings_o::get_cursorColor()
 
 float GUISettings_o::get_cursorFlashPeriod()
 {
-    return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed();
+    return m_CursorFlashPeriod >= 0.0f ? m_CursorFlashPeriod : Internal_GetCursorFlashSpeed();
 }
 
 Color_v GUISettings_o::get_selectionColor()

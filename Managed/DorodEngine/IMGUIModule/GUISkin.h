@@ -17,14 +17,14 @@ namespace DorodEngine
 void MarkGUISerializedFields(vo::ClassInfo* klass);
 
 VO_MANAGED_CLASS(GUISettings, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
-    FIELD(Private, bool, m_DoubleClickSelectsWord, true),
-    FIELD(Private, bool, m_TripleClickSelectsLine, true),
+    FIELD(Private, bool, m_WordOnDoubleClick, true),
+    FIELD(Private, bool, m_LineOnTripleClick, true),
     FIELD(Private, Color_v, m_CursorColor, (Color_v{1.0f, 1.0f, 1.0f, 1.0f})),
     // Seconds; negative for the platform's period.
-    FIELD(Private, float, m_CursorFlashSpeed, -1.0f),
+    FIELD(Private, float, m_CursorFlashPeriod, -1.0f),
     FIELD(Private, Color_v, m_SelectionColor, (Color_v{0.5f, 0.5f, 1.0f, 1.0f})),
-    METHOD(Public | SpecialName, bool, get_doubleClickSelectsWord, ()),
-    METHOD(Public | SpecialName, bool, get_tripleClickSelectsLine, ()),
+    METHOD(Public | SpecialName, bool, get_wordOnDoubleClick, ()),
+    METHOD(Public | SpecialName, bool, get_lineOnTripleClick, ()),
     METHOD(Public | SpecialName, Color_v, get_cursorColor, ()),
     // The stored period when 0 or more, else the platform's.
     METHOD(Public | SpecialName, float, get_cursorFlashPeriod, ()),

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace guiutilitytests
 {
 using namespace DorodEngine;
@@ -80,15 +83,22 @@ TEST_F(ManagedGUIUtilityTest, ANewSkinHasDefaultSettingsOneEmptyCustomSlotAndHan
     ASSERT_NE(skin, nullptr);
     GUISettings_o* settings = skin->get_settings();
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->get_doubleClickSelectsWord());
-    EXPECT_TRUE(settings->get_tripleClickSelectsLine());
+    EXPECT_TRUE(settings->get_wordOnDoubleClick());
+    EXPECT_TRUE(settings->get_lineOnTripleClick());
     EXPECT_EQ(settings->get_cursorColor(), (Color_v{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(settings->get_selectionColor(), (Color_v{0.5f, 0.5f, 1.0f, 1.0f}));
     // -1 stored: the platform's 2 seconds; 0 stored stays 0.
-    EXPECT_EQ(settings->m_CursorFlashSpeed, -1.0f);
+    EXPECT_EQ(settings->m_CursorFlashPeriod, -1.0f);
     EXPECT_EQ(settings->get_cursorFlashPeriod(), 2.0f);
-    settings->m_CursorFlashSpeed = 0.0f;
+    settings->m_CursorFlashPeriod = 0.0f;
     EXPECT_EQ(settings->get_cursorFlashPeriod(), 0.0f);
+    // Stored skins hold the settings under these names.
+    std::vector<std::string> stored;
+    const vo::ClassInfo* settingsClass = GUISettings_o::vo_Class();
+    for (uint16_t i = 0; i < settingsClass->fieldCount; ++i)
+        stored.push_back(settingsClass->fields[i].name);
+    EXPECT_EQ(stored, (std::vector<std::string>{"m_WordOnDoubleClick", "m_LineOnTripleClick", "m_CursorColor",
+                                                "m_CursorFlashPeriod", "m_SelectionColor"}));
     ASSERT_NE(skin->get_customStyles(), nullptr);
     ASSERT_EQ(vo::ArrayLength(skin->get_customStyles()), 1u);
     EXPECT_EQ(skin->get_customStyles()->At(0), nullptr);
