@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BlitTestShaders.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
@@ -188,7 +189,11 @@ TEST(HaloManagerTests, RenderHalosDrawsEveryVisibleHaloInOneChunk)
     settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderLightHalo).m_Mode = 1;
     settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(shader);
     ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &settings));
+    SetBuiltinShaderPassCountFunction([](const Shader&) { return 1; });
 
+    // No camera of an earlier test is current: its culling mask would apply.
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->SetCurrentCamera(nullptr, nullptr);
     HaloManager manager;
     for (int i = 0; i < 3; ++i)
         manager.UpdateHalo(manager.AddHalo(), nullptr, ColorRGBA32(255, 255, 255, 255), ~0u, 1.0f);
@@ -217,6 +222,7 @@ TEST(HaloManagerTests, RenderHalosDrawsEveryVisibleHaloInOneChunk)
     EXPECT_EQ(std::memcmp(&device.GetViewMatrix(), &view, sizeof(view)), 0);
     EXPECT_EQ(std::memcmp(&device.GetWorldMatrix(), &world, sizeof(world)), 0);
 
+    SetBuiltinShaderPassCountFunction(nullptr);
     SetGameManager(kGraphicsSettingsManager, saved);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         DestroySingleObject(*it);
