@@ -236,6 +236,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(EngineMarkerAttribute_o::vo_Class());
     vo::RegisterClass(RequiredComponentsAttribute_o::vo_Class());
     vo::RegisterClass(EditModeAttribute_o::vo_Class());
+    vo::RegisterClass(ImageEffectOpaque_o::vo_Class());
+    vo::RegisterClass(ImageEffectTransformsToLDR_o::vo_Class());
     vo::RegisterClass(Application_LowMemoryCallback_o::vo_Class());
     vo::RegisterClass(Application_LogCallback_o::vo_Class());
     vo::RegisterClass(ILogHandler_o::vo_Class());

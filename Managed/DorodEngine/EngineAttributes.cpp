@@ -105,6 +105,16 @@ void EditModeAttribute__ctor(EditModeAttribute_o* self)
     EngineAttribute__ctor(self);
 }
 
+void ImageEffectOpaque__ctor(ImageEffectOpaque_o* self)
+{
+    EngineAttribute__ctor(self);
+}
+
+void ImageEffectTransformsToLDR__ctor(ImageEffectTransformsToLDR_o* self)
+{
+    EngineAttribute__ctor(self);
+}
+
 #define COMPONENTMENUATTRIBUTE_METHODS(METHOD)                                                          \
     METHOD(.ctor, ComponentMenuAttribute__ctor, vo::kMethodPublic | vo::kMethodSpecialName)              \
     METHOD(.ctor, ComponentMenuAttribute__ctorOrdered, vo::kMethodPublic | vo::kMethodSpecialName)       \
@@ -153,4 +163,15 @@ VO_DEFINE_CLASS(RequiredComponentsAttribute_o, vo::NoStatics, kCoreModuleAssembl
     METHOD(.ctor, EditModeAttribute__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
 VO_DEFINE_CLASS(EditModeAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "EditModeAttribute",
                 EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, EDITMODEATTRIBUTE_METHODS, nullptr)
+
+#define IMAGEEFFECTOPAQUE_METHODS(METHOD) \
+    METHOD(.ctor, ImageEffectOpaque__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ImageEffectOpaque_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ImageEffectOpaque",
+                EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, IMAGEEFFECTOPAQUE_METHODS, nullptr)
+
+#define IMAGEEFFECTTRANSFORMSTOLDR_METHODS(METHOD) \
+    METHOD(.ctor, ImageEffectTransformsToLDR__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ImageEffectTransformsToLDR_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
+                "ImageEffectTransformsToLDR", EngineAttributeBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS,
+                IMAGEEFFECTTRANSFORMSTOLDR_METHODS, nullptr)
 } // namespace DorodEngine

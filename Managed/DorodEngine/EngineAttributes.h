@@ -1,6 +1,6 @@
 // The attributes that scripts carry and the engine reads through reflection:
-// menu placement, single inclusion, execution order, required components and
-// running in edit mode.
+// menu placement, single inclusion, execution order, required components,
+// running in edit mode and the image-effect placement.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -87,4 +87,21 @@ struct EditModeAttribute_o : vo::Vo2ZozObject
     VO_CLASS();
 };
 void EditModeAttribute__ctor(EditModeAttribute_o* self);
+
+// DorodEngine.ImageEffectOpaque: the script's OnRenderImage runs after the
+// opaque geometry instead of at the end of the camera's render.
+struct ImageEffectOpaque_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void ImageEffectOpaque__ctor(ImageEffectOpaque_o* self);
+
+// DorodEngine.ImageEffectTransformsToLDR: the script's OnRenderImage turns a
+// high dynamic range image into a low one, so the filters after it get
+// low dynamic range temporaries.
+struct ImageEffectTransformsToLDR_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void ImageEffectTransformsToLDR__ctor(ImageEffectTransformsToLDR_o* self);
 } // namespace DorodEngine

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -257,10 +258,40 @@ void Camera::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     // The render manager keeps no camera lists yet, so there is no depth
-    // order to restore; the image filters of scripts come with rendering.
+    // order to restore.
+    // A camera that comes after its scripts (bit 2) takes their image
+    // filters: the scripts joined no camera when they were added.
+    if ((awakeMode & 4) != 0 && GetGameObjectPtr() != nullptr)
+    {
+        GameObject& gameObject = GetGameObject();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(gameObject.GetComponentAtIndex(i));
+            if (behaviour != nullptr && behaviour->GetEnabled() && behaviour->IsAddedToManager())
+                behaviour->AddImageEffectToCamera();
+        }
+    }
     SetDirty();
     if (m_State.implicitAspect)
         ResetAspect();
+}
+
+void Camera::AddImageEffect(Behaviour& behaviour, RenderImageFilterFunc renderFunc, bool afterOpaque,
+                            bool transformsToLDR)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    RenderImageFilter entry;
+    entry.component = &behaviour;
+    entry.renderFunc = renderFunc;
+    entry.componentIndex = gameObject != nullptr ? gameObject->FindComponentIndex(&behaviour) : -1;
+    entry.afterOpaque = afterOpaque ? 1 : 0;
+    entry.transformsToLDR = transformsToLDR ? 1 : 0;
+    m_RenderLoop->GetImageFilters().AddImageFilter(entry);
+}
+
+void Camera::RemoveImageEffect(Behaviour& behaviour, RenderImageFilterFunc renderFunc)
+{
+    m_RenderLoop->GetImageFilters().RemoveImageFilter(&behaviour, renderFunc);
 }
 
 void Camera::AddToManager()

@@ -15,6 +15,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/ImageFilterLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -127,6 +128,13 @@ public:
 
     // The camera's own render loop, made with it and freed with it.
     RenderLoop& GetRenderLoop() const { return *m_RenderLoop; }
+    // A script component's OnRenderImage filter joins or leaves this
+    // camera's chains (the render loop's ImageFilters): renderFunc runs
+    // behaviour, ordered by behaviour's place among its game object's
+    // components; adding it again replaces the entry. Main thread.
+    void AddImageEffect(Behaviour& behaviour, RenderImageFilterFunc renderFunc, bool afterOpaque,
+                        bool transformsToLDR);
+    void RemoveImageEffect(Behaviour& behaviour, RenderImageFilterFunc renderFunc);
 
     // ---- matrices (each returns the stored matrix after recomputing it)
     const Matrix4x4f& GetWorldToCameraMatrix() const;

@@ -3,11 +3,20 @@
 // vertices of one halo.
 #include "Runtime/Camera/HaloManager.h"
 
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BlitTestShaders.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 TEST(HaloManagerTests, HandlesFollowTheLastRecordAndRemovalKeepsTheOrder)
 {
@@ -159,4 +168,63 @@ TEST(HaloManagerTests, OneHaloIsAStripOfTwentyOneVertices)
     EXPECT_NEAR(stereo[0].position.x, 1.0f + 0.1665f, 1e-5f);
     EXPECT_NEAR(stereo[2].position.x, 1.0f, 1e-5f);
     EXPECT_NEAR(std::abs(stereo[2].position.z + 10.0f), 0.5f, 1e-5f);
+}
+
+// The whole draw on the recording device: the light-halo material of the
+// graphics settings, one geometry job schedule, one strip of 21 vertices a
+// halo, and the view and world matrices put back afterwards.
+TEST(HaloManagerTests, RenderHalosDrawsEveryVisibleHaloInOneChunk)
+{
+    StartEngineClassesForTests();
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    SetGfxDevice(&device);
+    std::vector<Object*> objects;
+    Shader* shader = MakeBlitTestShader(objects, "Hidden/Internal-Halo", 1);
+    GraphicsSettings* saved = GetGraphicsSettings();
+    GraphicsSettings& settings = *static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&settings);
+    objects.push_back(&settings);
+    settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderLightHalo).m_Mode = 1;
+    settings.GetBuiltinShaderSettingsWritable(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(shader);
+    ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &settings));
+    SetBuiltinShaderPassCountFunction([](const Shader&) { return 1; });
+
+    // No camera of an earlier test is current: its culling mask would apply.
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->SetCurrentCamera(nullptr, nullptr);
+    HaloManager manager;
+    for (int i = 0; i < 3; ++i)
+        manager.UpdateHalo(manager.AddHalo(), nullptr, ColorRGBA32(255, 255, 255, 255), ~0u, 1.0f);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(4.0f, 5.0f, 6.0f));
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    Matrix4x4f toCamera;
+    toCamera.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
+    device.ClearLog();
+    CullResults results;
+    GlobalShaderState context(kMemShader);
+    manager.RenderHalos(results, context, toCamera);
+
+    int schedules = 0;
+    int draws = 0;
+    for (const std::string& line : device.GetLog())
+    {
+        schedules += line.rfind("ScheduleDynamicVBOGeometryJobs", 0) == 0 ? 1 : 0;
+        draws += line.rfind("DynamicVBO::DrawChunk", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(schedules, 1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(std::memcmp(&device.GetViewMatrix(), &view, sizeof(view)), 0);
+    EXPECT_EQ(std::memcmp(&device.GetWorldMatrix(), &world, sizeof(world)), 0);
+
+    SetBuiltinShaderPassCountFunction(nullptr);
+    SetGameManager(kGraphicsSettingsManager, saved);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        DestroySingleObject(*it);
+    SetGfxDevice(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -101,4 +104,32 @@ TEST_F(ImageFilterStepsTest, WithoutFiltersAForcedIntermediateIsResolvedOnce)
     // stack's own resolve does not copy it again.
     EXPECT_EQ(g_FilterStepPasses, 1);
     EXPECT_EQ(m_Graphics->pool.GetTakenCount(), 0u);
+}
+
+// A null source grabs the bound target over the current camera's rounded
+// pixel rectangle: (0.25, 0.5, 0.5, 0.5) of the 800 x 600 screen.
+TEST_F(ImageFilterStepsTest, ANullSourceGrabsOverTheCurrentCamerasPixelRectangle)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.5f));
+    RenderTexture* destination = static_cast<RenderTexture*>(Object::Produce(
+        TypeOf<RenderTexture>(), TypeOf<RenderTexture>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    destination->SetWidth(800);
+    destination->SetHeight(600);
+    m_Graphics->objects.push_back(destination);
+    manager->SetCurrentCamera(camera, nullptr);
+    m_Graphics->device.ClearLog();
+    const float scale[2] = {1.0f, 1.0f};
+    const float offset[2] = {0.0f, 0.0f};
+    ImageFilters::Blit(GetDefaultPassContext(), nullptr, destination, 0, scale, offset, false);
+    manager->SetCurrentCamera(nullptr, nullptr);
+    std::vector<std::string> grabs;
+    for (const std::string& line : m_Graphics->device.GetLog())
+        if (line.rfind("GrabIntoRenderTexture", 0) == 0)
+            grabs.push_back(line);
+    ASSERT_EQ(grabs.size(), 1u);
+    EXPECT_NE(grabs[0].find(", 200, 300, 400, 300"), std::string::npos) << grabs[0];
+    EXPECT_EQ(g_FilterStepPasses, 0);
 }

@@ -465,6 +465,10 @@ void ImageFilters::DoRender(ShaderPassContext& context, RenderTexture* source, R
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
+    // A device without non-power-of-two render textures cannot run image
+    // effects (the same answer SystemInfo.supportsImageEffects gives).
+    if (GetGraphicsCaps().npotRenderTextureSupport <= 0)
+        return;
     const float scale[2] = {1.0f, 1.0f};
     const float offset[2] = {0.0f, 0.0f};
     if (list.empty())

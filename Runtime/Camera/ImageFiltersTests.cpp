@@ -489,6 +489,33 @@ TEST_F(ImageFilterChainTest, WithoutFiltersTheSourceIsCopiedAndWithoutTemporarie
     EXPECT_EQ(g_BlitAppliedPasses.size(), 1u);
 }
 
+TEST_F(ImageFilterChainTest, ADeviceWithoutImageEffectsRunsNoFilterAndCopiesNothing)
+{
+    GetGraphicsCaps().npotRenderTextureSupport = 0;
+    RenderTexture* source = MakeTexture(16, 16);
+    RenderTexture* destination = MakeTexture(16, 16);
+    m_Device.ClearLog();
+    ImageFilters::DoRender(m_Context, source, destination, {Filter(0)});
+    ImageFilters::DoRender(m_Context, source, destination, {});
+    EXPECT_TRUE(g_FilterCalls.empty());
+    EXPECT_TRUE(g_BlitAppliedPasses.empty());
+    EXPECT_TRUE(m_Device.GetLog().empty());
+    EXPECT_EQ(m_Pool.GetTakenCount(), 0u);
+}
+
+// With no source the bound target's pixels are grabbed into the
+// destination, over the whole destination without a current camera.
+TEST_F(ImageBlitTest, ANullSourceGrabsTheBoundTargetIntoTheDestination)
+{
+    RenderTexture* destination = MakeTexture(64, 32);
+    m_Device.ClearLog();
+    ImageFilters::Blit(m_Context, nullptr, destination, 0, m_Scale, m_Offset, false);
+    const std::vector<std::string> grabs = Lines("GrabIntoRenderTexture");
+    ASSERT_EQ(grabs.size(), 1u);
+    EXPECT_NE(grabs[0].find(", 0, 0, 64, 32"), std::string::npos) << grabs[0];
+    EXPECT_TRUE(g_BlitAppliedPasses.empty());
+}
+
 TEST(GraphicsBlitBindings, RegistrationAddsTheThreeNatives)
 {
     RegisterInternalCalls_GraphicsBlit();

@@ -64,6 +64,20 @@ public:
     // The render manager's OnRenderObject pass for this behaviour: started
     // first, then OnRenderObject while the game object is active.
     void CallRenderObject();
+    // With an OnRenderImage method, the script joins the image effects of
+    // the Camera on its game object (after-opaque when its class carries
+    // ImageEffectOpaque, dropping HDR with ImageEffectTransformsToLDR),
+    // through the installed ScriptImageEffectHooks; nothing without the
+    // method, a camera or the hooks. AddToManager calls it, and a camera
+    // loaded after its scripts. Main thread.
+    void AddImageEffectToCamera();
+    // Takes the filter out of the camera's lists (when it is there).
+    void RemoveImageEffectFromCamera();
+    // The filter itself: OnRenderImage(source, destination) with the
+    // textures' managed wrappers (null stays null), started first; an
+    // exception is logged against this behaviour. Nothing without the
+    // managed instance or the method. Main thread.
+    void RenderImageFilter(Object* source, Object* destination);
     // Before a script asset nothing references is unloaded: OnDisable (and
     // OnDisableINTERNAL) for script assets; whether the object still lives.
     bool NotifyScriptableObjectUnload();

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/ScriptImageEffectHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -218,6 +219,7 @@ void MonoBehaviour::AddToManager()
         else
             ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
     }
+    AddImageEffectToCamera();
 
     if (!m_DidAwake)
     {
@@ -239,6 +241,7 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    RemoveImageEffectFromCamera();
 
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
@@ -369,6 +372,8 @@ void MonoBehaviour::LeaveListsAndStopCoroutines()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    // The camera must not keep a filter entry pointing at this behaviour.
+    RemoveImageEffectFromCamera();
     // No script runs while the object is torn down: the registration ends
     // here without OnDisable (destruction has sent it already when due).
     m_IsRegistered = 0;
@@ -390,6 +395,49 @@ void MonoBehaviour::CallRenderObject()
     ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderObject);
     if (method != nullptr && IsGameObjectActive())
         InvokeMessageMethodOn(instance, method);
+}
+
+void MonoBehaviour::AddImageEffectToCamera()
+{
+    const ScriptImageEffectHooks& hooks = GetScriptImageEffectHooks();
+    if (hooks.addImageEffect == nullptr || GetMethod(kScriptSlotOnRenderImage) == nullptr)
+        return;
+    ScriptingClassPtr klass = GetClass();
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    const bool afterOpaque = klass != nullptr && classes.imageEffectOpaque != nullptr &&
+                             ScriptingClassHasAttribute(klass, classes.imageEffectOpaque);
+    const bool transformsToLDR = klass != nullptr && classes.imageEffectTransformsToLDR != nullptr &&
+                                 ScriptingClassHasAttribute(klass, classes.imageEffectTransformsToLDR);
+    hooks.addImageEffect(*this, afterOpaque, transformsToLDR);
+}
+
+void MonoBehaviour::RemoveImageEffectFromCamera()
+{
+    const ScriptImageEffectHooks& hooks = GetScriptImageEffectHooks();
+    if (hooks.removeImageEffect != nullptr)
+        hooks.removeImageEffect(*this);
+}
+
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        EnsureStarted();
+        if (!StillAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderImage);
+    if (method == nullptr)
+        return;
+    ScriptingMethodCall call = ScriptingMethodCall::ScriptingMethodCallOnObject(instance, method);
+    call.Arguments().AddObject(source != nullptr ? GetOrCreateScriptingWrapper(source) : nullptr);
+    call.Arguments().AddObject(destination != nullptr ? GetOrCreateScriptingWrapper(destination) : nullptr);
+    call.SetLogContext(GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }
 
 bool MonoBehaviour::NotifyScriptableObjectUnload()
