@@ -212,6 +212,11 @@ int CompareForwardDrawState(bool distanceSort, const ForwardPassEntry& a, const 
 }
 } // namespace
 
+bool OpaqueSortsByDistance(int32_t opaqueSortMode)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !GetGraphicsCaps().skipDefaultOpaqueDistanceSort);
+}
+
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const ForwardEntryKey entryA(context, a), entryB(context, b);
@@ -1181,11 +1186,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     }
 
     Camera* camera = context.camera;
-    const int sortMode = camera != nullptr ? camera->GetOpaqueSortMode() : 0;
-    // The capability record has no opaque-sorting flag yet: the default
-    // mode sorts by distance.
-    const bool capsSortOff = false;
-    loop->distanceSort = sortMode == 1 || (sortMode == 0 && !capsSortOff);
+    loop->distanceSort = OpaqueSortsByDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0);
 
     const JobGroupHandle fence = ScheduleForwardSort(*loop);
     ForwardShaderRenderLoop::Render(*loop, fence, afterDeferred, clearFirst, opaque, stereoFlags);

@@ -84,6 +84,12 @@ struct ForwardSortContext
     const ForwardSortKey* keys = nullptr;
 };
 
+// Whether opaque objects sort by distance under a camera's opaque-sorting
+// mode: 1 always, 0 (the default) unless the device's opaque-sorting
+// capability flag is set, any other value never. The deferred paths follow
+// the same rule.
+bool OpaqueSortsByDistance(int32_t opaqueSortMode);
+
 // The sort orders of the two lists (strict weak orders).
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
 bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,

@@ -252,6 +252,33 @@ TEST_F(ForwardComparatorTest, OpaqueFrontToBackOnlyAcrossDistanceBuckets)
     EXPECT_TRUE(Opaque(Entry(2), Entry(1), false));
 }
 
+// The camera's opaque-sorting mode and the device's flag decide whether the
+// distance buckets order: here a near object of the larger batch key against
+// a far one of the smaller.
+TEST_F(ForwardComparatorTest, OpaqueDistanceFollowsTheCamerasModeAndTheDevicesFlag)
+{
+    m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -300.0f)};
+    m_Objects[0].batchKey = 2;
+    m_Objects[1].batchKey = 1;
+    struct Case
+    {
+        int32_t mode;
+        bool capsFlag;
+        bool nearFirst;
+    } cases[] = {{0, false, true}, {0, true, false}, {1, false, true}, {1, true, true},
+                 {2, false, false}, {2, true, false}, {-1, false, false}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.skipDefaultOpaqueDistanceSort;
+    for (const Case& c : cases)
+    {
+        caps.skipDefaultOpaqueDistanceSort = c.capsFlag;
+        const bool distanceSort = OpaqueSortsByDistance(c.mode);
+        EXPECT_EQ(Opaque(Entry(0), Entry(1), distanceSort), c.nearFirst) << c.mode << " " << c.capsFlag;
+        EXPECT_EQ(Opaque(Entry(1), Entry(0), distanceSort), !c.nearFirst) << c.mode << " " << c.capsFlag;
+    }
+    caps.skipDefaultOpaqueDistanceSort = saved;
+}
+
 TEST_F(ForwardComparatorTest, OpaqueFirstPassesAndStaticBatchesFirst)
 {
     m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -1.0f)};
@@ -648,6 +675,40 @@ TEST_F(SceneRenderTest, OpaqueThenTransparentWithEventsInOrder)
                                                "draw 0.0", "event 17", "stage 2"};
     EXPECT_EQ(order, expected);
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// A device with the opaque-sorting flag draws the default mode's opaque
+// objects in state order (here the shaders' order), the far one first; mode
+// 1 still sorts by distance.
+TEST_F(SceneRenderTest, TheDevicesOpaqueSortingFlagLeavesTheDefaultModeInStateOrder)
+{
+    Shader* first = MakeShader({kPassLightModeForwardBase});
+    Shader* second = MakeShader({kPassLightModeForwardBase});
+    if (second->GetInstanceID() < first->GetInstanceID())
+        std::swap(first, second);
+    AddNode(Vector3f(0, 0, -300), {{MakeMaterial(first, 1), 2000}});
+    AddNode(Vector3f(0, 0, -1), {{MakeMaterial(second, 2), 2000}});
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.skipDefaultOpaqueDistanceSort;
+    struct Case
+    {
+        int32_t mode;
+        bool capsFlag;
+        std::vector<std::string> draws;
+    } cases[] = {{0, false, {"draw 1.0", "draw 0.0"}},
+                 {0, true, {"draw 0.0", "draw 1.0"}},
+                 {1, true, {"draw 1.0", "draw 0.0"}}};
+    for (const Case& c : cases)
+    {
+        caps.skipDefaultOpaqueDistanceSort = c.capsFlag;
+        m_Camera->SetOpaqueSortMode(c.mode);
+        Log().clear();
+        BindContext();
+        Render();
+        EXPECT_EQ(Draws(), c.draws) << c.mode << " " << c.capsFlag;
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    caps.skipDefaultOpaqueDistanceSort = saved;
 }
 
 TEST_F(SceneRenderTest, EmptyListsStillRunEventsAndQueuedCallbacks)
