@@ -536,7 +536,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (l == lights.addLightCount - 1)
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
-                    gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
+                    gForwardServices.setLight(blockLights[l], fade, kind, loop.lightTextures, *device,
+                                              passContext);
                 SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
                                 node.dynamicLightmapIndex, passContext);
                 const bool castsShadows = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
@@ -570,7 +571,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (kind == kPassLightModeForwardBase)
                 {
                     SetupForwardVertexLights(lights, *device, passContext);
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, loop.lightTextures, *device,
+                                              passContext);
                     if (lights.mainLight != nullptr)
                         SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
                                         node.lightmapIndex, node.dynamicLightmapIndex, passContext);
@@ -578,7 +580,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                         passContext.keywords.Disable(kKeywordShadowsShadowMask);
                 }
                 else
-                    gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
+                    gForwardServices.setLight(nullptr, 0.0f, kind, loop.lightTextures, *device, passContext);
             }
             if (kind == kPassLightModeForwardBase)
                 BindShadowedLight(loop, receivesShadows ? loop.FindShadowedLight(lights.mainLight) : nullptr, *device,
@@ -1060,6 +1062,8 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->lightOffsets.resize_initialized(loop->objects.size(), 0xFFFFFFFFu);
     loop->lightsBuffer.reserve(loop->objects.size() * 168);
     loop->lighting = GetSceneLightingData();
+    if (gForwardServices.getLightTextures != nullptr)
+        loop->lightTextures = gForwardServices.getLightTextures();
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
     loop->sortKeys.resize_uninitialized(loop->objects.size());
