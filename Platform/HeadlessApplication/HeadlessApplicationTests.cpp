@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -173,6 +174,65 @@ TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAn
     });
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("gfx device intialization failed"), std::string::npos) << result.output;
+}
+
+// The graphics settings' start-up, seen from its end.
+struct GraphicsStartupSeen
+{
+    bool invoked = false;
+    bool assetsLoaded = false;
+    int32_t platform = -1;
+    uint32_t tier2Bits = 0;
+    uint32_t listed = 0;
+};
+GraphicsStartupSeen g_GraphicsStartupSeen;
+
+// Entries for the null device's platform (none, 20) behind one for OpenGL ES
+// 3; the first of platform 20 is the one to be picked.
+void AddShaderDefinesOnceManagersLoad()
+{
+    dynamic_array<PlatformShaderDefines>& entries = GetGraphicsSettings()->GetShaderDefinesPerShaderCompiler();
+    PlatformShaderDefines entry;
+    entry.shaderPlatform = 9;
+    entry.definesTier[1].bits = 0x1;
+    entries.push_back(entry);
+    entry.shaderPlatform = 20;
+    entry.definesTier[1].bits = 0x30;
+    entries.push_back(entry);
+    entry.definesTier[1].bits = 0x400;
+    entries.push_back(entry);
+}
+
+void RecordGraphicsStartupFinished()
+{
+    GraphicsStartupSeen& seen = g_GraphicsStartupSeen;
+    seen.invoked = true;
+    seen.assetsLoaded = GetGameManager(kTagManager) != nullptr;
+    seen.platform = GetGraphicsSettings()->GetCurrentShaderDefines().shaderPlatform;
+    seen.tier2Bits = GetGraphicsSettings()->GetCurrentShaderDefines().definesTier[1].bits;
+    seen.listed = GlobalCallbacks::Get().graphicsStartupFinished.GetNumRegistered();
+}
+
+TEST_F(HeadlessPlayerTest, GraphicsStartUpPicksTheDevicesShaderDefinesAndWarmsUpWhenItFinishes)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    HeadlessApplicationOptions options;
+    options.dataFolder = m_Data.c_str();
+    options.frames = 1;
+    ChildProcessResult result = RunInChildProcess([options] {
+        GlobalCallbacks::Get().firstManagersLoaded.Register(&AddShaderDefinesOnceManagersLoad);
+        GlobalCallbacks::Get().graphicsStartupFinished.Register(&RecordGraphicsStartupFinished);
+        const char* argv[] = {"dorod-player"};
+        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        const GraphicsStartupSeen& seen = g_GraphicsStartupSeen;
+        // Invoked once the second phase has loaded the rest of the managers.
+        CHILD_CHECK(seen.invoked && seen.assetsLoaded, 11);
+        CHILD_CHECK(seen.platform == 20 && seen.tier2Bits == 0x30, 12);
+        // The warm-up of the preloaded shaders sits in the list beside ours.
+        CHILD_CHECK(seen.listed == 2, 13);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 // A receiver of "OnApplicationQuit" that takes the quit request back.

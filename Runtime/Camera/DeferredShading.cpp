@@ -19,6 +19,7 @@
 #include "Runtime/Camera/DepthPassRenderLoop.h"
 #include "Runtime/Camera/DeviceMatrixUtilities.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LegacyDeferredRenderLoop.h"
@@ -886,8 +887,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     const BuildSettings* build = GetBuildSettings();
     if (build != nullptr && build->GetEnableDynamicBatching() && device->GetRenderJobCount() <= 1)
         loop->flags |= 2u;
-    const int sortMode = camera.GetOpaqueSortMode();
-    loop->distanceSort = sortMode == 1 || sortMode == 0;
+    loop->distanceSort = OpaqueSortsByDistance(camera.GetOpaqueSortMode());
     const VisibleLightList& lights = cullResults.visibleLights;
     loop->mainLightBaked = lights.firstIsMainLight && !lights.lights.empty() && lights.lights[0].baked == 1;
     loop->ambientProbe = GetRenderSettingsLighting().ambientProbe;
@@ -1018,8 +1018,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     // The objects in the path's order.
     RenderObjectDataList objects(kMemTempJobAlloc);
     objects.assign(context.opaque.data(), context.opaque.data() + context.opaque.size());
-    const int sortMode = camera.GetOpaqueSortMode();
-    const bool coarse = sortMode == 1 || sortMode == 0;
+    const bool coarse = OpaqueSortsByDistance(camera.GetOpaqueSortMode());
     const RenderNodeQueue* queue = context.nodeQueue;
     JobGroupHandle sorted = ScheduleRenderLoopSort(
         objects.data(), objects.data() + objects.size(),

@@ -7,7 +7,9 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -840,7 +842,29 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
         context.keywords.Disable(k);
 }
 
-void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context)
+void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
+                           GlobalShaderState& context)
+{
+    static const FastPropertyName s_LightTexture0 = ShaderLab_Property("_LightTexture0");
+    const LightCookieInfo& cookie = light.cookieInfo;
+    TextureID texture;
+    int32_t dimension = kTexDim2D;
+    if (cookie.textureID != 0 && light.m_Type != kLightArea)
+    {
+        texture = TextureID(cookie.textureID);
+        if (cookie.dimension != 0)
+            dimension = cookie.dimension;
+    }
+    else if (light.m_Type == kLightSpot)
+        texture = textures.spotCookie;
+    else if (light.m_Type == kLightPoint)
+        texture = textures.attenuation;
+    if (texture.IsValid())
+        context.GetProperties().SetTextureID(s_LightTexture0.index, texture, dimension);
+}
+
+void SetupForwardMainLight(const VisibleLight* light, float fade, const ForwardLightTextures& textures,
+                           GfxDevice& device, GlobalShaderState& context)
 {
     if (light == nullptr || light->light == nullptr)
     {
@@ -850,9 +874,11 @@ void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& dev
     const SharedLightData& data = *light->light;
     const Vector3f forward = data.GetDirection();
     WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), fade, device, context);
+    SetLightCookieTexture(data, textures, context);
 }
 
-void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context)
+void SetupForwardAddLight(const VisibleLight& light, float fade, const ForwardLightTextures& textures,
+                          GfxDevice& device, GlobalShaderState& context)
 {
     if (light.light == nullptr)
     {
@@ -872,15 +898,16 @@ void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& devi
         position = Vector4f(p.x, p.y, p.z, 1.0f);
     }
     WriteLightValues(data, position, fade, device, context);
+    SetLightCookieTexture(data, textures, context);
 }
 
-void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
-                         GlobalShaderState& context)
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+                         GfxDevice& device, GlobalShaderState& context)
 {
     if (kind == kPassLightModeForwardBase)
-        SetupForwardMainLight(light, fade, device, context);
+        SetupForwardMainLight(light, fade, textures, device, context);
     else if (kind == kPassLightModeForwardAdd && light != nullptr)
-        SetupForwardAddLight(*light, fade, device, context);
+        SetupForwardAddLight(*light, fade, textures, device, context);
     else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)
         ClearLightProperties(device, context);
 }

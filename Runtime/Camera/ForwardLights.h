@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -353,13 +354,28 @@ void SetLightTypeKeywords(const SharedLightData& light, ShaderKeywordSet& keywor
 // The matrix the light's attenuation and cookie are sampled through; false
 // (out untouched) for a directional light without cookie and area lights.
 bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out);
+// What a light's passes sample where the light has no cookie of its own: the
+// render settings' spot cookie (spot lights) and the built-in attenuation
+// texture (point lights), both 2D. An invalid id is not bound.
+struct ForwardLightTextures
+{
+    TextureID spotCookie;
+    TextureID attenuation;
+};
+// "_LightTexture0" of a light's pass: a spot light's cookie, else the spot
+// cookie; a directional light's cookie only; a point light's cookie, else
+// the attenuation texture; nothing for an area light.
+void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
+                           GlobalShaderState& context);
 // The main light of a forward base pass ("_WorldSpaceLightPos0",
-// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords);
-// without a light, colour and position become 0.
-void SetupForwardMainLight(const VisibleLight* light, float fade, GfxDevice& device, GlobalShaderState& context);
+// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords,
+// "_LightTexture0"); without a light, colour and position become 0.
+void SetupForwardMainLight(const VisibleLight* light, float fade, const ForwardLightTextures& textures,
+                           GfxDevice& device, GlobalShaderState& context);
 // One light of a forward additional pass: (position, 1), or (-forward, 0)
 // for a directional light, and the same values as the main light.
-void SetupForwardAddLight(const VisibleLight& light, float fade, GfxDevice& device, GlobalShaderState& context);
+void SetupForwardAddLight(const VisibleLight& light, float fade, const ForwardLightTextures& textures,
+                          GfxDevice& device, GlobalShaderState& context);
 // The four vertex lights of a forward base pass ("dorod_4LightPosX0",
 // "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
 // "dorod_LightColor0".."3") with "VERTEXLIGHT_ON"; without vertex lights
@@ -378,8 +394,8 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service: the main light for "FORWARDBASE",
 // the additional light for "FORWARDADD", cleared values for the others
 // (vertex lights are not set here).
-void SetForwardPassLight(const VisibleLight* light, float fade, int kind, GfxDevice& device,
-                         GlobalShaderState& context);
+void SetForwardPassLight(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+                         GfxDevice& device, GlobalShaderState& context);
 
 // Limits drawing to the light's screen rectangle over viewport (a fraction
 // of it in each axis), offset by the viewport's origin when asked.

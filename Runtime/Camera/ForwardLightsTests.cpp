@@ -437,11 +437,11 @@ TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
     visible.light = light;
     for (int kind : {int(kPassLightModeForwardBase), int(kPassLightModeAlways)})
     {
-        SetForwardPassLight(&visible, 1.0f, kPassLightModeForwardAdd, device, context);
+        SetForwardPassLight(&visible, 1.0f, kPassLightModeForwardAdd, ForwardLightTextures(), device, context);
         const BuiltinShaderValues& b = device.GetBuiltinParamValues();
         ASSERT_EQ(b.vectors[kShaderVecWorldSpaceLightPos0].w, 1.0f);
         ASSERT_TRUE(context.keywords.IsEnabled(kLightKeywordPoint));
-        SetForwardPassLight(nullptr, 0.0f, kind, device, context);
+        SetForwardPassLight(nullptr, 0.0f, kind, ForwardLightTextures(), device, context);
         for (int id : {int(kShaderVecWorldSpaceLightPos0), int(kShaderVecForwardLightColor0)})
         {
             const Vector4f& v = b.vectors[id];

@@ -212,6 +212,11 @@ int CompareForwardDrawState(bool distanceSort, const ForwardPassEntry& a, const 
 }
 } // namespace
 
+bool OpaqueSortsByDistance(int32_t opaqueSortMode)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !GetGraphicsCaps().skipDefaultOpaqueDistanceSort);
+}
+
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const ForwardEntryKey entryA(context, a), entryB(context, b);
@@ -531,7 +536,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (l == lights.addLightCount - 1)
                     fade *= lights.lastAddLightFade;
                 if (gForwardServices.setLight != nullptr)
-                    gForwardServices.setLight(blockLights[l], fade, kind, *device, passContext);
+                    gForwardServices.setLight(blockLights[l], fade, kind, loop.lightTextures, *device,
+                                              passContext);
                 SetupShadowMask(false, ShadowMaskOf(blockLights[l]), loop.lighting.lightmaps, node.lightmapIndex,
                                 node.dynamicLightmapIndex, passContext);
                 const bool castsShadows = blockLights[l] != nullptr && blockLights[l]->light != nullptr &&
@@ -565,7 +571,8 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (kind == kPassLightModeForwardBase)
                 {
                     SetupForwardVertexLights(lights, *device, passContext);
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, *device, passContext);
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, loop.lightTextures, *device,
+                                              passContext);
                     if (lights.mainLight != nullptr)
                         SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
                                         node.lightmapIndex, node.dynamicLightmapIndex, passContext);
@@ -573,7 +580,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                         passContext.keywords.Disable(kKeywordShadowsShadowMask);
                 }
                 else
-                    gForwardServices.setLight(nullptr, 0.0f, kind, *device, passContext);
+                    gForwardServices.setLight(nullptr, 0.0f, kind, loop.lightTextures, *device, passContext);
             }
             if (kind == kPassLightModeForwardBase)
                 BindShadowedLight(loop, receivesShadows ? loop.FindShadowedLight(lights.mainLight) : nullptr, *device,
@@ -1055,6 +1062,8 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->lightOffsets.resize_initialized(loop->objects.size(), 0xFFFFFFFFu);
     loop->lightsBuffer.reserve(loop->objects.size() * 168);
     loop->lighting = GetSceneLightingData();
+    if (gForwardServices.getLightTextures != nullptr)
+        loop->lightTextures = gForwardServices.getLightTextures();
     loop->shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     loop->entries.reserve(loop->objects.size());
     loop->sortKeys.resize_uninitialized(loop->objects.size());
@@ -1181,11 +1190,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     }
 
     Camera* camera = context.camera;
-    const int sortMode = camera != nullptr ? camera->GetOpaqueSortMode() : 0;
-    // The capability record has no opaque-sorting flag yet: the default
-    // mode sorts by distance.
-    const bool capsSortOff = false;
-    loop->distanceSort = sortMode == 1 || (sortMode == 0 && !capsSortOff);
+    loop->distanceSort = OpaqueSortsByDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0);
 
     const JobGroupHandle fence = ScheduleForwardSort(*loop);
     ForwardShaderRenderLoop::Render(*loop, fence, afterDeferred, clearFirst, opaque, stereoFlags);

@@ -84,6 +84,12 @@ struct ForwardSortContext
     const ForwardSortKey* keys = nullptr;
 };
 
+// Whether opaque objects sort by distance under a camera's opaque-sorting
+// mode: 1 always, 0 (the default) unless the device's opaque-sorting
+// capability flag is set, any other value never. The deferred paths follow
+// the same rule.
+bool OpaqueSortsByDistance(int32_t opaqueSortMode);
+
 // The sort orders of the two lists (strict weak orders).
 bool CompareForwardOpaque(const ForwardSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b);
 bool CompareForwardTransparent(const ForwardSortContext& context, const ForwardPassEntry& a,
@@ -111,10 +117,14 @@ struct ForwardLoopServices
 {
     // How passes are applied (unset: the pass's own application).
     RenderNodePassApplyFunc applyPass = nullptr;
-    // Sets the device values and keywords of a light for a pass of kind
-    // (null light: none).
-    void (*setLight)(const VisibleLight* light, float fade, int kind, GfxDevice& device,
-                     GlobalShaderState& passContext) = nullptr;
+    // Sets the device values, keywords and textures of a light for a pass of
+    // kind (null light: none); textures are what a light without a cookie
+    // samples.
+    void (*setLight)(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+                     GfxDevice& device, GlobalShaderState& passContext) = nullptr;
+    // The render settings' spot cookie and the built-in attenuation texture,
+    // taken once per list (unset: neither).
+    ForwardLightTextures (*getLightTextures)() = nullptr;
     // The queued draw callbacks of queue, ascending by render queue.
     const ForwardQueuedCallback* (*getQueuedCallbacks)(const RenderNodeQueue& queue, uint32_t& count) = nullptr;
 };
@@ -188,6 +198,8 @@ public:
     dynamic_array<ForwardSortKey> sortKeys;
     // The scene's lightmaps and probes as they were when the loop was made.
     SceneLightingData lighting;
+    // What lights without a cookie of their own sample.
+    ForwardLightTextures lightTextures;
     float shadowFadeDistance = 0.0f;
     float shadowFadeLength = 0.0f;
     int32_t shadowProjection = 0;

@@ -112,7 +112,9 @@ public:
     SimpleCallbackArray graphicsDeviceCreated;
     // 14: the engine's graphics part is up.
     CallbackArray<> engineGraphicsInitialized;
-    // 15: the graphics start-up finished.
+    // 15: the graphics start-up finished (PlayerInitEngineGraphics, once the
+    // managers' assets and the shaders' runtime forms are loaded, before
+    // allManagersLoaded).
     SimpleCallbackArray graphicsStartupFinished;
     // 16: the end of the graphics capabilities' shared post-initialisation
     // (GraphicsCaps::UpdateDeferredSupport); subsystems that cache capability

@@ -6,13 +6,17 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -213,6 +217,61 @@ TEST_F(MotionVectorPassTest, CameraQuadThenMovingAndForcedObjectsThenMatricesKep
     // The frame's end keeps it.
     m_Camera->StorePreviousViewProjection();
     EXPECT_TRUE(SameMotionMatrix(m_Camera->GetPreviousViewProjectionMatrix(), matrices.nonJitteredViewProjection));
+}
+
+// The per-draw "_ForceNoMotion" and "_MotionVectorDepthBias" as the device
+// is given them.
+void RecordMotionDrawValues(const ShaderPropertySheet& sheet)
+{
+    static const FastPropertyName forceNoMotion = ShaderLab_Property("_ForceNoMotion");
+    static const FastPropertyName depthBias = ShaderLab_Property("_MotionVectorDepthBias");
+    const int force = sheet.FindPropertyIndex(forceNoMotion.index, kShaderPropVector);
+    const int bias = sheet.FindPropertyIndex(depthBias.index, kShaderPropVector);
+    if (force < 0 || bias < 0)
+        return;
+    char line[64];
+    std::snprintf(line, sizeof(line), "values %g %g", reinterpret_cast<const float*>(sheet.GetValueData(force))[0],
+                  reinterpret_cast<const float*>(sheet.GetValueData(bias))[0]);
+    RenderPassTestLog().push_back(line);
+}
+
+TEST_F(MotionVectorPassTest, ForcedNoMotionAndTheBatchingDepthBiasGoWithEachDraw)
+{
+    SharedMaterialData* material = MakeMaterial(MakeShader("p", {{0, 1, -1}}), 2);
+    RenderNode& moved = AddNode(5, {{material, -1}});                              // 0: moved, mode 1
+    moved.flags = 1u << kRendererMotionVectorsShift;
+    moved.previousWorldMatrix.Get(1, 3) = 1.0f;
+    AddNode(5, {{material, -1}}).flags = 2u << kRendererMotionVectorsShift;       // 1: no motion
+    m_Device.shaderProperties = &RecordMotionDrawValues;
+    for (const bool batching : {false, true})
+    {
+        SCOPED_TRACE(batching ? "dynamic batching" : "no dynamic batching");
+        BuildSettings* build = nullptr;
+        if (batching)
+        {
+            build = static_cast<BuildSettings*>(Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(),
+                                                                kInstanceIDNone, kMemBaseObject,
+                                                                kCreateObjectDefault));
+            ASSERT_TRUE(build->GetEnableDynamicBatching());
+            SetGameManager(kBuildSettingsManager, build);
+        }
+        RenderPassTestLog().clear();
+        Render(kCameraDepthTextureDepth | kCameraDepthTextureMotionVectors);
+        if (build != nullptr)
+        {
+            SetGameManager(kBuildSettingsManager, nullptr);
+            DestroySingleObject(build);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& line : RenderPassTestLog())
+            if (line.rfind("values", 0) == 0 || line.rfind("draw", 0) == 0)
+                lines.push_back(line);
+        const std::string bias = batching ? "-0.001" : "0";
+        const std::vector<std::string> expected = {"values 0 " + bias, "draw 0.0", "values 1 " + bias, "draw 1.0"};
+        EXPECT_EQ(lines, expected);
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    m_Device.shaderProperties = nullptr;
 }
 
 TEST_F(MotionVectorPassTest, NothingWithoutTheMotionBitOrEnoughPasses)

@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         SetDorodShellServices(&m_Services);
+        m_SavedHooks = GetQualitySettingsApplyHooks();
         QualitySettingsApplyHooks hooks;
         hooks.setAnisotropicFiltering = [](int32_t mode) { s_AppliedAniso = mode; };
         hooks.setMasterTextureLimit = [](int32_t limit) { s_AppliedTextureLimit = limit; };
@@ -58,9 +59,12 @@ protected:
     void TearDown() override
     {
         SetDorodShellServices(nullptr);
-        SetQualitySettingsApplyHooks(QualitySettingsApplyHooks());
+        // The hooks the program's subsystems installed (textures, LOD
+        // groups) come back for the tests after these.
+        SetQualitySettingsApplyHooks(m_SavedHooks);
     }
 
+    QualitySettingsApplyHooks m_SavedHooks;
     QualityTestShellServices m_Services;
     QualitySettings m_Settings{kMemDefault, kCreateObjectDefault};
 };

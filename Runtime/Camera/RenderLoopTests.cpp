@@ -13,6 +13,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -252,6 +253,33 @@ TEST_F(ForwardComparatorTest, OpaqueFrontToBackOnlyAcrossDistanceBuckets)
     EXPECT_TRUE(Opaque(Entry(2), Entry(1), false));
 }
 
+// The camera's opaque-sorting mode and the device's flag decide whether the
+// distance buckets order: here a near object of the larger batch key against
+// a far one of the smaller.
+TEST_F(ForwardComparatorTest, OpaqueDistanceFollowsTheCamerasModeAndTheDevicesFlag)
+{
+    m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -300.0f)};
+    m_Objects[0].batchKey = 2;
+    m_Objects[1].batchKey = 1;
+    struct Case
+    {
+        int32_t mode;
+        bool capsFlag;
+        bool nearFirst;
+    } cases[] = {{0, false, true}, {0, true, false}, {1, false, true}, {1, true, true},
+                 {2, false, false}, {2, true, false}, {-1, false, false}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.skipDefaultOpaqueDistanceSort;
+    for (const Case& c : cases)
+    {
+        caps.skipDefaultOpaqueDistanceSort = c.capsFlag;
+        const bool distanceSort = OpaqueSortsByDistance(c.mode);
+        EXPECT_EQ(Opaque(Entry(0), Entry(1), distanceSort), c.nearFirst) << c.mode << " " << c.capsFlag;
+        EXPECT_EQ(Opaque(Entry(1), Entry(0), distanceSort), !c.nearFirst) << c.mode << " " << c.capsFlag;
+    }
+    caps.skipDefaultOpaqueDistanceSort = saved;
+}
+
 TEST_F(ForwardComparatorTest, OpaqueFirstPassesAndStaticBatchesFirst)
 {
     m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -1.0f)};
@@ -383,7 +411,8 @@ protected:
             Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
-        forward.setLight = [](const VisibleLight* light, float, int kind, GfxDevice&, GlobalShaderState&) {
+        forward.setLight = [](const VisibleLight* light, float, int kind, const ForwardLightTextures&, GfxDevice&,
+                              GlobalShaderState&) {
             if (kind == kPassLightModeForwardAdd)
                 Log().push_back(light != nullptr ? "light" : "no light");
         };
@@ -650,6 +679,40 @@ TEST_F(SceneRenderTest, OpaqueThenTransparentWithEventsInOrder)
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }
 
+// A device with the opaque-sorting flag draws the default mode's opaque
+// objects in state order (here the shaders' order), the far one first; mode
+// 1 still sorts by distance.
+TEST_F(SceneRenderTest, TheDevicesOpaqueSortingFlagLeavesTheDefaultModeInStateOrder)
+{
+    Shader* first = MakeShader({kPassLightModeForwardBase});
+    Shader* second = MakeShader({kPassLightModeForwardBase});
+    if (second->GetInstanceID() < first->GetInstanceID())
+        std::swap(first, second);
+    AddNode(Vector3f(0, 0, -300), {{MakeMaterial(first, 1), 2000}});
+    AddNode(Vector3f(0, 0, -1), {{MakeMaterial(second, 2), 2000}});
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.skipDefaultOpaqueDistanceSort;
+    struct Case
+    {
+        int32_t mode;
+        bool capsFlag;
+        std::vector<std::string> draws;
+    } cases[] = {{0, false, {"draw 1.0", "draw 0.0"}},
+                 {0, true, {"draw 0.0", "draw 1.0"}},
+                 {1, true, {"draw 1.0", "draw 0.0"}}};
+    for (const Case& c : cases)
+    {
+        caps.skipDefaultOpaqueDistanceSort = c.capsFlag;
+        m_Camera->SetOpaqueSortMode(c.mode);
+        Log().clear();
+        BindContext();
+        Render();
+        EXPECT_EQ(Draws(), c.draws) << c.mode << " " << c.capsFlag;
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    caps.skipDefaultOpaqueDistanceSort = saved;
+}
+
 TEST_F(SceneRenderTest, EmptyListsStillRunEventsAndQueuedCallbacks)
 {
     QueuedCallbacks() = {
@@ -908,6 +971,96 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     EXPECT_NE(applied[1].find(" sm 1 0010"), std::string::npos) << applied[1];
     EXPECT_FALSE(m_Null.IsScissorEnabled());
     RenderLoopContext::Release(m_Camera->GetRenderLoop());
+}
+
+// "_LightTexture0" as each pass is applied with it: id and dimension.
+int ApplyRecordingLightTexture(const RenderNodeBatcherPass& pass, GlobalShaderState& context, ShaderLab::SubProgram**)
+{
+    static const FastPropertyName name = ShaderLab_Property("_LightTexture0");
+    ShaderTextureValue value;
+    const bool found = context.GetProperties().FindTexture(name.index, value) && value.textureID.IsValid();
+    Log().push_back(std::string(pass.pass->name.c_str()) + " tex " +
+                    std::to_string(found ? value.textureID.m_ID : 0u) + " " +
+                    std::to_string(found ? value.dimension : 0));
+    return 1;
+}
+
+// The forward passes bind a light's cookie, or what a light of its type
+// samples without one: a spot light the render settings' spot cookie, a
+// point light the attenuation texture, a directional light nothing.
+TEST_F(SceneRenderTest, ForwardPassesBindTheLightsCookieOrItsTypesDefault)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingLightTexture;
+    forward.setLight = &SetForwardPassLight;
+    forward.getLightTextures = []() {
+        ForwardLightTextures textures;
+        textures.spotCookie = TextureID(71);
+        textures.attenuation = TextureID(72);
+        return textures;
+    };
+    SetForwardLoopServices(&forward);
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    const int32_t cube = kTexDimCUBE;
+    const int32_t flat = kTexDim2D;
+    struct Case
+    {
+        uint32_t sunCookie;
+        int lampType;
+        uint32_t lampCookie;
+        int32_t lampCookieDimension;
+        std::vector<std::string> applied;
+    } cases[] = {
+        {0, kLightPoint, 0, 0, {"0 tex 0 0", "1add tex 72 " + std::to_string(flat)}},
+        {33, kLightPoint, 35, cube,
+         {"0 tex 33 " + std::to_string(flat), "1add tex 35 " + std::to_string(cube)}},
+        {0, kLightSpot, 0, 0, {"0 tex 0 0", "1add tex 71 " + std::to_string(flat)}},
+        {0, kLightSpot, 34, flat, {"0 tex 0 0", "1add tex 34 " + std::to_string(flat)}},
+    };
+    static const FastPropertyName name = ShaderLab_Property("_LightTexture0");
+    for (const Case& c : cases)
+    {
+        SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+        sun->m_Type = kLightDirectional;
+        sun->cookieInfo.textureID = c.sunCookie;
+        sun->SetTransformMatrices(Vector3f(0, 10, 0), Quaternionf::identity);
+        sun->ComputeDerivedValues();
+        SharedLightData* lamp = NewSharedObject<SharedLightData>(kMemDefault);
+        lamp->m_Type = c.lampType;
+        lamp->m_Range = 20.0f;
+        lamp->cookieInfo.textureID = c.lampCookie;
+        lamp->cookieInfo.dimension = c.lampCookieDimension;
+        lamp->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf::identity);
+        lamp->ComputeDerivedValues();
+        VisibleLightList visible;
+        VisibleLight light;
+        light.light = sun;
+        light.screenRect = Rectf(0, 0, 1, 1);
+        visible.Append(kVisibleLightsDirectional, light);
+        light.light = lamp;
+        light.renderMode = kLightRenderModeImportant;
+        visible.Append(c.lampType == kLightSpot ? kVisibleLightsSpot : kVisibleLightsPoint, light);
+        NodeLightLists lists;
+        lists.entries.push_back(NodeLightEntry{0, 1002.0f});
+        lists.entries.push_back(NodeLightEntry{1, 1001.0f});
+        lists.offsets.push_back(0u);
+        lists.offsets.push_back(2u);
+        GetDefaultPassContext().GetProperties().SetTextureID(name.index, TextureID(), kTexDim2D);
+        Log().clear();
+        RenderLoopContext& context = BindContext();
+        context.visibleLights = &visible;
+        context.nodeLightLists = &lists;
+        Render();
+        sun->ReleaseThreadSafe();
+        lamp->ReleaseThreadSafe();
+        std::vector<std::string> applied;
+        for (const std::string& line : Log())
+            if (line.find(" tex ") != std::string::npos)
+                applied.push_back(line);
+        EXPECT_EQ(applied, c.applied) << c.sunCookie << " " << c.lampType << " " << c.lampCookie;
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
 }
 
 // ---- Shadow maps of the forward loop -------------------------------------------

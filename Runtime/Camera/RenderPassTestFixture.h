@@ -106,6 +106,14 @@ public:
         }
         GfxDeviceRecording::ImmediateEnd();
     }
+    // Each sheet of values the device is given, to a test that looks.
+    void ApplyShaderProperties(const ShaderPropertySheet& properties) override
+    {
+        if (shaderProperties != nullptr)
+            shaderProperties(properties);
+        GfxDeviceRecording::ApplyShaderProperties(properties);
+    }
+    void (*shaderProperties)(const ShaderPropertySheet& properties) = nullptr;
     // Renderer kinds the tests stand in for (the inner device's otherwise).
     void SetRendererKind(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
 

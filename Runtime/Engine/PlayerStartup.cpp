@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/UnloadAllScenes.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/RegisterEngineClasses.h"
@@ -50,6 +51,7 @@
 #include "Runtime/Serialize/Renames.h"
 #include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 #include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
@@ -109,6 +111,28 @@ void DeleteRegisteredObjects(Filter filter)
 bool IsGameManagerObject(const Object& object)
 {
     return object.Is<GameManager>();
+}
+
+// Run when the graphics start-up has finished: the preloaded shader
+// collections are loaded with the managers' assets by then.
+void WarmupGraphicsSettingsPreloadedShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        settings->WarmupPreloadedShaders();
+}
+
+// The graphics settings take the shader defines of the real device's
+// platform, and warm up their preloaded shaders at the end of the start-up.
+void StartGraphicsSettings()
+{
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr)
+        return;
+    SimpleCallbackArray& finished = GlobalCallbacks::Get().graphicsStartupFinished;
+    if (!finished.IsRegistered(&WarmupGraphicsSettingsPreloadedShaders))
+        finished.Register(&WarmupGraphicsSettingsPreloadedShaders);
+    if (GfxDevice* device = GetRealGfxDevice())
+        settings->SelectShaderDefinesForDevice(int32_t(GetShaderCompilerPlatformForRenderer(device->GetRenderer())));
 }
 } // namespace
 
@@ -260,6 +284,7 @@ bool InitializeEngineGraphics()
     // GPU skinning asks the compute shaders for its built-in shader here.
     InstallComputeSkinningServices();
     SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
+    StartGraphicsSettings();
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().engineGraphicsInitialized.Invoke();
     return true;
@@ -294,6 +319,7 @@ bool PlayerInitEngineGraphics()
     // The runtime form of every shader the name registry knows (the built-in
     // ones), before anything draws.
     Shader::EnsureRegisteredRuntimeForms();
+    GlobalCallbacks::Get().graphicsStartupFinished.Invoke();
     GlobalCallbacks::Get().allManagersLoaded.Invoke();
     return true;
 }

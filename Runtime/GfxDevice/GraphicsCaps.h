@@ -192,6 +192,11 @@ struct GraphicsCaps
     // target (not on Metal), and whether every clear must draw a quad.
     bool hasClearPartialViewport = true;
     bool forceClearWithQuad = false;
+    // The opaque-sorting flag: when set, cameras of the default opaque-sorting
+    // mode (0) draw their opaque objects in state order, without the coarse
+    // front-to-back distance buckets. The OpenGL ES back end sets it; Metal
+    // leaves it clear.
+    bool skipDefaultOpaqueDistanceSort = false;
     // Whether dynamic font textures are changed in their CPU image and
     // uploaded whole; else glyphs go to the device as sub-rectangle uploads.
     bool dynamicFontTexturesThroughImage = false;

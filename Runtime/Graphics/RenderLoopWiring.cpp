@@ -19,13 +19,29 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
+
+namespace
+{
+// The render settings' spot cookie and the built-in attenuation texture.
+ForwardLightTextures GetForwardLightTextures()
+{
+    ForwardLightTextures textures;
+    if (const Texture* cookie = PPtr<Texture>(GetRenderSettingsLighting().spotCookie))
+        textures.spotCookie = cookie->GetTextureID();
+    if (const Texture2D* attenuation = GetBuiltinAttenuationTexture())
+        textures.attenuation = attenuation->GetTextureID();
+    return textures;
+}
+} // namespace
 
 namespace
 {
@@ -155,6 +171,7 @@ void InstallRenderLoopWiring()
     ForwardLoopServices forward = GetForwardLoopServices();
     forward.applyPass = &ApplyMaterialPass;
     forward.setLight = &SetForwardPassLight;
+    forward.getLightTextures = &GetForwardLightTextures;
     SetForwardLoopServices(&forward);
     SetNodeLightListShaderQuery(&MaterialShaderForm);
 
@@ -179,6 +196,7 @@ void RemoveRenderLoopWiring()
     {
         forward.applyPass = nullptr;
         forward.setLight = nullptr;
+        forward.getLightTextures = nullptr;
         SetForwardLoopServices(&forward);
     }
     SetNodeLightListShaderQuery(nullptr);

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -353,6 +354,47 @@ void Texture::SetAnisotropicTexturesMode(int mode, bool force)
     for (Object* object : textures)
         static_cast<Texture*>(object)->ApplySamplerSettings();
 }
+
+namespace
+{
+// A quality level reaches the textures through these: its anisotropy first,
+// then its mip limit with every texture uploaded again.
+void ApplyQualityAnisotropicTextures(int32_t mode)
+{
+    Texture::SetAnisotropicTexturesMode(mode);
+}
+
+void ApplyQualityMasterTextureLimit(int32_t limit)
+{
+    Texture::SetTextureQuality(limit, true);
+}
+
+// The LOD group manager installs the other two hooks; each side changes only
+// its own.
+void InstallTextureQualityHooks(void*)
+{
+    QualitySettingsApplyHooks hooks = GetQualitySettingsApplyHooks();
+    hooks.setAnisotropicFiltering = &ApplyQualityAnisotropicTextures;
+    hooks.setMasterTextureLimit = &ApplyQualityMasterTextureLimit;
+    SetQualitySettingsApplyHooks(hooks);
+}
+
+void RemoveTextureQualityHooks(void*)
+{
+    QualitySettingsApplyHooks hooks = GetQualitySettingsApplyHooks();
+    if (hooks.setAnisotropicFiltering == &ApplyQualityAnisotropicTextures)
+        hooks.setAnisotropicFiltering = nullptr;
+    if (hooks.setMasterTextureLimit == &ApplyQualityMasterTextureLimit)
+        hooks.setMasterTextureLimit = nullptr;
+    SetQualitySettingsApplyHooks(hooks);
+}
+} // namespace
+
+// Referenced by the library's link options so that the registration stays in
+// every program.
+extern RegisterRuntimeInitializeAndCleanup g_TextureQualityHooksRegistration;
+RegisterRuntimeInitializeAndCleanup g_TextureQualityHooksRegistration(&InstallTextureQualityHooks,
+                                                                     &RemoveTextureQualityHooks, 0);
 
 void RegisterClass_Texture()
 {

@@ -4,6 +4,7 @@
 // device.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -243,6 +244,43 @@ TEST_F(TextureObjectTest, AnisotropicModeChangeReappliesEveryTexture)
     Texture::SetAnisotropicTexturesMode(other);
     EXPECT_EQ(CountCalls("SetTextureParams"), 0u);
     Texture::SetAnisotropicTexturesMode(saved, true);
+}
+
+// A quality level applied through the settings object reaches the texture
+// settings: the anisotropy first (every texture's sampler again), then the mip
+// limit (every texture uploaded again at the smaller size).
+TEST_F(TextureObjectTest, AnAppliedQualityLevelSetsTheAnisotropyAndThenTheMipLimit)
+{
+    const int savedAniso = GetAnisotropicTexturesMode();
+    Texture2D* a = NewTexture("a");
+    ASSERT_TRUE(a->InitTexture(16, 16, kTexFormatRGBA32));
+    a->UploadTexture();
+    QualitySettings settings(kMemDefault, kCreateObjectDefault);
+    settings.Reset();
+    QualitySetting& level = settings.GetCurrentWritable();
+    level.anisotropicTextures = savedAniso == 2 ? 1 : 2;
+    level.textureQuality = 1;
+
+    recording.ClearLog();
+    settings.ApplySettings();
+    EXPECT_EQ(GetAnisotropicTexturesMode(), level.anisotropicTextures);
+    EXPECT_EQ(Texture::GetTextureQuality(), 1);
+    const std::vector<std::string>& log = recording.GetLog();
+    const std::string id = Tex(a->GetMainTextureID());
+    const auto params = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind("SetTextureParams(" + id, 0) == 0;
+    });
+    const auto deleted = std::find_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind("DeleteTexture(" + id, 0) == 0;
+    });
+    ASSERT_NE(params, log.end());
+    ASSERT_NE(deleted, log.end());
+    EXPECT_LT(params, deleted);
+    const std::vector<std::string> uploads = Calls("UploadTexture2D(" + id + ",");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find(", 8, 8, "), std::string::npos) << uploads[0];
+
+    Texture::SetAnisotropicTexturesMode(savedAniso, true);
 }
 
 TEST_F(TextureObjectTest, ShaderTextureSourceReadsTheTexture)

@@ -543,6 +543,8 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.disablesUniformBuffers = false;
     gles.fixedTrueFlag1 = true;
     gles.fixedTrueFlag2 = true;
+    // The default opaque order leaves distance out on every context.
+    caps.skipDefaultOpaqueDistanceSort = true;
     gles.hasDebugKHR = ext.has("GL_KHR_debug");
 
     // 12, 13.

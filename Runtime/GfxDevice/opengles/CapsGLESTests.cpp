@@ -459,6 +459,8 @@ TEST_F(CapsGLESTest, WithoutExtensionsEachLevelHasWhatItGuarantees)
         {"bit 0x4000", "001100000111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x4000) != 0; }},
         {"bits 0x30000", "000000111111", [](const GraphicsCaps& c) { return (c.shaderCaps & 0x30000) == 0x30000; }},
         {"stereo mode 1", "000011111111", [](const GraphicsCaps& c) { return c.gles.stereoMode == 1; }},
+        {"no default opaque distance sort", "111111111111",
+         [](const GraphicsCaps& c) { return c.skipDefaultOpaqueDistanceSort; }},
     };
     const std::vector<int32_t> programTypes[13] = {{},     {5},       {4},       {4, 3},    {4, 3, 2}, {6},      {6},
                                                    {6},    {6, 7},    {6, 7},    {6, 7, 8}, {6, 7, 8}, {6, 7, 8}};
