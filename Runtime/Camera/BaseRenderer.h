@@ -193,6 +193,11 @@ public:
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
 
+    // Where the light-probe walk starts (the tetrahedron the last one ended
+    // in; -1 none), or, with flag bit 13, the node's fixed probe.
+    int32_t GetLightProbeHint() const { return m_LightProbeHint; }
+    void SetLightProbeHint(int32_t hint) { m_LightProbeHint = hint; }
+
     // The object whose position reflection probes are looked up at (0: none).
     InstanceID GetProbeAnchorID() const { return m_ProbeAnchor; }
     void SetProbeAnchor(InstanceID anchor) { m_ProbeAnchor = anchor; }
