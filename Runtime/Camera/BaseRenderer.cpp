@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Threads/Thread.h"
@@ -196,7 +198,7 @@ void BaseRenderer::FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, B
     node.renderer = &renderer;
 }
 
-void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node)
+void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node, const LightProbeData& probes)
 {
     // The anchor is looked up in memory only, and only on the main thread:
     // the registry has no lock. A job fills the node as if it had none.
@@ -218,9 +220,25 @@ void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode&
         usage = 1;
         node.flags = (node.flags & ~kRendererLightProbeUsageMask) | (usage << kRendererLightProbeUsageShift);
     }
-    if (usage != 1)
-        return;
-    node.lightProbePosition = renderer.m_WorldAABB.m_Center;
+    LightProbeSample sample;
+    InitLightProbeSample(-1, sample);
+    if (usage == 1)
+    {
+        if ((node.flags & kRendererLightProbesFromHint) != 0)
+            InitLightProbeSample(renderer.m_LightProbeHint, sample);
+        else
+        {
+            // Sampled where reflection probes are looked up: the anchor's
+            // position, else the bounds' centre.
+            node.lightProbePosition = node.probeAnchorBounds.m_Center;
+            if (FindLightProbeTetrahedron(probes, node.lightProbePosition, renderer.m_LightProbeHint, sample) != 0)
+                renderer.m_LightProbeHint = sample.index;
+        }
+    }
+    // The five words of the sample, then the hint it leaves.
+    std::memcpy(node.lightProbeSample, &sample, sizeof(sample));
+    node.lightProbeSample[5] = renderer.m_LightProbeHint;
+    node.lightProbeHint = renderer.m_LightProbeHint;
 }
 
 void BaseRenderer::ClearNodeProbeData(BaseRendererNode& node)
@@ -320,7 +338,10 @@ uint32_t BaseRenderer::FillRenderNode(RenderNodeRequest& request)
 {
     BaseRendererNode& node = request.nodes[request.nodeIndex];
     FillRenderNodeCommon(*this, request.lodFade, node);
-    FillNodeLightProbes(*this, node);
+    if (request.lightProbes != nullptr)
+        FillNodeLightProbes(*this, node, *request.lightProbes);
+    else
+        FillNodeLightProbes(*this, node, GetSceneLightingData().probes);
     if (request.pageBuffer != nullptr)
         FillNodeMaterials(*this, *request.pageBuffer, node);
     else

@@ -21,6 +21,7 @@ class RenderNodePageBuffer;
 struct RenderNode;
 typedef RenderNode BaseRendererNode;
 struct RenderNodeRequest;
+struct LightProbeData;
 
 enum RendererType : uint32_t
 {
@@ -134,10 +135,13 @@ public:
     // reference taken), the LOD fade, layer, owner and renderer.
     static void FillRenderNodeCommon(BaseRenderer& renderer, float lodFade, BaseRendererNode& node);
     // Probe data. No proxy volumes exist yet, so a light-probe usage of 2
-    // becomes 1 in the node (never in the renderer). The sampling position
-    // is the world-bounds centre (probe anchors are resolved by the
-    // lighting subsystem once it exists).
-    static void FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node);
+    // becomes 1 in the node (never in the renderer). A node of usage 1
+    // samples probes: with flag bit 13 its hint is a fixed probe; otherwise
+    // the walk starts at the hint from the probe anchor's position (the
+    // world-bounds centre without one) and the tetrahedron it ends in
+    // becomes the renderer's hint. Other nodes keep no probe sample. Any
+    // thread that fills the renderer's node.
+    static void FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode& node, const LightProbeData& probes);
     // Clears the probe usages of the node and its probe words.
     static void ClearNodeProbeData(BaseRendererNode& node);
     // The node's materials, on the main thread: missing ones become the
@@ -188,6 +192,11 @@ public:
     // The realtime lightmap, kRendererNoLightmap and 0xFFFE as above.
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
     void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
+
+    // Where the light-probe walk starts (the tetrahedron the last one ended
+    // in; -1 none), or, with flag bit 13, the node's fixed probe.
+    int32_t GetLightProbeHint() const { return m_LightProbeHint; }
+    void SetLightProbeHint(int32_t hint) { m_LightProbeHint = hint; }
 
     // The object whose position reflection probes are looked up at (0: none).
     InstanceID GetProbeAnchorID() const { return m_ProbeAnchor; }

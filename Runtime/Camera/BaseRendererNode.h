@@ -48,9 +48,11 @@ private:
 // The queue's nodes are the device's render node record; the renderer
 // interface knows it by this name too.
 typedef RenderNode BaseRendererNode;
+struct LightProbeData;
 
 // What FillRenderNode receives: the renderer, the LOD fade of its visible
-// entry, the node to fill and where material arrays go.
+// entry, the node to fill, where material arrays go and the scene's light
+// probes it samples (null: the scene's current ones, on the main thread).
 struct RenderNodeRequest
 {
     BaseRenderer* renderer;
@@ -58,6 +60,7 @@ struct RenderNodeRequest
     uint32_t nodeIndex;
     RenderNodePageBuffer* pageBuffer;
     BaseRendererNode* nodes;
+    const LightProbeData* lightProbes = nullptr;
 };
 
 // Drops the references a filled node holds (materials and property sheet).

@@ -1,5 +1,6 @@
 // The renderer interface's node building blocks: the common fill with its
-// owner and property sheet, the probe usage rewrite, and both ways of
+// owner and property sheet, the probe usage rewrite, the light-probe sample
+// walked from the renderer's hint, and both ways of
 // gathering materials (the main thread's that always succeeds, the job's
 // that gives up without leaving references behind).
 #include "Runtime/Camera/BaseRenderer.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -250,3 +253,66 @@ TEST_F(BaseRendererNodeTest, NodeFollowsTheRendererSettingsAndLayer)
     EXPECT_EQ(GetRendererScene().GetNode(renderer->GetSceneHandle()).layer, 7);
 }
 } // namespace
+
+// Two cells sharing the face (probes 0, 1, 2): cell 0 below it with probe 3
+// at the origin, cell 1 above it with probe 4 at (1, 1, 1). A node at
+// (0.5, 0.5, 0.5), started at cell 0, walks into cell 1; its weights there
+// by hand (p = w0 e_x + w1 e_y + w2 e_z + w4 (1, 1, 1), summing to 1) are
+// 1/4 each; in cell 0 the origin's weight would be -1/2.
+TEST_F(BaseRendererNodeTest, NodeFillWalksFromTheHintAndStoresItBack)
+{
+    const Vector3f positions[5] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0),
+                                   Vector3f(1, 1, 1)};
+    LightProbeTetrahedron cells[2];
+    std::memset(cells, 0, sizeof(cells));
+    const int32_t corners[2][4] = {{0, 1, 2, 3}, {0, 1, 2, 4}};
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4; ++i)
+        {
+            cells[c].indices[i] = corners[c][i];
+            cells[c].neighbours[i] = i == 3 ? 1 - c : -1;
+        }
+    LightProbeData probes;
+    probes.positions = positions;
+    probes.probeCount = 5;
+    probes.tetrahedra = cells;
+    probes.tetrahedronCount = 2;
+
+    NodeTestIntermediateRenderer renderer;
+    renderer.SetTransformInfo(Matrix4x4f::identity, AABB(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.1f, 0.1f, 0.1f)),
+                              AABB(Vector3f(0, 0, 0), Vector3f(0.1f, 0.1f, 0.1f)), 0, 1);
+    renderer.SetFlagField(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift, 1);
+    renderer.SetLightProbeHint(0);
+    BaseRenderer::FillRenderNodeCommon(renderer, 0.0f, m_Node);
+    BaseRenderer::FillNodeLightProbes(renderer, m_Node, probes);
+    LightProbeSample sample;
+    std::memcpy(&sample, m_Node.lightProbeSample, sizeof(sample));
+    EXPECT_EQ(sample.index, 1);
+    const float expected[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(sample.weights[i], expected[i], 1e-6f) << i;
+    EXPECT_EQ(renderer.GetLightProbeHint(), 1);
+    EXPECT_EQ(m_Node.lightProbeSample[5], 1);
+    EXPECT_EQ(m_Node.lightProbePosition, Vector3f(0.5f, 0.5f, 0.5f));
+
+    // From the hint alone: the hint is the node's fixed probe.
+    renderer.SetLightProbeHint(4);
+    m_Node.flags |= kRendererLightProbesFromHint;
+    BaseRenderer::FillNodeLightProbes(renderer, m_Node, probes);
+    std::memcpy(&sample, m_Node.lightProbeSample, sizeof(sample));
+    EXPECT_EQ(sample.index, 4);
+    EXPECT_EQ(sample.weights[0], 0.0f);
+    EXPECT_EQ(renderer.GetLightProbeHint(), 4);
+
+    // Without probe usage, or without probes: no sample, the hint kept.
+    for (uint32_t usage : {0u, 1u})
+    {
+        BaseRenderer::FillRenderNodeCommon(renderer, 0.0f, m_Node);
+        m_Node.flags = (m_Node.flags & ~kRendererLightProbeUsageMask) | (usage << kRendererLightProbeUsageShift);
+        BaseRenderer::FillNodeLightProbes(renderer, m_Node, usage == 0 ? probes : LightProbeData());
+        std::memcpy(&sample, m_Node.lightProbeSample, sizeof(sample));
+        EXPECT_EQ(sample.index, -1) << usage;
+        EXPECT_EQ(renderer.GetLightProbeHint(), 4) << usage;
+    }
+    ReleaseRenderNodeReferences(m_Node);
+}

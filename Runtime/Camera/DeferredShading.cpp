@@ -891,6 +891,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     const VisibleLightList& lights = cullResults.visibleLights;
     loop->mainLightBaked = lights.firstIsMainLight && !lights.lights.empty() && lights.lights[0].baked == 1;
     loop->ambientProbe = GetRenderSettingsLighting().ambientProbe;
+    loop->lightProbes = GetSceneLightingData().probes;
     const JobGroupHandle fence = ScheduleDeferredPrepare(*loop, context.opaque, ComputeExcludedLightLayers(&lights));
 
     const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);

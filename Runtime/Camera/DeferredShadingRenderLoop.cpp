@@ -368,10 +368,11 @@ void DeferredGBufferJob(DeferredRenderLoopScratch& scratch, DeferredRenderLoop& 
         const bool probeLit = IsNodeLitByProbes(node, true, true);
         LightProbeSample sample;
         std::memcpy(&sample, node.lightProbeSample, sizeof(sample));
-        if (SelectNodeProbeSH(loop.lightProbes, sample, false, probeLit, loop.ambientProbe, lastHarmonics))
+        const bool fixedProbe = (node.flags & kRendererLightProbesFromHint) != 0;
+        if (SelectNodeProbeSH(loop.lightProbes, sample, fixedProbe, probeLit, loop.ambientProbe, lastHarmonics))
             harmonics.Apply(lastHarmonics);
         const bool wantsOcclusion = scratch.shadowmaskMode == 1 && probeLit && !IsNodeLightmapped(node);
-        if (SelectNodeProbeOcclusion(loop.lightProbes, sample, false, wantsOcclusion, lastOcclusion))
+        if (SelectNodeProbeOcclusion(loop.lightProbes, sample, fixedProbe, wantsOcclusion, lastOcclusion))
             occlusion.Apply(lastOcclusion);
         if (ownReflections)
         {

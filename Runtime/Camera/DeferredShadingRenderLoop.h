@@ -86,8 +86,9 @@ public:
     dynamic_array<int32_t> subShaders;
     // 0 normally, 1 with a fifth target, 2 lightmapped objects forward.
     int32_t shadowmaskMode = 0;
-    // The scene's light probes the G-buffer objects are lit by (none: the
-    // probe-lit get zero lighting), and the ambient probe of the others.
+    // The scene's light probes the G-buffer objects are lit by (the
+    // scene-lighting source's; none: the probe-lit get zero lighting), and
+    // the ambient probe of the others.
     LightProbeData lightProbes;
     SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
     bool mainLightBaked = false;

@@ -230,12 +230,14 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     int vertexCount = 0;
     const bool lightmapped = (flags & kForwardLightsLightmapped) != 0;
     const bool probeLit = (flags & kForwardLightsProbeLit) != 0;
-    // The ambient term, except for probe-lit nodes (their probes give it)
-    // and the vertex-lit path; set once, not cleared first.
+    // The ambient term, except for probe-lit nodes (their probes' harmonics
+    // instead) and the vertex-lit path; set once, not cleared first.
     const bool takesNoLights = (flags & kForwardLightsTakesNoLights) != 0;
     const bool vertexLitPath = !takesNoLights && (flags & kForwardLightsVertexLit) != 0;
     SphericalHarmonicsL2 sh;
-    if (probeLit || vertexLitPath)
+    if (probeLit && !vertexLitPath && context.probeHarmonics != nullptr)
+        sh = *context.probeHarmonics;
+    else if (probeLit || vertexLitPath)
         sh.SetZero();
     else
         sh = context.ambient;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -91,12 +92,14 @@ enum ForwardLightsFlags : uint32_t
 // spherical harmonics of the probe context (zero for none), and, optional,
 // per visible light whether light culling keeps it out of per-object
 // lighting (lights of the fourth and fifth groups) and its baked probe
-// occlusion (1 without probes).
+// occlusion (1 without probes), and the light probes' harmonics at a
+// probe-lit node (zero without).
 struct ForwardLightsContext
 {
     SphericalHarmonicsL2 ambient = ZeroSphericalHarmonics();
     const uint8_t* excludedFromObjectLighting = nullptr;
     const float* probeOcclusion = nullptr;
+    const SphericalHarmonicsL2* probeHarmonics = nullptr;
 };
 
 // Appends the node's block to buffer (growing it) and returns its offset.
@@ -282,34 +285,21 @@ SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& 
 
 // ---- light probes and lightmaps of the scene
 
-// The scene's light-probe arrays (null and 0 while the scene has none, which
-// is always the case in this system).
-struct SceneLightProbes
-{
-    const Vector3f* positions = nullptr;
-    uint32_t probeCount = 0;
-    const int32_t* tetrahedra = nullptr; // four probe indices and four neighbours each
-    uint32_t tetrahedronCount = 0;
-    const SphericalHarmonicsL2* coefficients = nullptr;
-    const Vector4f* occlusion = nullptr;
-
-    bool HasPositions() const { return positions != nullptr && probeCount != 0; }
-    bool HasTetrahedra() const { return HasPositions() && tetrahedra != nullptr && tetrahedronCount != 0; }
-};
-
 // What the loops read of the scene's lightmaps and light probes: the
-// lightmaps' render data with its decode vectors and the probe arrays.
+// lightmaps' render data with its decode vectors and the probe arrays (the
+// sampling record, which the renderers' node fill reads too).
 struct SceneLightingData
 {
     LightmapRenderData lightmaps;
     Vector4f bakedDecode = Vector4f(1, 1, 0, 0);
     Vector4f realtimeDecode = Vector4f(1, 1, 0, 0);
-    SceneLightProbes probes;
+    LightProbeData probes;
     // The lightmap settings' "m_UseShadowmask" (set in new settings).
     bool useShadowmask = true;
 };
-// Installed by the lightmap settings and light probes when a scene has any;
-// unfilled (or answering false), no lightmaps and no probes.
+// Installed by the lightmap settings (with their light probes); unfilled
+// (or answering false), no lightmaps and no probes. Main thread: the source
+// resolves the scene's objects.
 typedef bool SceneLightingDataSource(SceneLightingData& out);
 void SetSceneLightingDataSource(SceneLightingDataSource* source);
 SceneLightingData GetSceneLightingData();

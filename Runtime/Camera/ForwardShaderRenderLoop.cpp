@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
@@ -1038,6 +1039,33 @@ void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLig
 
 // ---- Preparation -------------------------------------------------------------
 
+namespace
+{
+// A probe-lit node's harmonics from the scene's probes (its fixed probe, or
+// interpolated in its tetrahedron) and, per visible light, the baked
+// occlusion its probes record for the light.
+void SampleForwardProbeLighting(const LightProbeData& probes, const BaseRendererNode& node,
+                                const VisibleLightList& lights, SphericalHarmonicsL2& harmonics,
+                                dynamic_array<float>& occlusion)
+{
+    LightProbeSample sample;
+    std::memcpy(&sample, node.lightProbeSample, sizeof(sample));
+    const bool fixedProbe = (node.flags & kRendererLightProbesFromHint) != 0;
+    if (fixedProbe)
+        GetProbeSH(probes, sample.index, harmonics);
+    else
+        InterpolateProbeSH(probes, sample, harmonics);
+    occlusion.resize_uninitialized(lights.lights.size());
+    for (size_t l = 0; l < lights.lights.size(); ++l)
+    {
+        const SharedLightData* light = lights.lights[l].light;
+        const int32_t index = light != nullptr ? light->m_BakingOutput.probeOcclusionLightIndex : -1;
+        occlusion[l] = fixedProbe ? GetProbeOcclusionForLight(probes, sample.index, index)
+                                  : InterpolateOcclusionForLight(probes, sample, index);
+    }
+}
+} // namespace
+
 void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list, CullResults& cullResults,
                           bool opaque, bool afterDeferred, bool clearFirst, uint8_t stereoFlags)
 {
@@ -1085,6 +1113,8 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         context.nodeLightLists->Wait();
     ForwardLightsContext lightsContext;
     lightsContext.ambient.SetZero();
+    SphericalHarmonicsL2 probeHarmonics;
+    dynamic_array<float> probeOcclusion(kMemTempAlloc);
 
     const RenderNodeQueue* queue = context.nodeQueue;
     for (size_t i = 0; i < loop->objects.size() && queue != nullptr; ++i)
@@ -1098,6 +1128,16 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         const BaseRendererNode& node = (*queue)[object.nodeIndex];
         const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
         uint32_t lightFlags = lightmapped ? 1u : 0u;
+        // Probe-lit nodes take the probes' harmonics and, per light, its
+        // baked probe occlusion at the node.
+        const bool probeLit = IsNodeLitByProbes(node, true, true);
+        if (probeLit)
+        {
+            lightFlags |= kForwardLightsProbeLit;
+            SampleForwardProbeLighting(loop->lighting.probes, node, visibleLights, probeHarmonics, probeOcclusion);
+        }
+        lightsContext.probeHarmonics = probeLit ? &probeHarmonics : nullptr;
+        lightsContext.probeOcclusion = probeLit && !probeOcclusion.empty() ? probeOcclusion.data() : nullptr;
 
         const ShaderLab::ParsedShader* parsed = GetRenderShaderForm(object.shader);
         int subShader = object.subShaderIndex;

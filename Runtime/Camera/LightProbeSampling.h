@@ -46,7 +46,8 @@ struct LightProbeOcclusion
 };
 
 // What sampling reads of a scene's probes (null arrays and zero counts for
-// none).
+// none): the scene's LightProbes arrays, handed out by the scene-lighting
+// source to the render loops and the renderers' node fill.
 struct LightProbeData
 {
     const Vector3f* positions = nullptr;
@@ -62,6 +63,9 @@ struct LightProbeData
     float indirectOutputScale = 1.0f;
     const LightProbeOcclusion* occlusion = nullptr;
     uint32_t occlusionCount = 0;
+
+    bool HasPositions() const { return positions != nullptr && probeCount != 0; }
+    bool HasTetrahedra() const { return HasPositions() && tetrahedra != nullptr && tetrahedronCount != 0; }
 };
 
 void InitLightProbeSample(int32_t index, LightProbeSample& sample);

@@ -208,7 +208,7 @@ void PrepareLineNodes(RenderNodePrepareJob& job)
         RenderNode& node = job.nodes[job.outputIndex];
         BaseRenderer::FillRenderNodeCommon(*line, GetRenderNodeLODFade(job), node);
         if ((job.GetFlags() & kRenderNodePrepareLightProbes) != 0)
-            BaseRenderer::FillNodeLightProbes(*line, node);
+            BaseRenderer::FillNodeLightProbes(*line, node, job.GetLightProbes());
         if constexpr (kInJob)
         {
             if (!BaseRenderer::FillNodeMaterialsFromJob(*line, *job.pageBuffer, node))

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -49,7 +50,7 @@ TEST_F(ReflectionProbesTest, NodesRecordTheirProbeAnchor)
 
     // Without an anchor: the world bounds.
     BaseRenderer::FillRenderNodeCommon(renderer, 0.0f, node);
-    BaseRenderer::FillNodeLightProbes(renderer, node);
+    BaseRenderer::FillNodeLightProbes(renderer, node, LightProbeData());
     ExpectBounds(node.probeAnchorBounds, Vector3f(1, 2, 3), Vector3f(4, 5, 6));
     EXPECT_EQ(node.reflectionProbeIndices[0], -1);
     EXPECT_EQ(node.reflectionProbeIndices[1], -1);
@@ -62,15 +63,15 @@ TEST_F(ReflectionProbesTest, NodesRecordTheirProbeAnchor)
     anchor->SetPosition(Vector3f(-8, 0.5f, 20));
     renderer.SetAnchor(anchor->GetInstanceID());
     BaseRenderer::FillRenderNodeCommon(renderer, 0.0f, node);
-    BaseRenderer::FillNodeLightProbes(renderer, node);
+    BaseRenderer::FillNodeLightProbes(renderer, node, LightProbeData());
     ExpectBounds(node.probeAnchorBounds, Vector3f(-8, 0.5f, 20), Vector3f(4, 5, 6));
 
     // An anchor that is not a transform, or is gone, counts as none.
     renderer.SetAnchor(MakeGameObject(true)->GetInstanceID());
-    BaseRenderer::FillNodeLightProbes(renderer, node);
+    BaseRenderer::FillNodeLightProbes(renderer, node, LightProbeData());
     ExpectBounds(node.probeAnchorBounds, Vector3f(1, 2, 3), Vector3f(4, 5, 6));
     renderer.SetAnchor(InstanceID(-987654));
-    BaseRenderer::FillNodeLightProbes(renderer, node);
+    BaseRenderer::FillNodeLightProbes(renderer, node, LightProbeData());
     ExpectBounds(node.probeAnchorBounds, Vector3f(1, 2, 3), Vector3f(4, 5, 6));
     ReleaseRenderNodeReferences(node);
 }

@@ -11,11 +11,13 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -1060,6 +1062,153 @@ TEST_F(SceneRenderTest, ForwardPassesBindTheLightsCookieOrItsTypesDefault)
                 applied.push_back(line);
         EXPECT_EQ(applied, c.applied) << c.sunCookie << " " << c.lampType << " " << c.lampCookie;
         RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+}
+
+// ---- Light probes in the forward loop -------------------------------------------
+
+// The seven harmonics vectors and the main light's colour each base pass
+// was applied with.
+struct ProbePassValues
+{
+    Vector4f sh[7];
+    Vector4f lightColor;
+};
+std::vector<ProbePassValues> gProbePassValues;
+int ApplyRecordingProbeValues(const RenderNodeBatcherPass&, GlobalShaderState&, ShaderLab::SubProgram**)
+{
+    const BuiltinShaderValues& b = gLightValuesDevice->GetBuiltinParamValues();
+    ProbePassValues values;
+    for (int i = 0; i < 7; ++i)
+        values.sh[i] = b.vectors[kBuiltinVectorSHAr + i];
+    values.lightColor = b.vectors[kShaderVecForwardLightColor0];
+    gProbePassValues.push_back(values);
+    return 1;
+}
+
+LightProbeData gSceneProbes;
+bool SceneProbesSource(SceneLightingData& out)
+{
+    out.probes = gSceneProbes;
+    return true;
+}
+
+// Four probes around the node at (0, 0, -5): corner 3 at the node less
+// (0.1, 0.2, 0.3) and corners 0 to 2 one unit from it along x, y and z, so
+// the node's weights are 0.1, 0.2, 0.3 and 0.4. Probe i's coefficient k is
+// (i + 1) + k / 100 and its occlusion of light 7 is i / 4. By hand the node
+// gets 0.1 + 0.4 + 0.9 + 1.6 = 3 plus k / 100 and an occlusion of 0.05 +
+// 0.15 + 0.3 = 0.5; a node with probe 3 fixed gets 4 + k / 100 and 0.75.
+// The harmonics vectors are (c3, c1, c2, c0 - c6), (c4, c5, 3 c6, c7) per
+// channel and (r8, g8, b8, 1); the sun's red colour is scaled by the
+// occlusion.
+TEST_F(SceneRenderTest, ProbeLitNodesTakeTheProbesHarmonicsAndOcclusion)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingProbeValues;
+    forward.setLight = &SetForwardPassLight;
+    SetForwardLoopServices(&forward);
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+    gProbePassValues.clear();
+
+    const Vector3f corner(-0.1f, -0.2f, -5.3f);
+    const Vector3f positions[4] = {corner + Vector3f(1, 0, 0), corner + Vector3f(0, 1, 0), corner + Vector3f(0, 0, 1),
+                                   corner};
+    LightProbeTetrahedron cell;
+    std::memset(&cell, 0, sizeof(cell));
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = i;
+        cell.neighbours[i] = -1;
+    }
+    SphericalHarmonicsL2 coefficients[4];
+    LightProbeOcclusion occlusion[4];
+    for (int p = 0; p < 4; ++p)
+    {
+        for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+            coefficients[p].sh[k] = float(p + 1) + float(k) / 100.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            occlusion[p].lightIndices[i] = -1;
+            occlusion[p].occlusion[i] = 1.0f;
+            occlusion[p].channels[i] = -1;
+        }
+        occlusion[p].lightIndices[2] = 7;
+        occlusion[p].occlusion[2] = float(p) / 4.0f;
+    }
+    gSceneProbes = LightProbeData();
+    gSceneProbes.positions = positions;
+    gSceneProbes.probeCount = 4;
+    gSceneProbes.tetrahedra = &cell;
+    gSceneProbes.tetrahedronCount = 1;
+    gSceneProbes.bakedCoefficients = coefficients;
+    gSceneProbes.bakedCount = 4;
+    gSceneProbes.occlusion = occlusion;
+    gSceneProbes.occlusionCount = 4;
+    SetSceneLightingDataSource(&SceneProbesSource);
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    RenderNode& walked = AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}});
+    walked.flags = 1u << 16;
+    LightProbeSample sample;
+    ASSERT_EQ(FindLightProbeTetrahedron(gSceneProbes, Vector3f(0, 0, -5), -1, sample), 1);
+    std::memcpy(walked.lightProbeSample, &sample, sizeof(sample));
+    RenderNode& fixed = AddNode(Vector3f(0, 0, -9), {{MakeMaterial(shader, 2), -1}});
+    fixed.flags = (1u << 16) | (1u << 13);
+    InitLightProbeSample(3, sample);
+    std::memcpy(fixed.lightProbeSample, &sample, sizeof(sample));
+
+    SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
+    sun->m_Type = kLightDirectional;
+    sun->m_Color = ColorRGBAf(1, 0, 0, 1);
+    sun->m_Intensity = 1.0f;
+    sun->m_BakingOutput.probeOcclusionLightIndex = 7;
+    sun->ComputeDerivedValues();
+    VisibleLightList visible;
+    VisibleLight light;
+    light.light = sun;
+    light.screenRect = Rectf(0, 0, 1, 1);
+    visible.Append(kVisibleLightsDirectional, light);
+    NodeLightLists lists;
+    lists.entries.push_back(NodeLightEntry{0, 1000.0f});
+    lists.entries.push_back(NodeLightEntry{0, 1000.0f});
+    for (uint32_t offset : {0u, 1u, 2u})
+        lists.offsets.push_back(offset);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    context.nodeLightLists = &lists;
+    Render();
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    SetSceneLightingDataSource(nullptr);
+    sun->ReleaseThreadSafe();
+
+    ASSERT_EQ(gProbePassValues.size(), 2u);
+    const float bases[2] = {3.0f, 4.0f};
+    const float occlusions[2] = {0.5f, 0.75f};
+    for (int n = 0; n < 2; ++n)
+    {
+        // Front to back: the walked node, then the fixed one.
+        const ProbePassValues& values = gProbePassValues[size_t(n)];
+        auto c = [&](int channel, int k) { return bases[n] + float(9 * channel + k) / 100.0f; };
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const Vector4f& a = values.sh[channel];
+            const Vector4f& b = values.sh[3 + channel];
+            EXPECT_NEAR(a.x, c(channel, 3), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(a.y, c(channel, 1), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(a.z, c(channel, 2), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(a.w, c(channel, 0) - c(channel, 6), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(b.x, c(channel, 4), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(b.y, c(channel, 5), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(b.z, 3.0f * c(channel, 6), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(b.w, c(channel, 7), 1e-5f) << n << " " << channel;
+        }
+        EXPECT_NEAR(values.sh[6].x, c(0, 8), 1e-5f) << n;
+        EXPECT_NEAR(values.sh[6].y, c(1, 8), 1e-5f) << n;
+        EXPECT_NEAR(values.sh[6].z, c(2, 8), 1e-5f) << n;
+        EXPECT_NEAR(values.lightColor.x, occlusions[n], 1e-5f) << n;
+        EXPECT_EQ(values.lightColor.y, 0.0f) << n;
     }
 }
 

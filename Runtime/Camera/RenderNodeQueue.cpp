@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
@@ -41,6 +43,9 @@ struct RenderNodeQueuePrepareContext
         deferredStorage[kMaxJobRanges][sizeof(dynamic_array<RenderNodeDeferredEntry>)];
     JobGroupHandle jobGroup;
     void* perTypeScratch[kRenderNodeCallbackRowCount] = {};
+    // The scene's light probes the nodes sample, taken on the main thread
+    // when the jobs are scheduled (none without kRenderNodePrepareLightProbes).
+    LightProbeData lightProbes;
 };
 
 // ---- Pages ------------------------------------------------------------------
@@ -159,6 +164,11 @@ RenderNodeQueue& RenderNodePrepareJob::GetQueue() const
 uint32_t RenderNodePrepareJob::GetFlags() const
 {
     return context->flags;
+}
+
+const LightProbeData& RenderNodePrepareJob::GetLightProbes() const
+{
+    return context->lightProbes;
 }
 
 void* RenderNodePrepareJob::GetScratch(uint32_t type) const
@@ -303,7 +313,7 @@ void DefaultPrepareRenderNodesOnMainThread(RenderNodePrepareJob& job)
 {
     ForEachRenderNodeEntryOfRun(job, [&job](const SceneNode& node) {
         RenderNodeRequest request{node.renderer, GetRenderNodeLODFade(job), uint32_t(job.outputIndex),
-                                  job.pageBuffer, job.nodes};
+                                  job.pageBuffer, job.nodes, &job.GetLightProbes()};
         const uint32_t filled = node.renderer->FillRenderNode(request);
         if (filled != 0xFFFFFFFFu)
             job.outputIndex = int32_t(filled) + 1;
@@ -325,6 +335,8 @@ RenderNodeQueuePrepareContext* BeginPrepareRenderNodeQueue(RenderNodeQueue& queu
     RenderNodeQueuePrepareContext* context = new (memory) RenderNodeQueuePrepareContext();
     context->queue = &queue;
     context->flags = flags;
+    if ((flags & kRenderNodePrepareLightProbes) != 0)
+        context->lightProbes = GetSceneLightingData().probes;
     for (int i = 0; i < kRenderNodeVisibleListCount; ++i)
     {
         context->lists[i] = lists[i];

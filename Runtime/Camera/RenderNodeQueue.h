@@ -23,6 +23,7 @@ class CullResults;
 struct SceneNode;
 struct RenderNodePrepareJob;
 struct RenderNodeQueuePrepareContext;
+struct LightProbeData;
 
 constexpr int kRenderNodeCallbackRowCount = 16;
 constexpr int kRenderNodeVisibleListCount = 5;
@@ -148,6 +149,8 @@ struct RenderNodePrepareJob
     RenderNodeQueue& GetQueue() const;
     uint32_t GetFlags() const;
     void* GetScratch(uint32_t type) const;
+    // The scene's light probes the nodes sample (see the prepare flags).
+    const LightProbeData& GetLightProbes() const;
 };
 
 // Leaves the job's current entry for the main-thread pass.

@@ -1,19 +1,82 @@
-// LightProbes (ClassID 258): its registration and its place in the class tree;
-// its data and behaviour live with its subsystem.
+// LightProbes (ClassID 258): a scene's baked light probes. Where the probes
+// are, the tetrahedra that connect them for interpolation (with the outward
+// rays of the hull probes), the probe sets of the realtime lighting, each
+// probe's baked spherical harmonics and its baked shadowmask occlusion. The
+// current lightmap settings reference the scene's asset; the render loops
+// read its arrays through GetProbeData.
+//
+// The arrays come from loaded data, so reading checks them: counts that do
+// not match the probes, or a probe, neighbour or channel index outside its
+// range, are logged and the asset keeps no probes at all. Main thread; the
+// arrays do not change while a frame renders.
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <utility>
+
+// One probe set of the realtime lighting: its hash, its first probe and its
+// number of probes.
+struct ProbeSetIndex
+{
+    Hash128 m_Hash;
+    int32_t m_Offset = 0;
+    int32_t m_Size = 0;
+
+    static const char* GetTypeString() { return "ProbeSetIndex"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
 
 class LightProbes : public NamedObject
 {
     DOROD_DECLARE_OBJECT(LightProbes, NamedObject)
+    DOROD_DECLARE_SERIALIZE(LightProbes)
 public:
     // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
+    // registered; no probes. Main thread, or the loading thread for mode 1.
     LightProbes(MemLabel label, ObjectCreationMode mode);
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // The number of probes (positions).
+    int32_t GetProbeCount() const { return int32_t(m_Positions.size()); }
+    // The arrays as sampling reads them (the indirect output scale left at
+    // 1, no realtime coefficients); all empty for an asset without probes.
+    LightProbeData GetProbeData() const;
+
+    // Replaces the arrays (as loading does) and checks them the same way;
+    // false, with the error logged and no probes kept, for bad data.
+    bool SetProbes(const dynamic_array<Vector3f>& positions, const dynamic_array<LightProbeTetrahedron>& tetrahedra,
+                   const dynamic_array<SphericalHarmonicsL2>& coefficients,
+                   const dynamic_array<LightProbeOcclusion>& occlusion);
+
+    const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
+    const dynamic_array<LightProbeTetrahedron>& GetTetrahedra() const { return m_Tetrahedra; }
+    const dynamic_array<Vector3f>& GetHullRays() const { return m_HullRays; }
+    const dynamic_array<ProbeSetIndex>& GetProbeSets() const { return m_ProbeSets; }
+    const dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() const { return m_BakedCoefficients; }
+    const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }
+
+private:
+    // Empties every array when they do not hold together (logged).
+    bool CheckProbeData();
+    void Clear();
+
+    dynamic_array<LightProbeTetrahedron> m_Tetrahedra;
+    dynamic_array<Vector3f> m_HullRays;
+    dynamic_array<ProbeSetIndex> m_ProbeSets;
+    dynamic_array<Vector3f> m_Positions;
+    // Probe sets outside the tetrahedra, by hash; kept in stored order.
+    dynamic_array<std::pair<Hash128, int32_t>> m_NonTetrahedralizedProbeSetIndexMap;
+    dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients;
+    dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
 };

@@ -28,6 +28,11 @@ bool CurrentSceneLightingData(SceneLightingData& out)
         return false;
     out.lightmaps = settings->BuildRenderData();
     out.useShadowmask = settings->GetUseShadowmask();
+    // The referenced light probes, when they hold any; their realtime part
+    // is scaled by the GI settings' indirect output scale.
+    if (const LightProbes* probes = settings->m_LightProbes.Get())
+        out.probes = probes->GetProbeData();
+    out.probes.indirectOutputScale = settings->GetGISettings().m_IndirectOutputScale;
     return true;
 }
 } // namespace

@@ -4,7 +4,8 @@
 // decode values through the scene-lighting source the class installs. A
 // scene without lightmaps or probes keeps the defaults: no lightmaps, mode 1
 // (non-directional), shadowmask use on. The scene's light probes are the
-// referenced LightProbes asset, which holds no data in this system.
+// referenced LightProbes asset; the same source hands its arrays to the
+// render loops and to the renderers' probe sampling.
 #pragma once
 
 #include "Runtime/BaseClasses/LevelGameManager.h"

@@ -104,7 +104,7 @@ void PrepareMeshNodes(RenderNodePrepareJob& job)
         RenderNode& node = job.nodes[job.outputIndex];
         BaseRenderer::FillRenderNodeCommon(*renderer, GetRenderNodeLODFade(job), node);
         if ((job.GetFlags() & kRenderNodePrepareLightProbes) != 0)
-            BaseRenderer::FillNodeLightProbes(*renderer, node);
+            BaseRenderer::FillNodeLightProbes(*renderer, node, job.GetLightProbes());
         if constexpr (kInJob)
         {
             if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))

@@ -252,7 +252,7 @@ void PrepareSpriteNodes(RenderNodePrepareJob& job)
         RenderNode& node = job.nodes[job.outputIndex];
         BaseRenderer::FillRenderNodeCommon(*renderer, 0.0f, node);
         if ((job.GetFlags() & kRenderNodePrepareLightProbes) != 0)
-            BaseRenderer::FillNodeLightProbes(*renderer, node);
+            BaseRenderer::FillNodeLightProbes(*renderer, node, job.GetLightProbes());
         if (kInJob)
         {
             if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))

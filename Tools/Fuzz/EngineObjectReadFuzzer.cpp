@@ -10,8 +10,9 @@
 // scene's render settings' fog mode and reflection values in their ranges, a
 // mesh whose every stored range holds, raw, compressed or of version 5, a
 // line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
-// body's type known and the 2D layer matrix 32 entries long). One class byte
-// reads light-probe data instead: its arrays straight from the input, any
+// body's type known, the 2D layer matrix 32 entries long, a light-probe
+// asset whose counts and indices hold or that keeps no probes). One class
+// byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/CompressedMesh.h"
@@ -456,6 +458,42 @@ struct FuzzedLightmapSettings : LightmapSettings
     }
 };
 
+// The stored light-probe asset: whatever it read either holds together (the
+// counts match the probes, every index in range) or holds no probes, and
+// sampling its arrays stays inside them.
+struct FuzzedLightProbes : LightProbes
+{
+    FuzzedLightProbes() : LightProbes(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        return std::max({GetPositions().size(), GetTetrahedra().size(), GetHullRays().size(), GetProbeSets().size(),
+                         GetBakedCoefficients().size(), GetBakedLightOcclusion().size()});
+    }
+    void CheckAwake()
+    {
+        const size_t probes = GetPositions().size();
+        DOROD_FUZZ_CHECK(GetBakedCoefficients().size() == probes);
+        DOROD_FUZZ_CHECK(GetBakedLightOcclusion().empty() || GetBakedLightOcclusion().size() == probes);
+        for (const LightProbeTetrahedron& cell : GetTetrahedra())
+            for (int i = 0; i < 4; ++i)
+            {
+                DOROD_FUZZ_CHECK((i == 3 && cell.indices[3] < 0) || uint32_t(cell.indices[i]) < probes);
+                DOROD_FUZZ_CHECK(cell.neighbours[i] == -1 || uint32_t(cell.neighbours[i]) < GetTetrahedra().size());
+            }
+        const LightProbeData data = GetProbeData();
+        for (size_t p = 0; p < probes && p < 8; ++p)
+        {
+            LightProbeSample sample;
+            const int found = FindLightProbeTetrahedron(data, GetPositions()[p], int32_t(p), sample);
+            DOROD_FUZZ_CHECK(found == (data.HasTetrahedra() ? 1 : 0));
+            DOROD_FUZZ_CHECK(sample.index == -1 || uint32_t(sample.index) < data.tetrahedronCount);
+            SphericalHarmonicsL2 sh;
+            InterpolateProbeSH(data, sample, sh);
+            (void)InterpolateOcclusionChannels(data, sample);
+        }
+    }
+};
+
 // A mesh read outside any file; then asked for what drawing and skinning
 // read of it.
 struct FuzzedMeshHolder
@@ -769,10 +807,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryCacheReader source(bytes);
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
-    // 242 the polygon collider and the two joints, 239 the light-probe data;
-    // the others keep the first thirteen classes' places (of the line's,
-    // those from 128 on hold version-1 data).
+    // 242 the polygon collider and the two joints, 239 the light-probe data,
+    // 238 the stored light-probe asset; the others keep the first thirteen
+    // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 239  ? 26
+                     : data[0] == 238 ? 27
                      : data[0] < 240 ? data[0] % 13
                      : data[0] < 243 ? 23 + (data[0] - 240)
                      : data[0] < 245 ? 21 + (data[0] - 243)
@@ -864,6 +903,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 26:
             ReadLightProbeData(data + 1, size - 1);
+            break;
+        case 27:
+            ReadBothWays<FuzzedLightProbes>(source, size - 1);
             break;
     }
     return 0;
