@@ -532,6 +532,7 @@ void Canvas::CleanupBeforeDestroy()
     m_ChildCanvases.clear();
     m_ParentCanvas = nullptr;
     ReleaseRenderRecords();
+    m_AssetUsers.NotifyAndClear(0);
     ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     Super::CleanupBeforeDestroy();
@@ -544,6 +545,7 @@ void Canvas::WaitForBatches()
 
 void Canvas::ResetBatches()
 {
+    m_AssetUsers.NotifyAndClear(0);
     ReleaseCanvasGeometry(GetGfxDevice(), m_BatchData);
     m_BatchData.Release();
     SetRecordFlags(kCanvasRebuildBatches | kCanvasRebuildRecords);

@@ -8,6 +8,7 @@
 #include "Modules/UI/CanvasBatchBuilder.h"
 #include "Modules/UI/CanvasRenderData.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Utilities/AssetUserList.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Rectf.h"
@@ -150,6 +151,9 @@ public:
     // sibling order changed.
     static void ProcessOrderChanges();
     CanvasBatchData& GetBatchData() { return m_BatchData; }
+    // The one-frame batch renderers drawing this canvas' buffers: told
+    // AssetDestroyed (and the list emptied) when the buffers go.
+    AssetUserList& GetAssetUsers() { return m_AssetUsers; }
     // The batch bounds grown by the child canvases' bounds.
     AABB GetBounds();
     void MarkBoundsDirtyUpwards();
@@ -177,6 +181,7 @@ private:
     Matrix4x4f m_OverlayProjection;
     CanvasRecordSet m_RecordSet;
     CanvasBatchData m_BatchData;
+    AssetUserList m_AssetUsers;
     Canvas* m_ParentCanvas;
     float m_OrderIndex;
     float m_ScaleFactor;

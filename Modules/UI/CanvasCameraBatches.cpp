@@ -41,7 +41,7 @@ void QueueCanvasBatchForCamera(const CanvasBatchEmission& emission)
         device->GetVertexDeclaration(BuildCanvasVertexLayout(emission.additionalChannels));
     const int32_t cameraID = emission.camera != nullptr ? int32_t(emission.camera->GetInstanceID()) : 0;
     CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
-        int32_t(emission.canvas->GetInstanceID()), emission.vertexBuffer, declaration, emission.vertexStride,
+        &emission.canvas->GetAssetUsers(), emission.vertexBuffer, declaration, emission.vertexStride,
         emission.indexBuffer, emission.matrix, int16_t(emission.batchNumber), emission.bounds, emission.material,
         int32_t(emission.layer), 0, false, cameraID, emission.clip);
     if (renderer == nullptr)

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
@@ -182,6 +183,39 @@ TEST_F(CanvasCameraBatchesTest, EachEnabledCameraDrawsTheWorldCanvasesInTheirOrd
     GetRendererScene().ClearIntermediateRenderers(0);
     GetRendererScene().SetCameraIntermediateRenderers(nullptr);
     EXPECT_EQ(GetRendererScene().GetIntermediateCount(), 0u);
+}
+
+// A canvas destroyed between the emission and the cameras' culling: its
+// batches, queued for both cameras, let go of its buffers and add no node;
+// the other canvas still draws.
+TEST_F(CanvasCameraBatchesTest, ACanvasDestroyedWhileItsBatchesAreQueuedDrawsNothing)
+{
+    MakeAssets();
+    std::vector<Camera*> cameras;
+    for (const char* name : {"first", "second"})
+    {
+        GameObject& go = Root(name, "Camera");
+        go.QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+        cameras.push_back(go.QueryComponent<Camera>());
+    }
+    Canvas* gone = QuadCanvas("gone", kWorldSpace, 5);
+    Canvas* stays = QuadCanvas("stays", kWorldSpace, -3);
+    GetCanvasManager().WillRenderCanvases();
+    GetCanvasManager().EmitToCameras(cameras);
+    EXPECT_FALSE(gone->GetAssetUsers().IsEmpty());
+    const std::map<const GfxBuffer*, std::string> names = {{gone->GetBatchData().indexBuffer, "gone"},
+                                                           {stays->GetBatchData().indexBuffer, "stays"}};
+
+    DestroyGameObjectHierarchy(&gone->GetGameObject());
+    for (Camera* camera : cameras)
+        EXPECT_EQ(DrawnBy(*camera, names), (std::vector<std::string>{"stays"}));
+
+    // The cameras' lists go at the end of the frame, and the batches leave
+    // the living canvas' list with them.
+    ASSERT_NE(GetIntermediateRendererManager(), nullptr);
+    GetIntermediateRendererManager()->ClearAllIntermediateRenderers();
+    GetRendererScene().SetCameraIntermediateRenderers(nullptr);
+    EXPECT_TRUE(stays->GetAssetUsers().IsEmpty());
 }
 
 // What an explicit render's culling saw: the index buffers of the canvas

@@ -165,17 +165,19 @@ CanvasBatchIntermediateRenderer::CanvasBatchIntermediateRenderer() : m_Entries(k
 CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()
 {
     ReleaseGeometry();
+    AssetUserList::Remove(m_CanvasUserNode);
 }
 
 CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
-    int32_t canvasID, GfxBuffer* vertexBuffer, VertexDeclaration* vertexDeclaration, int32_t vertexStride,
+    AssetUserList* canvasUsers, GfxBuffer* vertexBuffer, VertexDeclaration* vertexDeclaration, int32_t vertexStride,
     GfxBuffer* indexBuffer, const Matrix4x4f& matrix, int16_t batchOrder, const AABB& localBounds, InstanceID material,
     int32_t layer, int32_t castShadows, bool receiveShadows, int32_t cameraID, bool useClipRect)
 {
     CanvasBatchIntermediateRenderer* renderer = new CanvasBatchIntermediateRenderer();
     if (renderer == nullptr)
         return nullptr;
-    renderer->m_CanvasID = canvasID;
+    if (canvasUsers != nullptr)
+        canvasUsers->Add(renderer->m_CanvasUserNode, *renderer);
     renderer->m_BatchOrder = batchOrder;
     renderer->m_UseClipRect = useClipRect ? 1 : 0;
     renderer->m_VertexBuffer = vertexBuffer;
@@ -211,9 +213,6 @@ uint32_t CanvasBatchIntermediateRenderer::FillRenderNode(RenderNodeRequest& requ
 {
     const uint32_t kNoNode = 0xFFFFFFFFu;
     if (m_Entries.empty() || m_VertexBuffer == nullptr || m_IndexBuffer == nullptr || request.pageBuffer == nullptr)
-        return kNoNode;
-    // The buffers are the canvas': once it is gone they are too.
-    if (m_CanvasID != 0 && FindObjectInRegistry(m_CanvasID) == nullptr)
         return kNoNode;
     SharedMaterialData* material = AcquireCanvasBatchMaterialData(m_Material, m_UseClipRect != 0);
     if (material == nullptr)

@@ -1,11 +1,13 @@
 // The one-frame renderer of one canvas batch: the canvas' vertex and index
 // buffers, the batch's draw ranges with their property sheets and the
 // material, drawn by the cameras the canvas is emitted to. The buffers stay
-// the canvas': a batch whose canvas is gone adds no node.
+// the canvas': the batch is one of the canvas' asset users and lets go of
+// them when the canvas' geometry goes, adding no node afterwards.
 #pragma once
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/AssetUserList.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class GfxBuffer;
@@ -36,20 +38,21 @@ struct CanvasBatchNodeData
 // The keyword the batch's material draws with when the batch clips.
 extern const char* const kCanvasClipRectKeyword;
 
-class CanvasBatchIntermediateRenderer final : public IntermediateRenderer
+class CanvasBatchIntermediateRenderer final : public IntermediateRenderer, public AssetUser
 {
 public:
     // The new renderer, already queued for camera cameraID (every camera
-    // with 0); null when no pool block or no list could take it. canvasID
-    // is the canvas whose buffers these are (0: not checked).
-    static CanvasBatchIntermediateRenderer* Create(int32_t canvasID, GfxBuffer* vertexBuffer,
+    // with 0); null when no pool block or no list could take it.
+    // canvasUsers is the asset-user list of the canvas whose buffers these
+    // are (null: none to listen to).
+    static CanvasBatchIntermediateRenderer* Create(AssetUserList* canvasUsers, GfxBuffer* vertexBuffer,
                                                    VertexDeclaration* vertexDeclaration, int32_t vertexStride,
                                                    GfxBuffer* indexBuffer, const Matrix4x4f& matrix,
                                                    int16_t batchOrder, const AABB& localBounds, InstanceID material,
                                                    int32_t layer, int32_t castShadows, bool receiveShadows,
                                                    int32_t cameraID, bool useClipRect);
 
-    // Releases the geometry first.
+    // Releases the geometry and leaves the canvas' user list.
     ~CanvasBatchIntermediateRenderer() override;
     // Blocks come from and go back to the class's pool.
     static void* operator new(size_t size) noexcept;
@@ -58,7 +61,10 @@ public:
     void AddBatchEntry(const DrawBuffersRange& drawRange, ShaderPropertySheet* properties);
     // Drops the entries' sheets and forgets the buffers.
     void ReleaseGeometry();
-    // No node without entries, buffers, a live canvas or a resolving
+    // The canvas' geometry is going.
+    void AssetDestroyed() override { ReleaseGeometry(); }
+    void AssetChanged() override {}
+    // No node without entries, buffers or a resolving
     // material; the node's material is the material's data with the clip
     // keyword as this batch asks, the shared material is left as it is.
     uint32_t FillRenderNode(RenderNodeRequest& request) override;
@@ -76,7 +82,6 @@ public:
 private:
     CanvasBatchIntermediateRenderer();
 
-    int32_t m_CanvasID = 0;
     GfxBuffer* m_VertexBuffer = nullptr;
     GfxBuffer* m_IndexBuffer = nullptr;
     int32_t m_VertexStride = 0;
@@ -84,6 +89,8 @@ private:
     int16_t m_BatchOrder = 0;
     uint8_t m_UseClipRect = 0;
     dynamic_array<CanvasBatchEntry> m_Entries;
+    // Linked into the canvas' asset users while its geometry lives.
+    AssetUserNode m_CanvasUserNode;
 };
 
 // The material data a clipping (or plain) batch of material draws with: the

@@ -297,10 +297,10 @@ protected:
     }
 
     CanvasBatchIntermediateRenderer* MakeBatch(InstanceID material, bool clip, int entries, int16_t order = 4,
-                                               int32_t canvasID = 0)
+                                               AssetUserList* canvasUsers = nullptr)
     {
         CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
-            canvasID, m_Vertices, nullptr, 24, m_Indices, Matrix4x4f::identity, order,
+            canvasUsers, m_Vertices, nullptr, 24, m_Indices, Matrix4x4f::identity, order,
             AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), material, 5, 0, false, 0, clip);
         for (int e = 0; e < entries; ++e)
         {
@@ -338,22 +338,32 @@ TEST_F(CanvasBatchRendererTest, ABatchWithoutEntriesOrWithAGoneMaterialOrCanvasA
     CanvasBatchIntermediateRenderer* batch = MakeBatch(material->GetInstanceID(), false, 2);
     batch->ReleaseGeometry();
     EXPECT_EQ(Fill(*batch), 0xFFFFFFFFu);
-    // The buffers' canvas is gone (any object stands for it here).
-    Material* owner = MakeMaterial();
-    const int32_t ownerID = int32_t(owner->GetInstanceID());
-    CanvasBatchIntermediateRenderer* orphan = MakeBatch(material->GetInstanceID(), false, 1, 4, ownerID);
+    // The buffers' canvas goes (its user list stands for it here): both of
+    // its batches let go of the buffers and their sheets, and leave the list.
+    AssetUserList canvasUsers;
+    CanvasBatchIntermediateRenderer* orphan = MakeBatch(material->GetInstanceID(), false, 1, 4, &canvasUsers);
+    CanvasBatchIntermediateRenderer* sibling = MakeBatch(material->GetInstanceID(), false, 2, 5, &canvasUsers);
     EXPECT_EQ(Fill(*orphan), 0u);
     ReleaseRenderNodeReferences(m_Nodes[0]);
     RenderNodeQueue queue(kMemRenderer);
     queue.GetNodes().push_back(m_Nodes[0]);
     CanvasBatchIntermediateRenderer::CleanupNode(queue, 0);
     queue.GetNodes().clear();
-    DestroyObjectHighLevel(owner, true);
-    EXPECT_EQ(Fill(*orphan), 0xFFFFFFFFu);
-    // Only the batches of the gone material and the gone canvas still hold
-    // the sheet.
-    EXPECT_EQ(m_Sheet.GetRefCount(), 3);
+    EXPECT_EQ(m_Sheet.GetRefCount(), 4);
+    canvasUsers.NotifyAndClear(0);
+    EXPECT_TRUE(canvasUsers.IsEmpty());
+    for (CanvasBatchIntermediateRenderer* gone : {orphan, sibling})
+    {
+        EXPECT_EQ(gone->GetEntryCount(), 0);
+        EXPECT_EQ(Fill(*gone), 0xFFFFFFFFu);
+    }
+    // Only the batch of the gone material still holds the sheet.
+    EXPECT_EQ(m_Sheet.GetRefCount(), 2);
+    // A batch destroyed while its canvas lives leaves the canvas' list.
+    MakeBatch(material->GetInstanceID(), false, 1, 4, &canvasUsers);
+    EXPECT_FALSE(canvasUsers.IsEmpty());
     GetRendererScene().ClearIntermediateRenderers(0);
+    EXPECT_TRUE(canvasUsers.IsEmpty());
     EXPECT_EQ(m_Sheet.GetRefCount(), 1);
 }
 

@@ -579,6 +579,62 @@ TEST_F(DrawMeshRoutinesTest, AQueuedMeshFillsItsNodeUntilTheMeshIsDestroyed)
     scene.ClearFrom(sceneBefore);
     EXPECT_EQ(GetMeshIntermediateRendererCount(), blocksBefore);
 }
+
+// An asset user that counts what it hears, linked beside the renderers.
+struct CountingMeshUser : public AssetUser
+{
+    int destroyed = 0;
+    int changed = 0;
+    AssetUserNode node;
+    void AssetDestroyed() override { ++destroyed; }
+    void AssetChanged() override { ++changed; }
+};
+
+// One mesh queued for two cameras: its destruction reaches each of its
+// users once and unlinks them, both renderers stay queued without a node,
+// and their lists are cleared afterwards without touching the gone mesh.
+TEST_F(DrawMeshRoutinesTest, AMeshDestroyedUnderTwoCamerasQueuesLeavesBothRenderersWithoutIt)
+{
+    IntermediateRendererManager& manager = *GetIntermediateRendererManager();
+    const int blocksBefore = GetMeshIntermediateRendererCount();
+    Mesh* mesh = MakeThreeSubMeshMesh();
+    Camera* cameras[2] = {Make<Camera>(), Make<Camera>()};
+    Internal_DrawMeshMatrixArguments arguments = {};
+    arguments.matrix = Matrix4x4f::identity;
+    CountingMeshUser between;
+    MeshIntermediateRenderer* renderers[2];
+    renderers[0] = DrawMeshQueued(arguments, nullptr, nullptr, *mesh, cameras[0]);
+    mesh->GetAssetUsers().Add(between.node, between);
+    renderers[1] = DrawMeshQueued(arguments, nullptr, nullptr, *mesh, cameras[1]);
+    ASSERT_NE(renderers[0], nullptr);
+    ASSERT_NE(renderers[1], nullptr);
+    // A bounds change is heard and changes nothing for the renderers.
+    mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(2, 2, 2)));
+    EXPECT_EQ(between.changed, 1);
+    EXPECT_EQ(renderers[0]->GetMesh(), mesh);
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    DestroyObjectHighLevel(mesh);
+    EXPECT_EQ(between.destroyed, 1);
+    EXPECT_FALSE(between.node.IsLinked());
+    RenderNodePageBuffer pages(kMemRenderer);
+    for (int c = 0; c < 2; ++c)
+    {
+        IntermediateRenderers& own = manager.GetIntermediateRenderers(cameras[c]->GetInstanceID());
+        ASSERT_EQ(own.GetCount(), 1) << c;
+        EXPECT_EQ(own.GetRenderer(0), renderers[c]) << c;
+        EXPECT_EQ(renderers[c]->GetMesh(), nullptr) << c;
+        RenderNode node;
+        RenderNodeRequest request{renderers[c], 0.0f, 0, &pages, &node};
+        EXPECT_EQ(renderers[c]->FillRenderNode(request), 0xFFFFFFFFu) << c;
+    }
+    EXPECT_EQ(between.destroyed, 1);
+
+    manager.ClearAllIntermediateRenderers();
+    EXPECT_EQ(GetMeshIntermediateRendererCount(), blocksBefore);
+    for (Camera* camera : cameras)
+        manager.RemoveCameraData(camera->GetInstanceID());
+}
 } // namespace
 
 namespace

@@ -82,7 +82,6 @@ Mesh::Mesh(MemLabel label, ObjectCreationMode mode)
       m_GPUData(NewSharedObject<MeshGPUData>(label)), m_BoneNameHashes(label)
 {
     m_ObjectUsers.m_Prev = m_ObjectUsers.m_Next = &m_ObjectUsers;
-    m_IntermediateUsers.m_Prev = m_IntermediateUsers.m_Next = &m_IntermediateUsers;
     if (m_SharedData != nullptr)
         m_SharedData->subMeshes.push_back(SubMesh());
 }
@@ -104,8 +103,8 @@ void Mesh::ResetUserLists()
 {
     while (m_ObjectUsers.m_Next != &m_ObjectUsers)
         m_ObjectUsers.m_Next->Unlink();
-    while (m_IntermediateUsers.m_Next != &m_IntermediateUsers)
-        m_IntermediateUsers.m_Next->Unlink();
+    // A mesh that never ran its clean-up still lets its renderers go.
+    m_AssetUsers.NotifyAndClear(0);
 }
 
 // ---- Shared data ----------------------------------------------------------------
@@ -190,15 +189,8 @@ void Mesh::CleanupBeforeDestroy()
     }
     while (m_ObjectUsers.m_Next != &m_ObjectUsers)
         m_ObjectUsers.m_Next->Unlink();
-    for (MeshIntermediateUserNode* node = m_IntermediateUsers.m_Next; node != &m_IntermediateUsers && node != nullptr;)
-    {
-        MeshIntermediateUserNode* next = node->m_Next;
-        if (node->GetUser() != nullptr)
-            node->GetUser()->OnMeshDeleted(*this);
-        node = next;
-    }
-    while (m_IntermediateUsers.m_Next != &m_IntermediateUsers)
-        m_IntermediateUsers.m_Next->Unlink();
+    // The per-frame renderers drop the mesh and are no longer linked to it.
+    m_AssetUsers.NotifyAndClear(0);
 
     m_CollisionData.Cleanup();
     DeleteGPUBuffers();
@@ -578,15 +570,6 @@ void Mesh::AddObjectUser(MeshObjectUserNode& node)
     m_ObjectUsers.m_Prev = &node;
 }
 
-void Mesh::AddIntermediateUser(MeshIntermediateUserNode& node)
-{
-    node.Unlink();
-    node.m_Prev = m_IntermediateUsers.m_Prev;
-    node.m_Next = &m_IntermediateUsers;
-    m_IntermediateUsers.m_Prev->m_Next = &node;
-    m_IntermediateUsers.m_Prev = &node;
-}
-
 void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
 {
     for (MeshObjectUserNode* node = m_ObjectUsers.m_Next; node != &m_ObjectUsers && node != nullptr;)
@@ -601,13 +584,7 @@ void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
 void Mesh::NotifyBoundsChanged()
 {
     NotifyObjectUsers(kOnDidModifyMeshBounds);
-    for (MeshIntermediateUserNode* node = m_IntermediateUsers.m_Next; node != &m_IntermediateUsers && node != nullptr;)
-    {
-        MeshIntermediateUserNode* next = node->m_Next;
-        if (node->GetUser() != nullptr)
-            node->GetUser()->OnMeshBoundsChanged(*this);
-        node = next;
-    }
+    m_AssetUsers.Notify(1);
 }
 
 void Mesh::SetChangedAndNotify(uint32_t channelMask, bool indicesChanged)

@@ -7,9 +7,11 @@
 // the state bits, and the upload runs when the mesh is drawn (readable
 // meshes), when it finishes loading, or when forced.
 //
-// Users of a mesh (components, per-frame renderers) link a node of their own
-// into one of its two user lists and hear of changes through them:
-// "OnDidModifyMesh", "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete".
+// Users of a mesh link a node of their own into one of its two user lists
+// and hear of changes through them: components get "OnDidModifyMesh",
+// "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete"; the per-frame
+// renderers are asset users, told when the mesh goes and when its bounds
+// change.
 //
 // Main thread, except the records handed out with Acquire*.
 #pragma once
@@ -19,6 +21,7 @@
 #include "Runtime/Graphics/CollisionMeshData.h"
 #include "Runtime/Graphics/MeshGPUData.h"
 #include "Runtime/Graphics/MeshSharedData.h"
+#include "Runtime/Utilities/AssetUserList.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
@@ -63,18 +66,7 @@ private:
     T* m_User;
 };
 
-// A per-frame renderer that draws a mesh: told when the mesh goes away and
-// when its bounds change.
-class IMeshIntermediateUser
-{
-public:
-    virtual ~IMeshIntermediateUser() {}
-    virtual void OnMeshDeleted(Mesh& mesh) = 0;
-    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
-};
-
 typedef MeshUserListNode<Object> MeshObjectUserNode;
-typedef MeshUserListNode<IMeshIntermediateUser> MeshIntermediateUserNode;
 
 class Mesh : public NamedObject
 {
@@ -293,12 +285,14 @@ public:
 
     // ---- Users and notifications --------------------------------------------
     void AddObjectUser(MeshObjectUserNode& node);
-    void AddIntermediateUser(MeshIntermediateUserNode& node);
+    // The per-frame renderers that draw this mesh: told AssetChanged when
+    // its bounds change, and AssetDestroyed (the list emptied) when it goes.
+    AssetUserList& GetAssetUsers() { return m_AssetUsers; }
     // Sends message (with this mesh as its value) to every object user, in
     // list order; users whose class has no handler get nothing.
     void NotifyObjectUsers(const MessageIdentifier& message);
-    // "OnDidModifyMeshBounds" to the object users, then every intermediate
-    // user's bounds-changed operation.
+    // "OnDidModifyMeshBounds" to the object users, then AssetChanged to
+    // every asset user.
     void NotifyBoundsChanged();
     // Sets bit 0 for a non-zero channel mask and bit 1 for changed indices,
     // marks the collision data dirty when positions or indices changed, and
@@ -389,6 +383,6 @@ private:
     int m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     MeshObjectUserNode m_ObjectUsers;
-    MeshIntermediateUserNode m_IntermediateUsers;
+    AssetUserList m_AssetUsers;
     InstanceID m_Owner = kInstanceIDNone;
 };

@@ -100,12 +100,13 @@ void InstallMeshFilterReceivers()
     handler.ResolveCallbacks();
 }
 
-struct CountingIntermediateUser : public IMeshIntermediateUser
+struct CountingAssetUser : public AssetUser
 {
     int deleted = 0;
     int boundsChanged = 0;
-    void OnMeshDeleted(Mesh&) override { ++deleted; }
-    void OnMeshBoundsChanged(Mesh&) override { ++boundsChanged; }
+    AssetUserNode node;
+    void AssetDestroyed() override { ++deleted; }
+    void AssetChanged() override { ++boundsChanged; }
 };
 
 size_t CountReceived(Object* receiver, const std::string& message)
@@ -233,12 +234,11 @@ TEST_F(MeshRecordTest, EachUserGetsEachMessageOnceAndIsUnlinkedWhenTheMeshGoes)
     objects.push_back(b);
     Mesh* noHandler = NewMesh("user without handler");
     MeshObjectUserNode nodeA(a), nodeB(b), nodeOther(noHandler);
-    CountingIntermediateUser intermediate;
-    MeshIntermediateUserNode nodeI(&intermediate);
+    CountingAssetUser intermediate;
     mesh->AddObjectUser(nodeA);
     mesh->AddObjectUser(nodeOther);
     mesh->AddObjectUser(nodeB);
-    mesh->AddIntermediateUser(nodeI);
+    mesh->GetAssetUsers().Add(intermediate.node, intermediate);
     // Linking a node again moves it, it is not listed twice.
     mesh->AddObjectUser(nodeB);
 
@@ -271,7 +271,7 @@ TEST_F(MeshRecordTest, EachUserGetsEachMessageOnceAndIsUnlinkedWhenTheMeshGoes)
     EXPECT_FALSE(nodeA.IsInList());
     EXPECT_FALSE(nodeB.IsInList());
     EXPECT_FALSE(nodeOther.IsInList());
-    EXPECT_FALSE(nodeI.IsInList());
+    EXPECT_FALSE(intermediate.node.IsLinked());
 }
 
 // ---- Instantiation for a filter ------------------------------------------------------------------

@@ -159,8 +159,7 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
     renderer->m_SubMeshIndex = subMeshIndex;
     if (mesh != nullptr)
     {
-        if (!renderer->m_MeshUserNode.IsInList())
-            mesh->AddIntermediateUser(renderer->m_MeshUserNode);
+        mesh->GetAssetUsers().Add(renderer->m_MeshUserNode, *renderer);
         if (subMeshIndex < 0 || subMeshIndex >= int32_t(mesh->GetSubMeshCount()))
             renderer->m_SubMeshIndex = 0;
     }
@@ -170,13 +169,7 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
 
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
-    m_MeshUserNode.Unlink();
-}
-
-void MeshIntermediateRenderer::OnMeshDeleted(Mesh& mesh)
-{
-    (void)mesh;
-    m_Mesh = nullptr;
+    AssetUserList::Remove(m_MeshUserNode);
 }
 
 uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeRequest& request)

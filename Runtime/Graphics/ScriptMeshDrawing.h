@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Utilities/AssetUserList.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
@@ -33,9 +34,9 @@ struct Internal_DrawMeshMatrixArguments
 
 // A mesh queued for one frame (Graphics.DrawMesh): culled and drawn like a
 // mesh renderer of one sub-mesh and one material (the default material when
-// it does not resolve). It listens to its mesh and forgets it when the mesh
-// goes; it then stays queued and draws nothing.
-class MeshIntermediateRenderer final : public IntermediateRenderer, public IMeshIntermediateUser
+// it does not resolve). It is one of its mesh's asset users and forgets the
+// mesh when the mesh goes; it then stays queued and draws nothing.
+class MeshIntermediateRenderer final : public IntermediateRenderer, public AssetUser
 {
 public:
     // The new renderer, already queued for camera cameraID (every camera
@@ -59,18 +60,20 @@ public:
     uint32_t FillRenderNode(RenderNodeRequest& request) override;
     bool DrawsMesh() const { return true; }
 
-    void OnMeshDeleted(Mesh& mesh) override;
-    void OnMeshBoundsChanged(Mesh& mesh) override { (void)mesh; }
+    // The mesh is going: no more nodes of it.
+    void AssetDestroyed() override { m_Mesh = nullptr; }
+    void AssetChanged() override {}
 
     Mesh* GetMesh() const { return m_Mesh; }
     int32_t GetSubMeshIndex() const { return m_SubMeshIndex; }
 
 private:
-    MeshIntermediateRenderer() : m_MeshUserNode(this) {}
+    MeshIntermediateRenderer() = default;
 
     Mesh* m_Mesh = nullptr;
     int32_t m_SubMeshIndex = 0;
-    MeshIntermediateUserNode m_MeshUserNode;
+    // Linked into the mesh's asset users while the mesh lives.
+    AssetUserNode m_MeshUserNode;
 };
 // Blocks of the pool in use (tests).
 int GetMeshIntermediateRendererCount();

@@ -26,9 +26,9 @@ void AssetUserList::Notify(int event)
     for (AssetUserNode* node = m_Head.next; node != &m_Head;)
     {
         if (event == 0)
-            node->listener->OnAssetEvent0();
+            node->listener->AssetDestroyed();
         else
-            node->listener->OnAssetEvent1();
+            node->listener->AssetChanged();
         // Read after the listener returns.
         node = node->next;
     }

@@ -10,9 +10,9 @@ class AssetUser
 public:
     virtual ~AssetUser() = default;
     // Event 0: the asset is going away; drop what refers to it.
-    virtual void OnAssetEvent0() = 0;
-    // Event 1.
-    virtual void OnAssetEvent1() = 0;
+    virtual void AssetDestroyed() = 0;
+    // Event 1: the asset's data changed.
+    virtual void AssetChanged() = 0;
 };
 
 struct AssetUserNode

@@ -15,8 +15,8 @@ class RecordingAssetUser : public AssetUser
 {
 public:
     explicit RecordingAssetUser(const char* name) : m_Name(name) {}
-    void OnAssetEvent0() override { g_AssetUserHeard.push_back(m_Name + ":0"); }
-    void OnAssetEvent1() override { g_AssetUserHeard.push_back(m_Name + ":1"); }
+    void AssetDestroyed() override { g_AssetUserHeard.push_back(m_Name + ":0"); }
+    void AssetChanged() override { g_AssetUserHeard.push_back(m_Name + ":1"); }
     AssetUserNode node;
 
 private:
