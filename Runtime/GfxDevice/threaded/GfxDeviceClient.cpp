@@ -134,8 +134,17 @@ bool GfxDeviceClient::StartWorkerThread()
     return true;
 }
 
+// Serializing, the client's own thread never holds the device (it does only
+// inside an ownership window, where nothing is serialized); the thread that
+// does is the render thread, calling back into the client.
+bool GfxDeviceClient::CallerOwnsRealDevice() const
+{
+    return IsRealGfxDeviceThreadOwner() && !pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread);
+}
+
 GfxDeviceClient::RealDeviceCall::RealDeviceCall(const GfxDeviceClient& owner)
-    : client(const_cast<GfxDeviceClient&>(owner)), window(owner.m_Serializing && owner.HasRunningWorker())
+    : client(const_cast<GfxDeviceClient&>(owner)),
+      window(owner.m_Serializing && owner.HasRunningWorker() && !owner.CallerOwnsRealDevice())
 {
     if (window)
         client.AcquireThreadOwnership();
@@ -954,6 +963,13 @@ void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 {
     if (m_Recording)
         m_RecordStencilRef = stencilRef;
+    // Threaded, the value is the main thread's alone: it goes to the render
+    // thread with the stencil state it is used with.
+    if (m_Threaded)
+    {
+        m_CurrentStencilRef = stencilRef;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetCurrentStencilRef(stencilRef);
     SyncFromReal();
@@ -1101,6 +1117,15 @@ bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetStereoViewport(eye, viewport);
+        GfxCmdSetStereoViewport payload;
+        payload.eye = eye;
+        std::memcpy(payload.rect, &viewport, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetStereoViewport, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoViewport(eye, viewport);
     SyncFromReal();
@@ -1108,6 +1133,14 @@ void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 {
+    if (m_Serializing && rects != nullptr)
+    {
+        GfxDevice::SetStereoScissorRects(rects);
+        GfxCmdSetStereoScissorRects payload;
+        std::memcpy(payload.rects, rects, sizeof(payload.rects));
+        WriteCommand(kGfxCmd_SetStereoScissorRects, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoScissorRects(rects);
     SyncFromReal();
@@ -1115,6 +1148,16 @@ void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 
 void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoConstantBuffers payload;
+        payload.args[0] = leftNameID;
+        payload.args[1] = rightNameID;
+        payload.args[2] = combinedNameID;
+        payload.fourth = static_cast<uint64_t>(static_cast<int64_t>(size));
+        WriteCommand(kGfxCmd_SetStereoConstantBuffers, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     SyncFromReal();
@@ -1122,6 +1165,12 @@ void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, 
 
 void GfxDeviceClient::SaveStereoEyeConstants()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SaveStereoEyeConstants();
+        WriteCommand(kGfxCmd_SaveStereoEyeConstants);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SaveStereoEyeConstants();
     SyncFromReal();
@@ -1129,6 +1178,12 @@ void GfxDeviceClient::SaveStereoEyeConstants()
 
 void GfxDeviceClient::RestoreStereoEyeConstants()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::RestoreStereoEyeConstants();
+        WriteCommand(kGfxCmd_RestoreStereoEyeConstants);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RestoreStereoEyeConstants();
     SyncFromReal();
@@ -1162,6 +1217,26 @@ RectInt GfxDeviceClient::GetRenderViewport() const
 
 void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
 {
+    if (m_Serializing && count >= 0 && (count == 0 || textures != nullptr))
+    {
+        // Each binding as three words: texture id, bind point, and the
+        // sampler bind point (low 24 bits, signed) under the dimension.
+        dynamic_array<int32_t> records(kMemTempAlloc);
+        records.resize_uninitialized(static_cast<size_t>(count) * 3);
+        for (int i = 0; i < count; ++i)
+        {
+            records[i * 3 + 0] = static_cast<int32_t>(textures[i].textureID.m_ID);
+            records[i * 3 + 1] = textures[i].bindPoint;
+            records[i * 3 + 2] = static_cast<int32_t>((static_cast<uint32_t>(textures[i].samplerBindPoint) & 0xFFFFFFu) |
+                                                      (static_cast<uint32_t>(textures[i].dimension) << 24));
+        }
+        GfxCmdSetTextures payload;
+        payload.stage = static_cast<int32_t>(stage);
+        payload.count = count;
+        payload.bindings = records.data();
+        WriteCommand(kGfxCmd_SetTextures, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextures(stage, count, textures);
     SyncFromReal();
@@ -1169,6 +1244,15 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureP
 
 void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
 {
+    if (m_Serializing && count >= 0 && (count == 0 || handles != nullptr))
+    {
+        GfxCmdSetTextureSamplerHandles payload;
+        payload.stage = static_cast<int32_t>(stage);
+        payload.count = count;
+        payload.handles = handles;
+        WriteCommand(kGfxCmd_SetTextureSamplerHandles, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureSamplerHandles(stage, count, handles);
     SyncFromReal();
@@ -1176,6 +1260,18 @@ void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, cons
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
 {
+    // The record holds the sampling values, then the dimension.
+    if (m_Serializing)
+    {
+        static_assert(sizeof(GfxTextureSamplingParams) + 4 <= kGfxCmdTextureParamsSize, "the sampling record fits");
+        GfxCmdSetTextureParams payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        std::memcpy(payload.record, &params, sizeof(params));
+        const int32_t dimensionWord = static_cast<int32_t>(dimension);
+        std::memcpy(payload.record + sizeof(params), &dimensionWord, 4);
+        WriteCommand(kGfxCmd_SetTextureParams, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureParams(texture, dimension, params);
     SyncFromReal();
@@ -2124,10 +2220,29 @@ void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t 
     SyncFromReal();
 }
 
-// The sampling records have no command of their own here: the device is
-// called in an ownership window.
+// Sampling of a surface's texture: the command's two words carry the filter
+// with the anisotropy (16 bits each) and the three wrap modes (8 bits each);
+// values outside those widths go to the device in an ownership window.
+static bool PackSurfaceSampling(const GfxTextureSamplingParams& params, int32_t& filterWord, int32_t& wrapWord)
+{
+    auto fits = [](int32_t value, int32_t limit) { return value >= 0 && value < limit; };
+    if (!fits(params.filterMode, 0x10000) || !fits(params.anisoLevel, 0x8000) || !fits(params.wrapU, 0x100) ||
+        !fits(params.wrapV, 0x100) || !fits(params.wrapW, 0x100))
+        return false;
+    filterWord = params.filterMode | (params.anisoLevel << 16);
+    wrapWord = params.wrapU | (params.wrapV << 8) | (params.wrapW << 16);
+    return true;
+}
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    GfxCmdSetColorSurfaceSampling payload;
+    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.a, payload.b))
+    {
+        payload.surface = surface;
+        payload.d = params.mipBias;
+        WriteCommand(kGfxCmd_SetColorSurfaceSampling, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetColorSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
@@ -2135,6 +2250,14 @@ void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const 
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    GfxCmdSetDepthSurfaceSampling payload;
+    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.b, payload.c))
+    {
+        payload.surface = surface;
+        payload.e = params.mipBias;
+        WriteCommand(kGfxCmd_SetDepthSurfaceSampling, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
@@ -2238,6 +2361,14 @@ void GfxDeviceClient::FreeTextureID(TextureID texture)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdRegisterNativeTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        payload.nativeTexture = reinterpret_cast<uintptr_t>(nativeTexture);
+        WriteCommand(kGfxCmd_RegisterNativeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RegisterNativeTexture(texture, nativeTexture);
     SyncFromReal();
@@ -2245,6 +2376,13 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTextu
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdUnregisterNativeTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_UnregisterNativeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UnregisterNativeTexture(texture);
     SyncFromReal();
@@ -2372,6 +2510,24 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    // The command carries the size of one element: the pixels of depth
+    // equal elements, in the default colour space.
+    const bool whole = depth > 0 && dataSize % static_cast<size_t>(depth) == 0;
+    if (WritesCopiedUploads(uploadFlags, dataSize) && whole && colorSpace == 0)
+    {
+        GfxCmdUploadTexture2DArray payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.elementSize = data != nullptr ? dataSize / static_cast<size_t>(depth) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = depth;
+        payload.rest[3] = format;
+        payload.rest[4] = mipCount;
+        payload.rest[5] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture2DArray, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -2380,6 +2536,22 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* dat
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    // The command carries the size of one face: six per cube.
+    const size_t faces = count > 0 ? static_cast<size_t>(count) * 6 : 0;
+    if (WritesCopiedUploads(uploadFlags, dataSize) && faces != 0 && dataSize % faces == 0 && colorSpace == 0)
+    {
+        GfxCmdUploadTextureCubeArray payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.faceSize = data != nullptr ? dataSize / faces : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = count;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTextureCubeArray, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -2387,6 +2559,14 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* d
 
 void GfxDeviceClient::GenerateMips(TextureID texture)
 {
+    // The command's 8-byte field carries the texture id.
+    if (m_Serializing)
+    {
+        GfxCmdGenerateMips payload;
+        payload.surface = reinterpret_cast<const void*>(static_cast<uintptr_t>(texture.m_ID));
+        WriteCommand(kGfxCmd_GenerateMips, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GenerateMips(texture);
     SyncFromReal();
@@ -2411,6 +2591,18 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTextureElement payload;
+        payload.args[0] = static_cast<int32_t>(source.m_ID);
+        payload.args[1] = sourceElement;
+        payload.args[2] = sourceMip;
+        payload.args[3] = static_cast<int32_t>(destination.m_ID);
+        payload.args[4] = destinationElement;
+        payload.args[5] = destinationMip;
+        WriteCommand(kGfxCmd_CopyTextureElement, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
     SyncFromReal();
@@ -2419,6 +2611,16 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTextureRegion payload;
+        const int32_t values[12] = {static_cast<int32_t>(source.m_ID), sourceElement, sourceMip, sourceX, sourceY,
+                                    width, height, static_cast<int32_t>(destination.m_ID), destinationElement,
+                                    destinationMip, destinationX, destinationY};
+        std::memcpy(payload.args, values, sizeof(values));
+        WriteCommand(kGfxCmd_CopyTextureRegion, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
     SyncFromReal();
@@ -2447,6 +2649,20 @@ void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
 {
     MarkRecordFailed();
+    // The tile's bytes are copied into the ring.
+    if (m_Serializing && dataSize >= 0)
+    {
+        GfxCmdUploadSparseTextureTile payload;
+        payload.first[0] = static_cast<int32_t>(texture.m_ID);
+        payload.first[1] = tileX;
+        payload.first[2] = tileY;
+        payload.first[3] = mip;
+        payload.size = data != nullptr ? dataSize : 0;
+        payload.seventh = dataPitch;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadSparseTextureTile, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     SyncFromReal();
@@ -2454,6 +2670,9 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 
 int GfxDeviceClient::IsPresentDeferred()
 {
+    // The render thread presents behind the main thread.
+    if (m_Threaded)
+        return 1;
     RealDeviceCall call(*this);
     int result = m_Real->IsPresentDeferred();
     SyncFromReal();
@@ -3357,6 +3576,14 @@ void GfxDeviceClient::StereoRenderingDone()
 
 void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoEyeTexture payload;
+        payload.args[0] = eye;
+        payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_SetStereoEyeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoEyeTexture(eye, texture);
     SyncFromReal();

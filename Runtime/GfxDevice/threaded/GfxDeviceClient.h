@@ -380,6 +380,9 @@ private:
     // Waits for the worker's completion signal (nothing without a running
     // worker, or once it has failed).
     void WaitForWorker();
+    // True on a thread other than the client's own that owns the real device
+    // (the render thread): it calls the device directly.
+    bool CallerOwnsRealDevice() const;
     bool HasRunningWorker() const;
     // After an unknown command the worker executes nothing: nothing more is written.
     bool WorkerFailed() const;
