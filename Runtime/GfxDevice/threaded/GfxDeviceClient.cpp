@@ -944,6 +944,11 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 void GfxDeviceClient::BlendBarrier()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_BlendBarrier);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->BlendBarrier();
     SyncFromReal();
@@ -1422,6 +1427,15 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     MarkRecordFailed();
+    // The client's own thread hands the program to the render thread; the
+    // thread that owns the device destroys it itself.
+    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+    {
+        GfxCmdDestroyGpuProgram payload;
+        payload.program = program;
+        WriteCommand(kGfxCmd_DestroyGpuProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
@@ -1429,6 +1443,17 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
+    // The values are copied into the command.
+    if (m_Serializing && size <= 0x7FFFFFFFu)
+    {
+        GfxCmdUpdateConstantBuffer payload;
+        payload.bufferID = nameID;
+        payload.size = size;
+        payload.hasData = data != nullptr;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UpdateConstantBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateConstantBuffer(nameID, data, size);
     SyncFromReal();
@@ -1722,8 +1747,18 @@ void GfxDeviceClient::CountSetPassCall()
     SyncFromReal();
 }
 
+// Shared records are released behind the commands that still read them: the
+// render thread drops the reference (written when threaded, so that a
+// recording in client mode releases at once).
 void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseThreadSharedObject payload;
+        payload.object = object;
+        WriteCommand(kGfxCmd_ReleaseThreadSharedObject, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseThreadSharedObject(object);
     SyncFromReal();
@@ -1731,6 +1766,13 @@ void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseSharedMeshData payload;
+        payload.data = data;
+        WriteCommand(kGfxCmd_ReleaseSharedMeshData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseSharedMeshData(data);
     SyncFromReal();
@@ -1738,6 +1780,13 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseSharedTextureData payload;
+        payload.data = data;
+        WriteCommand(kGfxCmd_ReleaseSharedTextureData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseSharedTextureData(data);
     SyncFromReal();
@@ -3334,6 +3383,16 @@ void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 
 void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    // The command carries the callback and its event; a callback with data
+    // runs on the device in an ownership window.
+    if (m_Serializing && data == nullptr)
+    {
+        GfxCmdRunPluginCallback payload;
+        std::memcpy(&payload.callback, &callback, sizeof(callback));
+        payload.argument = eventID;
+        WriteCommand(kGfxCmd_RunPluginCallback, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RunPluginCallback(callback, eventID, data);
     SyncFromReal();
@@ -3357,6 +3416,17 @@ void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
 {
     MarkRecordFailed();
+    // The bytes always travel chunked.
+    if (m_Serializing && (data != nullptr || size == 0))
+    {
+        GfxCmdSetComputeBufferData payload;
+        payload.bufferID = static_cast<int32_t>(buffer);
+        payload.size = size;
+        payload.fourth = offset;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_SetComputeBufferData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetComputeBufferData(buffer, data, size, offset);
     SyncFromReal();
@@ -3535,6 +3605,16 @@ void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeB
 
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawIndexedProceduralInstanced payload;
+        payload.first = static_cast<int32_t>(topology);
+        payload.indexBuffer = indexBuffer;
+        payload.args[0] = indexCount;
+        payload.args[1] = instanceCount;
+        WriteCommand(kGfxCmd_DrawIndexedProceduralInstanced, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralInstanced(topology, RealBuffer(indexBuffer), indexCount, instanceCount);
     SyncFromReal();
@@ -3542,6 +3622,16 @@ void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, 
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawIndexedProceduralIndirect payload;
+        payload.first = static_cast<int32_t>(topology);
+        payload.indexBuffer = indexBuffer;
+        payload.args[0] = static_cast<int32_t>(argsBuffer);
+        payload.args[1] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DrawIndexedProceduralIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralIndirect(topology, RealBuffer(indexBuffer), argsBuffer, argsOffset);
     SyncFromReal();
@@ -3602,6 +3692,13 @@ bool GfxDeviceClient::IsDisplayBackBufferHDR() const
 
 void GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetActiveDisplay payload;
+        payload.displayIndex = displayIndex;
+        WriteCommand(kGfxCmd_SetActiveDisplay, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetActiveDisplay(displayIndex);
     SyncFromReal();

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -2344,5 +2345,52 @@ TEST(GfxDeviceClient, PresentsAreDeferredAndTheStencilReferenceStaysOnTheMainThr
     d.client->SetCurrentStencilRef(9);
     EXPECT_EQ(d.client->GetCurrentStencilRef(), 9);
     EXPECT_TRUE(d.recording.GetLog().empty()) << d.recording.GetLogText();
+}
+} // namespace
+
+namespace
+{
+int g_PluginCallbackEvents = 0;
+void CountPluginCallbackEvent(int eventID, void*)
+{
+    g_PluginCallbackEvents += eventID;
+}
+
+// Blend barriers, constant-buffer and compute-buffer data, indexed
+// procedural draws, displays, plug-in callbacks without data, shared-record
+// releases and program destruction.
+void CommandFamiliesFrameThree(GfxDevice& device)
+{
+    device.BeginFrame();
+    device.BlendBarrier();
+    const float constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device.UpdateConstantBuffer(17, constants, sizeof(constants));
+    device.UpdateConstantBuffer(18, nullptr, 64);
+    device.SetComputeBufferData(ComputeBufferID(6), constants, sizeof(constants), 16);
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = device.CreateBuffer(desc);
+    device.DrawIndexedProceduralInstanced(kPrimitiveTriangles, indices, 6, 2);
+    device.DrawIndexedProceduralIndirect(kPrimitiveLines, indices, ComputeBufferID(7), 8);
+    device.DeleteBuffer(indices);
+    device.SetActiveDisplay(1);
+    device.RunPluginCallback(&CountPluginCallbackEvent, 4, nullptr);
+    // Each record's last reference goes with the command.
+    device.ReleaseSharedMeshData(NewSharedObject<SharedMeshData>(kMemVertexData));
+    device.ReleaseSharedTextureData(NewSharedObject<SharedTextureData>(kMemTexture));
+    device.ReleaseThreadSharedObject(NewSharedObject<SharedTextureData>(kMemTexture));
+    device.DestroyGpuProgram(nullptr);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+TEST(GfxDeviceWorker, BarriersConstantsProceduralDrawsCallbacksAndReleasesRunAsCommands)
+{
+    g_PluginCallbackEvents = 0;
+    ExpectCommandsWithoutWindows(&CommandFamiliesFrameThree);
+    // Once direct, once on the render thread, once in client mode.
+    EXPECT_EQ(g_PluginCallbackEvents, 3 * 4);
 }
 } // namespace

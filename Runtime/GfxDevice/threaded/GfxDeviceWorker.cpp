@@ -897,6 +897,47 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUploadSkinPoseComputeBuffer& p)
                                          static_cast<SkinPoseRecord*>(const_cast<void*>(p.pointer)));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
+// Shared records: the render thread drops the reference the command stood for.
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseSharedMeshData& p)
+{
+    w.Real().ReleaseSharedMeshData(static_cast<SharedMeshData*>(const_cast<void*>(p.data)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseSharedTextureData& p)
+{
+    w.Real().ReleaseSharedTextureData(static_cast<SharedTextureData*>(const_cast<void*>(p.data)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseThreadSharedObject& p)
+{
+    w.Real().ReleaseThreadSharedObject(static_cast<SharedObjectBase*>(const_cast<void*>(p.object)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateConstantBuffer& p)
+{
+    w.Real().UpdateConstantBuffer(p.bufferID, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeBufferData& p)
+{
+    w.Real().SetComputeBufferData(static_cast<ComputeBufferID>(p.bufferID), p.size != 0 ? p.bytes : nullptr,
+                                  static_cast<size_t>(p.size), static_cast<size_t>(p.fourth));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawIndexedProceduralInstanced& p)
+{
+    w.Real().DrawIndexedProceduralInstanced(static_cast<GfxPrimitiveType>(p.first), w.RealBuffer(p.indexBuffer),
+                                            p.args[0], p.args[1]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawIndexedProceduralIndirect& p)
+{
+    w.Real().DrawIndexedProceduralIndirect(static_cast<GfxPrimitiveType>(p.first), w.RealBuffer(p.indexBuffer),
+                                           static_cast<ComputeBufferID>(p.args[0]), static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetActiveDisplay& p) { w.Real().SetActiveDisplay(p.displayIndex); }
+static void Handle(GfxDeviceWorker& w, GfxCmdRunPluginCallback& p)
+{
+    GfxRenderEventAndDataFunc callback = nullptr;
+    std::memcpy(&callback, &p.callback, sizeof(callback));
+    w.Real().RunPluginCallback(callback, p.argument, nullptr);
+}
 
 // The stream records of a draw, with their real buffers. Vertex
 // declarations are the real device's own: the client makes them on the
