@@ -1649,6 +1649,38 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstru
     }
     if (live.empty())
         return;
+    // Serializing, the records travel with their buffer proxies, which the
+    // render thread resolves; offsets and sizes go as 32-bit words.
+    if (WritesWhenThreaded() && HasRunningWorker())
+    {
+        std::vector<uint8_t> records(live.size() * kGfxCmdGeometryJobSize, 0);
+        bool fits = true;
+        for (size_t i = 0; i < live.size() && fits; ++i)
+        {
+            const GeometryJobInstruction& instruction = live[i];
+            const size_t sizes[4] = {instruction.vertexOffset, instruction.vertexSize, instruction.indexOffset,
+                                     instruction.indexSize};
+            uint8_t* record = records.data() + i * kGfxCmdGeometryJobSize;
+            const void* pointers[3] = {instruction.output, instruction.vertexBuffer, instruction.indexBuffer};
+            std::memcpy(record, pointers, sizeof(pointers));
+            for (int k = 0; k < 4; ++k)
+            {
+                fits = fits && sizes[k] <= 0xFFFFFFFFu;
+                const uint32_t word = static_cast<uint32_t>(sizes[k]);
+                std::memcpy(record + 24 + 4 * k, &word, 4);
+            }
+            std::memcpy(record + 40, &instruction.fence, 4);
+        }
+        if (fits)
+        {
+            GfxCmdScheduleGeometryJobs payload;
+            std::memcpy(&payload.jobs, &job, sizeof(job));
+            payload.count = static_cast<int32_t>(live.size());
+            payload.records = records.data();
+            WriteCommand(kGfxCmd_ScheduleGeometryJobs, payload);
+            return;
+        }
+    }
     // Proxies are read once the render thread has stood aside.
     RealDeviceCall call(*this);
     for (GeometryJobInstruction& instruction : live)

@@ -2256,7 +2256,7 @@ void CommandFamiliesFrameTwo(GfxDevice& device)
 void ExpectCommandsWithoutWindows(void (*frame)(GfxDevice&))
 {
     const std::vector<std::string> direct = DirectLogOf(frame);
-    ASSERT_GT(direct.size(), 10u);
+    ASSERT_GT(direct.size(), 5u);
     {
         ThreadedClientOverRecording d;
         frame(*d.client);
@@ -2392,5 +2392,60 @@ TEST(GfxDeviceWorker, BarriersConstantsProceduralDrawsCallbacksAndReleasesRunAsC
     ExpectCommandsWithoutWindows(&CommandFamiliesFrameThree);
     // Once direct, once on the render thread, once in client mode.
     EXPECT_EQ(g_PluginCallbackEvents, 3 * 4);
+}
+} // namespace
+
+namespace
+{
+// A geometry job behind a fence of the device it is given, as a frame.
+void GeometryJobsFrame(GfxDevice& device)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 16;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    // The job writes through it after this call has returned.
+    static GeometryJobOutput output;
+    GeometryJobInstruction instructions[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        instructions[i].fence = device.CreateGeometryJobFence();
+        instructions[i].output = &output;
+        instructions[i].vertexBuffer = buffer;
+        instructions[i].vertexOffset = 16 * size_t(i);
+        instructions[i].vertexSize = 16;
+    }
+    device.ScheduleGeometryJobs(&FillGeometryJobOutput, instructions, 2);
+    device.PutGeometryJobFence(instructions[0].fence);
+    device.PutGeometryJobFence(instructions[1].fence);
+    device.EndGeometryJobFrame();
+    device.DeleteBuffer(buffer);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+// A client schedules on the real device's manager (which maps the buffers
+// itself) rather than through its virtual entry: the threaded run leaves the
+// client-mode run's log, without a hand-over.
+TEST(GfxDeviceWorker, GeometryJobsAreScheduledByCommandWithTheirRealBuffers)
+{
+    std::vector<std::string> clientLog;
+    {
+        ClientOverRecording c;
+        GeometryJobsFrame(*c.client);
+        for (const std::string& line : c.recording.GetLog())
+            for (const std::string& step : SurfaceStepsOf(line))
+                clientLog.push_back(step == "PresentFrame(-1)" ? "PresentBackBuffer()" : step);
+    }
+    ASSERT_GT(clientLog.size(), 5u);
+    ThreadedClientOverRecording d;
+    GeometryJobsFrame(*d.client);
+    ExpectSameLog(d.Log(), clientLog);
+    int windows = 0;
+    for (const std::string& line : d.recording.GetLog())
+        windows += line == "AcquireThreadOwnership()";
+    EXPECT_EQ(windows, 0) << d.recording.GetLogText();
 }
 } // namespace

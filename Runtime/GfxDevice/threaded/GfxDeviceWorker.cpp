@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
@@ -802,6 +803,36 @@ static void Handle(GfxDeviceWorker& w, GfxCmdPutGeometryJobFence& p)
     w.Real().PutClientGeometryJobFence(static_cast<uint32_t>(p.fenceIndex));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdEndGeometryJobFrame&) { w.Real().EndGeometryJobFrame(); }
+// The client's geometry-job records (pointers to the output, the vertex and
+// the index buffer, then four 32-bit offsets and sizes and the fence), with
+// their real buffers; the real device keeps them by their fences' indices.
+static void Handle(GfxDeviceWorker& w, GfxCmdScheduleGeometryJobs& p)
+{
+    if (p.count <= 0 || p.jobs == nullptr)
+        return;
+    std::vector<GeometryJobInstruction> instructions(static_cast<size_t>(p.count));
+    const uint8_t* records = static_cast<const uint8_t*>(p.records);
+    for (int32_t i = 0; i < p.count; ++i)
+    {
+        const uint8_t* record = records + size_t(i) * kGfxCmdGeometryJobSize;
+        void* pointers[3];
+        std::memcpy(pointers, record, sizeof(pointers));
+        uint32_t words[5];
+        std::memcpy(words, record + 24, sizeof(words));
+        GeometryJobInstruction& instruction = instructions[size_t(i)];
+        instruction.output = static_cast<GeometryJobOutput*>(pointers[0]);
+        instruction.vertexBuffer = w.RealBuffer(pointers[1]);
+        instruction.indexBuffer = w.RealBuffer(pointers[2]);
+        instruction.vertexOffset = words[0];
+        instruction.vertexSize = words[1];
+        instruction.indexOffset = words[2];
+        instruction.indexSize = words[3];
+        instruction.fence = words[4];
+    }
+    JobFunc* job = nullptr;
+    std::memcpy(&job, &p.jobs, sizeof(job));
+    w.Real().ScheduleClientGeometryJobs(job, instructions.data(), p.count);
+}
 
 // Buffers: a threaded client's proxies get their real buffers here, and the
 // proxy is freed after its real buffer.
