@@ -184,6 +184,7 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_GetSparseTextureTileSize:
     case kGfxCmd_GetComputeBufferData:
     case kGfxCmd_SetBackBufferFromDisplaySurface:
+    case kGfxCmd_ResolveComputeProgramResources:
     // Objects live outside any list: they are made and freed once, at once
     // (a list replays its bytes at every call).
     case kGfxCmd_CreateBuffer:
@@ -197,6 +198,8 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_CopyRenderSurfaceDesc:
     case kGfxCmd_DestroyRenderSurfacePlatform:
     case kGfxCmd_DeallocRenderSurface:
+    case kGfxCmd_CreateComputeProgram:
+    case kGfxCmd_DestroyComputeProgram:
         return *m_Ring;
     default:
         return *m_RecordBuffer;
@@ -3514,26 +3517,86 @@ void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBuff
     SyncFromReal();
 }
 
+// A threaded client hands out a ClientComputeProgram cell for every compute
+// program; the render thread stores the real program into it. Client mode
+// hands out the real programs.
+ComputeProgram* GfxDeviceClient::RealComputeProgram(ComputeProgram* program) const
+{
+    if (!m_Proxies || program == nullptr)
+        return program;
+    return reinterpret_cast<ClientComputeProgram*>(program)->real;
+}
+
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {
     MarkRecordFailed();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
+        SyncFromReal();
+        return result;
+    }
+    ClientComputeProgram* cell = new ClientComputeProgram();
+    if (m_Serializing && (code != nullptr || codeSize == 0))
+    {
+        // The source travels chunked; the cell is answered at once.
+        GfxCmdCreateComputeProgram payload;
+        payload.program = cell;
+        payload.size = codeSize;
+        payload.source = code;
+        WriteCommand(kGfxCmd_CreateComputeProgram, payload);
+        return reinterpret_cast<ComputeProgram*>(cell);
+    }
     RealDeviceCall call(*this);
-    ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
+    cell->real = m_Real->CreateComputeProgram(code, codeSize);
     SyncFromReal();
-    return result;
+    return reinterpret_cast<ComputeProgram*>(cell);
 }
 
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
-    RealDeviceCall call(*this);
-    m_Real->DestroyComputeProgram(program);
-    SyncFromReal();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DestroyComputeProgram(program);
+        SyncFromReal();
+        return;
+    }
+    ClientComputeProgram* cell = reinterpret_cast<ClientComputeProgram*>(program);
+    program = nullptr;
+    if (cell == nullptr)
+        return;
+    // The render thread destroys the real program and frees the cell.
+    if (m_Serializing && !WorkerFailed())
+    {
+        GfxCmdDestroyComputeProgram payload;
+        payload.program = cell;
+        WriteCommand(kGfxCmd_DestroyComputeProgram, payload);
+        return;
+    }
+    if (!WorkerFailed() && cell->real != nullptr)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DestroyComputeProgram(cell->real);
+        SyncFromReal();
+    }
+    delete cell;
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
 {
+    // Waited for: the caller reads the resources once this returns.
+    if (m_Serializing && m_Proxies)
+    {
+        GfxCmdResolveComputeProgramResources payload;
+        payload.handleVariable = program;
+        WriteCommand(kGfxCmd_ResolveComputeProgramResources, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->ResolveComputeProgramResources(program);
+    m_Real->ResolveComputeProgramResources(RealComputeProgram(program));
     SyncFromReal();
 }
 
@@ -3554,7 +3617,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ComputeBufferID* 
 void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int nameID, int offset, int size, const void* data)
 {
     RealDeviceCall call(*this);
-    m_Real->SetComputeUniform(program, nameID, offset, size, data);
+    m_Real->SetComputeUniform(RealComputeProgram(program), nameID, offset, size, data);
     SyncFromReal();
 }
 
@@ -3568,14 +3631,21 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ComputeBufferID* b
 void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
 {
     RealDeviceCall call(*this);
-    m_Real->UpdateComputeResources(program);
+    m_Real->UpdateComputeResources(RealComputeProgram(program));
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetComputeProgram payload;
+        payload.program = program;
+        WriteCommand(kGfxCmd_SetComputeProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetComputeProgram(program);
+    m_Real->SetComputeProgram(RealComputeProgram(program));
     SyncFromReal();
 }
 
@@ -3592,14 +3662,23 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int
         return;
     }
     RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgram(program, x, y, z);
+    m_Real->DispatchComputeProgram(RealComputeProgram(program), x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDispatchComputeProgramIndirect payload;
+        payload.program = program;
+        payload.args[0] = static_cast<int32_t>(argsBuffer);
+        payload.args[1] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DispatchComputeProgramIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgramIndirect(program, argsBuffer, argsOffset);
+    m_Real->DispatchComputeProgramIndirect(RealComputeProgram(program), argsBuffer, argsOffset);
     SyncFromReal();
 }
 

@@ -402,6 +402,7 @@ private:
     RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface) const;
     GfxBuffer* RealBuffer(const GfxBuffer* buffer) const;
     GPUSkinPoseBuffer* RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const;
+    ComputeProgram* RealComputeProgram(ComputeProgram* program) const;
     bool WritesWhenThreaded() const;
     // The first count stream records (at most 16) with their real buffers.
     int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;

@@ -2449,3 +2449,83 @@ TEST(GfxDeviceWorker, GeometryJobsAreScheduledByCommandWithTheirRealBuffers)
     EXPECT_EQ(windows, 0) << d.recording.GetLogText();
 }
 } // namespace
+
+namespace
+{
+// A null device that makes stand-in compute programs and notes which
+// program each compute call was given.
+struct ComputeCapturingNull : GfxDeviceNull
+{
+    std::vector<uint8_t> source;
+    std::vector<std::string> calls;
+    std::atomic<int> acquisitions{0};
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t codeSize) override
+    {
+        source.assign(code, code + codeSize);
+        calls.push_back("create");
+        return reinterpret_cast<ComputeProgram*>(uintptr_t(0x5000));
+    }
+    std::string Of(ComputeProgram* program) const
+    {
+        return program == reinterpret_cast<ComputeProgram*>(uintptr_t(0x5000)) ? "real" : "other";
+    }
+    void DestroyComputeProgram(ComputeProgram*& program) override
+    {
+        calls.push_back("destroy " + Of(program));
+        program = nullptr;
+    }
+    void ResolveComputeProgramResources(ComputeProgram* program) override { calls.push_back("resolve " + Of(program)); }
+    void SetComputeProgram(ComputeProgram* program) override { calls.push_back("set " + Of(program)); }
+    void DispatchComputeProgram(ComputeProgram* program, int x, int, int) override
+    {
+        calls.push_back("dispatch " + Of(program) + " " + std::to_string(x));
+    }
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID, uint32_t offset) override
+    {
+        calls.push_back("indirect " + Of(program) + " " + std::to_string(offset));
+    }
+    void AcquireThreadOwnership() override
+    {
+        ++acquisitions;
+        GfxDeviceNull::AcquireThreadOwnership();
+    }
+};
+
+void ComputeFrame(GfxDevice& device, const std::vector<uint8_t>& source)
+{
+    ComputeProgram* program = device.CreateComputeProgram(source.data(), source.size());
+    ASSERT_NE(program, nullptr);
+    device.ResolveComputeProgramResources(program);
+    device.SetComputeProgram(program);
+    device.DispatchComputeProgram(program, 8, 1, 1);
+    device.DispatchComputeProgramIndirect(program, ComputeBufferID(3), 24);
+    device.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+}
+
+TEST(GfxDeviceWorker, ComputeProgramsAreCellsWhoseRealProgramsTheRenderThreadMakesUsesAndDestroys)
+{
+    // A source longer than the chunk size.
+    std::vector<uint8_t> source(10000);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 13 + 1);
+    const std::vector<std::string> expected = {"create",          "resolve real",     "set real",
+                                               "dispatch real 8", "indirect real 24", "destroy real"};
+    {
+        ComputeCapturingNull direct;
+        ComputeFrame(direct, source);
+        EXPECT_EQ(direct.calls, expected);
+    }
+    ComputeCapturingNull device;
+    {
+        ThreadedClientOverDevice d(device);
+        d.client->FinishRendering();
+        const int before = device.acquisitions.load();
+        ComputeFrame(*d.client, source);
+        d.client->FinishRendering();
+        EXPECT_EQ(device.acquisitions.load(), before);
+    }
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(device.source, source);
+}
+} // namespace

@@ -602,10 +602,52 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralInstanced& p)
 {
     w.Real().DrawProceduralInstanced(static_cast<GfxPrimitiveType>(p.args[0]), p.args[1], p.args[2]);
 }
+// Compute programs: a threaded client's cells (ClientComputeProgram) hold
+// the real programs, made and destroyed here; client-mode programs are real.
+static ComputeProgram* WorkerComputeProgram(const GfxDeviceWorker& w, const void* program)
+{
+    if (!w.ResolvesProxies() || program == nullptr)
+        return static_cast<ComputeProgram*>(const_cast<void*>(program));
+    return static_cast<const ClientComputeProgram*>(program)->real;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateComputeProgram& p)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(const_cast<void*>(p.program));
+    if (cell != nullptr)
+        cell->real = w.Real().CreateComputeProgram(static_cast<const uint8_t*>(p.source), static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroyComputeProgram& p)
+{
+    if (!w.ResolvesProxies())
+    {
+        ComputeProgram* program = static_cast<ComputeProgram*>(const_cast<void*>(p.program));
+        return w.Real().DestroyComputeProgram(program);
+    }
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(const_cast<void*>(p.program));
+    if (cell == nullptr)
+        return;
+    if (cell->real != nullptr)
+        w.Real().DestroyComputeProgram(cell->real);
+    delete cell;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdResolveComputeProgramResources& p)
+{
+    w.Real().ResolveComputeProgramResources(WorkerComputeProgram(w, p.handleVariable));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeProgram& p)
+{
+    w.Real().SetComputeProgram(WorkerComputeProgram(w, p.program));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgram& p)
 {
-    w.Real().DispatchComputeProgram(static_cast<ComputeProgram*>(const_cast<void*>(p.program)), p.groups[0],
-                                    p.groups[1], p.groups[2]);
+    w.Real().DispatchComputeProgram(WorkerComputeProgram(w, p.program), p.groups[0], p.groups[1], p.groups[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgramIndirect& p)
+{
+    w.Real().DispatchComputeProgramIndirect(WorkerComputeProgram(w, p.program), static_cast<ComputeBufferID>(p.args[0]),
+                                            static_cast<uint32_t>(p.args[1]));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralIndirect& p)
 {
