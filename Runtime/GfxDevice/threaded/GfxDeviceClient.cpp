@@ -134,8 +134,17 @@ bool GfxDeviceClient::StartWorkerThread()
     return true;
 }
 
+// Serializing, the client's own thread never holds the device (it does only
+// inside an ownership window, where nothing is serialized); the thread that
+// does is the render thread, calling back into the client.
+bool GfxDeviceClient::CallerOwnsRealDevice() const
+{
+    return IsRealGfxDeviceThreadOwner() && !pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread);
+}
+
 GfxDeviceClient::RealDeviceCall::RealDeviceCall(const GfxDeviceClient& owner)
-    : client(const_cast<GfxDeviceClient&>(owner)), window(owner.m_Serializing && owner.HasRunningWorker())
+    : client(const_cast<GfxDeviceClient&>(owner)),
+      window(owner.m_Serializing && owner.HasRunningWorker() && !owner.CallerOwnsRealDevice())
 {
     if (window)
         client.AcquireThreadOwnership();
@@ -175,6 +184,7 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_GetSparseTextureTileSize:
     case kGfxCmd_GetComputeBufferData:
     case kGfxCmd_SetBackBufferFromDisplaySurface:
+    case kGfxCmd_ResolveComputeProgramResources:
     // Objects live outside any list: they are made and freed once, at once
     // (a list replays its bytes at every call).
     case kGfxCmd_CreateBuffer:
@@ -188,6 +198,8 @@ ThreadedStreamBuffer& GfxDeviceClient::QueueFor(uint32_t id) const
     case kGfxCmd_CopyRenderSurfaceDesc:
     case kGfxCmd_DestroyRenderSurfacePlatform:
     case kGfxCmd_DeallocRenderSurface:
+    case kGfxCmd_CreateComputeProgram:
+    case kGfxCmd_DestroyComputeProgram:
         return *m_Ring;
     default:
         return *m_RecordBuffer;
@@ -935,6 +947,11 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 void GfxDeviceClient::BlendBarrier()
 {
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_BlendBarrier);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->BlendBarrier();
     SyncFromReal();
@@ -954,6 +971,13 @@ void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 {
     if (m_Recording)
         m_RecordStencilRef = stencilRef;
+    // Threaded, the value is the main thread's alone: it goes to the render
+    // thread with the stencil state it is used with.
+    if (m_Threaded)
+    {
+        m_CurrentStencilRef = stencilRef;
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetCurrentStencilRef(stencilRef);
     SyncFromReal();
@@ -1101,6 +1125,15 @@ bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SetStereoViewport(eye, viewport);
+        GfxCmdSetStereoViewport payload;
+        payload.eye = eye;
+        std::memcpy(payload.rect, &viewport, sizeof(payload.rect));
+        WriteCommand(kGfxCmd_SetStereoViewport, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoViewport(eye, viewport);
     SyncFromReal();
@@ -1108,6 +1141,14 @@ void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 {
+    if (m_Serializing && rects != nullptr)
+    {
+        GfxDevice::SetStereoScissorRects(rects);
+        GfxCmdSetStereoScissorRects payload;
+        std::memcpy(payload.rects, rects, sizeof(payload.rects));
+        WriteCommand(kGfxCmd_SetStereoScissorRects, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoScissorRects(rects);
     SyncFromReal();
@@ -1115,6 +1156,16 @@ void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 
 void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoConstantBuffers payload;
+        payload.args[0] = leftNameID;
+        payload.args[1] = rightNameID;
+        payload.args[2] = combinedNameID;
+        payload.fourth = static_cast<uint64_t>(static_cast<int64_t>(size));
+        WriteCommand(kGfxCmd_SetStereoConstantBuffers, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
     SyncFromReal();
@@ -1122,6 +1173,12 @@ void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, 
 
 void GfxDeviceClient::SaveStereoEyeConstants()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::SaveStereoEyeConstants();
+        WriteCommand(kGfxCmd_SaveStereoEyeConstants);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SaveStereoEyeConstants();
     SyncFromReal();
@@ -1129,6 +1186,12 @@ void GfxDeviceClient::SaveStereoEyeConstants()
 
 void GfxDeviceClient::RestoreStereoEyeConstants()
 {
+    if (m_Serializing)
+    {
+        GfxDevice::RestoreStereoEyeConstants();
+        WriteCommand(kGfxCmd_RestoreStereoEyeConstants);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RestoreStereoEyeConstants();
     SyncFromReal();
@@ -1162,6 +1225,26 @@ RectInt GfxDeviceClient::GetRenderViewport() const
 
 void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureParam* textures)
 {
+    if (m_Serializing && count >= 0 && (count == 0 || textures != nullptr))
+    {
+        // Each binding as three words: texture id, bind point, and the
+        // sampler bind point (low 24 bits, signed) under the dimension.
+        dynamic_array<int32_t> records(kMemTempAlloc);
+        records.resize_uninitialized(static_cast<size_t>(count) * 3);
+        for (int i = 0; i < count; ++i)
+        {
+            records[i * 3 + 0] = static_cast<int32_t>(textures[i].textureID.m_ID);
+            records[i * 3 + 1] = textures[i].bindPoint;
+            records[i * 3 + 2] = static_cast<int32_t>((static_cast<uint32_t>(textures[i].samplerBindPoint) & 0xFFFFFFu) |
+                                                      (static_cast<uint32_t>(textures[i].dimension) << 24));
+        }
+        GfxCmdSetTextures payload;
+        payload.stage = static_cast<int32_t>(stage);
+        payload.count = count;
+        payload.bindings = records.data();
+        WriteCommand(kGfxCmd_SetTextures, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextures(stage, count, textures);
     SyncFromReal();
@@ -1169,6 +1252,15 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureP
 
 void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
 {
+    if (m_Serializing && count >= 0 && (count == 0 || handles != nullptr))
+    {
+        GfxCmdSetTextureSamplerHandles payload;
+        payload.stage = static_cast<int32_t>(stage);
+        payload.count = count;
+        payload.handles = handles;
+        WriteCommand(kGfxCmd_SetTextureSamplerHandles, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureSamplerHandles(stage, count, handles);
     SyncFromReal();
@@ -1176,6 +1268,18 @@ void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, cons
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
 {
+    // The record holds the sampling values, then the dimension.
+    if (m_Serializing)
+    {
+        static_assert(sizeof(GfxTextureSamplingParams) + 4 <= kGfxCmdTextureParamsSize, "the sampling record fits");
+        GfxCmdSetTextureParams payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        std::memcpy(payload.record, &params, sizeof(params));
+        const int32_t dimensionWord = static_cast<int32_t>(dimension);
+        std::memcpy(payload.record + sizeof(params), &dimensionWord, 4);
+        WriteCommand(kGfxCmd_SetTextureParams, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetTextureParams(texture, dimension, params);
     SyncFromReal();
@@ -1326,6 +1430,15 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     MarkRecordFailed();
+    // The client's own thread hands the program to the render thread; the
+    // thread that owns the device destroys it itself.
+    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+    {
+        GfxCmdDestroyGpuProgram payload;
+        payload.program = program;
+        WriteCommand(kGfxCmd_DestroyGpuProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
@@ -1333,6 +1446,17 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
+    // The values are copied into the command.
+    if (m_Serializing && size <= 0x7FFFFFFFu)
+    {
+        GfxCmdUpdateConstantBuffer payload;
+        payload.bufferID = nameID;
+        payload.size = size;
+        payload.hasData = data != nullptr;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UpdateConstantBuffer, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UpdateConstantBuffer(nameID, data, size);
     SyncFromReal();
@@ -1528,6 +1652,38 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstru
     }
     if (live.empty())
         return;
+    // Serializing, the records travel with their buffer proxies, which the
+    // render thread resolves; offsets and sizes go as 32-bit words.
+    if (WritesWhenThreaded() && HasRunningWorker())
+    {
+        std::vector<uint8_t> records(live.size() * kGfxCmdGeometryJobSize, 0);
+        bool fits = true;
+        for (size_t i = 0; i < live.size() && fits; ++i)
+        {
+            const GeometryJobInstruction& instruction = live[i];
+            const size_t sizes[4] = {instruction.vertexOffset, instruction.vertexSize, instruction.indexOffset,
+                                     instruction.indexSize};
+            uint8_t* record = records.data() + i * kGfxCmdGeometryJobSize;
+            const void* pointers[3] = {instruction.output, instruction.vertexBuffer, instruction.indexBuffer};
+            std::memcpy(record, pointers, sizeof(pointers));
+            for (int k = 0; k < 4; ++k)
+            {
+                fits = fits && sizes[k] <= 0xFFFFFFFFu;
+                const uint32_t word = static_cast<uint32_t>(sizes[k]);
+                std::memcpy(record + 24 + 4 * k, &word, 4);
+            }
+            std::memcpy(record + 40, &instruction.fence, 4);
+        }
+        if (fits)
+        {
+            GfxCmdScheduleGeometryJobs payload;
+            std::memcpy(&payload.jobs, &job, sizeof(job));
+            payload.count = static_cast<int32_t>(live.size());
+            payload.records = records.data();
+            WriteCommand(kGfxCmd_ScheduleGeometryJobs, payload);
+            return;
+        }
+    }
     // Proxies are read once the render thread has stood aside.
     RealDeviceCall call(*this);
     for (GeometryJobInstruction& instruction : live)
@@ -1626,8 +1782,18 @@ void GfxDeviceClient::CountSetPassCall()
     SyncFromReal();
 }
 
+// Shared records are released behind the commands that still read them: the
+// render thread drops the reference (written when threaded, so that a
+// recording in client mode releases at once).
 void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseThreadSharedObject payload;
+        payload.object = object;
+        WriteCommand(kGfxCmd_ReleaseThreadSharedObject, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseThreadSharedObject(object);
     SyncFromReal();
@@ -1635,6 +1801,13 @@ void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseSharedMeshData payload;
+        payload.data = data;
+        WriteCommand(kGfxCmd_ReleaseSharedMeshData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseSharedMeshData(data);
     SyncFromReal();
@@ -1642,6 +1815,13 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdReleaseSharedTextureData payload;
+        payload.data = data;
+        WriteCommand(kGfxCmd_ReleaseSharedTextureData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ReleaseSharedTextureData(data);
     SyncFromReal();
@@ -2124,10 +2304,29 @@ void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t 
     SyncFromReal();
 }
 
-// The sampling records have no command of their own here: the device is
-// called in an ownership window.
+// Sampling of a surface's texture: the command's two words carry the filter
+// with the anisotropy (16 bits each) and the three wrap modes (8 bits each);
+// values outside those widths go to the device in an ownership window.
+static bool PackSurfaceSampling(const GfxTextureSamplingParams& params, int32_t& filterWord, int32_t& wrapWord)
+{
+    auto fits = [](int32_t value, int32_t limit) { return value >= 0 && value < limit; };
+    if (!fits(params.filterMode, 0x10000) || !fits(params.anisoLevel, 0x8000) || !fits(params.wrapU, 0x100) ||
+        !fits(params.wrapV, 0x100) || !fits(params.wrapW, 0x100))
+        return false;
+    filterWord = params.filterMode | (params.anisoLevel << 16);
+    wrapWord = params.wrapU | (params.wrapV << 8) | (params.wrapW << 16);
+    return true;
+}
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    GfxCmdSetColorSurfaceSampling payload;
+    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.a, payload.b))
+    {
+        payload.surface = surface;
+        payload.d = params.mipBias;
+        WriteCommand(kGfxCmd_SetColorSurfaceSampling, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetColorSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
@@ -2135,6 +2334,14 @@ void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const 
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
+    GfxCmdSetDepthSurfaceSampling payload;
+    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.b, payload.c))
+    {
+        payload.surface = surface;
+        payload.e = params.mipBias;
+        WriteCommand(kGfxCmd_SetDepthSurfaceSampling, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetDepthSurfaceSampling(RealSurface(surface), params);
     SyncFromReal();
@@ -2238,6 +2445,14 @@ void GfxDeviceClient::FreeTextureID(TextureID texture)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdRegisterNativeTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        payload.nativeTexture = reinterpret_cast<uintptr_t>(nativeTexture);
+        WriteCommand(kGfxCmd_RegisterNativeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RegisterNativeTexture(texture, nativeTexture);
     SyncFromReal();
@@ -2245,6 +2460,13 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTextu
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdUnregisterNativeTexture payload;
+        payload.textureID = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_UnregisterNativeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UnregisterNativeTexture(texture);
     SyncFromReal();
@@ -2372,6 +2594,24 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    // The command carries the size of one element: the pixels of depth
+    // equal elements, in the default colour space.
+    const bool whole = depth > 0 && dataSize % static_cast<size_t>(depth) == 0;
+    if (WritesCopiedUploads(uploadFlags, dataSize) && whole && colorSpace == 0)
+    {
+        GfxCmdUploadTexture2DArray payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.elementSize = data != nullptr ? dataSize / static_cast<size_t>(depth) : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = height;
+        payload.rest[2] = depth;
+        payload.rest[3] = format;
+        payload.rest[4] = mipCount;
+        payload.rest[5] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTexture2DArray, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -2380,6 +2620,22 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* dat
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
+    // The command carries the size of one face: six per cube.
+    const size_t faces = count > 0 ? static_cast<size_t>(count) * 6 : 0;
+    if (WritesCopiedUploads(uploadFlags, dataSize) && faces != 0 && dataSize % faces == 0 && colorSpace == 0)
+    {
+        GfxCmdUploadTextureCubeArray payload;
+        payload.first = static_cast<int32_t>(texture.m_ID);
+        payload.faceSize = data != nullptr ? dataSize / faces : 0;
+        payload.rest[0] = width;
+        payload.rest[1] = count;
+        payload.rest[2] = format;
+        payload.rest[3] = mipCount;
+        payload.rest[4] = static_cast<int32_t>(uploadFlags);
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadTextureCubeArray, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
     SyncFromReal();
@@ -2387,6 +2643,14 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* d
 
 void GfxDeviceClient::GenerateMips(TextureID texture)
 {
+    // The command's 8-byte field carries the texture id.
+    if (m_Serializing)
+    {
+        GfxCmdGenerateMips payload;
+        payload.surface = reinterpret_cast<const void*>(static_cast<uintptr_t>(texture.m_ID));
+        WriteCommand(kGfxCmd_GenerateMips, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GenerateMips(texture);
     SyncFromReal();
@@ -2411,6 +2675,18 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTextureElement payload;
+        payload.args[0] = static_cast<int32_t>(source.m_ID);
+        payload.args[1] = sourceElement;
+        payload.args[2] = sourceMip;
+        payload.args[3] = static_cast<int32_t>(destination.m_ID);
+        payload.args[4] = destinationElement;
+        payload.args[5] = destinationMip;
+        WriteCommand(kGfxCmd_CopyTextureElement, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
     SyncFromReal();
@@ -2419,6 +2695,16 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
     MarkRecordFailed();
+    if (m_Serializing)
+    {
+        GfxCmdCopyTextureRegion payload;
+        const int32_t values[12] = {static_cast<int32_t>(source.m_ID), sourceElement, sourceMip, sourceX, sourceY,
+                                    width, height, static_cast<int32_t>(destination.m_ID), destinationElement,
+                                    destinationMip, destinationX, destinationY};
+        std::memcpy(payload.args, values, sizeof(values));
+        WriteCommand(kGfxCmd_CopyTextureRegion, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
     SyncFromReal();
@@ -2447,6 +2733,20 @@ void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize, int dataPitch)
 {
     MarkRecordFailed();
+    // The tile's bytes are copied into the ring.
+    if (m_Serializing && dataSize >= 0)
+    {
+        GfxCmdUploadSparseTextureTile payload;
+        payload.first[0] = static_cast<int32_t>(texture.m_ID);
+        payload.first[1] = tileX;
+        payload.first[2] = tileY;
+        payload.first[3] = mip;
+        payload.size = data != nullptr ? dataSize : 0;
+        payload.seventh = dataPitch;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_UploadSparseTextureTile, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     SyncFromReal();
@@ -2454,6 +2754,9 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 
 int GfxDeviceClient::IsPresentDeferred()
 {
+    // The render thread presents behind the main thread.
+    if (m_Threaded)
+        return 1;
     RealDeviceCall call(*this);
     int result = m_Real->IsPresentDeferred();
     SyncFromReal();
@@ -3115,6 +3418,16 @@ void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 
 void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
+    // The command carries the callback and its event; a callback with data
+    // runs on the device in an ownership window.
+    if (m_Serializing && data == nullptr)
+    {
+        GfxCmdRunPluginCallback payload;
+        std::memcpy(&payload.callback, &callback, sizeof(callback));
+        payload.argument = eventID;
+        WriteCommand(kGfxCmd_RunPluginCallback, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RunPluginCallback(callback, eventID, data);
     SyncFromReal();
@@ -3138,6 +3451,17 @@ void GfxDeviceClient::FreeComputeBufferID(ComputeBufferID buffer)
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
 {
     MarkRecordFailed();
+    // The bytes always travel chunked.
+    if (m_Serializing && (data != nullptr || size == 0))
+    {
+        GfxCmdSetComputeBufferData payload;
+        payload.bufferID = static_cast<int32_t>(buffer);
+        payload.size = size;
+        payload.fourth = offset;
+        payload.bytes = data;
+        WriteCommand(kGfxCmd_SetComputeBufferData, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetComputeBufferData(buffer, data, size, offset);
     SyncFromReal();
@@ -3193,26 +3517,86 @@ void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBuff
     SyncFromReal();
 }
 
+// A threaded client hands out a ClientComputeProgram cell for every compute
+// program; the render thread stores the real program into it. Client mode
+// hands out the real programs.
+ComputeProgram* GfxDeviceClient::RealComputeProgram(ComputeProgram* program) const
+{
+    if (!m_Proxies || program == nullptr)
+        return program;
+    return reinterpret_cast<ClientComputeProgram*>(program)->real;
+}
+
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {
     MarkRecordFailed();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
+        SyncFromReal();
+        return result;
+    }
+    ClientComputeProgram* cell = new ClientComputeProgram();
+    if (m_Serializing && (code != nullptr || codeSize == 0))
+    {
+        // The source travels chunked; the cell is answered at once.
+        GfxCmdCreateComputeProgram payload;
+        payload.program = cell;
+        payload.size = codeSize;
+        payload.source = code;
+        WriteCommand(kGfxCmd_CreateComputeProgram, payload);
+        return reinterpret_cast<ComputeProgram*>(cell);
+    }
     RealDeviceCall call(*this);
-    ComputeProgram* result = m_Real->CreateComputeProgram(code, codeSize);
+    cell->real = m_Real->CreateComputeProgram(code, codeSize);
     SyncFromReal();
-    return result;
+    return reinterpret_cast<ComputeProgram*>(cell);
 }
 
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
-    RealDeviceCall call(*this);
-    m_Real->DestroyComputeProgram(program);
-    SyncFromReal();
+    if (!m_Proxies)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DestroyComputeProgram(program);
+        SyncFromReal();
+        return;
+    }
+    ClientComputeProgram* cell = reinterpret_cast<ClientComputeProgram*>(program);
+    program = nullptr;
+    if (cell == nullptr)
+        return;
+    // The render thread destroys the real program and frees the cell.
+    if (m_Serializing && !WorkerFailed())
+    {
+        GfxCmdDestroyComputeProgram payload;
+        payload.program = cell;
+        WriteCommand(kGfxCmd_DestroyComputeProgram, payload);
+        return;
+    }
+    if (!WorkerFailed() && cell->real != nullptr)
+    {
+        RealDeviceCall call(*this);
+        m_Real->DestroyComputeProgram(cell->real);
+        SyncFromReal();
+    }
+    delete cell;
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
 {
+    // Waited for: the caller reads the resources once this returns.
+    if (m_Serializing && m_Proxies)
+    {
+        GfxCmdResolveComputeProgramResources payload;
+        payload.handleVariable = program;
+        WriteCommand(kGfxCmd_ResolveComputeProgramResources, payload);
+        WaitForWorker();
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->ResolveComputeProgramResources(program);
+    m_Real->ResolveComputeProgramResources(RealComputeProgram(program));
     SyncFromReal();
 }
 
@@ -3233,7 +3617,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ComputeBufferID* 
 void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int nameID, int offset, int size, const void* data)
 {
     RealDeviceCall call(*this);
-    m_Real->SetComputeUniform(program, nameID, offset, size, data);
+    m_Real->SetComputeUniform(RealComputeProgram(program), nameID, offset, size, data);
     SyncFromReal();
 }
 
@@ -3247,14 +3631,21 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ComputeBufferID* b
 void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
 {
     RealDeviceCall call(*this);
-    m_Real->UpdateComputeResources(program);
+    m_Real->UpdateComputeResources(RealComputeProgram(program));
     SyncFromReal();
 }
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetComputeProgram payload;
+        payload.program = program;
+        WriteCommand(kGfxCmd_SetComputeProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->SetComputeProgram(program);
+    m_Real->SetComputeProgram(RealComputeProgram(program));
     SyncFromReal();
 }
 
@@ -3271,14 +3662,23 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int
         return;
     }
     RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgram(program, x, y, z);
+    m_Real->DispatchComputeProgram(RealComputeProgram(program), x, y, z);
     SyncFromReal();
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDispatchComputeProgramIndirect payload;
+        payload.program = program;
+        payload.args[0] = static_cast<int32_t>(argsBuffer);
+        payload.args[1] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DispatchComputeProgramIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgramIndirect(program, argsBuffer, argsOffset);
+    m_Real->DispatchComputeProgramIndirect(RealComputeProgram(program), argsBuffer, argsOffset);
     SyncFromReal();
 }
 
@@ -3316,6 +3716,16 @@ void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeB
 
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawIndexedProceduralInstanced payload;
+        payload.first = static_cast<int32_t>(topology);
+        payload.indexBuffer = indexBuffer;
+        payload.args[0] = indexCount;
+        payload.args[1] = instanceCount;
+        WriteCommand(kGfxCmd_DrawIndexedProceduralInstanced, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralInstanced(topology, RealBuffer(indexBuffer), indexCount, instanceCount);
     SyncFromReal();
@@ -3323,6 +3733,16 @@ void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, 
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
+    if (m_Serializing)
+    {
+        GfxCmdDrawIndexedProceduralIndirect payload;
+        payload.first = static_cast<int32_t>(topology);
+        payload.indexBuffer = indexBuffer;
+        payload.args[0] = static_cast<int32_t>(argsBuffer);
+        payload.args[1] = static_cast<int32_t>(argsOffset);
+        WriteCommand(kGfxCmd_DrawIndexedProceduralIndirect, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DrawIndexedProceduralIndirect(topology, RealBuffer(indexBuffer), argsBuffer, argsOffset);
     SyncFromReal();
@@ -3357,6 +3777,14 @@ void GfxDeviceClient::StereoRenderingDone()
 
 void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetStereoEyeTexture payload;
+        payload.args[0] = eye;
+        payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        WriteCommand(kGfxCmd_SetStereoEyeTexture, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetStereoEyeTexture(eye, texture);
     SyncFromReal();
@@ -3375,6 +3803,13 @@ bool GfxDeviceClient::IsDisplayBackBufferHDR() const
 
 void GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
+    if (m_Serializing)
+    {
+        GfxCmdSetActiveDisplay payload;
+        payload.displayIndex = displayIndex;
+        WriteCommand(kGfxCmd_SetActiveDisplay, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SetActiveDisplay(displayIndex);
     SyncFromReal();

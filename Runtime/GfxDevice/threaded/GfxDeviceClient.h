@@ -380,6 +380,9 @@ private:
     // Waits for the worker's completion signal (nothing without a running
     // worker, or once it has failed).
     void WaitForWorker();
+    // True on a thread other than the client's own that owns the real device
+    // (the render thread): it calls the device directly.
+    bool CallerOwnsRealDevice() const;
     bool HasRunningWorker() const;
     // After an unknown command the worker executes nothing: nothing more is written.
     bool WorkerFailed() const;
@@ -399,6 +402,7 @@ private:
     RenderSurfaceBase* RealSurface(const RenderSurfaceBase* surface) const;
     GfxBuffer* RealBuffer(const GfxBuffer* buffer) const;
     GPUSkinPoseBuffer* RealPoseBuffer(const GPUSkinPoseBuffer* buffer) const;
+    ComputeProgram* RealComputeProgram(ComputeProgram* program) const;
     bool WritesWhenThreaded() const;
     // The first count stream records (at most 16) with their real buffers.
     int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -2181,5 +2182,350 @@ TEST(ThreadedDisplayList, ObjectsMadeWhileRecordingAreMadeOnceAndAtOnce)
     EXPECT_EQ(draws, 2);
     d.client->DestroyRenderSurface(color);
     d.client->DeleteBuffer(indices);
+}
+} // namespace
+
+// ---- Families written as commands rather than run in ownership windows --------
+
+namespace
+{
+// Stereo state, texture bindings and parameters, array, cube-array and
+// sparse uploads, element and region copies, mips, native textures and
+// surface sampling.
+void CommandFamiliesFrameTwo(GfxDevice& device)
+{
+    device.BeginFrame();
+    device.SetStereoViewport(kStereoEyeLeft, RectInt{0, 0, 32, 16});
+    const RectInt scissors[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    device.SetStereoScissorRects(scissors);
+    device.SetStereoConstantBuffers(11, 12, 13, 96);
+    device.SaveStereoEyeConstants();
+    device.RestoreStereoEyeConstants();
+    device.SetStereoEyeTexture(1, TextureID(61));
+
+    GfxTextureParam bindings[3];
+    bindings[0].textureID = TextureID(61);
+    bindings[0].bindPoint = 0;
+    bindings[1].textureID = TextureID(62);
+    bindings[1].bindPoint = 3;
+    bindings[1].samplerBindPoint = 2;
+    bindings[1].dimension = kTexDimCUBE;
+    bindings[2].textureID = TextureID(63);
+    bindings[2].bindPoint = 5;
+    device.SetTextures(kShaderFragment, 3, bindings);
+    const uint64_t handles[2] = {0x1122334455667788ull, 7};
+    device.SetTextureSamplerHandles(kShaderVertex, 2, handles);
+    GfxTextureSamplingParams sampling;
+    sampling.filterMode = 2;
+    sampling.wrapU = 1;
+    sampling.wrapV = 0;
+    sampling.wrapW = 1;
+    sampling.anisoLevel = 4;
+    device.SetTextureParams(TextureID(61), kTexDim3D, sampling);
+
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> bytes(6 * 2 * 4 * 4);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 5 + 3);
+        return bytes;
+    }();
+    device.UploadTexture2DArray(TextureID(64), pixels.data(), 3 * 16, 2, 2, 3, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadTextureCubeArray(TextureID(65), pixels.data(), pixels.size(), 2, 2, kTexFormatRGBA32, 1, 0, 0);
+    device.UploadSparseTextureTile(TextureID(66), 1, 2, 0, pixels.data(), 64, 16);
+    device.UploadSparseTextureTile(TextureID(66), 0, 0, 1, nullptr, 0, 0);
+    device.CopyTextureElement(TextureID(64), 1, 0, TextureID(67), 2, 0);
+    device.CopyTextureRegion(TextureID(64), 0, 0, 1, 1, 2, 2, TextureID(67), 1, 0, 3, 4);
+    device.GenerateMips(TextureID(67));
+    static int nativeTexture = 0;
+    device.RegisterNativeTexture(TextureID(68), &nativeTexture);
+    device.UnregisterNativeTexture(TextureID(68));
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(69), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(70), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    device.SetColorSurfaceSampling(color.object, sampling);
+    sampling.filterMode = 0;
+    device.SetDepthSurfaceSampling(depth.object, sampling);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+// The frame's calls reach the render thread's device as they reach a device
+// called directly, and none of them makes the render thread stand aside.
+void ExpectCommandsWithoutWindows(void (*frame)(GfxDevice&))
+{
+    const std::vector<std::string> direct = DirectLogOf(frame);
+    ASSERT_GT(direct.size(), 5u);
+    {
+        ThreadedClientOverRecording d;
+        frame(*d.client);
+        ExpectSameLog(d.Log(), direct);
+        int windows = 0;
+        for (const std::string& line : d.recording.GetLog())
+            windows += line == "AcquireThreadOwnership()";
+        EXPECT_EQ(windows, 0) << d.recording.GetLogText();
+    }
+
+    ClientOverRecording c;
+    frame(*c.client);
+    std::vector<std::string> clientLog;
+    for (const std::string& line : c.recording.GetLog())
+        for (const std::string& step : SurfaceStepsOf(line))
+            clientLog.push_back(step == "PresentFrame(-1)" ? "PresentBackBuffer()" : step);
+    ExpectSameLog(clientLog, direct);
+    if (clientLog != direct)
+        ADD_FAILURE() << c.recording.GetLogText();
+}
+
+TEST(GfxDeviceWorker, StereoTextureBindingsArrayUploadsCopiesAndSamplingRunAsCommands)
+{
+    ExpectCommandsWithoutWindows(&CommandFamiliesFrameTwo);
+}
+
+// A GPU program asked for by the thread that owns the device (the render
+// thread in a callback, the main thread inside an ownership window) is made
+// there at once, without a hand-over.
+struct OwnershipCountingDevice : ProgramCountingDevice
+{
+    std::atomic<int> acquisitions{0};
+    void AcquireThreadOwnership() override
+    {
+        ++acquisitions;
+        ProgramCountingDevice::AcquireThreadOwnership();
+    }
+};
+
+struct RenderThreadProgramRequest
+{
+    GfxDeviceClient* client = nullptr;
+    GpuProgram* program = nullptr;
+    int acquisitionsDuring = -1;
+    OwnershipCountingDevice* device = nullptr;
+};
+
+void CreateProgramOnTheRenderThread(int, void* data)
+{
+    RenderThreadProgramRequest& request = *static_cast<RenderThreadProgramRequest*>(data);
+    const int before = request.device->acquisitions.load();
+    const uint8_t code[4] = {4, 3, 2, 1};
+    GpuProgramCreateInfo info;
+    request.program = request.client->CreateGpuProgram(1, code, sizeof(code), info);
+    request.acquisitionsDuring = request.device->acquisitions.load() - before;
+}
+
+TEST(GfxDeviceWorker, ProgramsAskedOnTheOwningThreadAreMadeThereAtOnce)
+{
+    OwnershipCountingDevice device;
+    ThreadedClientOverDevice d(device);
+    d.client->FinishRendering();
+
+    RenderThreadProgramRequest request;
+    request.client = d.client;
+    request.device = &device;
+    d.client->InvokeRenderCallback(&CreateProgramOnTheRenderThread, 0, &request);
+    d.client->FinishRendering();
+    EXPECT_NE(request.program, nullptr);
+    EXPECT_EQ(request.acquisitionsDuring, 0);
+
+    d.client->AcquireThreadOwnership();
+    const int before = device.acquisitions.load();
+    const uint8_t code[4] = {1, 2, 3, 4};
+    GpuProgramCreateInfo info;
+    EXPECT_NE(d.client->CreateGpuProgram(1, code, sizeof(code), info), nullptr);
+    EXPECT_EQ(device.acquisitions.load(), before);
+    d.client->ReleaseThreadOwnership();
+    EXPECT_EQ(device.created.load(), 2);
+}
+
+TEST(GfxDeviceClient, PresentsAreDeferredAndTheStencilReferenceStaysOnTheMainThreadWhenThreaded)
+{
+    ThreadedClientOverRecording d;
+    EXPECT_EQ(d.client->IsPresentDeferred(), 1);
+    d.client->SetCurrentStencilRef(9);
+    EXPECT_EQ(d.client->GetCurrentStencilRef(), 9);
+    EXPECT_TRUE(d.recording.GetLog().empty()) << d.recording.GetLogText();
+}
+} // namespace
+
+namespace
+{
+int g_PluginCallbackEvents = 0;
+void CountPluginCallbackEvent(int eventID, void*)
+{
+    g_PluginCallbackEvents += eventID;
+}
+
+// Blend barriers, constant-buffer and compute-buffer data, indexed
+// procedural draws, displays, plug-in callbacks without data, shared-record
+// releases and program destruction.
+void CommandFamiliesFrameThree(GfxDevice& device)
+{
+    device.BeginFrame();
+    device.BlendBarrier();
+    const float constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device.UpdateConstantBuffer(17, constants, sizeof(constants));
+    device.UpdateConstantBuffer(18, nullptr, 64);
+    device.SetComputeBufferData(ComputeBufferID(6), constants, sizeof(constants), 16);
+    GfxBufferDesc desc;
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indices = device.CreateBuffer(desc);
+    device.DrawIndexedProceduralInstanced(kPrimitiveTriangles, indices, 6, 2);
+    device.DrawIndexedProceduralIndirect(kPrimitiveLines, indices, ComputeBufferID(7), 8);
+    device.DeleteBuffer(indices);
+    device.SetActiveDisplay(1);
+    device.RunPluginCallback(&CountPluginCallbackEvent, 4, nullptr);
+    // Each record's last reference goes with the command.
+    device.ReleaseSharedMeshData(NewSharedObject<SharedMeshData>(kMemVertexData));
+    device.ReleaseSharedTextureData(NewSharedObject<SharedTextureData>(kMemTexture));
+    device.ReleaseThreadSharedObject(NewSharedObject<SharedTextureData>(kMemTexture));
+    device.DestroyGpuProgram(nullptr);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+TEST(GfxDeviceWorker, BarriersConstantsProceduralDrawsCallbacksAndReleasesRunAsCommands)
+{
+    g_PluginCallbackEvents = 0;
+    ExpectCommandsWithoutWindows(&CommandFamiliesFrameThree);
+    // Once direct, once on the render thread, once in client mode.
+    EXPECT_EQ(g_PluginCallbackEvents, 3 * 4);
+}
+} // namespace
+
+namespace
+{
+// A geometry job behind a fence of the device it is given, as a frame.
+void GeometryJobsFrame(GfxDevice& device)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 16;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    // The job writes through it after this call has returned.
+    static GeometryJobOutput output;
+    GeometryJobInstruction instructions[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        instructions[i].fence = device.CreateGeometryJobFence();
+        instructions[i].output = &output;
+        instructions[i].vertexBuffer = buffer;
+        instructions[i].vertexOffset = 16 * size_t(i);
+        instructions[i].vertexSize = 16;
+    }
+    device.ScheduleGeometryJobs(&FillGeometryJobOutput, instructions, 2);
+    device.PutGeometryJobFence(instructions[0].fence);
+    device.PutGeometryJobFence(instructions[1].fence);
+    device.EndGeometryJobFrame();
+    device.DeleteBuffer(buffer);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+// A client schedules on the real device's manager (which maps the buffers
+// itself) rather than through its virtual entry: the threaded run leaves the
+// client-mode run's log, without a hand-over.
+TEST(GfxDeviceWorker, GeometryJobsAreScheduledByCommandWithTheirRealBuffers)
+{
+    std::vector<std::string> clientLog;
+    {
+        ClientOverRecording c;
+        GeometryJobsFrame(*c.client);
+        for (const std::string& line : c.recording.GetLog())
+            for (const std::string& step : SurfaceStepsOf(line))
+                clientLog.push_back(step == "PresentFrame(-1)" ? "PresentBackBuffer()" : step);
+    }
+    ASSERT_GT(clientLog.size(), 5u);
+    ThreadedClientOverRecording d;
+    GeometryJobsFrame(*d.client);
+    ExpectSameLog(d.Log(), clientLog);
+    int windows = 0;
+    for (const std::string& line : d.recording.GetLog())
+        windows += line == "AcquireThreadOwnership()";
+    EXPECT_EQ(windows, 0) << d.recording.GetLogText();
+}
+} // namespace
+
+namespace
+{
+// A null device that makes stand-in compute programs and notes which
+// program each compute call was given.
+struct ComputeCapturingNull : GfxDeviceNull
+{
+    std::vector<uint8_t> source;
+    std::vector<std::string> calls;
+    std::atomic<int> acquisitions{0};
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t codeSize) override
+    {
+        source.assign(code, code + codeSize);
+        calls.push_back("create");
+        return reinterpret_cast<ComputeProgram*>(uintptr_t(0x5000));
+    }
+    std::string Of(ComputeProgram* program) const
+    {
+        return program == reinterpret_cast<ComputeProgram*>(uintptr_t(0x5000)) ? "real" : "other";
+    }
+    void DestroyComputeProgram(ComputeProgram*& program) override
+    {
+        calls.push_back("destroy " + Of(program));
+        program = nullptr;
+    }
+    void ResolveComputeProgramResources(ComputeProgram* program) override { calls.push_back("resolve " + Of(program)); }
+    void SetComputeProgram(ComputeProgram* program) override { calls.push_back("set " + Of(program)); }
+    void DispatchComputeProgram(ComputeProgram* program, int x, int, int) override
+    {
+        calls.push_back("dispatch " + Of(program) + " " + std::to_string(x));
+    }
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID, uint32_t offset) override
+    {
+        calls.push_back("indirect " + Of(program) + " " + std::to_string(offset));
+    }
+    void AcquireThreadOwnership() override
+    {
+        ++acquisitions;
+        GfxDeviceNull::AcquireThreadOwnership();
+    }
+};
+
+void ComputeFrame(GfxDevice& device, const std::vector<uint8_t>& source)
+{
+    ComputeProgram* program = device.CreateComputeProgram(source.data(), source.size());
+    ASSERT_NE(program, nullptr);
+    device.ResolveComputeProgramResources(program);
+    device.SetComputeProgram(program);
+    device.DispatchComputeProgram(program, 8, 1, 1);
+    device.DispatchComputeProgramIndirect(program, ComputeBufferID(3), 24);
+    device.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+}
+
+TEST(GfxDeviceWorker, ComputeProgramsAreCellsWhoseRealProgramsTheRenderThreadMakesUsesAndDestroys)
+{
+    // A source longer than the chunk size.
+    std::vector<uint8_t> source(10000);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 13 + 1);
+    const std::vector<std::string> expected = {"create",          "resolve real",     "set real",
+                                               "dispatch real 8", "indirect real 24", "destroy real"};
+    {
+        ComputeCapturingNull direct;
+        ComputeFrame(direct, source);
+        EXPECT_EQ(direct.calls, expected);
+    }
+    ComputeCapturingNull device;
+    {
+        ThreadedClientOverDevice d(device);
+        d.client->FinishRendering();
+        const int before = device.acquisitions.load();
+        ComputeFrame(*d.client, source);
+        d.client->FinishRendering();
+        EXPECT_EQ(device.acquisitions.load(), before);
+    }
+    EXPECT_EQ(device.calls, expected);
+    EXPECT_EQ(device.source, source);
 }
 } // namespace

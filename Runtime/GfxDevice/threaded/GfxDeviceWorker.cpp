@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
@@ -154,6 +155,23 @@ static void Handle(GfxDeviceWorker& w, GfxCmdSetViewport& p) { w.Real().SetViewp
 static void Handle(GfxDeviceWorker& w, GfxCmdSetScissorRect& p) { w.Real().SetScissorRect(WorkerRect(p.rect)); }
 static void Handle(GfxDeviceWorker& w, GfxCmdDisableScissor&) { w.Real().DisableScissor(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSetOddNegativeScale& p) { w.Real().SetOddNegativeScale(p.value); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSaveStereoEyeConstants&) { w.Real().SaveStereoEyeConstants(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdRestoreStereoEyeConstants&) { w.Real().RestoreStereoEyeConstants(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoViewport& p) { w.Real().SetStereoViewport(p.eye, WorkerRect(p.rect)); }
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoScissorRects& p)
+{
+    RectInt rects[2];
+    std::memcpy(rects, p.rects, sizeof(rects));
+    w.Real().SetStereoScissorRects(rects);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoConstantBuffers& p)
+{
+    w.Real().SetStereoConstantBuffers(p.args[0], p.args[1], p.args[2], static_cast<int>(static_cast<int64_t>(p.fourth)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetStereoEyeTexture& p)
+{
+    w.Real().SetStereoEyeTexture(p.args[0], TextureID(static_cast<uint32_t>(p.args[1])));
+}
 
 // Targets: client surfaces become their real surfaces; an entry without one
 // binds the back buffer's.
@@ -386,6 +404,122 @@ static void Handle(GfxDeviceWorker& w, GfxCmdCopyTexture& p)
 {
     w.Real().CopyTexture(WorkerTexture(p.args[0]), WorkerTexture(p.args[1]));
 }
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTexture2DArray& p)
+{
+    const size_t elements = WorkerSize(p.rest[2]);
+    w.Real().UploadTexture2DArray(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes),
+                                  static_cast<size_t>(p.elementSize) * elements, p.rest[0], p.rest[1], p.rest[2],
+                                  p.rest[3], p.rest[4], static_cast<uint32_t>(p.rest[5]), 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadTextureCubeArray& p)
+{
+    const size_t faces = WorkerSize(p.rest[1]) * 6;
+    w.Real().UploadTextureCubeArray(WorkerTexture(p.first), static_cast<const uint8_t*>(p.bytes),
+                                    static_cast<size_t>(p.faceSize) * faces, p.rest[0], p.rest[1], p.rest[2],
+                                    p.rest[3], static_cast<uint32_t>(p.rest[4]), 0);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUploadSparseTextureTile& p)
+{
+    w.Real().UploadSparseTextureTile(WorkerTexture(p.first[0]), p.first[1], p.first[2], p.first[3],
+                                     p.size > 0 ? static_cast<const uint8_t*>(p.bytes) : nullptr, p.size, p.seventh);
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyTextureElement& p)
+{
+    w.Real().CopyTextureElement(WorkerTexture(p.args[0]), p.args[1], p.args[2], WorkerTexture(p.args[3]), p.args[4],
+                                p.args[5]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCopyTextureRegion& p)
+{
+    w.Real().CopyTextureRegion(WorkerTexture(p.args[0]), p.args[1], p.args[2], p.args[3], p.args[4], p.args[5],
+                               p.args[6], WorkerTexture(p.args[7]), p.args[8], p.args[9], p.args[10], p.args[11]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdGenerateMips& p)
+{
+    w.Real().GenerateMips(WorkerTexture(static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.surface))));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdRegisterNativeTexture& p)
+{
+    w.Real().RegisterNativeTexture(WorkerTexture(p.textureID), reinterpret_cast<void*>(static_cast<uintptr_t>(p.nativeTexture)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUnregisterNativeTexture& p)
+{
+    w.Real().UnregisterNativeTexture(WorkerTexture(p.textureID));
+}
+// Texture bindings: three words each (see the client's SetTextures).
+static void Handle(GfxDeviceWorker& w, GfxCmdSetTextures& p)
+{
+    const int count = p.count;
+    GfxTextureParam local[32];
+    std::vector<GfxTextureParam> heap;
+    GfxTextureParam* bindings = local;
+    if (count > 32)
+    {
+        heap.resize(static_cast<size_t>(count));
+        bindings = heap.data();
+    }
+    const uint8_t* records = static_cast<const uint8_t*>(p.bindings);
+    for (int i = 0; i < count; ++i)
+    {
+        int32_t words[3];
+        std::memcpy(words, records + size_t(i) * kGfxCmdTextureBindingSize, sizeof(words));
+        GfxTextureParam& binding = bindings[i];
+        binding = GfxTextureParam();
+        binding.textureID = TextureID(static_cast<uint32_t>(words[0]));
+        binding.bindPoint = words[1];
+        // Sign-extend the 24-bit sampler bind point.
+        binding.samplerBindPoint = static_cast<int32_t>(static_cast<uint32_t>(words[2]) << 8) >> 8;
+        binding.dimension = static_cast<TextureDimension>(static_cast<uint32_t>(words[2]) >> 24);
+    }
+    w.Real().SetTextures(static_cast<ShaderType>(p.stage), count, count > 0 ? bindings : nullptr);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetTextureSamplerHandles& p)
+{
+    const int count = p.count;
+    uint64_t local[32];
+    std::vector<uint64_t> heap;
+    uint64_t* handles = local;
+    if (count > 32)
+    {
+        heap.resize(static_cast<size_t>(count));
+        handles = heap.data();
+    }
+    if (count > 0)
+        std::memcpy(handles, p.handles, size_t(count) * 8);
+    w.Real().SetTextureSamplerHandles(static_cast<ShaderType>(p.stage), count, count > 0 ? handles : nullptr);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetTextureParams& p)
+{
+    GfxTextureSamplingParams params;
+    std::memcpy(&params, p.record, sizeof(params));
+    int32_t dimension = 0;
+    std::memcpy(&dimension, p.record + sizeof(params), 4);
+    w.Real().SetTextureParams(WorkerTexture(p.textureID), static_cast<TextureDimension>(dimension), params);
+}
+// Surface sampling: the filter word and the wrap word (see the client).
+static GfxTextureSamplingParams WorkerSampling(int32_t filterWord, int32_t wrapWord, float mipBias)
+{
+    GfxTextureSamplingParams params;
+    params.filterMode = filterWord & 0xFFFF;
+    params.anisoLevel = (filterWord >> 16) & 0x7FFF;
+    params.wrapU = wrapWord & 0xFF;
+    params.wrapV = (wrapWord >> 8) & 0xFF;
+    params.wrapW = (wrapWord >> 16) & 0xFF;
+    params.mipBias = mipBias;
+    return params;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetColorSurfaceSampling& p)
+{
+    w.Real().SetColorSurfaceSampling(w.RealSurface(p.surface), WorkerSampling(p.a, p.b, p.d));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetDepthSurfaceSampling& p)
+{
+    w.Real().SetDepthSurfaceSampling(w.RealSurface(p.surface), WorkerSampling(p.b, p.c, p.e));
+    w.RequestRelease();
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDeleteTexture& p)
 {
     TextureID texture;
@@ -468,10 +602,52 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralInstanced& p)
 {
     w.Real().DrawProceduralInstanced(static_cast<GfxPrimitiveType>(p.args[0]), p.args[1], p.args[2]);
 }
+// Compute programs: a threaded client's cells (ClientComputeProgram) hold
+// the real programs, made and destroyed here; client-mode programs are real.
+static ComputeProgram* WorkerComputeProgram(const GfxDeviceWorker& w, const void* program)
+{
+    if (!w.ResolvesProxies() || program == nullptr)
+        return static_cast<ComputeProgram*>(const_cast<void*>(program));
+    return static_cast<const ClientComputeProgram*>(program)->real;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdCreateComputeProgram& p)
+{
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(const_cast<void*>(p.program));
+    if (cell != nullptr)
+        cell->real = w.Real().CreateComputeProgram(static_cast<const uint8_t*>(p.source), static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroyComputeProgram& p)
+{
+    if (!w.ResolvesProxies())
+    {
+        ComputeProgram* program = static_cast<ComputeProgram*>(const_cast<void*>(p.program));
+        return w.Real().DestroyComputeProgram(program);
+    }
+    ClientComputeProgram* cell = static_cast<ClientComputeProgram*>(const_cast<void*>(p.program));
+    if (cell == nullptr)
+        return;
+    if (cell->real != nullptr)
+        w.Real().DestroyComputeProgram(cell->real);
+    delete cell;
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdResolveComputeProgramResources& p)
+{
+    w.Real().ResolveComputeProgramResources(WorkerComputeProgram(w, p.handleVariable));
+    w.SignalCompletion();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeProgram& p)
+{
+    w.Real().SetComputeProgram(WorkerComputeProgram(w, p.program));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgram& p)
 {
-    w.Real().DispatchComputeProgram(static_cast<ComputeProgram*>(const_cast<void*>(p.program)), p.groups[0],
-                                    p.groups[1], p.groups[2]);
+    w.Real().DispatchComputeProgram(WorkerComputeProgram(w, p.program), p.groups[0], p.groups[1], p.groups[2]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDispatchComputeProgramIndirect& p)
+{
+    w.Real().DispatchComputeProgramIndirect(WorkerComputeProgram(w, p.program), static_cast<ComputeBufferID>(p.args[0]),
+                                            static_cast<uint32_t>(p.args[1]));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawProceduralIndirect& p)
 {
@@ -669,6 +845,36 @@ static void Handle(GfxDeviceWorker& w, GfxCmdPutGeometryJobFence& p)
     w.Real().PutClientGeometryJobFence(static_cast<uint32_t>(p.fenceIndex));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdEndGeometryJobFrame&) { w.Real().EndGeometryJobFrame(); }
+// The client's geometry-job records (pointers to the output, the vertex and
+// the index buffer, then four 32-bit offsets and sizes and the fence), with
+// their real buffers; the real device keeps them by their fences' indices.
+static void Handle(GfxDeviceWorker& w, GfxCmdScheduleGeometryJobs& p)
+{
+    if (p.count <= 0 || p.jobs == nullptr)
+        return;
+    std::vector<GeometryJobInstruction> instructions(static_cast<size_t>(p.count));
+    const uint8_t* records = static_cast<const uint8_t*>(p.records);
+    for (int32_t i = 0; i < p.count; ++i)
+    {
+        const uint8_t* record = records + size_t(i) * kGfxCmdGeometryJobSize;
+        void* pointers[3];
+        std::memcpy(pointers, record, sizeof(pointers));
+        uint32_t words[5];
+        std::memcpy(words, record + 24, sizeof(words));
+        GeometryJobInstruction& instruction = instructions[size_t(i)];
+        instruction.output = static_cast<GeometryJobOutput*>(pointers[0]);
+        instruction.vertexBuffer = w.RealBuffer(pointers[1]);
+        instruction.indexBuffer = w.RealBuffer(pointers[2]);
+        instruction.vertexOffset = words[0];
+        instruction.vertexSize = words[1];
+        instruction.indexOffset = words[2];
+        instruction.indexSize = words[3];
+        instruction.fence = words[4];
+    }
+    JobFunc* job = nullptr;
+    std::memcpy(&job, &p.jobs, sizeof(job));
+    w.Real().ScheduleClientGeometryJobs(job, instructions.data(), p.count);
+}
 
 // Buffers: a threaded client's proxies get their real buffers here, and the
 // proxy is freed after its real buffer.
@@ -764,6 +970,47 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUploadSkinPoseComputeBuffer& p)
                                          static_cast<SkinPoseRecord*>(const_cast<void*>(p.pointer)));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
+// Shared records: the render thread drops the reference the command stood for.
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseSharedMeshData& p)
+{
+    w.Real().ReleaseSharedMeshData(static_cast<SharedMeshData*>(const_cast<void*>(p.data)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseSharedTextureData& p)
+{
+    w.Real().ReleaseSharedTextureData(static_cast<SharedTextureData*>(const_cast<void*>(p.data)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdReleaseThreadSharedObject& p)
+{
+    w.Real().ReleaseThreadSharedObject(static_cast<SharedObjectBase*>(const_cast<void*>(p.object)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdUpdateConstantBuffer& p)
+{
+    w.Real().UpdateConstantBuffer(p.bufferID, p.hasData ? p.bytes : nullptr, static_cast<size_t>(p.size));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetComputeBufferData& p)
+{
+    w.Real().SetComputeBufferData(static_cast<ComputeBufferID>(p.bufferID), p.size != 0 ? p.bytes : nullptr,
+                                  static_cast<size_t>(p.size), static_cast<size_t>(p.fourth));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawIndexedProceduralInstanced& p)
+{
+    w.Real().DrawIndexedProceduralInstanced(static_cast<GfxPrimitiveType>(p.first), w.RealBuffer(p.indexBuffer),
+                                            p.args[0], p.args[1]);
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawIndexedProceduralIndirect& p)
+{
+    w.Real().DrawIndexedProceduralIndirect(static_cast<GfxPrimitiveType>(p.first), w.RealBuffer(p.indexBuffer),
+                                           static_cast<ComputeBufferID>(p.args[0]), static_cast<uint32_t>(p.args[1]));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdSetActiveDisplay& p) { w.Real().SetActiveDisplay(p.displayIndex); }
+static void Handle(GfxDeviceWorker& w, GfxCmdRunPluginCallback& p)
+{
+    GfxRenderEventAndDataFunc callback = nullptr;
+    std::memcpy(&callback, &p.callback, sizeof(callback));
+    w.Real().RunPluginCallback(callback, p.argument, nullptr);
+}
 
 // The stream records of a draw, with their real buffers. Vertex
 // declarations are the real device's own: the client makes them on the
