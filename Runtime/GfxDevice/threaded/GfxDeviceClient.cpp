@@ -2460,8 +2460,18 @@ int GfxDeviceClient::IsPresentDeferred()
     return result;
 }
 
+// The declarations made during the frame join the shared cache's main table,
+// where lookups need no lock. Only at the end of a frame: the frame's lookups
+// (its jobs' too) are over.
+static void MergeSharedVertexDeclarations()
+{
+    if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
+        cache->MergePending();
+}
+
 void GfxDeviceClient::EndOfFrameMaintenance()
 {
+    MergeSharedVertexDeclarations();
     RealDeviceCall call(*this);
     m_Real->EndOfFrameMaintenance();
     SyncFromReal();
@@ -2495,11 +2505,15 @@ void GfxDeviceClient::EndFrame()
         SetInsideFrame(false);
         GetBuiltinParamValues().dirty = true;
         WriteCommand(kGfxCmd_EndFrame);
+        MergeSharedVertexDeclarations();
         return;
     }
-    RealDeviceCall call(*this);
-    m_Real->EndFrame();
-    SyncFromReal();
+    {
+        RealDeviceCall call(*this);
+        m_Real->EndFrame();
+        SyncFromReal();
+    }
+    MergeSharedVertexDeclarations();
 }
 
 void GfxDeviceClient::PresentBackBuffer()
@@ -2808,8 +2822,18 @@ void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
     SyncFromReal();
 }
 
+// The client keeps the main thread's side of the statistics; the render
+// thread keeps the real device's. Neither frame time counts the time its
+// thread waited on the other: the main thread for room in the ring, the
+// render thread for commands.
 void GfxDeviceClient::ResetFrameStats()
 {
+    if (m_Serializing)
+    {
+        m_Stats.ResetClientCounters();
+        WriteCommand(kGfxCmd_ResetFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ResetFrameStats();
     SyncFromReal();
@@ -2817,6 +2841,18 @@ void GfxDeviceClient::ResetFrameStats()
 
 void GfxDeviceClient::GetFrameStats()
 {
+    if (m_Proxies)
+    {
+        m_BackColorProxy.usageMark = 0;
+        m_BackDepthProxy.usageMark = 0;
+    }
+    if (m_Serializing)
+    {
+        m_Stats.BeginFrameTiming();
+        GfxDeviceWorker::ResetWriterStallTicks();
+        WriteCommand(kGfxCmd_GetFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetFrameStats();
     SyncFromReal();
@@ -2824,6 +2860,13 @@ void GfxDeviceClient::GetFrameStats()
 
 void GfxDeviceClient::GetFrameStatsTiming()
 {
+    if (m_Serializing)
+    {
+        const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
+        m_Stats.EndClientFrameTiming(stall);
+        WriteCommand(kGfxCmd_GetFrameStatsTiming);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetFrameStatsTiming();
     SyncFromReal();
@@ -2831,6 +2874,12 @@ void GfxDeviceClient::GetFrameStatsTiming()
 
 void GfxDeviceClient::SaveFrameStats()
 {
+    if (m_Serializing)
+    {
+        GfxDeviceStats::CopyClientStats(m_SavedStats, m_Stats);
+        WriteCommand(kGfxCmd_SaveFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SaveFrameStats();
     SyncFromReal();
@@ -2838,6 +2887,12 @@ void GfxDeviceClient::SaveFrameStats()
 
 void GfxDeviceClient::RestoreFrameStats()
 {
+    if (m_Serializing)
+    {
+        GfxDeviceStats::CopyClientStats(m_Stats, m_SavedStats);
+        WriteCommand(kGfxCmd_RestoreFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RestoreFrameStats();
     SyncFromReal();

@@ -62,6 +62,8 @@ public:
     void SubmitCommands();
     // The render thread (threaded mode, unless flag 8): null otherwise.
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    // Tests: the number of the last fence inserted, to reach the wrap.
+    void SetLastFenceForTests(uint32_t fence) { m_LastFence = fence; }
     // Starts the render thread over the ring; the calling thread gives the
     // real device up. False when it cannot start.
     bool StartWorkerThread();

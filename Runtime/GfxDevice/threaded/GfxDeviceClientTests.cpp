@@ -25,12 +25,15 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/HostTicks.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
@@ -294,6 +297,44 @@ TEST(GfxDeviceClient, VertexDeclarationsResolveToTheRealOnesOncePerLayout)
     EXPECT_EQ(client.GetVertexDeclaration(layout), &device.real);
     EXPECT_EQ(device.asked, 1);
     SetGfxDeviceCreationMode(0);
+}
+
+TEST(GfxDeviceClient, DeclarationsMadeDuringAFrameJoinTheSharedTableWhenItEnds)
+{
+    // Client mode and behind the render thread alike.
+    struct Declarations : GfxDeviceNull
+    {
+        VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) override { return &real; }
+        ThreadedVertexDeclaration real{VertexChannelsLayout()};
+    };
+    for (const bool threaded : {false, true})
+    {
+        Declarations null;
+        SetGfxDeviceCreationMode(threaded ? 1 : 2);
+        GfxDeviceClient* client = new GfxDeviceClient(threaded ? GfxDeviceClient::kFlagThreaded : 0);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        if (threaded)
+        {
+            ASSERT_TRUE(client->StartWorkerThread());
+        }
+        ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared();
+        ASSERT_NE(cache, nullptr);
+        client->BeginFrame();
+        VertexChannelsLayout layout;
+        layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
+        VertexDeclaration* first = client->GetVertexDeclaration(layout);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(cache->GetPendingCount(), 1u) << threaded;
+        client->EndFrame();
+        EXPECT_EQ(cache->GetPendingCount(), 0u) << threaded;
+        // The merged entry answers the next frame's lookups.
+        EXPECT_EQ(client->GetVertexDeclaration(layout), first);
+        EXPECT_EQ(cache->GetPendingCount(), 0u);
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
 }
 
 TEST(GfxDeviceClient, CreationPathMakesAClientInClientModeAndDirectOnRequest)
@@ -622,6 +663,28 @@ TEST(GfxDeviceWorker, FencesAreNumberedAndPassed)
     EXPECT_TRUE(log.Contains(LogType_Error, "CPU fence is invalid or very old!"));
 }
 
+TEST(GfxDeviceWorker, FencesWrapPastZeroAndPassedOnesAreNotWaitedFor)
+{
+    ThreadedClientOverRecording d;
+    d.client->SetLastFenceForTests(0xFFFFFFFEu);
+    d.client->GetWorker()->SetPassedFenceForTests(0xFFFFFFFEu);
+    LogCapture log;
+    EXPECT_EQ(d.client->GetNextCPUFence(), 0xFFFFFFFFu);
+    const uint32_t last = d.client->InsertCPUFence();
+    const uint32_t wrapped = d.client->InsertCPUFence();
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped, 1u);
+    EXPECT_EQ(d.client->GetNextCPUFence(), 2u);
+    d.client->WaitOnCPUFence(wrapped);
+    EXPECT_EQ(d.client->GetWorker()->GetPassedFence(), 1u);
+    // Both are behind the passed count now: neither waits (a wait would
+    // never end, nothing signals again) and neither is refused.
+    d.client->WaitOnCPUFence(last);
+    d.client->WaitOnCPUFence(wrapped);
+    d.client->WaitOnCPUFence(0xFFFFFFFEu);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST(GfxDeviceWorker, NestedOwnershipHandsTheDeviceOverOnce)
 {
     ThreadedClientOverRecording d;
@@ -753,6 +816,8 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
         ASSERT_NE(bytes, nullptr);
         ASSERT_EQ(bytes->size(), expected.size());
         EXPECT_EQ(std::memcmp(bytes->data(), expected.data(), expected.size()), 0) << sizes[i];
+        // A chunked block leaves no storage behind once it has been used.
+        EXPECT_EQ(d.client->GetWorker()->GetScratchCapacity(), 0u) << sizes[i];
     }
 
     GfxBufferDesc desc;
@@ -770,6 +835,54 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
+}
+
+// Frame times leave out what each thread waited on the other: the main
+// thread its stalls on a full ring (a render thread slow to clear), the
+// render thread its wait for commands (a main thread that sleeps).
+struct SlowClearNull : GfxDeviceNull
+{
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        GfxDeviceNull::Clear(clearFlags, color, depth, stencil);
+    }
+};
+
+TEST(GfxDeviceWorker, FrameTimesLeaveOutTheStallsAndTheIdleTime)
+{
+    SlowClearNull slow;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1024);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&slow);
+    ASSERT_TRUE(client->StartWorkerThread());
+    client->FinishRendering();
+
+    const double start = GetTimeSinceStartup();
+    client->GetFrameStats();
+    for (int i = 0; i < 150; ++i)
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    client->GetFrameStatsTiming();
+    const double wall = GetTimeSinceStartup() - start;
+    const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
+    // The ring holds a few dozen clears: most of the 0.3 s was a stall.
+    EXPECT_GT(stall, 0.1);
+    const float mainTime = client->GetFrameStatsRecord().GetTiming().mainThreadFrameTime;
+    EXPECT_LE(mainTime, wall - stall + 1e-3);
+
+    // The render thread was busy for the whole of the clears.
+    client->FinishRendering();
+    const float busy = slow.GetFrameStatsRecord().GetTiming().renderThreadFrameTime;
+    EXPECT_GT(busy, 0.2f);
+    client->GetFrameStats();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client->GetFrameStatsTiming();
+    client->FinishRendering();
+    // Of the 0.2 s between its two commands it waited nearly all.
+    EXPECT_LT(slow.GetFrameStatsRecord().GetTiming().renderThreadFrameTime - busy, 0.1f);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 
 // Cube, volume and sub-rectangle uploads written as commands leave the same
