@@ -581,7 +581,10 @@ void ExpectSameLog(const std::vector<std::string>& threaded, const std::vector<s
 
 TEST(GfxDeviceWorker, ThreadedFrameReachesTheRealDeviceAsDirectDoes)
 {
-    const std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    // Behind the render thread BeforeDrawCall only marks the client's
+    // surfaces; the real device runs its own inside its draws.
+    std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    direct.erase(std::remove(direct.begin(), direct.end(), std::string("BeforeDrawCall()")), direct.end());
     ThreadedClientOverRecording d;
     ScriptedFrame(*d.client);
     // Every call ran on the thread that owned the device at the time (no
@@ -1809,6 +1812,56 @@ TEST(GfxDeviceWorker, SurfaceProxiesCarryTheDevicesAnswerAtOnceAndFreeBehindTheR
     d.client->DestroyRenderSurface(failed);
     EXPECT_FALSE(good.IsValid());
     d.client->FinishRendering();
+}
+
+TEST(GfxDeviceWorker, ProxiesAreMarkedClearedDrawnAndUnboundOnTheMainThread)
+{
+    ThreadedClientOverRecording d;
+    RenderSurfaceBase* colors[2] = {d.client->AllocRenderSurface(true), d.client->AllocRenderSurface(true)};
+    RenderSurfaceBase* depth = d.client->AllocRenderSurface(false);
+    const auto mark = [](RenderSurfaceBase* surface) { return static_cast<ClientRenderSurface*>(surface)->usageMark; };
+    RenderTargetSetup setup;
+    setup.colorCount = 2;
+    setup.color[0] = colors[0];
+    setup.color[1] = colors[1];
+    setup.depth = depth;
+    d.client->SetRenderTargets(setup);
+    // Depth only: the colours stay unused.
+    d.client->Clear(2, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    EXPECT_EQ(mark(colors[0]), 0u);
+    EXPECT_EQ(mark(depth), 1u);
+    d.client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    EXPECT_EQ(mark(colors[1]), 1u);
+    d.client->BeforeDrawCall();
+    EXPECT_EQ((std::vector<uint32_t>{mark(colors[0]), mark(colors[1]), mark(depth)}), (std::vector<uint32_t>{2, 2, 2}));
+    // Slot 1 and the depth unbound; slot 0 stays bound and keeps its mark.
+    d.client->ResetSurfaceFlag(depth);
+    setup.colorCount = 1;
+    setup.depth = nullptr;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ((std::vector<uint32_t>{mark(colors[0]), mark(colors[1]), mark(depth)}), (std::vector<uint32_t>{2, 3, 0}));
+    // None of it reached the render thread.
+    for (const std::string& line : d.Log())
+        EXPECT_NE(line, "BeforeDrawCall()");
+
+    // A back-buffer description without a size answers the back buffer's.
+    RenderSurfaceBase* back = d.client->GetBackBufferColorSurface();
+    const int width = back->width;
+    const int height = back->height;
+    ASSERT_GT(width, 0);
+    ClientRenderSurface sizeless = *static_cast<ClientRenderSurface*>(back);
+    sizeless.width = 0;
+    sizeless.height = 0;
+    d.client->SetBackBufferColorDepthSurface(&sizeless, nullptr);
+    setup.color[0] = back;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ(back->width, 0);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), width);
+    EXPECT_EQ(d.client->GetActiveRenderTargetHeight(), height);
+    // The render thread has read the description before it goes.
+    d.client->FinishRendering();
+    for (RenderSurfaceBase* surface : {colors[0], colors[1], depth})
+        d.client->DeallocRenderSurface(surface);
 }
 
 TEST(GfxDeviceWorker, TargetsOfProxiesBindTheirRealSurfacesAndTheBackBufferAnswersItsSize)
