@@ -82,17 +82,17 @@ void GfxDeviceStats::BeginFrameTiming()
     m_Timing.frameStart = GetTimeSinceStartup();
 }
 
-void GfxDeviceStats::EndClientFrameTiming()
+void GfxDeviceStats::EndClientFrameTiming(double excludedSeconds)
 {
     m_Timing.timing = false;
-    const double elapsed = GetTimeSinceStartup() - m_Timing.frameStart;
+    const double elapsed = GetTimeSinceStartup() - m_Timing.frameStart - excludedSeconds;
     m_Timing.mainThreadFrameTime = static_cast<float>(static_cast<double>(m_Timing.mainThreadFrameTime) + elapsed);
 }
 
-void GfxDeviceStats::EndRenderThreadFrameTiming()
+void GfxDeviceStats::EndRenderThreadFrameTiming(double excludedSeconds)
 {
     m_Timing.timing = false;
-    const double elapsed = GetTimeSinceStartup() - m_Timing.frameStart;
+    const double elapsed = GetTimeSinceStartup() - m_Timing.frameStart - excludedSeconds;
     m_Timing.renderThreadFrameTime =
         static_cast<float>(static_cast<double>(m_Timing.renderThreadFrameTime) + elapsed);
 }

@@ -111,9 +111,11 @@ public:
     // Starts an interval; the ends add it to the main-thread or the
     // render-thread frame time. An end without a begin adds the time since
     // the last begin again.
+    // excludedSeconds (time spent waiting on the other thread) is left out
+    // of the interval.
     void BeginFrameTiming();
-    void EndClientFrameTiming();
-    void EndRenderThreadFrameTiming();
+    void EndClientFrameTiming(double excludedSeconds = 0.0);
+    void EndRenderThreadFrameTiming(double excludedSeconds = 0.0);
 
     // The draw side, the reserved block and the render-thread time.
     static void CopyDrawStats(GfxDeviceStats& destination, const GfxDeviceStats& source);

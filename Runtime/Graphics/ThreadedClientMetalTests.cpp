@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -25,6 +26,34 @@
 
 namespace
 {
+// The render thread's autorelease pools, counted on their way to the
+// Metal layer's: a pop that leaves a pool behind, or a push inside another
+// command's pool, is an imbalance.
+struct PoolCounts
+{
+    std::atomic<int> pushes{0};
+    std::atomic<int> pops{0};
+    std::atomic<int> imbalances{0};
+    GfxDeviceWorker::AutoreleasePoolHooks inner = {nullptr, nullptr};
+} s_Pools;
+
+uint32_t CountingPush()
+{
+    ++s_Pools.pushes;
+    const uint32_t depth = s_Pools.inner.push();
+    if (depth != 1)
+        ++s_Pools.imbalances;
+    return depth;
+}
+
+void CountingPop(uint32_t depth)
+{
+    ++s_Pools.pops;
+    s_Pools.inner.pop(depth);
+    if (mtl::AutoreleasePoolDepth() != 0)
+        ++s_Pools.imbalances;
+}
+
 // The committed command buffers as text. Objects are named by their class
 // and the order in which the log first meets them, so two runs that make
 // their own objects compare equal when they use them alike.
@@ -232,6 +261,11 @@ TEST(ThreadedClientMetalTest, FramesBehindTheRenderThreadLeaveTheEncoderLogOfDir
     const uint32_t flags = DecideGfxThreadingMode(inputs).creationFlags;
     EXPECT_EQ(flags, uint32_t(kGfxCreateThreaded));
     InstallGfxDeviceClientFactory();
+    // The Metal layer's pools are the ones installed; they are counted here.
+    s_Pools.inner = GfxDeviceWorker::GetAutoreleasePoolHooks();
+    ASSERT_EQ(s_Pools.inner.push, &mtl::AutoreleasePoolPush);
+    ASSERT_EQ(s_Pools.inner.pop, &mtl::AutoreleasePoolPop);
+    GfxDeviceWorker::SetAutoreleasePoolHooks({&CountingPush, &CountingPop});
     MetalEncoderLogCollector threaded;
     mtl::SetCommitObserver(&MetalEncoderLogCollector::Observe, &threaded);
     GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, flags);
@@ -250,6 +284,11 @@ TEST(ThreadedClientMetalTest, FramesBehindTheRenderThreadLeaveTheEncoderLogOfDir
     device->~GfxDevice();
     MemoryFree(device, kMemGfxDevice);
     DestroyRealGfxDevice();
+    // The render thread has ended: every command had a pool of its own.
+    EXPECT_GT(s_Pools.pushes.load(), 50);
+    EXPECT_EQ(s_Pools.pops.load(), s_Pools.pushes.load());
+    EXPECT_EQ(s_Pools.imbalances.load(), 0);
+    GfxDeviceWorker::SetAutoreleasePoolHooks(s_Pools.inner);
     SetGfxDeviceClientFactory(nullptr);
     SetGfxDeviceCreationMode(0);
 
@@ -266,6 +305,7 @@ TEST(ThreadedClientMetalTest, FramesBehindTheRenderThreadLeaveTheEncoderLogOfDir
     EXPECT_EQ(threaded.lines, direct.lines);
 
     RemoveGfxDeviceFactoryMetal();
+    EXPECT_EQ(GfxDeviceWorker::GetAutoreleasePoolHooks().push, nullptr);
     mtl::WaitUntilGpuIdle();
     DorodResetMetalShellForTests();
     mtl::ResetMetalLayerForTests();

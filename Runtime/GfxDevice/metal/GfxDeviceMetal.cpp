@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Internal/DeviceStateRecords.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -104,11 +105,14 @@ void InstallGfxDeviceFactoryMetal()
 {
     SetGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetalForRenderer);
     RegisterMetalPluginInterface();
+    // Behind a threaded client every command runs in a pool of its own.
+    GfxDeviceWorker::SetAutoreleasePoolHooks({&mtl::AutoreleasePoolPush, &mtl::AutoreleasePoolPop});
 }
 
 void RemoveGfxDeviceFactoryMetal()
 {
     SetGfxDeviceFactory(kGfxRendererMetal, nullptr);
+    GfxDeviceWorker::SetAutoreleasePoolHooks({nullptr, nullptr});
 }
 
 mtl::CommandBuffer* GetMetalCurrentCommandBuffer()

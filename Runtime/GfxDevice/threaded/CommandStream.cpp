@@ -145,13 +145,26 @@ bool CmdReader::a8Count(uint64_t& n, uint64_t maximum)
 
 void CmdReader::chunked(const void*& data, uint64_t size)
 {
+    ReadChunkedCopy(data, size, false);
+}
+
+void CmdReader::ReadChunkedCopy(const void*& data, uint64_t size, bool bulk)
+{
     data = nullptr;
     if (!m_Ok)
         return;
     if (size > kMaxChunkedCopy)
         return Fail("a chunked run larger than any buffer");
     char* copy = nullptr;
-    if (size != 0)
+    if (size != 0 && m_Scratch != nullptr && !m_ScratchTaken)
+    {
+        // resize keeps the storage when it is large enough already.
+        m_Scratch->resize(static_cast<size_t>(size));
+        copy = reinterpret_cast<char*>(m_Scratch->data());
+        m_ScratchTaken = true;
+        m_ScratchBulk = bulk;
+    }
+    else if (size != 0)
     {
         m_Copies.emplace_back(new char[size]);
         copy = m_Copies.back().get();
@@ -174,7 +187,7 @@ void CmdReader::chunkedInto(void* destination, uint64_t size)
 void CmdReader::run(const void*& data, uint64_t size)
 {
     if (GoesChunked(m_Stream, size))
-        chunked(data, size);
+        ReadChunkedCopy(data, size, true);
     else
         data = Inline(size);
 }

@@ -189,6 +189,8 @@ public:
         if (!m_Copies.empty())
             m_Copies.clear();
         m_HoldsRun = false;
+        m_ScratchTaken = false;
+        m_ScratchBulk = false;
         // The previous command is done with: give its room back once enough
         // has gathered (a release is a full barrier; one per command would
         // halve the reader's speed).
@@ -289,6 +291,16 @@ public:
     // the run is read and dropped).
     void chunkedInto(void* destination, uint64_t size);
 
+    // Storage that outlives commands for the copies of chunked runs: a
+    // command's first chunked run goes into it (grown when too small, never
+    // shrunk here), any further one of the same command into a copy of its
+    // own. The owner keeps it alive while the reader reads.
+    void SetScratch(std::vector<uint8_t>* scratch) { m_Scratch = scratch; }
+    // True when this command's bulk run (a data block or run over half the
+    // ring, rather than a run that always goes chunked) sits in the scratch:
+    // its owner gives that storage back once the command has run.
+    bool HoldsBulkScratch() const { return m_ScratchBulk; }
+
 private:
     const uint8_t* Reserve(uint32_t size)
     {
@@ -321,6 +333,7 @@ private:
     }
     void RawSlow(void* record, uint32_t size);
     const void* Inline(uint64_t size);
+    void ReadChunkedCopy(const void*& data, uint64_t size, bool bulk);
     void Fail(const char* what);
     uint32_t ReleaseStep() const { return m_Stream.GetHalfSize() / 8; }
     void Release();
@@ -329,6 +342,9 @@ private:
     uint64_t m_Unreleased = 0;
     CmdReaderResolver m_Resolver = {nullptr, nullptr};
     std::vector<std::unique_ptr<char[]>> m_Copies;
+    std::vector<uint8_t>* m_Scratch = nullptr;
+    bool m_ScratchTaken = false;
+    bool m_ScratchBulk = false;
     bool m_HoldsRun = false;
     bool m_Ok = true;
 };

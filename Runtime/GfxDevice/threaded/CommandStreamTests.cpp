@@ -550,6 +550,75 @@ TEST(GfxDeviceCommandTest, LongStringGoesChunkedInTheRing)
     EXPECT_STREQ(static_cast<const char*>(back.text), name.c_str());
 }
 
+TEST(GfxDeviceCommandTest, ChunkedRunsLandInTheScratchWhichGrowsForALargerOne)
+{
+    std::vector<uint8_t> scratch;
+    TSB ring(TSB::kModeThreaded, 4096, kMemDefault);
+    CmdWriter writer(ring);
+    CmdReader reader(ring);
+    reader.SetScratch(&scratch);
+    const auto bytes = [](size_t size, int seed) {
+        std::vector<uint8_t> out(size);
+        for (size_t i = 0; i < size; ++i)
+            out[i] = static_cast<uint8_t>(i * 13 + seed);
+        return out;
+    };
+
+    // A program source always goes chunked: it stays in the scratch after.
+    const std::vector<uint8_t> source = bytes(500, 1);
+    GfxCmdCreateComputeProgram program;
+    program.size = source.size();
+    program.source = source.data();
+    ASSERT_TRUE(writer.Write(kGfxCmd_CreateComputeProgram, program));
+    GfxCmdCreateComputeProgram programBack;
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_CreateComputeProgram));
+    ASSERT_TRUE(reader.Read(programBack));
+    EXPECT_EQ(programBack.source, static_cast<const void*>(scratch.data()));
+    EXPECT_EQ(std::memcmp(programBack.source, source.data(), source.size()), 0);
+    EXPECT_FALSE(reader.HoldsBulkScratch());
+    reader.ReleaseReads();
+
+    // A name over half the ring, six times the scratch: the scratch grows
+    // and holds the whole of it, as bulk data.
+    std::string name(3000, 'n');
+    for (size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<char>('a' + i % 26);
+    GfxCmdSetTextureName text;
+    text.textureID = 9;
+    text.length = static_cast<int32_t>(name.size() + 1);
+    text.text = name.c_str();
+    ASSERT_TRUE(writer.Write(kGfxCmd_SetTextureName, text));
+    GfxCmdSetTextureName textBack;
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_SetTextureName));
+    ASSERT_TRUE(reader.Read(textBack));
+    EXPECT_EQ(textBack.text, static_cast<const void*>(scratch.data()));
+    EXPECT_STREQ(static_cast<const char*>(textBack.text), name.c_str());
+    EXPECT_TRUE(reader.HoldsBulkScratch());
+    reader.ReleaseReads();
+
+    // Two chunked runs in one command: the first in the scratch, the second
+    // in a copy of its own; both whole.
+    const std::vector<uint8_t> vertices = bytes(64, 2);
+    const std::vector<uint8_t> indices = bytes(12, 3);
+    GfxCmdReleaseDynamicVBOChunk chunk;
+    chunk.stride = 16;
+    chunk.vertexCount = 4;
+    chunk.indexCount = 6;
+    chunk.vertices = vertices.data();
+    chunk.indices = indices.data();
+    ASSERT_TRUE(writer.Write(kGfxCmd_ReleaseDynamicVBOChunk, chunk));
+    GfxCmdReleaseDynamicVBOChunk chunkBack;
+    ASSERT_EQ(reader.ReadId(), uint32_t(kGfxCmd_ReleaseDynamicVBOChunk));
+    ASSERT_TRUE(reader.Read(chunkBack));
+    EXPECT_EQ(chunkBack.vertices, static_cast<const void*>(scratch.data()));
+    EXPECT_NE(chunkBack.indices, static_cast<const void*>(scratch.data()));
+    EXPECT_EQ(std::memcmp(chunkBack.vertices, vertices.data(), vertices.size()), 0);
+    EXPECT_EQ(std::memcmp(chunkBack.indices, indices.data(), indices.size()), 0);
+    EXPECT_FALSE(reader.HoldsBulkScratch());
+    // The storage grown for the name is still there.
+    EXPECT_GE(scratch.capacity(), name.size() + 1);
+}
+
 TEST(GfxDeviceCommandTest, CountOutOfRangeFailsTheWriterAndTheReader)
 {
     LogCapture log;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/threaded/ClientRenderTargets.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -236,6 +237,7 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
             // buffer's description, whose size the width fallback answers.
             AttachBackBufferProxy(m_BackColorProxy, m_BackBufferColor);
             AttachBackBufferProxy(m_BackDepthProxy, m_BackBufferDepth);
+            RememberBackBufferSize();
             m_BackBufferColor = &m_BackColorProxy;
             m_BackBufferDepth = &m_BackDepthProxy;
         }
@@ -250,6 +252,16 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
         m_BackBufferDepth = nullptr;
         m_BackColorProxy.real = nullptr;
         m_BackDepthProxy.real = nullptr;
+    }
+}
+
+// The size a back-buffer proxy without one of its own answers.
+void GfxDeviceClient::RememberBackBufferSize()
+{
+    if (m_BackColorProxy.width != 0 && m_BackColorProxy.height != 0)
+    {
+        m_BackBufferSize[0] = m_BackColorProxy.width;
+        m_BackBufferSize[1] = m_BackColorProxy.height;
     }
 }
 
@@ -602,6 +614,22 @@ bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
 void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
     int count = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    // A used surface that is being unbound is marked so (the usage marks
+    // are the proxies' own).
+    if (m_Proxies)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            ClientRenderSurface* previous = static_cast<ClientRenderSurface*>(m_ActiveColor[i]);
+            if (previous != nullptr && (i >= count || setup.color[i] != previous) &&
+                previous->usageMark != ClientRenderTargets::kUnused)
+                previous->usageMark = ClientRenderTargets::kUnbound;
+        }
+        ClientRenderSurface* previousDepth = static_cast<ClientRenderSurface*>(m_ActiveDepth);
+        if (previousDepth != nullptr && previousDepth != setup.depth &&
+            previousDepth->usageMark != ClientRenderTargets::kUnused)
+            previousDepth->usageMark = ClientRenderTargets::kUnbound;
+    }
     for (int i = 0; i < 8; ++i)
         m_ActiveColor[i] = i < count ? setup.color[i] : nullptr;
     m_ActiveDepth = setup.depth;
@@ -685,15 +713,40 @@ int GfxDeviceClient::GetActiveRenderTargetCount() const
         return static_cast<int>(m_RenderPass.subpasses[m_CurrentSubpass].colorAttachments.size());
     return m_ActiveCount;
 }
+// A proxy without a size of its own answers its real surface's, or for the
+// back buffer the size the client copied from the real back buffer (the
+// real one is the render thread's).
 int GfxDeviceClient::GetActiveRenderTargetWidth() const
 {
     const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->width : 0;
+    if (color == nullptr || color->width != 0 || !m_Proxies)
+        return color != nullptr ? color->width : 0;
+    if (color->backBuffer)
+        return m_BackBufferSize[0];
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(color)->real;
+    return real != nullptr ? real->width : 0;
 }
 int GfxDeviceClient::GetActiveRenderTargetHeight() const
 {
     const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
-    return color != nullptr ? color->height : 0;
+    if (color == nullptr || color->height != 0 || !m_Proxies)
+        return color != nullptr ? color->height : 0;
+    if (color->backBuffer)
+        return m_BackBufferSize[1];
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(color)->real;
+    return real != nullptr ? real->height : 0;
+}
+
+void GfxDeviceClient::MarkActiveSurfaces(uint32_t colorMark, uint32_t depthMark)
+{
+    if (!m_Proxies)
+        return;
+    if (colorMark != ClientRenderTargets::kUnused)
+        for (int i = 0; i < m_ActiveCount; ++i)
+            if (m_ActiveColor[i] != nullptr)
+                static_cast<ClientRenderSurface*>(m_ActiveColor[i])->usageMark = colorMark;
+    if (depthMark != ClientRenderTargets::kUnused && m_ActiveDepth != nullptr)
+        static_cast<ClientRenderSurface*>(m_ActiveDepth)->usageMark = depthMark;
 }
 bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() const
 {
@@ -927,6 +980,8 @@ void GfxDeviceClient::SetActiveGraphicsTier(int tier)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
+    MarkActiveSurfaces((clearFlags & 1) != 0 ? ClientRenderTargets::kCleared : ClientRenderTargets::kUnused,
+                       (clearFlags & 6) != 0 ? ClientRenderTargets::kCleared : ClientRenderTargets::kUnused);
     if (m_Serializing)
     {
         GfxCmdClear payload;
@@ -2138,6 +2193,7 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* co
             to.real = real;
             to.backBuffer = true;
         }
+        RememberBackBufferSize();
     }
     if (m_Serializing)
     {
@@ -2763,8 +2819,18 @@ int GfxDeviceClient::IsPresentDeferred()
     return result;
 }
 
+// The declarations made during the frame join the shared cache's main table,
+// where lookups need no lock. Only at the end of a frame: the frame's lookups
+// (its jobs' too) are over.
+static void MergeSharedVertexDeclarations()
+{
+    if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared())
+        cache->MergePending();
+}
+
 void GfxDeviceClient::EndOfFrameMaintenance()
 {
+    MergeSharedVertexDeclarations();
     RealDeviceCall call(*this);
     m_Real->EndOfFrameMaintenance();
     SyncFromReal();
@@ -2798,11 +2864,15 @@ void GfxDeviceClient::EndFrame()
         SetInsideFrame(false);
         GetBuiltinParamValues().dirty = true;
         WriteCommand(kGfxCmd_EndFrame);
+        MergeSharedVertexDeclarations();
         return;
     }
-    RealDeviceCall call(*this);
-    m_Real->EndFrame();
-    SyncFromReal();
+    {
+        RealDeviceCall call(*this);
+        m_Real->EndFrame();
+        SyncFromReal();
+    }
+    MergeSharedVertexDeclarations();
 }
 
 void GfxDeviceClient::PresentBackBuffer()
@@ -3075,6 +3145,13 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
 
 void GfxDeviceClient::BeforeDrawCall()
 {
+    // Behind the render thread a draw only marks the proxies; the real
+    // device runs its own before its draws.
+    if (m_Proxies)
+    {
+        MarkActiveSurfaces(ClientRenderTargets::kDrawn, ClientRenderTargets::kDrawn);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->BeforeDrawCall();
     SyncFromReal();
@@ -3099,6 +3176,7 @@ void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
         payload.depth = &m_BackDepthProxy;
         WriteCommand(kGfxCmd_SetBackBufferFromDisplaySurface, payload);
         WaitForWorker();
+        RememberBackBufferSize();
         return;
     }
     RealDeviceCall call(*this);
@@ -3107,12 +3185,23 @@ void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
     {
         AttachBackBufferProxy(m_BackColorProxy, m_Real->GetBackBufferColorSurface());
         AttachBackBufferProxy(m_BackDepthProxy, m_Real->GetBackBufferDepthSurface());
+        RememberBackBufferSize();
     }
     SyncFromReal();
 }
 
+// The client keeps the main thread's side of the statistics; the render
+// thread keeps the real device's. Neither frame time counts the time its
+// thread waited on the other: the main thread for room in the ring, the
+// render thread for commands.
 void GfxDeviceClient::ResetFrameStats()
 {
+    if (m_Serializing)
+    {
+        m_Stats.ResetClientCounters();
+        WriteCommand(kGfxCmd_ResetFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->ResetFrameStats();
     SyncFromReal();
@@ -3120,6 +3209,18 @@ void GfxDeviceClient::ResetFrameStats()
 
 void GfxDeviceClient::GetFrameStats()
 {
+    if (m_Proxies)
+    {
+        m_BackColorProxy.usageMark = 0;
+        m_BackDepthProxy.usageMark = 0;
+    }
+    if (m_Serializing)
+    {
+        m_Stats.BeginFrameTiming();
+        GfxDeviceWorker::ResetWriterStallTicks();
+        WriteCommand(kGfxCmd_GetFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetFrameStats();
     SyncFromReal();
@@ -3127,6 +3228,13 @@ void GfxDeviceClient::GetFrameStats()
 
 void GfxDeviceClient::GetFrameStatsTiming()
 {
+    if (m_Serializing)
+    {
+        const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
+        m_Stats.EndClientFrameTiming(stall);
+        WriteCommand(kGfxCmd_GetFrameStatsTiming);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->GetFrameStatsTiming();
     SyncFromReal();
@@ -3134,6 +3242,12 @@ void GfxDeviceClient::GetFrameStatsTiming()
 
 void GfxDeviceClient::SaveFrameStats()
 {
+    if (m_Serializing)
+    {
+        GfxDeviceStats::CopyClientStats(m_SavedStats, m_Stats);
+        WriteCommand(kGfxCmd_SaveFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->SaveFrameStats();
     SyncFromReal();
@@ -3141,6 +3255,12 @@ void GfxDeviceClient::SaveFrameStats()
 
 void GfxDeviceClient::RestoreFrameStats()
 {
+    if (m_Serializing)
+    {
+        GfxDeviceStats::CopyClientStats(m_Stats, m_SavedStats);
+        WriteCommand(kGfxCmd_RestoreFrameStats);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->RestoreFrameStats();
     SyncFromReal();

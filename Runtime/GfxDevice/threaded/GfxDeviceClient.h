@@ -62,6 +62,8 @@ public:
     void SubmitCommands();
     // The render thread (threaded mode, unless flag 8): null otherwise.
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    // Tests: the number of the last fence inserted, to reach the wrap.
+    void SetLastFenceForTests(uint32_t fence) { m_LastFence = fence; }
     // Starts the render thread over the ring; the calling thread gives the
     // real device up. False when it cannot start.
     bool StartWorkerThread();
@@ -408,6 +410,10 @@ private:
     int ResolveStreams(const VertexStreamSource* streams, int count, VertexStreamSource (&out)[16]) const;
     bool CreatePlatformSurface(RenderSurfaceBase* surface, int dimension, bool color);
     static void AttachBackBufferProxy(ClientRenderSurface& proxy, RenderSurfaceBase* real);
+    void RememberBackBufferSize();
+    // Usage marks (ClientRenderTargets::UsageMark) on the active proxies;
+    // kUnused leaves that side as it is.
+    void MarkActiveSurfaces(uint32_t colorMark, uint32_t depthMark);
     static void ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client);
     // A proxy's real object and the proxy go together: the command written
     // (the render thread deletes both), or deleted here, the real object in
@@ -454,6 +460,8 @@ private:
     bool m_Proxies = false;
     ClientRenderSurface m_BackColorProxy;
     ClientRenderSurface m_BackDepthProxy;
+    // The back buffer's size as the client last saw it.
+    int m_BackBufferSize[2] = {0, 0};
     GfxDevice* m_Real = nullptr;
     bool m_OwnsReal = false;
     bool m_Threaded = false;

@@ -26,12 +26,15 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/HostTicks.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
@@ -297,6 +300,44 @@ TEST(GfxDeviceClient, VertexDeclarationsResolveToTheRealOnesOncePerLayout)
     SetGfxDeviceCreationMode(0);
 }
 
+TEST(GfxDeviceClient, DeclarationsMadeDuringAFrameJoinTheSharedTableWhenItEnds)
+{
+    // Client mode and behind the render thread alike.
+    struct Declarations : GfxDeviceNull
+    {
+        VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) override { return &real; }
+        ThreadedVertexDeclaration real{VertexChannelsLayout()};
+    };
+    for (const bool threaded : {false, true})
+    {
+        Declarations null;
+        SetGfxDeviceCreationMode(threaded ? 1 : 2);
+        GfxDeviceClient* client = new GfxDeviceClient(threaded ? GfxDeviceClient::kFlagThreaded : 0);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&null);
+        if (threaded)
+        {
+            ASSERT_TRUE(client->StartWorkerThread());
+        }
+        ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::GetShared();
+        ASSERT_NE(cache, nullptr);
+        client->BeginFrame();
+        VertexChannelsLayout layout;
+        layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
+        VertexDeclaration* first = client->GetVertexDeclaration(layout);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(cache->GetPendingCount(), 1u) << threaded;
+        client->EndFrame();
+        EXPECT_EQ(cache->GetPendingCount(), 0u) << threaded;
+        // The merged entry answers the next frame's lookups.
+        EXPECT_EQ(client->GetVertexDeclaration(layout), first);
+        EXPECT_EQ(cache->GetPendingCount(), 0u);
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+    }
+}
+
 TEST(GfxDeviceClient, CreationPathMakesAClientInClientModeAndDirectOnRequest)
 {
     // The null renderer is made in batch mode.
@@ -541,7 +582,10 @@ void ExpectSameLog(const std::vector<std::string>& threaded, const std::vector<s
 
 TEST(GfxDeviceWorker, ThreadedFrameReachesTheRealDeviceAsDirectDoes)
 {
-    const std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    // Behind the render thread BeforeDrawCall only marks the client's
+    // surfaces; the real device runs its own inside its draws.
+    std::vector<std::string> direct = DirectLogOf(&ScriptedFrame);
+    direct.erase(std::remove(direct.begin(), direct.end(), std::string("BeforeDrawCall()")), direct.end());
     ThreadedClientOverRecording d;
     ScriptedFrame(*d.client);
     // Every call ran on the thread that owned the device at the time (no
@@ -621,6 +665,28 @@ TEST(GfxDeviceWorker, FencesAreNumberedAndPassed)
     LogCapture log;
     d.client->WaitOnCPUFence(second + 5);
     EXPECT_TRUE(log.Contains(LogType_Error, "CPU fence is invalid or very old!"));
+}
+
+TEST(GfxDeviceWorker, FencesWrapPastZeroAndPassedOnesAreNotWaitedFor)
+{
+    ThreadedClientOverRecording d;
+    d.client->SetLastFenceForTests(0xFFFFFFFEu);
+    d.client->GetWorker()->SetPassedFenceForTests(0xFFFFFFFEu);
+    LogCapture log;
+    EXPECT_EQ(d.client->GetNextCPUFence(), 0xFFFFFFFFu);
+    const uint32_t last = d.client->InsertCPUFence();
+    const uint32_t wrapped = d.client->InsertCPUFence();
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    EXPECT_EQ(wrapped, 1u);
+    EXPECT_EQ(d.client->GetNextCPUFence(), 2u);
+    d.client->WaitOnCPUFence(wrapped);
+    EXPECT_EQ(d.client->GetWorker()->GetPassedFence(), 1u);
+    // Both are behind the passed count now: neither waits (a wait would
+    // never end, nothing signals again) and neither is refused.
+    d.client->WaitOnCPUFence(last);
+    d.client->WaitOnCPUFence(wrapped);
+    d.client->WaitOnCPUFence(0xFFFFFFFEu);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(GfxDeviceWorker, NestedOwnershipHandsTheDeviceOverOnce)
@@ -754,6 +820,8 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
         ASSERT_NE(bytes, nullptr);
         ASSERT_EQ(bytes->size(), expected.size());
         EXPECT_EQ(std::memcmp(bytes->data(), expected.data(), expected.size()), 0) << sizes[i];
+        // A chunked block leaves no storage behind once it has been used.
+        EXPECT_EQ(d.client->GetWorker()->GetScratchCapacity(), 0u) << sizes[i];
     }
 
     GfxBufferDesc desc;
@@ -771,6 +839,54 @@ TEST(GfxDeviceWorker, UploadsAndBufferDataArriveWholeInlineAndChunked)
     ASSERT_EQ(stored.size(), data.size());
     EXPECT_EQ(std::memcmp(stored.data(), data.data(), data.size()), 0);
     d.client->DeleteBuffer(buffer);
+}
+
+// Frame times leave out what each thread waited on the other: the main
+// thread its stalls on a full ring (a render thread slow to clear), the
+// render thread its wait for commands (a main thread that sleeps).
+struct SlowClearNull : GfxDeviceNull
+{
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        GfxDeviceNull::Clear(clearFlags, color, depth, stencil);
+    }
+};
+
+TEST(GfxDeviceWorker, FrameTimesLeaveOutTheStallsAndTheIdleTime)
+{
+    SlowClearNull slow;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1024);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&slow);
+    ASSERT_TRUE(client->StartWorkerThread());
+    client->FinishRendering();
+
+    const double start = GetTimeSinceStartup();
+    client->GetFrameStats();
+    for (int i = 0; i < 150; ++i)
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    client->GetFrameStatsTiming();
+    const double wall = GetTimeSinceStartup() - start;
+    const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
+    // The ring holds a few dozen clears: most of the 0.3 s was a stall.
+    EXPECT_GT(stall, 0.1);
+    const float mainTime = client->GetFrameStatsRecord().GetTiming().mainThreadFrameTime;
+    EXPECT_LE(mainTime, wall - stall + 1e-3);
+
+    // The render thread was busy for the whole of the clears.
+    client->FinishRendering();
+    const float busy = slow.GetFrameStatsRecord().GetTiming().renderThreadFrameTime;
+    EXPECT_GT(busy, 0.2f);
+    client->GetFrameStats();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client->GetFrameStatsTiming();
+    client->FinishRendering();
+    // Of the 0.2 s between its two commands it waited nearly all.
+    EXPECT_LT(slow.GetFrameStatsRecord().GetTiming().renderThreadFrameTime - busy, 0.1f);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 
 // Cube, volume and sub-rectangle uploads written as commands leave the same
@@ -1697,6 +1813,56 @@ TEST(GfxDeviceWorker, SurfaceProxiesCarryTheDevicesAnswerAtOnceAndFreeBehindTheR
     d.client->DestroyRenderSurface(failed);
     EXPECT_FALSE(good.IsValid());
     d.client->FinishRendering();
+}
+
+TEST(GfxDeviceWorker, ProxiesAreMarkedClearedDrawnAndUnboundOnTheMainThread)
+{
+    ThreadedClientOverRecording d;
+    RenderSurfaceBase* colors[2] = {d.client->AllocRenderSurface(true), d.client->AllocRenderSurface(true)};
+    RenderSurfaceBase* depth = d.client->AllocRenderSurface(false);
+    const auto mark = [](RenderSurfaceBase* surface) { return static_cast<ClientRenderSurface*>(surface)->usageMark; };
+    RenderTargetSetup setup;
+    setup.colorCount = 2;
+    setup.color[0] = colors[0];
+    setup.color[1] = colors[1];
+    setup.depth = depth;
+    d.client->SetRenderTargets(setup);
+    // Depth only: the colours stay unused.
+    d.client->Clear(2, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    EXPECT_EQ(mark(colors[0]), 0u);
+    EXPECT_EQ(mark(depth), 1u);
+    d.client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    EXPECT_EQ(mark(colors[1]), 1u);
+    d.client->BeforeDrawCall();
+    EXPECT_EQ((std::vector<uint32_t>{mark(colors[0]), mark(colors[1]), mark(depth)}), (std::vector<uint32_t>{2, 2, 2}));
+    // Slot 1 and the depth unbound; slot 0 stays bound and keeps its mark.
+    d.client->ResetSurfaceFlag(depth);
+    setup.colorCount = 1;
+    setup.depth = nullptr;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ((std::vector<uint32_t>{mark(colors[0]), mark(colors[1]), mark(depth)}), (std::vector<uint32_t>{2, 3, 0}));
+    // None of it reached the render thread.
+    for (const std::string& line : d.Log())
+        EXPECT_NE(line, "BeforeDrawCall()");
+
+    // A back-buffer description without a size answers the back buffer's.
+    RenderSurfaceBase* back = d.client->GetBackBufferColorSurface();
+    const int width = back->width;
+    const int height = back->height;
+    ASSERT_GT(width, 0);
+    ClientRenderSurface sizeless = *static_cast<ClientRenderSurface*>(back);
+    sizeless.width = 0;
+    sizeless.height = 0;
+    d.client->SetBackBufferColorDepthSurface(&sizeless, nullptr);
+    setup.color[0] = back;
+    d.client->SetRenderTargets(setup);
+    EXPECT_EQ(back->width, 0);
+    EXPECT_EQ(d.client->GetActiveRenderTargetWidth(), width);
+    EXPECT_EQ(d.client->GetActiveRenderTargetHeight(), height);
+    // The render thread has read the description before it goes.
+    d.client->FinishRendering();
+    for (RenderSurfaceBase* surface : {colors[0], colors[1], depth})
+        d.client->DeallocRenderSurface(surface);
 }
 
 TEST(GfxDeviceWorker, TargetsOfProxiesBindTheirRealSurfacesAndTheBackBufferAnswersItsSize)

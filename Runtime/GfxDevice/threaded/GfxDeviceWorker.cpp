@@ -32,6 +32,14 @@ uint64_t s_WorkerReaderSleepStart = 0;
 // by that thread only.
 uint64_t s_WorkerWriterStallTicks = 0;
 uint64_t s_WorkerWriterSleepStart = 0;
+// Installed before any render thread starts.
+GfxDeviceWorker::AutoreleasePoolHooks s_AutoreleasePoolHooks = {nullptr, nullptr};
+
+// Seconds of host ticks.
+double TicksToSeconds(uint64_t ticks)
+{
+    return static_cast<double>(TicksToNanoseconds(ticks)) * 1e-9;
+}
 
 void WorkerWriterSleepNotice(void*, bool sleeping)
 {
@@ -764,12 +772,16 @@ static void Handle(GfxDeviceWorker& w, GfxCmdFinishRendering&)
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdInsertCPUFence&) { w.PassFence(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdResetFrameStats&) { w.Real().ResetFrameStats(); }
+// The render thread's frame time leaves out the time it waited for commands.
 static void Handle(GfxDeviceWorker& w, GfxCmdGetFrameStats&)
 {
     GfxDeviceWorker::ResetReaderIdleTicks();
-    w.Real().GetFrameStats();
+    w.Real().GetFrameStatsRecord().BeginFrameTiming();
 }
-static void Handle(GfxDeviceWorker& w, GfxCmdGetFrameStatsTiming&) { w.Real().GetFrameStatsTiming(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdGetFrameStatsTiming&)
+{
+    w.Real().GetFrameStatsRecord().EndRenderThreadFrameTiming(TicksToSeconds(GfxDeviceWorker::GetReaderIdleTicks()));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdSaveFrameStats&) { w.Real().SaveFrameStats(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdRestoreFrameStats&) { w.Real().RestoreFrameStats(); }
 static void Handle(GfxDeviceWorker& w, GfxCmdSynchronizeStats&) { w.TakeStatsSnapshot(); }
@@ -1090,6 +1102,8 @@ bool DispatchWorkerCommand(GfxDeviceWorker& worker, CmdReader& reader)
     if (!reader.Read(payload))
         return false;
     Handle(worker, payload);
+    if (reader.HoldsBulkScratch())
+        worker.ReleaseBufferData(reader);
     return true;
 }
 
@@ -1230,11 +1244,19 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     m_CurrentStream = &stream;
     CmdReader reader(stream);
     reader.SetResolver(kWorkerResolver);
+    reader.SetScratch(&m_Scratch);
+    const AutoreleasePoolHooks pools =
+        m_Real != nullptr && m_Real->GetRenderer() == kGfxRendererMetal ? s_AutoreleasePoolHooks
+                                                                         : AutoreleasePoolHooks{nullptr, nullptr};
+    const bool pooled = pools.push != nullptr && pools.pop != nullptr;
     int sinceRelease = 0;
     for (;;)
     {
         m_ReleaseNow = false;
+        const uint32_t depth = pooled ? pools.push() : 0;
         const bool goOn = RunCommand(reader);
+        if (pooled)
+            pools.pop(depth);
         if (!goOn)
             break;
         if (m_ReleaseNow || ++sinceRelease >= kReleaseEveryCommands)
@@ -1423,6 +1445,22 @@ const DynamicVBOChunkHandle* GfxDeviceWorker::FindDynamicChunk(const DynamicVBOC
         return nullptr;
     auto found = m_DynamicChunks.find(client.id);
     return found != m_DynamicChunks.end() ? &found->second : nullptr;
+}
+
+void GfxDeviceWorker::ReleaseBufferData(CmdReader& reader)
+{
+    reader.ReleaseReads();
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
+void GfxDeviceWorker::SetAutoreleasePoolHooks(const AutoreleasePoolHooks& hooks)
+{
+    s_AutoreleasePoolHooks = hooks;
+}
+
+GfxDeviceWorker::AutoreleasePoolHooks GfxDeviceWorker::GetAutoreleasePoolHooks()
+{
+    return s_AutoreleasePoolHooks;
 }
 
 uint64_t GfxDeviceWorker::GetReaderIdleTicks()

@@ -113,6 +113,27 @@ public:
     void RememberDynamicChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& real);
     const DynamicVBOChunkHandle* FindDynamicChunk(const DynamicVBOChunkHandle& client) const;
 
+    // A bulk block that arrived in chunks lives in the scratch storage until
+    // its command has run; then the reads are released and the storage
+    // freed (the runs that always go chunked keep it for the next command).
+    void ReleaseBufferData(CmdReader& reader);
+    size_t GetScratchCapacity() const { return m_Scratch.capacity(); }
+
+    // Around each command of the ring's loop when the real device is Metal:
+    // an autorelease pool, so that what the back end autoreleases goes away
+    // with its command. The Metal layer installs its push (which answers the
+    // pool's depth) and pop; without them nothing is pushed.
+    struct AutoreleasePoolHooks
+    {
+        uint32_t (*push)();
+        void (*pop)(uint32_t depth);
+    };
+    static void SetAutoreleasePoolHooks(const AutoreleasePoolHooks& hooks);
+    static AutoreleasePoolHooks GetAutoreleasePoolHooks();
+
+    // Tests: the number of the last fence passed, to reach the wrap.
+    void SetPassedFenceForTests(uint32_t fence) { m_PassedFence.store(fence, std::memory_order_release); }
+
     // The process-wide time the reader spent waiting for commands.
     static uint64_t GetReaderIdleTicks();
     static void ResetReaderIdleTicks();
