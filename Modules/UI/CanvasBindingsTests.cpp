@@ -5,9 +5,11 @@
 // native under its name, the receiver check, the canvas getters' sorting
 // walk and sixteen-bit order, and the rect-transform utilities against
 // hand-worked points; the default UI materials taken from a render
-// pipeline asset when it has them.
+// pipeline asset when it has them; and the managed will-render call, whose
+// exception is logged without stopping the canvas updates.
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasTestObjects.h"
 
@@ -16,6 +18,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -25,6 +28,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Shaders/Material.h"
@@ -34,6 +39,8 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -651,5 +658,111 @@ TEST_F(CanvasPipelineMaterialsTest, ThePipelinesUIMaterialsComeFirst)
     EXPECT_EQ(UI::GetETC1SupportedCanvasMaterial(), ownETC1);
     Own(ownDefault);
     Own(ownETC1);
+}
+
+// The managed UI system's canvas class as the frame cycle finds it by name:
+// its SendWillRenderCanvases counts its calls and throws while asked to.
+int g_WillRenderCalls = 0;
+bool g_WillRenderThrows = false;
+
+struct UIModuleCanvas_o : vo::Vo2ZozObject
+{
+    VO_CLASS();
+};
+void UIModuleCanvas_SendWillRenderCanvases()
+{
+    ++g_WillRenderCalls;
+    if (g_WillRenderThrows)
+        vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "a layout failed"));
+}
+#define UIMODULECANVAS_METHODS(METHOD)                                                                         \
+    METHOD(SendWillRenderCanvases, UIModuleCanvas_SendWillRenderCanvases, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(UIModuleCanvas_o, vo::NoStatics, "DorodEngine.UIModule.dll", "DorodEngine", "Canvas",
+                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, UIMODULECANVAS_METHODS, nullptr)
+
+class CanvasWillRenderScriptsTest : public EngineScriptingTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineScripting("DorodEngine.UIModule.dll", &RegisterAssembly); }
+    static ScriptingAssemblyPtr RegisterAssembly()
+    {
+        vo::RegisterClass(UIModuleCanvas_o::vo_Class());
+        return UIModuleCanvas_o::vo_Class()->image;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_Manager, nullptr);
+        InitializeJobSystem(1);
+        SetGfxDevice(&m_Device);
+        SetScreenManager(&m_Screen);
+        // The frame cycle's own call: the managed method found by name.
+        UI::CanvasManager::SetWillRenderCall(nullptr);
+        g_WillRenderCalls = 0;
+        g_WillRenderThrows = false;
+    }
+    void TearDown() override
+    {
+        m_Objects.DestroyAll();
+        EngineScriptingTest::TearDown();
+        SetScreenManager(nullptr);
+        SetGfxDevice(nullptr);
+        DestroyJobSystem();
+    }
+
+    GfxDeviceNull m_Device;
+    ScreenManager m_Screen{800, 600};
+    CanvasTestObjects m_Objects;
+};
+
+// A throwing will-render call is logged as the exception it is, and the
+// canvases are updated after it all the same, in this frame and the next.
+TEST_F(CanvasWillRenderScriptsTest, AnExceptionInTheManagedCallIsLoggedAndTheCanvasesAreStillUpdated)
+{
+    Mesh* quad = Own(static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    quad->Reset();
+    quad->AwakeAfterLoad(4);
+    quad->ResizeVertices(4, 1, 0);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    quad->SetIndices(0, indices, 6, kPrimitiveTriangles);
+    quad->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 0)));
+    Material* material = Own(Material::CreateMaterial(nullptr, 0));
+
+    GameObject* root = m_Objects.New(nullptr, "canvas");
+    UI::Canvas* canvas = AddComponent<UI::Canvas>(*root);
+    ASSERT_NE(canvas, nullptr);
+    canvas->SetRenderMode(UI::kScreenSpaceOverlay);
+    UI::CanvasRenderer* renderer = AddComponent<UI::CanvasRenderer>(*m_Objects.New(root, "element"));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(quad);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material, 0);
+    ASSERT_TRUE(UI::GetCanvasManager().IsDirty(canvas, renderer));
+    ASSERT_EQ(canvas->GetBatchData().indexBuffer, nullptr);
+
+    g_WillRenderThrows = true;
+    {
+        LogCapture log;
+        UI::GetCanvasManager().WillRenderCanvases();
+        EXPECT_EQ(g_WillRenderCalls, 1);
+        EXPECT_EQ(log.Count(LogType_Exception, "InvalidOperationException: a layout failed"), 1u) << log.Count();
+        EXPECT_TRUE(log.Contains(LogType_Exception, "a layout failed")) << log.Count();
+    }
+    EXPECT_FALSE(UI::GetCanvasManager().IsDirty(canvas, renderer));
+    canvas->WaitForBatches();
+    EXPECT_NE(canvas->GetBatchData().indexBuffer, nullptr);
+    EXPECT_EQ(canvas->GetBatchData().subBatchesInUse, 1u);
+
+    // The next frame calls it again; a change made after the throw is synced.
+    renderer->SetColor(ColorRGBAf(1, 0, 0, 1));
+    ASSERT_TRUE(UI::GetCanvasManager().IsDirty(canvas, renderer));
+    {
+        LogCapture log;
+        UI::GetCanvasManager().WillRenderCanvases();
+        EXPECT_EQ(g_WillRenderCalls, 2);
+        EXPECT_TRUE(log.Contains(LogType_Exception, "a layout failed"));
+    }
+    EXPECT_FALSE(UI::GetCanvasManager().IsDirty(canvas, renderer));
+    canvas->WaitForBatches();
 }
 } // namespace

@@ -24,6 +24,8 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
@@ -57,6 +59,16 @@ protected:
 
     void TearDown() override
     {
+        DestroyObjects();
+        SetCanvasBatchSink(m_PreviousSink);
+        SetGfxDevice(nullptr);
+        SetScreenManager(nullptr);
+        DestroyJobSystem();
+    }
+
+    // The objects made, with their buffers on the current device.
+    void DestroyObjects()
+    {
         GetRendererScene().ClearIntermediateRenderers(0);
         for (InstanceID id : m_Roots)
             if (Object* object = FindObjectInRegistry(id))
@@ -64,11 +76,9 @@ protected:
         for (InstanceID id : m_Assets)
             if (Object* object = FindObjectInRegistry(id))
                 DestroyObjectHighLevel(object);
+        m_Roots.clear();
+        m_Assets.clear();
         ClearCanvasBatchMaterialVariants();
-        SetCanvasBatchSink(m_PreviousSink);
-        SetGfxDevice(nullptr);
-        SetScreenManager(nullptr);
-        DestroyJobSystem();
     }
 
     GameObject& Root(const char* name, const char* component)
@@ -314,5 +324,62 @@ TEST_F(CanvasCameraBatchesTest, AnExplicitRenderUpdatesTheCanvasesAndCullsInThos
 
     CanvasManager::SetWillRenderCall(nullptr);
     SetCameraRenderHooks(&saved);
+}
+
+// The null device, noting the depth comparison each draw uses.
+class DepthFunctionDevice : public GfxDeviceNull
+{
+public:
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        m_Function = state != nullptr ? int(state->sourceState.depthFunc) : -1;
+        GfxDeviceNull::SetDepthState(state);
+    }
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        functions.push_back(m_Function);
+        GfxDeviceNull::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+    }
+
+    std::vector<int> functions;
+
+private:
+    int m_Function = -1;
+};
+
+// The UI shader takes its depth test from the global "dorod_GUIZTestMode":
+// a camera canvas drawn in its camera's render compares less-or-equal (4),
+// an overlay drawn over the display always passes (8).
+TEST_F(CanvasCameraBatchesTest, TheUIShadersDepthTestFollowsTheCanvasDrawing)
+{
+    DepthFunctionDevice device;
+    SetGfxDevice(&device);
+    MakeAssets();
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Assets.push_back(shader->GetInstanceID());
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
+    m_Material = Material::CreateMaterial(shader, 0);
+    ASSERT_NE(m_Material, nullptr);
+    m_Assets.push_back(m_Material->GetInstanceID());
+
+    GameObject& cameraObject = Root("camera", "Camera");
+    cameraObject.QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    Canvas* own = QuadCanvas("own", kScreenSpaceCamera, 0);
+    own->SetCamera(camera->GetInstanceID());
+    QuadCanvas("overlay", kScreenSpaceOverlay, 0);
+
+    camera->Render(kCameraRenderSetViewport, kInstanceIDNone, "");
+    EXPECT_EQ(device.functions, std::vector<int>{4});
+    GetRendererScene().ClearIntermediateRenderers(0);
+
+    device.functions.clear();
+    GetCanvasManager().DrawOverlays(0);
+    EXPECT_EQ(device.functions, std::vector<int>{8});
+    DestroyObjects();
+    SetGfxDevice(&m_Null);
 }
 } // namespace

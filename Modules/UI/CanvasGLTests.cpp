@@ -5,8 +5,12 @@
 // higher sorting order draws on top, a canvas group at alpha 0.5 blends as
 // a * src + (1 - a) * dst, the text's ink stays inside its layout rectangle
 // with the coverage of the font atlas under its glyph quads, and two
-// captures of the same frame are the same bytes.
+// captures of the same frame are the same bytes. A frame run by the player
+// loop draws a camera's sprite background with its camera canvas in front,
+// under an overlay.
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasCameraBatches.h"
+#include "Modules/UI/CanvasEmission.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -18,12 +22,18 @@
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/PngDecoder.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenCapture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -179,6 +189,13 @@ protected:
         manager.DrawOverlays(0);
         EXPECT_TRUE(RequestScreenshot(core::string(name), 0));
         CapturePendingScreenshot(*m_Device, kCanvasGLWidth, kCanvasGLHeight);
+        return ReadCapture(name, file);
+    }
+
+    // The capture written to name, decoded (RGBA, top row first); empty,
+    // with a failure, when there is none.
+    std::vector<uint8_t> ReadCapture(const char* name, std::vector<uint8_t>* file)
+    {
         WaitForScreenshotWriter();
         std::ifstream in(m_Folder + "/" + name, std::ios::binary);
         std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -339,5 +356,137 @@ TEST_F(CanvasGLTest, OverlayCanvasesReadBackFromTheCapturedFrameAsWorkedOutByHan
 
     const std::vector<uint8_t> second = CaptureFrame("canvas-second.png", &secondFile);
     EXPECT_EQ(firstFile, secondFile);
+}
+
+// The level's part of a frame: an orthographic camera (one unit a pixel,
+// cleared to the background) draws a yellow sprite and, in front of it at
+// plane distance 5, its camera canvas' magenta image; an overlay's cyan
+// image goes over both. The frame runs as the player runs it, through the
+// player loop's steps (canvas updates, emission to the on-screen cameras,
+// the render step of the display) and the capture taken as the frame is
+// presented.
+const CanvasGLBox kSpriteBox = {0, 0, 100, 40};
+const CanvasGLBox kCameraCanvasImage = {20, 20, 60, 50};
+const CanvasGLBox kOverlayImage = {80, 30, 110, 60};
+
+TEST_F(CanvasGLTest, ACameraDrawsItsSpriteAndCameraCanvasUnderTheOverlaysInAPlayerFrame)
+{
+    // The player's frame machinery for this test, put back as it was at the
+    // end: a render manager, the emission sink, the default steps in their
+    // slots and the screen-capture module.
+    struct PlayerFrameMachinery
+    {
+        PlayerFrameMachinery() : sink(GetCanvasBatchSink()), slots(GetPlayerLoopCallbacks())
+        {
+            if (GetRenderManagerPtr() == nullptr)
+            {
+                manager.reset(CreateRenderManager());
+                SetRenderManager(manager.get());
+            }
+            SetCanvasBatchSink(&QueueCanvasBatchForCamera);
+            InitializeDefaultPlayerLoopCallbacks();
+            InitializeScreenCaptureModule();
+            SetFrameRenderingEnabled(true);
+        }
+        ~PlayerFrameMachinery()
+        {
+            PlayerLoopClearIntermediateRenderers();
+            CleanupScreenCaptureModule();
+            GetPlayerLoopCallbacks() = slots;
+            SetCanvasBatchSink(sink);
+            if (manager != nullptr)
+                SetRenderManager(nullptr);
+        }
+        std::unique_ptr<RenderManager> manager;
+        CanvasBatchSink sink;
+        PlayerLoopCallbacks slots;
+    } machinery;
+
+    GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    m_Created.push_back(cameraObject.GetInstanceID());
+    cameraObject.QueryTransform()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kCanvasGLHeight / 2.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(kCanvasGLBackground);
+
+    // A 1 x 1 unit sprite from its bottom left corner, stretched over the
+    // box; the camera's centre is the display's.
+    Shader* spriteShader = Produce<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Sprites-Default.shader"), *spriteShader));
+    Material* spriteMaterial = Material::CreateMaterial(spriteShader, 0);
+    ASSERT_NE(spriteMaterial, nullptr);
+    m_Created.push_back(spriteMaterial->GetInstanceID());
+    Sprite* sprite = Produce<Sprite>();
+    sprite->Reset();
+    sprite->AwakeAfterLoad(4);
+    sprite->Initialize(m_White, Rectf(0, 0, 2, 2), Vector2f(0, 0), 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0),
+                       false, 2.0f, -1.0f);
+    GameObject& spriteObject = CreateGameObject("background", "Transform", "SpriteRenderer", nullptr);
+    m_Created.push_back(spriteObject.GetInstanceID());
+    const float cx = kCanvasGLWidth / 2.0f, cy = kCanvasGLHeight / 2.0f;
+    spriteObject.QueryTransform()->SetPosition(Vector3f(kSpriteBox.x0 - cx, kSpriteBox.y0 - cy, 0));
+    spriteObject.QueryTransform()->SetLocalScale(
+        Vector3f(float(kSpriteBox.x1 - kSpriteBox.x0), float(kSpriteBox.y1 - kSpriteBox.y0), 1));
+    SpriteRenderer* spriteRenderer = spriteObject.QueryComponent<SpriteRenderer>();
+    spriteRenderer->SetSprite(sprite->GetInstanceID());
+    spriteRenderer->SetMaterialCount(1);
+    spriteRenderer->SetMaterial(spriteMaterial->GetInstanceID(), 0);
+    spriteRenderer->SetColor(ColorRGBAf(1, 1, 0, 1));
+
+    // The camera canvas scales by twice the orthographic size over the pixel
+    // height, 1: its units are pixels, about the display's centre.
+    Canvas* cameraCanvas = AddComponent<Canvas>(*NewUIObject(nullptr, "camera canvas"));
+    cameraCanvas->SetRenderMode(kScreenSpaceCamera);
+    cameraCanvas->SetCamera(camera->GetInstanceID());
+    cameraCanvas->SetPlaneDistance(5.0f);
+    NewElement(*cameraCanvas, "magenta", NewBoxMesh(kCameraCanvasImage), m_White, ColorRGBAf(1, 0, 1, 1));
+    Canvas* overlay = NewOverlay("overlay", 0);
+    NewElement(*overlay, "cyan", NewBoxMesh(kOverlayImage), m_White, ColorRGBAf(0, 1, 1, 1));
+
+    std::vector<uint8_t> firstFile, secondFile;
+    const auto PlayerFrame = [&](const char* name, std::vector<uint8_t>* file) {
+        EXPECT_TRUE(RequestScreenshot(core::string(name), 0));
+        PlayerLoop();
+        // A deferred present happens at the start of the next frame.
+        if (IsFrameAwaitingPresentation())
+            PresentRenderedFrame();
+        return ReadCapture(name, file);
+    };
+    const std::vector<uint8_t> first = PlayerFrame("player-first.png", &firstFile);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NEAR(cameraCanvas->GetTransformPtr()->GetPosition().z, -5.0f, 1e-4f);
+
+    size_t wrong = 0;
+    for (int y = 0; y < kCanvasGLHeight; ++y)
+        for (int x = 0; x < kCanvasGLWidth; ++x)
+        {
+            std::vector<int> expected = {51, 102, 153};
+            if (kOverlayImage.Contains(x, y))
+                expected = {0, 255, 255};
+            else if (kCameraCanvasImage.Contains(x, y))
+                expected = {255, 0, 255};
+            else if (kSpriteBox.Contains(x, y))
+                expected = {255, 255, 0};
+            const std::vector<int> got = CanvasGLPixel(first, x, y);
+            if (got != expected && wrong++ < 10)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << got[0] << " " << got[1] << " " << got[2]
+                              << " for " << expected[0] << " " << expected[1] << " " << expected[2];
+        }
+    EXPECT_EQ(wrong, 0u);
+
+    // The next frame of the same scene gives the same file.
+    PlayerFrame("player-second.png", &secondFile);
+    EXPECT_EQ(firstFile, secondFile);
+
+    // The scene goes while the render manager is there.
+    m_Objects.DestroyAll();
+    for (InstanceID id : {spriteObject.GetInstanceID(), cameraObject.GetInstanceID()})
+        if (Object* object = FindObjectInRegistry(id))
+            DestroyGameObjectHierarchy(static_cast<GameObject*>(object));
 }
 } // namespace

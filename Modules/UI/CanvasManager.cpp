@@ -126,9 +126,12 @@ void SendWillRenderCanvasesToScripts()
     }
     if (s_Method == nullptr)
         return;
+    // A script's exception is logged and taken here: the canvases are
+    // updated after it all the same.
     ScriptingMethodCall call(s_Method);
     call.SetLogExceptions(true);
-    call.Invoke();
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }
 
 CanvasManager::WillRenderCall s_WillRenderCall = &SendWillRenderCanvasesToScripts;

@@ -1,5 +1,8 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SerializedShader.h"
+
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +113,10 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
         {"unknown directive", "Shader A\nSubShader\nPass\nLighting On\nVariant Good.glsl\n",
          "line 4: unknown directive \"Lighting\""},
         {"bad render state", "Shader A\nSubShader\nPass\nZTest Sometimes\nVariant Good.glsl\n", "line 4"},
+        {"empty property reference", "Shader A\nSubShader\nPass\nZTest []\nVariant Good.glsl\n", "line 4"},
+        {"unclosed property reference", "Shader A\nSubShader\nPass\nZTest [_Mode\nVariant Good.glsl\n", "line 4"},
+        {"odd property name", "Shader A\nSubShader\nPass\nCull [_a-b]\nVariant Good.glsl\n", "line 4"},
+        {"property for a blend", "Shader A\nSubShader\nPass\nBlend [_Src] One\nVariant Good.glsl\n", "line 4"},
         {"bad blend factor", "Shader A\nSubShader\nPass\nBlend SrcAlpha Lots\nVariant Good.glsl\n", "line 4"},
         {"bad property", "Shader A\nProperty _Color Color 1 1 1\nSubShader\nPass\nVariant Good.glsl\n", "line 2"},
         {"name not first", "SubShader\nShader A\n", "line 1"},
@@ -135,4 +142,31 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
     EXPECT_EQ(description.subShaders[0].passes[0].variants[0].keywords,
               (std::vector<std::string>{"KW_ONE", "KW_TWO"}));
     (void)good;
+}
+
+// A setting in brackets names the property that supplies it: the pass keeps
+// the property's id and no constant; other settings stay constants.
+TEST(ShaderDescription, RenderStateNamedByPropertyKeepsTheName)
+{
+    DescriptionFolder folder;
+    folder.Write("Good.glsl", kGoodGlsl);
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(
+        folder.Write("Named.shader", "Shader Named\nSubShader\nPass\nCull [_CullMode]\nZWrite [_ZWriteMode]\n"
+                                     "ZTest [dorod_GUIZTestMode]\nVariant Good.glsl\nPass\nZTest Always\n"
+                                     "Variant Good.glsl\n"),
+        description));
+    SerializedShader shader;
+    W::BuildSerializedShader(description, shader);
+    ASSERT_EQ(shader.m_SubShaders.size(), 1u);
+    ASSERT_EQ(shader.m_SubShaders[0].m_Passes.size(), 2u);
+    const SerializedShaderState& named = shader.m_SubShaders[0].m_Passes[0].m_State;
+    EXPECT_STREQ(FastPropertyName::GetName(named.culling.name), "_CullMode");
+    EXPECT_STREQ(FastPropertyName::GetName(named.zWrite.name), "_ZWriteMode");
+    EXPECT_STREQ(FastPropertyName::GetName(named.zTest.name), "dorod_GUIZTestMode");
+    EXPECT_EQ(named.zClip.name, -1);
+    const SerializedShaderState& constant = shader.m_SubShaders[0].m_Passes[1].m_State;
+    EXPECT_EQ(constant.zTest.name, -1);
+    EXPECT_EQ(constant.zTest.val, 8.0f);
+    EXPECT_EQ(constant.culling.name, -1);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
 #include "Runtime/GfxDevice/ShaderSourceStages.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -74,10 +75,27 @@ bool IsNumber(const std::string& word)
     return end == word.c_str() + word.size();
 }
 
+// "[name]": the setting is read from the float property name (of the
+// material, else the global sheet) each time the pass is applied.
+bool IsPropertyReference(const std::string& word)
+{
+    if (word.size() < 3 || word.front() != '[' || word.back() != ']')
+        return false;
+    for (size_t i = 1; i + 1 < word.size(); ++i)
+    {
+        const char c = word[i];
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
 // Whether the words of a render-state directive are well formed.
 bool ValidState(const std::vector<std::string>& w)
 {
     const std::string& d = w[0];
+    if (OneOf(d, {"Cull", "ZWrite", "ZTest"}) && w.size() == 2 && IsPropertyReference(w[1]))
+        return true;
     if (d == "Cull")
         return w.size() == 2 && OneOf(w[1], {"Off", "Back", "Front"});
     if (d == "ZWrite")
@@ -360,7 +378,14 @@ void ApplyRenderState(const std::pair<std::string, std::vector<std::string>>& di
 {
     const std::string& d = directive.first;
     const std::vector<std::string>& w = directive.second;
-    if (d == "Cull")
+    if (IsPropertyReference(w[0]))
+    {
+        SerializedShaderFloatValue& value = d == "Cull" ? state.culling : d == "ZWrite" ? state.zWrite : state.zTest;
+        FastPropertyName property;
+        property.Init(w[0].substr(1, w[0].size() - 2).c_str());
+        value.name = property.index;
+    }
+    else if (d == "Cull")
         state.culling.val = StateIndex(w[0], {"Off", "Front", "Back"}, 0);
     else if (d == "ZWrite")
         state.zWrite.val = w[0] == "On" ? 1.0f : 0.0f;

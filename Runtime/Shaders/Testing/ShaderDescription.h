@@ -11,13 +11,16 @@
 //   Tag <key> <value>                          of the sub-shader before its
 //                                              first Pass, else of the pass
 //   Pass                                       starts a pass
-//   Cull Off|Back|Front
-//   ZWrite On|Off
-//   ZTest Never|Less|Equal|LEqual|Greater|NotEqual|GEqual|Always
+//   Cull Off|Back|Front|[property]
+//   ZWrite On|Off|[property]
+//   ZTest Never|Less|Equal|LEqual|Greater|NotEqual|GEqual|Always|[property]
 //   Blend Off | Blend <source factor> <destination factor>
 //   ColorMask 0 | ColorMask <letters of RGBA>
 //   Stencil Ref <n> Comp <function> Pass <operation>
 //   Variant <glsl file beside the description> [keyword ...]
+// "[property]" names a float property (letters, digits and '_') that holds
+// the setting as the device's enumeration value; it is looked up in the
+// material and then the global sheet each time the pass is applied.
 // A GLSL file has "#version 300 es" as its first line that is not blank or
 // a comment, and its stages inside "#ifdef VERTEX" and "#ifdef FRAGMENT".
 #pragma once
@@ -97,8 +100,8 @@ PlatformTables BuildPlatformTables(const ShaderDescription& description);
 
 // The serialized form of the description: its properties with their
 // defaults, sub-shaders and passes with their tags (on the pass and on its
-// state) and render state (the device's enumeration values; settings without
-// a directive: Cull Back, ZWrite On, ZTest LEqual, depth clip on, stencil
+// state) and render state (the device's enumeration values, or the property
+// id of a "[property]" setting; settings without a directive: Cull Back, ZWrite On, ZTest LEqual, depth clip on, stencil
 // masks 255 and comparison Always), and for each pass a vertex program whose
 // sub-programs (one per variant, with its keywords) name their entries of
 // the blob of BuildPlatformTables. On OpenGL ES one GLSL program holds both

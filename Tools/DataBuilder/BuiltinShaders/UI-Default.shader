@@ -15,9 +15,9 @@ Tag CanUseSpriteAtlas True
 Pass
 Cull Off
 ZWrite Off
-# The depth test stays LEqual until the description form can read it from
-# the global "dorod_GUIZTestMode" (8 while overlays draw, 4 with cameras).
-ZTest LEqual
+# The depth test comes from the global "dorod_GUIZTestMode" that the canvas
+# drawing sets: 8 (always) while overlays draw, 4 (less-or-equal) with cameras.
+ZTest [dorod_GUIZTestMode]
 Stencil Ref 0 Comp Always Pass Keep
 Blend SrcAlpha OneMinusSrcAlpha
 ColorMask RGBA
