@@ -4,6 +4,8 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
+#include <cstring>
+
 namespace DorodEngine
 {
 vo::ClassInfo* MessageEventDataArgument::Class()
@@ -45,7 +47,20 @@ MessageTypeSubscription_o* NewMessageTypeSubscription(vo::Guid messageId)
 
 vo::Guid MessageTypeSubscription_get_MessageTypeId(MessageTypeSubscription_o* self)
 {
-    return vo::GuidParse(vo::NullCheck(self)->messageTypeId);
+    static_assert(sizeof(vo::Guid) == 2 * sizeof(uint64_t), "the parsed value fills the two cache fields");
+    vo::Vo2ZozString* text = vo::NullCheck(self)->messageTypeId;
+    vo::Guid guid;
+    if (text != nullptr && text == self->m_ParsedTypeIdText)
+    {
+        std::memcpy(&guid, &self->m_ParsedTypeIdLow, sizeof(uint64_t));
+        std::memcpy(reinterpret_cast<char*>(&guid) + sizeof(uint64_t), &self->m_ParsedTypeIdHigh, sizeof(uint64_t));
+        return guid;
+    }
+    guid = vo::GuidParse(text);
+    std::memcpy(&self->m_ParsedTypeIdLow, &guid, sizeof(uint64_t));
+    std::memcpy(&self->m_ParsedTypeIdHigh, reinterpret_cast<const char*>(&guid) + sizeof(uint64_t), sizeof(uint64_t));
+    self->m_ParsedTypeIdText = text;
+    return guid;
 }
 
 PlayerConnectionEvents_o* NewPlayerConnectionEvents()

@@ -53,10 +53,18 @@ VO_MANAGED_CLASS(MessageTypeSubscription, PlayerConnectionRoot, kCoreModuleAssem
                  vo::kClassPublic,
     FIELD(Private, vo::Vo2ZozString*, messageTypeId),
     FIELD(Public, int32_t, subscriberCount, 0),
-    FIELD(Public, IncomingMessageEvent_o*, callback, NewIncomingMessageEvent()));
+    FIELD(Public, IncomingMessageEvent_o*, callback, NewIncomingMessageEvent()),
+    // The value of messageTypeId as last parsed, and the text it was read
+    // from: strings are immutable, so the value holds while messageTypeId
+    // is still that same string.
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, m_ParsedTypeIdText),
+    FIELD(Private | NonSerialized, uint64_t, m_ParsedTypeIdLow),
+    FIELD(Private | NonSerialized, uint64_t, m_ParsedTypeIdHigh));
 // new MessageTypeSubscription(messageId): the GUID kept as its text.
 MessageTypeSubscription_o* NewMessageTypeSubscription(vo::Guid messageId);
-// MessageTypeId: messageTypeId read with the runtime's GUID parser.
+// MessageTypeId: messageTypeId read with the runtime's GUID parser (the
+// value is parsed once per text; a text that does not parse raises on every
+// read, as the parser does).
 vo::Guid MessageTypeSubscription_get_MessageTypeId(MessageTypeSubscription_o* self);
 
 using MessageTypeSubscriptionList = vo::List<MessageTypeSubscription_o*>;

@@ -135,6 +135,31 @@ TEST_F(PlayerConnectionTest, SubscribersOfTheTypeShareOneRecordInListOrder)
     EXPECT_EQ(nullptr, record.received[0]->data);
 }
 
+TEST_F(PlayerConnectionTest, TypeQueryFollowsTheSubscriptionsText)
+{
+    Subscribe(typeA, 1);
+    const char* textA = "00112233-4455-6677-8899-aabbccddeeff";
+    const char* textB = "00000001-0002-0003-0405-060708090a0b";
+    Deliver(nullptr, 0, 1, textA);
+    ASSERT_EQ(1u, record.calls.size());
+    // The parsed type is remembered per text: a subscription whose text
+    // changes answers to the new type only, and a text that does not parse
+    // raises on every read.
+    MessageTypeSubscription_o* subscription =
+        PlayerConnection_o::get_instance()->connectionEvents->messageSubscriptions->At(0);
+    subscription->messageTypeId = vo::StringNew(textB);
+    EXPECT_EQ(typeB, MessageTypeSubscription_get_MessageTypeId(subscription));
+    TakeLog();
+    Deliver(nullptr, 0, 1, textA);
+    EXPECT_EQ(1u, TakeLog().size());
+    Deliver(nullptr, 0, 1, textB);
+    EXPECT_EQ(2u, record.calls.size());
+    subscription->messageTypeId = vo::StringNew("not-a-guid");
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ("System.FormatException: Unrecognized Guid format.",
+                  Raised([&] { MessageTypeSubscription_get_MessageTypeId(subscription); }));
+}
+
 TEST_F(PlayerConnectionTest, BadIdentifiersUnknownTypesAndOversizedMessages)
 {
     Subscribe(typeA, 1);

@@ -35,6 +35,10 @@ bool s_GUIBuiltinFontLookedUp = false;
 bool s_GUIBuiltinFontMissingLogged = false;
 InstanceID s_GUIDefaultSkin = kInstanceIDNone;
 bool s_GUIDefaultSkinLookedUp = false;
+// The table (and its version) in which the skin was last found missing: the
+// search is not repeated until the table changes.
+const BuiltinResourceManager* s_GUIDefaultSkinMissingIn = nullptr;
+uint32_t s_GUIDefaultSkinMissingVersion = 0;
 
 GUIContent s_GUIStaticContent;
 
@@ -222,8 +226,15 @@ Object* GetGUIDefaultSkin(int32_t)
     if (!s_GUIDefaultSkinLookedUp)
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        const bool listed = resources != nullptr &&
+        const bool knownMissing = resources != nullptr && resources == s_GUIDefaultSkinMissingIn &&
+                                  resources->GetTableVersion() == s_GUIDefaultSkinMissingVersion;
+        const bool listed = resources != nullptr && !knownMissing &&
                             resources->GetResourceInstanceID(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin") != kInstanceIDNone;
+        if (resources != nullptr && !listed)
+        {
+            s_GUIDefaultSkinMissingIn = resources;
+            s_GUIDefaultSkinMissingVersion = resources->GetTableVersion();
+        }
         Object* skin = listed ? resources->GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin") : nullptr;
         if (skin != nullptr)
         {
@@ -242,6 +253,8 @@ void ResetGUIStyleDefaults()
     s_GUIBuiltinFontMissingLogged = false;
     s_GUIDefaultSkin = kInstanceIDNone;
     s_GUIDefaultSkinLookedUp = false;
+    s_GUIDefaultSkinMissingIn = nullptr;
+    s_GUIDefaultSkinMissingVersion = 0;
 }
 
 GUIContent& GetGUIStaticContent()

@@ -143,12 +143,20 @@ void LogNotLoaded(const char* name)
     message += " could not be loaded from the resource file!";
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
 }
+// Versions are unique across all managers, so that a version seen in one
+// table never stands for the contents of another at the same address.
+uint32_t NextTableVersion()
+{
+    static uint32_t s_LastVersion = 0;
+    return ++s_LastVersion;
+}
 } // namespace
 
 BuiltinResourceManager::BuiltinResourceManager()
     : m_Resources(kMemResource)
     , m_ResourcePath(kMemString)
     , m_AllowResourceManagerAccess(false)
+    , m_TableVersion(NextTableVersion())
 {
 }
 
@@ -161,6 +169,7 @@ void BuiltinResourceManager::InitializeResources()
     std::sort(m_Resources.begin(), m_Resources.end(), [](const BuiltinResourceEntry& a, const BuiltinResourceEntry& b) {
         return CompareEntry(a.name, a.type, b.name, b.type) < 0;
     });
+    m_TableVersion = NextTableVersion();
 }
 
 InstanceID BuiltinResourceManager::RegisterResource(int64_t localIdentifier, const char* name, const TypeRecord* type)
@@ -169,6 +178,7 @@ InstanceID BuiltinResourceManager::RegisterResource(int64_t localIdentifier, con
     if (PersistentManager* manager = GetPersistentManagerPtr())
         id = manager->GetInstanceIDFromPath(m_ResourcePath.c_str(), localIdentifier);
     m_Resources.push_back(BuiltinResourceEntry{name, type, localIdentifier, id});
+    m_TableVersion = NextTableVersion();
     return id;
 }
 
@@ -230,6 +240,7 @@ void BuiltinResourceManager::UnloadAllResources()
             DestroySingleObject(object);
     }
     m_Resources.clear();
+    m_TableVersion = NextTableVersion();
 }
 
 BuiltinResourceManager* GetBuiltinResourceManagerPtr()

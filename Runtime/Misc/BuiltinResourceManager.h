@@ -66,11 +66,16 @@ public:
     bool IsAccessAllowed() const { return m_AllowResourceManagerAccess; }
     const core::string& GetResourcePath() const { return m_ResourcePath; }
     const dynamic_array<BuiltinResourceEntry>& GetEntries() const { return m_Resources; }
+    // Changes whenever the table does (an entry registered, the table built
+    // or emptied) and differs between managers: a lookup that found nothing
+    // stays valid while it holds. Main thread.
+    uint32_t GetTableVersion() const { return m_TableVersion; }
 
 private:
     dynamic_array<BuiltinResourceEntry> m_Resources;
     core::string m_ResourcePath;
     bool m_AllowResourceManagerAccess;
+    uint32_t m_TableVersion;
 };
 
 // The one manager: created by the runtime initialisation of the player and

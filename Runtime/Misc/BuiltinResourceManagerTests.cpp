@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -55,6 +56,23 @@ TEST_F(BuiltinResourceManagerTest, NothingBeforeTheTableIsBuilt)
     EXPECT_EQ(m_Resources.GetResource<Texture2D>("Soft.psd"), nullptr);
     EXPECT_EQ(log.Count(LogType_Error, NotLoaded("Soft.psd")), 1u);
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(BuiltinResourceManagerTest, EveryChangeOfTheTableGivesANewVersion)
+{
+    // Lookups that found nothing are remembered against the version, so no
+    // change may keep it, and no other manager may share it.
+    BuiltinResourceManager other;
+    std::vector<uint32_t> seen = {other.GetTableVersion(), m_Resources.GetTableVersion()};
+    m_Resources.InitializeResources();
+    seen.push_back(m_Resources.GetTableVersion());
+    m_Resources.RegisterResource(1, "Extra.asset", TypeOf<Texture2D>());
+    seen.push_back(m_Resources.GetTableVersion());
+    m_Resources.UnloadAllResources();
+    seen.push_back(m_Resources.GetTableVersion());
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j)
+            EXPECT_NE(seen[i], seen[j]) << i << " " << j;
 }
 
 TEST_F(BuiltinResourceManagerTest, TableIsSortedByNameThenClass)

@@ -22,13 +22,13 @@ int32_t GUILayoutCurrentEventType()
     return vo::NullCheck(Event_o::get_current())->get_type();
 }
 
-LayoutCacheList*& GUILayoutCacheList(bool isWindow)
+LayoutCacheDictionary* GUILayoutCaches(bool isWindow)
 {
     auto* statics = GUILayoutUtility_o::vo_GetStatics();
-    LayoutCacheList*& list = isWindow ? statics->windowCaches : statics->behaviourCaches;
-    if (list == nullptr)
-        list = LayoutCacheList::New();
-    return list;
+    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
+    if (caches == nullptr)
+        caches = LayoutCacheDictionary::New();
+    return caches;
 }
 
 LayoutCache_o* NewLayoutCache(int32_t id)
@@ -75,15 +75,12 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
 
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
-    LayoutCacheList* caches = GUILayoutCacheList(isWindow);
+    LayoutCacheDictionary* caches = GUILayoutCaches(isWindow);
     LayoutCache_o* cache = nullptr;
-    for (int32_t i = 0; i < caches->Count() && cache == nullptr; ++i)
-        if (caches->At(i)->id == instanceID)
-            cache = caches->At(i);
-    if (cache == nullptr)
+    if (!caches->TryGetValue(instanceID, &cache))
     {
         cache = NewLayoutCache(instanceID);
-        caches->Add(cache);
+        caches->Add(instanceID, cache);
     }
     LayoutCache_o* active = GUILayoutActiveCache();
     active->rootGroup = cache->rootGroup;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 
 namespace DorodEngine
@@ -23,12 +24,12 @@ VO_MANAGED_CLASS(LayoutCache, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine",
     FIELD(Public, GUILayoutGroupList*, openGroups, GUILayoutGroupList::New()),
     CTOR(Public, ()));
 
-using LayoutCacheList = vo::List<LayoutCache_o*>;
+using LayoutCacheDictionary = vo::Dictionary<int32_t, LayoutCache_o*>;
 
 VO_MANAGED_CLASS(GUILayoutUtility, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic,
     // Caches are kept for the life of the process.
-    STATIC_FIELD(Private, LayoutCacheList*, behaviourCaches),
-    STATIC_FIELD(Private, LayoutCacheList*, windowCaches),
+    STATIC_FIELD(Private, LayoutCacheDictionary*, behaviourCaches),
+    STATIC_FIELD(Private, LayoutCacheDictionary*, windowCaches),
     STATIC_FIELD(Public, LayoutCache_o*, activeCache),
     STATIC_FIELD(Private, Rect_v, layoutPlaceholderRect, MakeRect(0, 0, 1, 1)),
     STATIC_FIELD(Public, GUIStyle_o*, s_SpaceStyle),
