@@ -1209,7 +1209,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
                 key |= kForwardPassFirstOfObject;
             if (usable > 1)
                 key |= kForwardPassObjectHasMany;
-            if (lightmapped)
+            if (lightmapped || probeLit)
                 key |= kForwardPassLightmapped;
             if (pass->kind == ShaderLab::kPassKindGrab)
             {

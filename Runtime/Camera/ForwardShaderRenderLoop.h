@@ -40,6 +40,7 @@ enum ForwardPassKeyBits : uint32_t
     kForwardPassFirstOfObject = 1u << 24,
     kForwardPassObjectHasMany = 1u << 25,
     kForwardPassGrab = 1u << 26,
+    // Lightmapped, or lit by the baked light probes.
     kForwardPassLightmapped = 1u << 27,
 };
 
