@@ -39,7 +39,7 @@ inline StreamedBinaryReader& Reader(FieldTransferState& state)
 {
     return state.GetTransfer<StreamedReadContext>().reader;
 }
-inline CachedReader& Cache(FieldTransferState& state)
+inline CachedReader& ReaderCache(FieldTransferState& state)
 {
     return Reader(state).GetCachedReader();
 }
@@ -75,7 +75,7 @@ void RefuseLargeCount(const FieldTransferCommand& command, FieldTransferState& s
 bool ReadCheckedCount(const FieldTransferCommand& command, FieldTransferState& state, uint64_t minimumSize,
                       int32_t& count)
 {
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     int32_t stored = 0;
     cache.Read(stored);
     count = 0;
@@ -133,7 +133,7 @@ void ReadBlittable(const FieldTransferCommand& command, FieldTransferState& stat
 {
     alignas(8) char scratch[Size];
     char* address = GetFieldAddress(state, command);
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     cache.Read(address != nullptr ? address : scratch, Size);
     if constexpr (AlignAfter)
         cache.Align();
@@ -142,7 +142,7 @@ void ReadBlittable(const FieldTransferCommand& command, FieldTransferState& stat
 // Managed booleans hold 0 or 1 only; any other stored byte reads as true.
 void ReadBoolean(const FieldTransferCommand& command, FieldTransferState& state)
 {
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     uint8_t byte = 0;
     cache.Read(byte);
     cache.Align();
@@ -153,7 +153,7 @@ void ReadBoolean(const FieldTransferCommand& command, FieldTransferState& state)
 void ReadMatrix(const FieldTransferCommand& command, FieldTransferState& state)
 {
     float stored[16];
-    Cache(state).Read(stored, sizeof(stored));
+    ReaderCache(state).Read(stored, sizeof(stored));
     if (char* address = GetFieldAddress(state, command))
         StoreMatrixFromStream(stored, address);
 }
@@ -168,7 +168,7 @@ void ReadBlittableArray(const FieldTransferCommand& command, FieldTransferState&
         ResizeManagedArray(accessor, command.valueClass, 0);
         return;
     }
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     if (!ResizeManagedArray(accessor, command.valueClass, count))
     {
         cache.Skip(static_cast<uint64_t>(count) * Size);
@@ -209,7 +209,7 @@ void ReadMatrixArray(const FieldTransferCommand& command, FieldTransferState& st
         ResizeManagedArray(accessor, command.valueClass, 0);
         return;
     }
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     const bool haveArray = ResizeManagedArray(accessor, command.valueClass, count);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -227,7 +227,7 @@ void ReadFixedBuffer(const FieldTransferCommand& command, FieldTransferState& st
     int32_t count = 0;
     if (!ReadCheckedCount(command, state, Size, count))
         return;
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     dynamic_array<uint8_t> stored(kMemTempAlloc);
     stored.resize_uninitialized(static_cast<size_t>(count) * Size);
     if (count != 0)
@@ -258,7 +258,7 @@ bool ReadText(const FieldTransferCommand& command, FieldTransferState& state, ch
     int32_t stored = 0;
     if (!ReadCheckedCount(command, state, 1, stored))
         return false;
-    CachedReader& cache = Cache(state);
+    CachedReader& cache = ReaderCache(state);
     length = static_cast<size_t>(stored);
     char* destination = shortText;
     if (length > kShortTextSize)
@@ -312,7 +312,7 @@ void ReadStringArray(const FieldTransferCommand& command, FieldTransferState& st
                                          reinterpret_cast<ScriptingObjectPtr>(string));
         }
     }
-    Cache(state).Align();
+    ReaderCache(state).Align();
 }
 
 // ---------------------------------------------------------------------------
@@ -361,7 +361,7 @@ void ReadEngineBackedArray(const FieldTransferCommand& command, FieldTransferSta
         if (!ReadValue(Reader(state), context, values.back()))
             return;
     }
-    Cache(state).Align();
+    ReaderCache(state).Align();
     if (!EngineValueArrayToManaged(values, accessor, command.valueClass))
         return;
     if constexpr (std::is_same_v<T, GUIStyleValue>)

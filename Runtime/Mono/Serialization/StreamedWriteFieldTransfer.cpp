@@ -19,7 +19,7 @@ inline StreamedBinaryWriter& Writer(FieldTransferState& state)
 {
     return state.GetTransfer<StreamedBinaryWriter>();
 }
-inline CachedWriter& Cache(FieldTransferState& state)
+inline CachedWriter& WriterCache(FieldTransferState& state)
 {
     return Writer(state).GetCachedWriter();
 }
@@ -31,7 +31,7 @@ inline int32_t ElementCount(const ManagedArrayAccessor& accessor)
 }
 inline void WriteCount(FieldTransferState& state, int32_t count)
 {
-    Cache(state).Write(static_cast<uint32_t>(count));
+    WriterCache(state).Write(static_cast<uint32_t>(count));
 }
 
 // ---------------------------------------------------------------------------
@@ -43,7 +43,7 @@ void WriteBlittable(const FieldTransferCommand& command, FieldTransferState& sta
 {
     alignas(8) static const char kZeros[Size] = {};
     const char* address = GetFieldAddress(state, command);
-    CachedWriter& cache = Cache(state);
+    CachedWriter& cache = WriterCache(state);
     cache.Write(address != nullptr ? address : kZeros, Size);
     if constexpr (AlignAfter)
         cache.Align();
@@ -54,7 +54,7 @@ void WriteMatrix(const FieldTransferCommand& command, FieldTransferState& state)
     float stored[16] = {};
     if (const char* address = GetFieldAddress(state, command))
         LoadMatrixForStream(address, stored);
-    Cache(state).Write(stored, sizeof(stored));
+    WriterCache(state).Write(stored, sizeof(stored));
 }
 
 // The array's own storage, written as one block (a list writes its size,
@@ -65,7 +65,7 @@ void WriteBlittableArray(const FieldTransferCommand&, FieldTransferState& state)
     const ManagedArrayAccessor& accessor = *state.arrayAccessor;
     const int32_t count = ElementCount(accessor);
     WriteCount(state, count);
-    CachedWriter& cache = Cache(state);
+    CachedWriter& cache = WriterCache(state);
     if (count != 0)
     {
         const char* elements = GetManagedArrayElementAddress(accessor.array, 0, Size);
@@ -92,9 +92,9 @@ void WriteMatrixArray(const FieldTransferCommand&, FieldTransferState& state)
     {
         float stored[16];
         LoadMatrixForStream(GetManagedArrayElementAddress(accessor.array, static_cast<size_t>(i), 64), stored);
-        Cache(state).Write(stored, sizeof(stored));
+        WriterCache(state).Write(stored, sizeof(stored));
     }
-    Cache(state).Align();
+    WriterCache(state).Align();
 }
 
 template<size_t Size>
@@ -103,7 +103,7 @@ void WriteFixedBuffer(const FieldTransferCommand& command, FieldTransferState& s
     const int32_t bufferSize = ScriptingClassArrayElementSize(command.fieldClass);
     const int32_t count = bufferSize > 0 ? bufferSize / static_cast<int32_t>(Size) : 0;
     WriteCount(state, count);
-    CachedWriter& cache = Cache(state);
+    CachedWriter& cache = WriterCache(state);
     const char* address = GetFieldAddress(state, command);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -116,7 +116,7 @@ void WriteFixedBuffer(const FieldTransferCommand& command, FieldTransferState& s
 void WriteText(FieldTransferState& state, ScriptingStringPtr string)
 {
     const core::string text = ScriptingStringToCppString(string);
-    CachedWriter& cache = Cache(state);
+    CachedWriter& cache = WriterCache(state);
     cache.Write(static_cast<int32_t>(text.size()));
     if (!text.empty())
         cache.Write(text.data(), text.size());
@@ -136,7 +136,7 @@ void WriteStringArray(const FieldTransferCommand&, FieldTransferState& state)
     for (int32_t i = 0; i < count; ++i)
         WriteText(state,
                   reinterpret_cast<ScriptingStringPtr>(GetManagedArrayElementObject(accessor.array, static_cast<size_t>(i))));
-    Cache(state).Align();
+    WriterCache(state).Align();
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +164,7 @@ void WriteEngineBackedArray(const FieldTransferCommand&, FieldTransferState& sta
     WriteCount(state, static_cast<int32_t>(values.size()));
     for (const T& value : values)
         WriteValue(Writer(state), value);
-    Cache(state).Align();
+    WriterCache(state).Align();
 }
 
 // ---------------------------------------------------------------------------
