@@ -184,7 +184,6 @@ TEST_F(ScriptImageFiltersTest, AChainRunCallsEachScriptWithItsSourceAndDestinati
     auto makeTexture = [&graphics]() {
         RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(
             TypeOf<RenderTexture>(), TypeOf<RenderTexture>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        Object::AllocateInstanceIDAndRegister(texture);
         texture->SetWidth(16);
         texture->SetHeight(16);
         graphics.objects.push_back(texture);
