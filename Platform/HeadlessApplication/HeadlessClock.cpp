@@ -40,7 +40,7 @@ void HeadlessClock::BeginFrame(int targetFrameRate)
 {
     if (IsFixed())
     {
-        m_Time += m_FixedStep;
+        m_Time.store(m_Time.load(std::memory_order_relaxed) + m_FixedStep, std::memory_order_relaxed);
         return;
     }
     const double kRefresh = 1.0 / 60.0;
@@ -57,10 +57,10 @@ void HeadlessClock::BeginFrame(int targetFrameRate)
 
 double HeadlessClock::Now() const
 {
-    return IsFixed() ? m_Time : GetTimeSinceStartup();
+    return IsFixed() ? m_Time.load(std::memory_order_relaxed) : GetTimeSinceStartup();
 }
 
 double HeadlessClock::Read(void* userData)
 {
-    return static_cast<const HeadlessClock*>(userData)->m_Time;
+    return static_cast<const HeadlessClock*>(userData)->m_Time.load(std::memory_order_relaxed);
 }

@@ -4,6 +4,8 @@
 // that a run is the same every time.
 #pragma once
 
+#include <atomic>
+
 class HeadlessClock
 {
 public:
@@ -29,14 +31,17 @@ public:
 
     bool IsFixed() const { return m_FixedStep > 0.0; }
     double GetFixedStep() const { return m_FixedStep; }
-    // Seconds on this clock: the stepped time, or the system clock's.
+    // Seconds on this clock: the stepped time, or the system clock's. Any
+    // thread.
     double Now() const;
 
 private:
     static double Read(void* userData);
 
     double m_FixedStep;
-    double m_Time;
+    // The stepped time: written by the main thread's BeginFrame, read by any
+    // thread that asks the engine's clock (the render thread among them).
+    std::atomic<double> m_Time;
     // Real clock: when the next frame may start, in seconds of Now(); a
     // negative value before the first frame.
     double m_NextFrame;
