@@ -1479,6 +1479,15 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     MarkRecordFailed();
+    // The caller frees the sub-program as soon as this returns: the render
+    // thread's device gets its address as a name only (GfxDevice.h).
+    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+    {
+        GfxCmdDestroySubProgram payload;
+        payload.program = subProgram;
+        WriteCommand(kGfxCmd_DestroySubProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DestroySubProgram(subProgram);
     SyncFromReal();

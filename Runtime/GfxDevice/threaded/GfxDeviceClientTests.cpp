@@ -2564,9 +2564,9 @@ TEST(GfxDeviceWorker, BarriersConstantsProceduralDrawsCallbacksAndReleasesRunAsC
 
 namespace
 {
-// Cached draws with their ranges, and a dynamic batch over a shared mesh
-// that its owner lets go of right after the calls: the batch holds it and
-// gives it back through the device.
+// Cached draws with their ranges, a dynamic batch over a shared mesh that
+// its owner lets go of right after the calls (the batch holds it and gives
+// it back through the device), and a sub-program's destruction.
 void CommandFamiliesFrameFour(GfxDevice& device)
 {
     device.BeginFrame();
@@ -2609,6 +2609,10 @@ void CommandFamiliesFrameFour(GfxDevice& device)
     device.ReleaseSharedMeshData(mesh);
     device.ReleaseSharedMeshData(mesh);
     mesh->ReleaseThreadSafe();
+    // Freed by its owner at once; the device only hears its address.
+    char* subProgram = new char[16];
+    device.DestroySubProgram(reinterpret_cast<ShaderLab::SubProgram*>(subProgram));
+    delete[] subProgram;
 
     device.DeleteBuffer(vertexBuffer);
     device.DeleteBuffer(indexBuffer);
@@ -2616,7 +2620,7 @@ void CommandFamiliesFrameFour(GfxDevice& device)
     device.PresentFrame(-1);
 }
 
-TEST(GfxDeviceWorker, CachedDrawsAndDynamicBatchesRunAsCommands)
+TEST(GfxDeviceWorker, CachedDrawsDynamicBatchesAndSubProgramDestructionRunAsCommands)
 {
     ExpectCommandsWithoutWindows(&CommandFamiliesFrameFour);
 }

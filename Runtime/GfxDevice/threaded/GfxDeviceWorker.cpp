@@ -835,6 +835,10 @@ static void Handle(GfxDeviceWorker& w, GfxCmdApplyShaderProperties& p)
     w.RequestRelease();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateGpuProgram&) { w.ServeGpuProgramRequests(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroySubProgram& p)
+{
+    w.Real().DestroySubProgram(static_cast<ShaderLab::SubProgram*>(const_cast<void*>(p.program)));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDestroyGpuProgram& p)
 {
     w.Real().DestroyGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(p.program)));
