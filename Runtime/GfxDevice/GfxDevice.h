@@ -161,6 +161,9 @@ public:
                                       const ShaderPropertySheet* localProperties,
                                       const ShaderPropertySheet* globalProperties) = 0;
     virtual bool IsShaderActive(ShaderType stage) const = 0;
+    // The sub-program's owner frees it right after this call, and behind a
+    // render thread the device gets the call later: the address names the
+    // sub-program and is never read through.
     virtual void DestroySubProgram(ShaderLab::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     // Creates or fills the size-byte constant buffer keyed by nameID (and

@@ -197,15 +197,21 @@ bool DrawSpriteBatch(GfxDevice& device, const RenderNode* nodes, const RenderNod
     VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
     device.BeginDynamicBatching(requested, sourceChannels, stride, declaration, group.vertices, group.indices,
                                 kPrimitiveTriangles);
+    // The device may read the meshes' vertices and indices after these calls
+    // (behind a render thread): each mesh is held for the batch and given
+    // back through the device, behind the batch's draw.
     for (int i = group.first; i < group.first + group.count; ++i)
     {
         const RenderNode& node = nodes[entries[i].nodeIndex];
         const SpriteRenderNodeData& data = *DataOf(node);
         const SharedMeshData& mesh = *data.mesh;
+        data.mesh->AddRefThreadSafe();
         device.DynamicBatchMesh(node.worldMatrix, mesh.vertices, 0, mesh.vertices.vertexCount, mesh.indices.data(),
                                 uint32_t(mesh.indices.size()), flags | FlipFlags(data), ColorWord(data.color));
     }
     device.EndDynamicBatching(0);
+    for (int i = group.first; i < group.first + group.count; ++i)
+        device.ReleaseSharedMeshData(DataOf(nodes[entries[i].nodeIndex])->mesh);
     return true;
 }
 

@@ -295,6 +295,30 @@ TEST_F(SpriteRenderingTest, BatchedRunIsOneDrawAndSingleEntriesDrawEach)
     EXPECT_EQ(CountLog("DynamicVBO::DrawChunk"), 1u);
 }
 
+// A device behind a render thread reads the meshes after the calls: each
+// batched mesh is held for the batch and given back through the device after
+// the batch's draw, so the node may let go of it at once.
+TEST_F(SpriteRenderingTest, BatchedMeshesAreHeldUntilTheDeviceGivesThemBackAfterTheDraw)
+{
+    NodeRun run(Quads(3));
+    recording.ClearLog();
+    DrawSpriteRenderNodes(recording, run.nodes.data(), run.entries.data(), 3, 13);
+    const std::vector<std::string>& log = recording.GetLog();
+    size_t end = log.size();
+    std::vector<size_t> releases;
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        if (log[i].compare(0, 18, "EndDynamicBatching") == 0)
+            end = i;
+        if (log[i].compare(0, 21, "ReleaseSharedMeshData") == 0)
+            releases.push_back(i);
+    }
+    ASSERT_EQ(releases.size(), 3u) << recording.GetLogText();
+    EXPECT_GT(releases.front(), end);
+    for (const SpriteRenderNodeData& d : run.data)
+        EXPECT_EQ(d.mesh->GetRefCount(), 1);
+}
+
 TEST_F(SpriteRenderingTest, TwoMaskInteractionsDrawTwoGroupsWithTheirStencilStates)
 {
     NodeRun run(Quads(4), {1, 1, 2, 2});

@@ -525,13 +525,17 @@ struct GfxCmdDrawBuffers
     }
 };
 
+// This device's cached draw takes draw ranges: the first of the four words
+// is their count, the other three are zero, and the ranges follow the
+// stream records as a run.
 struct GfxCmdDrawBuffersCached
 {
     const void* indexBuffer = nullptr;
     int32_t streamCount = 0;
     const void* declaration = nullptr;
     int32_t args[4] = {};
-    GfxCmdData streams = nullptr;
+    GfxCmdData streams = nullptr; // kGfxCmdVertexStreamSize each
+    GfxCmdData ranges = nullptr;  // args[0] of kGfxCmdDrawRangeSize each
     template <class S> void Transfer(S& s)
     {
         s.align8();
@@ -540,10 +544,13 @@ struct GfxCmdDrawBuffersCached
             return;
         s.gap4();
         s.p8(declaration);
-        for (int32_t& v : args)
-            s.i32(v);
+        if (!s.count(args[0], kGfxCmdMaxArray))
+            return;
+        for (int i = 1; i < 4; ++i)
+            s.i32(args[i]);
         s.align8();
         s.run(streams, uint64_t(streamCount) * kGfxCmdVertexStreamSize);
+        s.run(ranges, uint64_t(args[0]) * kGfxCmdDrawRangeSize);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -1477,6 +1479,15 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     MarkRecordFailed();
+    // The caller frees the sub-program as soon as this returns: the render
+    // thread's device gets its address as a name only (GfxDevice.h).
+    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+    {
+        GfxCmdDestroySubProgram payload;
+        payload.program = subProgram;
+        WriteCommand(kGfxCmd_DestroySubProgram, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DestroySubProgram(subProgram);
     SyncFromReal();
@@ -1677,6 +1688,34 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
 
 void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
+    // Written as DrawBuffers is, the ranges after the stream records.
+    if (m_Serializing && m_Threaded)
+    {
+        if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
+        {
+            LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
+                      kLogModeError);
+            return;
+        }
+        alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
+        VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
+        for (int i = 0; i < streamCount; ++i)
+        {
+            std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
+            new (&records[i]) VertexStreamSource();
+            records[i].buffer = streams[i].buffer;
+            records[i].stride = streams[i].stride;
+        }
+        GfxCmdDrawBuffersCached payload;
+        payload.indexBuffer = indexBuffer;
+        payload.streamCount = streamCount;
+        payload.declaration = declaration;
+        payload.args[0] = rangeCount;
+        payload.streams = records;
+        payload.ranges = ranges;
+        WriteCommand(kGfxCmd_DrawBuffersCached, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     if (m_Proxies)
     {
@@ -1776,8 +1815,25 @@ void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
     SyncFromReal();
 }
 
+// A dynamic batch is written when threaded: the render thread's device
+// reserves, fills and draws the chunk. The meshes' vertices and indices are
+// read by pointer there, so their owners keep them (a shared record the
+// caller holds and releases through the device) until the batch has run.
 void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride, VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdBeginDynamicBatching payload;
+        payload.args[0] = static_cast<int32_t>(drawChannels);
+        payload.args[1] = static_cast<int32_t>(sourceChannels);
+        payload.args[2] = static_cast<int32_t>(stride);
+        payload.declaration = declaration;
+        payload.fifth = maxVertices;
+        payload.sixth = maxIndices;
+        payload.seventh = static_cast<int32_t>(topology);
+        WriteCommand(kGfxCmd_BeginDynamicBatching, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology);
     SyncFromReal();
@@ -1785,6 +1841,23 @@ void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourc
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
+    static_assert(sizeof(BatchVertexSource) <= kGfxCmdBatchMeshRecordSize, "the mesh record fits the command's");
+    static_assert(sizeof(Matrix4x4f) == 64, "a matrix is 16 floats");
+    if (WritesWhenThreaded())
+    {
+        GfxCmdDynamicBatchMesh payload;
+        std::memcpy(payload.matrix, &matrix, sizeof(payload.matrix));
+        // Up to the vertex count: the record's padding stays zero.
+        std::memcpy(payload.record, &vertices, offsetof(BatchVertexSource, vertexCount) + sizeof(uint32_t));
+        payload.third = static_cast<int32_t>(firstVertex);
+        payload.fourth = static_cast<int32_t>(vertexCount);
+        std::memcpy(&payload.fifth, &indices, sizeof(indices));
+        payload.rest[0] = static_cast<int32_t>(indexCount);
+        payload.rest[1] = static_cast<int32_t>(transformFlags);
+        payload.rest[2] = static_cast<int32_t>(colour);
+        WriteCommand(kGfxCmd_DynamicBatchMesh, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
     SyncFromReal();
@@ -1792,6 +1865,13 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVert
 
 void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
 {
+    if (WritesWhenThreaded())
+    {
+        GfxCmdEndDynamicBatching payload;
+        payload.argument = static_cast<int32_t>(transformType);
+        WriteCommand(kGfxCmd_EndDynamicBatching, payload);
+        return;
+    }
     RealDeviceCall call(*this);
     m_Real->EndDynamicBatching(transformType);
     SyncFromReal();

@@ -138,13 +138,14 @@ void ScriptedFrame(GfxDevice& device)
     device.GrabIntoRenderTexture(color, RenderSurfaceHandle(), 0, 0, 8, 8);
     device.DiscardContents(depthSurface);
 
-    const float positions[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    // Read by pointer behind a render thread, after this frame has returned.
+    static const float positions[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     BatchVertexSource vertices;
     vertices.streams[0] = reinterpret_cast<const uint8_t*>(positions);
     vertices.strides[0] = 12;
     vertices.layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
     vertices.vertexCount = 4;
-    const uint16_t batchIndices[6] = {0, 1, 2, 2, 1, 3};
+    static const uint16_t batchIndices[6] = {0, 1, 2, 2, 1, 3};
     device.BeginDynamicBatching(0x01u, 0x01u, 12, nullptr, 16, 16, kPrimitiveTriangles);
     device.DynamicBatchMesh(world, vertices, 0, 4, batchIndices, 6);
     device.DynamicBatchMesh(view, vertices, 0, 4, batchIndices, 6);
@@ -2558,6 +2559,70 @@ TEST(GfxDeviceWorker, BarriersConstantsProceduralDrawsCallbacksAndReleasesRunAsC
     ExpectCommandsWithoutWindows(&CommandFamiliesFrameThree);
     // Once direct, once on the render thread, once in client mode.
     EXPECT_EQ(g_PluginCallbackEvents, 3 * 4);
+}
+} // namespace
+
+namespace
+{
+// Cached draws with their ranges, a dynamic batch over a shared mesh that
+// its owner lets go of right after the calls (the batch holds it and gives
+// it back through the device), and a sub-program's destruction.
+void CommandFamiliesFrameFour(GfxDevice& device)
+{
+    device.BeginFrame();
+    GfxBufferDesc desc;
+    desc.size = 48;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 12;
+    GfxBuffer* vertexBuffer = device.CreateBuffer(desc);
+    desc.size = 12;
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    GfxBuffer* indexBuffer = device.CreateBuffer(desc);
+    VertexStreamSource stream;
+    stream.buffer = vertexBuffer;
+    stream.stride = 12;
+    const DrawBuffersRange ranges[2] = {{kPrimitiveTriangles, 0, 3, 0, 0, 3, 0},
+                                        {kPrimitiveLines, 2, 4, 1, 0, 4, 1}};
+    device.DrawBuffersCached(indexBuffer, &stream, 1, ranges, 2, nullptr);
+    device.DrawBuffersCached(nullptr, nullptr, 0, ranges + 1, 1, nullptr);
+
+    SharedMeshData* mesh = NewSharedObject<SharedMeshData>(kMemVertexData);
+    const float positions[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    mesh->vertexBytes.resize_uninitialized(sizeof(positions));
+    std::memcpy(mesh->vertexBytes.data(), positions, sizeof(positions));
+    mesh->vertices.streams[0] = mesh->vertexBytes.data();
+    mesh->vertices.strides[0] = 12;
+    mesh->vertices.layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    mesh->vertices.vertexCount = 4;
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    mesh->indices.assign(indices, indices + 6);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(4, 5, 6));
+    device.BeginDynamicBatching(0x01u, 0x01u, 12, nullptr, 8, 12, kPrimitiveTriangles);
+    for (int i = 0; i < 2; ++i)
+    {
+        mesh->AddRefThreadSafe();
+        device.DynamicBatchMesh(world, mesh->vertices, 0, 4, mesh->indices.data(), 6, i == 0 ? 0u : 0x22u, 0xFF00FF00u);
+    }
+    device.EndDynamicBatching(1);
+    device.ReleaseSharedMeshData(mesh);
+    device.ReleaseSharedMeshData(mesh);
+    mesh->ReleaseThreadSafe();
+    // Freed by its owner at once; the device only hears its address.
+    char* subProgram = new char[16];
+    device.DestroySubProgram(reinterpret_cast<ShaderLab::SubProgram*>(subProgram));
+    delete[] subProgram;
+
+    device.DeleteBuffer(vertexBuffer);
+    device.DeleteBuffer(indexBuffer);
+    device.EndFrame();
+    device.PresentFrame(-1);
+}
+
+TEST(GfxDeviceWorker, CachedDrawsDynamicBatchesAndSubProgramDestructionRunAsCommands)
+{
+    ExpectCommandsWithoutWindows(&CommandFamiliesFrameFour);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
@@ -834,6 +835,10 @@ static void Handle(GfxDeviceWorker& w, GfxCmdApplyShaderProperties& p)
     w.RequestRelease();
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCreateGpuProgram&) { w.ServeGpuProgramRequests(); }
+static void Handle(GfxDeviceWorker& w, GfxCmdDestroySubProgram& p)
+{
+    w.Real().DestroySubProgram(static_cast<ShaderLab::SubProgram*>(const_cast<void*>(p.program)));
+}
 static void Handle(GfxDeviceWorker& w, GfxCmdDestroyGpuProgram& p)
 {
     w.Real().DestroyGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(p.program)));
@@ -982,6 +987,33 @@ static void Handle(GfxDeviceWorker& w, GfxCmdUploadSkinPoseComputeBuffer& p)
                                          static_cast<SkinPoseRecord*>(const_cast<void*>(p.pointer)));
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdCountSetPassCall&) { w.Real().CountSetPassCall(); }
+// Dynamic batches: the meshes are read in place, through the pointers of
+// their records (their owners keep them until the batch has run).
+static void Handle(GfxDeviceWorker& w, GfxCmdBeginDynamicBatching& p)
+{
+    w.Real().BeginDynamicBatching(static_cast<uint32_t>(p.args[0]), static_cast<uint32_t>(p.args[1]),
+                                  static_cast<uint32_t>(p.args[2]),
+                                  static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)),
+                                  static_cast<uint32_t>(p.fifth), static_cast<uint32_t>(p.sixth),
+                                  static_cast<GfxPrimitiveType>(p.seventh));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDynamicBatchMesh& p)
+{
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, p.matrix, sizeof(p.matrix));
+    BatchVertexSource vertices;
+    std::memcpy(static_cast<void*>(&vertices), p.record, sizeof(vertices));
+    const uint16_t* indices = nullptr;
+    std::memcpy(&indices, &p.fifth, sizeof(indices));
+    w.Real().DynamicBatchMesh(matrix, vertices, static_cast<uint32_t>(p.third), static_cast<uint32_t>(p.fourth),
+                              indices, static_cast<uint32_t>(p.rest[0]), static_cast<uint32_t>(p.rest[1]),
+                              static_cast<uint32_t>(p.rest[2]));
+    w.RequestRelease();
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdEndDynamicBatching& p)
+{
+    w.Real().EndDynamicBatching(static_cast<uint32_t>(p.argument));
+}
 // Shared records: the render thread drops the reference the command stood for.
 static void Handle(GfxDeviceWorker& w, GfxCmdReleaseSharedMeshData& p)
 {
@@ -1050,6 +1082,15 @@ static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
     w.Real().DrawBuffers(w.RealBuffer(p.indexBuffer), streams, streamCount,
                          static_cast<const DrawBuffersRange*>(p.ranges), p.rangeCount,
                          static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)));
+}
+static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffersCached& p)
+{
+    VertexStreamSource streams[kWorkerMaxStreams];
+    const int streamCount = WorkerResolveStreams(w, p.streams, p.streamCount, streams);
+    w.Real().DrawBuffersCached(w.RealBuffer(p.indexBuffer), streams, streamCount,
+                               static_cast<const DrawBuffersRange*>(p.ranges), p.args[0],
+                               static_cast<VertexDeclaration*>(const_cast<void*>(p.declaration)));
+    w.RequestRelease();
 }
 // Dynamic geometry: the real device's own dynamic buffer replays the
 // client's chunks. Its handles are its own; the client's handle of each
