@@ -142,7 +142,9 @@ public:
     void chunked(const void*& data, uint64_t size);
 
 private:
-    uint8_t* Reserve(uint32_t size)
+    // The fields' path, inline at every field so that each copy is a store
+    // of the field's fixed size.
+    __attribute__((always_inline)) uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)
             return nullptr;
@@ -151,7 +153,7 @@ private:
             Fail("a field could not be placed");
         return static_cast<uint8_t*>(slot);
     }
-    void Put(const void* value, uint32_t size)
+    __attribute__((always_inline)) void Put(const void* value, uint32_t size)
     {
         if (uint8_t* slot = Reserve(size))
             std::memcpy(slot, value, size);
@@ -302,7 +304,7 @@ public:
     bool HoldsBulkScratch() const { return m_ScratchBulk; }
 
 private:
-    const uint8_t* Reserve(uint32_t size)
+    __attribute__((always_inline)) const uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)
             return nullptr;
@@ -312,7 +314,7 @@ private:
             Fail("a field lies beyond the data");
         return static_cast<const uint8_t*>(slot);
     }
-    void Get(void* value, uint32_t size)
+    __attribute__((always_inline)) void Get(void* value, uint32_t size)
     {
         if (const uint8_t* slot = Reserve(size))
             std::memcpy(value, slot, size);
