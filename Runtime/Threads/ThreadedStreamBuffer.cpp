@@ -4,7 +4,9 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <linux/membarrier.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,14 +54,65 @@ inline void CpuRelax()
 #endif
 }
 
-// The sleeping protocol. A side that publishes progress and then looks at
-// the other side's sleeping counter, and a side that announces its sleep and
-// then looks at the other side's total again, do so with sequentially
-// consistent operations only: in their single total order either the
-// publication comes before the sleeper's second look (the sleeper sees it and
-// stays awake) or the announcement comes before the publisher's look (the
-// publisher sees it and signals). No wake-up is lost, and the sleeping side
-// needs no barrier of its own beyond its counter's read-modify-write.
+// A full barrier. The thread sanitizer does not take fences, so its builds
+// use a sequentially consistent read-modify-write instead (a full barrier on
+// the processors these builds run on).
+inline void FullBarrier()
+{
+#if defined(__SANITIZE_THREAD__)
+    static std::atomic<uint32_t> s_Barrier{0};
+    s_Barrier.fetch_add(0);
+#else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
+// The fences of the sleeping protocol. A side that publishes progress must not
+// read the other side's sleeping counter before its total is visible, and a
+// side that goes to sleep must not read the other's total before its own
+// counter is visible; otherwise each could miss the other and the sleeper
+// would never be woken. Both pairs need a full barrier, but publishing
+// happens for every item and sleeping only after thousands of spins: where
+// the system offers process-wide barriers, the sleeping side issues one that
+// runs a full barrier on every thread of the process, and publishing needs
+// none of its own (the compiler keeps the order). Without them both sides use
+// a full barrier.
+class SleepFences
+{
+public:
+    static const SleepFences& Get()
+    {
+        static const SleepFences s_Fences;
+        return s_Fences;
+    }
+
+    // After publishing a total, before reading the other side's counter.
+    void AfterPublish() const
+    {
+        if (m_ProcessWide)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        else
+            FullBarrier();
+    }
+
+    // After announcing a sleep, before reading the other side's total again.
+    void BeforeSleep() const
+    {
+        if (!m_ProcessWide || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+            FullBarrier();
+    }
+
+private:
+    SleepFences()
+    {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        m_ProcessWide = commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+                        syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }
+
+    bool m_ProcessWide;
+};
+
 Semaphore* NewSemaphore()
 {
     void* memory = MemoryAllocate(sizeof(Semaphore), alignof(Semaphore), kMemThread, kAllocateOptionNone, __FILE__, __LINE__);
@@ -203,6 +256,8 @@ bool ThreadedStreamBuffer::Create(BufferMode mode, uint32_t size)
 
     if (mode == kModeThreaded)
     {
+        // Registers the process for its barriers before either side runs.
+        SleepFences::Get();
         if (m_ReadSemaphore == nullptr)
             m_ReadSemaphore = NewSemaphore();
         if (m_WriteSemaphore == nullptr)
@@ -268,13 +323,13 @@ uint32_t ThreadedStreamBuffer::WriteLimit(uint64_t readTotal, uint64_t base) con
 void ThreadedStreamBuffer::WakeReader()
 {
     // The load keeps the common case (nobody sleeps) free of a locked exchange.
-    if (m_ReaderSleeping.load(std::memory_order_seq_cst) != 0 && m_ReaderSleeping.exchange(0) != 0)
+    if (m_ReaderSleeping.load(std::memory_order_relaxed) != 0 && m_ReaderSleeping.exchange(0) != 0)
         SendWriteSignal();
 }
 
 void ThreadedStreamBuffer::WakeWriter()
 {
-    if (m_WriterSleeping.load(std::memory_order_seq_cst) != 0 && m_WriterSleeping.exchange(0) != 0 &&
+    if (m_WriterSleeping.load(std::memory_order_relaxed) != 0 && m_WriterSleeping.exchange(0) != 0 &&
         m_WriteSemaphore != nullptr)
         m_WriteSemaphore->Signal();
 }
@@ -286,10 +341,11 @@ void ThreadedStreamBuffer::PublishWrittenTotal(uint64_t total)
         m_WrittenTotal.store(total, std::memory_order_relaxed);
         return;
     }
-    // Sequentially consistent (a release too): the data before it is visible
-    // first, and the sleeping counter read after it cannot miss a reader that
-    // announced itself before reading this total (see the sleeping protocol).
-    m_WrittenTotal.store(total, std::memory_order_seq_cst);
+    // The release store makes the data before it visible first; with the
+    // fence (see SleepFences) the sleeping counter read after it cannot miss
+    // a reader that announced itself before reading this total.
+    m_WrittenTotal.store(total, std::memory_order_release);
+    SleepFences::Get().AfterPublish();
     WakeReader();
 }
 
@@ -300,7 +356,8 @@ void ThreadedStreamBuffer::PublishReadTotal(uint64_t total)
         m_ReadTotal.store(total, std::memory_order_relaxed);
         return;
     }
-    m_ReadTotal.store(total, std::memory_order_seq_cst);
+    m_ReadTotal.store(total, std::memory_order_release);
+    SleepFences::Get().AfterPublish();
     WakeWriter();
 }
 
@@ -432,6 +489,7 @@ void ThreadedStreamBuffer::WaitForRoom(uint32_t end, uint64_t base)
             // publishes after this sees the counter and signals; one that
             // published before is seen here, and the counter is taken back.
             m_WriterSleeping.fetch_add(1);
+            SleepFences::Get().BeforeSleep();
             if (m_ReadTotal.load() != seenRead && m_WriterSleeping.exchange(0) != 0)
                 m_WriteSemaphore->Signal();
             WakeReader();
@@ -530,6 +588,7 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
             // The mirror of the writer's sleep: announce, look again, and make
             // sure a writer that may be sleeping too gets going.
             m_ReaderSleeping.fetch_add(1);
+            SleepFences::Get().BeforeSleep();
             if (m_WrittenTotal.load() != seenWritten && m_ReaderSleeping.exchange(0) != 0)
                 m_ReadSemaphore->Signal();
             WakeWriter();
