@@ -208,9 +208,14 @@ void BM_DynamicChunk64KiB(benchmark::State& state)
     std::vector<uint8_t> staging(source.size());
     std::vector<uint8_t> ring(source.size());
     const int chunks = 8;
+    uint32_t frame = 0;
     BenchmarkRatio::Run(
         state, chunks,
         [&] {
+            // Each round is a frame: the render thread's buffer takes its
+            // chunks back as a running game's does (without frames the null
+            // device's chunk records would only grow).
+            d.client->NewDynamicVBOFrame(++frame);
             for (int i = 0; i < chunks; ++i)
             {
                 DynamicVBOChunkHandle handle;

@@ -13,9 +13,6 @@
 #include <cstdio>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -49,9 +46,6 @@ uint64_t AlignUp(uint64_t value, uint32_t alignment)
 {
     return (value + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
 }
-
-// Blocks from this size on are copied into the buffer with streaming stores.
-const size_t kStreamingCopySize = 4096;
 
 inline void CpuRelax()
 {
@@ -696,34 +690,9 @@ bool ThreadedStreamBuffer::ReadData(void* data, uint32_t size, uint32_t alignmen
 
 void ThreadedStreamBuffer::CopyIn(void* destination, const void* source, size_t size)
 {
-#if defined(__SSE2__)
-    if (size >= kStreamingCopySize)
-    {
-        char* to = static_cast<char*>(destination);
-        const char* from = static_cast<const char*>(source);
-        // Up to the destination's first 16-byte boundary, then whole 64-byte
-        // blocks around the caches, then the tail.
-        const size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
-        memcpy(to, from, head);
-        size_t done = head;
-        for (; done + 64 <= size; done += 64)
-        {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 32));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 48));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done), a);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 16), b);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 32), c);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 48), d);
-        }
-        memcpy(to + done, from + done, size - done);
-        // Streaming stores are weakly ordered: fence them before the
-        // release store that publishes them.
-        _mm_sfence();
-        return;
-    }
-#endif
+    // A plain copy: the bytes stay in the writer's caches, from where the
+    // reader (close behind on another core) takes them far sooner than from
+    // memory, where streaming stores would send them.
     memcpy(destination, source, size);
 }
 

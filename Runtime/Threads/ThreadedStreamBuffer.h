@@ -148,10 +148,9 @@ public:
     // alignment or a chunk that cannot fit the buffer.
     bool WriteStreamingData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize);
 
-    // Copies size bytes into the buffer at destination for the reader: large
-    // blocks bypass the writer's caches (the reader's thread takes them from
-    // memory rather than from the writer's core), small ones are a memcpy.
-    // Ordered before the next publish. Writer's thread.
+    // Copies size bytes into the buffer at destination for the reader (a
+    // memcpy: the reader takes the bytes from the writer's caches). Ordered
+    // before the next publish. Writer's thread.
     static void CopyIn(void* destination, const void* source, size_t size);
 
     // --- Reader side (one thread) ---
@@ -197,7 +196,7 @@ public:
     uint32_t GetReadOffset() const { return m_Reader.position; }
     // GetWriteDataPointer and ReserveRead at alignment 4, with the common
     // case (an item below the limit) inline at the caller.
-    void* ReserveWrite4(uint32_t size)
+    __attribute__((always_inline)) void* ReserveWrite4(uint32_t size)
     {
         const uint64_t end = uint64_t(m_Writer.position) + size;
         if (end <= m_Writer.limit && (m_Writer.position & 3) == 0)
@@ -208,7 +207,7 @@ public:
         }
         return GetWriteDataPointer(size, 4);
     }
-    const void* ReserveRead4(uint32_t size)
+    __attribute__((always_inline)) const void* ReserveRead4(uint32_t size)
     {
         const uint64_t end = uint64_t(m_Reader.position) + size;
         if (end <= m_Reader.limit && (m_Reader.position & 3) == 0)

@@ -40,6 +40,8 @@ struct CmdReaderResolver
     void (*displayListPatchCounts)(const void* list, uint32_t counts[5]);
 };
 
+// The field calls are forced inline: a payload's Transfer then compiles to
+// plain stores (or loads) of fixed sizes into the stream.
 class CmdWriter
 {
 public:
@@ -67,10 +69,10 @@ public:
     // Makes everything written visible to the reader.
     void Publish() { m_Stream.PublishWrites(); }
 
-    void i32(int32_t& v) { Put(&v, 4); }
-    void u32(uint32_t& v) { Put(&v, 4); }
-    void f32(float& v) { Put(&v, 4); }
-    void bbyte(bool& v)
+    __attribute__((always_inline)) void i32(int32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void u32(uint32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void f32(float& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void bbyte(bool& v)
     {
         uint8_t* slot = Reserve(4);
         if (slot)
@@ -79,35 +81,35 @@ public:
             slot[1] = slot[2] = slot[3] = 0;
         }
     }
-    void bint(bool& v)
+    __attribute__((always_inline)) void bint(bool& v)
     {
         uint32_t word = v ? 1 : 0;
         Put(&word, 4);
     }
     template <class T>
-    void a8(T& v)
+    __attribute__((always_inline)) void a8(T& v)
     {
         static_assert(sizeof(T) == 8, "a8 fields are 8 bytes");
         align8();
         Put(&v, 8);
     }
     template <class T>
-    void p8(T& v)
+    __attribute__((always_inline)) void p8(T& v)
     {
         static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
         Put(&v, 8);
     }
-    void align8()
+    __attribute__((always_inline)) void align8()
     {
         if (m_Ok && (m_Stream.GetWriteOffset() & 7) != 0)
             gap4();
     }
-    void gap4()
+    __attribute__((always_inline)) void gap4()
     {
         uint32_t zero = 0;
         Put(&zero, 4);
     }
-    void raw(void* record, uint32_t size)
+    __attribute__((always_inline)) void raw(void* record, uint32_t size)
     {
         // Records of whole words (every record the protocol has) are plain
         // fields; the rest takes the run's path and its padding.
@@ -118,12 +120,12 @@ public:
     }
 
     // Sizes and counts: plain fields here (the test filler gives them chosen values).
-    void size32(int32_t& v) { i32(v); }
-    void size32(uint32_t& v) { u32(v); }
-    void factor32(int32_t& v) { i32(v); }
-    void a8Size(uint64_t& v) { a8(v); }
-    void p8Size(uint64_t& v) { p8(v); }
-    bool count(int32_t& n, int32_t maximum)
+    __attribute__((always_inline)) void size32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void size32(uint32_t& v) { u32(v); }
+    __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
+    __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    __attribute__((always_inline)) bool count(int32_t& n, int32_t maximum)
     {
         if (n < 0 || n > maximum)
         {
@@ -142,7 +144,9 @@ public:
     void chunked(const void*& data, uint64_t size);
 
 private:
-    uint8_t* Reserve(uint32_t size)
+    // The fields' path, inline at every field so that each copy is a store
+    // of the field's fixed size.
+    __attribute__((always_inline)) uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)
             return nullptr;
@@ -151,7 +155,7 @@ private:
             Fail("a field could not be placed");
         return static_cast<uint8_t*>(slot);
     }
-    void Put(const void* value, uint32_t size)
+    __attribute__((always_inline)) void Put(const void* value, uint32_t size)
     {
         if (uint8_t* slot = Reserve(size))
             std::memcpy(slot, value, size);
@@ -209,40 +213,40 @@ public:
     // Gives the room of everything read back to the writer.
     void ReleaseReads() { Release(); }
 
-    void i32(int32_t& v) { Get(&v, 4); }
-    void u32(uint32_t& v) { Get(&v, 4); }
-    void f32(float& v) { Get(&v, 4); }
-    void bbyte(bool& v)
+    __attribute__((always_inline)) void i32(int32_t& v) { Get(&v, 4); }
+    __attribute__((always_inline)) void u32(uint32_t& v) { Get(&v, 4); }
+    __attribute__((always_inline)) void f32(float& v) { Get(&v, 4); }
+    __attribute__((always_inline)) void bbyte(bool& v)
     {
         const uint8_t* slot = Reserve(4);
         v = slot != nullptr && slot[0] != 0;
     }
-    void bint(bool& v)
+    __attribute__((always_inline)) void bint(bool& v)
     {
         uint32_t word = 0;
         Get(&word, 4);
         v = word != 0;
     }
     template <class T>
-    void a8(T& v)
+    __attribute__((always_inline)) void a8(T& v)
     {
         static_assert(sizeof(T) == 8, "a8 fields are 8 bytes");
         align8();
         Get(&v, 8);
     }
     template <class T>
-    void p8(T& v)
+    __attribute__((always_inline)) void p8(T& v)
     {
         static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
         Get(&v, 8);
     }
-    void align8()
+    __attribute__((always_inline)) void align8()
     {
         if (m_Ok && (m_Stream.GetReadOffset() & 7) != 0)
             gap4();
     }
-    void gap4() { Reserve(4); }
-    void raw(void* record, uint32_t size)
+    __attribute__((always_inline)) void gap4() { Reserve(4); }
+    __attribute__((always_inline)) void raw(void* record, uint32_t size)
     {
         // Whole-word records are fields of the command; like any inline run
         // they first give back what came before (see Inline).
@@ -257,12 +261,12 @@ public:
         }
     }
 
-    void size32(int32_t& v) { i32(v); }
-    void size32(uint32_t& v) { u32(v); }
-    void factor32(int32_t& v) { i32(v); }
-    void a8Size(uint64_t& v) { a8(v); }
-    void p8Size(uint64_t& v) { p8(v); }
-    bool count(int32_t& n, int32_t maximum)
+    __attribute__((always_inline)) void size32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void size32(uint32_t& v) { u32(v); }
+    __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
+    __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    __attribute__((always_inline)) bool count(int32_t& n, int32_t maximum)
     {
         i32(n);
         if (m_Ok && (n < 0 || n > maximum))
@@ -302,7 +306,7 @@ public:
     bool HoldsBulkScratch() const { return m_ScratchBulk; }
 
 private:
-    const uint8_t* Reserve(uint32_t size)
+    __attribute__((always_inline)) const uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)
             return nullptr;
@@ -312,7 +316,7 @@ private:
             Fail("a field lies beyond the data");
         return static_cast<const uint8_t*>(slot);
     }
-    void Get(void* value, uint32_t size)
+    __attribute__((always_inline)) void Get(void* value, uint32_t size)
     {
         if (const uint8_t* slot = Reserve(size))
             std::memcpy(value, slot, size);

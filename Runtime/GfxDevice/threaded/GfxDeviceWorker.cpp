@@ -1077,7 +1077,11 @@ static int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records, i
 }
 static void Handle(GfxDeviceWorker& w, GfxCmdDrawBuffers& p)
 {
-    VertexStreamSource streams[kWorkerMaxStreams];
+    // Only the records in use are filled (copied in whole): most draws have
+    // none, and clearing all of them would cost more than the draw.
+    static_assert(std::is_trivially_copyable_v<VertexStreamSource>, "stream records are copied as bytes");
+    alignas(VertexStreamSource) unsigned char storage[kWorkerMaxStreams * sizeof(VertexStreamSource)];
+    VertexStreamSource* streams = reinterpret_cast<VertexStreamSource*>(storage);
     const int streamCount = WorkerResolveStreams(w, p.streams, p.streamCount, streams);
     w.Real().DrawBuffers(w.RealBuffer(p.indexBuffer), streams, streamCount,
                          static_cast<const DrawBuffersRange*>(p.ranges), p.rangeCount,
