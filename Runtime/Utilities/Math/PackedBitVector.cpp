@@ -65,49 +65,52 @@ inline uint32_t GroupValue(const uint8_t* group)
     return uint32_t(window >> ((K * B) & 7u)) & kMask;
 }
 
-template<uint32_t B, size_t... K>
-inline void ReadGroup(const uint8_t* group, uint32_t* out, std::index_sequence<K...>)
+template<uint32_t B, class T, size_t... K>
+inline void ReadGroup(const uint8_t* group, T* out, std::index_sequence<K...>)
 {
-    ((out[K] = GroupValue<B, uint32_t(K)>(group)), ...);
+    ((out[K] = T(GroupValue<B, uint32_t(K)>(group))), ...);
 }
 
 // groups groups of eight values of B bits from byte `from` on. Every group's
 // last window ends at most 8 + (7 * B) / 8 bytes past its start; the caller
 // keeps that inside the stream.
-template<uint32_t B>
-void ReadGroups(const uint8_t* from, uint64_t groups, uint32_t* out)
+template<uint32_t B, class T>
+void ReadGroups(const uint8_t* from, uint64_t groups, T* out)
 {
     for (uint64_t g = 0; g < groups; ++g)
         ReadGroup<B>(from + g * B, out + g * 8, std::make_index_sequence<8>());
 }
 
-using ReadGroupsFunction = void (*)(const uint8_t*, uint64_t, uint32_t*);
+template<class T>
+using ReadGroupsFunction = void (*)(const uint8_t*, uint64_t, T*);
 
-template<size_t... B>
-constexpr std::array<ReadGroupsFunction, sizeof...(B)> MakeGroupReaders(std::index_sequence<B...>)
+template<class T, size_t... B>
+constexpr std::array<ReadGroupsFunction<T>, sizeof...(B)> MakeGroupReaders(std::index_sequence<B...>)
 {
-    return {{&ReadGroups<uint32_t(B + 1)>...}};
+    return {{&ReadGroups<uint32_t(B + 1), T>...}};
 }
 
-// The group readers of 1 to 32 bits.
-constexpr std::array<ReadGroupsFunction, 32> kGroupReaders = MakeGroupReaders(std::make_index_sequence<32>());
+// The group readers of 1 to 32 bits (values kept whole, or cut to 16 bits).
+template<class T>
+constexpr std::array<ReadGroupsFunction<T>, 32> kGroupReaders =
+    MakeGroupReaders<T>(std::make_index_sequence<32>());
 
 // Reads count values of bits bits each, from item firstItem on, into out:
 // in groups of eight while their windows are inside the stream, byte by byte
 // elsewhere.
-void ReadPackedBlock(const uint8_t* data, uint64_t size, uint32_t bits, uint64_t firstItem, uint32_t count,
-                     uint32_t* out)
+template<class T>
+void ReadPackedBlock(const uint8_t* data, uint64_t size, uint32_t bits, uint64_t firstItem, uint32_t count, T* out)
 {
     if (bits == 0)
     {
-        std::memset(out, 0, size_t(count) * sizeof(uint32_t));
+        std::memset(out, 0, size_t(count) * sizeof(T));
         return;
     }
     uint32_t i = 0;
     // Up to a multiple of eight items, where groups start on a byte.
     const uint32_t lead = uint32_t((8 - (firstItem & 7u)) & 7u);
     for (; i < lead && i < count; ++i)
-        out[i] = ReadPackedBits(data, (firstItem + i) * bits, bits);
+        out[i] = T(ReadPackedBits(data, (firstItem + i) * bits, bits));
     if (i < count)
     {
         // Group g from here starts at byte start + g * bits and reads up to
@@ -121,12 +124,12 @@ void ReadPackedBlock(const uint8_t* data, uint64_t size, uint32_t bits, uint64_t
             groups = std::min<uint64_t>(groups, (size - start - reach) / bits + 1);
         if (groups != 0)
         {
-            kGroupReaders[bits - 1](data + start, groups, out + i);
+            kGroupReaders<T>[bits - 1](data + start, groups, out + i);
             i += uint32_t(groups * 8);
         }
     }
     for (; i < count; ++i)
-        out[i] = ReadPackedBits(data, (firstItem + i) * bits, bits);
+        out[i] = T(ReadPackedBits(data, (firstItem + i) * bits, bits));
 }
 
 // start + value * scale in double precision, rounded to float. Values below
@@ -199,21 +202,7 @@ bool UnpackIntValues(const PackedIntVector& vector, T* data, uint32_t count)
 {
     if (!vector.IsValid() || count > vector.m_NumItems)
         return false;
-    const uint8_t* bytes = vector.m_Data.data();
-    const uint64_t size = vector.m_Data.size();
-    if constexpr (sizeof(T) == sizeof(uint32_t))
-        ReadPackedBlock(bytes, size, vector.m_BitSize, 0, count, reinterpret_cast<uint32_t*>(data));
-    else
-    {
-        uint32_t values[kUnpackBlock];
-        for (uint32_t first = 0; first < count; first += kUnpackBlock)
-        {
-            const uint32_t n = count - first < kUnpackBlock ? count - first : kUnpackBlock;
-            ReadPackedBlock(bytes, size, vector.m_BitSize, first, n, values);
-            for (uint32_t i = 0; i < n; ++i)
-                data[first + i] = T(values[i]);
-        }
-    }
+    ReadPackedBlock(vector.m_Data.data(), vector.m_Data.size(), vector.m_BitSize, 0, count, data);
     return true;
 }
 } // namespace
