@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Indices a stored compressed mesh may unpack: sixteen full index buffers of
@@ -41,8 +45,32 @@ void RebuildUnitZ(float& x, float& y, float& z, bool positive)
         y /= length;
         z = 0.0f;
     }
-    if (!positive)
-        z = -z;
+    // The sign flipped without a branch: the signs follow no pattern.
+    uint32_t bits;
+    std::memcpy(&bits, &z, sizeof bits);
+    bits ^= positive ? 0u : 0x80000000u;
+    std::memcpy(&z, &bits, sizeof bits);
+}
+// Four colour components in 0..1 as bytes, rounded; a stored NaN start or
+// range becomes 0.
+inline void StoreColor32(const float* components, uint8_t* out)
+{
+#if defined(__SSE2__)
+    // max(v, 0) answers 0 for NaN, as the comparisons below do.
+    __m128 v = _mm_max_ps(_mm_loadu_ps(components), _mm_setzero_ps());
+    v = _mm_min_ps(v, _mm_set1_ps(1.0f));
+    v = _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
+    const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    std::memcpy(out, &bytes, sizeof bytes);
+#else
+    for (int c = 0; c < 4; ++c)
+    {
+        float v = components[c];
+        v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        out[c] = uint8_t(v * 255.0f + 0.5f);
+    }
+#endif
 }
 } // namespace
 
@@ -296,13 +324,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 const uint64_t count = std::min<uint64_t>(kDecompressBlock, n - first);
                 m_FloatColors.UnpackFloats(colours, 4, 4 * sizeof(float), uint32_t(first * 4), int64_t(count));
                 for (uint64_t b = 0; b < count; ++b)
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        float v = colours[b * 4 + c];
-                        // A stored NaN start or range becomes 0.
-                        v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-                        out[(first + b) * stride + c] = uint8_t(v * 255.0f + 0.5f);
-                    }
+                    StoreColor32(colours + b * 4, out + (first + b) * stride);
             }
             mesh.UpdateColorOrderFlag();
         }

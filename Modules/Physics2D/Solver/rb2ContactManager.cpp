@@ -21,7 +21,7 @@ void Rb2ManagerWake(rb2Body* body)
 }
 
 rb2ContactManager::rb2ContactManager()
-    : m_contactList(nullptr), m_contactCount(0), m_sensorContactCount(0), m_contactFilter(&rb2_defaultFilter), m_contactListener(&rb2_defaultListener),
+    : m_contactList(nullptr), m_contactCount(0), m_sensorContactCount(0), m_filterPending(false), m_contactFilter(&rb2_defaultFilter), m_contactListener(&rb2_defaultListener),
       m_allocator(nullptr), m_pairSearch(nullptr)
 {
 }
@@ -70,8 +70,17 @@ void rb2ContactManager::DestroyAllContacts()
         Destroy(m_contactList);
 }
 
+void rb2ContactManager::FlagForFiltering(rb2Contact* contact)
+{
+    contact->FlagForFiltering();
+    m_filterPending = true;
+}
+
 void rb2ContactManager::Collide()
 {
+    // Marks set from here on (by the listener) keep the flag for the next
+    // pass.
+    m_filterPending = false;
     rb2Contact* c = m_contactList;
     while (c != nullptr)
     {

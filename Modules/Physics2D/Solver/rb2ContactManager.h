@@ -29,6 +29,8 @@ public:
     void AddPair(void* proxyUserDataA, void* proxyUserDataB);
     void FindNewContacts();
     void Collide();
+    // Marks contact for the filter test of the next collide pass.
+    void FlagForFiltering(rb2Contact* contact);
     // EndContact first when the contact is touching.
     void Destroy(rb2Contact* contact);
     // Forgets the pending moves and destroys every contact.
@@ -40,6 +42,9 @@ public:
     // Contacts with a sensor fixture: the step's sensor refresh is skipped
     // without any.
     int32_t m_sensorContactCount;
+    // A contact may carry the filter mark: set by FlagForFiltering, cleared
+    // when a collide pass starts (it visits every contact).
+    bool m_filterPending;
     rb2ContactFilter* m_contactFilter;
     rb2ContactListener* m_contactListener;
     rb2BlockAllocator* m_allocator;

@@ -185,3 +185,39 @@ TEST(Rb2ContactManagerTest, DestroyAllContactsEndsTheTouchingOnesAndForgetsPendi
     EXPECT_EQ(listener.Count('E'), touching);
     EXPECT_EQ(world->GetContactManager().m_broadPhase.GetMoveCount(), 0);
 }
+
+TEST(Rb2ContactManagerTest, FilterMarksAreHonouredWhileEveryBodySleeps)
+{
+    // The step skips the collide pass while nothing moves; a contact marked
+    // for filtering between sleeping bodies must still be refiltered.
+    for (const bool byJoint : {false, true})
+    {
+        SCOPED_TRACE(byJoint ? "a joint between the bodies" : "a refiltered fixture");
+        auto world = MakeWorld();
+        RecordingListener listener;
+        world->SetContactListener(&listener);
+        AddGround(world.get());
+        rb2Body* lower = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.49f), Box(0.5f, 0.5f));
+        rb2Body* upper = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 1.47f), Box(0.5f, 0.5f));
+        world->Step(kRb2ManagerTestDt, 8, 3);
+        ASSERT_EQ(ContactCountBetween(lower, upper), 1);
+        lower->SetAwake(false);
+        upper->SetAwake(false);
+        world->Step(kRb2ManagerTestDt, 8, 3);
+
+        if (byJoint)
+            ASSERT_NE(Join(world.get(), lower, upper, false), nullptr);
+        else
+        {
+            rb2Filter filter;
+            filter.groupIndex = -1;
+            lower->GetFixtureList()->SetFilterData(filter);
+            upper->GetFixtureList()->SetFilterData(filter);
+        }
+        ASSERT_FALSE(lower->IsAwake());
+        ASSERT_FALSE(upper->IsAwake());
+        world->Step(kRb2ManagerTestDt, 8, 3);
+        EXPECT_EQ(ContactCountBetween(lower, upper), 0);
+        EXPECT_EQ(listener.Count('E'), 1);
+    }
+}

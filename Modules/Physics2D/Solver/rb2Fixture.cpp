@@ -142,13 +142,17 @@ void rb2Fixture::Refilter()
 {
     if (m_body == nullptr)
         return;
+    rb2World* world = m_body->GetWorld();
     for (rb2ContactEdge* edge = m_body->GetContactList(); edge != nullptr; edge = edge->next)
     {
         rb2Contact* contact = edge->contact;
-        if (contact->GetFixtureA() == this || contact->GetFixtureB() == this)
+        if (contact->GetFixtureA() != this && contact->GetFixtureB() != this)
+            continue;
+        if (world != nullptr)
+            world->m_contactManager.FlagForFiltering(contact);
+        else
             contact->FlagForFiltering();
     }
-    rb2World* world = m_body->GetWorld();
     if (world == nullptr)
         return;
     rb2BroadPhase* broadPhase = &world->m_contactManager.m_broadPhase;

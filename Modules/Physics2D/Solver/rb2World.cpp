@@ -142,7 +142,7 @@ void rb2World::FlagContactsBetween(rb2Body* bodyA, rb2Body* bodyB)
     for (rb2ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
     {
         if (edge->other == bodyA)
-            edge->contact->FlagForFiltering();
+            m_contactManager.FlagForFiltering(edge->contact);
     }
 }
 
@@ -625,7 +625,17 @@ void rb2World::Step(float dt, int32_t velocityIterations, int32_t positionIterat
 
     {
         rb2Timer timer;
-        m_contactManager.Collide();
+        // The collide pass updates only contacts with an awake dynamic or
+        // kinematic body. Without such a body, and with no contact marked
+        // for filtering, it would change nothing but clear the contacts'
+        // island marks, which are read only by the island search of a solve
+        // that has an awake body to start from, and so after a pass that
+        // clears them.
+        bool anyMoving = m_contactManager.m_filterPending;
+        for (rb2Body* b = anyMoving ? nullptr : m_bodyList; b != nullptr && !anyMoving; b = b->m_next)
+            anyMoving = b->IsAwake() && b->GetType() != rb2_staticBody;
+        if (anyMoving)
+            m_contactManager.Collide();
         m_profile.collide = timer.GetMilliseconds();
     }
 

@@ -127,6 +127,7 @@ bool GfxDeviceMetal::PrepareDraw(const VertexChannelsLayout* layout, const uint3
     key.blendState = m_BlendState;
     key.remap = uint64_t(m_OutputRemap) << 32 | m_InputRemap;
     MetalDrawSetup values;
+    uint64_t strideWord = 0;
     for (int i = 0; i < std::min(streamCount, 4); ++i)
     {
         if (strides == nullptr)
@@ -137,8 +138,15 @@ bool GfxDeviceMetal::PrepareDraw(const VertexChannelsLayout* layout, const uint3
                                strides[i]);
             return false;
         }
-        key.strides[i] = values.strides[i] = uint16_t(strides[i]);
+        values.strides[i] = uint16_t(strides[i]);
+        strideWord |= uint64_t(strides[i]) << (16 * i);
     }
+    // One store of the four strides in memory order, so the cache's
+    // comparison reads them back as one word.
+    uint16_t strideValues[4];
+    for (int i = 0; i < 4; ++i)
+        strideValues[i] = uint16_t(strideWord >> (16 * i));
+    std::memcpy(key.strides, strideValues, sizeof key.strides);
     const int32_t formatSet = GetActiveFormatSetIndex();
     if (formatSet < 0)
         return false;

@@ -125,14 +125,27 @@ mtl::Ref<mtl::VertexDescriptor> BuildMetalVertexDescriptor(const MetalPipelineKe
 
 MetalPipelineCache::MetalPipelineCache() : m_Map(MetalPipelineMarkerKey(0), MetalPipelineMarkerKey(0xFF)) {}
 
+mtl::Ref<mtl::RenderPipelineState>* MetalPipelineCache::FindInMap(const MetalPipelineKey& key)
+{
+    mtl::Ref<mtl::RenderPipelineState>* found = m_Map.Find(key);
+    if (found != nullptr)
+    {
+        m_LastKey = key;
+        m_LastEntry = found;
+    }
+    return found;
+}
+
 void MetalPipelineCache::Store(const MetalPipelineKey& key, mtl::RenderPipelineState* state)
 {
+    m_LastEntry = nullptr;
     if (mtl::Ref<mtl::RenderPipelineState>* slot = m_Map.FindOrInsert(key))
         *slot = state;
 }
 
 void MetalPipelineCache::EraseProgram(const void* program)
 {
+    m_LastEntry = nullptr;
     m_Map.EraseIf([program](const MetalPipelineKey& key, mtl::Ref<mtl::RenderPipelineState>& state) {
         if (key.vertexProgram != program && key.fragmentProgram != program)
             return false;
@@ -143,6 +156,7 @@ void MetalPipelineCache::EraseProgram(const void* program)
 
 void MetalPipelineCache::Clear()
 {
+    m_LastEntry = nullptr;
     m_Map.EraseIf([](const MetalPipelineKey&, mtl::Ref<mtl::RenderPipelineState>& state) {
         state = nullptr;
         return true;

@@ -69,9 +69,21 @@ struct MetalPipelineKeyHash
 };
 struct MetalPipelineKeyEqual
 {
+    // Field by field without a branch per field; the strides as one word
+    // (PrepareDraw stores them as one, so the load is forwarded).
     bool operator()(const MetalPipelineKey& a, const MetalPipelineKey& b) const
     {
-        return std::memcmp(&a, &b, sizeof a) == 0;
+        return ((Address(a.vertexProgram) ^ Address(b.vertexProgram)) |
+                (Address(a.fragmentProgram) ^ Address(b.fragmentProgram)) | (Address(a.layout) ^ Address(b.layout)) |
+                (Address(a.blendState) ^ Address(b.blendState)) | (a.remap ^ b.remap) |
+                (StrideWord(a) ^ StrideWord(b)) | uint64_t(a.packed ^ b.packed) | uint64_t(a.spare ^ b.spare)) == 0;
+    }
+    static uint64_t Address(const void* pointer) { return uint64_t(reinterpret_cast<uintptr_t>(pointer)); }
+    static uint64_t StrideWord(const MetalPipelineKey& key)
+    {
+        uint64_t word;
+        std::memcpy(&word, key.strides, sizeof word);
+        return word;
     }
 };
 
@@ -117,8 +129,16 @@ class MetalPipelineCache
 {
 public:
     MetalPipelineCache();
-    // The entry of key, or null when there is none.
-    mtl::Ref<mtl::RenderPipelineState>* Find(const MetalPipelineKey& key) { return m_Map.Find(key); }
+    MetalPipelineCache(const MetalPipelineCache&) = delete;
+    MetalPipelineCache& operator=(const MetalPipelineCache&) = delete;
+    // The entry of key, or null when there is none. Draws in a row mostly
+    // repeat the key, so the last entry found is answered without hashing.
+    mtl::Ref<mtl::RenderPipelineState>* Find(const MetalPipelineKey& key)
+    {
+        if (m_LastEntry != nullptr && MetalPipelineKeyEqual()(key, m_LastKey))
+            return m_LastEntry;
+        return FindInMap(key);
+    }
     void Store(const MetalPipelineKey& key, mtl::RenderPipelineState* state);
     // Removes every pipeline made with program as vertex or fragment program.
     void EraseProgram(const void* program);
@@ -126,6 +146,12 @@ public:
     void Clear();
 
 private:
+    mtl::Ref<mtl::RenderPipelineState>* FindInMap(const MetalPipelineKey& key);
+
     DenseHashMap<MetalPipelineKey, mtl::Ref<mtl::RenderPipelineState>, MetalPipelineKeyHash, MetalPipelineKeyEqual>
         m_Map;
+    // The last entry found and its key; dropped whenever the map changes,
+    // since an insertion may move the entries and an erasure frees them.
+    MetalPipelineKey m_LastKey{};
+    mtl::Ref<mtl::RenderPipelineState>* m_LastEntry = nullptr;
 };

@@ -307,4 +307,36 @@ TEST_F(MetalPipelineTest, FormatSetsAreSharedAndRecomputedOnTargetChange)
     Open(true);
     EXPECT_EQ(m_Device->GetActiveFormatSetIndex(), withDepth);
 }
+// The cache answers a repeated key from its last entry found; that entry must
+// follow the map when insertions move it and vanish when it is erased. Nil
+// entries (refused pipelines) are entries like any other.
+TEST(MetalPipelineCacheTest, TheLastEntryFoundFollowsInsertionsAndErasures)
+{
+    MetalPipelineCache cache;
+    const auto keyOf = [](uintptr_t program, uint16_t stride) {
+        MetalPipelineKey key;
+        std::memset(&key, 0, sizeof key);
+        key.vertexProgram = reinterpret_cast<const void*>(program);
+        key.fragmentProgram = reinterpret_cast<const void*>(uintptr_t(0x20));
+        key.remap = kMetalPipelineNoRemap;
+        key.strides[0] = stride;
+        return key;
+    };
+    const MetalPipelineKey a = keyOf(0x10, 12);
+    cache.Store(a, nullptr);
+    ASSERT_NE(cache.Find(a), nullptr);
+    EXPECT_EQ(cache.Find(keyOf(0x10, 13)), nullptr);
+    for (uint16_t stride = 13; stride < 400; ++stride)
+        cache.Store(keyOf(0x30, stride), nullptr);
+    mtl::Ref<mtl::RenderPipelineState>* const repeated = cache.Find(a);
+    ASSERT_NE(cache.Find(keyOf(0x30, 100)), nullptr);
+    EXPECT_EQ(cache.Find(a), repeated);
+    cache.EraseProgram(reinterpret_cast<const void*>(uintptr_t(0x10)));
+    EXPECT_EQ(cache.Find(a), nullptr);
+    EXPECT_EQ(cache.Size(), 387u);
+    ASSERT_NE(cache.Find(keyOf(0x30, 13)), nullptr);
+    cache.Clear();
+    EXPECT_EQ(cache.Find(keyOf(0x30, 13)), nullptr);
+    EXPECT_EQ(cache.Size(), 0u);
+}
 } // namespace

@@ -1,8 +1,15 @@
 #include "Runtime/Utilities/Math/PackedBitVector.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -44,39 +51,123 @@ inline uint32_t ReadPackedBits(const uint8_t* data, uint64_t position, uint32_t 
     return bits == 32 ? uint32_t(window) : uint32_t(window & ((uint64_t(1) << bits) - 1));
 }
 
-// Reads one stream's values of a fixed bit count in order: eight bytes at a
-// time while they are inside the stream, byte by byte at its end.
-class PackedBitReader
-{
-public:
-    PackedBitReader(const dynamic_array<uint8_t>& data, uint32_t bits, uint64_t firstItem)
-        : m_Data(data.data()), m_Size(data.size()), m_Bits(bits), m_Position(firstItem * bits),
-          m_Mask(bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u)
-    {
-    }
-    uint32_t Next()
-    {
-        const uint64_t at = m_Position >> 3;
-        uint32_t value;
-        if (at + 8 <= m_Size)
-        {
-            uint64_t window;
-            std::memcpy(&window, m_Data + at, sizeof(window));
-            value = uint32_t(window >> (m_Position & 7u)) & m_Mask;
-        }
-        else
-            value = ReadPackedBits(m_Data, m_Position, m_Bits);
-        m_Position += m_Bits;
-        return value;
-    }
+// Values decoded at a time into a buffer on the stack.
+const uint32_t kUnpackBlock = 256;
 
-private:
-    const uint8_t* m_Data;
-    uint64_t m_Size;
-    uint32_t m_Bits;
-    uint64_t m_Position;
-    uint32_t m_Mask;
-};
+// Eight values of B bits start on a byte boundary and take B bytes, so
+// inside a group of eight every value's byte and shift are constants.
+template<uint32_t B, uint32_t K>
+inline uint32_t GroupValue(const uint8_t* group)
+{
+    constexpr uint32_t kMask = B >= 32 ? 0xFFFFFFFFu : (1u << B) - 1u;
+    uint64_t window;
+    std::memcpy(&window, group + (K * B) / 8, sizeof(window));
+    return uint32_t(window >> ((K * B) & 7u)) & kMask;
+}
+
+template<uint32_t B, class T, size_t... K>
+inline void ReadGroup(const uint8_t* group, T* out, std::index_sequence<K...>)
+{
+    ((out[K] = T(GroupValue<B, uint32_t(K)>(group))), ...);
+}
+
+// groups groups of eight values of B bits from byte `from` on. Every group's
+// last window ends at most 8 + (7 * B) / 8 bytes past its start; the caller
+// keeps that inside the stream.
+template<uint32_t B, class T>
+void ReadGroups(const uint8_t* from, uint64_t groups, T* out)
+{
+    for (uint64_t g = 0; g < groups; ++g)
+        ReadGroup<B>(from + g * B, out + g * 8, std::make_index_sequence<8>());
+}
+
+template<class T>
+using ReadGroupsFunction = void (*)(const uint8_t*, uint64_t, T*);
+
+template<class T, size_t... B>
+constexpr std::array<ReadGroupsFunction<T>, sizeof...(B)> MakeGroupReaders(std::index_sequence<B...>)
+{
+    return {{&ReadGroups<uint32_t(B + 1), T>...}};
+}
+
+// The group readers of 1 to 32 bits (values kept whole, or cut to 16 bits).
+template<class T>
+constexpr std::array<ReadGroupsFunction<T>, 32> kGroupReaders =
+    MakeGroupReaders<T>(std::make_index_sequence<32>());
+
+// Reads count values of bits bits each, from item firstItem on, into out:
+// in groups of eight while their windows are inside the stream, byte by byte
+// elsewhere.
+template<class T>
+void ReadPackedBlock(const uint8_t* data, uint64_t size, uint32_t bits, uint64_t firstItem, uint32_t count, T* out)
+{
+    if (bits == 0)
+    {
+        std::memset(out, 0, size_t(count) * sizeof(T));
+        return;
+    }
+    uint32_t i = 0;
+    // Up to a multiple of eight items, where groups start on a byte.
+    const uint32_t lead = uint32_t((8 - (firstItem & 7u)) & 7u);
+    for (; i < lead && i < count; ++i)
+        out[i] = T(ReadPackedBits(data, (firstItem + i) * bits, bits));
+    if (i < count)
+    {
+        // Group g from here starts at byte start + g * bits and reads up to
+        // byte start + g * bits + reach.
+        const uint64_t start = (firstItem + i) * bits / 8;
+        const uint64_t reach = 8 + (7 * bits) / 8;
+        uint64_t groups = (count - i) / 8;
+        if (start + reach > size)
+            groups = 0;
+        else
+            groups = std::min<uint64_t>(groups, (size - start - reach) / bits + 1);
+        if (groups != 0)
+        {
+            kGroupReaders<T>[bits - 1](data + start, groups, out + i);
+            i += uint32_t(groups * 8);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = T(ReadPackedBits(data, (firstItem + i) * bits, bits));
+}
+
+// start + value * scale in double precision, rounded to float. Values below
+// 2^31 convert as signed integers, two at a time where the vector unit can.
+void DequantiseBlock(const uint32_t* values, uint32_t count, uint32_t bits, double start, double scale, float* out)
+{
+    uint32_t i = 0;
+    if (bits <= 31)
+    {
+#if defined(__SSE2__)
+        const __m128d starts = _mm_set1_pd(start);
+        const __m128d scales = _mm_set1_pd(scale);
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+            const __m128d low = _mm_add_pd(starts, _mm_mul_pd(_mm_cvtepi32_pd(v), scales));
+            const __m128d high =
+                _mm_add_pd(starts, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(v, v)), scales));
+            _mm_storeu_ps(out + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+        }
+#endif
+        for (; i < count; ++i)
+            out[i] = float(start + double(int32_t(values[i])) * scale);
+    }
+    else
+    {
+        for (; i < count; ++i)
+            out[i] = float(start + double(values[i]) * scale);
+    }
+}
+
+// Chunks of N floats from a packed block to their places chunkStride apart.
+template<uint32_t N>
+void StoreChunks(const float* floats, uint32_t chunks, uint8_t* out, uint32_t chunkStride)
+{
+    for (uint32_t b = 0; b < chunks; ++b)
+        std::memcpy(out + size_t(b) * chunkStride, floats + size_t(b) * N, N * sizeof(float));
+}
 
 uint32_t BitLength(uint32_t value)
 {
@@ -111,9 +202,7 @@ bool UnpackIntValues(const PackedIntVector& vector, T* data, uint32_t count)
 {
     if (!vector.IsValid() || count > vector.m_NumItems)
         return false;
-    PackedBitReader reader(vector.m_Data, vector.m_BitSize, 0);
-    for (uint32_t i = 0; i < count; ++i)
-        data[i] = T(reader.Next());
+    ReadPackedBlock(vector.m_Data.data(), vector.m_Data.size(), vector.m_BitSize, 0, count, data);
     return true;
 }
 } // namespace
@@ -190,13 +279,50 @@ bool PackedBitVector::UnpackFloats(float* data, uint32_t itemsPerChunk, uint32_t
     const double levels = m_BitSize == 0 ? 1.0 : double((uint64_t(1) << m_BitSize) - 1);
     const double scale = double(m_Range) / levels;
     const double start = double(m_Start);
-    PackedBitReader reader(m_Data, m_BitSize, firstItem);
+    // Whole chunks a block: the values are read, then dequantised together,
+    // then stored chunk by chunk.
+    const uint32_t chunksPerBlock = itemsPerChunk <= kUnpackBlock ? kUnpackBlock / itemsPerChunk : 0;
     uint8_t* base = reinterpret_cast<uint8_t*>(data);
-    for (uint64_t c = 0; c < chunks; ++c)
+    uint32_t values[kUnpackBlock];
+    float floats[kUnpackBlock];
+    if (chunksPerBlock == 0)
     {
-        float* chunk = reinterpret_cast<float*>(base + size_t(c) * chunkStride);
-        for (uint32_t k = 0; k < itemsPerChunk; ++k)
-            chunk[k] = float(start + double(reader.Next()) * scale);
+        // Chunks wider than a block: item by item.
+        uint64_t item = firstItem;
+        for (uint64_t c = 0; c < chunks; ++c)
+        {
+            float* chunk = reinterpret_cast<float*>(base + size_t(c) * chunkStride);
+            for (uint32_t k = 0; k < itemsPerChunk; ++k, ++item)
+            {
+                ReadPackedBlock(m_Data.data(), m_Data.size(), m_BitSize, item, 1, values);
+                DequantiseBlock(values, 1, m_BitSize, start, scale, &chunk[k]);
+            }
+        }
+        return true;
+    }
+    uint64_t item = firstItem;
+    for (uint64_t c = 0; c < chunks; c += chunksPerBlock)
+    {
+        const uint32_t blockChunks = uint32_t(chunks - c < chunksPerBlock ? chunks - c : chunksPerBlock);
+        const uint32_t count = blockChunks * itemsPerChunk;
+        ReadPackedBlock(m_Data.data(), m_Data.size(), m_BitSize, item, count, values);
+        DequantiseBlock(values, count, m_BitSize, start, scale, floats);
+        item += count;
+        uint8_t* out = base + size_t(c) * chunkStride;
+        if (chunkStride == itemsPerChunk * sizeof(float))
+            std::memcpy(out, floats, size_t(count) * sizeof(float));
+        else
+            switch (itemsPerChunk)
+            {
+                case 1: StoreChunks<1>(floats, blockChunks, out, chunkStride); break;
+                case 2: StoreChunks<2>(floats, blockChunks, out, chunkStride); break;
+                case 3: StoreChunks<3>(floats, blockChunks, out, chunkStride); break;
+                case 4: StoreChunks<4>(floats, blockChunks, out, chunkStride); break;
+                default:
+                    for (uint32_t b = 0; b < blockChunks; ++b)
+                        std::memcpy(out + size_t(b) * chunkStride, floats + size_t(b) * itemsPerChunk,
+                                    itemsPerChunk * sizeof(float));
+            }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -11,6 +12,25 @@ namespace
 std::vector<uint8_t> BytesOf(const dynamic_array<uint8_t>& data)
 {
     return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// Value i of a stream, read one bit at a time from the format's definition.
+uint32_t BitByBit(const dynamic_array<uint8_t>& data, uint64_t i, uint32_t bits)
+{
+    uint32_t value = 0;
+    for (uint32_t b = 0; b < bits; ++b)
+    {
+        const uint64_t at = i * bits + b;
+        value |= uint32_t((data[size_t(at / 8)] >> (at % 8)) & 1u) << b;
+    }
+    return value;
+}
+
+void FillRandomStream(dynamic_array<uint8_t>& data, uint64_t count, uint32_t bits, std::mt19937& random)
+{
+    data.resize_initialized(size_t(PackedBitBytes(count, bits)), 0);
+    for (uint8_t& byte : data)
+        byte = uint8_t(random());
 }
 
 TEST(PackedBitVector, FloatsQuantiseAndDecodeByHand)
@@ -142,5 +162,60 @@ TEST(PackedBitVector, QuaternionsPackTheLargestComponentImplicitly)
     Quaternionf two[2];
     ASSERT_TRUE(v.UnpackQuats(two));
     EXPECT_NEAR(two[1].y, -std::sqrt(1.0f - 0.01f - 0.09f - 0.04f), 4e-3);
+}
+// Streams of every width, read whole and from every offset modulo eight,
+// up to their last byte (no padding after it): the unpacked values equal a
+// bit-by-bit read and the floats start + value * range / (2^bits - 1) in
+// double precision.
+TEST(PackedBitVector, EveryWidthAndOffsetUnpacksAsReadBitByBit)
+{
+    std::mt19937 random(11);
+    for (uint32_t bits = 1; bits <= 32; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        const uint32_t count = 600 + bits;
+        PackedIntVector ints;
+        ints.m_NumItems = count;
+        ints.m_BitSize = uint8_t(bits);
+        FillRandomStream(ints.m_Data, count, bits, random);
+        std::vector<uint32_t> wide(count);
+        std::vector<uint16_t> narrow(count);
+        ASSERT_TRUE(ints.UnpackInts(wide.data()));
+        ASSERT_TRUE(ints.UnpackInts(narrow.data()));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(wide[i], BitByBit(ints.m_Data, i, bits)) << i;
+            ASSERT_EQ(narrow[i], uint16_t(wide[i])) << i;
+        }
+
+        PackedBitVector floats;
+        floats.m_NumItems = count;
+        floats.m_BitSize = uint8_t(bits);
+        floats.m_Start = -3.25f;
+        floats.m_Range = 7.5f;
+        FillRandomStream(floats.m_Data, count, bits, random);
+        const double step = 7.5 / double((uint64_t(1) << bits) - 1);
+        for (uint32_t items = 1; items <= 4; ++items)
+            for (uint32_t first = 0; first < 8; ++first)
+            {
+                // Chunks one float wider than their items, the last chunk
+                // ending at the stream's last item.
+                const uint32_t chunks = (count - first) / items;
+                const uint32_t skip = (count - first) % items;
+                std::vector<float> out(size_t(chunks) * (items + 1), 99.0f);
+                ASSERT_TRUE(floats.UnpackFloats(out.data(), items, (items + 1) * sizeof(float), first + skip,
+                                                int64_t(chunks)));
+                for (uint32_t c = 0; c < chunks; ++c)
+                {
+                    for (uint32_t k = 0; k < items; ++k)
+                    {
+                        const uint64_t i = first + skip + uint64_t(c) * items + k;
+                        const float expected = float(-3.25 + double(BitByBit(floats.m_Data, i, bits)) * step);
+                        ASSERT_EQ(out[size_t(c) * (items + 1) + k], expected) << items << " " << first << " " << i;
+                    }
+                    ASSERT_EQ(out[size_t(c) * (items + 1) + items], 99.0f);
+                }
+            }
+    }
 }
 } // namespace
