@@ -193,6 +193,7 @@ TEST(Rb2ContactManagerTest, FilterMarksAreHonouredWhileEveryBodySleeps)
     for (const bool byJoint : {false, true})
     {
         SCOPED_TRACE(byJoint ? "a joint between the bodies" : "a refiltered fixture");
+        NullJointScope joints;
         auto world = MakeWorld();
         RecordingListener listener;
         world->SetContactListener(&listener);

@@ -101,6 +101,8 @@ constexpr std::array<ReadGroupsFunction<T>, 32> kGroupReaders =
 template<class T>
 void ReadPackedBlock(const uint8_t* data, uint64_t size, uint32_t bits, uint64_t firstItem, uint32_t count, T* out)
 {
+    if (count == 0)
+        return;
     if (bits == 0)
     {
         std::memset(out, 0, size_t(count) * sizeof(T));
