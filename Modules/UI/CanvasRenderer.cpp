@@ -566,6 +566,23 @@ void CanvasRenderer::SyncDirtyElement()
     if (!m_Registered && (m_ChangeMask & kRendererSyncWhileInactive) == 0)
         return;
     const uint16_t mask = m_ChangeMask;
+    if (mask == kRendererMaskColour)
+    {
+        // The most frequent change (fades, tints) touches only the colour:
+        // what SyncRecord does for this mask, without its other steps' tests.
+        const ColorRGBAf colour = m_Colour;
+        for (const CanvasRenderDataLink* link : {&m_MainLink, &m_PopLink})
+        {
+            CanvasRecordSet* set = link->owner;
+            CanvasRenderData* record = set != nullptr ? set->GetRecord(*link) : nullptr;
+            if (record == nullptr)
+                continue;
+            set->flags |= kCanvasRebuildBatches;
+            record->colour = colour;
+        }
+        m_ChangeMask = 0;
+        return;
+    }
     if (CanvasRenderData* record = m_MainLink.owner->GetRecord(m_MainLink))
         SyncRecord(*record, false, mask);
     if (m_PopLink.owner != nullptr)

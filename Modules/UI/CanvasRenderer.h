@@ -136,14 +136,14 @@ private:
     void ReleaseRecords();
     void SetMaterialAt(std::vector<InstanceID>& materials, Object* material, int index);
 
-    // What every sync reads first sits together: the mask, the activity,
-    // the links and the colour.
+    // What every sync reads first sits together, in 56 bytes: the mask, the
+    // activity, the main link, the colour and the pop link's owner.
     uint16_t m_ChangeMask;
     bool m_Registered;
     uint8_t m_HasPopInstruction;
     CanvasRenderDataLink m_MainLink;
-    CanvasRenderDataLink m_PopLink;
     ColorRGBAf m_Colour;
+    CanvasRenderDataLink m_PopLink;
     MeshSharedData* m_MeshData;
     Vector3f m_LocalMin;
     Vector3f m_LocalMax;
