@@ -123,10 +123,39 @@ void RendererUpdateManager::UpdateAll(RendererScene& scene)
     dynamic_array<uint64_t> masks(kMemTempAlloc);
     const uint32_t total = systems != 0 ? dispatch.GetChangedTransformsAndMasks(systems, changed, masks) : 0;
     constexpr uint32_t kSliceSize = 128;
+    const TypeRecord* rendererType = TypeOf<Renderer>();
     TransformNodeRef selected[kSliceSize];
     for (uint32_t start = 0; start < total; start += kSliceSize)
     {
         const uint32_t end = std::min(total, start + kSliceSize);
+        // Every type's update goes from the node to its transform, the game
+        // object, its components and the renderer's cached transform data,
+        // each load depending on the one before. Following the slice's chains
+        // here first, in a loop that does nothing else, lets the processor
+        // run many nodes' chains at once instead of one per update step; the
+        // updates then find them in the cache. (Written out here: as a
+        // function of its own the compiler may drop it, prefetches being no
+        // side effects to it.)
+        for (uint32_t i = start; i < end; ++i)
+        {
+            const TransformHierarchy& hierarchy = *changed[i].hierarchy;
+            __builtin_prefetch(&hierarchy.localPoses[changed[i].nodeIndex]);
+            const Transform* transform = hierarchy.owners[changed[i].nodeIndex];
+            const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr)
+                continue;
+            for (const ComponentPair& pair : gameObject->GetComponentContainer())
+            {
+                if (pair.component == nullptr || !rendererType->IsBaseOf(pair.typeIndex))
+                    continue;
+                const Renderer& renderer = *static_cast<const Renderer*>(pair.component);
+                const char* first = reinterpret_cast<const char*>(&renderer.GetCachedWorldMatrix());
+                const char* last = reinterpret_cast<const char*>(&renderer.GetCachedLocalAABB() + 1);
+                for (const char* line = first; line < last; line += 64)
+                    __builtin_prefetch(line, 1);
+                __builtin_prefetch(last - 1, 1);
+            }
+        }
         for (uint32_t type = 0; type < kRendererTypeCount; ++type)
         {
             Entry& entry = m_Entries[type];
