@@ -111,7 +111,9 @@ void BM_RendererSceneAddRemoveApply(benchmark::State& state)
 }
 BENCHMARK(BM_RendererSceneAddRemoveApply)->Unit(benchmark::kMicrosecond);
 
-// The benchmark kind's update: the renderer's transform and unit bounds.
+// The benchmark kind's update, shaped as the engine's kinds do theirs: the
+// game object's renderer by one component query, its transform and unit
+// bounds.
 void UpdateBenchRenderers(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
                           RendererType type)
 {
@@ -120,15 +122,9 @@ void UpdateBenchRenderers(RendererUpdateJobData& data, const TransformNodeRef* n
     {
         Transform* transform = nodes[i].hierarchy->owners[nodes[i].nodeIndex];
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Dorod::Component* component = gameObject->GetComponentAtIndex(c);
-            if (component != nullptr && component->Is<Renderer>() &&
-                static_cast<Renderer*>(component)->GetRendererType() == type)
-                UpdateRendererTransformInfo(*static_cast<Renderer*>(component), localBounds, data);
-        }
+        Renderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+        if (renderer != nullptr && renderer->GetRendererType() == type)
+            UpdateRendererTransformInfo(*renderer, localBounds, data);
     }
 }
 
@@ -160,28 +156,33 @@ void BM_RendererUpdateAll(benchmark::State& state)
         positions[size_t(i)] = Vector3f(float(i), 1, 2);
     const AABB localBounds(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
 
-    BenchmarkRatio::Run(
-        state, kBenchRendererCount,
-        [&] {
-            for (BenchRenderer* renderer : renderers)
-                renderer->SetTransformDirty();
-            updates.AdvanceFrameCounter();
-            updates.UpdateAll(scene);
-            benchmark::DoNotOptimize(scene.GetBounds());
-        },
-        [&] {
-            for (uint8_t& flag : dirty)
-                flag = 1;
-            for (size_t i = 0; i < dirty.size(); ++i)
-            {
-                if (dirty[i] == 0)
-                    continue;
-                dirty[i] = 0;
-                matrices[i].SetTRS(positions[i], Quaternionf::identity, Vector3f(1, 1, 1));
-                bounds[i] = TransformAABB(localBounds, matrices[i]);
-            }
-            benchmark::DoNotOptimize(bounds.data());
-        });
+    // What is timed is the update of transforms that changed: the marking
+    // (the engine's changed bits, the baseline's dirty flags) comes before
+    // each round, untimed.
+    auto change = [&] {
+        for (BenchRenderer* renderer : renderers)
+            renderer->SetTransformDirty();
+        for (uint8_t& flag : dirty)
+            flag = 1;
+    };
+    auto engine = [&] {
+        updates.AdvanceFrameCounter();
+        updates.UpdateAll(scene);
+        benchmark::DoNotOptimize(scene.GetBounds());
+    };
+    auto baseline = [&] {
+        for (size_t i = 0; i < dirty.size(); ++i)
+        {
+            if (dirty[i] == 0)
+                continue;
+            dirty[i] = 0;
+            matrices[i].SetTRS(positions[i], Quaternionf::identity, Vector3f(1, 1, 1));
+            bounds[i] = TransformAABB(localBounds, matrices[i]);
+        }
+        benchmark::DoNotOptimize(bounds.data());
+    };
+    BenchmarkRatio::Internal::Alternate(state, kBenchRendererCount, benchmark::Counter::kDefaults, change, engine,
+                                        baseline);
     for (GameObject* gameObject : gameObjects)
         gameObject->Deactivate(0);
 }

@@ -556,22 +556,14 @@ void CanvasRenderer::SyncRecord(CanvasRenderData& record, bool pop, uint16_t mas
         set.flags |= kCanvasRebuildBatches;
 }
 
-void CanvasRenderer::SyncDirtyElement()
+void CanvasRenderer::SyncChanges()
 {
-    if (m_MainLink.owner == nullptr || m_ChangeMask == 0)
-        return;
-    // Registered means active in the hierarchy: awake sets it on an active
-    // game object and deactivation clears it, so the game object is not
-    // asked.
-    if (!m_Registered && (m_ChangeMask & kRendererSyncWhileInactive) == 0)
-        return;
     const uint16_t mask = m_ChangeMask;
     if (CanvasRenderData* record = m_MainLink.owner->GetRecord(m_MainLink))
         SyncRecord(*record, false, mask);
     if (m_PopLink.owner != nullptr)
         if (CanvasRenderData* record = m_PopLink.owner->GetRecord(m_PopLink))
             SyncRecord(*record, true, mask);
-    m_ChangeMask = 0;
 }
 
 } // namespace UI

@@ -110,8 +110,24 @@ public:
     // ---- the canvas side ----
     // Called by the canvas while it collects its elements.
     void RegisterWithCanvas(Canvas& canvas, bool pop);
-    // Writes the changed parts into the records.
-    void SyncDirtyElement();
+    // Writes the changed parts into the records. Inline: canvases sync
+    // thousands of elements a frame, most with nothing or only the colour
+    // changed.
+    void SyncDirtyElement()
+    {
+        if (m_MainLink.owner == nullptr || m_ChangeMask == 0)
+            return;
+        // Registered means active in the hierarchy: awake sets it on an
+        // active game object and deactivation clears it, so the game object
+        // is not asked.
+        if (!m_Registered && (m_ChangeMask & kRendererSyncWhileInactive) == 0)
+            return;
+        if (m_ChangeMask == kRendererMaskColour)
+            SyncColourOnly();
+        else
+            SyncChanges();
+        m_ChangeMask = 0;
+    }
     // Finds the nearest canvas at or above the game object.
     void FindCanvas();
     // Sets the canvas (none allowed) as a change of canvas does.
@@ -133,17 +149,37 @@ private:
     void SetTransformInterest(bool interested);
     void UpdateCounts();
     void SyncRecord(CanvasRenderData& record, bool pop, uint16_t mask);
+    // The most frequent change (fades, tints) touches only the colour: what
+    // SyncRecord does for that mask, without its other steps' tests.
+    void SyncColourOnly()
+    {
+        const ColorRGBAf colour = m_Colour;
+        SyncColourInto(m_MainLink, colour);
+        if (m_PopLink.owner != nullptr)
+            SyncColourInto(m_PopLink, colour);
+    }
+    static void SyncColourInto(const CanvasRenderDataLink& link, const ColorRGBAf& colour)
+    {
+        CanvasRecordSet* set = link.owner;
+        if (CanvasRenderData* record = set->GetRecord(link))
+        {
+            set->flags |= kCanvasRebuildBatches;
+            record->colour = colour;
+        }
+    }
+    // Both records through SyncRecord with the change mask.
+    void SyncChanges();
     void ReleaseRecords();
     void SetMaterialAt(std::vector<InstanceID>& materials, Object* material, int index);
 
-    // What every sync reads first sits together: the mask, the activity,
-    // the links and the colour.
+    // What every sync reads first sits together, in 56 bytes: the mask, the
+    // activity, the main link, the colour and the pop link's owner.
     uint16_t m_ChangeMask;
     bool m_Registered;
     uint8_t m_HasPopInstruction;
     CanvasRenderDataLink m_MainLink;
-    CanvasRenderDataLink m_PopLink;
     ColorRGBAf m_Colour;
+    CanvasRenderDataLink m_PopLink;
     MeshSharedData* m_MeshData;
     Vector3f m_LocalMin;
     Vector3f m_LocalMax;

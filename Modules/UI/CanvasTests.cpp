@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,44 @@ TEST_F(CanvasTest, RendererCountsAndSubMeshes)
     SyncCanvas(*root);
     EXPECT_EQ(set.vertexTotal, 64);
     EXPECT_EQ(set.indexTotal, 96);
+}
+
+// A colour change reaches the main and the pop record, asks for new batches
+// and leaves every other field of the records as it was.
+TEST_F(CanvasTest, RendererColourReachesBothRecordsAndNothingElse)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), "element"));
+    renderer->SetHasPopInstruction(true);
+    renderer->SetMesh(NewQuadMesh(2));
+    renderer->SetMaterialCount(2);
+    renderer->GetGameObject().QueryTransform()->SetPosition(Vector3f(3, 4, 0));
+    SyncCanvas(*root);
+    CanvasRecordSet& set = root->GetRecordSet();
+    ASSERT_EQ(set.records.size(), 2u);
+    const std::vector<CanvasRenderData> before = set.records;
+    const int32_t vertices = set.vertexTotal;
+    set.flags = 0;
+
+    const ColorRGBAf colour(0.25f, 0.5f, 0.75f, 0.5f);
+    renderer->SetColor(colour);
+    SyncCanvas(*root);
+    EXPECT_EQ(renderer->GetChangeMask(), 0);
+    EXPECT_EQ(set.flags, kCanvasRebuildBatches);
+    EXPECT_EQ(set.vertexTotal, vertices);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const CanvasRenderData& record = set.records[i];
+        EXPECT_EQ(std::memcmp(&record.colour, &colour, sizeof(colour)), 0);
+        CanvasRenderData expected = before[i];
+        expected.colour = colour;
+        EXPECT_EQ(std::memcmp(&record.matrix, &expected.matrix, sizeof(record.matrix)), 0);
+        EXPECT_EQ(record.canvasMin, expected.canvasMin);
+        EXPECT_EQ(record.canvasMax, expected.canvasMax);
+        EXPECT_EQ(record.meshData, expected.meshData);
+        EXPECT_EQ(record.usedCount, expected.usedCount);
+        EXPECT_EQ(record.inheritedAlpha, expected.inheritedAlpha);
+    }
 }
 
 TEST_F(CanvasTest, RecordsFollowTheHierarchyWithPopRecordsLast)

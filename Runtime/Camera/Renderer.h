@@ -55,7 +55,7 @@ public:
     void RendererBecameVisible() override;
     // Visible flag cleared, "OnBecameInvisible", event callbacks (kind 1).
     void RendererBecameInvisible() override;
-    uint32_t GetLayer() const override;
+    uint32_t GetLayer() const final;
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     // No range check: callers check.
     InstanceID GetMaterialID(int index) const override { return m_Materials[size_t(index)].GetInstanceID(); }
@@ -171,8 +171,11 @@ protected:
     void WriteNodeLOD(SceneNode& node) const;
 
 private:
-    dynamic_array<PPtr<Material>> m_Materials;
+    // First, beside the base's flag word: adding to and removing from the
+    // scene (the swap rewrites the moved renderer's handle after checking
+    // its type) then reach one cache line of the renderer.
     int32_t m_SceneHandle;
+    dynamic_array<PPtr<Material>> m_Materials;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup;
     uint8_t m_Enabled;

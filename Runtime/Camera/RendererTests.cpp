@@ -348,6 +348,92 @@ TEST_F(RendererComponentTest, FirstUpdateTakesNoMotionAndLaterFramesKeepThePrevi
     EXPECT_EQ(renderer->GetTransformForRendering(), transform);
 }
 
+// Two kinds with update functions of their own (so a system each), recording
+// the renderers each update refreshed, in call order.
+constexpr RendererType kSecondTestKind = RendererType(9);
+std::vector<Renderer*>& UpdatedOfKind(RendererType type)
+{
+    static std::vector<Renderer*> updated[2];
+    return updated[type == kSecondTestKind ? 1 : 0];
+}
+
+void UpdateKindAndRecord(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
+                         RendererType type)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = nodes[i].hierarchy->owners[nodes[i].nodeIndex];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        Renderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+        if (renderer == nullptr || renderer->GetRendererType() != type)
+            continue;
+        UpdatedOfKind(type).push_back(renderer);
+        UpdateRendererTransformInfo(*renderer, static_cast<RecordingTestRenderer*>(renderer)->GetTestLocalBounds(),
+                                    data);
+    }
+}
+void UpdateFirstKind(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count, RendererType type)
+{
+    UpdateKindAndRecord(data, nodes, count, type);
+}
+void UpdateSecondKind(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count, RendererType type)
+{
+    UpdateKindAndRecord(data, nodes, count, type);
+}
+
+TEST_F(RendererComponentTest, UpdateAllRefreshesEveryMovedRendererOnceThroughItsOwnKind)
+{
+    RendererUpdateManager& updates = GetRendererUpdateManager();
+    updates.RegisterDispatchUpdate(kRendererUnknown, &UpdateFirstKind, &RendererUpdateManager::CreateJobData,
+                                   &RendererUpdateManager::CreateJobDataExtra, &RendererUpdateManager::DestroyJobData);
+    updates.RegisterDispatchUpdate(kSecondTestKind, &UpdateSecondKind, &RendererUpdateManager::CreateJobData,
+                                   &RendererUpdateManager::CreateJobDataExtra, &RendererUpdateManager::DestroyJobData);
+    ASSERT_NE(updates.GetEntry(kRendererUnknown).system, updates.GetEntry(kSecondTestKind).system);
+    // More renderers than one slice of the update holds, the kinds mixed.
+    constexpr int kCount = 300;
+    std::vector<Renderer*> renderers;
+    std::vector<Transform*> transforms;
+    std::vector<Renderer*> expected[2];
+    for (int i = 0; i < kCount; ++i)
+    {
+        RecordingTestRenderer* renderer = MakeRenderer("r");
+        if (i % 3 == 0)
+            renderer->SetFlags((renderer->GetFlags() & ~uint32_t(kRendererTypeMask)) | kSecondTestKind);
+        GameObject& gameObject = CreateGameObject("moving", "Transform", nullptr);
+        m_GameObjects.push_back(gameObject.GetInstanceID());
+        gameObject.AddComponentInternal(renderer);
+        ASSERT_TRUE(renderer->IsInScene());
+        renderers.push_back(renderer);
+        transforms.push_back(gameObject.QueryTransform());
+    }
+    RendererScene& scene = GetRendererScene();
+    updates.UpdateAll(scene);
+    UpdatedOfKind(kRendererUnknown).clear();
+    UpdatedOfKind(kSecondTestKind).clear();
+
+    updates.AdvanceFrameCounter();
+    for (int i = 0; i < kCount; ++i)
+    {
+        transforms[size_t(i)]->SetLocalPositionNotify(Vector3f(float(i), 7, 0));
+        expected[i % 3 == 0 ? 1 : 0].push_back(renderers[size_t(i)]);
+    }
+    updates.UpdateAll(scene);
+    EXPECT_EQ(UpdatedOfKind(kRendererUnknown), expected[0]);
+    EXPECT_EQ(UpdatedOfKind(kSecondTestKind), expected[1]);
+    for (int i = 0; i < kCount; ++i)
+    {
+        Renderer* renderer = renderers[size_t(i)];
+        EXPECT_EQ(renderer->GetCachedWorldMatrix().Get(0, 3), float(i));
+        EXPECT_EQ(scene.GetBounds()[renderer->GetSceneHandle()].m_Center.x, float(i));
+    }
+    // Nothing moved since: nothing is refreshed.
+    UpdatedOfKind(kRendererUnknown).clear();
+    UpdatedOfKind(kSecondTestKind).clear();
+    updates.UpdateAll(scene);
+    EXPECT_TRUE(UpdatedOfKind(kRendererUnknown).empty());
+    EXPECT_TRUE(UpdatedOfKind(kSecondTestKind).empty());
+}
+
 // Every field set away from its default.
 void FillRendererFields(RecordingTestRenderer& renderer)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -106,19 +107,72 @@ void RendererUpdateManager::UpdateAll(RendererScene& scene)
         if (jobData[type] != nullptr)
             jobData[type]->frame = m_FrameCounter;
     }
-    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    // One walk over the changed hierarchies gathers the changes of every
+    // system at once (each node with its changed systems), instead of one
+    // walk over every queued hierarchy per renderer type. The nodes are then
+    // handed out a slice at a time: for each slice, each type in type order
+    // gets, in walk order, the slice's nodes changed for its system. Each
+    // type updates only its own renderers, so the result is that of one call
+    // per type with all of its nodes, while the game objects that every
+    // type's update looks into are still in the cache for the next type.
+    uint64_t systems = 0;
     for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+        if (m_Entries[type].ownsSystem && jobData[type] != nullptr)
+            systems |= uint64_t(1) << m_Entries[type].system;
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    const uint32_t total = systems != 0 ? dispatch.GetChangedTransformsAndMasks(systems, changed, masks) : 0;
+    constexpr uint32_t kSliceSize = 128;
+    const TypeRecord* rendererType = TypeOf<Renderer>();
+    TransformNodeRef selected[kSliceSize];
+    for (uint32_t start = 0; start < total; start += kSliceSize)
     {
-        Entry& entry = m_Entries[type];
-        if (!entry.ownsSystem || jobData[type] == nullptr)
-            continue;
-        const uint32_t count = dispatch.GetChangedTransforms(entry.system, changed);
-        if (count == 0)
-            continue;
-        // Every type sharing this system learns of the same transforms.
-        for (uint32_t sharer = 0; sharer < kRendererTypeCount; ++sharer)
-            if (m_Entries[sharer].system == entry.system)
-                entry.update(*jobData[type], changed.data(), count, RendererType(sharer));
+        const uint32_t end = std::min(total, start + kSliceSize);
+        // Every type's update goes from the node to its transform, the game
+        // object, its components and the renderer's cached transform data,
+        // each load depending on the one before. Following the slice's chains
+        // here first, in a loop that does nothing else, lets the processor
+        // run many nodes' chains at once instead of one per update step; the
+        // updates then find them in the cache. (Written out here: as a
+        // function of its own the compiler may drop it, prefetches being no
+        // side effects to it.)
+        for (uint32_t i = start; i < end; ++i)
+        {
+            const TransformHierarchy& hierarchy = *changed[i].hierarchy;
+            __builtin_prefetch(&hierarchy.localPoses[changed[i].nodeIndex]);
+            const Transform* transform = hierarchy.owners[changed[i].nodeIndex];
+            const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr)
+                continue;
+            for (const ComponentPair& pair : gameObject->GetComponentContainer())
+            {
+                if (pair.component == nullptr || !rendererType->IsBaseOf(pair.typeIndex))
+                    continue;
+                const Renderer& renderer = *static_cast<const Renderer*>(pair.component);
+                const char* first = reinterpret_cast<const char*>(&renderer.GetCachedWorldMatrix());
+                const char* last = reinterpret_cast<const char*>(&renderer.GetCachedLocalAABB() + 1);
+                for (const char* line = first; line < last; line += 64)
+                    __builtin_prefetch(line, 1);
+                __builtin_prefetch(last - 1, 1);
+            }
+        }
+        for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+        {
+            Entry& entry = m_Entries[type];
+            if (!entry.ownsSystem || jobData[type] == nullptr)
+                continue;
+            const uint64_t bit = uint64_t(1) << entry.system;
+            uint32_t count = 0;
+            for (uint32_t i = start; i < end; ++i)
+                if ((masks[i] & bit) != 0)
+                    selected[count++] = changed[i];
+            if (count == 0)
+                continue;
+            // Every type sharing this system learns of the same transforms.
+            for (uint32_t sharer = 0; sharer < kRendererTypeCount; ++sharer)
+                if (m_Entries[sharer].system == entry.system)
+                    entry.update(*jobData[type], selected, count, RendererType(sharer));
+        }
     }
     for (uint32_t type = 0; type < kRendererTypeCount; ++type)
         if (jobData[type] != nullptr)
