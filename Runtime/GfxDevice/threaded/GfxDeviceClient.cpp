@@ -1640,29 +1640,42 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
                 [this](GfxBuffer* real) { m_Real->DeleteBuffer(real); });
 }
 
+namespace
+{
+// The stream records a draw command carries, made in storage (room for 16)
+// with their padding zeroed, only as many as the draw uses (most use few);
+// null, after an error, for counts no draw can have.
+VertexStreamSource* PackDrawStreamRecords(const VertexStreamSource* streams, int streamCount, int rangeCount,
+                                          unsigned char* storage)
+{
+    if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
+    {
+        LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
+                  kLogModeError);
+        return nullptr;
+    }
+    VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
+        new (&records[i]) VertexStreamSource();
+        records[i].buffer = streams[i].buffer;
+        records[i].stride = streams[i].stride;
+    }
+    return records;
+}
+} // namespace
+
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     // Written when threaded only: a recording in client mode draws at once.
     if (m_Serializing && m_Threaded)
     {
-        // Buffers and declarations are the real device's; the stream
-        // records travel with their padding zeroed.
-        if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
-        {
-            LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
-                      kLogModeError);
-            return;
-        }
-        // Only the records in use are made (most draws have none).
+        // Buffers and declarations are the real device's.
         alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
-        VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
-        for (int i = 0; i < streamCount; ++i)
-        {
-            std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
-            new (&records[i]) VertexStreamSource();
-            records[i].buffer = streams[i].buffer;
-            records[i].stride = streams[i].stride;
-        }
+        VertexStreamSource* records = PackDrawStreamRecords(streams, streamCount, rangeCount, storage);
+        if (records == nullptr)
+            return;
         GfxCmdDrawBuffers payload;
         payload.indexBuffer = indexBuffer;
         payload.streamCount = streamCount;
@@ -1691,21 +1704,10 @@ void GfxDeviceClient::DrawBuffersCached(GfxBuffer* indexBuffer, const VertexStre
     // Written as DrawBuffers is, the ranges after the stream records.
     if (m_Serializing && m_Threaded)
     {
-        if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
-        {
-            LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
-                      kLogModeError);
-            return;
-        }
         alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
-        VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
-        for (int i = 0; i < streamCount; ++i)
-        {
-            std::memset(static_cast<void*>(&records[i]), 0, sizeof(VertexStreamSource));
-            new (&records[i]) VertexStreamSource();
-            records[i].buffer = streams[i].buffer;
-            records[i].stride = streams[i].stride;
-        }
+        VertexStreamSource* records = PackDrawStreamRecords(streams, streamCount, rangeCount, storage);
+        if (records == nullptr)
+            return;
         GfxCmdDrawBuffersCached payload;
         payload.indexBuffer = indexBuffer;
         payload.streamCount = streamCount;
