@@ -230,6 +230,9 @@ private:
     // have destroyed it. Reads only the managed instance, so it is safe when
     // this object was freed meanwhile.
     bool StillAlive(ScriptingObjectPtr instance) const;
+    // Runs Start first when it has not run; false when that destroyed this
+    // behaviour (then nothing of it may be used).
+    bool StartedAndAlive(ScriptingObjectPtr instance);
     bool IsGameObjectActive() const;
     // One per-frame entry point (Update, FixedUpdate, LateUpdate by slot).
     template<int kSlot>

@@ -264,6 +264,14 @@ void MonoBehaviour::RemoveFromManager()
     }
 }
 
+bool MonoBehaviour::StartedAndAlive(ScriptingObjectPtr instance)
+{
+    if (m_DidStart)
+        return true;
+    EnsureStarted();
+    return StillAlive(instance);
+}
+
 // The per-frame calls run for every script every frame: the instance, the
 // method and the call are read as directly as the layers allow.
 template<int kSlot>
@@ -277,12 +285,8 @@ void MonoBehaviour::RunPerFrame()
         if (instance == nullptr)
             return;
     }
-    if (!m_DidStart)
-    {
-        EnsureStarted();
-        if (!StillAlive(instance))
-            return;
-    }
+    if (!m_DidStart && !StartedAndAlive(instance))
+        return;
     ScriptingMethodPtr method = m_Methods != nullptr && m_ScriptCache != nullptr ? m_Methods[kSlot] : nullptr;
     if (method == nullptr)
         return;
@@ -309,12 +313,8 @@ bool MonoBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIn
     ScriptingMethodPtr onGUI = GetMethod(kScriptSlotOnGUI);
     if (onGUI == nullptr)
         return false;
-    if (!m_DidStart)
-    {
-        EnsureStarted();
-        if (!StillAlive(instance))
-            return false;
-    }
+    if (!StartedAndAlive(instance))
+        return false;
     return gui->DoGUI(displayIndex, gui->GetBehaviourObjectState(GetInstanceID()), useLayout, skinMode, onGUI,
                       GetInstanceID());
 }
@@ -386,12 +386,8 @@ void MonoBehaviour::CallRenderObject()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (!m_DidStart)
-    {
-        EnsureStarted();
-        if (!StillAlive(instance))
-            return;
-    }
+    if (!StartedAndAlive(instance))
+        return;
     ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderObject);
     if (method != nullptr && IsGameObjectActive())
         InvokeMessageMethodOn(instance, method);
@@ -423,12 +419,8 @@ void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (!m_DidStart)
-    {
-        EnsureStarted();
-        if (!StillAlive(instance))
-            return;
-    }
+    if (!StartedAndAlive(instance))
+        return;
     ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderImage);
     if (method == nullptr)
         return;
