@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <random>
@@ -163,6 +164,7 @@ TEST(AddressBitmap, ConcurrentThreadsKeepExactRecords)
     // A reader thread asks about every address meanwhile.
     const int kThreads = 8;
     const int kSteps = 20000;
+    const uint16_t kNumbers = 4096;
     AddressBitmap bitmap;
     std::atomic<bool> stop{false};
     std::atomic<int> wrongAnswers{0};
@@ -176,28 +178,45 @@ TEST(AddressBitmap, ConcurrentThreadsKeepExactRecords)
     {
         threads.emplace_back([&, t] {
             std::mt19937_64 random(t + 1);
-            std::set<uintptr_t> mine;
+            // The thread's own record, kept per distinct address: numbers
+            // whose addresses coincide share the slot of the first of them.
+            // A flat table, so that the checking costs little beside the
+            // bitmap's own work under the sanitizers.
+            std::vector<uintptr_t> addresses(kNumbers);
+            std::vector<uint16_t> slotOf(kNumbers);
+            {
+                std::vector<std::pair<uintptr_t, uint16_t>> sorted(kNumbers);
+                for (uint16_t n = 0; n < kNumbers; ++n)
+                    sorted[n] = {addresses[n] = addressOf(t, n), n};
+                std::sort(sorted.begin(), sorted.end());
+                for (size_t i = 0; i < sorted.size(); ++i)
+                    slotOf[sorted[i].second] = i > 0 && sorted[i - 1].first == sorted[i].first ? slotOf[sorted[i - 1].second]
+                                                                                                  : sorted[i].second;
+            }
+            std::vector<bool> mine(kNumbers, false);
             for (int step = 0; step < kSteps; ++step)
             {
-                uintptr_t address = addressOf(t, random() % 4096);
-                bool registered = mine.count(address) != 0;
+                uint64_t n = random() % kNumbers;
+                uintptr_t address = addresses[n];
+                uint16_t slot = slotOf[n];
+                bool registered = mine[slot];
                 if (bitmap.Contains(At(address)) != registered)
                     wrongAnswers.fetch_add(1);
                 if (registered)
                 {
                     if (!bitmap.Unregister(At(address)))
                         wrongAnswers.fetch_add(1);
-                    mine.erase(address);
+                    mine[slot] = false;
                 }
                 else
                 {
                     if (!bitmap.Register(At(address)))
                         wrongAnswers.fetch_add(1);
-                    mine.insert(address);
+                    mine[slot] = true;
                 }
             }
-            for (uintptr_t address : mine)
-                if (!bitmap.Unregister(At(address)))
+            for (uint16_t n = 0; n < kNumbers; ++n)
+                if (mine[n] && !bitmap.Unregister(At(addresses[n])))
                     wrongAnswers.fetch_add(1);
         });
     }
@@ -205,7 +224,7 @@ TEST(AddressBitmap, ConcurrentThreadsKeepExactRecords)
         std::mt19937_64 random(99);
         while (!stop.load())
         {
-            bitmap.Contains(At(addressOf(static_cast<int>(random() % kThreads), random() % 4096)));
+            bitmap.Contains(At(addressOf(static_cast<int>(random() % kThreads), random() % kNumbers)));
             bitmap.GetOverheadSize();
         }
     });

@@ -3,6 +3,7 @@
 #include "Platform/TLSF/TLSF.h"
 #include "Runtime/Allocator/Internal/DynamicHeapAllocatorImpl.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Testing/BytePattern.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -136,18 +137,12 @@ private:
 
 void HeapFill(void* ptr, size_t size, uint8_t seed)
 {
-    uint8_t* bytes = static_cast<uint8_t*>(ptr);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = (uint8_t)(seed ^ (i * 13));
+    BytePattern{0, 13, seed}.Fill(ptr, size);
 }
 
 bool HeapHolds(const void* ptr, size_t size, uint8_t seed)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(ptr);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != (uint8_t)(seed ^ (i * 13)))
-            return false;
-    return true;
+    return BytePattern{0, 13, seed}.Holds(ptr, size);
 }
 
 void ExpectEmpty(const BaseAllocator& allocator)

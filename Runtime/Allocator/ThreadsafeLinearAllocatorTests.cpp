@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Testing/BytePattern.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,12 @@ uint64_t TagWord(const void* p) { return reinterpret_cast<const uint64_t*>(p)[-1
 
 void LinearFill(void* p, size_t size, uint32_t seed)
 {
-    uint8_t* bytes = static_cast<uint8_t*>(p);
-    for (size_t i = 0; i < size; i++)
-        bytes[i] = static_cast<uint8_t>(seed * 131 + i);
+    BytePattern{static_cast<uint8_t>(seed * 131), 1, 0}.Fill(p, size);
 }
 
 bool LinearCheck(const void* p, size_t size, uint32_t seed)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < size; i++)
-        if (bytes[i] != static_cast<uint8_t>(seed * 131 + i))
-            return false;
-    return true;
+    return BytePattern{static_cast<uint8_t>(seed * 131), 1, 0}.Holds(p, size);
 }
 }
 
