@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -218,10 +219,10 @@ void Rb2StepHashDisturb()
     }
 }
 
-void Rb2StepHashPush(std::vector<float>& out, const rb2Sweep& s)
+float* Rb2StepHashPush(float* at, const rb2Sweep& s)
 {
     const float values[] = {s.localCenter.x, s.localCenter.y, s.c0.x, s.c0.y, s.c.x, s.c.y, s.a0, s.a, s.alpha0};
-    out.insert(out.end(), values, values + 9);
+    return std::copy(values, values + 9, at);
 }
 
 // Every body's sweep and velocities and every contact's impulses, hashed
@@ -233,33 +234,42 @@ uint32_t Rb2StepHashRun(int steps, bool withJoints = false)
     if (withJoints)
         Rb2StepHashAddJoints(world.get());
     uint32_t hash = 0;
+    // Sized for the step before it is written (every contact has at most two
+    // points), so that the bookkeeping is plain stores.
     std::vector<float> out;
     for (int step = 0; step < steps; ++step)
     {
         world->Step(1.0f / 60.0f, 8, 3);
-        out.clear();
+        const size_t most = static_cast<size_t>(world->GetBodyCount()) * 12 +
+                            static_cast<size_t>(world->GetJointCount()) * 3 +
+                            static_cast<size_t>(world->GetContactCount()) * 2 * rb2_maxManifoldPoints;
+        if (out.size() < most)
+            out.resize(most);
+        float* at = out.data();
         for (rb2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext())
         {
-            Rb2StepHashPush(out, b->GetSweep());
-            out.push_back(b->GetLinearVelocity().x);
-            out.push_back(b->GetLinearVelocity().y);
-            out.push_back(b->GetAngularVelocity());
+            at = Rb2StepHashPush(at, b->GetSweep());
+            *at++ = b->GetLinearVelocity().x;
+            *at++ = b->GetLinearVelocity().y;
+            *at++ = b->GetAngularVelocity();
         }
         for (rb2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext())
         {
             rb2Vec2 force = j->GetReactionForce(60.0f);
-            out.insert(out.end(), {force.x, force.y, j->GetReactionTorque(60.0f)});
+            *at++ = force.x;
+            *at++ = force.y;
+            *at++ = j->GetReactionTorque(60.0f);
         }
         for (rb2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext())
         {
             const rb2Manifold* m = c->GetManifold();
             for (int32_t i = 0; i < m->pointCount; ++i)
             {
-                out.push_back(m->points[i].normalImpulse);
-                out.push_back(m->points[i].tangentImpulse);
+                *at++ = m->points[i].normalImpulse;
+                *at++ = m->points[i].tangentImpulse;
             }
         }
-        hash = ComputeXXHash32(out.data(), out.size() * sizeof(float), hash);
+        hash = ComputeXXHash32(out.data(), static_cast<size_t>(at - out.data()) * sizeof(float), hash);
     }
     return hash;
 }
