@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -27,12 +29,18 @@ uint64_t SplitMix(uint64_t& state)
 // The bytes of item n, known to both sides without the buffer's help.
 void FillItem(uint8_t* data, uint32_t size, uint64_t n)
 {
+    // Byte i is byte i % 8 of the state, lowest first: a word at a time, as
+    // byte stores cost the most under the thread sanitizer.
     uint64_t state = n * 0x632BE59BD9B4E019ull + 1;
-    for (uint32_t i = 0; i < size; ++i)
+    for (uint32_t i = 0; i < size; i += 8)
     {
-        if (i % 8 == 0)
-            state ^= SplitMix(state);
-        data[i] = static_cast<uint8_t>(state >> (8 * (i % 8)));
+        state ^= SplitMix(state);
+        const uint32_t length = std::min<uint32_t>(8, size - i);
+        if constexpr (std::endian::native == std::endian::little)
+            memcpy(data + i, &state, length);
+        else
+            for (uint32_t b = 0; b < length; ++b)
+                data[i + b] = static_cast<uint8_t>(state >> (8 * b));
     }
 }
 
