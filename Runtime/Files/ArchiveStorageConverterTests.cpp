@@ -6,11 +6,13 @@
 #include "Runtime/Files/Testing/FilesTestData.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/WaitUntil.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -40,12 +42,31 @@ public:
         ++headerCalls;
         return started;
     }
-    bool OnDirectoryKnown(ArchiveStorageConverter&, ArchiveStorageReader&) override
+    bool OnDirectoryKnown(ArchiveStorageConverter& converter, ArchiveStorageReader&) override
     {
         ++directoryCalls;
         if (directoryDelaySeconds > 0)
-            Thread::Sleep(directoryDelaySeconds);
+            StallUntilTheRingIsFull(converter);
         return !refuseDirectory;
+    }
+
+    // A slow worker: it stays here while the feeder fills the ring, until
+    // the ring has grown and then stopped growing (the feeder waits for
+    // room), at most directoryDelaySeconds. A ring without a bound keeps
+    // growing and so holds the worker for the whole delay.
+    void StallUntilTheRingIsFull(ArchiveStorageConverter& converter)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(directoryDelaySeconds);
+        const uint32_t first = converter.GetInputBlockCount();
+        uint32_t last = first;
+        int unchanged = 0;
+        while (std::chrono::steady_clock::now() < deadline && (last <= first + 1 || unchanged < 10))
+        {
+            Thread::Sleep(0.002);
+            const uint32_t count = converter.GetInputBlockCount();
+            unchanged = count == last ? unchanged + 1 : 0;
+            last = count;
+        }
     }
 
     std::atomic<int> headerCalls{0};
@@ -337,9 +358,7 @@ TEST(ArchiveStorageConverter, ListenerRefusingTheDirectoryFailsTheConversion)
         ASSERT_GT(archive.size(), 40100u);
         const int fed = converter.Feed(archive.data(), 40000);
         ASSERT_TRUE(fed == 0 || fed == -1) << fed;
-        for (int i = 0; i < 1000 && !converter.HasFailed(); ++i)
-            Thread::Sleep(0.01);
-        ASSERT_TRUE(converter.HasFailed());
+        ASSERT_TRUE(WaitUntil([&] { return converter.HasFailed(); }, 10.0));
         EXPECT_EQ(-1, converter.Feed(archive.data() + 40000, 100));
         EXPECT_FALSE(converter.Finish(nullptr));
     }
@@ -411,8 +430,7 @@ TEST(ArchiveStorageConverter, RingStaysBoundedUnderASlowWorker)
         // The header and blocks info lie in the first 64 KiB; once the output
         // is chosen the rest arrives as fast as the feeder can go.
         ASSERT_EQ(0, converter.Feed(archive.data(), 65536));
-        for (int i = 0; i < 1000 && listener.headerCalls.load() == 0; ++i)
-            Thread::Sleep(0.01);
+        ASSERT_TRUE(WaitUntil([&] { return listener.headerCalls.load() != 0; }, 10.0));
         ASSERT_EQ(1, listener.headerCalls.load());
         ASSERT_GE(FeedAll(converter, std::vector<uint8_t>(archive.begin() + 65536, archive.end()), 65536), 0);
         ASSERT_TRUE(converter.Finish(nullptr));
