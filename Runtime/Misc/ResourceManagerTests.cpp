@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,10 +47,15 @@ protected:
 struct ResourceBytes
 {
     std::vector<uint8_t> data;
+    // Little-endian, one resize a value: the long chain writes 200,000
+    // records.
     void U32(uint32_t v)
     {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                                  static_cast<uint8_t>(v >> 24)};
+        const size_t at = data.size();
+        data.resize(at + 4);
+        std::memcpy(data.data() + at, bytes, 4);
     }
     void Ref(uint32_t id)
     {
@@ -270,6 +276,7 @@ TEST_F(ResourceManagerTest, PreloadWalksAVeryLongChain)
     // of stack long before the end.
     const InstanceID kCount = 200000;
     ResourceBytes in;
+    in.data.reserve(8 + 28 * static_cast<size_t>(kCount));
     in.U32(0);
     in.U32(static_cast<uint32_t>(kCount - 1));
     for (InstanceID id = kCount - 1; id >= 1; --id)

@@ -102,8 +102,12 @@ TEST_F(SerializedObjectCopyTest, CollectionFollowsOwningReferencesThroughCyclesO
     std::vector<GameObject*> chain;
     for (int i = 0; i < kDepth; ++i)
         chain.push_back(&CreateGameObject("Link", "Transform", nullptr));
-    for (int i = 0; i + 1 < kDepth; ++i)
-        chain[i]->QueryTransform()->SetParent(chain[i + 1]->QueryTransform());
+    // Linked from the top down, so that each call moves one transform (from
+    // the bottom up every call would carry the chain built so far), keeping
+    // the local values (keeping the world placement walks up to the top each
+    // time): every transform is at the origin either way.
+    for (int i = kDepth - 2; i >= 0; --i)
+        chain[i]->QueryTransform()->SetParent(chain[i + 1]->QueryTransform(), Transform::kLocalPositionStays);
 
     std::set<InstanceID> ids;
     CollectReferencedIDs(chain.back()->GetInstanceID(), ids);

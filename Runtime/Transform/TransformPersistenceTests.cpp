@@ -35,19 +35,26 @@ const char kMissing[] = "AwakeAfterLoad: Transform was missing from its parent's
 struct Bytes
 {
     std::vector<uint8_t> data;
+    // One resize and copy a value: the chain cases build a hundred thousand
+    // streams.
+    Bytes& Raw(const void* bytes, size_t size)
+    {
+        const size_t at = data.size();
+        data.resize(at + size);
+        std::memcpy(data.data() + at, bytes, size);
+        return *this;
+    }
     template<class T>
     Bytes& Put(T value)
     {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof(T));
-        data.insert(data.end(), raw, raw + sizeof(T));
-        return *this;
+        return Raw(&value, sizeof(T));
     }
     // A reference outside a serialized file: the ID, then path ID 0.
     Bytes& Ref(InstanceID id) { return Put<int32_t>(id).Put<int64_t>(0); }
     Bytes& Pose(Quaternionf r, Vector3f p, Vector3f s)
     {
-        return Put(r.x).Put(r.y).Put(r.z).Put(r.w).Put(p.x).Put(p.y).Put(p.z).Put(s.x).Put(s.y).Put(s.z);
+        const float pose[] = {r.x, r.y, r.z, r.w, p.x, p.y, p.z, s.x, s.y, s.z};
+        return Raw(pose, sizeof(pose));
     }
 };
 
@@ -136,7 +143,9 @@ protected:
     static void Load(Transform* t, const std::vector<InstanceID>& children, InstanceID father,
                      Quaternionf r = Quaternionf::identity, Vector3f p = Vector3f::zero, Vector3f s = Vector3f::one)
     {
+        // Sized up front: a deep chain loads a hundred thousand of these.
         Bytes b;
+        b.data.reserve(12 + 40 + 4 + 12 * children.size() + 12);
         b.Ref(kInstanceIDNone).Pose(r, p, s).Put<uint32_t>(static_cast<uint32_t>(children.size()));
         for (InstanceID id : children)
             b.Ref(id);

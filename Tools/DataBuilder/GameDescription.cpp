@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace databuilder
 {
@@ -59,21 +61,25 @@ public:
     bool Failed() const { return m_Failed; }
     const Failure& GetFailure() const { return m_Failure; }
 
-    // Only the given keys, each at most once.
+    // Only the given keys, each at most once. A repeat is looked for among
+    // the members before it: the walk stops at the first unknown key, so it
+    // compares at most as many keys as are allowed. The key's path is built
+    // only for a fault.
     bool CheckKeys(const Value& object, const std::string& path, std::initializer_list<const char*> allowed)
     {
-        std::set<std::string> seen;
         for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
         {
-            const std::string key(it->name.GetString(), it->name.GetStringLength());
-            const std::string keyPath = Join(path, key);
-            if (!seen.insert(key).second)
-                return Fail(keyPath, "the key is given twice");
+            const std::string_view key(it->name.GetString(), it->name.GetStringLength());
+            for (auto earlier = object.MemberBegin(); earlier != it; ++earlier)
+            {
+                if (std::string_view(earlier->name.GetString(), earlier->name.GetStringLength()) == key)
+                    return Fail(Join(path, key), "the key is given twice");
+            }
             bool known = false;
             for (const char* name : allowed)
                 known = known || key == name;
             if (!known)
-                return Fail(keyPath, "unknown key (expected one of: " + List(allowed) + ")");
+                return Fail(Join(path, key), "unknown key (expected one of: " + List(allowed) + ")");
         }
         return true;
     }
@@ -134,13 +140,27 @@ public:
         return true;
     }
 
-    static std::string Join(const std::string& path, const std::string& key)
+    // Each path is made in one allocation: a scene of many objects makes
+    // several for every object.
+    static std::string Join(const std::string& path, std::string_view key)
     {
-        return path.empty() ? key : path + "." + key;
+        std::string joined;
+        joined.reserve(path.size() + 1 + key.size());
+        joined += path;
+        if (!path.empty())
+            joined += '.';
+        joined += key;
+        return joined;
     }
     static std::string Index(const std::string& path, size_t index)
     {
-        return path + "[" + std::to_string(index) + "]";
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof(digits), "[%zu]", index);
+        std::string indexed;
+        indexed.reserve(path.size() + static_cast<size_t>(length));
+        indexed += path;
+        indexed.append(digits, static_cast<size_t>(length));
+        return indexed;
     }
 
 private:
@@ -610,28 +630,35 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
 
 // Names are unique within a scene, parents exist, the parent links form no
 // loop, and only roots survive scene loads (the engine refuses the others).
+// Each name is looked up once, in a hash table over the objects' own names;
+// the paths are built for a fault only.
 bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string& path)
 {
-    std::map<std::string, size_t> byName;
+    const auto objectPath = [&path](size_t i) { return Checker::Index(Checker::Join(path, "objects"), i); };
+    std::unordered_map<std::string_view, size_t> byName;
+    byName.reserve(scene.objects.size());
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
-        const std::string objectPath = Checker::Index(Checker::Join(path, "objects"), i);
         if (!byName.emplace(scene.objects[i].name, i).second)
-            return c.Fail(Checker::Join(objectPath, "name"),
+            return c.Fail(Checker::Join(objectPath(i), "name"),
                           "the name '" + scene.objects[i].name + "' is used by an earlier object of this scene");
     }
     // Every parent exists before any chain is walked.
+    constexpr size_t kRoot = static_cast<size_t>(-1);
+    std::vector<size_t> parentOf(scene.objects.size(), kRoot);
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
         const GameObjectDescription& object = scene.objects[i];
-        const std::string objectPath = Checker::Index(Checker::Join(path, "objects"), i);
         if (object.parent.empty())
             continue;
         if (object.dontDestroyOnLoad)
-            return c.Fail(Checker::Join(objectPath, "dontDestroyOnLoad"),
+            return c.Fail(Checker::Join(objectPath(i), "dontDestroyOnLoad"),
                           "only a root object (one without parent) can survive scene loads");
-        if (byName.find(object.parent) == byName.end())
-            return c.Fail(Checker::Join(objectPath, "parent"), "no object of this scene is named '" + object.parent + "'");
+        const auto parent = byName.find(object.parent);
+        if (parent == byName.end())
+            return c.Fail(Checker::Join(objectPath(i), "parent"),
+                          "no object of this scene is named '" + object.parent + "'");
+        parentOf[i] = parent->second;
     }
     // Each chain of parents is walked once: objects already known to reach a
     // root end a walk, an object met again within the same walk closes a
@@ -652,12 +679,12 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
         {
             state[at] = kOnWalk;
             walk.push_back(at);
-            if (scene.objects[at].parent.empty())
+            if (parentOf[at] == kRoot)
                 break;
-            at = byName.find(scene.objects[at].parent)->second;
+            at = parentOf[at];
         }
-        if (state[at] == kOnWalk && !scene.objects[at].parent.empty())
-            return c.Fail(Checker::Join(Checker::Index(Checker::Join(path, "objects"), i), "parent"),
+        if (state[at] == kOnWalk && parentOf[at] != kRoot)
+            return c.Fail(Checker::Join(objectPath(i), "parent"),
                           "the chain of parents from '" + scene.objects[i].name + "' loops");
         for (size_t visited : walk)
             state[visited] = kReachesRoot;
@@ -689,6 +716,7 @@ bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneD
         const std::string listPath = Checker::Join(path, "objects");
         if (!objects->value.IsArray())
             return c.Fail(listPath, "expected an array of game objects");
+        out.objects.reserve(objects->value.Size());
         for (rapidjson::SizeType i = 0; i < objects->value.Size(); ++i)
         {
             out.objects.emplace_back();

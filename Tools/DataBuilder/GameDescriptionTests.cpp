@@ -332,14 +332,17 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
 TEST(GameDescription, ALongChainOfParentsIsAccepted)
 {
     const int count = 200000;
+    // Appended piece by piece: the text is several megabytes.
     std::string objects;
+    objects.reserve(static_cast<size_t>(count) * 40);
     for (int i = 0; i < count; ++i)
     {
-        objects += objects.empty() ? "" : ",";
-        objects += "{\"name\": \"o" + std::to_string(i) + "\"";
+        if (i != 0)
+            objects += ',';
+        objects.append("{\"name\": \"o").append(std::to_string(i)).append("\"");
         if (i + 1 < count)
-            objects += ", \"parent\": \"o" + std::to_string(i + 1) + "\"";
-        objects += "}";
+            objects.append(", \"parent\": \"o").append(std::to_string(i + 1)).append("\"");
+        objects += '}';
     }
     GameDescription d;
     std::string error;
