@@ -177,6 +177,11 @@ bool EAGLContext::UsesSurfacelessContexts()
     return state != nullptr && state->surfaceless;
 }
 
+void EAGLContext::TerminateDisplayBeforeExit()
+{
+    TerminateEAGLDisplay();
+}
+
 EAGLContext* EAGLContext::Create(int api, EAGLSharegroup* sharegroup)
 {
     if (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3)

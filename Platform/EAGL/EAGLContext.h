@@ -78,6 +78,12 @@ public:
     // when it cannot be set up.
     static bool UsesSurfacelessContexts();
 
+    // Terminates the process's display now, as its exit handler does: for a
+    // process that ends without running its exit handlers (_exit in a forked
+    // child), so that the driver's own threads stop with it. No context may
+    // be used afterwards; nothing happens when the display was never set up.
+    static void TerminateDisplayBeforeExit();
+
 private:
     EAGLContext() = default;
     ~EAGLContext() = default;

@@ -164,15 +164,16 @@ void CheckMenuGUI(const SampleFrame& frame)
     EXPECT_GT(CountMenuInkPixels(frame, 220, 400, 200, 40), 20) << "the title label";
 }
 
-// The player program writing frames 20, 40 and 60 into folder; its input
-// script loads the menu at frame 1, the level at frame 25 (before the menu's
-// timer would) and the game-over scene at frame 45.
-ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string& script)
+// The player program writing every 20th of its frames (60, or as many as
+// given) into folder; the scenes' script loads the menu at frame 1, the
+// level at frame 25 (before the menu's timer would) and the game-over scene
+// at frame 45.
+ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string& script, const char* frames = "60")
 {
     return RunInChildProcess(
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                  "60", "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                  frames, "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
                   "-png-every", "20", static_cast<char*>(nullptr));
             return 127;
         },
@@ -412,9 +413,10 @@ TEST_F(HeadlessPlayerTest, TheLevelsBackdropTwinklesInTheFramesTheSameOnEachRun)
     }
     const std::string first = m_Root + "/stars-first";
     const std::string second = m_Root + "/stars-second";
-    ChildProcessResult run = PlaySampleFrames(first, script);
+    // Frames 20 and 40 are compared; the run ends there.
+    ChildProcessResult run = PlaySampleFrames(first, script, "40");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script);
+    ChildProcessResult again = PlaySampleFrames(second, script, "40");
     ASSERT_EQ(again.status, 0) << again.output;
     const std::string& log = run.output;
     // The 16 x 16 corner at 100 pixels per unit is 0.16 units square around

@@ -42,15 +42,17 @@ TEST_F(HeadlessPlayerTest, EachDamagedFirstSceneFileEndsStartUpWithStatusOne)
     const char* const damageNames[] = {"missing", "empty", "truncated", "random"};
     const char* const files[] = {"level0", "sharedassets0.assets"};
     std::mt19937 random(7);
+    // The folder is written once; each damage is done to a fresh copy of it.
+    const std::string pristine = m_Root + "/pristine";
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(pristine, layout));
     for (const char* file : files)
     {
         for (Damage damage : {kMissing, kEmpty, kTruncated, kRandom})
         {
             SCOPED_TRACE(std::string(file) + " " + damageNames[damage]);
-            system(("rm -rf '" + m_Root + "'").c_str());
-            TestDataFolderLayout layout;
-            layout.sceneCount = 1;
-            ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+            ASSERT_EQ(system(("rm -rf '" + m_Data + "' && cp -R '" + pristine + "' '" + m_Data + "'").c_str()), 0);
             const std::string path = m_Data + "/" + file;
             std::vector<char> bytes = ReadStartupTestFile(path);
             ASSERT_GT(bytes.size(), 64u);

@@ -532,8 +532,18 @@ void ClearTextureLevel(Texture* texture, uint32_t level, uint32_t slice, const d
     }
     else
         return;
-    for (size_t at = 0; at + info.bytesPerBlock <= size; at += info.bytesPerBlock)
-        std::memcpy(bytes + at, pixel, info.bytesPerBlock);
+    // One pixel, then the filled part copied onto the rest, doubling each
+    // time: a few large copies in place of one small copy per pixel.
+    if (info.bytesPerBlock == 0 || size < info.bytesPerBlock)
+        return;
+    const size_t filled = size - size % info.bytesPerBlock;
+    std::memcpy(bytes, pixel, info.bytesPerBlock);
+    for (size_t done = info.bytesPerBlock; done < filled;)
+    {
+        const size_t step = std::min(done, filled - done);
+        std::memcpy(bytes + done, bytes, step);
+        done += step;
+    }
 }
 
 // A 2 x 2 (x 2 for 3D) box filter from level l - 1 into level l of one slice.

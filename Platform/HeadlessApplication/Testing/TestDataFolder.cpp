@@ -1,6 +1,8 @@
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 
+#include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -241,6 +243,10 @@ ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool chec
 #else
         (void)checkLeaks;
 #endif
+        // _exit skips the exit handlers, the display's among them, whose
+        // termination stops the GL driver's threads; ThreadSanitizer would
+        // hold a child that ends with them running for a second.
+        EAGLContext::TerminateDisplayBeforeExit();
         _exit(status);
     }
     int waitStatus = 0;
@@ -259,7 +265,12 @@ bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderL
 {
     ChildProcessResult result = RunInChildProcess([&] {
         StartEngineClassesForTests();
-        return WriteTestDataFolder(folder, layout) ? 0 : 1;
+        const bool written = WriteTestDataFolder(folder, layout);
+        // The child ends with the deletion thread joined: ThreadSanitizer
+        // holds a process that exits with other threads still running for a
+        // second (to catch races at exit), here on every folder written.
+        StopBatchDeleteThread();
+        return written ? 0 : 1;
     }, false);
     return result.status == 0;
 }
