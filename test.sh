@@ -53,8 +53,19 @@ step() {  # step <name> <command ...>: runs it, notes its wall and CPU time, kee
 build() {
   bash Tools/setup.sh "$1"
 }
+# ctest starts the costliest entries first when it knows their cost, which it
+# learns from a run in the same build folder: a fresh build starts from the
+# costs kept in Tools/TestCosts/<configuration>.txt (ctest's own cost file,
+# copied from a CI run: cp build/<configuration>/Testing/Temporary/CTestCostData.txt
+# Tools/TestCosts/), so that a long program does not start last and leave
+# the other cores idle at the end. Only the order depends on it.
 suite() {
   echo "test: running the suite in build/$1"
+  local costs="build/$1/Testing/Temporary/CTestCostData.txt"
+  if [[ ! -f "$costs" && -f "Tools/TestCosts/$1.txt" ]]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "Tools/TestCosts/$1.txt" "$costs"
+  fi
   ctest --test-dir "build/$1" -j "$(nproc)" --output-on-failure
 }
 
