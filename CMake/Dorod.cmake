@@ -81,6 +81,12 @@ option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD
 # Chosen by measurement (CPU seconds of the test sources of one library at 8,
 # 16 and 32 against separate units).
 set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# Test programs are leaves of the build that nothing links, and their sources
+# spend most of their compile time on the headers and the GoogleTest and
+# engine templates that every source of a program instantiates alike: larger
+# batches share that work (a tenth less CPU time than batches of 8, measured
+# on the instrumented build's largest test programs).
+set(DOROD_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
 # gcc takes a source included into a batch for a header, and would warn on each
 # class there with a member of a file-local type: only one unit sees it.
 if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -686,6 +692,9 @@ function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
+  if(DOROD_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_TEST_BATCH_SIZE})
+  endif()
   target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${name} ${ARG_SOURCES})
