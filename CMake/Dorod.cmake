@@ -81,6 +81,12 @@ option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD
 # Chosen by measurement (CPU seconds of the test sources of one library at 8,
 # 16 and 32 against separate units).
 set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# Test programs are leaves of the build that nothing links, and their sources
+# spend most of their compile time on the headers and the GoogleTest and
+# engine templates that every source of a program instantiates alike: larger
+# batches share that work (a tenth less CPU time than batches of 8, measured
+# on the instrumented build's largest test programs).
+set(DOROD_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
 # gcc takes a source included into a batch for a header, and would warn on each
 # class there with a member of a file-local type: only one unit sees it.
 if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -686,6 +692,9 @@ function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
+  if(DOROD_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_TEST_BATCH_SIZE})
+  endif()
   target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
   _dorod_register_sources(${name} ${ARG_SOURCES})
@@ -764,12 +773,16 @@ endfunction()
 function(dorod_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   if(DOROD_FUZZ)
-    # The instrumented CI build only compiles the benchmarks, which measure in
-    # the normal build: their sources are compiled like the tests' own, into
-    # an object library that nothing links (an instrumented link of each
-    # benchmark program would cost more than its compile and run nothing).
+    # The instrumented CI build only checks that the benchmarks compile; they
+    # measure in the normal build. Their sources, under the tests' own flags,
+    # go through the compiler's front end only (CMake/dorod-syntax-only.sh):
+    # every error a changed interface gives them shows, and no code is
+    # generated for an object library that nothing links (an instrumented
+    # link of each benchmark program would cost more than its compile and run
+    # nothing; their code generation was a tenth of the build).
     add_library(${name} OBJECT ${ARG_SOURCES})
     _dorod_common(${name} DorodTestPch)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/CMake/dorod-syntax-only.sh")
     if(DOROD_UNITY)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
     endif()
@@ -807,10 +820,25 @@ function(dorod_fuzz name)
     message(FATAL_ERROR "dorod_fuzz(${name}): CORPUS is required")
   endif()
   get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  add_executable(${name} ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
+  if(DOROD_FUZZ)
+    # Two programs share the target's sources here: they are compiled once,
+    # into an object library that both link.
+    add_library(${name}Objects OBJECT ${ARG_SOURCES})
+    _dorod_common(${name}Objects)
+    if(DOROD_UNITY)
+      set_target_properties(${name}Objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+    endif()
+    target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
+    _dorod_register_sources(${name}Objects ${ARG_SOURCES})
+    set(sources $<TARGET_OBJECTS:${name}Objects>)
+  endif()
+  add_executable(${name} ${sources})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-  _dorod_register_sources(${name} ${ARG_SOURCES})
+  if(NOT DOROD_FUZZ)
+    _dorod_register_sources(${name} ${ARG_SOURCES})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
   # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)
@@ -823,10 +851,9 @@ function(dorod_fuzz name)
     # Tools/fuzz.sh finds each program's seed corpus here.
     file(WRITE "${CMAKE_BINARY_DIR}/Fuzz/${name}.corpus" "${corpus}\n")
     # The suite of this configuration replays the corpus too, through the
-    # same replay main as every other configuration (the target's source is
-    # small: compiled a second time).
+    # same replay main as every other configuration.
     set(replay ${name}Replay)
-    add_executable(${replay} ${ARG_SOURCES})
+    add_executable(${replay} ${sources})
     _dorod_executable(${replay})
     target_link_libraries(${replay} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
     set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/FuzzReplay")

@@ -30,7 +30,7 @@ namespace
 {
 // The object system as the player starts it, once per executable, whichever
 // test file of the executable gets there first.
-void StartObjectSystemOnce()
+void StartBehaviourObjectSystemOnce()
 {
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     if (FindTypeByClassID(8) == nullptr)
@@ -109,7 +109,7 @@ private:
 class BehaviourManagerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StartObjectSystemOnce(); }
+    static void SetUpTestSuite() { StartBehaviourObjectSystemOnce(); }
 
     void SetUp() override
     {

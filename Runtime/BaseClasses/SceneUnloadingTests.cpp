@@ -75,7 +75,7 @@ std::string Printed()
     return printed;
 }
 
-bool Alive(InstanceID id)
+bool StillRegistered(InstanceID id)
 {
     return FindObjectInRegistry(id) != nullptr;
 }
@@ -192,19 +192,19 @@ TEST_F(SceneUnloadingTest, SceneObjectsGoSurvivorsAndAssetsStay)
     LogCapture capture;
     UnloadSceneObjects();
     for (InstanceID id : gone)
-        EXPECT_FALSE(Alive(id)) << id;
+        EXPECT_FALSE(StillRegistered(id)) << id;
     // Each root went with its hierarchy; the second pass found the
     // children gone and destroyed nothing twice.
     EXPECT_EQ(capture.Count(), 0u);
-    EXPECT_TRUE(Alive(IDOf(asset)));
-    EXPECT_TRUE(Alive(IDOf(kept)));
+    EXPECT_TRUE(StillRegistered(IDOf(asset)));
+    EXPECT_TRUE(StillRegistered(IDOf(kept)));
     EXPECT_EQ(keptChild->GetParent(), kept);
     EXPECT_EQ(kept->GetScene(), manager.GetDontDestroyOnLoadScene());
 
     // The loaded scene was released with its managers and announced.
     EXPECT_EQ(manager.GetSceneCount(), 0u);
     EXPECT_EQ(manager.GetActiveScene(), nullptr);
-    EXPECT_FALSE(Alive(renderID));
+    EXPECT_FALSE(StillRegistered(renderID));
     EXPECT_EQ(g_UnloadingEvents, (std::vector<std::string>{"waited", "unloaded " + std::to_string(handle), "finished"}));
     EXPECT_EQ(Printed(), "UnloadTime: 1.250000 ms\n");
 }
@@ -220,7 +220,7 @@ TEST_F(SceneUnloadingTest, ARefusedDestructionIsSkipped)
     SetExecutionRestrictions(0);
     // Each game object is refused once per pass, and the time is printed.
     EXPECT_EQ(capture.Count(), 3u);
-    EXPECT_TRUE(Alive(IDOf(root)));
+    EXPECT_TRUE(StillRegistered(IDOf(root)));
     EXPECT_EQ(Printed(), "UnloadTime: 1.250000 ms\n");
 }
 } // namespace

@@ -43,18 +43,18 @@ const std::set<int> kDefaultSlots = {0,  1,  8,  13, 14, 16, 17, 18, 19, 21, 22,
                                      42, 49, 50, 55, 57, 62, 64, 70, 71, 75, 76, 78, 82, 85, 86,  87,
                                      90, 95, 96, 97, 98, 100, 101, 103, 104, 105, 106, 107, 110, 112, 113, 126};
 
-std::vector<int> g_Calls;
+std::vector<int> g_LoopCalls;
 
 template <int N>
 void Record()
 {
-    g_Calls.push_back(N);
+    g_LoopCalls.push_back(N);
 }
 
 template <int N>
 void RecordDisplay(int displayIndex)
 {
-    g_Calls.push_back(N * 1000 + displayIndex);
+    g_LoopCalls.push_back(N * 1000 + displayIndex);
 }
 
 void FillEverySlotWithRecorders()
@@ -85,7 +85,7 @@ std::vector<int> ExpectedFrame(int fixedSteps)
 }
 
 // A device that records what the loop asks of it.
-class RecordingDevice : public GfxDeviceNull
+class LoopRecordingDevice : public GfxDeviceNull
 {
 public:
     bool IsValidState() override { return m_Valid; }
@@ -122,10 +122,10 @@ public:
     int m_Clears = 0;
 };
 
-double g_Now = 100.0;
-double SteppedClock(void*)
+double g_LoopNow = 100.0;
+double PlayerLoopSteppedClock(void*)
 {
-    return g_Now;
+    return g_LoopNow;
 }
 
 class PlayerLoopTest : public ::testing::Test
@@ -136,11 +136,11 @@ protected:
         StartEngineClassesForTests();
         m_SavedSlots = GetPlayerLoopCallbacks();
         ClearPlayerLoopCallbacks();
-        g_Calls.clear();
+        g_LoopCalls.clear();
         m_WasBatchmode = IsBatchmode();
         SetIsBatchmode(false);
         SetFrameRenderingEnabled(true);
-        SetTimeSinceStartupSource(&SteppedClock, nullptr);
+        SetTimeSinceStartupSource(&PlayerLoopSteppedClock, nullptr);
         m_SavedTime = GetGameManager(kTimeManager);
         m_SavedInput = GetGameManager(kInputManager);
         m_Time = Produce<TimeManager>();
@@ -204,9 +204,9 @@ TEST_F(PlayerLoopTest, EveryFilledSlotRunsInTheFrameOrderWithTheFixedGroupOncePe
     {
         SCOPED_TRACE(fixedSteps);
         ArrangeFixedSteps(fixedSteps);
-        g_Calls.clear();
+        g_LoopCalls.clear();
         PlayerLoop();
-        EXPECT_EQ(g_Calls, ExpectedFrame(fixedSteps));
+        EXPECT_EQ(g_LoopCalls, ExpectedFrame(fixedSteps));
         // The time manager has the frame clock active again.
         EXPECT_FALSE(m_Time->IsUsingFixedTimeStep());
     }
@@ -217,14 +217,14 @@ TEST_F(PlayerLoopTest, WithoutATimeManagerTheFixedGroupDoesNotRun)
     FillEverySlotWithRecorders();
     SetGameManager(kTimeManager, nullptr);
     PlayerLoop();
-    EXPECT_EQ(g_Calls, ExpectedFrame(0));
+    EXPECT_EQ(g_LoopCalls, ExpectedFrame(0));
 }
 
 // A step that runs the loop again, as a script that called back into the
 // frame would.
 void ReenterLoop()
 {
-    g_Calls.push_back(-1);
+    g_LoopCalls.push_back(-1);
     PlayerLoop();
 }
 
@@ -240,7 +240,7 @@ TEST_F(PlayerLoopTest, ARecursiveCallLogsOnceRunsNoStepAndTheOuterFrameCompletes
     for (int& slot : expected)
         if (slot == 62)
             slot = -1;
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(g_LoopCalls, expected);
     EXPECT_EQ(log.Count(LogType_Error,
                         "An abnormal situation has occurred: the PlayerLoop internal function has been called "
                         "recursively. Please contact Customer Support with a sample project so that we can "
@@ -255,7 +255,7 @@ struct StepFailure
 
 void ThrowingStep()
 {
-    g_Calls.push_back(-2);
+    g_LoopCalls.push_back(-2);
     throw StepFailure();
 }
 
@@ -271,25 +271,25 @@ TEST_F(PlayerLoopTest, AThrowingStepEndsTheFrameAndReleasesTheGuard)
         else
             GetPlayerLoopCallbacks().physics2DFixedStep = &ThrowingStep;
         ArrangeFixedSteps(1);
-        g_Calls.clear();
+        g_LoopCalls.clear();
         EXPECT_THROW(PlayerLoop(), StepFailure);
-        ASSERT_FALSE(g_Calls.empty());
-        EXPECT_EQ(g_Calls.back(), -2);
+        ASSERT_FALSE(g_LoopCalls.empty());
+        EXPECT_EQ(g_LoopCalls.back(), -2);
 
         // The next frame runs whole, without the recursion message.
         FillEverySlotWithRecorders();
         ArrangeFixedSteps(1);
-        g_Calls.clear();
+        g_LoopCalls.clear();
         LogCapture log;
         PlayerLoop();
-        EXPECT_EQ(g_Calls, ExpectedFrame(1));
+        EXPECT_EQ(g_LoopCalls, ExpectedFrame(1));
         EXPECT_EQ(log.Count(), 0u);
     }
 }
 
 void InstallLaterAndClearLater()
 {
-    g_Calls.push_back(0);
+    g_LoopCalls.push_back(0);
     GetPlayerLoopCallbacks().unused5 = &Record<5>;
     GetPlayerLoopCallbacks().analyticsClientUpdate = nullptr;
     // Slot 7 is never called by the loop, even when set.
@@ -298,7 +298,7 @@ void InstallLaterAndClearLater()
 
 void InstallEarlier()
 {
-    g_Calls.push_back(29);
+    g_LoopCalls.push_back(29);
     // Slot 37 ran before slot 29: it waits for the next frame.
     GetPlayerLoopCallbacks().unused37 = &Record<37>;
 }
@@ -309,12 +309,12 @@ TEST_F(PlayerLoopTest, ASlotIsReadJustBeforeItsCall)
     GetPlayerLoopCallbacks().analyticsClientUpdate = &Record<9>;
     GetPlayerLoopCallbacks().delayedCallsA = &InstallEarlier;
     PlayerLoop();
-    EXPECT_EQ(g_Calls, (std::vector<int>{0, 5, 29}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{0, 5, 29}));
 
-    g_Calls.clear();
+    g_LoopCalls.clear();
     GetPlayerLoopCallbacks().timeUpdate = nullptr;
     PlayerLoop();
-    EXPECT_EQ(g_Calls, (std::vector<int>{5, 37, 29}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{5, 37, 29}));
 }
 
 TEST_F(PlayerLoopTest, TheSubStepsCallTheirSlotsInTheirOrder)
@@ -324,21 +324,21 @@ TEST_F(PlayerLoopTest, TheSubStepsCallTheirSlotsInTheirOrder)
     InvokeCanvasEmitSteps();
     InvokeDisplayCanvasStep(2);
     InvokeDisplayGUIStep(0);
-    EXPECT_EQ(g_Calls, (std::vector<int>{117, 118, 120, 119, 121002, 122000}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{117, 118, 120, 119, 121002, 122000}));
 
-    g_Calls.clear();
+    g_LoopCalls.clear();
     PlayerLoopBeforeRenderHooks();
     PlayerLoopReleaseUnusedTempResources();
     PlayerLoopDelayedCallsEndOfFrame();
     PlayerLoopAfterPresentHook();
-    EXPECT_EQ(g_Calls, (std::vector<int>{123, 127, 125, 126, 128, 124, 102}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{123, 127, 125, 126, 128, 124, 102}));
 
     // Without rendering the end-of-frame and after-present steps run nothing.
     SetFrameRenderingEnabled(false);
-    g_Calls.clear();
+    g_LoopCalls.clear();
     PlayerLoopDelayedCallsEndOfFrame();
     PlayerLoopAfterPresentHook();
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_LoopCalls.empty());
 }
 
 TEST_F(PlayerLoopTest, TheDefaultStepsFillTheirFortyEightSlotsAndNoOther)
@@ -398,7 +398,7 @@ TEST_F(PlayerLoopTest, TheFrameEndClearsTheSharedAndEveryCamerasOneFrameRenderer
 // "dorod_DeltaTime": built-in vectors 73 to 77).
 TEST_F(PlayerLoopTest, EveryFrameWritesTheTimeVectorsEvenWithoutRendering)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     SetGfxDevice(&device);
     InitializeDefaultPlayerLoopCallbacks();
     SetIsBatchmode(true);
@@ -411,7 +411,7 @@ TEST_F(PlayerLoopTest, EveryFrameWritesTheTimeVectorsEvenWithoutRendering)
         for (int i = kShaderVecTime; i < kShaderVecTime + 5; ++i)
             values.vectors[i] = Vector4f(-7.0f, -7.0f, -7.0f, -7.0f);
         values.dirty = false;
-        g_Now += 0.25;
+        g_LoopNow += 0.25;
         PlayerLoop();
         EXPECT_TRUE(values.dirty);
         const float t = float(m_Time->GetTimeSinceLevelLoad());
@@ -458,7 +458,7 @@ TEST_F(PlayerLoopTest, InputIsResetOnlyWhenTheTextFieldFlagRoseDuringTheFrame)
 
 TEST_F(PlayerLoopTest, PresentModeOnePresentsAtTheFrameEvenAfterADeviceLoss)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     SetGfxDevice(&device);
     PlayerLoopPresentFrame();
     device.m_Presents = 0;
@@ -495,7 +495,7 @@ TEST_F(PlayerLoopTest, PresentModeOnePresentsAtTheFrameEvenAfterADeviceLoss)
 
 TEST_F(PlayerLoopTest, PresentModeZeroPresentsTheRenderedFrameAtTheStartOfTheNext)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     device.m_PresentMode = 0;
     SetGfxDevice(&device);
     PlayerLoopPresentFrame();
@@ -531,7 +531,7 @@ TEST_F(PlayerLoopTest, PresentModeZeroPresentsTheRenderedFrameAtTheStartOfTheNex
 
 TEST_F(PlayerLoopTest, AResolutionChangeForcesTheNextPresentDecision)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     device.m_PresentMode = 0;
     SetGfxDevice(&device);
     ScreenManager screen(640, 480);
@@ -569,7 +569,7 @@ TEST_F(PlayerLoopTest, AResolutionChangeForcesTheNextPresentDecision)
 
 TEST_F(PlayerLoopTest, RenderingAndBatchModeChooseTheRenderStep)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     SetGfxDevice(&device);
     CountingRenderManager cameras;
     SetRenderManager(&cameras);
@@ -616,7 +616,7 @@ void RecordActiveTarget(RenderTexture* texture, int mipLevel, int face, uint32_t
 
 TEST_F(PlayerLoopTest, TheRenderStepActivatesTheBackBufferAroundTheCameras)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     SetGfxDevice(&device);
     SequencedRenderManager cameras;
     SetRenderManager(&cameras);
@@ -632,7 +632,7 @@ TEST_F(PlayerLoopTest, TheRenderStepActivatesTheBackBufferAroundTheCameras)
 bool g_SRGBDuringGUI = true;
 void RecordSRGBDuringGUI(int displayIndex)
 {
-    g_Calls.push_back(displayIndex);
+    g_LoopCalls.push_back(displayIndex);
     g_SRGBDuringGUI = GetGfxDevicePtr()->GetSRGBWrite();
 }
 
@@ -643,7 +643,7 @@ int TwoDisplays()
 
 TEST_F(PlayerLoopTest, OnlyDisplayZeroRendersAndTheGUIDrawsWithoutSRGBWrite)
 {
-    RecordingDevice device;
+    LoopRecordingDevice device;
     device.SetSRGBWrite(true);
     SetGfxDevice(&device);
     CountingRenderManager cameras;
@@ -656,7 +656,7 @@ TEST_F(PlayerLoopTest, OnlyDisplayZeroRendersAndTheGUIDrawsWithoutSRGBWrite)
     RenderAllDisplays(false);
     RenderAllDisplays(false);
     EXPECT_EQ(cameras.m_Displays, (std::vector<int>{0, 0}));
-    EXPECT_EQ(g_Calls, (std::vector<int>{0, 0}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{0, 0}));
     EXPECT_FALSE(g_SRGBDuringGUI);
     EXPECT_TRUE(device.GetSRGBWrite());
     ASSERT_EQ(device.m_VBOFrames.size(), 2u);
@@ -691,15 +691,15 @@ TEST_F(PlayerLoopTest, TheScreenLearnsWhetherTheMouseIsInside)
 
 void RecordSynchronizationContext()
 {
-    g_Calls.push_back(50);
+    g_LoopCalls.push_back(50);
 }
 void RecordMouseEvents(int mouseUsed)
 {
-    g_Calls.push_back(57000 + mouseUsed);
+    g_LoopCalls.push_back(57000 + mouseUsed);
 }
 void ThrowFromOnBeforeRender()
 {
-    g_Calls.push_back(126);
+    g_LoopCalls.push_back(126);
     throw StepFailure();
 }
 
@@ -717,18 +717,18 @@ TEST_F(PlayerLoopTest, TheManagedStepsCallTheBridgesMethodsAndPassItsExceptionsO
     // without build settings nobody asked for mouse events. The exception of
     // the before-render call leaves the frame at slot 76.
     EXPECT_THROW(PlayerLoop(), StepFailure);
-    EXPECT_EQ(g_Calls, (std::vector<int>{126}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{126}));
 
     SetPlayerLoopScriptingCalls(nullptr);
-    g_Calls.clear();
+    g_LoopCalls.clear();
     PlayerLoop();
     PlayerLoopExecuteSynchronizationContextTasks();
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(g_LoopCalls.empty());
 
     SetPlayerLoopScriptingCalls(&calls);
     PlayerLoopExecuteSynchronizationContextTasks();
     PlayerLoopSendMouseEvents();
-    EXPECT_EQ(g_Calls, (std::vector<int>{50}));
+    EXPECT_EQ(g_LoopCalls, (std::vector<int>{50}));
     SetPlayerLoopScriptingCalls(nullptr);
 }
 

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-::testing::AssertionResult Same(Vector3_v expected, Vector3_v actual, float tolerance = 1e-4f)
+::testing::AssertionResult ManagedApiSame(Vector3_v expected, Vector3_v actual, float tolerance = 1e-4f)
 {
     if (std::fabs(expected.x - actual.x) < tolerance && std::fabs(expected.y - actual.y) < tolerance &&
         std::fabs(expected.z - actual.z) < tolerance)
@@ -64,7 +64,7 @@ protected:
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
                                          << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
-::testing::AssertionResult Same(Quaternion_v expected, Quaternion_v actual)
+::testing::AssertionResult ManagedApiSame(Quaternion_v expected, Quaternion_v actual)
 {
     // q and -q are the same rotation.
     float dot = expected.x * actual.x + expected.y * actual.y + expected.z * actual.z + expected.w * actual.w;
@@ -118,28 +118,28 @@ TEST_F(ManagedApiTest, TransformEulerAnglesAndAxisDirections)
 {
     Transform_o* t = NewTransform("Ship");
     Transform_set_eulerAngles(t, Vector3_v{0, 0, -90});
-    EXPECT_TRUE(Same({0, 0, 270}, Transform_get_eulerAngles(t), 1e-3f));
-    EXPECT_TRUE(Same({0, 0, -kHalf, kHalf}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 0, 270}, Transform_get_eulerAngles(t), 1e-3f));
+    EXPECT_TRUE(ManagedApiSame({0, 0, -kHalf, kHalf}, Transform_get_rotation(t)));
 
     // A quarter turn about y: forward (+z) becomes +x, right (+x) becomes -z.
     Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
-    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
-    EXPECT_TRUE(Same({0, 0, -1}, Transform_get_right(t)));
-    EXPECT_TRUE(Same({0, 1, 0}, Transform_get_up(t)));
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 0, -1}, Transform_get_right(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, Transform_get_up(t)));
     Transform_set_up(t, Vector3_v{0, 1, 0});
-    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, Transform_get_rotation(t)));
     Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
     Transform_set_forward(t, Vector3_v{0, 0, 1});
-    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, Transform_get_rotation(t)));
     Transform_set_up(t, Vector3_v{1, 0, 0});
-    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_up(t)));
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_up(t)));
 
     // Local angles under a turned parent.
     Transform_o* child = NewTransform("Turret", t);
     Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
     Transform_set_localEulerAngles(child, Vector3_v{0, 90, 0});
-    EXPECT_TRUE(Same({0, 90, 0}, Transform_get_localEulerAngles(child), 1e-3f));
-    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(child)));
+    EXPECT_TRUE(ManagedApiSame({0, 90, 0}, Transform_get_localEulerAngles(child), 1e-3f));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, Transform_get_rotation(child)));
 }
 
 TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
@@ -151,39 +151,39 @@ TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
     const Quaternion_v start = Transform_get_rotation(t);
     Transform_RotateSelf(t, Vector3_v{0, 90, 0});
     Transform_RotateSelf(t, Vector3_v{0, -90, 0});
-    EXPECT_TRUE(Same(start, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame(start, Transform_get_rotation(t)));
 
     // Local: about the transform's own y axis (world -x), which takes the
     // forward axis from +z to +y ...
     Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_Self);
-    EXPECT_TRUE(Same({0, 1, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, Transform_get_forward(t)));
     // ... world: about the world y axis, whatever the parent's turn.
     Transform_set_rotation(parent, Quaternion_v{kHalf, 0, 0, kHalf});
     Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
     Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_World);
-    EXPECT_TRUE(Same({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
-    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
     // Any value other than 1 is world space.
     Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
     Transform_Rotate(t, Vector3_v{0, 90, 0}, 7);
-    EXPECT_TRUE(Same({1, 0, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
 
     // RotateAround: the place moves about the point, the rotation turns.
     Transform_set_rotation(parent, Quaternion_v{0, 0, 0, 1});
     Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
     Transform_set_position(t, Vector3_v{3, 0, 0});
     Transform_RotateAround(t, Vector3_v{2, 0, 0}, Vector3_v{0, 1, 0}, 90.0f);
-    EXPECT_TRUE(Same({2, 0, -1}, Transform_get_position(t)));
-    EXPECT_TRUE(Same({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, Transform_get_position(t)));
+    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
     // About its own place it only turns.
     Transform_RotateAround(t, Vector3_v{2, 0, -1}, Vector3_v{0, 1, 0}, 90.0f);
-    EXPECT_TRUE(Same({2, 0, -1}, Transform_get_position(t)));
-    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(t)));
+    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, Transform_get_position(t)));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, Transform_get_rotation(t)));
 
     // LookAt with the default up.
     Transform_set_position(t, Vector3_v{0, 0, 0});
     Transform_LookAtPosition(t, Vector3_v{-4, 0, 0});
-    EXPECT_TRUE(Same({-1, 0, 0}, Transform_get_forward(t)));
+    EXPECT_TRUE(ManagedApiSame({-1, 0, 0}, Transform_get_forward(t)));
 }
 
 TEST_F(ManagedApiTest, TransformMembersAreFoundByName)
@@ -337,7 +337,7 @@ TEST_F(ManagedApiTest, PlayableHandlesNullValuesEqualityAndHash)
     EXPECT_FALSE(PlayableHandle_op_Equality(zeroed, nullHandle));
     EXPECT_TRUE(PlayableHandle_op_Inequality(zeroed, nullHandle));
 
-    // Same fields, another handle type: not equal.
+    // ManagedApiSame fields, another handle type: not equal.
     PlayableOutputHandle_o asOutput{nullptr, 10};
     EXPECT_FALSE(PlayableHandle_Equals(&nullHandle, vo::Box(PlayableOutputHandle_o::vo_Class(), &asOutput)));
     PlayableHandle_o copy = nullHandle;

@@ -62,7 +62,7 @@ using namespace DorodEngine;
 
 const char kImage[] = "ComponentApiTests.dll";
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_ApiLog;
 
 using managedtesting::Raised;
 using managedtesting::Utf8;
@@ -114,7 +114,7 @@ struct HeavyWeapon_o : Weapon_o
 
 void Weapon_Refit(Weapon_o* self)
 {
-    g_Log.push_back("Refit:" + Utf8(Object_get_name(self)));
+    g_ApiLog.push_back("Refit:" + Utf8(Object_get_name(self)));
 }
 
 vo::Vo2ZozArray* Hull_Attributes()
@@ -202,11 +202,11 @@ bool Await_MoveNext(Await_o* self)
     switch (self->step++)
     {
     case 0:
-        g_Log.push_back("await: " + Progress(self->operation));
+        g_ApiLog.push_back("await: " + Progress(self->operation));
         self->current = self->operation;
         return true;
     case 1:
-        g_Log.push_back("resumed: " + Progress(self->operation));
+        g_ApiLog.push_back("resumed: " + Progress(self->operation));
         return false;
     default:
         return false;
@@ -233,10 +233,10 @@ bool WaitFor_MoveNext(WaitFor_o* self)
 {
     if (self->step++ == 0)
     {
-        g_Log.push_back("wait");
+        g_ApiLog.push_back("wait");
         return true;
     }
-    g_Log.push_back("waited");
+    g_ApiLog.push_back("waited");
     return false;
 }
 vo::Vo2ZozObject* WaitFor_get_Current(WaitFor_o* self)
@@ -249,14 +249,14 @@ void WaitFor_Reset(WaitFor_o*)
 
 // keepWaiting answers true until its count of polls runs out.
 #define COUNTDOWN_FIELDS(FIELD, STATIC) FIELD(int32_t, polls, vo::kFieldPrivate)
-struct Countdown_o : CustomYieldInstruction_o
+struct ApiCountdown_o : CustomYieldInstruction_o
 {
     VO_FIELDS(COUNTDOWN_FIELDS)
     VO_CLASS();
 };
-bool Countdown_get_keepWaiting(Countdown_o* self)
+bool ApiCountdown_get_keepWaiting(ApiCountdown_o* self)
 {
-    g_Log.push_back("poll");
+    g_ApiLog.push_back("poll");
     return self->polls-- > 0;
 }
 
@@ -280,28 +280,28 @@ VO_DEFINE_CLASS(Await_o, vo::NoStatics, kImage, "Ship", "Await", vo::ObjectParen
 VO_DEFINE_CLASS(WaitFor_o, vo::NoStatics, kImage, "Ship", "WaitFor", vo::ObjectParent, vo::kClassPublic,
                 WAITFOR_FIELDS, WAITFOR_METHODS, &Enumerator_Hook)
 #define COUNTDOWN_METHODS(METHOD) \
-    METHOD(get_keepWaiting, Countdown_get_keepWaiting, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(Countdown_o, vo::NoStatics, kImage, "Ship", "Countdown", CustomYieldInstruction_o, vo::kClassPublic,
+    METHOD(get_keepWaiting, ApiCountdown_get_keepWaiting, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ApiCountdown_o, vo::NoStatics, kImage, "Ship", "Countdown", CustomYieldInstruction_o, vo::kClassPublic,
                 COUNTDOWN_FIELDS, COUNTDOWN_METHODS, nullptr)
 
 // The completion callback of the tests: logs the operation it is given.
-struct Listener_o : vo::Vo2ZozObject
+struct ApiListener_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
-void Listener_OnCompleted(Listener_o*, AsyncOperation_o* operation)
+void ApiListener_OnCompleted(ApiListener_o*, AsyncOperation_o* operation)
 {
-    g_Log.push_back("completed: " + Progress(operation));
+    g_ApiLog.push_back("completed: " + Progress(operation));
 }
-#define LISTENER_METHODS(METHOD) METHOD(OnCompleted, Listener_OnCompleted, vo::kMethodPublic)
-VO_DEFINE_CLASS(Listener_o, vo::NoStatics, kImage, "Ship", "Listener", vo::ObjectParent, vo::kClassPublic,
+#define LISTENER_METHODS(METHOD) METHOD(OnCompleted, ApiListener_OnCompleted, vo::kMethodPublic)
+VO_DEFINE_CLASS(ApiListener_o, vo::NoStatics, kImage, "Ship", "Listener", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, LISTENER_METHODS, nullptr)
 
 ScriptingAssemblyPtr RegisterTestAssembly()
 {
     for (vo::ClassInfo* k : {Engine_o::vo_Class(), Hull_o::vo_Class(), Turret_o::vo_Class(), Weapon_o::vo_Class(),
                              HeavyWeapon_o::vo_Class(), Loader_o::vo_Class(), Await_o::vo_Class(),
-                             WaitFor_o::vo_Class(), Countdown_o::vo_Class(), Listener_o::vo_Class()})
+                             WaitFor_o::vo_Class(), ApiCountdown_o::vo_Class(), ApiListener_o::vo_Class()})
         vo::RegisterClass(k);
     return Engine_o::vo_Class()->image;
 }
@@ -346,7 +346,7 @@ protected:
     }
     void SetUp() override
     {
-        g_Log.clear();
+        g_ApiLog.clear();
         m_WasFatal = GetScriptingExceptionsFatal();
         SetScriptingExceptionsFatal(false);
         m_Time = Make<TimeManager>();
@@ -387,7 +387,7 @@ protected:
         PlayerLoopDelayedCallsB();
         PlayerLoopLateUpdateScripts();
         PlayerLoopDelayedCallsC();
-        g_Log.push_back("--");
+        g_ApiLog.push_back("--");
         ++m_Frame;
         m_Now += 0.02;
         SetNow(m_Now, m_Frame);
@@ -584,7 +584,7 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     // A broadcast without argument reaches the active objects below.
     Component_BroadcastMessageWithoutArgument(hull, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
     GameObject_BroadcastMessageWithoutArgument(gun, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
-    EXPECT_EQ((std::vector<std::string>{"Refit:Gun", "Refit:Gun"}), g_Log);
+    EXPECT_EQ((std::vector<std::string>{"Refit:Gun", "Refit:Gun"}), g_ApiLog);
 
     // A component without a game object fails in the managed member; a
     // destroyed one in the native's receiver check.
@@ -645,14 +645,14 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     auto* loader = Get<Loader_o>(ship);
     ASSERT_NE(nullptr, loader);
     Frame();
-    g_Log.clear();
+    g_ApiLog.clear();
 
     ManualOperation* operation = NewSharedObject<ManualOperation>(kMemBaseObject);
     auto* managed = static_cast<AsyncOperation_o*>(CreateScriptingAsyncOperation(operation));
     ASSERT_NE(nullptr, managed);
-    auto* listener = New<Listener_o>();
+    auto* listener = New<ApiListener_o>();
     AsyncOperation_add_completed(
-        managed, vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &Listener_o::vo_Class()->methods[0]));
+        managed, vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &ApiListener_o::vo_Class()->methods[0]));
 
     auto* routine = New<Await_o>();
     routine->operation = managed;
@@ -661,19 +661,19 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     Frame();
     operation->progress = 0.5f;
     Frame();
-    EXPECT_EQ((std::vector<std::string>{"await: running 0%", "--", "--"}), g_Log);
+    EXPECT_EQ((std::vector<std::string>{"await: running 0%", "--", "--"}), g_ApiLog);
 
     // The engine completes the operation (the integration of finished
     // loading): the coroutine resumes there, and the completion callback
     // runs once.
-    g_Log.clear();
+    g_ApiLog.clear();
     operation->progress = 1.0f;
     operation->InvokeCompletion();
     Frame();
-    EXPECT_EQ((std::vector<std::string>{"resumed: done 100%", "completed: done 100%", "--"}), g_Log);
-    g_Log.clear();
+    EXPECT_EQ((std::vector<std::string>{"resumed: done 100%", "completed: done 100%", "--"}), g_ApiLog);
+    g_ApiLog.clear();
     AsyncOperation_InvokeCompletionEvent(managed);
-    EXPECT_TRUE(g_Log.empty());
+    EXPECT_TRUE(g_ApiLog.empty());
 
     // The managed object's finaliser gives back its reference.
     AsyncOperation_Finalize(managed);
@@ -688,7 +688,7 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     GameObject_o* ship = NewShip("Loader", {Loader_o::vo_Class()});
     auto* loader = Get<Loader_o>(ship);
     Frame();
-    g_Log.clear();
+    g_ApiLog.clear();
 
     // Each poll is one step of the waiting routine: the first right when it
     // is yielded, then one per frame. An instruction that stops waiting at
@@ -705,8 +705,8 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.polls);
-        g_Log.clear();
-        auto* countdown = New<Countdown_o>();
+        g_ApiLog.clear();
+        auto* countdown = New<ApiCountdown_o>();
         CustomYieldInstruction__ctor(countdown);
         countdown->polls = c.polls;
         EXPECT_EQ(nullptr, CustomYieldInstruction_get_Current(countdown));
@@ -715,7 +715,7 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
         vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
         for (int i = 0; i < 4; ++i)
             Frame();
-        EXPECT_EQ(c.log, g_Log);
+        EXPECT_EQ(c.log, g_ApiLog);
         Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
     }
 

@@ -80,7 +80,7 @@ private:
     bool m_MadeManager = false;
 };
 
-bool MatchesPattern(const std::vector<uint8_t>& bytes, uint64_t from)
+bool CacherMatchesPattern(const std::vector<uint8_t>& bytes, uint64_t from)
 {
     for (size_t i = 0; i < bytes.size(); ++i)
     {
@@ -130,7 +130,7 @@ TEST(FileCacherRead, ReadsMatchTheFileInEveryConfiguration)
                 reader.SetAbsolutePosition(r.position);
                 std::vector<uint8_t> bytes(r.count);
                 reader.Read(bytes.data(), r.count);
-                EXPECT_TRUE(MatchesPattern(bytes, r.position))
+                EXPECT_TRUE(CacherMatchesPattern(bytes, r.position))
                     << r.position << " manager " << withManager << " read-ahead " << readAhead;
                 EXPECT_EQ(reader.End(), r.position + r.count);
                 EXPECT_FALSE(reader.HasOutOfBoundsError());
@@ -180,7 +180,7 @@ TEST(FileCacherRead, FailedBlockReadIsCorruption)
             warm.InitRead(cacher, 0, 4 * kBlock);
             std::vector<uint8_t> bytes(2 * kBlock);
             warm.Read(bytes.data(), bytes.size());
-            EXPECT_TRUE(MatchesPattern(bytes, 0));
+            EXPECT_TRUE(CacherMatchesPattern(bytes, 0));
             warm.End();
         }
         fixture.Truncate(2 * kBlock + 10);
@@ -222,11 +222,11 @@ TEST(FileCacherRead, DirectReadPastTheEndLogsAndZeroFills)
     cacher.DirectRead(bytes.data(), 950, bytes.size());
     EXPECT_FALSE(cacher.LastDirectReadSucceeded());
     EXPECT_EQ(log.Count(LogType_Error, "m_FileSize - position < size"), 1u);
-    EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 50), 950));
+    EXPECT_TRUE(CacherMatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 50), 950));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 50, bytes.end()), std::vector<uint8_t>(50, 0));
     cacher.DirectRead(bytes.data(), 0, 10);
     EXPECT_TRUE(cacher.LastDirectReadSucceeded());
-    EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), 0));
+    EXPECT_TRUE(CacherMatchesPattern(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), 0));
 }
 
 TEST(FileCacherRead, MissingFileHasNoBytesAndNoAddress)
@@ -268,7 +268,7 @@ TEST(FileCacherRead, ReadAheadFillsTheOtherSlot)
         EXPECT_EQ(cacher.FindOrLoadBlock(0), 1) << readAhead;
         cacher.LockBlock(1, &start, &end);
         ASSERT_NE(start, nullptr);
-        EXPECT_TRUE(MatchesPattern(std::vector<uint8_t>(start, end), kBlock)) << readAhead;
+        EXPECT_TRUE(CacherMatchesPattern(std::vector<uint8_t>(start, end), kBlock)) << readAhead;
         cacher.UnlockBlock(1);
     }
 }

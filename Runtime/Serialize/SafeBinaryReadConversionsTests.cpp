@@ -209,7 +209,7 @@ TEST(SafeBinaryReadConversions, NoOtherPairIsConverted)
 
 namespace
 {
-struct Holder
+struct Int32Holder
 {
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -223,7 +223,7 @@ struct Holder
 TEST(SafeBinaryReadConversions, AStoredSInt64ReadAsIntKeepsTheValue)
 {
     OneField field("SInt64", StoredBytesFromHex("0100000000000000"));
-    Holder holder;
+    Int32Holder holder;
     holder.Transfer(field.reader);
     EXPECT_EQ(holder.v, 77);
     EXPECT_TRUE(field.reader.DidReadLastProperty());

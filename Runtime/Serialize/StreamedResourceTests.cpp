@@ -11,7 +11,7 @@
 namespace
 {
 // An audio clip's shape: one resource reference and a field behind it.
-struct Clip
+struct StreamedClip
 {
     const TypeRecord* GetType() const { return &s_Record; }
     template<class TransferFunction>
@@ -24,7 +24,7 @@ struct Clip
     int32_t m_Tail = 0;
     static TypeRecord s_Record;
 };
-TypeRecord Clip::s_Record;
+TypeRecord StreamedClip::s_Record;
 
 // m_Source "a.resS" (count 6, six bytes, two bytes of alignment), m_Offset
 // 0x1122334455667788, m_Size 300, then the clip's m_Tail 7.
@@ -42,9 +42,9 @@ const std::vector<uint8_t> kBigEndian = {
     0x00, 0x00, 0x00, 0x07,
 };
 
-Clip MakeClip()
+StreamedClip MakeStreamedClip()
 {
-    Clip clip;
+    StreamedClip clip;
     clip.m_Resource.m_Source = "a.resS";
     clip.m_Resource.m_Offset = 0x1122334455667788ull;
     clip.m_Resource.m_Size = 300;
@@ -55,11 +55,11 @@ Clip MakeClip()
 
 TEST(StreamedResource, StreamedLayoutMatchesTheHandWrittenBytes)
 {
-    Clip clip = MakeClip();
+    StreamedClip clip = MakeStreamedClip();
     EXPECT_EQ(WriteStreamed(clip), kLittleEndian);
 
     LogCapture log;
-    Clip read;
+    StreamedClip read;
     EXPECT_EQ(ReadStreamed(read, kLittleEndian), kLittleEndian.size());
     EXPECT_TRUE(read.m_Resource == clip.m_Resource);
     EXPECT_EQ(read.m_Tail, 7);
@@ -68,8 +68,8 @@ TEST(StreamedResource, StreamedLayoutMatchesTheHandWrittenBytes)
 
 TEST(StreamedResource, TypeTreeNamesTheThreeFieldsWithAlignmentAfterTheSource)
 {
-    Clip::s_Record.className = "AudioClip";
-    Clip clip;
+    StreamedClip::s_Record.className = "AudioClip";
+    StreamedClip clip;
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
     generator.TransferRoot(clip);
@@ -103,8 +103,8 @@ TEST(StreamedResource, TypeTreeNamesTheThreeFieldsWithAlignmentAfterTheSource)
 // of data in the other byte order.
 TEST(StreamedResource, TolerantReadInEitherByteOrder)
 {
-    Clip::s_Record.className = "AudioClip";
-    Clip clip;
+    StreamedClip::s_Record.className = "AudioClip";
+    StreamedClip clip;
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
     generator.TransferRoot(clip);
@@ -120,12 +120,12 @@ TEST(StreamedResource, TolerantReadInEitherByteOrder)
         bytes.assign(c.bytes->data(), c.bytes->data() + c.bytes->size());
         MemoryCacheReader source(bytes);
         LogCapture log;
-        Clip read;
+        StreamedClip read;
         SafeBinaryReader reader(c.flags, kMemDefault);
         reader.Init(tree, source, 0, bytes.size());
         reader.TransferRoot(read);
         reader.End();
-        EXPECT_TRUE(read.m_Resource == MakeClip().m_Resource) << c.flags;
+        EXPECT_TRUE(read.m_Resource == MakeStreamedClip().m_Resource) << c.flags;
         EXPECT_EQ(read.m_Tail, 7);
         EXPECT_EQ(log.Count(), 0u);
     }
