@@ -8,13 +8,14 @@
 #                          from the same build as the libFuzzer programs
 #   ./test.sh all          release, asan, then tsan
 #
-# Under CI=true (.ci/run) the default is "ci tsan": the instrumented build and
-# the ThreadSanitizer build side by side, then every fuzz target of the
-# instrumented build for 10 s (Tools/fuzz.sh), then the two suites; the run
-# ends with its cost (wall and CPU seconds of each step, the build seconds of
-# each configuration from its .ninja_log, the lines of C++ and the build
-# seconds per thousand lines, Tools/ci-cost.sh) and the slowest translation
-# units of each build.
+# Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
+# which every fuzz target first runs for 10 s (Tools/fuzz.sh) and then the
+# suite, and the ThreadSanitizer suite; the run ends with its cost (wall and
+# CPU seconds of each step, the build seconds of each configuration from its
+# .ninja_log, the lines of C++ and the build seconds per thousand lines,
+# Tools/ci-cost.sh) and the slowest translation units of each build. The two
+# builds run one after the other: side by side (tried) they took 8% more CPU
+# time, for a wall time 4% shorter on 7 cores and longer on 2.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -38,43 +39,6 @@ cpu_now() {
   cpu=$(awk 'NR == 2 {
     split($1, u, /[ms]/); split($2, s, /[ms]/)
     printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
-}
-# step_bg <name> <command ...>: a step run in the background, each line of its
-# output led by [name]; wait_steps waits for every such step and notes its
-# wall and CPU time (the step's own subshell counts its children's seconds
-# from zero) and its failure.
-step_files=()
-step_pids=()
-step_bg() {
-  local name="$1" file
-  shift
-  file="$(mktemp)"
-  (
-    set +e
-    start=$SECONDS
-    "$@" 2>&1 | sed -u "s/^/[$name] /"
-    rc=${PIPESTATUS[0]}
-    failed=""
-    (( rc == 0 )) || failed=" (FAILED)"
-    times > "$file"
-    used=$(awk 'NR == 2 {
-      split($1, u, /[ms]/); split($2, s, /[ms]/)
-      printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$file")
-    printf '%6d s %8d CPU-s  %s%s\n' $((SECONDS - start)) "$used" "$name" "$failed" > "$file"
-    exit "$rc"
-  ) &
-  step_pids+=($!)
-  step_files+=("$file")
-}
-wait_steps() {
-  local i
-  for i in "${!step_pids[@]}"; do
-    wait "${step_pids[$i]}" || status=1
-    timings+=("$(cat "${step_files[$i]}")")
-    rm -f "${step_files[$i]}"
-  done
-  step_pids=()
-  step_files=()
 }
 step() {  # step <name> <command ...>: runs it, notes its wall and CPU time, keeps going on failure
   local name="$1" start=$SECONDS cpu_start failed=""
@@ -107,38 +71,19 @@ suite() {
   ctest --test-dir "build/$1" -j "$(nproc)" --output-on-failure
 }
 
-# CI fuzzes every reader briefly (10 s each, side by side) from the
-# instrumented build; locally Tools/fuzz.sh fuzzes on demand.
-fuzz_all() {
-  echo "test: fuzzing every target for 10 s"
-  step "fuzz every target 10 s" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh 10
-}
-
 total=$SECONDS
 built=()
-if $ci && [[ "$*" == "ci tsan" ]]; then
-  # The two builds side by side: the last stretch of each (a few long units,
-  # then the links that wait for them) leaves cores idle that the other one
-  # fills. The packages are installed first, once. The fuzzing then has the
-  # machine to itself, so that each target's 10 s are as long as ever.
-  bash Tools/setup.sh --packages
-  step_bg "build ci" build ci
-  step_bg "build tsan" build tsan
-  wait_steps
-  built=(build/ci build/tsan)
-  fuzz_all
-  step "suite ci" suite ci
-  step "suite tsan" suite tsan
-else
-  for config in "$@"; do
-    step "build $config" build "$config"
-    built+=("build/$config")
-    if $ci && [[ "$config" == ci ]]; then
-      fuzz_all
-    fi
-    step "suite $config" suite "$config"
-  done
-fi
+for config in "$@"; do
+  step "build $config" build "$config"
+  built+=("build/$config")
+  # CI fuzzes every reader briefly (10 s each, side by side) from the build it
+  # has just made; locally Tools/fuzz.sh fuzzes on demand.
+  if $ci && [[ "$config" == ci ]]; then
+    echo "test: fuzzing every target for 10 s"
+    step "fuzz every target 10 s" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh 10
+  fi
+  step "suite $config" suite "$config"
+done
 
 if $ci; then
   bash Tools/setup.sh --slowest "${built[@]}"

@@ -3,7 +3,6 @@
 # then configures and builds the given configurations.
 #
 #   Tools/setup.sh [release|asan|tsan|ci|fuzz ...]     (default: release)
-#   Tools/setup.sh --packages                           only the missing packages
 #   Tools/setup.sh --slowest folder ...                 the slowest translation units of each build folder
 #
 #   release  gcc, optimised with assertions (everything)
@@ -72,10 +71,6 @@ configure_and_build() {
   [[ "${CI:-}" == "true" || "$config" == play ]] || slowest_units "$dir"
 }
 
-if [[ "${1:-}" == "--packages" ]]; then
-  install_missing
-  exit 0
-fi
 if [[ "${1:-}" == "--slowest" ]]; then
   shift
   for dir in "$@"; do slowest_units "$dir"; done
