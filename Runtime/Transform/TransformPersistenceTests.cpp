@@ -35,12 +35,16 @@ const char kMissing[] = "AwakeAfterLoad: Transform was missing from its parent's
 struct Bytes
 {
     std::vector<uint8_t> data;
+    // Room for a transform with a few children up front: the deep chain
+    // builds a hundred thousand of these, and growing each one a field at a
+    // time costs more than reading it under the sanitizers.
+    Bytes() { data.reserve(128); }
     template<class T>
     Bytes& Put(T value)
     {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof(T));
-        data.insert(data.end(), raw, raw + sizeof(T));
+        const size_t at = data.size();
+        data.resize(at + sizeof(T));
+        std::memcpy(data.data() + at, &value, sizeof(T));
         return *this;
     }
     // A reference outside a serialized file: the ID, then path ID 0.
