@@ -13,11 +13,10 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Testing/FileBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,12 @@
 inline const char* DynamicFontTestFile()
 {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+inline const std::vector<char>& DynamicFontTestBytes()
+{
+    static const std::vector<char> bytes = ReadTestFileBytes(DynamicFontTestFile());
+    return bytes;
 }
 
 inline bool DynamicFontTestNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
@@ -42,8 +47,6 @@ protected:
         m_OldTime = GetGameManager(kTimeManager);
         m_Time = Produce<TimeManager>();
         SetGameManager(kTimeManager, m_Time);
-        std::ifstream file(DynamicFontTestFile(), std::ios::binary);
-        m_FontBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     ~DynamicFontTest() override
     {
@@ -96,7 +99,8 @@ protected:
 
     std::unique_ptr<GfxDeviceNull> m_Device;
     std::vector<InstanceID> m_Created;
-    std::vector<char> m_FontBytes;
+    // read once for the program; every font copies them
+    const std::vector<char>& m_FontBytes = DynamicFontTestBytes();
     GameManager* m_OldTime = nullptr;
     TimeManager* m_Time = nullptr;
 };

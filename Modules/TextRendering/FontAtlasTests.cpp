@@ -290,10 +290,11 @@ TEST_F(FontAtlasTest, RandomRequestsNeverOverlapAndKeepTheCurrentFramesGlyphs)
                             a.y + a.height <= impl.textureHeight);
                 for (size_t j = i + 1; j < rects.size(); ++j)
                 {
+                    // A plain test first: an assertion's result for every
+                    // pair costs more than the atlas under the sanitizers.
                     const AtlasTexels& b = rects[j];
-                    ASSERT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-                                 b.y < a.y + a.height)
-                        << "records " << i << " and " << j;
+                    if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+                        FAIL() << "records " << i << " and " << j << " overlap";
                 }
             }
             Rectf vert, uv;

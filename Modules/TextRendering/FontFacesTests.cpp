@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Testing/FileBytes.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ const std::string kFaceTestDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVu
 
 std::vector<char> FaceTestFileBytes(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadTestFileBytes(path);
 }
 
 // The fake system lookup: answers from a table and records each question.

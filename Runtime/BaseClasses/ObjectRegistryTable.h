@@ -134,17 +134,44 @@ public:
     size_t Size() const { return m_Size; }
     size_t BucketCount() const { return m_Keys != nullptr ? m_Mask + 1 : 0; }
 
-    // Calls visit(id, object) for every entry, in bucket order.
+    // Calls visit(id, object) for every entry, in bucket order. visit must
+    // not change the table. The arrays and the mask are read once (the
+    // compiler cannot know that visit leaves them alone), and at most half of
+    // the buckets are in use, so windows of kWindow buckets without an entry
+    // are passed over in one test: the registry never has fewer than its
+    // starting 131,072 buckets, and a search of it by type runs through all
+    // of them.
     template <class Visit>
     void ForEach(Visit visit) const
     {
-        if (m_Keys == nullptr)
+        const InstanceID* const keys = m_Keys;
+        Object* const* const objects = m_Objects;
+        if (keys == nullptr)
             return;
-        for (size_t i = 0; i <= m_Mask; ++i)
+        const size_t count = m_Mask + 1;
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i empty = _mm_set1_epi32(kEmptyKey);
+        const __m128i erased = _mm_set1_epi32(kDeletedKey);
+        for (; i + kWindow <= count; i += kWindow)
         {
-            InstanceID key = m_Keys[i];
+            const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
+            const __m128i unused = _mm_or_si128(_mm_cmpeq_epi32(window, empty), _mm_cmpeq_epi32(window, erased));
+            if (_mm_movemask_epi8(unused) == 0xFFFF)
+                continue;
+            for (size_t j = i; j < i + kWindow; ++j)
+            {
+                const InstanceID key = keys[j];
+                if (key != kEmptyKey && key != kDeletedKey)
+                    visit(key, objects[j]);
+            }
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const InstanceID key = keys[i];
             if (key != kEmptyKey && key != kDeletedKey)
-                visit(key, m_Objects[i]);
+                visit(key, objects[i]);
         }
     }
 

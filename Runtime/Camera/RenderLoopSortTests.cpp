@@ -65,17 +65,20 @@ std::vector<SortRecord> MakeInput(Shape shape, size_t n, uint32_t seed)
     return records;
 }
 
-// Same ids, each once: the output is a permutation of the input.
+// Same ids, each once: the output is a permutation of the input. n ids
+// below n, none seen twice, are every id exactly once; marking them costs a
+// pass where sorting them cost more than the sort under test.
 void ExpectPermutation(const std::vector<SortRecord>& sorted, size_t n)
 {
     ASSERT_EQ(sorted.size(), n);
-    std::vector<uint32_t> ids;
-    ids.reserve(n);
-    for (const SortRecord& r : sorted)
-        ids.push_back(r.id);
-    std::sort(ids.begin(), ids.end());
+    std::vector<uint8_t> seen(n, 0);
     for (size_t i = 0; i < n; ++i)
-        ASSERT_EQ(ids[i], uint32_t(i));
+    {
+        const uint32_t id = sorted[i].id;
+        if (id >= n || seen[id] != 0)
+            FAIL() << "id " << id << " at " << i << (id >= n ? " is out of range" : " is repeated");
+        seen[id] = 1;
+    }
 }
 
 uint64_t Sort(std::vector<SortRecord>& records)
@@ -110,13 +113,17 @@ TEST(RenderLoopSort, MatchesStableSortOnEveryShapeAndSizeWithinTheComparisonBoun
             const uint64_t comparisons = Sort(records);
             EXPECT_LE(comparisons, ComparisonBound(n));
             ExpectPermutation(records, n);
+            // Plain comparisons, an assertion only at a difference: one per
+            // element costs more than the sort under the sanitizers.
             for (size_t i = 0; i < n; ++i)
-                ASSERT_EQ(records[i].key, expected[i].key) << "at " << i;
+                if (records[i].key != expected[i].key)
+                    FAIL() << "at " << i << ": key " << records[i].key << ", expected " << expected[i].key;
             // Distinct keys: the order is the stable one, element for element.
             if (shape == Shape::Sorted || shape == Shape::Reversed)
             {
                 for (size_t i = 0; i < n; ++i)
-                    ASSERT_EQ(records[i].id, expected[i].id) << "at " << i;
+                    if (records[i].id != expected[i].id)
+                        FAIL() << "at " << i << ": id " << records[i].id << ", expected " << expected[i].id;
             }
         }
 }
@@ -131,7 +138,8 @@ TEST(RenderLoopSort, RandomDistinctKeysComeOutInTheStableOrder)
         std::shuffle(records.begin(), records.end(), std::mt19937(uint32_t(n)));
         Sort(records);
         for (size_t i = 0; i < n; ++i)
-            ASSERT_EQ(records[i].id, uint32_t(i)) << "n " << n << " at " << i;
+            if (records[i].id != uint32_t(i))
+                FAIL() << "n " << n << " at " << i << ": id " << records[i].id;
     }
 }
 

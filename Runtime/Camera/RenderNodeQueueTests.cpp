@@ -270,8 +270,9 @@ TEST_F(RenderNodeQueueTest, JobsGiveTheSameDenseNodesAsTheMainThreadPass)
 
         // Node contents agree with the renderer, wherever the node sits.
         std::map<int, const BaseRendererNode*> byId;
+        const std::vector<int> mainIds = Ids(mainQueue);
         for (size_t i = 0; i < mainQueue.size(); ++i)
-            byId[Ids(mainQueue)[i]] = &mainQueue[i];
+            byId[mainIds[i]] = &mainQueue[i];
         for (size_t i = 0; i < jobQueue.size(); ++i)
         {
             const BaseRendererNode& node = jobQueue[i];

@@ -214,10 +214,15 @@ protected:
         m_Created.push_back(object);
         return static_cast<Shader*>(object);
     }
-    void TearDown() override
+    void TearDown() override { DestroyMade(0); }
+    // Destroys what Make gave from the first-th object on. Each shader's
+    // destruction looks through every registered object for materials that
+    // use it, so a test that makes hundreds destroys them as it goes.
+    void DestroyMade(size_t first)
     {
-        for (Object* object : m_Created)
-            DestroySingleObject(object);
+        for (size_t i = first; i < m_Created.size(); ++i)
+            DestroySingleObject(m_Created[i]);
+        m_Created.resize(first);
     }
 
     static std::vector<uint8_t> Write(Shader& shader)
@@ -676,6 +681,7 @@ TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
     // Every cut of the data, by both readers: reported, never a read outside.
     for (size_t cut = 0; cut < golden.size(); cut += 3)
     {
+        const size_t made = m_Created.size();
         const std::vector<uint8_t> part(golden.begin(), golden.begin() + static_cast<ptrdiff_t>(cut));
         LogCapture log;
         Shader* streamed = Make();
@@ -689,6 +695,7 @@ TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
         {
             EXPECT_GE(log.Count(), 1u) << "tolerant cut " << cut;
         }
+        DestroyMade(made);
     }
 
     // Counts far beyond the data: the properties, the first string, the

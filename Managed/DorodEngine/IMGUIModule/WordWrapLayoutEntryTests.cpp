@@ -26,8 +26,7 @@ protected:
         GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
         m_Device.reset(new GfxDeviceNull(&caps));
         SetGfxDevice(m_Device.get());
-        std::ifstream file(DynamicFontTestFile(), std::ios::binary);
-        std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::vector<char>& bytes = DynamicFontTestBytes();
         ASSERT_FALSE(bytes.empty());
         Texture2D* texture = Make<Texture2D>();
         TextRendering::Font* font = Make<TextRendering::Font>();

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Testing/FileBytes.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -105,13 +106,17 @@ protected:
         ScriptingAddInternalCall(kPopulateNative, reinterpret_cast<const void*>(&PopulateCounter::Call));
     }
 
+    static const std::vector<char>& FontFileBytes()
+    {
+        static const std::vector<char> bytes = ReadTestFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        return bytes;
+    }
+
     TextRenderingModuleTest()
     {
         GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
         caps.dynamicFontTexturesThroughImage = true;
         m_Device.reset(new GfxDeviceNull(&caps));
-        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        m_FontBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     void SetUp() override
     {
@@ -176,7 +181,8 @@ protected:
     }
 
     std::unique_ptr<GfxDeviceNull> m_Device;
-    std::vector<char> m_FontBytes;
+    // read once for the program
+    const std::vector<char>& m_FontBytes = FontFileBytes();
 };
 
 TEST_F(TextRenderingModuleTest, PopulationRunsOnlyWhenTheTextOrTheSettingsChange)

@@ -4,9 +4,12 @@
 #include "Runtime/Files/ArchiveStorageWriter.h"
 #include "Runtime/Files/Testing/ArchiveStreamBuilder.h"
 #include "Runtime/Serialize/Testing/SceneFileFixtures.h"
+#include "Runtime/Testing/FileBytes.h"
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -54,8 +57,7 @@ void AddObject(SerializedFileDescription& d, int64_t pathID, int32_t classID, st
 
 std::vector<uint8_t> ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadTestFileBytes<std::vector<uint8_t>>(path);
 }
 
 struct Node
@@ -91,7 +93,8 @@ void Pack(const std::vector<Node>& nodes, const std::string& scratch, BuiltAsset
     const std::string lz4Path = scratch + "/bundle-lz4.dorod";
     WriteArchive(core::string(lz4Path.c_str()), entries, options);
     out.lz4 = ReadAll(lz4Path);
-    const std::string stream(out.stream.begin(), out.stream.end());
+    // Copied in one block: through iterators it is a copy per byte.
+    const std::string stream(reinterpret_cast<const char*>(out.stream.data()), out.stream.size());
     out.lzma = BuildTestArchive(stream, 1, false, 65536, testNodes);
     out.crc = static_cast<uint32_t>(crc32(0L, out.stream.data(), static_cast<uInt>(out.stream.size())));
 }
@@ -209,9 +212,21 @@ BuiltAssetBundle BuildAssetBundle(const AssetBundleLayout& layout, const std::st
     nodes.push_back(file);
     if (layout.resourceBytes > 0)
     {
-        Node resource{layout.cabName + ".resS", 0, {}};
-        for (size_t i = 0; i < layout.resourceBytes; ++i)
-            resource.bytes.push_back(static_cast<uint8_t>((i * 131u) ^ (i >> 7)));
+        // Byte i is (i * 131) ^ (i >> 7), written eight at a time: a store
+        // per byte of a few megabytes is slow under the sanitizers.
+        Node resource{layout.cabName + ".resS", 0, std::vector<uint8_t>(layout.resourceBytes)};
+        uint8_t* const bytes = resource.bytes.data();
+        for (size_t at = 0; at < layout.resourceBytes; at += 8)
+        {
+            uint8_t word[8];
+            const size_t length = std::min<size_t>(8, layout.resourceBytes - at);
+            for (size_t k = 0; k < length; ++k)
+            {
+                const size_t i = at + k;
+                word[k] = static_cast<uint8_t>((i * 131u) ^ (i >> 7));
+            }
+            std::memcpy(bytes + at, word, length);
+        }
         nodes.push_back(resource);
     }
     BuiltAssetBundle out;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -39,15 +42,83 @@ bool ContainsCapsGLES(const core::string& text, const char* part)
     return std::strstr(text.c_str(), part) != nullptr;
 }
 
-// The extension tests of one detection run: has() asks the driver, opt()
-// answers no when clamped.
+// The extension tests of one detection run: has() answers as
+// HasExtensionGLES does, opt() answers no when clamped. The driver's list is
+// read once, at the first test, instead of walking every indexed string
+// again for each of the run's many names.
 struct ExtensionsCapsGLES
 {
     const CallWrapperGLES& api;
     int level;
     bool clamped;
 
-    bool has(const char* name) const { return HasExtensionGLES(api.gl, level, name); }
+    struct Read
+    {
+        bool done = false;
+        bool none = false;      // "no-extensions", or no entry point to ask
+        std::string joined;     // level 1: the GL_EXTENSIONS string; else every
+                                // indexed string, each ended by a null
+        std::vector<std::string_view> names; // other levels: into joined, sorted
+    };
+    mutable Read read = {};
+
+    bool has(const char* name) const
+    {
+        if (name == nullptr || name[0] == '\0')
+            return false;
+        const Read& list = List();
+        if (list.none)
+            return false;
+        if (level == 1)
+        {
+            // The first occurrence only, as HasExtensionGLES tests it.
+            const char* found = std::strstr(list.joined.c_str(), name);
+            if (found == nullptr)
+                return false;
+            const char after = found[std::strlen(name)];
+            return after == '\0' || after == ' ';
+        }
+        return std::binary_search(list.names.begin(), list.names.end(), std::string_view(name));
+    }
+    const Read& List() const
+    {
+        if (read.done)
+            return read;
+        read.done = true;
+        const FunctionTableGLES& gl = api.gl;
+        if (HasCommandLineArgument("no-extensions"))
+            read.none = true;
+        else if (level == 1)
+        {
+            const char* extensions =
+                gl.glGetString != nullptr ? reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS)) : nullptr;
+            read.none = extensions == nullptr;
+            if (extensions != nullptr)
+                read.joined = extensions;
+        }
+        else if (gl.glGetIntegerv == nullptr || gl.glGetStringi == nullptr)
+            read.none = true;
+        else
+        {
+            GLint count = 0;
+            gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+            std::vector<size_t> starts;
+            for (GLint i = 0; i < count; ++i)
+            {
+                if (const char* extension = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))))
+                {
+                    starts.push_back(read.joined.size());
+                    read.joined.append(extension);
+                    read.joined.push_back('\0');
+                }
+            }
+            read.names.reserve(starts.size());
+            for (size_t start : starts)
+                read.names.emplace_back(read.joined.c_str() + start);
+            std::sort(read.names.begin(), read.names.end());
+        }
+        return read;
+    }
     bool hasAny(std::initializer_list<const char*> names) const
     {
         for (const char* name : names)
