@@ -150,6 +150,10 @@ if(DOROD_FUZZ)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function,vptr
        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
+  # Its programs link position-dependent: they are large, and a fifth of each
+  # position-independent link went on the dynamic relocations of a PIE. The
+  # objects stay position-independent code, which links either way.
+  list(APPEND DOROD_LINK_FLAGS -no-pie)
   # clang's half-float conversions (__fp16) call helpers that live in its own
   # builtins library, not in libgcc; linked last, it only fills those gaps.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} --rtlib=compiler-rt -print-libgcc-file-name
@@ -809,64 +813,48 @@ endfunction()
 # dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
 # whose sources define LLVMFuzzerTestOneInput (and may define
 # LLVMFuzzerInitialize). Every configuration registers with ctest a replay
-# program that feeds each file of the corpus folder to the same entry once,
+# that feeds each file of the corpus folder to the same entry once,
 # "<Name>.replay", so every suite runs the corpus. In the instrumented
-# configuration (DOROD_FUZZ, build/ci) Name itself is a libFuzzer program
-# under build/ci/Fuzz/, which Tools/fuzz.sh runs from its corpus, and the
-# replay is NameReplay; elsewhere Name is the replay.
+# configuration (DOROD_FUZZ, build/ci) Name is a libFuzzer program under
+# build/ci/Fuzz/, which Tools/fuzz.sh runs from its corpus, and the replay
+# runs that same program on the corpus files (Tools/Fuzz/replay.sh): libFuzzer
+# runs each input it is handed as a file once and whole, in a buffer of
+# exactly its size, as the replay main does (a second, replay-only program
+# would cost a link for nothing). Elsewhere Name is a program of the replay
+# main.
 function(dorod_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   if(NOT ARG_CORPUS)
     message(FATAL_ERROR "dorod_fuzz(${name}): CORPUS is required")
   endif()
   get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  set(sources ${ARG_SOURCES})
-  if(DOROD_FUZZ)
-    # Two programs share the target's sources here: they are compiled once,
-    # into an object library that both link.
-    add_library(${name}Objects OBJECT ${ARG_SOURCES})
-    _dorod_common(${name}Objects)
-    if(DOROD_UNITY)
-      set_target_properties(${name}Objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
-    endif()
-    target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-    _dorod_register_sources(${name}Objects ${ARG_SOURCES})
-    set(sources $<TARGET_OBJECTS:${name}Objects>)
-  endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-  if(NOT DOROD_FUZZ)
-    _dorod_register_sources(${name} ${ARG_SOURCES})
-  endif()
+  _dorod_register_sources(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
   # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)
     add_custom_target(DorodFuzzTargets)
   endif()
   add_dependencies(DorodFuzzTargets ${name})
-  set(replay ${name})
   if(DOROD_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Tools/fuzz.sh finds each program's seed corpus here.
     file(WRITE "${CMAKE_BINARY_DIR}/Fuzz/${name}.corpus" "${corpus}\n")
-    # The suite of this configuration replays the corpus too, through the
-    # same replay main as every other configuration.
-    set(replay ${name}Replay)
-    add_executable(${replay} ${sources})
-    _dorod_executable(${replay})
-    target_link_libraries(${replay} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-    set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/FuzzReplay")
+    add_test(NAME ${name}.replay
+             COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/Fuzz/replay.sh" $<TARGET_FILE:${name}> "${corpus}")
+  else()
+    target_link_libraries(${name} PRIVATE DorodFuzzReplayMain)
+    add_test(NAME ${name}.replay COMMAND ${name} "${corpus}")
   endif()
-  target_link_libraries(${replay} PRIVATE DorodFuzzReplayMain)
-  add_test(NAME ${name}.replay COMMAND ${replay} "${corpus}")
   math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name}.replay PROPERTIES TIMEOUT ${timeout})
   _dorod_runs_here(${name} runs)
   if(runs)
-    add_dependencies(DorodTests ${replay})
+    add_dependencies(DorodTests ${name})
   else()
-    _dorod_not_run_here(${replay} ${name}.replay)
+    _dorod_not_run_here(${name} ${name}.replay)
   endif()
 endfunction()
 

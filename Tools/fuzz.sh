@@ -52,6 +52,10 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds == 0 )); then
   exit 2
 fi
 jobs="${DOROD_FUZZ_JOBS:-1}"
+# libFuzzer stops at the first whole second past -max_total_time (a limit of
+# 10 ran 11 s): one second less runs each target for the time asked. A run of
+# one second cannot be asked of it that way and gets two.
+limit=$(( seconds > 1 ? seconds - 1 : 1 ))
 
 if ! bash Tools/setup.sh fuzz; then
   echo "fuzz: the fuzz programs did not build" >&2
@@ -76,7 +80,7 @@ run_target() {
   artifacts="$dir/FuzzArtifacts/$name"
   mkdir -p "$work" "$artifacts"
   # The work folder comes first: libFuzzer adds new inputs to the first folder only.
-  if "$program" "$work" "$seeds" -max_total_time="$seconds" "${fuzz_options[@]}" \
+  if "$program" "$work" "$seeds" -max_total_time="$limit" "${fuzz_options[@]}" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$dir/FuzzArtifacts/$name.log" 2>&1; then
     echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') runs" \
       "($(grep -E '^stat::average_exec_per_sec' "$dir/FuzzArtifacts/$name.log" | awk '{print $2}') a second," \
