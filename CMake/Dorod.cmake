@@ -99,6 +99,13 @@ include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
 # checkout as base_dir, so that a fresh clone on the same machine hits the cache.
+# Its depend mode keys an object on the source, the command line and the
+# headers of the compiler's own dependency file (every compile here writes
+# one for ninja): the default mode ran the preprocessor once more for every
+# compile it missed, about 6% of a cold CI build's compile time. A fresh
+# clone at the path of an earlier one (CI clones to one path) hits all of it;
+# one at another path misses the objects that use a precompiled header, whose
+# binary differs with its path (the default mode missed about half of them).
 find_program(DOROD_CCACHE ccache)
 if(DOROD_CCACHE)
   if(NOT DEFINED DOROD_CCACHE_DIR)
@@ -112,6 +119,7 @@ if(DOROD_CCACHE)
       "CCACHE_DIR=${DOROD_CCACHE_DIR}"
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       "CCACHE_NOHASHDIR=1"
+      "CCACHE_DEPEND=1"
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_MAXSIZE=10G"
       ${DOROD_CCACHE})
@@ -406,17 +414,19 @@ function(dorod_check_test_lists)
   endif()
 endfunction()
 
-# The one precompiled header of standard headers, built once and reused.
+# The one precompiled header of standard headers, built once and reused. Each
+# is named as an include (<CMake/...>, found through the source root), so that
+# the header CMake writes for it is the same in every checkout.
 add_library(DorodPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodPch PRIVATE ${DOROD_CXX_FLAGS})
-target_precompile_headers(DorodPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodPch.h")
+target_precompile_headers(DorodPch PRIVATE <CMake/DorodPch.h>)
 target_include_directories(DorodPch PRIVATE ${CMAKE_SOURCE_DIR})
 
 # Test sources share a second precompiled header that adds GoogleTest, whose
 # header is a large part of every test source's compile time.
 add_library(DorodTestPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodTestPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_TEST_CXX_FLAGS})
-target_precompile_headers(DorodTestPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodTestPch.h")
+target_precompile_headers(DorodTestPch PRIVATE <CMake/DorodTestPch.h>)
 target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 
@@ -428,7 +438,7 @@ target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
 add_library(DorodManagedPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodManagedPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_MANAGED_CXX_FLAGS})
-target_precompile_headers(DorodManagedPch PRIVATE "${CMAKE_SOURCE_DIR}/CMake/DorodPch.h")
+target_precompile_headers(DorodManagedPch PRIVATE <CMake/DorodPch.h>)
 target_include_directories(DorodManagedPch PRIVATE ${CMAKE_SOURCE_DIR})
 
 # dorod_managed_code(target): a managed assembly's library under those rules.
