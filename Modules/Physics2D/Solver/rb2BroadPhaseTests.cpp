@@ -238,7 +238,7 @@ TEST(Rb2BroadPhase, PairsOfMovedProxiesEqualTheBruteForceOverlaps)
                                             reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         for (int pass = 0; pass < 4; ++pass)
         {
-            std::vector<bool> moved(count, pass == 0);
+            std::vector<char> moved(count, pass == 0);
             if (pass > 0)
             {
                 for (int k = 0; k < count / 10; ++k)
@@ -265,11 +265,19 @@ TEST(Rb2BroadPhase, PairsOfMovedProxiesEqualTheBruteForceOverlaps)
             std::set<std::pair<intptr_t, intptr_t>> unique(reported.pairs.begin(), reported.pairs.end());
             EXPECT_EQ(unique.size(), reported.pairs.size()) << "a pair reported twice";
             EXPECT_TRUE(std::is_sorted(reported.pairs.begin(), reported.pairs.end()));
+            // Every pair with a moved proxy whose fat boxes overlap (the
+            // broad phase's TestOverlap of the two), over plain arrays: the
+            // first scene has two million pairs.
+            std::vector<rb2AABB> fat(count);
+            for (int i = 0; i < count; ++i)
+                fat[i] = broadPhase.GetFatAABB(ids[i]);
+            const rb2AABB* boxes = fat.data();
+            const char* movedAt = moved.data();
             std::set<std::pair<intptr_t, intptr_t>> expected;
             for (int a = 0; a < count; ++a)
                 for (int b = a + 1; b < count; ++b)
                 {
-                    if ((moved[a] || moved[b]) && broadPhase.TestOverlap(ids[a], ids[b]))
+                    if ((movedAt[a] || movedAt[b]) && rb2TestOverlap(boxes[a], boxes[b]))
                         expected.emplace(a, b);
                 }
             EXPECT_EQ(unique, expected) << "pass " << pass;

@@ -142,15 +142,18 @@ uint32_t Rb2DeterminismWorkloadHash()
 
 TEST(Rb2DeterminismDeathTest, TheSameWorkloadHashesTheSameInThisAndASecondProcess)
 {
-    uint32_t first = Rb2DeterminismWorkloadHash();
-    uint32_t second = Rb2DeterminismWorkloadHash();
-    EXPECT_EQ(first, second);
-
     // The threadsafe death-test style runs the statement in a freshly
-    // executed copy of this program.
+    // executed copy of this program, which runs this body again up to it: the
+    // runs in front of it are this process's alone.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char expected[64];
-    snprintf(expected, sizeof(expected), "workload hash %08x", first);
+    char expected[64] = "";
+    if (!testing::internal::InDeathTestChild())
+    {
+        uint32_t first = Rb2DeterminismWorkloadHash();
+        uint32_t second = Rb2DeterminismWorkloadHash();
+        EXPECT_EQ(first, second);
+        snprintf(expected, sizeof(expected), "workload hash %08x", first);
+    }
     EXPECT_EXIT(
         {
             fprintf(stderr, "workload hash %08x\n", Rb2DeterminismWorkloadHash());

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "Modules/Physics2D/Solver/rb2Distance.h"
+#include "Modules/Physics2D/Solver/rb2DistanceTestKit.h"
 
 namespace
 {
@@ -19,73 +19,6 @@ struct Rb2DistanceTestRandom
         return lo + (hi - lo) * (static_cast<float>((state >> 40) & 0xffffff) / 16777216.0f);
     }
 };
-
-struct Rb2DistanceTestPoint { double x, y; };
-
-std::vector<Rb2DistanceTestPoint> Rb2DistanceTestWorldVertices(const rb2DistanceProxy& proxy, const rb2Transform& xf)
-{
-    std::vector<Rb2DistanceTestPoint> out;
-    const double c = xf.q.c, s = xf.q.s;
-    for (int32_t i = 0; i < proxy.m_count; ++i)
-    {
-        const rb2Vec2& v = proxy.m_vertices[i];
-        out.push_back({c * v.x - s * v.y + xf.p.x, s * v.x + c * v.y + xf.p.y});
-    }
-    return out;
-}
-
-double Rb2DistanceTestPointSegment(Rb2DistanceTestPoint p, Rb2DistanceTestPoint a, Rb2DistanceTestPoint b)
-{
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double dd = dx * dx + dy * dy;
-    double t = dd > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / dd : 0.0;
-    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-    double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
-}
-
-// Whether some edge normal of a (counter-clockwise; a segment has both its
-// normals) separates b from it.
-bool Rb2DistanceTestSeparates(const std::vector<Rb2DistanceTestPoint>& a, const std::vector<Rb2DistanceTestPoint>& b)
-{
-    if (a.size() < 2)
-        return false;  // a point has no axis of its own
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        Rb2DistanceTestPoint p = a[i], q = a[(i + 1) % a.size()];
-        double nx = q.y - p.y, ny = -(q.x - p.x);
-        bool all = true;
-        for (const auto& w : b)
-            all = all && (nx * (w.x - p.x) + ny * (w.y - p.y)) > 0.0;
-        if (all)
-            return true;
-    }
-    return false;
-}
-
-// The distance of two convex cores by brute force over every vertex-edge
-// pair; 0 when they overlap.
-double Rb2DistanceTestBruteForce(const rb2DistanceProxy& pa, const rb2Transform& xa, const rb2DistanceProxy& pb, const rb2Transform& xb)
-{
-    auto a = Rb2DistanceTestWorldVertices(pa, xa);
-    auto b = Rb2DistanceTestWorldVertices(pb, xb);
-    bool separated = Rb2DistanceTestSeparates(a, b) || Rb2DistanceTestSeparates(b, a) || (a.size() < 3 && b.size() < 3);
-    if (!separated)
-        return 0.0;
-    double best = std::numeric_limits<double>::max();
-    auto edges = [&best](const std::vector<Rb2DistanceTestPoint>& from, const std::vector<Rb2DistanceTestPoint>& poly) {
-        for (const auto& p : from)
-        {
-            if (poly.size() == 1)
-                best = std::min(best, std::hypot(p.x - poly[0].x, p.y - poly[0].y));
-            for (size_t i = 0; i + 1 < poly.size() || (poly.size() > 2 && i < poly.size()); ++i)
-                best = std::min(best, Rb2DistanceTestPointSegment(p, poly[i], poly[(i + 1) % poly.size()]));
-        }
-    };
-    edges(a, b);
-    edges(b, a);
-    return best;
-}
 
 rb2PolygonShape Rb2DistanceTestRandomPolygon(Rb2DistanceTestRandom& random)
 {
@@ -159,7 +92,7 @@ TEST(Rb2Distance, ConvexPairsMatchTheBruteForceDistance)
         rb2SimplexCache cache = {};
         rb2DistanceOutput output;
         rb2Distance(&output, &cache, &input);
-        double expected = Rb2DistanceTestBruteForce(input.proxyA, input.transformA, input.proxyB, input.transformB);
+        double expected = rb2TestKit::BruteForceDistance(input.proxyA, input.transformA, input.proxyB, input.transformB);
         double tolerance = expected < 0.01 ? 1e-4 : 1e-5 * expected + 1e-5;
         EXPECT_NEAR(output.distance, expected, tolerance) << "pair " << k;
         if (expected > 0.0)
@@ -266,7 +199,7 @@ TEST(Rb2TimeOfImpact, TheFourCases)
             rb2Transform xfA, xfB;
             input.sweepA.GetTransform(&xfA, output.t);
             input.sweepB.GetTransform(&xfB, output.t);
-            double d = Rb2DistanceTestBruteForce(input.proxyA, xfA, input.proxyB, xfB);
+            double d = rb2TestKit::BruteForceDistance(input.proxyA, xfA, input.proxyB, xfB);
             float target = rb2Max(rb2_linearSlop, input.proxyA.m_radius + input.proxyB.m_radius - 3.0f * rb2_linearSlop);
             EXPECT_NEAR(d, target, 0.00125 + 1e-5);
         }
@@ -303,7 +236,7 @@ TEST(Rb2TimeOfImpact, MovingPairsAgainstDenseSampling)
             rb2Transform xfA, xfB;
             sa.GetTransform(&xfA, t);
             sb.GetTransform(&xfB, t);
-            return Rb2DistanceTestBruteForce(input.proxyA, xfA, input.proxyB, xfB);
+            return rb2TestKit::BruteForceDistance(input.proxyA, xfA, input.proxyB, xfB);
         };
         SCOPED_TRACE(testing::Message() << "pair " << k << " state " << output.state << " t " << output.t);
         if (output.state == rb2TOIOutput::e_touching)

@@ -279,15 +279,19 @@ const int kRb2StepHashSteps = 600;
 
 TEST(Rb2WorldDeterminismDeathTest, ASeededSceneStepsToTheSameHashInThisAndASecondProcess)
 {
-    uint32_t first = Rb2StepHashRun(kRb2StepHashSteps);
-    Rb2StepHashDisturb();
-    uint32_t second = Rb2StepHashRun(kRb2StepHashSteps);
-    EXPECT_EQ(first, second);
-    printf("world step hash %08x\n", first);
-
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char expected[64];
-    snprintf(expected, sizeof(expected), "world step hash %08x", first);
+    char expected[64] = "";
+    // The second process runs this body again up to its own statement; the
+    // runs and checks in front of it are this process's alone.
+    if (!testing::internal::InDeathTestChild())
+    {
+        uint32_t first = Rb2StepHashRun(kRb2StepHashSteps);
+        Rb2StepHashDisturb();
+        uint32_t second = Rb2StepHashRun(kRb2StepHashSteps);
+        EXPECT_EQ(first, second);
+        printf("world step hash %08x\n", first);
+        snprintf(expected, sizeof(expected), "world step hash %08x", first);
+    }
     EXPECT_EXIT(
         {
             Rb2StepHashDisturb();
@@ -301,15 +305,17 @@ TEST(Rb2WorldDeterminismDeathTest, ASeededSceneStepsToTheSameHashInThisAndASecon
 TEST(Rb2WorldDeterminismDeathTest, ASeededSceneWithJointsStepsToTheSameHashInThisAndASecondProcess)
 {
     const int steps = 200;
-    uint32_t first = Rb2StepHashRun(steps, true);
-    Rb2StepHashDisturb();
-    uint32_t second = Rb2StepHashRun(steps, true);
-    EXPECT_EQ(first, second);
-    EXPECT_NE(first, Rb2StepHashRun(steps)) << "the joints take part";
-
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char expected[64];
-    snprintf(expected, sizeof(expected), "jointed world step hash %08x", first);
+    char expected[64] = "";
+    if (!testing::internal::InDeathTestChild())
+    {
+        uint32_t first = Rb2StepHashRun(steps, true);
+        Rb2StepHashDisturb();
+        uint32_t second = Rb2StepHashRun(steps, true);
+        EXPECT_EQ(first, second);
+        EXPECT_NE(first, Rb2StepHashRun(steps)) << "the joints take part";
+        snprintf(expected, sizeof(expected), "jointed world step hash %08x", first);
+    }
     EXPECT_EXIT(
         {
             Rb2StepHashDisturb();
