@@ -169,6 +169,9 @@ bool StartBatchDeleteThread(uint32_t ringSize, BatchDeleteRecordObserver observe
         MemoryFree(deleter, kMemGarbageCollector);
         return false;
     }
+    // Nothing waits for the frees: the thread sleeps as soon as the ring is
+    // empty instead of spinning beside the main thread after every batch.
+    deleter->ring.SetReaderSpinCount(0);
     deleter->observer = observer;
     deleter->observerData = observerData;
     deleter->thread.SetName("BatchDeleteObjects");

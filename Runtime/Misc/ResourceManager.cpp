@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 DOROD_IMPLEMENT_OBJECT(ResourceManager)
 
@@ -103,27 +102,33 @@ void ResourceManager::PreloadDependencies(InstanceID id, ResourceObjectLoader& l
 {
     // The walk keeps its own stack of (record, next dependency) so that a
     // deep or long chain of records cannot exhaust the thread's stack; the
-    // order is that of a depth-first walk in list order.
+    // order is that of a depth-first walk in list order. Only ids with a
+    // record are entered, so a flag per record marks the visited ones: a
+    // byte each, cleared per pass, costs far less than a hash set's node per
+    // record entered.
     struct Frame
     {
         const ResourceManager_Dependency* record;
         size_t next;
     };
     const TypeRecord* scriptType = TypeOf<MonoScript>();
-    std::unordered_set<InstanceID> visited;
+    dynamic_array<uint8_t> visited(kMemTempAlloc);
+    visited.resize_initialized(m_DependentAssets.size(), 0);
     dynamic_array<Frame> stack(kMemTempAlloc);
 
     for (int pass = 0; pass < 2; ++pass)
     {
         const bool scriptsOnly = pass == 0;
-        visited.clear();
+        if (pass != 0)
+            std::fill(visited.begin(), visited.end(), 0);
         auto enter = [&](InstanceID current) {
-            if (visited.count(current) != 0)
-                return;
             const ResourceManager_Dependency* record = FindDependencies(current);
             if (record == nullptr)
                 return;
-            visited.insert(current);
+            uint8_t& seen = visited[static_cast<size_t>(record - m_DependentAssets.begin())];
+            if (seen != 0)
+                return;
+            seen = 1;
             stack.push_back(Frame{record, 0});
         };
         enter(id);

@@ -47,15 +47,18 @@ protected:
 struct ResourceBytes
 {
     std::vector<uint8_t> data;
-    // Little-endian, one resize a value: the long chain writes 200,000
-    // records.
-    void U32(uint32_t v)
+    // v little-endian at at, in one store.
+    static void Put(uint8_t* at, uint32_t v)
     {
         const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                                   static_cast<uint8_t>(v >> 24)};
+        std::memcpy(at, bytes, 4);
+    }
+    void U32(uint32_t v)
+    {
         const size_t at = data.size();
         data.resize(at + 4);
-        std::memcpy(data.data() + at, bytes, 4);
+        Put(data.data() + at, v);
     }
     void Ref(uint32_t id)
     {
@@ -275,16 +278,24 @@ TEST_F(ResourceManagerTest, PreloadWalksAVeryLongChain)
     // Each record needs the next; a walk with a frame per edge would run out
     // of stack long before the end.
     const InstanceID kCount = 200000;
+    // No container entries, then kCount - 1 records of 28 bytes (the record's
+    // reference, a count of one, the next's reference), written in place: a
+    // resize a value costs more than the walk under the thread sanitizer.
     ResourceBytes in;
-    in.data.reserve(8 + 28 * static_cast<size_t>(kCount));
-    in.U32(0);
-    in.U32(static_cast<uint32_t>(kCount - 1));
+    in.data.resize(8 + 28 * static_cast<size_t>(kCount - 1));
+    uint8_t* at = in.data.data();
+    auto put = [&at](uint32_t v) {
+        ResourceBytes::Put(at, v);
+        at += 4;
+    };
+    put(0);
+    put(static_cast<uint32_t>(kCount - 1));
     for (InstanceID id = kCount - 1; id >= 1; --id)
     {
-        in.Ref(static_cast<uint32_t>(id));
-        in.U32(1);
-        in.Ref(static_cast<uint32_t>(id + 1));
+        for (uint32_t v : {static_cast<uint32_t>(id), 0u, 0u, 1u, static_cast<uint32_t>(id + 1), 0u, 0u})
+            put(v);
     }
+    ASSERT_EQ(at, in.data.data() + in.data.size());
     EXPECT_EQ(ReadStreamed(*m_Manager, in.data), in.data.size());
     RecordingLoader loader;
     m_Manager->PreloadDependencies(1, loader);

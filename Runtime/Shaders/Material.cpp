@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,6 +141,14 @@ int ApplySharedMaterialPass(const SharedMaterialData& data, GlobalShaderState& c
 
 // ---- Life cycle ---------------------------------------------------------------
 
+namespace
+{
+// Materials constructed and not yet destroyed, registered or not. A shader's
+// destruction looks for the materials built from it by walking the whole
+// object registry; with none alive there is nothing to find.
+std::atomic<int> s_LiveMaterialCount{0};
+} // namespace
+
 Material::Material(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
     , m_CustomRenderQueue(-1)
@@ -149,12 +158,14 @@ Material::Material(MemLabel label, ObjectCreationMode mode)
     , m_LightmapFlags(4)
     , m_SharedData(nullptr)
 {
+    s_LiveMaterialCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 Material::~Material()
 {
     if (m_SharedData != nullptr)
         m_SharedData->Release();
+    s_LiveMaterialCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void Material::CleanupBeforeDestroy()
@@ -501,6 +512,8 @@ SharedMaterialData* Material::TryAcquireSharedMaterialData() const
 
 void Material::ReplaceDestroyedShader(Shader* shader)
 {
+    if (s_LiveMaterialCount.load(std::memory_order_relaxed) == 0)
+        return;
     dynamic_array<Object*> materials(kMemTempAlloc);
     FindObjectsOfTypeInRegistry(TypeOf<Material>(), materials, false);
     for (Object* object : materials)

@@ -56,29 +56,42 @@ TEST(ReadWriteSpinLock, AReaderWaitsForTheWriterAndTheWriterForReaders)
 }
 
 // Writers keep two plain values equal; readers must never see them differ.
+// After each read a reader waits for the next write: the lock has no
+// fairness, and three readers that take it back to back on two cores keep
+// the word above zero for seconds at a time, so that the writers barely get
+// in. Each read still races the other writer's next write.
 TEST(ReadWriteSpinLock, ReadersNeverSeeAHalfWrite)
 {
     ReadWriteSpinLock lock;
     long first = 0, second = 0;
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
+    std::atomic<int> writes{0};
     std::vector<std::thread> threads;
     for (int r = 0; r < 3; ++r)
         threads.emplace_back([&] {
             while (!stop.load())
             {
-                ReadSpinLockScope scope(lock);
-                if (first != second)
-                    torn.fetch_add(1);
+                const int seen = writes.load();
+                {
+                    ReadSpinLockScope scope(lock);
+                    if (first != second)
+                        torn.fetch_add(1);
+                }
+                while (writes.load() == seen && !stop.load())
+                    std::this_thread::yield();
             }
         });
     for (int w = 0; w < 2; ++w)
         threads.emplace_back([&] {
             for (int i = 0; i < 5000; ++i)
             {
-                WriteSpinLockScope scope(lock);
-                ++first;
-                ++second;
+                {
+                    WriteSpinLockScope scope(lock);
+                    ++first;
+                    ++second;
+                }
+                writes.fetch_add(1);
             }
         });
     threads[3].join();

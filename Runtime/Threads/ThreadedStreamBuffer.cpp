@@ -181,6 +181,7 @@ void ThreadedStreamBuffer::ClearFields()
     m_ReadSemaphore = nullptr;
     m_WriteSemaphore = nullptr;
     m_Hooks = Hooks();
+    m_ReaderSpinCount = kSpinCount;
     m_WrittenTotal.store(0);
     m_ReadTotal.store(0);
     m_Reader = SideState();
@@ -573,7 +574,7 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
         {
             if (m_Hooks.readerPoll != nullptr)
                 sched_yield();
-            if (spins < kSpinCount)
+            if (spins < m_ReaderSpinCount)
             {
                 ++spins;
                 CpuRelax();

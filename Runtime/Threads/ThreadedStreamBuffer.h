@@ -80,7 +80,8 @@ public:
 
     // Wakes a reader sleeping on the reader semaphore (nothing without one).
     virtual void SendWriteSignal();
-    // Forgets everything (mode 1, no buffer, no semaphores, no hooks) without
+    // Forgets everything (mode 1, no buffer, no semaphores, no hooks, the
+    // reader's spin count back to kSpinCount) without
     // freeing: for an owner that has taken the buffer and semaphores over.
     virtual void ResetWithoutFreeing();
     // The reader's slow path, for an item [position, end) that passes the read
@@ -109,6 +110,11 @@ public:
     void ResetGrowable();
     // Replaces the hooks (any member may be null). Before the sides run.
     void SetHooks(const Hooks& hooks) { m_Hooks = hooks; }
+    // How often the reader spins on an empty ring before it sleeps
+    // (kSpinCount unless set; 0 sleeps at once): a reader that gains nothing
+    // from waking early, such as a thread that frees memory, spends no
+    // processor time on spinning. Before the sides run.
+    void SetReaderSpinCount(int spins) { m_ReaderSpinCount = spins < 0 ? 0 : spins; }
     // For tests of the running totals: both totals and both sides start at
     // total, as if that many bytes had already passed. Empty buffer only,
     // before either side runs.
@@ -255,6 +261,7 @@ private:
     Semaphore* m_ReadSemaphore;
     Semaphore* m_WriteSemaphore;
     Hooks m_Hooks;
+    int m_ReaderSpinCount;
 
     // The shared totals, each written by one side only, on lines of their own.
     alignas(64) std::atomic<uint64_t> m_WrittenTotal;

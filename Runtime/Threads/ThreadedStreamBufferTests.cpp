@@ -292,6 +292,24 @@ TEST(ThreadedStreamBuffer, AReaderOnAnEmptyRingSleepsUntilDataIsPublished)
     EXPECT_EQ(1, record.sleeps.load());
     EXPECT_EQ(1, record.wakes.load());
     EXPECT_GE(record.ticks.load(), ticksBeforeWrite + 1);
+
+    // Without spins the reader sleeps on its first pass: one tick for the
+    // pass, one before the sleep and one after it.
+    TSB eager(TSB::kModeThreaded, 4096, kMemDefault);
+    SleepRecord eagerRecord;
+    hooks.userData = &eagerRecord;
+    eager.SetHooks(hooks);
+    eager.SetReaderSpinCount(0);
+    std::thread eagerReader([&] { ok = eager.ReadValueType(value); });
+    ASSERT_TRUE(WaitUntil([&] { return eagerRecord.sleeps.load() == 1; }));
+    EXPECT_LE(eagerRecord.ticks.load(), 2);
+    eager.WriteValueType<uint64_t>(42);
+    eagerReader.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(42u, value);
+    EXPECT_EQ(1, eagerRecord.sleeps.load());
+    EXPECT_EQ(1, eagerRecord.wakes.load());
+    EXPECT_EQ(3, eagerRecord.ticks.load());
 }
 
 // The reader's tick on the pass that decides to sleep comes after its last

@@ -437,7 +437,16 @@ void dynamic_array<T, Align>::assign(const T* first, const T* last)
     clear();
     if (count > capacity() && !reserve(count))
         return;
-    for (size_t i = 0; i < count; ++i)
-        new (m_data + i) T(first[i]);
+    if constexpr (kPlain)
+    {
+        // memmove: first may lie in this array's own storage.
+        if (count != 0)
+            std::memmove(static_cast<void*>(m_data), first, count * sizeof(T));
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            new (m_data + i) T(first[i]);
+    }
     m_size = count;
 }
