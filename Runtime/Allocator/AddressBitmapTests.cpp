@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -123,34 +122,94 @@ TEST(AddressBitmap, RefusesAddressesBeyondTheUserAddressSpace)
     EXPECT_TRUE(capture.Contains(LogType_Error, "outside the address range that the allocator can track; the block is refused."));
 }
 
+namespace
+{
+// The oracle of the random sequence: one bit for every address that it can
+// draw (three windows of 0x40000 granules), in address order. A flat table,
+// allocated once: the node of a std::set for every insertion cost more than
+// the bitmap's own work under the debug allocator.
+class SequenceAddressSet
+{
+public:
+    static const uintptr_t kFirstWindow = 0x50;
+    static const uintptr_t kWindows = 3;
+    static const uintptr_t kGranules = 0x40000;
+
+    SequenceAddressSet() : m_Words(kWindows * kGranules / 64, 0) {}
+
+    void Insert(uintptr_t address)
+    {
+        const size_t bit = BitOf(address);
+        const uint64_t mask = uint64_t(1) << (bit % 64);
+        m_Count += (m_Words[bit / 64] & mask) == 0;
+        m_Words[bit / 64] |= mask;
+    }
+    // Whether address was there.
+    bool Erase(uintptr_t address)
+    {
+        const size_t bit = BitOf(address);
+        const uint64_t mask = uint64_t(1) << (bit % 64);
+        const bool present = (m_Words[bit / 64] & mask) != 0;
+        m_Words[bit / 64] &= ~mask;
+        m_Count -= present;
+        return present;
+    }
+    size_t Size() const { return m_Count; }
+    // Every address in the set, in increasing order.
+    std::vector<uintptr_t> Addresses() const
+    {
+        std::vector<uintptr_t> addresses;
+        addresses.reserve(m_Count);
+        for (size_t word = 0; word < m_Words.size(); ++word)
+        {
+            for (uint64_t bits = m_Words[word]; bits != 0; bits &= bits - 1)
+            {
+                const size_t bit = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                addresses.push_back(((kFirstWindow + bit / kGranules) << 32) | ((bit % kGranules) << 4));
+            }
+        }
+        return addresses;
+    }
+
+private:
+    static size_t BitOf(uintptr_t address)
+    {
+        return ((address >> 32) - kFirstWindow) * kGranules + ((address & 0xFFFFFFFFu) >> 4);
+    }
+
+    std::vector<uint64_t> m_Words;
+    size_t m_Count = 0;
+};
+} // namespace
+
 TEST(AddressBitmap, RandomSequenceAgreesWithASet)
 {
     // Addresses packed into a few windows, so that nodes are shared, split
     // and emptied over and over.
     std::mt19937_64 random(7);
-    std::set<uintptr_t> oracle;
+    SequenceAddressSet oracle;
     AddressBitmap bitmap;
     for (int step = 0; step < 20000; ++step)
     {
-        uintptr_t window = random() % 3 + 0x50;
-        uintptr_t address = (window << 32) | ((random() % 0x40000) << 4);
+        uintptr_t window = random() % SequenceAddressSet::kWindows + SequenceAddressSet::kFirstWindow;
+        uintptr_t address = (window << 32) | ((random() % SequenceAddressSet::kGranules) << 4);
         if (random() % 2 == 0)
         {
             ASSERT_TRUE(bitmap.Register(At(address)));
-            oracle.insert(address);
+            oracle.Insert(address);
         }
         else
         {
-            EXPECT_EQ(oracle.erase(address) == 1, bitmap.Unregister(At(address)));
+            EXPECT_EQ(oracle.Erase(address), bitmap.Unregister(At(address)));
         }
         if (step % 1000 == 0)
         {
-            for (uintptr_t live : oracle)
+            for (uintptr_t live : oracle.Addresses())
                 ASSERT_TRUE(bitmap.Contains(At(live)));
         }
     }
-    EXPECT_EQ(oracle.size(), bitmap.GetCount());
-    for (uintptr_t live : oracle)
+    EXPECT_EQ(oracle.Size(), bitmap.GetCount());
+    for (uintptr_t live : oracle.Addresses())
         ASSERT_TRUE(bitmap.Unregister(At(live)));
     EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
 }

@@ -100,9 +100,11 @@ TEST(FreeIndexList, RefusesIndicesItDidNotHandOut)
 TEST(FreeIndexList, AFullListRefusesMoreHandles)
 {
     FreeIndexList list(kMemDefault);
+    // Every new index comes in order with generation 1 (the whole handle is
+    // compared; one call a handle, as the loop runs 16.7 million times).
     uint32_t mismatches = 0;
     for (uint32_t i = 1; i < FreeIndexList::kIndexMask; i++)
-        mismatches += list.Allocate() != i;
+        mismatches += list.AllocateHandle() != (i | (1u << 24));
     ASSERT_EQ(mismatches, 0u);
     LogCapture capture;
     EXPECT_EQ(list.AllocateHandle(), FreeIndexList::kInvalidHandle);

@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 
+#include "Runtime/Testing/BytePattern.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,15 @@
 
 namespace
 {
+// Byte i of a test block is seed + 5 * i (mod 256).
 void LabelFill(void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed + i * 5);
+    BytePattern{seed, 5, 0}.Fill(ptr, size);
 }
 
 bool LabelHolds(const void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed + i * 5))
-            return false;
-    return true;
+    return BytePattern{seed, 5, 0}.Holds(ptr, size);
 }
 }
 

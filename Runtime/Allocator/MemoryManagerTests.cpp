@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Testing/BytePattern.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -56,18 +57,15 @@ const char* OverflowName()
     return DebugMode() ? "ALLOC_DEBUG" : "ALLOC_DEFAULT";
 }
 
+// Byte i of a test block is seed ^ (31 * i mod 256).
 void ManagerFill(void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed ^ (i * 31));
+    BytePattern{0, 31, seed}.Fill(ptr, size);
 }
 
 bool ManagerHolds(const void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed ^ (i * 31)))
-            return false;
-    return true;
+    return BytePattern{0, 31, seed}.Holds(ptr, size);
 }
 
 // A request that passes the overflow check but that no heap can serve.

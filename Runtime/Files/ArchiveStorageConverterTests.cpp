@@ -26,7 +26,9 @@ using filestesting::ReadFixture;
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::string text = ReadTestFile(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
+    // Through pointers of one type: one memmove, not a loop over megabytes.
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    return std::vector<uint8_t>(bytes, bytes + text.size());
 }
 
 class TestListener : public IArchiveStorageConverterListener

@@ -864,6 +864,16 @@ bool ArchiveStorageReader::ReadStored(uint64_t position, uint64_t size, void* bu
     return true;
 }
 
+bool ArchiveStorageReader::StoredBytesPresent(uint64_t position, uint64_t size)
+{
+    uint64_t end = m_DataStart + position + size;
+    // ReadStored skips the 8-byte size field behind the 5 property bytes.
+    if (m_SkipLzmaSizeField && position + size > 5)
+        end += 8;
+    ScopedMutexLock lock(m_FileLock);
+    return m_Accessor.Size() >= end;
+}
+
 bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, uint64_t& bytesRead)
 {
     size_t blockCount = m_BlocksInfo.blocks.size();
@@ -1114,6 +1124,13 @@ void ArchiveStorageReader::FreeCacheEntries()
 int32_t ArchiveStorageReader::ReadStoredGrowing(uint64_t position, uint32_t size, dynamic_array<uint8_t>& out)
 {
     out.clear();
+    // An archive that is still arriving (a stream being converted is read as
+    // it is fed) holds only part of the block until its last byte comes: the
+    // file's size says so without copying what is there again from the
+    // block's start with every attempt (quadratic in the block's size when
+    // the bytes come a few at a time).
+    if (size != 0 && !StoredBytesPresent(position, size))
+        return 1;
     uint32_t done = 0;
     while (done < size)
     {

@@ -176,6 +176,8 @@ private:
 
     bool ReadBlock(uint32_t blockIndex, uint32_t offsetInBlock, uint32_t size, uint8_t* buffer, uint32_t& done);
     bool ReadStored(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead);
+    // Whether the file holds all of the size stored bytes from position.
+    bool StoredBytesPresent(uint64_t position, uint64_t size);
     // Replaces out with size stored bytes from position, growing it only as
     // the bytes arrive, so that a size claimed by a header costs no more
     // memory than the archive really holds: 0 all read, 1 fewer bytes there,

@@ -96,10 +96,17 @@ uint32_t ReadOnce(AsyncReadManager& manager, const std::string& path, void* buff
 
 std::string RandomBytes(size_t size, uint32_t seed)
 {
+    // All four bytes of each 32-bit draw: the files run to megabytes, and
+    // under ThreadSanitizer every step of the generator is instrumented.
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
+    uint32_t word = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (i % 4 == 0)
+            word = static_cast<uint32_t>(random());
+        bytes[i] = static_cast<char>(word >> (8 * (i % 4)));
+    }
     return bytes;
 }
 }
@@ -211,7 +218,10 @@ TEST(AsyncReadManager, RandomRangesFromManyThreadsMatchPread)
         threads.emplace_back([&, t] {
             std::mt19937 random(1000 + t);
             std::vector<std::unique_ptr<AsyncReadCommand>> commands;
-            std::vector<std::vector<char>> buffers;
+            // Left uninitialised: the reads fill them, and only the bytes a
+            // read gave are compared. Zeroing megabytes first cost more than
+            // the reads under ThreadSanitizer.
+            std::vector<std::unique_ptr<char[]>> buffers;
             for (int i = 0; i < kCommandsPerThread; ++i)
             {
                 auto command = std::make_unique<AsyncReadCommand>();
@@ -219,8 +229,8 @@ TEST(AsyncReadManager, RandomRangesFromManyThreadsMatchPread)
                 command->offset = random() % kFileSize;
                 // Some ranges run past the end of the file.
                 command->size = 1 + random() % (kFileSize / 4);
-                buffers.emplace_back(command->size);
-                command->buffer = buffers.back().data();
+                buffers.emplace_back(new char[command->size]);
+                command->buffer = buffers.back().get();
                 commands.push_back(std::move(command));
             }
             for (auto& command : commands)
@@ -229,14 +239,14 @@ TEST(AsyncReadManager, RandomRangesFromManyThreadsMatchPread)
             {
                 AsyncReadCommand& command = *commands[i];
                 manager.WaitForCompletion(&command);
-                std::vector<char> expected(command.size);
+                std::unique_ptr<char[]> expected(new char[command.size]);
                 int fd = open(command.path.c_str(), O_RDONLY);
-                ssize_t got = pread(fd, expected.data(), expected.size(), static_cast<off_t>(command.offset));
+                ssize_t got = pread(fd, expected.get(), command.size, static_cast<off_t>(command.offset));
                 close(fd);
                 bool whole = got == static_cast<ssize_t>(command.size);
                 uint32_t wanted = whole ? kAsyncReadDone : kAsyncReadFailed;
                 if (command.status.load() != wanted || got < 0 ||
-                    memcmp(expected.data(), buffers[i].data(), static_cast<size_t>(got)) != 0)
+                    memcmp(expected.get(), buffers[i].get(), static_cast<size_t>(got)) != 0)
                     ++mismatches[t];
             }
         });

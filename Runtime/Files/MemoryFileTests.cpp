@@ -332,11 +332,16 @@ TEST_P(RingBufferStream, ProducerAndConsumerAgree)
             {
                 size = (size * 7 + 13) % piece.size() + 1;
                 const uint64_t count = std::min(size, c.totalBytes - position);
+                // The sum is kept in a local over the piece: the shared one
+                // would be loaded and stored (and instrumented) for every byte.
+                uint64_t sum = producerSum;
                 for (uint64_t i = 0; i < count; ++i)
                 {
-                    piece[i] = StreamByte(position + i);
-                    producerSum = producerSum * 31 + piece[i];
+                    const uint8_t byte = StreamByte(position + i);
+                    piece[i] = byte;
+                    sum = sum * 31 + byte;
                 }
+                producerSum = sum;
                 uint64_t taken = 0;
                 while (taken < count && !producerDone.load())
                 {
@@ -365,11 +370,14 @@ TEST_P(RingBufferStream, ProducerAndConsumerAgree)
                 break;
             size = (size * 5 + 11) % buffer.size() + 1;
             const uint64_t got = ring->Read(consumed, size, buffer.data());
+            uint64_t sum = consumerSum;
             for (uint64_t i = 0; i < got; ++i)
             {
-                mismatch |= buffer[i] != StreamByte(consumed + i);
-                consumerSum = consumerSum * 31 + buffer[i];
+                const uint8_t byte = buffer[i];
+                mismatch |= byte != StreamByte(consumed + i);
+                sum = sum * 31 + byte;
             }
+            consumerSum = sum;
             consumed += got;
             ring->ReleaseUpTo(consumed);
             if (got == 0)

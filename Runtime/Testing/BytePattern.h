@@ -44,17 +44,22 @@ struct BytePattern
 
 private:
     // The first min(size, 256) bytes of the pattern (whole words of them), in
-    // memory order.
+    // memory order. The bytes are worked out in locals and stored a word at a
+    // time: ThreadSanitizer instruments every load, store and call (At is not
+    // inlined at -O1), and a period is built for every block, however small.
     size_t MakePeriod(uint64_t (&period)[kPeriod / 8], size_t size) const
     {
         const size_t length = std::min(size, kPeriod);
+        const uint8_t stride = step;
+        const uint8_t flip = mask;
+        uint8_t sum = start; // start + step * i (mod 256)
         for (size_t word = 0; word * 8 < length; ++word)
         {
             uint64_t value = 0;
-            for (size_t b = 0; b < 8; ++b)
+            for (size_t b = 0; b < 8; ++b, sum = static_cast<uint8_t>(sum + stride))
             {
                 const size_t shift = std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b);
-                value |= uint64_t(At(word * 8 + b)) << shift;
+                value |= uint64_t(static_cast<uint8_t>(sum ^ flip)) << shift;
             }
             period[word] = value;
         }

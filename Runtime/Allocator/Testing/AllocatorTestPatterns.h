@@ -1,5 +1,8 @@
-// The byte pattern the allocator tests write into blocks and check later.
+// The byte pattern the allocator tests write into blocks and check later:
+// byte i is seed + 7 * i (mod 256).
 #pragma once
+
+#include "Runtime/Testing/BytePattern.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,15 +11,11 @@ namespace allocatortesting
 {
 inline void Fill(void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        static_cast<uint8_t*>(ptr)[i] = static_cast<uint8_t>(seed + i * 7);
+    BytePattern{seed, 7, 0}.Fill(ptr, size);
 }
 
 inline bool Holds(const void* ptr, size_t size, uint8_t seed)
 {
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<const uint8_t*>(ptr)[i] != static_cast<uint8_t>(seed + i * 7))
-            return false;
-    return true;
+    return BytePattern{seed, 7, 0}.Holds(ptr, size);
 }
 } // namespace allocatortesting

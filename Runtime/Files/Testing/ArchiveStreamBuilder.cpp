@@ -3,7 +3,6 @@
 #include <lz4.h>
 #include <lzma.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -84,7 +83,12 @@ std::vector<uint8_t> BuildTestArchive(const std::string& stream, uint32_t blockK
         size_t length = std::min(piece, stream.size() - start);
         std::vector<uint8_t> stored;
         if (blockKind == 0)
-            stored.assign(stream.begin() + start, stream.begin() + start + length);
+        {
+            // Through pointers of one type, so that the copy is one memmove
+            // and not a loop over the bytes.
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(stream.data()) + start;
+            stored.assign(bytes, bytes + length);
+        }
         else if (blockKind == 1)
             stored = EncodeLzma(stream.data() + start, length);
         else
@@ -130,13 +134,27 @@ std::string MakeTestArchiveStream(size_t size, uint32_t seed)
 {
     static const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
     std::mt19937 rng(seed);
-    std::string out;
-    out.reserve(size + 32);
-    char line[48];
-    for (int i = 0; out.size() < size; ++i)
+    // Each line is "line %06d %s\n", written in place a byte at a time: the
+    // streams run to megabytes, and under the sanitizers a formatted print or
+    // a copy call per line cost more than the archive code that the tests
+    // check. The last line may run past size by less than 48 bytes.
+    std::string out(size + 48, '\0');
+    char* at = out.data();
+    char* const end = at + size;
+    for (unsigned i = 0; at < end; ++i)
     {
-        int length = std::snprintf(line, sizeof(line), "line %06d %s\n", i, kWords[rng() % 8]);
-        out.append(line, size_t(length));
+        for (const char* text = "line "; *text != '\0'; ++text)
+            *at++ = *text;
+        char digits[12];
+        int count = 0;
+        for (unsigned rest = i; rest != 0 || count < 6; rest /= 10)
+            digits[count++] = char('0' + rest % 10);
+        while (count != 0)
+            *at++ = digits[--count];
+        *at++ = ' ';
+        for (const char* word = kWords[rng() % 8]; *word != '\0'; ++word)
+            *at++ = *word;
+        *at++ = '\n';
     }
     out.resize(size);
     return out;
