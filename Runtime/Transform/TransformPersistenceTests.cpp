@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,13 +34,12 @@ const char kMissing[] = "AwakeAfterLoad: Transform was missing from its parent's
 struct Bytes
 {
     std::vector<uint8_t> data;
-    // One resize and copy a value: the chain cases build a hundred thousand
-    // streams.
+    // One copy a value, without zeroing its room first: the chain cases
+    // build a hundred thousand streams.
     Bytes& Raw(const void* bytes, size_t size)
     {
-        const size_t at = data.size();
-        data.resize(at + size);
-        std::memcpy(data.data() + at, bytes, size);
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        data.insert(data.end(), first, first + size);
         return *this;
     }
     template<class T>
@@ -133,6 +131,8 @@ protected:
     std::vector<Transform*> MakeTransforms(size_t count)
     {
         std::vector<Transform*> out;
+        out.reserve(count);
+        m_Created.reserve(m_Created.size() + count);
         for (size_t i = 0; i < count; ++i)
             out.push_back(Produce<Transform>());
         return out;
@@ -140,11 +140,13 @@ protected:
 
     // Loads the links as a file would give them (no game object, identity
     // pose unless given).
-    static void Load(Transform* t, const std::vector<InstanceID>& children, InstanceID father,
-                     Quaternionf r = Quaternionf::identity, Vector3f p = Vector3f::zero, Vector3f s = Vector3f::one)
+    void Load(Transform* t, const std::vector<InstanceID>& children, InstanceID father,
+              Quaternionf r = Quaternionf::identity, Vector3f p = Vector3f::zero, Vector3f s = Vector3f::one)
     {
-        // Sized up front: a deep chain loads a hundred thousand of these.
-        Bytes b;
+        // One buffer for every load, sized up front: a deep chain loads a
+        // hundred thousand of these.
+        Bytes& b = m_LoadBytes;
+        b.data.clear();
         b.data.reserve(12 + 40 + 4 + 12 * children.size() + 12);
         b.Ref(kInstanceIDNone).Pose(r, p, s).Put<uint32_t>(static_cast<uint32_t>(children.size()));
         for (InstanceID id : children)
@@ -154,6 +156,7 @@ protected:
     }
 
     std::vector<InstanceID> m_Created;
+    Bytes m_LoadBytes;
 };
 
 std::vector<InstanceID> ChildIDs(const Transform* t)
@@ -584,9 +587,10 @@ TEST_F(TransformPersistenceTest, DeepChainLoadsWithoutRecursion)
 {
     const size_t depth = 100000;
     std::vector<Transform*> t = MakeTransforms(depth);
+    std::vector<InstanceID> children;
     for (size_t i = 0; i < depth; ++i)
     {
-        std::vector<InstanceID> children;
+        children.clear();
         if (i + 1 < depth)
             children.push_back(t[i + 1]->GetInstanceID());
         Load(t[i], children, i > 0 ? t[i - 1]->GetInstanceID() : kInstanceIDNone);

@@ -437,7 +437,17 @@ void dynamic_array<T, Align>::assign(const T* first, const T* last)
     clear();
     if (count > capacity() && !reserve(count))
         return;
-    for (size_t i = 0; i < count; ++i)
-        new (m_data + i) T(first[i]);
+    if constexpr (kPlain)
+    {
+        // One block copy, not an element at a time: byte buffers of megabytes
+        // come through here.
+        if (count != 0)
+            std::memcpy(static_cast<void*>(m_data), first, count * sizeof(T));
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            new (m_data + i) T(first[i]);
+    }
     m_size = count;
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -86,14 +87,17 @@ public:
 
     bool GetString(const Value& value, const std::string& path, std::string& out, bool allowEmpty)
     {
-        if (!value.IsString())
-            return Fail(path, "expected a string");
-        out.assign(value.GetString(), value.GetStringLength());
-        if (out.find('\0') != std::string::npos)
-            return Fail(path, "the string contains a NUL character");
-        if (!allowEmpty && out.empty())
-            return Fail(path, "expected a non-empty string");
-        return true;
+        const char* fault = ReadString(value, out, allowEmpty);
+        return fault == nullptr || Fail(path, fault);
+    }
+    // The same for the member key of the object at objectPath, whose path is
+    // joined only for a fault: a large scene reads its objects' names by
+    // the hundred thousand.
+    bool GetString(const Value& value, const std::string& objectPath, std::string_view key, std::string& out,
+                   bool allowEmpty)
+    {
+        const char* fault = ReadString(value, out, allowEmpty);
+        return fault == nullptr || Fail(Join(objectPath, key), fault);
     }
 
     bool GetBool(const Value& value, const std::string& path, bool& out)
@@ -164,6 +168,18 @@ public:
     }
 
 private:
+    // Reads a string value into out; answers what is wrong with it, or null.
+    static const char* ReadString(const Value& value, std::string& out, bool allowEmpty)
+    {
+        if (!value.IsString())
+            return "expected a string";
+        out.assign(value.GetString(), value.GetStringLength());
+        if (out.find('\0') != std::string::npos)
+            return "the string contains a NUL character";
+        if (!allowEmpty && out.empty())
+            return "expected a non-empty string";
+        return nullptr;
+    }
     static std::string List(std::initializer_list<const char*> names)
     {
         std::string text;
@@ -462,11 +478,11 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     auto name = object.FindMember("name");
     if (name == object.MemberEnd())
         return c.Fail(Checker::Join(path, "name"), "the key is required");
-    if (!c.GetString(name->value, Checker::Join(path, "name"), out.name, false))
+    if (!c.GetString(name->value, path, "name", out.name, false))
         return false;
     auto parent = object.FindMember("parent");
     if (parent != object.MemberEnd() && !parent->value.IsNull() &&
-        !c.GetString(parent->value, Checker::Join(path, "parent"), out.parent, false))
+        !c.GetString(parent->value, path, "parent", out.parent, false))
         return false;
     auto position = object.FindMember("position");
     if (position != object.MemberEnd() && !c.GetFloats(position->value, Checker::Join(path, "position"), out.position, 3))
@@ -1388,13 +1404,23 @@ bool LoadGameDescription(const std::string& path, GameDescription& description, 
         error = path + ": the description cannot be opened";
         return false;
     }
-    // Read at most one byte past the limit, so that a huge file (or an
-    // endless one) is refused without being held in memory.
-    std::string text;
-    char buffer[65536];
-    size_t count;
-    while (text.size() <= kMaxDescriptionSize && (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, count);
+    // Read at most one block past the limit, so that a huge file (or an
+    // endless one) is refused without being held in memory. The blocks are
+    // joined once at the end: one growing string would copy all it holds at
+    // every doubling, tens of megabytes for a file near the limit.
+    constexpr size_t kBlockSize = 65536;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t size = 0;
+    size_t lastCount = 0;
+    while (size <= kMaxDescriptionSize)
+    {
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        lastCount = std::fread(blocks.back().get(), 1, kBlockSize, file);
+        size += lastCount;
+        // A short read is the end of the file or an error.
+        if (lastCount < kBlockSize)
+            break;
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
@@ -1402,11 +1428,15 @@ bool LoadGameDescription(const std::string& path, GameDescription& description, 
         error = path + ": the description cannot be read";
         return false;
     }
-    if (text.size() > kMaxDescriptionSize)
+    if (size > kMaxDescriptionSize)
     {
         error = path + ": the description is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
         return false;
     }
+    std::string text;
+    text.reserve(size);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        text.append(blocks[i].get(), i + 1 < blocks.size() ? kBlockSize : lastCount);
     if (!ParseGameDescription(text, path, description, error))
         return false;
     const size_t slash = path.find_last_of('/');
