@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -466,6 +467,15 @@ std::string JSONText(const Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// A member by a literal key, whose length is known when compiled:
+// FindMember(const char*) measures its key at every call, and each object of
+// a scene looks up its fourteen keys.
+template<size_t N>
+Value::ConstMemberIterator FindKey(const Value& object, const char (&key)[N])
+{
+    return object.FindMember(Value(rapidjson::GenericStringRef<char>(key)));
+}
+
 bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
 {
     if (!object.IsObject())
@@ -475,20 +485,20 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
                       "dontDestroyOnLoad", "components", "camera", "spriteRenderer",
                       "rectTransform"}))
         return false;
-    auto name = object.FindMember("name");
+    auto name = FindKey(object, "name");
     if (name == object.MemberEnd())
         return c.Fail(Checker::Join(path, "name"), "the key is required");
     if (!c.GetString(name->value, path, "name", out.name, false))
         return false;
-    auto parent = object.FindMember("parent");
+    auto parent = FindKey(object, "parent");
     if (parent != object.MemberEnd() && !parent->value.IsNull() &&
         !c.GetString(parent->value, path, "parent", out.parent, false))
         return false;
-    auto position = object.FindMember("position");
+    auto position = FindKey(object, "position");
     if (position != object.MemberEnd() && !c.GetFloats(position->value, Checker::Join(path, "position"), out.position, 3))
         return false;
-    auto rotation = object.FindMember("rotation");
-    auto euler = object.FindMember("eulerAngles");
+    auto rotation = FindKey(object, "rotation");
+    auto euler = FindKey(object, "eulerAngles");
     if (rotation != object.MemberEnd() && euler != object.MemberEnd())
         return c.Fail(Checker::Join(path, "eulerAngles"), "give either \"rotation\" or \"eulerAngles\", not both");
     if (rotation != object.MemberEnd())
@@ -519,19 +529,19 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         out.rotation[2] = q.z;
         out.rotation[3] = q.w;
     }
-    auto scale = object.FindMember("scale");
+    auto scale = FindKey(object, "scale");
     if (scale != object.MemberEnd() && !c.GetFloats(scale->value, Checker::Join(path, "scale"), out.scale, 3))
         return false;
-    auto active = object.FindMember("active");
+    auto active = FindKey(object, "active");
     if (active != object.MemberEnd() && !c.GetBool(active->value, Checker::Join(path, "active"), out.active))
         return false;
-    auto layer = object.FindMember("layer");
+    auto layer = FindKey(object, "layer");
     if (layer != object.MemberEnd() && !c.GetInt(layer->value, Checker::Join(path, "layer"), out.layer, 0, 31))
         return false;
-    auto tag = object.FindMember("tag");
+    auto tag = FindKey(object, "tag");
     if (tag != object.MemberEnd() && !c.GetString(tag->value, Checker::Join(path, "tag"), out.tag, false))
         return false;
-    auto survivor = object.FindMember("dontDestroyOnLoad");
+    auto survivor = FindKey(object, "dontDestroyOnLoad");
     if (survivor != object.MemberEnd() &&
         !c.GetBool(survivor->value, Checker::Join(path, "dontDestroyOnLoad"), out.dontDestroyOnLoad))
         return false;
@@ -539,7 +549,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     if (out.dontDestroyOnLoad && !out.tag.empty())
         return c.Fail(Checker::Join(path, "tag"), "an object that survives scene loads carries the tag \"" +
                                                        std::string(kSurvivorTagName) + "\" and no other");
-    auto components = object.FindMember("components");
+    auto components = FindKey(object, "components");
     if (components != object.MemberEnd())
     {
         const std::string listPath = Checker::Join(path, "components");
@@ -595,7 +605,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     }
     // The camera's fields are kept as text: the builder checks them against
     // the Camera's serialized fields.
-    auto camera = object.FindMember("camera");
+    auto camera = FindKey(object, "camera");
     if (camera != object.MemberEnd())
     {
         const std::string cameraPath = Checker::Join(path, "camera");
@@ -608,7 +618,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
                 return c.Fail(cameraPath, "the Camera's fields are given in \"components\" already");
         out.componentFields.push_back({"Camera", JSONText(camera->value)});
     }
-    auto rect = object.FindMember("rectTransform");
+    auto rect = FindKey(object, "rectTransform");
     if (rect != object.MemberEnd())
     {
         const std::string rectPath = Checker::Join(path, "rectTransform");
@@ -631,7 +641,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         }
         out.hasRectTransform = true;
     }
-    auto sprite = object.FindMember("spriteRenderer");
+    auto sprite = FindKey(object, "spriteRenderer");
     if (sprite != object.MemberEnd())
     {
         if (std::find(out.components.begin(), out.components.end(), "SpriteRenderer") != out.components.end())
@@ -651,7 +661,11 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
 bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string& path)
 {
     const auto objectPath = [&path](size_t i) { return Checker::Index(Checker::Join(path, "objects"), i); };
-    std::unordered_map<std::string_view, size_t> byName;
+    // The table's nodes come from one arena, released at once: a node
+    // allocated and freed for each of a large scene's objects costs more than
+    // the lookups.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<std::string_view, size_t> byName(&arena);
     byName.reserve(scene.objects.size());
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
