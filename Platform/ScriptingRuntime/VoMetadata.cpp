@@ -28,7 +28,21 @@ struct Image
 {
     ImageInfo info;
     std::vector<ClassInfo*> classes;
+    // The same classes by namespace and name (ClassKey), each list in
+    // registration order: a lookup by name reads only the classes that bear
+    // it, not every class of the assembly.
+    std::unordered_map<std::string, std::vector<ClassInfo*>> classesByName;
 };
+
+// The key of a class name within its namespace: a NUL, which neither holds,
+// keeps "A.B" + "C" apart from "A" + "B.C".
+std::string ClassKey(const char* namespaze, const std::string& name)
+{
+    std::string key(namespaze);
+    key += '\0';
+    key += name;
+    return key;
+}
 
 // Metadata is built and looked up under one recursive lock: building one
 // class may build others (its parent, the classes of its fields), on the same
@@ -550,6 +564,7 @@ void RegisterClass(ClassInfo* klass)
         if (k == klass)
             return;
     image->classes.push_back(klass);
+    image->classesByName[ClassKey(klass->namespaze, klass->name)].push_back(klass);
 }
 
 ClassInfo* ClassFromName(ImageInfo* imageInfo, const char* namespaze, const char* name)
@@ -562,10 +577,15 @@ ClassInfo* ClassFromName(ImageInfo* imageInfo, const char* namespaze, const char
     Image* image = Images().find(imageInfo->name)->second;
     const char* slash = std::strchr(name, '/');
     std::string outer = slash != nullptr ? std::string(name, slash) : std::string(name);
+    // The last top-level class registered under the name.
     ClassInfo* found = nullptr;
-    for (ClassInfo* k : image->classes)
-        if (k->declaringType == nullptr && outer == k->name && std::strcmp(namespaze, k->namespaze) == 0)
-            found = k;
+    auto named = image->classesByName.find(ClassKey(namespaze, outer));
+    if (named != image->classesByName.end())
+    {
+        for (ClassInfo* k : named->second)
+            if (k->declaringType == nullptr)
+                found = k;
+    }
     // Nested classes: "Outer/Inner/Innermost".
     while (found != nullptr && slash != nullptr)
     {

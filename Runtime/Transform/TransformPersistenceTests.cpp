@@ -35,8 +35,7 @@ const char kMissing[] = "AwakeAfterLoad: Transform was missing from its parent's
 struct Bytes
 {
     std::vector<uint8_t> data;
-    // One resize and copy a value: the chain cases build a hundred thousand
-    // streams.
+    // One resize and copy a value.
     Bytes& Raw(const void* bytes, size_t size)
     {
         const size_t at = data.size();
@@ -100,19 +99,22 @@ protected:
         // checked, as loaded data is until it is awoken: the check settles
         // them first, so destruction never follows a link the other side has
         // not agreed to.
-        {
-            LogCapture settling;
-            for (InstanceID id : m_Created)
-            {
-                if (Object* o = FindObjectInRegistry(id); o != nullptr && o->Is<Transform>())
-                    static_cast<Transform*>(o)->CheckConsistency();
-            }
-        }
+        // Neither pass destroys an object: the transforms are looked up once
+        // for both.
+        std::vector<Transform*> transforms;
+        transforms.reserve(m_Created.size());
         for (InstanceID id : m_Created)
         {
             if (Object* o = FindObjectInRegistry(id); o != nullptr && o->Is<Transform>())
-                Transform::ReleaseHierarchy(static_cast<Transform*>(o));
+                transforms.push_back(static_cast<Transform*>(o));
         }
+        {
+            LogCapture settling;
+            for (Transform* transform : transforms)
+                transform->CheckConsistency();
+        }
+        for (Transform* transform : transforms)
+            Transform::ReleaseHierarchy(transform);
         for (InstanceID id : m_Created)
         {
             if (Object* object = FindObjectInRegistry(id))
@@ -133,6 +135,8 @@ protected:
     std::vector<Transform*> MakeTransforms(size_t count)
     {
         std::vector<Transform*> out;
+        out.reserve(count);
+        m_Created.reserve(m_Created.size() + count);
         for (size_t i = 0; i < count; ++i)
             out.push_back(Produce<Transform>());
         return out;
@@ -140,20 +144,37 @@ protected:
 
     // Loads the links as a file would give them (no game object, identity
     // pose unless given).
-    static void Load(Transform* t, const std::vector<InstanceID>& children, InstanceID father,
-                     Quaternionf r = Quaternionf::identity, Vector3f p = Vector3f::zero, Vector3f s = Vector3f::one)
+    void Load(Transform* t, const std::vector<InstanceID>& children, InstanceID father,
+              Quaternionf r = Quaternionf::identity, Vector3f p = Vector3f::zero, Vector3f s = Vector3f::one)
     {
-        // Sized up front: a deep chain loads a hundred thousand of these.
-        Bytes b;
-        b.data.reserve(12 + 40 + 4 + 12 * children.size() + 12);
-        b.Ref(kInstanceIDNone).Pose(r, p, s).Put<uint32_t>(static_cast<uint32_t>(children.size()));
+        // The layout of Bytes::Ref and Bytes::Pose, written in place into
+        // one buffer for every load: a deep chain loads a hundred thousand
+        // of these, and this file is compiled unoptimised, where growing a
+        // vector a field at a time costs more than reading the stream.
+        std::vector<uint8_t>& bytes = m_LoadBytes;
+        bytes.resize(12 + 40 + 4 + 12 * children.size() + 12);
+        uint8_t* at = bytes.data();
+        const auto put = [&at](const auto& value) {
+            std::memcpy(at, &value, sizeof(value));
+            at += sizeof(value);
+        };
+        const auto ref = [&put](InstanceID id) {
+            put(static_cast<int32_t>(id));
+            put(static_cast<int64_t>(0));
+        };
+        ref(kInstanceIDNone);
+        const float pose[] = {r.x, r.y, r.z, r.w, p.x, p.y, p.z, s.x, s.y, s.z};
+        put(pose);
+        put(static_cast<uint32_t>(children.size()));
         for (InstanceID id : children)
-            b.Ref(id);
-        b.Ref(father);
-        EXPECT_EQ(ReadStreamed(*t, b.data), b.data.size());
+            ref(id);
+        ref(father);
+        ASSERT_EQ(at, bytes.data() + bytes.size());
+        EXPECT_EQ(ReadStreamed(*t, bytes), bytes.size());
     }
 
     std::vector<InstanceID> m_Created;
+    std::vector<uint8_t> m_LoadBytes;
 };
 
 std::vector<InstanceID> ChildIDs(const Transform* t)
@@ -584,9 +605,10 @@ TEST_F(TransformPersistenceTest, DeepChainLoadsWithoutRecursion)
 {
     const size_t depth = 100000;
     std::vector<Transform*> t = MakeTransforms(depth);
+    std::vector<InstanceID> children;
     for (size_t i = 0; i < depth; ++i)
     {
-        std::vector<InstanceID> children;
+        children.clear();
         if (i + 1 < depth)
             children.push_back(t[i + 1]->GetInstanceID());
         Load(t[i], children, i > 0 ? t[i - 1]->GetInstanceID() : kInstanceIDNone);

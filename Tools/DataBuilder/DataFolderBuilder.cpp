@@ -215,13 +215,64 @@ struct FileItem
     std::vector<uint8_t> payload;
 };
 
-// A built-in shader: its object (named, for references and the stored
-// layout) and the bytes of its serialized form with program data.
+// A built-in shader as its description makes it: its path and name, the
+// bytes of its serialized form with program data, and its declared
+// properties: property name -> its type in the shader description ("Float",
+// "Range", "Color", "Vector", "Texture2D").
+struct BuiltinShaderSource
+{
+    std::string path;
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::map<std::string, std::string> properties;
+};
+
+// Every description of the project's built-in shaders, read and built into
+// its bytes, in path order; or the error that stops a build (no
+// description, or a malformed description or GLSL file, named).
+struct BuiltinShaderSources
+{
+    std::vector<BuiltinShaderSource> shaders;
+    std::string error;
+};
+
+// The built-in shaders are read once per process: they come from the fixed
+// folder of the source tree and make the same bytes for every build, and
+// compiling them is most of the work of building a small game (a program
+// that builds many folders pays it once).
+const BuiltinShaderSources& GetBuiltinShaderSources()
+{
+    static const BuiltinShaderSources s_Sources = [] {
+        BuiltinShaderSources sources;
+        const std::vector<std::string> paths = ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER);
+        if (paths.empty())
+            sources.error = std::string("no built-in shader descriptions in '") + DOROD_BUILTIN_SHADER_FOLDER + "'";
+        for (const std::string& path : paths)
+        {
+            ShaderAssetWriter::ShaderDescription description;
+            if (!ShaderAssetWriter::ReadShaderDescription(path, description, &sources.error))
+            {
+                sources.shaders.clear();
+                break;
+            }
+            BuiltinShaderSource& shader = sources.shaders.emplace_back();
+            shader.path = path;
+            shader.name = description.name;
+            shader.bytes = ShaderAssetWriter::BuildShaderObjectBytes(description);
+            for (const ShaderAssetWriter::ShaderPropertyDescription& property : description.properties)
+                shader.properties[property.name] = property.type;
+        }
+        return sources;
+    }();
+    return s_Sources;
+}
+
+// A built-in shader of one build: its source and its object (named, for
+// references and the stored layout).
 struct BuiltinShader
 {
-    std::string name;
+    const BuiltinShaderSource* source = nullptr;
     Shader* object = nullptr;
-    std::vector<uint8_t> bytes;
 };
 
 struct PendingFile
@@ -370,26 +421,20 @@ private:
         file.items.push_back(FileItem{object, pathID, std::move(payload)});
     }
 
-    // Every description of the project's built-in shaders, read and built
-    // into its object and bytes. A malformed description or GLSL file fails
-    // the build, naming the file.
+    // The built-in shaders' objects, one for each description. A malformed
+    // description or GLSL file fails the build, naming the file.
     bool LoadBuiltinShaders()
     {
-        const std::vector<std::string> paths = ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER);
-        if (paths.empty())
-            return Fail(std::string("no built-in shader descriptions in '") + DOROD_BUILTIN_SHADER_FOLDER + "'");
-        for (const std::string& path : paths)
+        const BuiltinShaderSources& sources = GetBuiltinShaderSources();
+        if (!sources.error.empty())
+            return Fail(sources.error);
+        for (const BuiltinShaderSource& source : sources.shaders)
         {
-            ShaderAssetWriter::ShaderDescription description;
-            std::string error;
-            if (!ShaderAssetWriter::ReadShaderDescription(path, description, &error))
-                return Fail(error);
             Object* object = Produce(TypeOf<Shader>());
             if (object == nullptr)
-                return Fail("cannot make the Shader object of '" + path + "'");
-            object->SetName(description.name.c_str());
-            m_Shaders.push_back(BuiltinShader{description.name, static_cast<Shader*>(object),
-                                              ShaderAssetWriter::BuildShaderObjectBytes(description)});
+                return Fail("cannot make the Shader object of '" + source.path + "'");
+            object->SetName(source.name.c_str());
+            m_Shaders.push_back(BuiltinShader{&source, static_cast<Shader*>(object)});
         }
         return true;
     }
@@ -397,7 +442,7 @@ private:
     BuiltinShader* FindBuiltinShader(const char* name)
     {
         for (BuiltinShader& shader : m_Shaders)
-            if (shader.name == name)
+            if (shader.source->name == name)
                 return &shader;
         return nullptr;
     }
@@ -412,11 +457,11 @@ private:
         int64_t pathID = 1;
         for (BuiltinShader& shader : m_Shaders)
         {
-            bool inTable = shader.name == kBuiltinFontShader;
+            bool inTable = shader.source->name == kBuiltinFontShader;
             for (const BuiltinResourceEntry& entry : table.GetEntries())
-                inTable = inTable || shader.name == entry.name;
+                inTable = inTable || shader.source->name == entry.name;
             if (!inTable)
-                AddObject(file, shader.object, pathID++, shader.bytes);
+                AddObject(file, shader.object, pathID++, shader.source->bytes);
         }
         return file;
     }
@@ -583,7 +628,7 @@ private:
                 // Every built-in shader by its name.
                 ScriptMapper& mapper = *static_cast<ScriptMapper*>(manager);
                 for (const BuiltinShader& shader : m_Shaders)
-                    mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.name.c_str()));
+                    mapper.AddShader(PPtr<Shader>(shader.object), core::string(shader.source->name.c_str()));
             }
             else if (index == kGraphicsSettingsManager)
             {
@@ -771,23 +816,6 @@ private:
         return true;
     }
 
-    // The declared properties of the built-in shader called name: property
-    // name -> its type in the shader description ("Float", "Range", "Color",
-    // "Vector", "Texture2D"). False when no built-in shader has the name.
-    bool BuiltinShaderProperties(const std::string& name, std::map<std::string, std::string>& properties)
-    {
-        for (const std::string& path : ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER))
-        {
-            ShaderAssetWriter::ShaderDescription description;
-            if (!ShaderAssetWriter::ReadShaderDescription(path, description, nullptr) || description.name != name)
-                continue;
-            for (const ShaderAssetWriter::ShaderPropertyDescription& property : description.properties)
-                properties[property.name] = property.type;
-            return true;
-        }
-        return false;
-    }
-
     static int32_t PropertyId(const std::string& name)
     {
         FastPropertyName property;
@@ -800,12 +828,12 @@ private:
     Material* MakeMaterial(const MaterialDescription& description, const std::string& where, PendingFile& textures)
     {
         BuiltinShader* shader = FindBuiltinShader(description.shader.c_str());
-        std::map<std::string, std::string> declared;
-        if (shader == nullptr || !BuiltinShaderProperties(description.shader, declared))
+        if (shader == nullptr)
         {
             Fail(where + ".shader: no built-in shader is named '" + description.shader + "'");
             return nullptr;
         }
+        const std::map<std::string, std::string>& declared = shader->source->properties;
         auto check = [&](const std::string& kind, const std::string& property,
                          std::initializer_list<const char*> types) {
             auto found = declared.find(property);
@@ -1324,7 +1352,7 @@ private:
                 const bool fontShader = std::strcmp(entry.name, "Font.shader") == 0;
                 if (BuiltinShader* shader = FindBuiltinShader(fontShader ? kBuiltinFontShader : entry.name))
                 {
-                    AddObject(file, shader->object, entry.localIdentifier, shader->bytes);
+                    AddObject(file, shader->object, entry.localIdentifier, shader->source->bytes);
                     continue;
                 }
             }

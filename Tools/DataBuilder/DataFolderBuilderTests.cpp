@@ -79,6 +79,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -127,6 +128,23 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// Folders are made and removed in the test's own process: a shell for each
+// costs more than many a case's own work under the sanitizers.
+bool MakeTestFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return !error;
+}
+void RemoveTestPaths(std::initializer_list<std::string> paths)
+{
+    for (const std::string& path : paths)
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+}
+
 class DataFolderBuilderTest : public ::testing::Test
 {
 protected:
@@ -159,7 +177,7 @@ protected:
             CleanupPersistentManager();
             SetPersistentManager(m_Previous);
         }
-        std::system(("rm -rf '" + m_Folder + "'").c_str());
+        RemoveTestPaths({m_Folder});
     }
 
     void Build(const std::string& text, bool typeTrees = false)
@@ -1022,7 +1040,8 @@ TEST_F(DataFolderBuilderTest, ComponentsThatCannotBeAddedFailTheBuild)
 
 TEST_F(DataFolderBuilderTest, AFolderThatCannotBeCreatedFailsTheBuild)
 {
-    ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "' && touch '" + m_Folder + "/file'").c_str()), 0);
+    ASSERT_TRUE(MakeTestFolder(m_Folder));
+    ASSERT_TRUE(std::ofstream(m_Folder + "/file").good());
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "a"}]})", "t.json", d, error));
@@ -1048,7 +1067,7 @@ int RunTool(const std::string& arguments, std::string& output)
 
 TEST_F(DataFolderBuilderTest, TheToolReportsEachFailureWithItsStatus)
 {
-    ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "'").c_str()), 0);
+    ASSERT_TRUE(MakeTestFolder(m_Folder));
     const std::string bad = Path("bad.json");
     std::ofstream(bad) << "{\n  \"scenes\": [\n    {\"path\": 1}\n  ]\n}\n";
     const std::string broken = Path("broken.json");
@@ -1248,7 +1267,7 @@ TEST_F(DataFolderBuilderTest, RawMeshesKeepTheirValuesAndSubMeshes)
 TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixelsAndUpload)
 {
     const std::string art = m_Folder + "_art";
-    std::system(("mkdir -p '" + art + "/img'").c_str());
+    MakeTestFolder(art + "/img");
     // 2 x 2, top row red and green, bottom row blue and half-transparent white.
     WriteTestFile(art + "/img/ship.png",
                   EncodeTestPng({2, 2, 8, 6, 0, {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 255, 255, 255, 128}}, {}}));
@@ -1333,7 +1352,7 @@ TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixels
     d.textures[1].file = "img/missing.png";
     EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_again", error));
     EXPECT_EQ(error, "texture 'Sky': " + art + "/img/missing.png: the image cannot be opened");
-    std::system(("rm -rf '" + art + "' '" + m_Folder + "_again'").c_str());
+    RemoveTestPaths({art, m_Folder + "_again"});
 }
 } // namespace
 
@@ -1583,7 +1602,7 @@ std::vector<uint8_t> ShipPng()
 TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithTheirReferences)
 {
     const std::string art = m_Folder + "_art";
-    std::system(("mkdir -p '" + art + "'").c_str());
+    MakeTestFolder(art);
     WriteTestFile(art + "/ship.png", ShipPng());
     const char* const text = R"({"textures": [{"name": "Ship", "file": "ship.png", "filterMode": "Point"}],
         "materials": [{"name": "Tinted", "shader": "Sprites/Default"}],
@@ -1639,7 +1658,7 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
     EXPECT_EQ(ship->GetDrawMode(), 1);
     EXPECT_EQ(ship->GetSize().x, 3.0f);
     SetGfxDevice(nullptr);
-    std::system(("rm -rf '" + art + "'").c_str());
+    RemoveTestPaths({art});
 }
 
 TEST_F(DataFolderBuilderTest, PolygonCollidersAndJointsKeepTheirFields)
@@ -1688,7 +1707,7 @@ TEST_F(DataFolderBuilderTest, PolygonCollidersAndJointsKeepTheirFields)
 TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithReferencesByName)
 {
     const std::string art = m_Folder + "_art";
-    std::system(("mkdir -p '" + art + "'").c_str());
+    MakeTestFolder(art);
     WriteTestFile(art + "/ship.png", ShipPng());
     const std::string assets = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
         "materials": [{"name": "Tinted", "shader": "Sprites/Default"}],
@@ -1797,7 +1816,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
         EXPECT_EQ(error, std::string("scene 'Assets/Scenes/A.dorod' (build index 0), object 'x': ") + c.expected);
     }
-    std::system(("rm -rf '" + art + "' '" + m_Folder + "_bad'").c_str());
+    RemoveTestPaths({art, m_Folder + "_bad"});
 }
 
 TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndMaterial)
@@ -1828,7 +1847,7 @@ TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndM
         EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
         EXPECT_NE(error.find(fault.expected), std::string::npos) << error;
     }
-    std::system(("rm -rf '" + m_Folder + "_bad'").c_str());
+    RemoveTestPaths({m_Folder + "_bad"});
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();
@@ -1873,7 +1892,7 @@ TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
     bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"m_Mesh": "Stone"})";
     EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
     EXPECT_NE(error.find("MeshFilter.m_Mesh: no Mesh of the description is named 'Stone'"), std::string::npos) << error;
-    std::system(("rm -rf '" + m_Folder + "_bad'").c_str());
+    RemoveTestPaths({m_Folder + "_bad"});
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();
@@ -1901,7 +1920,7 @@ TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
 TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)
 {
     const std::string art = m_Folder + "_art";
-    std::system(("mkdir -p '" + art + "'").c_str());
+    MakeTestFolder(art);
     WriteTestFile(art + "/ship.png", ShipPng());
     GameDescription d;
     std::string error;
@@ -1913,13 +1932,13 @@ TEST_F(DataFolderBuilderTest, SpriteRectanglesOutsideTheirTextureFailTheBuild)
     d.baseFolder = art;
     EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
     EXPECT_EQ(error, "sprites[0].rect: the rectangle passes the 8 x 6 texture 'Ship'");
-    std::system(("rm -rf '" + art + "'").c_str());
+    RemoveTestPaths({art});
 }
 
 TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePlayer)
 {
     const std::string art = m_Folder + "_art";
-    std::system(("mkdir -p '" + art + "'").c_str());
+    MakeTestFolder(art);
     WriteTestFile(art + "/ship.png", EncodeTestPng({1, 1, 8, 6, 0, {{255, 0, 0, 255}}, {}}));
     const char* const text = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
         "materials": [{"name": "Tinted", "shader": "Sprites/Default",
@@ -1990,7 +2009,7 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         EXPECT_EQ(sprites->GetColor(color.index).a, 1.0f);
         SetGfxDevice(nullptr);
     }
-    std::system(("rm -rf '" + art + "'").c_str());
+    RemoveTestPaths({art});
 }
 
 // The built-in "Arial.ttf" (a dynamic font over DejaVu Sans with its text

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -86,14 +88,17 @@ public:
 
     bool GetString(const Value& value, const std::string& path, std::string& out, bool allowEmpty)
     {
-        if (!value.IsString())
-            return Fail(path, "expected a string");
-        out.assign(value.GetString(), value.GetStringLength());
-        if (out.find('\0') != std::string::npos)
-            return Fail(path, "the string contains a NUL character");
-        if (!allowEmpty && out.empty())
-            return Fail(path, "expected a non-empty string");
-        return true;
+        const char* fault = ReadString(value, out, allowEmpty);
+        return fault == nullptr || Fail(path, fault);
+    }
+    // The same for the member key of the object at objectPath, whose path is
+    // joined only for a fault: a large scene reads its objects' names by
+    // the hundred thousand.
+    bool GetString(const Value& value, const std::string& objectPath, std::string_view key, std::string& out,
+                   bool allowEmpty)
+    {
+        const char* fault = ReadString(value, out, allowEmpty);
+        return fault == nullptr || Fail(Join(objectPath, key), fault);
     }
 
     bool GetBool(const Value& value, const std::string& path, bool& out)
@@ -164,6 +169,18 @@ public:
     }
 
 private:
+    // Reads a string value into out; answers what is wrong with it, or null.
+    static const char* ReadString(const Value& value, std::string& out, bool allowEmpty)
+    {
+        if (!value.IsString())
+            return "expected a string";
+        out.assign(value.GetString(), value.GetStringLength());
+        if (out.find('\0') != std::string::npos)
+            return "the string contains a NUL character";
+        if (!allowEmpty && out.empty())
+            return "expected a non-empty string";
+        return nullptr;
+    }
     static std::string List(std::initializer_list<const char*> names)
     {
         std::string text;
@@ -450,6 +467,15 @@ std::string JSONText(const Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// A member by a literal key, whose length is known when compiled:
+// FindMember(const char*) measures its key at every call, and each object of
+// a scene looks up its fourteen keys.
+template<size_t N>
+Value::ConstMemberIterator FindKey(const Value& object, const char (&key)[N])
+{
+    return object.FindMember(Value(rapidjson::GenericStringRef<char>(key)));
+}
+
 bool ParseGameObject(Checker& c, const Value& object, const std::string& path, GameObjectDescription& out)
 {
     if (!object.IsObject())
@@ -459,20 +485,20 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
                       "dontDestroyOnLoad", "components", "camera", "spriteRenderer",
                       "rectTransform"}))
         return false;
-    auto name = object.FindMember("name");
+    auto name = FindKey(object, "name");
     if (name == object.MemberEnd())
         return c.Fail(Checker::Join(path, "name"), "the key is required");
-    if (!c.GetString(name->value, Checker::Join(path, "name"), out.name, false))
+    if (!c.GetString(name->value, path, "name", out.name, false))
         return false;
-    auto parent = object.FindMember("parent");
+    auto parent = FindKey(object, "parent");
     if (parent != object.MemberEnd() && !parent->value.IsNull() &&
-        !c.GetString(parent->value, Checker::Join(path, "parent"), out.parent, false))
+        !c.GetString(parent->value, path, "parent", out.parent, false))
         return false;
-    auto position = object.FindMember("position");
+    auto position = FindKey(object, "position");
     if (position != object.MemberEnd() && !c.GetFloats(position->value, Checker::Join(path, "position"), out.position, 3))
         return false;
-    auto rotation = object.FindMember("rotation");
-    auto euler = object.FindMember("eulerAngles");
+    auto rotation = FindKey(object, "rotation");
+    auto euler = FindKey(object, "eulerAngles");
     if (rotation != object.MemberEnd() && euler != object.MemberEnd())
         return c.Fail(Checker::Join(path, "eulerAngles"), "give either \"rotation\" or \"eulerAngles\", not both");
     if (rotation != object.MemberEnd())
@@ -503,19 +529,19 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         out.rotation[2] = q.z;
         out.rotation[3] = q.w;
     }
-    auto scale = object.FindMember("scale");
+    auto scale = FindKey(object, "scale");
     if (scale != object.MemberEnd() && !c.GetFloats(scale->value, Checker::Join(path, "scale"), out.scale, 3))
         return false;
-    auto active = object.FindMember("active");
+    auto active = FindKey(object, "active");
     if (active != object.MemberEnd() && !c.GetBool(active->value, Checker::Join(path, "active"), out.active))
         return false;
-    auto layer = object.FindMember("layer");
+    auto layer = FindKey(object, "layer");
     if (layer != object.MemberEnd() && !c.GetInt(layer->value, Checker::Join(path, "layer"), out.layer, 0, 31))
         return false;
-    auto tag = object.FindMember("tag");
+    auto tag = FindKey(object, "tag");
     if (tag != object.MemberEnd() && !c.GetString(tag->value, Checker::Join(path, "tag"), out.tag, false))
         return false;
-    auto survivor = object.FindMember("dontDestroyOnLoad");
+    auto survivor = FindKey(object, "dontDestroyOnLoad");
     if (survivor != object.MemberEnd() &&
         !c.GetBool(survivor->value, Checker::Join(path, "dontDestroyOnLoad"), out.dontDestroyOnLoad))
         return false;
@@ -523,7 +549,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     if (out.dontDestroyOnLoad && !out.tag.empty())
         return c.Fail(Checker::Join(path, "tag"), "an object that survives scene loads carries the tag \"" +
                                                        std::string(kSurvivorTagName) + "\" and no other");
-    auto components = object.FindMember("components");
+    auto components = FindKey(object, "components");
     if (components != object.MemberEnd())
     {
         const std::string listPath = Checker::Join(path, "components");
@@ -579,7 +605,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     }
     // The camera's fields are kept as text: the builder checks them against
     // the Camera's serialized fields.
-    auto camera = object.FindMember("camera");
+    auto camera = FindKey(object, "camera");
     if (camera != object.MemberEnd())
     {
         const std::string cameraPath = Checker::Join(path, "camera");
@@ -592,7 +618,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
                 return c.Fail(cameraPath, "the Camera's fields are given in \"components\" already");
         out.componentFields.push_back({"Camera", JSONText(camera->value)});
     }
-    auto rect = object.FindMember("rectTransform");
+    auto rect = FindKey(object, "rectTransform");
     if (rect != object.MemberEnd())
     {
         const std::string rectPath = Checker::Join(path, "rectTransform");
@@ -615,7 +641,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
         }
         out.hasRectTransform = true;
     }
-    auto sprite = object.FindMember("spriteRenderer");
+    auto sprite = FindKey(object, "spriteRenderer");
     if (sprite != object.MemberEnd())
     {
         if (std::find(out.components.begin(), out.components.end(), "SpriteRenderer") != out.components.end())
@@ -635,7 +661,11 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
 bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string& path)
 {
     const auto objectPath = [&path](size_t i) { return Checker::Index(Checker::Join(path, "objects"), i); };
-    std::unordered_map<std::string_view, size_t> byName;
+    // The table's nodes come from one arena, released at once: a node
+    // allocated and freed for each of a large scene's objects costs more than
+    // the lookups.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<std::string_view, size_t> byName(&arena);
     byName.reserve(scene.objects.size());
     for (size_t i = 0; i < scene.objects.size(); ++i)
     {
@@ -1388,13 +1418,23 @@ bool LoadGameDescription(const std::string& path, GameDescription& description, 
         error = path + ": the description cannot be opened";
         return false;
     }
-    // Read at most one byte past the limit, so that a huge file (or an
-    // endless one) is refused without being held in memory.
-    std::string text;
-    char buffer[65536];
-    size_t count;
-    while (text.size() <= kMaxDescriptionSize && (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, count);
+    // Read at most one block past the limit, so that a huge file (or an
+    // endless one) is refused without being held in memory. The blocks are
+    // joined once at the end: one growing string would copy all it holds at
+    // every doubling, tens of megabytes for a file near the limit.
+    constexpr size_t kBlockSize = 65536;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t size = 0;
+    size_t lastCount = 0;
+    while (size <= kMaxDescriptionSize)
+    {
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        lastCount = std::fread(blocks.back().get(), 1, kBlockSize, file);
+        size += lastCount;
+        // A short read is the end of the file or an error.
+        if (lastCount < kBlockSize)
+            break;
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
@@ -1402,11 +1442,15 @@ bool LoadGameDescription(const std::string& path, GameDescription& description, 
         error = path + ": the description cannot be read";
         return false;
     }
-    if (text.size() > kMaxDescriptionSize)
+    if (size > kMaxDescriptionSize)
     {
         error = path + ": the description is larger than " + std::to_string(kMaxDescriptionSize) + " bytes";
         return false;
     }
+    std::string text;
+    text.reserve(size);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        text.append(blocks[i].get(), i + 1 < blocks.size() ? kBlockSize : lastCount);
     if (!ParseGameDescription(text, path, description, error))
         return false;
     const size_t slash = path.find_last_of('/');

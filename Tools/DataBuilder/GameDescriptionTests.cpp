@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 using namespace databuilder;
@@ -332,18 +333,19 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
 TEST(GameDescription, ALongChainOfParentsIsAccepted)
 {
     const int count = 200000;
-    // Appended piece by piece: the text is several megabytes.
-    std::string objects;
-    objects.reserve(static_cast<size_t>(count) * 40);
+    // One formatted write an object, in place: the text is several megabytes.
+    std::string objects(static_cast<size_t>(count) * 48, ' ');
+    size_t length = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (i != 0)
-            objects += ',';
-        objects.append("{\"name\": \"o").append(std::to_string(i)).append("\"");
-        if (i + 1 < count)
-            objects.append(", \"parent\": \"o").append(std::to_string(i + 1)).append("\"");
-        objects += '}';
+        const size_t room = objects.size() - length;
+        const int written = i + 1 < count
+                                ? std::snprintf(&objects[length], room, R"({"name": "o%d", "parent": "o%d"},)", i, i + 1)
+                                : std::snprintf(&objects[length], room, R"({"name": "o%d"})", i);
+        ASSERT_TRUE(written > 0 && static_cast<size_t>(written) < room);
+        length += static_cast<size_t>(written);
     }
+    objects.resize(length);
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(SceneWithObjects(objects), "game.json", d, error)) << error;

@@ -184,6 +184,10 @@ std::vector<uint8_t> WriteSerializedFile(const SerializedFileDescription& d)
         dataLength = start + o.payload.size();
     }
     std::vector<uint8_t> metadata = Metadata(d, relative);
+    // Room for the whole file up front (header, metadata, its padding or
+    // endianness byte, the objects): payloads run to megabytes, and every
+    // growth would copy them again.
+    file.reserve(20 + metadata.size() + 16 + objectBase + dataLength);
     uint32_t metadataSize;
     uint32_t dataOffset;
     if (d.version >= 9)

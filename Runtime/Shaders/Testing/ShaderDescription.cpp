@@ -13,7 +13,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string_view>
 
 namespace ShaderAssetWriter
 {
@@ -323,8 +325,15 @@ std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string
     std::vector<std::pair<uint32_t, uint32_t>> bindings;
     uint32_t location = 0;
     for (const auto& attribute : kAttributes)
-        if (source.find(attribute.name) != std::string::npos)
+    {
+        // A skip-table search: std::string::find runs a compare at every
+        // occurrence of the name's first letter ('_' and 'i' are everywhere
+        // in GLSL), and every data-folder build scans each built-in variant.
+        const std::string_view name(attribute.name);
+        if (std::search(source.begin(), source.end(), std::boyer_moore_horspool_searcher(name.begin(), name.end())) !=
+            source.end())
             bindings.push_back({attribute.channel, 12 + location++});
+    }
     return bindings;
 }
 
