@@ -27,7 +27,10 @@ namespace
 struct Image
 {
     ImageInfo info;
-    std::vector<ClassInfo*> classes;
+    // The registered classes by their own name (nested ones by theirs), each
+    // list in registration order: start-up looks up hundreds of classes by
+    // name, which a walk over all of them made the larger part of its cost.
+    std::unordered_map<std::string, std::vector<ClassInfo*>> classesByName;
 };
 
 // Metadata is built and looked up under one recursive lock: building one
@@ -546,10 +549,9 @@ void RegisterClass(ClassInfo* klass)
 {
     std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
     Image* image = Images().find(klass->image->name)->second;
-    for (ClassInfo* k : image->classes)
-        if (k == klass)
-            return;
-    image->classes.push_back(klass);
+    std::vector<ClassInfo*>& named = image->classesByName[klass->name];
+    if (std::find(named.begin(), named.end(), klass) == named.end())
+        named.push_back(klass);
 }
 
 ClassInfo* ClassFromName(ImageInfo* imageInfo, const char* namespaze, const char* name)
@@ -563,9 +565,12 @@ ClassInfo* ClassFromName(ImageInfo* imageInfo, const char* namespaze, const char
     const char* slash = std::strchr(name, '/');
     std::string outer = slash != nullptr ? std::string(name, slash) : std::string(name);
     ClassInfo* found = nullptr;
-    for (ClassInfo* k : image->classes)
-        if (k->declaringType == nullptr && outer == k->name && std::strcmp(namespaze, k->namespaze) == 0)
-            found = k;
+    // The last registered of the name wins.
+    auto named = image->classesByName.find(outer);
+    if (named != image->classesByName.end())
+        for (ClassInfo* k : named->second)
+            if (k->declaringType == nullptr && std::strcmp(namespaze, k->namespaze) == 0)
+                found = k;
     // Nested classes: "Outer/Inner/Innermost".
     while (found != nullptr && slash != nullptr)
     {
