@@ -98,10 +98,14 @@ bool ReadPathOption(const char* option, core::string& value)
 
 // The shell's frame entry: with graphics the frame renders and is presented
 // on the device; in batch mode no frame renders. Then one player loop frame.
+// Like each pass of the system's run loop, the frame drains the main thread's
+// autorelease pool: the Metal objects it made and let go (drawables, command
+// buffers, encoders) are freed as it ends, not when the thread does.
 void RunFrame(bool graphics)
 {
     SetIsBatchmode(!graphics);
     SetFrameRenderingEnabled(graphics);
+    mtl::AutoreleasePool framePool;
     PlayerLoop();
 }
 

@@ -81,8 +81,9 @@ void UninstallHeadlessMetal()
     display.width = 640;
     display.height = 480;
     // What the GPU still holds completes before the shell lets go of the
-    // display; the layer then has no device again.
+    // display, and its thread ends; the layer then has no device again.
     mtl::WaitUntilGpuIdle();
+    mtl::StopGpuThread();
     DorodResetMetalShellForTests();
     mtl::SetMetalProfile(mtl::MetalProfile());
 }

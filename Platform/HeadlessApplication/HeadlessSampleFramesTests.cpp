@@ -38,8 +38,15 @@ struct SampleFrame
     // The pixel at column x, row y from the top.
     std::vector<int> At(int x, int y) const
     {
-        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        const uint8_t* p = Bytes(x, y);
         return {p[0], p[1], p[2]};
+    }
+    // Its red, green and blue bytes in place, for the loops over whole areas.
+    const uint8_t* Bytes(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    bool Is(int x, int y, const std::vector<int>& colour) const
+    {
+        const uint8_t* p = Bytes(x, y);
+        return p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2];
     }
 };
 
@@ -143,7 +150,7 @@ int CountMenuInkPixels(const SampleFrame& frame, int x, int y, int width, int he
     for (int row = y; row < y + height; ++row)
         for (int column = x; column < x + width; ++column)
         {
-            const std::vector<int> pixel = frame.At(column, row);
+            const uint8_t* pixel = frame.Bytes(column, row);
             ink += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200 ? 1 : 0;
         }
     return ink;
@@ -214,7 +221,7 @@ void CheckNothingOutsideSampleGuiBlock(const SampleFrame& frame, const SampleGui
             const bool inside = x >= block.left && x < block.right && y >= block.top && y < block.bottom;
             if (inside || x == block.borderColumn)
                 continue;
-            if (frame.At(x, y) != block.clear && outside++ < 5)
+            if (!frame.Is(x, y, block.clear) && outside++ < 5)
                 ADD_FAILURE() << block.file << ": HUD ink outside the box at " << x << ", " << y;
         }
     EXPECT_EQ(outside, 0) << block.file << ": pixels of the box outside its rectangle";
@@ -229,7 +236,7 @@ void CheckSampleGuiBlock(const SampleFrame& frame, const SampleGuiBlock& block)
     for (int y = block.top + 2; y < block.bottom - 2; ++y)
         for (int x = block.left + 2; x < block.right - 2; ++x)
         {
-            const std::vector<int> p = frame.At(x, y);
+            const uint8_t* p = frame.Bytes(x, y);
             if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 150)
                 ++ink;
         }
@@ -392,7 +399,7 @@ int CountPixelStarsPixels(const SampleFrame& frame, int r, int g, int b)
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width / 2; ++x)
         {
-            const std::vector<int> p = frame.At(x, y);
+            const uint8_t* p = frame.Bytes(x, y);
             if (std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3)
                 ++count;
         }

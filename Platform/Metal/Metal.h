@@ -982,6 +982,9 @@ private:
 // The display layer (CAMetalLayer): its drawables are textures of the
 // drawable size and pixel format; up to maximumDrawableCount are out at once
 // (handed out and not yet presented), after which NextDrawable answers null.
+// As on the real layer, a drawable's texture is used again once nothing else
+// holds it and it is no longer the one on screen, so it may come back with
+// the bytes of an earlier frame.
 class MetalLayer : public Object
 {
 public:
@@ -1005,10 +1008,16 @@ private:
     friend class Drawable;
     // A drawable given back: presented, or released without a present.
     void OnDrawableReturned(Drawable* drawable, bool presented);
+    // A texture of the current drawable settings that only the layer holds,
+    // taken from the given-back ones (null when there is none).
+    Ref<Texture> TakeFreeTexture(uint32_t usage);
+    // Keeps a given-back texture for a later drawable; under m_Mutex.
+    void KeepFreeTexture(Ref<Texture> texture);
     mutable std::mutex m_Mutex;
     uint32_t m_Outstanding = 0;
     uint64_t m_PresentedCount = 0;
     Ref<Texture> m_LastPresented;
+    std::vector<Ref<Texture>> m_FreeTextures;
 };
 
 // ---------------------------------------------------------------------------
@@ -1188,6 +1197,10 @@ void CompleteAllCommandBuffers();
 size_t PendingCommandBufferCount();
 // Waits until nothing is pending (the GPU must not be held).
 void WaitUntilGpuIdle();
+// Completes what is pending and ends the GPU thread, which the next commit
+// starts again; nothing while the GPU is held. No other thread may commit
+// meanwhile. For a process that is about to end without threads left over.
+void StopGpuThread();
 
 // Tests: a function that sees every command buffer as it is committed, on
 // the committing thread, with its encoders ended (user is handed back); null

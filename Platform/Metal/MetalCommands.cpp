@@ -99,6 +99,23 @@ public:
         m_Done.wait(lock, [&] { return m_Pending.empty(); });
     }
 
+    void StopThread()
+    {
+        std::thread thread;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Held || !m_Thread.joinable())
+                return;
+            m_Stop = true;
+            thread = std::move(m_Thread);
+        }
+        m_Wake.notify_all();
+        // The thread completes what is pending before it returns.
+        thread.join();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stop = false;
+    }
+
     void WaitForStatus(const CommandBuffer* commandBuffer, CommandBufferStatus status)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -167,6 +184,7 @@ bool CompleteNextCommandBuffer() { return GpuTimeline::Get().CompleteNext(); }
 void CompleteAllCommandBuffers() { GpuTimeline::Get().CompleteAll(); }
 size_t PendingCommandBufferCount() { return GpuTimeline::Get().PendingCount(); }
 void WaitUntilGpuIdle() { GpuTimeline::Get().WaitIdle(); }
+void StopGpuThread() { GpuTimeline::Get().StopThread(); }
 
 // ---------------------------------------------------------------------------
 // Queues and command buffers

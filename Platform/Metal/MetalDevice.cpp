@@ -367,15 +367,20 @@ Drawable* MetalLayer::NextDrawable()
         if (!device || drawableWidth == 0 || drawableHeight == 0 || m_Outstanding >= maximumDrawableCount)
             return nullptr;
     }
-    Ref<TextureDescriptor> d = Ref<TextureDescriptor>::Adopt(new TextureDescriptor);
-    d->pixelFormat = pixelFormat;
-    d->width = drawableWidth;
-    d->height = drawableHeight;
-    d->usage = kTextureUsageRenderTarget | (framebufferOnly ? 0u : kTextureUsageShaderRead);
-    Ref<Texture> texture = device->NewTexture(d.Get());
+    const uint32_t usage = kTextureUsageRenderTarget | (framebufferOnly ? 0u : kTextureUsageShaderRead);
+    Ref<Texture> texture = TakeFreeTexture(usage);
     if (!texture)
-        return nullptr;
-    texture->SetFramebufferOnly(framebufferOnly);
+    {
+        Ref<TextureDescriptor> d = Ref<TextureDescriptor>::Adopt(new TextureDescriptor);
+        d->pixelFormat = pixelFormat;
+        d->width = drawableWidth;
+        d->height = drawableHeight;
+        d->usage = usage;
+        texture = device->NewTexture(d.Get());
+        if (!texture)
+            return nullptr;
+        texture->SetFramebufferOnly(framebufferOnly);
+    }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         ++m_Outstanding;
@@ -383,6 +388,43 @@ Drawable* MetalLayer::NextDrawable()
     Drawable* drawable = new Drawable(this, texture.Get());
     drawable->Autorelease();
     return drawable;
+}
+
+Ref<Texture> MetalLayer::TakeFreeTexture(uint32_t usage)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Ref<Texture> found;
+    for (size_t i = 0; i < m_FreeTextures.size();)
+    {
+        const Texture* texture = m_FreeTextures[i].Get();
+        const bool fits = texture->GetDevice() == device.Get() && texture->GetPixelFormat() == pixelFormat &&
+                          texture->Width() == drawableWidth && texture->Height() == drawableHeight &&
+                          texture->Usage() == usage && texture->FramebufferOnly() == framebufferOnly;
+        if (!fits)
+        {
+            // Made for settings that have changed since: never used again.
+            m_FreeTextures.erase(m_FreeTextures.begin() + i);
+            continue;
+        }
+        // The list's is the only reference: no drawable, encoder, view or
+        // caller of LastPresentedTexture has it any more.
+        if (!found && texture->RetainCount() == 1)
+        {
+            found = std::move(m_FreeTextures[i]);
+            m_FreeTextures.erase(m_FreeTextures.begin() + i);
+            continue;
+        }
+        ++i;
+    }
+    return found;
+}
+
+void MetalLayer::KeepFreeTexture(Ref<Texture> texture)
+{
+    // As many as can be out at once and one more are all a frame loop
+    // needs; past that the texture is let go.
+    if (texture && m_FreeTextures.size() <= maximumDrawableCount)
+        m_FreeTextures.push_back(std::move(texture));
 }
 
 void MetalLayer::OnDrawableReturned(Drawable* drawable, bool presented)
@@ -393,8 +435,12 @@ void MetalLayer::OnDrawableReturned(Drawable* drawable, bool presented)
     if (presented)
     {
         ++m_PresentedCount;
+        // The texture on screen until now may be drawn into again.
+        KeepFreeTexture(std::move(m_LastPresented));
         m_LastPresented = drawable->GetTexture();
     }
+    else
+        KeepFreeTexture(drawable->GetTexture());
 }
 
 uint64_t MetalLayer::PresentedCount() const

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -272,6 +274,106 @@ TEST_F(MetalLayerTest, HeldGpuCompletesInCommitOrderWhenTold)
     EXPECT_TRUE(waited);
     EXPECT_FALSE(mtl::CompleteNextCommandBuffer());
     EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
+}
+
+TEST_F(MetalLayerTest, StoppingTheGpuThreadCompletesWhatIsPendingAndTheNextCommitStartsItAgain)
+{
+    // Held, the GPU keeps its thread and its work.
+    mtl::HoldGpu(true);
+    mtl::Ref<mtl::CommandBuffer> held = m_Queue->GetCommandBuffer();
+    held->Commit();
+    mtl::StopGpuThread();
+    EXPECT_EQ(held->Status(), mtl::kCommandBufferStatusScheduled);
+    mtl::HoldGpu(false);
+    held->WaitUntilCompleted();
+
+    mtl::HoldGpu(true);
+    std::atomic<int> completed{0};
+    mtl::Ref<mtl::CommandBuffer> first = m_Queue->GetCommandBuffer();
+    first->AddCompletedHandler([&](mtl::CommandBuffer*) { ++completed; });
+    first->Commit();
+    mtl::HoldGpu(false);
+    mtl::StopGpuThread();
+    EXPECT_EQ(first->Status(), mtl::kCommandBufferStatusCompleted);
+    EXPECT_EQ(completed.load(), 1);
+    EXPECT_EQ(mtl::PendingCommandBufferCount(), 0u);
+
+    mtl::Ref<mtl::CommandBuffer> second = m_Queue->GetCommandBuffer();
+    second->AddCompletedHandler([&](mtl::CommandBuffer*) { ++completed; });
+    second->Commit();
+    second->WaitUntilCompleted();
+    EXPECT_EQ(completed.load(), 2);
+    // Stopping twice, or with no thread, is harmless.
+    mtl::StopGpuThread();
+    mtl::StopGpuThread();
+}
+
+// A drawable's texture comes back for a later drawable once it is off screen
+// and nothing else holds it; one still held, or made for other settings, is
+// not handed out again.
+TEST_F(MetalLayerTest, TheLayerDrawsIntoAGivenBackTextureOnceNothingElseHoldsIt)
+{
+    mtl::Ref<mtl::MetalLayer> layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
+    layer->device = m_Device;
+    layer->drawableWidth = 4;
+    layer->drawableHeight = 2;
+    layer->framebufferOnly = false;
+    // Takes the next drawable, presents it and lets it go; its texture.
+    auto presentNext = [&]() -> mtl::Texture* {
+        mtl::AutoreleasePool pool;
+        mtl::Drawable* drawable = layer->NextDrawable();
+        if (drawable == nullptr)
+            return nullptr;
+        drawable->Present();
+        return drawable->GetTexture();
+    };
+    mtl::Texture* first = presentNext();
+    ASSERT_NE(first, nullptr);
+    // A mark in the frame on screen (a new texture holds zeros).
+    const uint8_t mark[4] = {1, 2, 3, 4};
+    const mtl::Region corner = mtl::Region::Make2D(0, 0, 1, 1);
+    first->ReplaceRegion(corner, 0, mark, 4);
+    // The first is on screen: the second is another texture.
+    mtl::Texture* second = presentNext();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // The first is free now and is drawn into again, with its bytes.
+    mtl::Texture* again = presentNext();
+    EXPECT_EQ(again, first);
+    uint8_t seen[4] = {};
+    again->GetBytes(seen, 4, corner, 0);
+    EXPECT_EQ(std::memcmp(seen, mark, 4), 0);
+    EXPECT_EQ(layer->PresentedCount(), 3u);
+
+    // The second is off screen but held here: a third texture serves.
+    mtl::Ref<mtl::Texture> kept(second);
+    mtl::Texture* third = presentNext();
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, first);
+    kept = nullptr;
+    EXPECT_EQ(presentNext(), second);
+
+    // A drawable let go without a present gives its texture back too (the
+    // other free ones are held meanwhile).
+    mtl::Ref<mtl::Texture> heldFirst(first), heldThird(third);
+    mtl::Texture* unpresented = nullptr;
+    {
+        mtl::AutoreleasePool pool;
+        mtl::Drawable* drawable = layer->NextDrawable();
+        ASSERT_NE(drawable, nullptr);
+        unpresented = drawable->GetTexture();
+    }
+    EXPECT_NE(unpresented, first);
+    EXPECT_NE(unpresented, third);
+    EXPECT_EQ(presentNext(), unpresented);
+
+    // Other settings: a texture of the new size, however many are free.
+    layer->drawableWidth = 8;
+    mtl::AutoreleasePool pool;
+    mtl::Drawable* wider = layer->NextDrawable();
+    ASSERT_NE(wider, nullptr);
+    EXPECT_EQ(wider->GetTexture()->Width(), 8u);
+    EXPECT_EQ(wider->GetTexture()->Height(), 2u);
 }
 
 TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
