@@ -78,9 +78,11 @@ option(DOROD_UNITY "Compile each target's sources in batches (UNITY_BUILD)" ${_d
 # The static libraries batch with the programs; off, they keep one unit a
 # source (to compare the two, or to find which source a link needs).
 option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD_UNITY is on" ON)
-# Chosen by measurement (CPU seconds of the test sources of one library at 8,
-# 16 and 32 against separate units).
-set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# Chosen by measurement. Against batches of 8, batches of 16 took a tenth
+# less compile time for the batched libraries, 2% of the instrumented build's
+# job seconds and 4% of the ThreadSanitizer build's, from cold caches. The
+# links took as long as before, and the programs came out a little smaller.
+set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY is on")
 # Test programs are leaves of the build that nothing links, and their sources
 # spend most of their compile time on the headers and the GoogleTest and
 # engine templates that every source of a program instantiates alike: larger
