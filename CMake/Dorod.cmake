@@ -87,8 +87,11 @@ set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY i
 # spend most of their compile time on the headers and the GoogleTest and
 # engine templates that every source of a program instantiates alike: larger
 # batches share that work (a tenth less CPU time than batches of 8, measured
-# on the instrumented build's largest test programs).
-set(DOROD_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
+# on the instrumented build's largest test programs). 32 holds every program
+# but the camera tests in one batch: the nine programs of more than 16 sources
+# took an eighth less compile time than at 16, 1% of the instrumented build's
+# job seconds and 2% of the ThreadSanitizer build's.
+set(DOROD_UNITY_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
 # gcc takes a source included into a batch for a header, and would warn on each
 # class there with a member of a file-local type: only one unit sees it.
 if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
