@@ -78,15 +78,20 @@ option(DOROD_UNITY "Compile each target's sources in batches (UNITY_BUILD)" ${_d
 # The static libraries batch with the programs; off, they keep one unit a
 # source (to compare the two, or to find which source a link needs).
 option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD_UNITY is on" ON)
-# Chosen by measurement (CPU seconds of the test sources of one library at 8,
-# 16 and 32 against separate units).
-set(DOROD_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+# Chosen by measurement. Against batches of 8, batches of 16 took a tenth
+# less compile time for the batched libraries, 2% of the instrumented build's
+# job seconds and 4% of the ThreadSanitizer build's, from cold caches. The
+# links took as long as before, and the programs came out a little smaller.
+set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY is on")
 # Test programs are leaves of the build that nothing links, and their sources
 # spend most of their compile time on the headers and the GoogleTest and
 # engine templates that every source of a program instantiates alike: larger
 # batches share that work (a tenth less CPU time than batches of 8, measured
-# on the instrumented build's largest test programs).
-set(DOROD_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
+# on the instrumented build's largest test programs). 32 holds every program
+# but the camera tests in one batch: the nine programs of more than 16 sources
+# took an eighth less compile time than at 16, 1% of the instrumented build's
+# job seconds and 2% of the ThreadSanitizer build's.
+set(DOROD_UNITY_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
 # gcc takes a source included into a batch for a header, and would warn on each
 # class there with a member of a file-local type: only one unit sees it.
 if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

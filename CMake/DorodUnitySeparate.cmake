@@ -16,6 +16,12 @@ set(DOROD_UNITY_SEPARATE
     # test, which starts from an empty registry.
     Runtime/Misc/GfxDevicePlayerHooksTests.cpp
 
+    # The AVX2 vertex loops: their code is compiled for AVX2 from the top of
+    # the file on, so a header first included there would carry AVX2
+    # instructions into the baseline code batched after it; and they share
+    # their loop bodies with the baseline loops by including the same file.
+    Runtime/Utilities/Math/Internal/VertexLoopsAvx2.cpp
+
     # The field transfers of the scripting fields: each defines its own row
     # callbacks, readers' stop checks and writers under the same names, one
     # set per kind of stream.

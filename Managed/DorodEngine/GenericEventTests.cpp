@@ -22,7 +22,7 @@ using events_test::Utf8;
 
 constexpr const char* kGenericEventAssembly = "GenericEventTests.dll";
 
-std::vector<std::string>& Calls()
+std::vector<std::string>& GenericEventCalls()
 {
     static std::vector<std::string> s_Calls;
     return s_Calls;
@@ -30,7 +30,7 @@ std::vector<std::string>& Calls()
 std::string Joined()
 {
     std::string out;
-    for (const std::string& c : Calls())
+    for (const std::string& c : GenericEventCalls())
         out += (out.empty() ? "" : ", ") + c;
     return out;
 }
@@ -46,41 +46,45 @@ struct TypedListener_o : Object_o
     VO_CLASS();
 };
 
-void TypedListener_SetInt(TypedListener_o*, int32_t v) { Calls().push_back("SetInt " + std::to_string(v)); }
-void TypedListener_Other(TypedListener_o*, int32_t v) { Calls().push_back("Other " + std::to_string(v)); }
+void TypedListener_SetInt(TypedListener_o*, int32_t v) { GenericEventCalls().push_back("SetInt " + std::to_string(v)); }
+void TypedListener_Other(TypedListener_o*, int32_t v) { GenericEventCalls().push_back("Other " + std::to_string(v)); }
 void TypedListener_SetFloat(TypedListener_o*, float v)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "SetFloat %g", v);
-    Calls().push_back(text);
+    GenericEventCalls().push_back(text);
 }
-void TypedListener_SetString(TypedListener_o*, vo::Vo2ZozString* v) { Calls().push_back("SetString " + Utf8(v)); }
+void TypedListener_SetString(TypedListener_o*, vo::Vo2ZozString* v)
+{
+    GenericEventCalls().push_back("SetString " + Utf8(v));
+}
 void TypedListener_SetObject(TypedListener_o*, vo::Vo2ZozObject* v)
 {
-    Calls().push_back(v == nullptr ? "SetObject null" : std::string("SetObject ") + vo::ClassGetFullName(v->klass));
+    GenericEventCalls().push_back(v == nullptr ? "SetObject null"
+                                               : std::string("SetObject ") + vo::ClassGetFullName(v->klass));
 }
-void TypedListener_Ping(TypedListener_o*) { Calls().push_back("Ping"); }
-void TypedListener_StaticInt(int32_t v) { Calls().push_back("StaticInt " + std::to_string(v)); }
+void TypedListener_Ping(TypedListener_o*) { GenericEventCalls().push_back("Ping"); }
+void TypedListener_StaticInt(int32_t v) { GenericEventCalls().push_back("StaticInt " + std::to_string(v)); }
 void TypedListener_Pair(TypedListener_o*, vo::Vo2ZozString* s, Object_o* o)
 {
-    Calls().push_back("Pair " + Utf8(s) + (o == nullptr ? " null" : " object"));
+    GenericEventCalls().push_back("Pair " + Utf8(s) + (o == nullptr ? " null" : " object"));
 }
 void TypedListener_Count(TypedListener_o* self, int32_t) { std::atomic_ref<int32_t>(self->m_Count).fetch_add(1); }
 // Adds m_Extra to m_Event while the event runs.
 void TypedListener_AddExtra(TypedListener_o* self, int32_t v)
 {
-    Calls().push_back("AddExtra " + std::to_string(v));
+    GenericEventCalls().push_back("AddExtra " + std::to_string(v));
     DorodEvent1_AddListener(self->m_Event, self->m_Extra);
 }
 void TypedListener_RemoveExtra(TypedListener_o* self, int32_t v)
 {
-    Calls().push_back("RemoveExtra " + std::to_string(v));
+    GenericEventCalls().push_back("RemoveExtra " + std::to_string(v));
     DorodEvent1_RemoveListener(self->m_Event, self->m_Extra);
 }
 // The first time: adds m_Extra, then fires the event again (with v + 100).
 void TypedListener_ChangeAndReenter(TypedListener_o* self, int32_t v)
 {
-    Calls().push_back("Reenter " + std::to_string(v));
+    GenericEventCalls().push_back("Reenter " + std::to_string(v));
     if (self->m_Depth++ != 0)
         return;
     DorodEvent1_AddListener(self->m_Event, self->m_Extra);
@@ -104,7 +108,7 @@ void TypedListener_ChangeAndReenter(TypedListener_o* self, int32_t v)
 VO_DEFINE_CLASS(TypedListener_o, vo::NoStatics, kGenericEventAssembly, "Tests", "TypedListener", Object_o, vo::kClassPublic,
                 TYPEDLISTENER_FIELDS, TYPEDLISTENER_METHODS, nullptr)
 
-int g_FakeNative;
+int g_GenericEventFakeNative;
 
 class GenericEventTest : public events_test::ManagedTest
 {
@@ -113,7 +117,7 @@ protected:
     {
         ManagedTest::SetUp();
         vo::RegisterClass(TypedListener_o::vo_Class());
-        Calls().clear();
+        GenericEventCalls().clear();
         listener = NewListener();
         handle = vo::GCHandleNew(listener, vo::kGCHandleKindStrong);
     }
@@ -122,7 +126,7 @@ protected:
     static TypedListener_o* NewListener()
     {
         auto* o = static_cast<TypedListener_o*>(vo::ObjectNew(TypedListener_o::vo_Class()));
-        o->m_CachedPtr = &g_FakeNative;
+        o->m_CachedPtr = &g_GenericEventFakeNative;
         return o;
     }
     static const vo::MethodInfo* Method(const char* name, int parameters = 1)
@@ -179,7 +183,7 @@ TEST_F(GenericEventTest, ACallableAddedTwiceRunsTwiceAndOneRemovalTakesBoth)
     DorodEvent1_RemoveListener(e, Action(Int(), NewListener(), "SetInt"));
     // A different delegate object over the same target and method matches.
     DorodEvent1_RemoveListener(e, Action(Int(), listener, "SetInt"));
-    Calls().clear();
+    GenericEventCalls().clear();
     Fire(e, 2);
     EXPECT_EQ(Joined(), "Other 2");
     EXPECT_EQ(Raised([&] { DorodEvent1_RemoveListener(e, nullptr); }),
@@ -194,7 +198,7 @@ TEST_F(GenericEventTest, ListenersAddedOrRemovedWhileInvokingTakeEffectFromTheNe
     DorodEvent1_AddListener(e, Action(Int(), listener, "AddExtra"));
     Fire(e, 1);
     EXPECT_EQ(Joined(), "AddExtra 1");
-    Calls().clear();
+    GenericEventCalls().clear();
     Fire(e, 2);
     EXPECT_EQ(Joined(), "AddExtra 2, Other 2");
 
@@ -202,10 +206,10 @@ TEST_F(GenericEventTest, ListenersAddedOrRemovedWhileInvokingTakeEffectFromTheNe
     listener->m_Event = r;
     DorodEvent1_AddListener(r, Action(Int(), listener, "RemoveExtra"));
     DorodEvent1_AddListener(r, listener->m_Extra);
-    Calls().clear();
+    GenericEventCalls().clear();
     Fire(r, 3);
     EXPECT_EQ(Joined(), "RemoveExtra 3, Other 3");
-    Calls().clear();
+    GenericEventCalls().clear();
     Fire(r, 4);
     EXPECT_EQ(Joined(), "RemoveExtra 4");
 }
@@ -241,7 +245,7 @@ TEST_F(GenericEventTest, AListenerExceptionEndsTheInvocation)
     DorodEvent1_AddListener(e, Action(Int(), listener, "Other"));
     EXPECT_EQ(Raised([&] { Fire(e, 1); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(GenericEventCalls().empty());
 }
 
 TEST_F(GenericEventTest, UntypedInvokeOfAnIntCallChecksItsArguments)
@@ -276,7 +280,7 @@ TEST_F(GenericEventTest, UntypedInvokeOfAnIntCallChecksItsArguments)
         InvokableCall1_NewWithAction(vo::corlib::String(), Action(vo::corlib::String(), listener, "SetString"));
     auto* one = vo::Array<vo::Vo2ZozObject*>::New(1);
     BaseInvokableCall_InvokeVirtual(strings, one);
-    EXPECT_EQ(Calls().back(), "SetString <null>");
+    EXPECT_EQ(GenericEventCalls().back(), "SetString <null>");
 }
 
 TEST_F(GenericEventTest, ACachedCallPassesItsStoredArgumentHoweverItIsInvoked)
@@ -313,7 +317,7 @@ TEST_F(GenericEventTest, OtherKindsOfCallsGetNoArgumentOrTheReusedArgumentArray)
     DorodEvent1_o* e = DorodEvent1_New(Int());
     DorodEventBase_AddCall(e, InvokableCall1_NewWithAction(vo::corlib::Object(),
                                                            Action(vo::corlib::Object(), listener, "SetObject")));
-    Calls().clear();
+    GenericEventCalls().clear();
     Fire(e, 3);
     vo::Array<vo::Vo2ZozObject*>* first = e->m_InvokeArguments;
     ASSERT_NE(first, nullptr);

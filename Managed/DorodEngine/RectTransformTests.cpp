@@ -32,7 +32,7 @@ FakeRectTransform& FakeOf(vo::Vo2ZozObject* self)
     return g_FakeRects[self];
 }
 
-void FakeGetRect(vo::Vo2ZozObject* self, void* out)
+void FakeRectTransformGetRect(vo::Vo2ZozObject* self, void* out)
 {
     const FakeRectTransform& f = FakeOf(self);
     const float w = f.parentSize.x * (f.anchorMax.x - f.anchorMin.x) + f.sizeDelta.x;
@@ -107,7 +107,7 @@ protected:
             const char* name;
             void* native;
         } natives[] = {
-            {"DorodEngine.RectTransform::INTERNAL_get_rect(DorodEngine.Rect&)", reinterpret_cast<void*>(&FakeGetRect)},
+            {"DorodEngine.RectTransform::INTERNAL_get_rect(DorodEngine.Rect&)", reinterpret_cast<void*>(&FakeRectTransformGetRect)},
 #define FAKE_RECT_ENTRIES(NAME)                                                                                    \
     {"DorodEngine.RectTransform::INTERNAL_get_" #NAME "(DorodEngine.Vector2&)", reinterpret_cast<void*>(&FakeGet_##NAME)}, \
         {"DorodEngine.RectTransform::INTERNAL_set_" #NAME "(DorodEngine.Vector2&)", reinterpret_cast<void*>(&FakeSet_##NAME)},
@@ -197,7 +197,7 @@ TEST_F(RectTransformTest, OffsetsRoundTripAndTheCurrentOffsetChangesNothing)
     EXPECT_FLOAT_EQ(f.anchoredPosition.x - f.sizeDelta.x * 0.25f, minBefore.x);
     EXPECT_FLOAT_EQ(f.anchoredPosition.y - f.sizeDelta.y * 0.75f, minBefore.y);
     float rect[4];
-    FakeGetRect(rt, rect);
+    FakeRectTransformGetRect(rt, rect);
     EXPECT_FLOAT_EQ(rect[2], 150.0f + f.sizeDelta.x);
 
     RectTransform_set_anchoredPositionWithDepth(rt, Vector3_v{3, 4, 9});

@@ -97,7 +97,7 @@ struct FakeScriptClass
     bool editor = false;
 };
 
-FakeScriptClass* Fake(ScriptingClassPtr klass)
+FakeScriptClass* FakeScript(ScriptingClassPtr klass)
 {
     return reinterpret_cast<FakeScriptClass*>(klass);
 }
@@ -120,7 +120,7 @@ FakeScriptClass* ClassOfScript(MonoScript* script)
 }
 
 const ComponentScriptServices kFakeServices = {
-    [](ScriptingClassPtr klass) { return Fake(klass)->script; },
+    [](ScriptingClassPtr klass) { return FakeScript(klass)->script; },
     [](const char* name) -> MonoScript* {
         for (FakeScriptClass* klass : g_Classes)
             if (klass->name == name)
@@ -133,20 +133,20 @@ const ComponentScriptServices kFakeServices = {
     },
     [](MonoScript* script) { return ClassOfScript(script)->status; },
     [](MonoScript* script) { return ClassOfScript(script)->editor; },
-    [](ScriptingClassPtr klass) { return Fake(klass)->name.c_str(); },
-    [](ScriptingClassPtr klass) { return Fake(klass)->ns.c_str(); },
+    [](ScriptingClassPtr klass) { return FakeScript(klass)->name.c_str(); },
+    [](ScriptingClassPtr klass) { return FakeScript(klass)->ns.c_str(); },
     [](ScriptingClassPtr klass, ScriptingClassPtr parent) {
-        for (FakeScriptClass* c = Fake(klass); c != nullptr; c = c->parent)
-            if (c == Fake(parent))
+        for (FakeScriptClass* c = FakeScript(klass); c != nullptr; c = c->parent)
+            if (c == FakeScript(parent))
                 return true;
         return false;
     },
     [](ScriptingClassPtr klass) -> ScriptingClassPtr {
-        FakeScriptClass* single = Fake(klass)->singleInstanceParent;
+        FakeScriptClass* single = FakeScript(klass)->singleInstanceParent;
         return single != nullptr ? Klass(*single) : nullptr;
     },
     [](ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& output) {
-        for (FakeScriptClass* required : Fake(klass)->required)
+        for (FakeScriptClass* required : FakeScript(klass)->required)
             output.push_back(Klass(*required));
     },
     [](MonoBehaviour* behaviour) -> ScriptingClassPtr {

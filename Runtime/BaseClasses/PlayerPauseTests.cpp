@@ -135,9 +135,9 @@ void RecordUnloadAllScenes()
 
 // A component that records the application messages it receives, with the
 // input manager's quit flags as it sees them.
-struct Receiver : public ParticleAnimator
+struct PauseMessageReceiver : public ParticleAnimator
 {
-    Receiver(MemLabel label, ObjectCreationMode mode) : ParticleAnimator(label, mode) {}
+    PauseMessageReceiver(MemLabel label, ObjectCreationMode mode) : ParticleAnimator(label, mode) {}
     void AwakeAfterLoad(int) override {}
 };
 
@@ -146,7 +146,7 @@ void ReceiveFocus(Object* receiver, int, MessageData* data)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->type, &NonObjectTypes::s_Bool);
     Record("focus " + YesNo(data->GetData<bool>()) + " to " + std::string(
-           static_cast<Receiver*>(receiver)->GetGameObjectPtr()->GetName()));
+           static_cast<PauseMessageReceiver*>(receiver)->GetGameObjectPtr()->GetName()));
 }
 
 void ReceiveQuit(Object* receiver, int, MessageData* data)
@@ -156,7 +156,8 @@ void ReceiveQuit(Object* receiver, int, MessageData* data)
     InputManager* input = GetInputManagerPtr();
     std::string flags = input == nullptr ? "no input"
                                          : YesNo(input->GetQuitRequested()) + "/" + YesNo(input->GetExitRequested());
-    Record(std::string("quit to ") + static_cast<Receiver*>(receiver)->GetGameObjectPtr()->GetName() + " flags " + flags);
+    Record(std::string("quit to ") + static_cast<PauseMessageReceiver*>(receiver)->GetGameObjectPtr()->GetName() +
+           " flags " + flags);
 }
 
 class PlayerPauseTest : public ::testing::Test
@@ -256,7 +257,7 @@ protected:
         GameObject* go = NewObject<GameObject>();
         go->SetName(name);
         go->AddComponentInternal(NewObject<Transform>());
-        go->AddComponentInternal(NewDerived<Receiver>());
+        go->AddComponentInternal(NewDerived<PauseMessageReceiver>());
         if (active)
             go->Activate();
         return go;

@@ -57,7 +57,7 @@ struct ClassCallbacks
 };
 
 // One node of the temporary class tree that InitializeAllTypes builds.
-struct TypeTreeNode
+struct ClassTreeNode
 {
     TypeRecord* type;
     int32_t firstChild;
@@ -116,15 +116,15 @@ struct TypeRegistry::Impl
         }
     }
 
-    static bool IsInTree(const dynamic_array<TypeTreeNode>& nodes, const TypeRecord* type);
-    int32_t AddTreeNode(dynamic_array<TypeTreeNode>& nodes, TypeRecord* type, uint32_t depth);
-    uint32_t NumberTree(dynamic_array<TypeTreeNode>& nodes, int32_t node, uint32_t next);
+    static bool IsInTree(const dynamic_array<ClassTreeNode>& nodes, const TypeRecord* type);
+    int32_t AddTreeNode(dynamic_array<ClassTreeNode>& nodes, TypeRecord* type, uint32_t depth);
+    uint32_t NumberTree(dynamic_array<ClassTreeNode>& nodes, int32_t node, uint32_t next);
 };
 
 // While the tree is built, a record's index field holds its node number. The
 // node is checked as well, so that an index some other registry wrote into a
 // shared record is never taken for a node number.
-bool TypeRegistry::Impl::IsInTree(const dynamic_array<TypeTreeNode>& nodes, const TypeRecord* type)
+bool TypeRegistry::Impl::IsInTree(const dynamic_array<ClassTreeNode>& nodes, const TypeRecord* type)
 {
     return type->runtimeTypeIndex < nodes.size() && nodes[type->runtimeTypeIndex].type == type;
 }
@@ -132,7 +132,7 @@ bool TypeRegistry::Impl::IsInTree(const dynamic_array<TypeTreeNode>& nodes, cons
 // Adds type (and first its unnumbered bases) to the tree and answers its node
 // number. The node number stands in the record's index until the tree is
 // complete.
-int32_t TypeRegistry::Impl::AddTreeNode(dynamic_array<TypeTreeNode>& nodes, TypeRecord* type, uint32_t depth)
+int32_t TypeRegistry::Impl::AddTreeNode(dynamic_array<ClassTreeNode>& nodes, TypeRecord* type, uint32_t depth)
 {
     int32_t parent = -1;
     if (type->base != nullptr)
@@ -163,7 +163,7 @@ int32_t TypeRegistry::Impl::AddTreeNode(dynamic_array<TypeTreeNode>& nodes, Type
     }
 
     const int32_t number = static_cast<int32_t>(nodes.size());
-    nodes.push_back(TypeTreeNode{type, -1, -1});
+    nodes.push_back(ClassTreeNode{type, -1, -1});
     type->runtimeTypeIndex = static_cast<RuntimeTypeIndex>(number);
     if (parent < 0)
         return number;
@@ -180,7 +180,7 @@ int32_t TypeRegistry::Impl::AddTreeNode(dynamic_array<TypeTreeNode>& nodes, Type
 
 // Gives node the index next, its children the indices after it, and answers
 // the index after its subtree.
-uint32_t TypeRegistry::Impl::NumberTree(dynamic_array<TypeTreeNode>& nodes, int32_t node, uint32_t next)
+uint32_t TypeRegistry::Impl::NumberTree(dynamic_array<ClassTreeNode>& nodes, int32_t node, uint32_t next)
 {
     TypeRecord* type = nodes[node].type;
     type->runtimeTypeIndex = next;
@@ -286,7 +286,7 @@ void TypeRegistry::InitializeAllTypes()
         FatalTypeRegistryError(message);
     }
 
-    dynamic_array<TypeTreeNode> nodes(kMemTempAlloc);
+    dynamic_array<ClassTreeNode> nodes(kMemTempAlloc);
     nodes.reserve(m_Impl->classIDIndex.size());
 
     // Object first, so that it is node 0 and every engine class is numbered

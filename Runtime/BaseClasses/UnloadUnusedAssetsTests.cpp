@@ -69,7 +69,7 @@ public:
 
 // Records, for every call, the ID and whether the object was still
 // registered (not destroyed yet) at that moment.
-class CountingPersistentManager : public PersistentManager
+class UnloadCallsPersistentManager : public PersistentManager
 {
 public:
     struct Call
@@ -186,7 +186,7 @@ protected:
 
     static bool Alive(InstanceID id) { return FindObjectInRegistry(id) != nullptr; }
 
-    CountingPersistentManager m_Persistent;
+    UnloadCallsPersistentManager m_Persistent;
     PersistentManager* m_PreviousManager = nullptr;
     std::vector<InstanceID> m_Created;
 };

@@ -146,7 +146,7 @@ TEST_F(ForwardPassFilterTest, MaterialDisabledLightModesAreRejected)
 
 // ---- Comparators -----------------------------------------------------------------
 
-RenderObjectData Object(uint32_t node, int16_t queue, float distance)
+RenderObjectData MakeRenderObject(uint32_t node, int16_t queue, float distance)
 {
     RenderObjectData o = {};
     o.nodeIndex = node;
@@ -200,7 +200,7 @@ protected:
 
 TEST_F(ForwardComparatorTest, SortingKeyBeatsQueueAndDistance)
 {
-    m_Objects = {Object(0, 3000, -100.0f), Object(1, 2000, -1.0f)};
+    m_Objects = {MakeRenderObject(0, 3000, -100.0f), MakeRenderObject(1, 2000, -1.0f)};
     m_Objects[0].sortingKey = 0x80008000u;
     m_Objects[1].sortingKey = 0x80008001u;
     EXPECT_TRUE(Opaque(Entry(0), Entry(1)));
@@ -213,25 +213,25 @@ TEST_F(ForwardComparatorTest, SortingKeyBeatsQueueAndDistance)
 
 TEST_F(ForwardComparatorTest, TransparentFarthestFirstAtEqualKeyAndQueue)
 {
-    m_Objects = {Object(0, 3000, -1.0f), Object(1, 3000, -50.0f)};
+    m_Objects = {MakeRenderObject(0, 3000, -1.0f), MakeRenderObject(1, 3000, -50.0f)};
     EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
     EXPECT_FALSE(Transparent(Entry(0), Entry(1)));
 }
 
 TEST_F(ForwardComparatorTest, TransparentTiesByCanvasOrderAscendingThenSlot)
 {
-    m_Objects = {Object(0, 3000, -4.0f), Object(1, 3000, -4.0f)};
+    m_Objects = {MakeRenderObject(0, 3000, -4.0f), MakeRenderObject(1, 3000, -4.0f)};
     m_Queue[0].canvasBatchOrder = 7;
     m_Queue[1].canvasBatchOrder = 3;
     EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
     EXPECT_FALSE(Transparent(Entry(0), Entry(1)));
     // Two materials of one node: slot order.
-    m_Objects = {Object(2, 3000, -4.0f), Object(2, 3000, -4.0f)};
+    m_Objects = {MakeRenderObject(2, 3000, -4.0f), MakeRenderObject(2, 3000, -4.0f)};
     m_Objects[0].materialSlot = 1;
     m_Objects[1].materialSlot = 0;
     EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
     // A sorting group word orders only when one of them is in a group.
-    m_Objects = {Object(3, 3000, -4.0f), Object(4, 3000, -4.0f)};
+    m_Objects = {MakeRenderObject(3, 3000, -4.0f), MakeRenderObject(4, 3000, -4.0f)};
     m_Objects[0].sortingGroupWord = (5u << 12) | 2u;
     m_Objects[1].sortingGroupWord = (5u << 12) | 1u;
     EXPECT_TRUE(Transparent(Entry(1), Entry(0)));
@@ -241,7 +241,8 @@ TEST_F(ForwardComparatorTest, OpaqueFrontToBackOnlyAcrossDistanceBuckets)
 {
     // -1 and -1.5 share the top byte of their bit patterns; -1 and -300 do
     // not.
-    m_Objects = {Object(0, 2000, -1.5f), Object(1, 2000, -1.0f), Object(2, 2000, -300.0f)};
+    m_Objects = {MakeRenderObject(0, 2000, -1.5f), MakeRenderObject(1, 2000, -1.0f),
+                 MakeRenderObject(2, 2000, -300.0f)};
     // Within one bucket the state keys decide: here the batch key.
     m_Objects[0].batchKey = 1;
     m_Objects[1].batchKey = 2;
@@ -260,7 +261,7 @@ TEST_F(ForwardComparatorTest, OpaqueFrontToBackOnlyAcrossDistanceBuckets)
 // a far one of the smaller.
 TEST_F(ForwardComparatorTest, OpaqueDistanceFollowsTheCamerasModeAndTheDevicesFlag)
 {
-    m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -300.0f)};
+    m_Objects = {MakeRenderObject(0, 2000, -1.0f), MakeRenderObject(1, 2000, -300.0f)};
     m_Objects[0].batchKey = 2;
     m_Objects[1].batchKey = 1;
     struct Case
@@ -284,7 +285,7 @@ TEST_F(ForwardComparatorTest, OpaqueDistanceFollowsTheCamerasModeAndTheDevicesFl
 
 TEST_F(ForwardComparatorTest, OpaqueFirstPassesAndStaticBatchesFirst)
 {
-    m_Objects = {Object(0, 2000, -1.0f), Object(1, 2000, -1.0f)};
+    m_Objects = {MakeRenderObject(0, 2000, -1.0f), MakeRenderObject(1, 2000, -1.0f)};
     EXPECT_TRUE(Opaque(Entry(1, kForwardPassFirstOfObject), Entry(0, 0)));
     EXPECT_FALSE(Opaque(Entry(0, 0), Entry(1, kForwardPassFirstOfObject)));
     m_Queue[1].staticBatchSubMeshCount = 2;
@@ -305,7 +306,7 @@ TEST_F(ForwardComparatorTest, OpaqueFirstPassesAndStaticBatchesFirst)
 
 TEST_F(ForwardComparatorTest, OpaqueLastTiesByStaticKeyDistanceCanvasThenObject)
 {
-    m_Objects = {Object(0, 2000, -2.0f), Object(1, 2000, -2.0f)};
+    m_Objects = {MakeRenderObject(0, 2000, -2.0f), MakeRenderObject(1, 2000, -2.0f)};
     m_Objects[0].staticBatchKey = 1;
     m_Objects[1].staticBatchKey = 2;
     EXPECT_TRUE(Opaque(Entry(1), Entry(0)));

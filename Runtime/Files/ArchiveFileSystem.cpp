@@ -14,14 +14,14 @@
 namespace
 {
 template <class T, class... Args>
-T* NewUnderFileLabel(Args&&... args)
+T* NewArchiveUnderFileLabel(Args&&... args)
 {
     void* memory = MemoryAllocate(sizeof(T), 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
     return memory != nullptr ? new (memory) T(std::forward<Args>(args)...) : nullptr;
 }
 
 template <class T>
-void DeleteUnderFileLabel(T* object)
+void DeleteArchiveUnderFileLabel(T* object)
 {
     if (object == nullptr)
         return;
@@ -29,12 +29,12 @@ void DeleteUnderFileLabel(T* object)
     MemoryFree(object, kMemFile);
 }
 
-bool StartsWith(const char* text, const core::string& start)
+bool ArchivePathStartsWith(const char* text, const core::string& start)
 {
     return std::strncmp(text, start.c_str(), start.size()) == 0;
 }
 
-bool StartsWith(const core::string& text, const core::string& start)
+bool ArchivePathStartsWith(const core::string& text, const core::string& start)
 {
     return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
 }
@@ -165,7 +165,7 @@ core::string ArchiveFileSystem::MakeKey(const char* path) const
     if (path == nullptr)
         path = "";
     const char* rest = path;
-    if (StartsWith(path, m_Prefix))
+    if (ArchivePathStartsWith(path, m_Prefix))
     {
         rest = path + m_Prefix.size();
     }
@@ -174,7 +174,7 @@ core::string ArchiveFileSystem::MakeKey(const char* path) const
         for (ArchiveStorageReader* reader : m_Readers)
         {
             const core::string& directory = reader->GetMountDirectory();
-            if (StartsWith(path, directory))
+            if (ArchivePathStartsWith(path, directory))
             {
                 rest = path + directory.size();
                 break;
@@ -196,7 +196,7 @@ bool ArchiveFileSystem::StartsWithMountDirectory(const char* path) const
 {
     for (ArchiveStorageReader* reader : m_Readers)
     {
-        if (StartsWith(path, reader->GetMountDirectory()))
+        if (ArchivePathStartsWith(path, reader->GetMountDirectory()))
             return true;
     }
     return false;
@@ -224,7 +224,7 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FilePermission permission, ui
         // on another thread does meanwhile.
         reader->AddRef();
     }
-    ArchiveReadFile* file = NewUnderFileLabel<ArchiveReadFile>(reader, node);
+    ArchiveReadFile* file = NewArchiveUnderFileLabel<ArchiveReadFile>(reader, node);
     // Outside the lock: opening the archive file may ask this file system
     // whether it holds the archive's own path.
     if (file != nullptr)
@@ -232,7 +232,7 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FilePermission permission, ui
     reader->Release();
     if (file == nullptr || !file->IsValid())
     {
-        DeleteUnderFileLabel(file);
+        DeleteArchiveUnderFileLabel(file);
         entry.m_ErrorCode = kFileSystemErrorFailure;
         return false;
     }
@@ -273,7 +273,7 @@ bool ArchiveFileSystem::Close(FileEntryData& entry)
     ArchiveReadFile* file = GetOpenFile(entry);
     if (file == nullptr)
         return false;
-    DeleteUnderFileLabel(file);
+    DeleteArchiveUnderFileLabel(file);
     entry.m_ErrorCode = kFileSystemErrorNone;
     entry.m_Handle = nullptr;
     return true;
@@ -311,7 +311,7 @@ bool ArchiveFileSystem::CanHandle(const char* path)
     if (path == nullptr)
         path = "";
     ScopedMutexLock lock(m_Mutex);
-    return StartsWith(path, m_Prefix) || StartsWithMountDirectory(path);
+    return ArchivePathStartsWith(path, m_Prefix) || StartsWithMountDirectory(path);
 }
 
 core::string ArchiveFileSystem::ToAbsolute(const char* path)
@@ -450,8 +450,8 @@ bool ArchiveFileSystem::Enumerate(FileEntryData& entry, FileSystemEntryList& lis
         start = relative;
         start += '/';
     }
-    for (NodeMap::const_iterator it = m_Nodes.lower_bound(start); it != m_Nodes.end() && StartsWith(it->first, start);
-         ++it)
+    for (NodeMap::const_iterator it = m_Nodes.lower_bound(start);
+         it != m_Nodes.end() && ArchivePathStartsWith(it->first, start); ++it)
     {
         const core::string& key = it->first;
         if (!recursive && key.find('/', start.size()) != core::string::npos)
@@ -491,7 +491,7 @@ bool ArchiveFileSystem::Exists(FileEntryData& entry)
 
 FileSystemHandler* CreateArchiveFileSystemHandler(const char* prefix)
 {
-    return NewUnderFileLabel<ArchiveFileSystem>(prefix);
+    return NewArchiveUnderFileLabel<ArchiveFileSystem>(prefix);
 }
 
 bool MountArchiveIntoFileSystemHandler(FileSystemHandler* archiveFileSystem, const char* archivePath)

@@ -17,7 +17,7 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFixture(const char* name)
+std::vector<uint8_t> ReadCompressionFixture(const char* name)
 {
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/%s", DOROD_FILES_TESTDATA, name);
@@ -86,8 +86,8 @@ TEST(Compression, FactoriesPickTheCodecOrLogTheUnsupportedType)
 TEST(Compression, Lz4DecodesABlockWrittenByAnotherEncoder)
 {
     // The block was written by python3-lz4 (Tools/make_compression_fixtures.py).
-    const std::vector<uint8_t> source = ReadFixture("compression-source.bin");
-    const std::vector<uint8_t> block = ReadFixture("compression-source.lz4block");
+    const std::vector<uint8_t> source = ReadCompressionFixture("compression-source.bin");
+    const std::vector<uint8_t> block = ReadCompressionFixture("compression-source.lz4block");
     ASSERT_EQ(4521u, source.size());
     ASSERT_FALSE(block.empty());
     Codecs codecs;
@@ -111,7 +111,7 @@ TEST(Compression, Lz4RoundTripsAndStaysWithinTheBound)
     std::mt19937 rng(3);
     for (uint8_t& b : random)
         b = static_cast<uint8_t>(rng());
-    const std::vector<std::vector<uint8_t>> inputs = {{42}, ReadFixture("compression-source.bin"),
+    const std::vector<std::vector<uint8_t>> inputs = {{42}, ReadCompressionFixture("compression-source.bin"),
                                                       MixedData(300000, 1), random, std::vector<uint8_t>(100000, 7)};
     for (const std::vector<uint8_t>& input : inputs)
     {
@@ -148,8 +148,8 @@ TEST(Compression, Lz4BoundFollowsTheFormatsWorstCase)
 TEST(Compression, Lz4RefusesBadBlocksSizesAndCapacities)
 {
     Codecs codecs;
-    const std::vector<uint8_t> source = ReadFixture("compression-source.bin");
-    const std::vector<uint8_t> block = ReadFixture("compression-source.lz4block");
+    const std::vector<uint8_t> source = ReadCompressionFixture("compression-source.bin");
+    const std::vector<uint8_t> block = ReadCompressionFixture("compression-source.lz4block");
     std::vector<uint8_t> garbage(block.size());
     std::mt19937 rng(9);
     for (uint8_t& b : garbage)

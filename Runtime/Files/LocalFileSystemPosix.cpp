@@ -25,7 +25,7 @@
 
 namespace
 {
-const uint64_t kCopyBufferSize = 65536;
+const uint64_t kLocalCopyBufferSize = 65536;
 const uint64_t kLargestOffset = static_cast<uint64_t>(INT64_MAX);
 // One pread asks for at most this much; a larger request loops.
 const uint64_t kLargestReadChunk = uint64_t(1) << 30;
@@ -511,7 +511,7 @@ bool LocalFileSystemPosix::CopyFile(FileEntryData& from, FileEntryData& to)
     if (size == 0)
         return true;
 
-    uint64_t bufferSize = size < kCopyBufferSize ? size : kCopyBufferSize;
+    uint64_t bufferSize = size < kLocalCopyBufferSize ? size : kLocalCopyBufferSize;
     void* buffer = MemoryAllocate(static_cast<size_t>(bufferSize), 16, kMemTempAlloc, kAllocateOptionNone, __FILE__,
                                   __LINE__);
     if (buffer == nullptr)

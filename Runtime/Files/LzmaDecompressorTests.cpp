@@ -19,7 +19,7 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFixture(const char* name)
+std::vector<uint8_t> ReadLzmaFixture(const char* name)
 {
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/%s", DOROD_FILES_TESTDATA, name);
@@ -29,7 +29,7 @@ std::vector<uint8_t> ReadFixture(const char* name)
 
 // Compresses with liblzma's own encoder into the engine's form: the .lzma
 // container's 5 property bytes, its 8-byte size cut out, then the data.
-std::vector<uint8_t> EncodeLzma(const std::vector<uint8_t>& input, uint32_t dictionarySize)
+std::vector<uint8_t> EncodeLzmaWithDictionary(const std::vector<uint8_t>& input, uint32_t dictionarySize)
 {
     lzma_options_lzma options;
     lzma_lzma_preset(&options, 1);
@@ -121,12 +121,12 @@ TEST(LzmaDecompressor, DecodesFixturesOfTwoIndependentEncoders)
 {
     // xz --format=lzma (lc 3, lp 0, pb 2) and Python's raw LZMA1 encoder
     // (lc 1, lp 2, pb 1, 4 KiB dictionary); both end with the end mark.
-    const std::vector<uint8_t> source = ReadFixture("compression-source.bin");
+    const std::vector<uint8_t> source = ReadLzmaFixture("compression-source.bin");
     ASSERT_EQ(4521u, source.size());
     for (const char* name : {"compression-source-xz.lzma", "compression-source-raw.lzma"})
     {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> packed = ReadFixture(name);
+        const std::vector<uint8_t> packed = ReadLzmaFixture(name);
         ASSERT_GT(packed.size(), 5u);
         std::vector<uint8_t> out;
         uint32_t consumed = 0;
@@ -145,7 +145,7 @@ TEST(LzmaDecompressor, DecodesFixturesOfTwoIndependentEncoders)
 TEST(LzmaDecompressor, StreamFedInAnyPiecesEqualsTheOneCallDecoding)
 {
     const std::vector<uint8_t> far = FarMatchData();
-    const std::vector<uint8_t> farPacked = EncodeLzma(far, 1 << 20);
+    const std::vector<uint8_t> farPacked = EncodeLzmaWithDictionary(far, 1 << 20);
     struct Case
     {
         const char* name;
@@ -155,9 +155,9 @@ TEST(LzmaDecompressor, StreamFedInAnyPiecesEqualsTheOneCallDecoding)
         size_t window;
     };
     const Case cases[] = {
-        {"xz, byte by byte", ReadFixture("compression-source-xz.lzma"), 4521, 1, 4521},
-        {"raw, byte by byte into 7-byte windows", ReadFixture("compression-source-raw.lzma"), 4521, 1, 7},
-        {"xz, 100-byte chunks into 1-byte windows", ReadFixture("compression-source-xz.lzma"), 4521, 100, 1},
+        {"xz, byte by byte", ReadLzmaFixture("compression-source-xz.lzma"), 4521, 1, 4521},
+        {"raw, byte by byte into 7-byte windows", ReadLzmaFixture("compression-source-raw.lzma"), 4521, 1, 7},
+        {"xz, 100-byte chunks into 1-byte windows", ReadLzmaFixture("compression-source-xz.lzma"), 4521, 100, 1},
         {"far matches, 64 KiB chunks into 64 KiB windows", farPacked, far.size(), 65536, 65536},
         {"far matches, 1000-byte chunks into 3000-byte windows", farPacked, far.size(), 1000, 3000},
     };
@@ -190,9 +190,9 @@ TEST(LzmaDecompressor, StreamFedInAnyPiecesEqualsTheOneCallDecoding)
 
 TEST(LzmaDecompressor, StreamEndsAtTheEndMarkAndRestartsOnANewContext)
 {
-    const std::vector<uint8_t> source = ReadFixture("compression-source.bin");
-    const std::vector<uint8_t> xz = ReadFixture("compression-source-xz.lzma");
-    const std::vector<uint8_t> raw = ReadFixture("compression-source-raw.lzma");
+    const std::vector<uint8_t> source = ReadLzmaFixture("compression-source.bin");
+    const std::vector<uint8_t> xz = ReadLzmaFixture("compression-source-xz.lzma");
+    const std::vector<uint8_t> raw = ReadLzmaFixture("compression-source-raw.lzma");
     StreamContext s;
     std::vector<uint8_t> out(10000);
 
@@ -223,7 +223,7 @@ TEST(LzmaDecompressor, StreamEndsAtTheEndMarkAndRestartsOnANewContext)
 
 TEST(LzmaDecompressor, RefusesShortCorruptAndUnsupportedData)
 {
-    const std::vector<uint8_t> xz = ReadFixture("compression-source-xz.lzma");
+    const std::vector<uint8_t> xz = ReadLzmaFixture("compression-source-xz.lzma");
     std::vector<uint8_t> badPropertyByte = xz;
     badPropertyByte[0] = 225;
     std::vector<uint8_t> tooManyLiteralBits = xz;
@@ -294,8 +294,8 @@ TEST(LzmaDecompressor, DictionaryIsCappedAtWhatTheBlockNeeds)
 {
     // A hostile dictionary size (4 GiB - 1) must not be allocated: the block
     // decodes with a dictionary of its own size.
-    const std::vector<uint8_t> source = ReadFixture("compression-source.bin");
-    std::vector<uint8_t> huge = ReadFixture("compression-source-xz.lzma");
+    const std::vector<uint8_t> source = ReadLzmaFixture("compression-source.bin");
+    std::vector<uint8_t> huge = ReadLzmaFixture("compression-source-xz.lzma");
     std::fill(huge.begin() + 1, huge.begin() + 5, 0xFF);
     std::vector<uint8_t> out;
     ASSERT_TRUE(DecodeWhole(huge, static_cast<uint32_t>(source.size()), &out));
@@ -311,7 +311,7 @@ TEST(LzmaDecompressor, DictionaryIsCappedAtWhatTheBlockNeeds)
     // The cap is real: matches 150 KB back cannot be served by an 8 KiB
     // dictionary, and the stream fails as corrupt instead of reading outside it.
     const std::vector<uint8_t> far = FarMatchData();
-    const std::vector<uint8_t> farPacked = EncodeLzma(far, 1 << 20);
+    const std::vector<uint8_t> farPacked = EncodeLzmaWithDictionary(far, 1 << 20);
     StreamContext s;
     LzmaDecompressor::SetStreamDictionaryLimit(s.context, 8192);
     LogCapture log;
@@ -325,7 +325,7 @@ TEST(LzmaDecompressor, MutatedInputNeverWritesOutsideTheWindow)
 {
     // Random byte flips of a good block, through both forms. The sanitizer
     // build checks every access; here the guard bytes and the sizes are.
-    const std::vector<uint8_t> xz = ReadFixture("compression-source-xz.lzma");
+    const std::vector<uint8_t> xz = ReadLzmaFixture("compression-source-xz.lzma");
     std::mt19937 rng(126);
     LogCapture log;
     for (int round = 0; round < 150; ++round)

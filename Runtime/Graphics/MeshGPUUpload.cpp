@@ -15,7 +15,7 @@ namespace
 {
 // Appends the triangles of a strip: windows with a repeated index are
 // skipped, odd windows have their first two indices swapped.
-void AppendStripTriangles(const uint16_t* strip, uint32_t count, dynamic_array<uint16_t>& out)
+void AppendUploadStripTriangles(const uint16_t* strip, uint32_t count, dynamic_array<uint16_t>& out)
 {
     for (uint32_t i = 0; i + 2 < count; ++i)
     {
@@ -177,7 +177,7 @@ void Mesh::UploadToGPU()
                 if (sub.topology == kPrimitiveQuads && count >= 4)
                     AppendQuadTriangles(shared.indices.data() + first, count, uploaded);
                 else if (sub.topology == kPrimitiveTriangleStrip && count >= 3)
-                    AppendStripTriangles(shared.indices.data() + first, count, uploaded);
+                    AppendUploadStripTriangles(shared.indices.data() + first, count, uploaded);
                 sub.triangulatedFirstIndexByte = static_cast<uint32_t>(2 * start);
                 sub.triangulatedIndexCount = static_cast<uint32_t>(uploaded.size() - start);
             }

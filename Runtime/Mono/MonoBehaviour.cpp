@@ -31,7 +31,7 @@ void LogWarning(const core::string& message, InstanceID instanceID)
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning, instanceID);
 }
 
-void LogError(const core::string& message, InstanceID instanceID)
+void LogBehaviourError(const core::string& message, InstanceID instanceID)
 {
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, instanceID);
 }
@@ -246,22 +246,22 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
         const char* className = ScriptingClassGetName(klass);
         if (script->GetClass() == nullptr)
         {
-            LogError(Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                            className),
-                     GetInstanceID());
+            LogBehaviourError(
+                Format("Instance of %s couldn't be created. All script needs to successfully compile first!", className),
+                GetInstanceID());
             script = nullptr;
         }
         else if (kind == kScriptKindAbstract)
         {
-            LogError(Format("Can not create instance of abstract class '%s'.", className), GetInstanceID());
+            LogBehaviourError(Format("Can not create instance of abstract class '%s'.", className), GetInstanceID());
             script = nullptr;
         }
         else if (!IsValidScriptKind(kind))
         {
-            LogError(Format("Instance of %s couldn't be created. The the script class needs to derive from "
-                            "ScriptableObject.",
-                            className),
-                     GetInstanceID());
+            LogBehaviourError(Format("Instance of %s couldn't be created. The the script class needs to derive from "
+                                     "ScriptableObject.",
+                                     className),
+                              GetInstanceID());
             script = nullptr;
         }
     }

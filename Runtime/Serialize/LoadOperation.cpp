@@ -17,10 +17,10 @@ std::atomic<PendingUploadFenceQuery> s_PendingUploadFenceQuery{nullptr};
 
 enum : int32_t
 {
-    kTextureClassID = 27,
-    kMeshClassID = 43,
-    kAnimationClipClassID = 74,
-    kAudioClipClassID = 83,
+    kLoadedTextureClassID = 27,
+    kLoadedMeshClassID = 43,
+    kLoadedAnimationClipClassID = 74,
+    kLoadedAudioClipClassID = 83,
 };
 
 bool IsOfClass(const TypeRecord* type, int32_t classID)
@@ -56,7 +56,7 @@ void LoadOperation::StreamedObjectLoaded(Object* object, void* userData)
     if (object == nullptr || operation == nullptr)
         return;
     const TypeRecord* type = object->GetType();
-    if (IsOfClass(type, kTextureClassID))
+    if (IsOfClass(type, kLoadedTextureClassID))
     {
         UploadEntry entry;
         PendingUploadFenceQuery query = s_PendingUploadFenceQuery.load(std::memory_order_acquire);
@@ -67,8 +67,8 @@ void LoadOperation::StreamedObjectLoaded(Object* object, void* userData)
             return;
         }
     }
-    if (IsOfClass(type, kTextureClassID) || IsOfClass(type, kMeshClassID) || IsOfClass(type, kAnimationClipClassID) ||
-        IsOfClass(type, kAudioClipClassID))
+    if (IsOfClass(type, kLoadedTextureClassID) || IsOfClass(type, kLoadedMeshClassID) ||
+        IsOfClass(type, kLoadedAnimationClipClassID) || IsOfClass(type, kLoadedAudioClipClassID))
         operation->m_IntegrationQueue.Push(object->GetInstanceID());
 }
 

@@ -46,7 +46,7 @@ bool IsActivating(const Transform* t)
 
 // True while the object with id is still the one at expected; objects that
 // were never registered cannot be looked up and count as alive.
-bool StillAlive(InstanceID id, const Object* expected)
+bool StillAliveOrUnregistered(InstanceID id, const Object* expected)
 {
     return id == kInstanceIDNone || FindObjectInRegistry(id) == expected;
 }
@@ -198,7 +198,8 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         SendMessageToHierarchy(kOnBeforeTransformParentChanged, nullptr);
         // The receivers may have destroyed or moved either transform: the
         // move goes on only from the state that was checked.
-        if (!StillAlive(selfID, this) || (newParent != nullptr && !StillAlive(newParentID, newParent)))
+        if (!StillAliveOrUnregistered(selfID, this) ||
+            (newParent != nullptr && !StillAliveOrUnregistered(newParentID, newParent)))
             return false;
         if (m_Father != oldParent)
             return m_Father == newParent;
@@ -328,11 +329,11 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
                 rectTransform->RestoreWorldRect(rectWorldPosition, rectSize, true);
                 // The restore notifies, and its receivers may destroy any of
                 // the three: the rest goes on with those still alive.
-                if (!StillAlive(selfID, this))
+                if (!StillAliveOrUnregistered(selfID, this))
                     return true;
-                if (oldParent != nullptr && !StillAlive(oldParentID, oldParent))
+                if (oldParent != nullptr && !StillAliveOrUnregistered(oldParentID, oldParent))
                     oldParent = nullptr;
-                if (newParent != nullptr && !StillAlive(newParentID, newParent))
+                if (newParent != nullptr && !StillAliveOrUnregistered(newParentID, newParent))
                     newParentAlive = nullptr;
             }
             if (hierarchy != nullptr)
@@ -351,14 +352,14 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
 
         DeliverHierarchyMessages(kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged);
         // Receivers may destroy any of the three; each is looked up again.
-        if (oldParent != nullptr && !StillAlive(oldParentID, oldParent))
+        if (oldParent != nullptr && !StillAliveOrUnregistered(oldParentID, oldParent))
             oldParent = nullptr;
         SendToGameObject(oldParent, kOnTransformChildrenChanged);
-        if (newParent != nullptr && StillAlive(newParentID, newParent))
+        if (newParent != nullptr && StillAliveOrUnregistered(newParentID, newParent))
             SendToGameObject(newParent, kOnTransformChildrenChanged);
-        if (!StillAlive(selfID, this))
+        if (!StillAliveOrUnregistered(selfID, this))
             return true;
-        if (oldParent != nullptr && !StillAlive(oldParentID, oldParent))
+        if (oldParent != nullptr && !StillAliveOrUnregistered(oldParentID, oldParent))
             oldParent = nullptr;
     }
 
