@@ -3,7 +3,7 @@
 #
 #   ./test.sh              release configuration (gcc, optimised with assertions)
 #   ./test.sh asan         gcc, AddressSanitizer and UndefinedBehaviorSanitizer
-#   ./test.sh tsan         gcc, ThreadSanitizer (the test programs only)
+#   ./test.sh tsan         clang, ThreadSanitizer (the test programs only)
 #   ./test.sh ci           clang, the instrumented build: the sanitizer suite
 #                          from the same build as the libFuzzer programs
 #   ./test.sh all          release, asan, then tsan

@@ -181,6 +181,22 @@ endif()
 if(DOROD_TSAN)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=thread)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang links the C++ part of its static runtime, global operators new
+    # and delete that would clash with ours (DorodOperatorNew), whatever it
+    # is told; gcc's shared runtime lets the program's own replace them. So
+    # the runtime's C part is linked here by hand, as the driver would: our
+    # allocator's memory comes from the C library's calls, which it intercepts.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                    OUTPUT_VARIABLE _dorod_rt OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(_dorod_rt "${_dorod_rt}/libclang_rt.tsan-${CMAKE_SYSTEM_PROCESSOR}.a")
+    if(NOT EXISTS "${_dorod_rt}")
+      message(FATAL_ERROR "ThreadSanitizer's runtime is missing: ${_dorod_rt}")
+    endif()
+    list(APPEND DOROD_LINK_FLAGS -fno-sanitize-link-runtime
+         "-Wl,--whole-archive,${_dorod_rt},--no-whole-archive"
+         "-Wl,--dynamic-list=${_dorod_rt}.syms" -lpthread -lrt -lm -ldl)
+  endif()
   add_compile_definitions(DOROD_TSAN=1)
 endif()
 

@@ -57,9 +57,17 @@ inline void CpuRelax()
 // A full barrier. The thread sanitizer does not take fences, so its builds
 // use a sequentially consistent read-modify-write instead (a full barrier on
 // the processors these builds run on).
+#if defined(__SANITIZE_THREAD__)
+#define DOROD_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DOROD_THREAD_SANITIZER 1
+#endif
+#endif
+
 inline void FullBarrier()
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(DOROD_THREAD_SANITIZER)
     static std::atomic<uint32_t> s_Barrier{0};
     s_Barrier.fetch_add(0);
 #else
