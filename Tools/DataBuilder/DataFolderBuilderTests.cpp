@@ -780,6 +780,7 @@ TEST_F(DataFolderBuilderTest, CameraFieldsAreStoredAsDescribedAndCheckedAgainstT
         EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_bad", error));
         EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Eye': ") + c.expected);
     }
+    RemoveTestPaths({m_Folder + "_bad"});
     // Camera fields need the component, and an object of them.
     GameDescription d;
     std::string error;
@@ -2097,6 +2098,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinFontAndTheDescribedFontsAreReadByThePlay
         "scenes": [{"path": "Assets/A.dorod"}]})", "test.json", missing, error));
     EXPECT_FALSE(BuildDataFolder(missing, m_Folder + "_missing", error));
     EXPECT_EQ(error, "fonts[0]: cannot read the font file '/usr/share/fonts/none.ttf'");
+    RemoveTestPaths({m_Folder + "_missing"});
 }
 
 TEST_F(DataFolderBuilderTest, MaterialsOfUnknownShadersOrPropertiesFailTheBuild)

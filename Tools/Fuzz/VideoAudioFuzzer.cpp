@@ -50,27 +50,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    VideoDataFileProvider provider;
-    if (provider.Init(VideoFuzzPath().c_str(), offset, regionSize))
     {
-        const uint64_t fileSize = size;
-        DOROD_FUZZ_CHECK(regionSize != 0 || provider.GetSize() == (fileSize > offset ? fileSize - offset : 0));
-        std::vector<uint8_t> buffer(64);
-        const uint64_t count = position % 96 > 64 ? 64 : position % 96;
-        const uint64_t at = position >> 8;
-        const uint64_t read = provider.ReadAt(at, count, buffer.data());
-        DOROD_FUZZ_CHECK(read <= count);
-        DOROD_FUZZ_CHECK(read == 0 || at + read <= provider.GetSize());
-        if (read != 0 && offset + at + read <= fileSize)
-            DOROD_FUZZ_CHECK(std::memcmp(buffer.data(), data + offset + at, size_t(read)) == 0);
-        if (provider.Seek(at % (provider.GetSize() + 1)))
+        VideoDataFileProvider provider;
+        if (provider.Init(VideoFuzzPath().c_str(), offset, regionSize))
         {
-            const uint64_t before = provider.GetPosition();
-            const uint64_t more = provider.Read(64, buffer.data());
-            DOROD_FUZZ_CHECK(before + more <= provider.GetSize());
+            const uint64_t fileSize = size;
+            DOROD_FUZZ_CHECK(regionSize != 0 || provider.GetSize() == (fileSize > offset ? fileSize - offset : 0));
+            std::vector<uint8_t> buffer(64);
+            const uint64_t count = position % 96 > 64 ? 64 : position % 96;
+            const uint64_t at = position >> 8;
+            const uint64_t read = provider.ReadAt(at, count, buffer.data());
+            DOROD_FUZZ_CHECK(read <= count);
+            DOROD_FUZZ_CHECK(read == 0 || at + read <= provider.GetSize());
+            if (read != 0 && offset + at + read <= fileSize)
+                DOROD_FUZZ_CHECK(std::memcmp(buffer.data(), data + offset + at, size_t(read)) == 0);
+            if (provider.Seek(at % (provider.GetSize() + 1)))
+            {
+                const uint64_t before = provider.GetPosition();
+                const uint64_t more = provider.Read(64, buffer.data());
+                DOROD_FUZZ_CHECK(before + more <= provider.GetSize());
+            }
+            DOROD_FUZZ_CHECK(!provider.Seek(provider.GetSize() + 1));
         }
-        DOROD_FUZZ_CHECK(!provider.Seek(provider.GetSize() + 1));
     }
+    // The file goes with its input, so that no run leaves one behind.
+    std::remove(VideoFuzzPath().c_str());
 
     const uint16_t channels = uint16_t(1 + (channelsAndRate & 7));
     const uint32_t rate = uint32_t((channelsAndRate >> 8) % 2000);
