@@ -111,6 +111,23 @@ include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
 # clone at the path of an earlier one (CI clones to one path) hits all of it;
 # one at another path misses the objects that use a precompiled header, whose
 # binary differs with its path (the default mode missed about half of them).
+# The compilers allocate and free small blocks by the million; with jemalloc
+# in place of the C library's allocator they took 7% less CPU time over a
+# sample of the largest batches (clang and gcc alike, the output unchanged).
+# DOROD_COMPILER_MALLOC names the allocator to preload into every compile
+# (empty: none); it defaults to jemalloc when the system has it.
+find_library(_dorod_jemalloc NAMES libjemalloc.so.2 jemalloc)
+set(_dorod_compiler_malloc_default "")
+if(_dorod_jemalloc)
+  set(_dorod_compiler_malloc_default "${_dorod_jemalloc}")
+endif()
+set(DOROD_COMPILER_MALLOC "${_dorod_compiler_malloc_default}" CACHE FILEPATH
+    "Allocator library preloaded into the compilers (empty: the C library's)")
+set(_dorod_compile_env "")
+if(DOROD_COMPILER_MALLOC)
+  set(_dorod_compile_env "LD_PRELOAD=${DOROD_COMPILER_MALLOC}")
+endif()
+
 find_program(DOROD_CCACHE ccache)
 if(DOROD_CCACHE)
   if(NOT DEFINED DOROD_CCACHE_DIR)
@@ -127,9 +144,13 @@ if(DOROD_CCACHE)
       "CCACHE_DEPEND=1"
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_MAXSIZE=10G"
+      ${_dorod_compile_env}
       ${DOROD_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_dorod_launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${_dorod_launcher})
+elseif(_dorod_compile_env)
+  set(CMAKE_CXX_COMPILER_LAUNCHER env ${_dorod_compile_env})
+  set(CMAKE_C_COMPILER_LAUNCHER env ${_dorod_compile_env})
 endif()
 
 enable_testing()
@@ -817,7 +838,11 @@ function(dorod_benchmark name)
     # nothing; their code generation was a tenth of the build).
     add_library(${name} OBJECT ${ARG_SOURCES})
     _dorod_common(${name} DorodTestPch)
-    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/CMake/dorod-syntax-only.sh")
+    set(_launcher "${CMAKE_SOURCE_DIR}/CMake/dorod-syntax-only.sh")
+    if(_dorod_compile_env)
+      set(_launcher env ${_dorod_compile_env} ${_launcher})
+    endif()
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${_launcher}")
     if(DOROD_UNITY)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
     endif()
