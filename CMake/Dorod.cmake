@@ -112,8 +112,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
 # one at another path misses the objects that use a precompiled header, whose
 # binary differs with its path (the default mode missed about half of them).
 # The compilers allocate and free small blocks by the million; with jemalloc
-# in place of the C library's allocator they took 7% less CPU time over a
-# sample of the largest batches (clang and gcc alike, the output unchanged).
+# in place of the C library's allocator a whole cold build took 4% less CPU
+# time (7% on a sample of the largest batches), the objects unchanged.
 # DOROD_COMPILER_MALLOC names the allocator to preload into every compile
 # (empty: none); it defaults to jemalloc when the system has it.
 find_library(_dorod_jemalloc NAMES libjemalloc.so.2 jemalloc)

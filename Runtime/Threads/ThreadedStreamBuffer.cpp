@@ -54,9 +54,8 @@ inline void CpuRelax()
 #endif
 }
 
-// A full barrier. The thread sanitizer does not take fences, so its builds
-// use a sequentially consistent read-modify-write instead (a full barrier on
-// the processors these builds run on).
+// Thread-sanitized builds: gcc says so with __SANITIZE_THREAD__, clang
+// through __has_feature.
 #if defined(__SANITIZE_THREAD__)
 #define DOROD_THREAD_SANITIZER 1
 #elif defined(__has_feature)
@@ -65,6 +64,9 @@ inline void CpuRelax()
 #endif
 #endif
 
+// A full barrier. The thread sanitizer does not take fences, so its builds
+// use a sequentially consistent read-modify-write instead (a full barrier on
+// the processors these builds run on).
 inline void FullBarrier()
 {
 #if defined(DOROD_THREAD_SANITIZER)
