@@ -55,9 +55,16 @@
 # be read.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
+# The user's paths (--data, --input, --documents, --png-dir, --build and the
+# player arguments after --) are taken from the folder the command was started
+# in; the checkout's own paths from the checkout.
+start_dir="$PWD"
 cd "$root"
+from_start() {  # from_start PATH: PATH as seen from the folder play.sh was started in
+  if [[ "$1" == /* ]]; then printf '%s\n' "$1"; else printf '%s\n' "$start_dir/$1"; fi
+}
 
-build="build/release"
+build="$root/build/release"
 data=""
 frames=300
 step=""
@@ -76,18 +83,18 @@ usage() {
 
 while (( $# )); do
   case "$1" in
-    --data) data="${2:?--data needs a folder}"; shift 2 ;;
+    --data) data="$(from_start "${2:?--data needs a folder}")"; shift 2 ;;
     --frames) frames="${2:?--frames needs a count}"; shift 2 ;;
     --fixed-step) step="${2:?--fixed-step needs seconds}"; shift 2 ;;
-    --input) input="${2:?--input needs a file}"; shift 2 ;;
+    --input) input="${2:?--input needs a file}"; [[ "$input" == none ]] || input="$(from_start "$input")"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;
     --gfx) gfx="${2:?--gfx needs gles, metal or null}"; shift 2 ;;
-    --documents) documents="${2:?--documents needs a folder}"; shift 2 ;;
-    --png-dir) png_dir="${2:?--png-dir needs a folder}"; shift 2 ;;
+    --documents) documents="$(from_start "${2:?--documents needs a folder}")"; shift 2 ;;
+    --png-dir) png_dir="$(from_start "${2:?--png-dir needs a folder}")"; shift 2 ;;
     --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
     --no-build) build_first=0; shift ;;
-    --build) build="${2:?--build needs a build folder}"; build_first=0; shift 2 ;;
+    --build) build="$(from_start "${2:?--build needs a build folder}")"; build_first=0; shift 2 ;;
     -h|--help) usage 0 ;;
     --) shift; extra+=("$@"); break ;;
     *) echo "play: unknown option '$1'" >&2; usage 2 ;;
@@ -125,7 +132,7 @@ fi
 
 if [[ -z "$data" ]]; then
   data="$build/Samples/SpaceShooter/Data"
-  [[ -z "$input" ]] && input="Samples/SpaceShooter/input.txt"
+  [[ -z "$input" ]] && input="$root/Samples/SpaceShooter/input.txt"
 fi
 [[ "$input" == none ]] && input=""
 if [[ ! -d "$data" ]]; then
@@ -151,4 +158,5 @@ args=(-data-folder "$data")
 [[ -n "$documents" ]] && args+=(-documents-folder "$documents")
 [[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
+cd "$start_dir"
 exec "$player" "${args[@]}" "${extra[@]}"

@@ -249,8 +249,10 @@ add_custom_target(DorodTests)
 #    normal build). ThreadSanitizer finds nothing in one thread.
 # The rule: a library that starts a thread (or links one that does and drives
 # it: job system, background worker, loading or reading threads, the
-# collector's threads) adds the test programs that reach that code to the
-# threaded list, moving them from the other.
+# collector's threads, the engine's classes with batched deletion's thread)
+# adds the test programs that reach that code to the threaded list, moving
+# them from the other. A program of the single-threaded list that starts a
+# thread fails its own run, naming this list (_dorod_expect_single_threaded).
 # Threaded: the programs whose own code runs on a second thread, by what
 # starts it.
 set(DOROD_THREADED_TESTS
@@ -381,7 +383,6 @@ set(DOROD_SINGLE_THREADED_TESTS
     MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
-    ImmediateGraphicsTests
     BootOptionsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
@@ -391,13 +392,18 @@ set(DOROD_SINGLE_THREADED_TESTS
     # strips widened from arbitrary points on the calling thread
     LineGeometryFuzzer)
 # the 2D solver runs on the main thread only
-list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer Physics2DTests PolygonCollider2DBuildFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+# the 2D physics components and the polygon collider's builder over the
+# engine's classes (batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
+# immediate-mode drawing over the engine's classes (batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS ImmediateGraphicsTests)
 # The Metal layer's GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 # the Metal program blob fuzzer
@@ -423,6 +429,19 @@ function(_dorod_runs_here name out)
     set(${out} FALSE PARENT_SCOPE)
   else()
     set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# _dorod_expect_single_threaded(name test ...): the ctest entries of a program
+# of DOROD_SINGLE_THREADED_TESTS tell it so (DOROD_EXPECT_SINGLE_THREADED), and
+# the program fails at its end when it started a thread after all
+# (Runtime/Testing/SingleThreadedCheck.h): the list cannot fall out of date
+# without CI saying so.
+function(_dorod_expect_single_threaded name)
+  if(name IN_LIST DOROD_SINGLE_THREADED_TESTS)
+    foreach(test IN LISTS ARGN)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "DOROD_EXPECT_SINGLE_THREADED=${name}")
+    endforeach()
   endif()
 endfunction()
 
@@ -796,6 +815,7 @@ function(dorod_test name)
     endif()
   endforeach()
   set_property(GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name} ${entries})
+  _dorod_expect_single_threaded(${name} ${entries})
   if(NOT runs)
     _dorod_not_run_here(${name} ${entries})
   endif()
@@ -906,6 +926,7 @@ function(dorod_fuzz name)
   endif()
   math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")
   set_tests_properties(${name}.replay PROPERTIES TIMEOUT ${timeout})
+  _dorod_expect_single_threaded(${name} ${name}.replay)
   _dorod_runs_here(${name} runs)
   if(runs)
     add_dependencies(DorodTests ${name})

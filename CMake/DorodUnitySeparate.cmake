@@ -11,11 +11,6 @@
 # list once it batches.
 
 set(DOROD_UNITY_SEPARATE
-    # Batches without a clash, but its test registers a plug-in for good (the
-    # registry has no removal) and in a batch runs before the registry's own
-    # test, which starts from an empty registry.
-    Runtime/Misc/GfxDevicePlayerHooksTests.cpp
-
     # The AVX2 vertex loops: their code is compiled for AVX2 from the top of
     # the file on, so a header first included there would carry AVX2
     # instructions into the baseline code batched after it; and they share

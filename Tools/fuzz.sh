@@ -24,7 +24,6 @@
 # these options (Tools/Fuzz/check_runner.sh uses it) and builds nothing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
 
 leaks="${DOROD_FUZZ_LEAKS:-0}"
 # AddressSanitizer keeps freed memory in a quarantine (256 MB by default) to
@@ -42,8 +41,11 @@ if [[ "${1:-}" == "--run" ]]; then
   fi
   program="$1"
   shift
+  # The program and inputs are the user's paths, taken from the folder the
+  # command was started in.
   exec "$program" "${fuzz_options[@]}" "$@"
 fi
+cd "$root"
 
 seconds="${1:-60}"
 [[ $# -gt 0 ]] && shift

@@ -31,9 +31,18 @@ void RenderEvent(int32_t eventID)
     g_HookCalls.push_back("plugin " + std::to_string(eventID));
 }
 
+// The plug-in registry is the process's: what a test registers goes again
+// when it ends, whatever order the tests run in.
+struct RestorePluginRegistry
+{
+    size_t count = GetPluginCount();
+    ~RestorePluginRegistry() { TruncatePlugins(count); }
+};
+
 TEST(GfxDevicePlayerHooks, RenderEventsReachThePluginsBracketedOnTheRealDevice)
 {
     StartEngineClassesForTests();
+    RestorePluginRegistry restore;
     InstallGfxDevicePlayerHooks();
     PluginRecord record = {};
     record.renderEvent = &RenderEvent;
@@ -50,10 +59,7 @@ TEST(GfxDevicePlayerHooks, RenderEventsReachThePluginsBracketedOnTheRealDevice)
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     RemoveGfxDevicePlayerHooks();
-    // Other tests' plug-ins may come first; this one is the last registered.
-    ASSERT_GE(g_HookCalls.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(g_HookCalls.end() - 3, g_HookCalls.end()),
-              (std::vector<std::string>{"begin", "plugin 7", "end"}));
+    EXPECT_EQ(g_HookCalls, (std::vector<std::string>{"begin", "plugin 7", "end"}));
 }
 
 TEST(GfxDevicePlayerHooks, DeviceCreationReadsAndWritesThePlayerSettings)

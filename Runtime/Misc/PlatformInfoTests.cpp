@@ -72,6 +72,12 @@ public:
 TEST(PluginRegistry, DeviceEventsRenderEventsAndAudioEffects)
 {
     StartEngineClassesForTests();
+    // The registry is the process's: the records this test adds go again at
+    // its end, whatever order the tests run in.
+    struct RestoreRegistry
+    {
+        ~RestoreRegistry() { TruncatePlugins(0); }
+    } restore;
     g_Calls.clear();
     EXPECT_EQ(GetPluginCount(), 0u);
     void** definitions = nullptr;

@@ -78,3 +78,10 @@ bool RegisterPlugin(const PluginRecord& record)
     plugins->push_back(record);
     return true;
 }
+
+void TruncatePlugins(size_t count)
+{
+    PluginList* plugins = s_Plugins.Get();
+    if (plugins != nullptr && count < plugins->size())
+        plugins->resize_uninitialized(count);
+}

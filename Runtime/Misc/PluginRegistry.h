@@ -69,3 +69,6 @@ int32_t GetPluginAudioEffectDefinitions(size_t index, void*** definitions);
 int32_t GetCurrentRendererType();
 // Appends a record; false outside the runtime's lifetime.
 bool RegisterPlugin(const PluginRecord& record);
+// Drops the records past the first count (nothing when there are no more):
+// tests that register plug-ins put the registry back as they found it.
+void TruncatePlugins(size_t count);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -320,6 +321,8 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, FirstSceneLoadRunsBothPhasesAroundIts
     ASSERT_TRUE(serializedfiletesting::WriteBytesToFile(
         path, serializedfiletesting::WriteSerializedFile(serializedfiletesting::SceneFileDescription(layout))));
 
+    dynamic_array<Object*> before(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Object>(), before, false);
     for (int32_t mode : {int32_t(kFirstSceneLoadMode), int32_t(1)})
     {
         g_InitializeCalls.clear();
@@ -341,6 +344,16 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, FirstSceneLoadRunsBothPhasesAroundIts
 
     ShutdownPreloadManager();
     UnloadSceneObjects();
+    // The scene file's assets (its mesh) outlive the scene's unloading; they
+    // go with the persistent manager below, whose successor in another test
+    // would hand out their instance IDs again.
+    dynamic_array<Object*> after(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Object>(), after, false);
+    for (Object* object : after)
+    {
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            DestroySingleObject(object);
+    }
     RemoveSceneLoadingPlayerHooks();
     SetGameManager(kRuntimeInitializeOnLoadManager, nullptr);
     CleanupPersistentManager();

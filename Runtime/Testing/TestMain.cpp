@@ -2,6 +2,7 @@
 // player does (command line, main thread recorded, then its allocators), runs
 // the tests and tears the memory down on the main thread again.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Testing/SingleThreadedCheck.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     GetMemoryManager().InitializeMainThreadAllocators();
 
     int result = RUN_ALL_TESTS();
+    // Checked before the teardown, while the threads a program left running
+    // are still there to be counted.
+    if (!CheckSingleThreadedProgram(true))
+        result = 1;
 
 #if defined(DOROD_SANITIZE)
     // Leaks are looked for while the allocators still stand: after the

@@ -19,6 +19,7 @@
 namespace
 {
 std::atomic<ThreadId> s_MainThreadID{0};
+std::atomic<uint32_t> s_StartedThreadCount{0};
 
 // The memory manager's per-thread start and end: the thread's own temporary
 // allocator is made first and released last.
@@ -190,6 +191,7 @@ bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, in
         LogString(message, __FILE__, __LINE__, kLogModeError);
         return false;
     }
+    s_StartedThreadCount.fetch_add(1, std::memory_order_relaxed);
     // The thread reads back its own scheduling priority and applies the one
     // asked for before its entry function runs (see RunThreadWrapper). The
     // handle is not used here after publishing it: a thread that joins
@@ -394,6 +396,11 @@ void Thread::SetCurrentThreadAsMainThread()
 bool Thread::CurrentThreadIsMainThread()
 {
     return pthread_equal(pthread_self(), s_MainThreadID.load(std::memory_order_acquire)) != 0;
+}
+
+uint32_t Thread::GetStartedThreadCount()
+{
+    return s_StartedThreadCount.load(std::memory_order_relaxed);
 }
 
 ThreadId Thread::GetMainThreadID()

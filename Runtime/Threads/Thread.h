@@ -98,6 +98,10 @@ public:
     static bool CurrentThreadIsMainThread();
     // The main thread's identifier, or 0 before it was recorded.
     static ThreadId GetMainThreadID();
+    // How many threads this process has started through Thread so far (each
+    // successful Run counts once). The test programs listed as
+    // single-threaded check it at their end. Any thread.
+    static uint32_t GetStartedThreadCount();
 
 private:
     static void* RunThreadWrapper(void* thread);

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/SingleThreadedCheck.h"
 #include "Runtime/Threads/Internal/ThreadSleepTime.h"
 #include "Runtime/Testing/WaitUntil.h"
 
@@ -135,6 +136,33 @@ TEST(Thread, AStartThatCannotHappenLeavesTheThreadNotRunning)
     EXPECT_EQ(1u, log.Count(LogType_Error, "Thread 'Refused' is already started; it must be joined before it runs again."));
     thread.WaitForExit();
     EXPECT_FALSE(thread.IsRunning());
+}
+
+// The count behind the single-threaded test list's check: only a start that
+// made a thread counts, and a program that says it is single-threaded fails
+// the check once it has started one.
+TEST(Thread, StartsAreCountedAndASingleThreadedProgramThatStartedOneFailsItsCheck)
+{
+    LogCapture log;
+    const uint32_t before = Thread::GetStartedThreadCount();
+    Thread refused;
+    EXPECT_FALSE(refused.Run(ReturnAtOnce, nullptr, static_cast<size_t>(1) << 47));
+    EXPECT_EQ(before, Thread::GetStartedThreadCount());
+    Thread thread;
+    ASSERT_TRUE(thread.Run(ReturnAtOnce, nullptr));
+    thread.WaitForExit();
+    EXPECT_EQ(before + 1, Thread::GetStartedThreadCount());
+
+    unsetenv("DOROD_EXPECT_SINGLE_THREADED");
+    EXPECT_TRUE(CheckSingleThreadedProgram(true));
+    setenv("DOROD_EXPECT_SINGLE_THREADED", "ThreadsTests", 1);
+    testing::internal::CaptureStderr();
+    const bool passed = CheckSingleThreadedProgram(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("DOROD_EXPECT_SINGLE_THREADED");
+    EXPECT_FALSE(passed);
+    EXPECT_NE(std::string::npos, said.find("ThreadsTests is in DOROD_SINGLE_THREADED_TESTS"));
+    EXPECT_NE(std::string::npos, said.find("move it to DOROD_THREADED_TESTS"));
 }
 
 TEST(Thread, PrioritiesSetBeforeTheStartLowerTheThreadsNiceValue)

@@ -1,6 +1,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Testing/SingleThreadedCheck.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -24,6 +25,15 @@ bool SwallowConsole(int32_t, const char*, va_list)
 {
     return false;
 }
+
+// A replay of a target listed as single-threaded fails at its exit when the
+// target started a thread. Only the engine's own threads count here: under
+// libFuzzer the harness runs threads of its own.
+void CheckSingleThreadedAtExit()
+{
+    if (!CheckSingleThreadedProgram(false))
+        std::_Exit(1);
+}
 }
 
 void EnsureFuzzEnvironment()
@@ -32,6 +42,8 @@ void EnsureFuzzEnvironment()
     if (s_Started)
         return;
     s_Started = true;
+    if (std::getenv("DOROD_EXPECT_SINGLE_THREADED") != nullptr)
+        std::atexit(CheckSingleThreadedAtExit);
     // Every rejected input logs an error; printing millions of them would be
     // most of the fuzzer's time.
     if (std::getenv("DOROD_FUZZ_LOG") == nullptr)
