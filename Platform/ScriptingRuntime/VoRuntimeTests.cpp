@@ -337,6 +337,11 @@ TEST_F(VoRuntime, FinalizersRunOnDemandOnTheMainThreadOnly)
     vo::ClassInfo* k = Finalizable_o::vo_Class();
     ASSERT_NE(nullptr, k->finalizer);
     EXPECT_EQ(nullptr, Shape_o::vo_Class()->finalizer);
+    // Garbage that tests before this one left may still wait for its
+    // finalisers: it runs first, so that the counts below are this test's.
+    ScrubStack();
+    vo::Collect();
+    vo::RunPendingFinalizers();
     s_FinalizedShapes = 0;
     MakeGarbage(k, 16);
     uint32_t weak[4];

@@ -146,6 +146,10 @@ protected:
         RenderPassTestMaterials().clear();
         RenderPassTestForms().clear();
         RenderPassTestQueue() = &m_Queue;
+        // The services are the process's: the ones start-up installed come
+        // back at the tear-down, for the tests that run after this one.
+        m_PreviousServices = GetRenderLoopServices();
+        m_PreviousForward = GetForwardLoopServices();
         RenderLoopServices services;
         services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
             auto it = RenderPassTestForms().find(shader);
@@ -186,8 +190,8 @@ protected:
             delete form;
         for (Shader* shader : m_Shaders)
             DestroyObjectHighLevel(shader, true);
-        SetForwardLoopServices(nullptr);
-        SetRenderLoopServices(nullptr);
+        SetForwardLoopServices(&m_PreviousForward);
+        SetRenderLoopServices(&m_PreviousServices);
         SetGfxDevice(nullptr);
         RenderPassTestQueue() = nullptr;
         CameraTestBase::TearDown();
@@ -289,6 +293,8 @@ protected:
     std::vector<SharedMaterialData*> m_MaterialData;
     std::vector<ShaderLab::ParsedShader*> m_Forms;
     std::vector<Shader*> m_Shaders;
+    RenderLoopServices m_PreviousServices;
+    ForwardLoopServices m_PreviousForward;
     Camera* m_Camera = nullptr;
     ShaderTagID m_RenderType = 0, m_Opaque = 0, m_Cutout = 0;
 };
