@@ -316,7 +316,7 @@ set(DOROD_THREADED_TESTS
     # texture objects through the image decoders (batched deletion)
     ImageConversionTests
     # the screenshot writer thread
-    ScreenCaptureTests
+    ScreenCaptureTests ScreenCaptureGLTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)

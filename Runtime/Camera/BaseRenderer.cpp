@@ -4,11 +4,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -64,12 +66,21 @@ InstanceID BaseRenderer::GetOwnerInstanceID() const
 
 void BaseRenderer::InvokeRendererTypeCallbacks()
 {
-    // Without a current camera (there is no render manager with cameras yet)
-    // the record stays unfilled and the matrix is the identity.
+    // The callbacks build view-dependent geometry (view-aligned lines) for
+    // the camera rendering now. Without a current camera the record stays
+    // unfilled (its pixel rectangle reads as zero) and the matrix is the
+    // identity; a camera not valid to render leaves the record unfilled but
+    // still gives its matrix.
     CameraCullingParameters parameters;
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+    {
+        camera->FillCullingParameters(parameters);
+        worldToCamera = camera->GetWorldToCameraMatrix();
+    }
     BaseRenderer* renderers[1] = {this};
-    GlobalCallbacks::Get().rendererTypeCallbacks[GetRendererType()].Invoke(renderers, 1, parameters,
-                                                                          Matrix4x4f::identity);
+    GlobalCallbacks::Get().rendererTypeCallbacks[GetRendererType()].Invoke(renderers, 1, parameters, worldToCamera);
 }
 
 void BaseRenderer::SetTransformInfo(const Matrix4x4f& world, const AABB& worldBounds, const AABB& localBounds,

@@ -5,15 +5,21 @@
 // that gives up without leaving references behind).
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +217,8 @@ BaseRenderer* s_TypeCallbackRenderer = nullptr;
 int s_TypeCallbackCount = -1;
 float s_TypeCallbackPixelWidth = -1;
 bool s_TypeCallbackIdentity = false;
+int32_t s_TypeCallbackCameraID = -1;
+Matrix4x4f s_TypeCallbackMatrix;
 void RecordTypeCallback(BaseRenderer* const* renderers, int count, const CameraCullingParameters& parameters,
                         const Matrix4x4f& worldToCamera)
 {
@@ -218,6 +226,8 @@ void RecordTypeCallback(BaseRenderer* const* renderers, int count, const CameraC
     s_TypeCallbackCount = count;
     s_TypeCallbackPixelWidth = parameters.pixelRect.width;
     s_TypeCallbackIdentity = worldToCamera.Get(0, 0) == 1 && worldToCamera.Get(0, 3) == 0;
+    s_TypeCallbackCameraID = parameters.cameraInstanceID;
+    s_TypeCallbackMatrix = worldToCamera;
 }
 
 TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheOneRendererWithoutACamera)
@@ -230,6 +240,40 @@ TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheOneRendererWithoutACamera)
     EXPECT_EQ(s_TypeCallbackCount, 1);
     EXPECT_EQ(s_TypeCallbackPixelWidth, 0.0f);
     EXPECT_TRUE(s_TypeCallbackIdentity);
+}
+
+// With a current camera the callbacks build for its eye: a camera at
+// (3, -2, 7) turned half a turn about y looks along world -z with its right
+// along world -x: the world point (2, -1, 6) is one unit ahead, right and up,
+// (1, 1, -1) in the view (which looks down its -z), and the record
+// carries its 800 x 600 pixel rectangle.
+TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheCurrentCamerasViewAndRecord)
+{
+    ScreenManager screen(800, 600);
+    SetScreenManager(&screen);
+    GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    m_GameObjects.push_back(cameraObject.GetInstanceID());
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    Transform* transform = cameraObject.QueryTransform();
+    transform->SetLocalPosition(Vector3f(3, -2, 7));
+    transform->SetLocalRotation(Quaternionf(0, 1, 0, 0));
+    RenderManager* manager = GetRenderManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    manager->SetCurrentCamera(camera, nullptr);
+
+    RecordingTestRenderer* renderer = MakeRenderer("r");
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Register(&RecordTypeCallback);
+    renderer->InvokeRendererTypeCallbacks();
+    GlobalCallbacks::Get().rendererTypeCallbacks[kRendererUnknown].Unregister(&RecordTypeCallback);
+    manager->SetCurrentCamera(nullptr, nullptr);
+    SetScreenManager(nullptr);
+
+    const Vector3f eye = s_TypeCallbackMatrix.MultiplyPoint3(Vector3f(2, -1, 6));
+    EXPECT_NEAR(eye.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(eye.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(eye.z, -1.0f, 1e-5f);
+    EXPECT_EQ(s_TypeCallbackPixelWidth, 800.0f);
+    EXPECT_EQ(s_TypeCallbackCameraID, int32_t(camera->GetInstanceID()));
 }
 
 TEST_F(BaseRendererNodeTest, NodeFollowsTheRendererSettingsAndLayer)

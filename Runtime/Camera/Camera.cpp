@@ -257,8 +257,15 @@ void Camera::CheckConsistency()
 void Camera::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    // The render manager keeps no camera lists yet, so there is no depth
-    // order to restore.
+    // Data written over a camera that is already enabled (not a load from
+    // disk, bit 0) may carry a new depth: adding it again sorts it back into
+    // the render manager's depth order. A camera loaded from disk is added
+    // in order when it is enabled.
+    if ((awakeMode & 1) == 0 && IsAddedToManager())
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->AddCamera(this);
+    }
     // A camera that comes after its scripts (bit 2) takes their image
     // filters: the scripts joined no camera when they were added.
     if ((awakeMode & 4) != 0 && GetGameObjectPtr() != nullptr)

@@ -1,7 +1,8 @@
-// Camera culling over the renderer scene: the visible sets against a brute
-// force in double (clip-space corners) with the culling jobs on workers, the
-// layer cull distances of both modes against a direct per-layer check, the
-// shadow distance clamp, the per-type lists and the recursion guard.
+// Camera culling over the renderer scene: no box that meets the frustum
+// culled, against an exact box-frustum test in double, with the culling jobs
+// on workers; the layer cull distances of both modes against a direct
+// per-layer check, the shadow distance clamp, the per-type lists and the
+// recursion guard.
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -21,10 +22,14 @@
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <set>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 namespace
 {
@@ -105,30 +110,72 @@ protected:
         transform.SetRotation(EulerToQuaternion(eulerDegrees * k));
     }
 
-    // Whether the box may be seen: not all 8 corners outside one side of the
-    // clip volume, in double.
-    bool InFrustum(const AABB& box) const
+    // Whether the box meets the camera's frustum, exactly in double: the
+    // frustum is the convex solid -w <= x, y, z <= w of the world-to-clip
+    // matrix, and two convex solids are apart exactly when one of the
+    // separating axis candidates parts them: the box's three face normals,
+    // the frustum's six plane normals, and the cross products of the box's
+    // three edge directions with the frustum's six (the near and far
+    // rectangles' two, the four side edges).
+    bool InFrustum(const AABB& box) const { return BoxMeetsFrustum(m_Camera->GetWorldToClipMatrix(), box); }
+
+    static bool BoxMeetsFrustum(const Matrix4x4f& worldToClip, const AABB& box)
     {
-        const Matrix4x4f& m = m_Camera->GetWorldToClipMatrix();
-        int outside[6] = {};
+        const glm::dmat4 m = ToGlmMatrix(worldToClip);
+        const glm::dmat4 clipToWorld = glm::inverse(m);
+        glm::dvec3 corners[8];
         for (int c = 0; c < 8; ++c)
         {
-            const double p[3] = {box.m_Center.x + ((c & 1) ? box.m_Extent.x : -box.m_Extent.x),
-                                 box.m_Center.y + ((c & 2) ? box.m_Extent.y : -box.m_Extent.y),
-                                 box.m_Center.z + ((c & 4) ? box.m_Extent.z : -box.m_Extent.z)};
-            double clip[4];
-            for (int row = 0; row < 4; ++row)
-                clip[row] = m.Get(row, 0) * p[0] + m.Get(row, 1) * p[1] + m.Get(row, 2) * p[2] + m.Get(row, 3);
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                outside[axis * 2] += clip[axis] < -clip[3];
-                outside[axis * 2 + 1] += clip[axis] > clip[3];
-            }
+            const glm::dvec4 p = clipToWorld * glm::dvec4((c & 1) ? 1.0 : -1.0, (c & 2) ? 1.0 : -1.0,
+                                                          (c & 4) ? 1.0 : -1.0, 1.0);
+            corners[c] = glm::dvec3(p) / p.w;
         }
-        for (int side = 0; side < 6; ++side)
-            if (outside[side] == 8)
+        std::vector<glm::dvec3> axes = {glm::dvec3(1, 0, 0), glm::dvec3(0, 1, 0), glm::dvec3(0, 0, 1)};
+        // Plane k of the clip volume: row 3 plus or minus row k.
+        const glm::dvec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const glm::dvec4 row(m[0][k], m[1][k], m[2][k], m[3][k]);
+            axes.push_back(glm::dvec3(row3 + row));
+            axes.push_back(glm::dvec3(row3 - row));
+        }
+        const glm::dvec3 edges[6] = {corners[1] - corners[0], corners[2] - corners[0], corners[4] - corners[0],
+                                     corners[5] - corners[1], corners[6] - corners[2], corners[7] - corners[3]};
+        for (int b = 0; b < 3; ++b)
+            for (const glm::dvec3& edge : edges)
+            {
+                glm::dvec3 unit(0.0);
+                unit[b] = 1.0;
+                const glm::dvec3 axis = glm::cross(unit, edge);
+                if (glm::length(axis) > 1e-12 * glm::length(edge))
+                    axes.push_back(axis);
+            }
+        const glm::dvec3 centre(box.m_Center.x, box.m_Center.y, box.m_Center.z);
+        const glm::dvec3 extent(box.m_Extent.x, box.m_Extent.y, box.m_Extent.z);
+        for (const glm::dvec3& axis : axes)
+        {
+            const double boxCentre = glm::dot(centre, axis);
+            const double boxRadius =
+                extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+            double low = glm::dot(corners[0], axis), high = low;
+            for (const glm::dvec3& corner : corners)
+            {
+                low = std::min(low, glm::dot(corner, axis));
+                high = std::max(high, glm::dot(corner, axis));
+            }
+            if (boxCentre + boxRadius < low || boxCentre - boxRadius > high)
                 return false;
+        }
         return true;
+    }
+
+    static glm::dmat4 ToGlmMatrix(const Matrix4x4f& matrix)
+    {
+        glm::dmat4 result;
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                result[column][row] = matrix.Get(row, column);
+        return result;
     }
 
     static bool s_StartedJobSystem;
@@ -137,26 +184,6 @@ protected:
     std::vector<RecordingTestRenderer*> m_Renderers;
 };
 bool CameraCullingTest::s_StartedJobSystem = false;
-
-// Boxes farther than this from a clip side are decided the same way by the
-// float planes and the double corners.
-bool NearAnySide(const Matrix4x4f& m, const AABB& box)
-{
-    for (int c = 0; c < 8; ++c)
-    {
-        const Vector3f p(box.m_Center.x + ((c & 1) ? box.m_Extent.x : -box.m_Extent.x),
-                         box.m_Center.y + ((c & 2) ? box.m_Extent.y : -box.m_Extent.y),
-                         box.m_Center.z + ((c & 4) ? box.m_Extent.z : -box.m_Extent.z));
-        double clip[4];
-        for (int row = 0; row < 4; ++row)
-            clip[row] = double(m.Get(row, 0)) * p.x + double(m.Get(row, 1)) * p.y + double(m.Get(row, 2)) * p.z +
-                        m.Get(row, 3);
-        for (int axis = 0; axis < 3; ++axis)
-            if (std::fabs(std::fabs(clip[axis]) - std::fabs(clip[3])) < 1e-2 * (1.0 + std::fabs(clip[3])))
-                return true;
-    }
-    return false;
-}
 
 std::vector<AABB> RandomBoxes(std::mt19937& random, size_t count, float spread, float maxExtent)
 {
@@ -188,7 +215,13 @@ void CullAgainFromTypeCallback(BaseRenderer* const*, int, const CameraCullingPar
 }
 } // namespace
 
-TEST_F(CameraCullingTest, VisibleSetsMatchTheClipSpaceBruteForceWithJobs)
+// The culling may keep a box that does not meet the frustum (it tests the
+// box against each plane alone, so boxes beside the frustum's edges and
+// corners pass) but must never cull one that does, boxes across a clip side
+// included: against the exact test in double, with a third of the boxes
+// centred on the frustum's sides. The kept boxes that do not meet the
+// frustum are reported.
+TEST_F(CameraCullingTest, NoBoxMeetingTheFrustumIsCulledWithJobs)
 {
     std::mt19937 random(17);
     // Enough renderers for several scene-culling ranges.
@@ -196,6 +229,10 @@ TEST_F(CameraCullingTest, VisibleSetsMatchTheClipSpaceBruteForceWithJobs)
     MakeRenderers(boxes, std::vector<int>(boxes.size(), 0));
     std::uniform_real_distribution<float> angle(-180.0f, 180.0f);
     std::uniform_real_distribution<float> offset(-10.0f, 10.0f);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_real_distribution<float> extent(0.01f, 3.0f);
+    RendererScene& scene = GetRendererScene();
+    size_t meeting = 0, acrossSides = 0, falsePositives = 0, kept = 0;
     for (int trial = 0; trial < 8; ++trial)
     {
         SCOPED_TRACE(trial);
@@ -204,21 +241,48 @@ TEST_F(CameraCullingTest, VisibleSetsMatchTheClipSpaceBruteForceWithJobs)
         m_Camera->SetFar(45.0f);
         PlaceCamera(Vector3f(offset(random), offset(random), offset(random)),
                     Vector3f(angle(random) / 4, angle(random), 0));
+        // Every third box is moved onto a side of this camera's frustum: a
+        // point of the clip volume's face, taken back to the world.
+        const glm::dmat4 clipToWorld = glm::inverse(ToGlmMatrix(m_Camera->GetWorldToClipMatrix()));
+        std::vector<AABB> trialBoxes = boxes;
+        for (size_t i = 0; i < trialBoxes.size(); i += 3)
+        {
+            glm::dvec4 clip(unit(random), unit(random), unit(random), 1.0);
+            const int side = int(i / 3) % 6;
+            clip[side / 2] = (side % 2) != 0 ? 1.0 : -1.0;
+            const glm::dvec4 world = clipToWorld * clip;
+            trialBoxes[i] = AABB(Vector3f(float(world.x / world.w), float(world.y / world.w), float(world.z / world.w)),
+                                 Vector3f(extent(random), extent(random), extent(random)));
+        }
+        for (size_t i = 0; i < trialBoxes.size(); ++i)
+            scene.GetBounds()[m_Renderers[i]->GetSceneHandle()] = trialBoxes[i];
+
         CullResults results;
         m_Camera->Cull(results, 0);
         ASSERT_TRUE(results.isValid);
         const std::set<size_t> visible = Visible(results);
-        size_t compared = 0;
-        for (size_t i = 0; i < boxes.size(); ++i)
+        kept += visible.size();
+        for (size_t i = 0; i < trialBoxes.size(); ++i)
         {
-            if (NearAnySide(m_Camera->GetWorldToClipMatrix(), boxes[i]))
-                continue;
-            ++compared;
-            EXPECT_EQ(visible.count(i) == 1, InFrustum(boxes[i])) << "box " << i;
+            const bool meets = InFrustum(trialBoxes[i]);
+            meeting += meets ? 1 : 0;
+            acrossSides += meets && (i % 3) == 0 ? 1 : 0;
+            if (meets)
+                EXPECT_EQ(visible.count(i), 1u) << "box " << i << " meets the frustum and was culled";
+            else
+                falsePositives += visible.count(i);
         }
-        EXPECT_GT(compared, boxes.size() / 2);
-        EXPECT_FALSE(visible.empty());
     }
+    // A box centred on a side holds a point of the frustum: every one meets
+    // it, and so do some of the others.
+    EXPECT_EQ(acrossSides, (boxes.size() + 2) / 3 * 8);
+    EXPECT_GT(meeting, acrossSides);
+    // What the plane-by-plane test keeps beyond the exact set: a few boxes
+    // beside the frustum's edges, far fewer than it culls.
+    std::printf("culling kept %zu boxes, %zu of them meeting the frustum, %zu false positives\n", kept, meeting,
+                falsePositives);
+    RecordProperty("falsePositives", int(falsePositives));
+    EXPECT_LT(falsePositives, (boxes.size() * 8 - meeting) / 10);
 }
 
 TEST_F(CameraCullingTest, LayerCullDistancesMatchADirectPerLayerCheckInBothModes)

@@ -495,6 +495,32 @@ TEST_F(CameraRenderingTest, RegistrationChangesWhileRenderingWaitForTheEnd)
     EXPECT_EQ(manager.GetCurrentCamera(), d);
 }
 
+// Data written over an enabled camera may change its depth: the awake that
+// follows sorts it again, unless the camera was loaded from disk (bit 0),
+// whose enabling added it in order.
+TEST_F(CameraRenderingTest, AnAwakeAfterNewDataSortsTheCameraByItsStoredDepth)
+{
+    Camera* a = MakeCamera();
+    Camera* b = MakeCamera();
+    b->SetDepth(1);
+    b->AwakeAfterLoad(0);
+    const RenderManager& manager = *GetRenderManagerPtr();
+    ASSERT_EQ(manager.GetOnscreenCameras().size(), 2u);
+    ASSERT_EQ(manager.GetOnscreenCameras()[0], a->GetInstanceID());
+    a->SetDepth(5);
+    a->AwakeAfterLoad(1);
+    EXPECT_EQ(manager.GetOnscreenCameras()[0], a->GetInstanceID());
+    a->AwakeAfterLoad(0);
+    ASSERT_EQ(manager.GetOnscreenCameras().size(), 2u);
+    EXPECT_EQ(manager.GetOnscreenCameras()[0], b->GetInstanceID());
+    EXPECT_EQ(manager.GetOnscreenCameras()[1], a->GetInstanceID());
+    // A disabled camera is in no list and is not added by its awake.
+    b->SetEnabled(false);
+    b->AwakeAfterLoad(0);
+    ASSERT_EQ(manager.GetOnscreenCameras().size(), 1u);
+    EXPECT_EQ(manager.GetOnscreenCameras()[0], a->GetInstanceID());
+}
+
 TEST_F(CameraRenderingTest, MotionVectorsAndPreviousMatrices)
 {
     Camera* camera = MakeCamera();

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/LODGroupManager.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -353,4 +355,58 @@ TEST_F(LODGroupManagerTest, QualityLevelsSetTheBiasAndMaximumLevel)
     hooks.setLODBias(1.0f);
     hooks.setMaximumLODLevel(0);
     EXPECT_EQ(GetLODGroupManagers()[0], manager);
+}
+
+// A group crossing from level 1 to level 0 as a camera's culling result sees
+// it, in the render nodes: while both levels are drawn (mask 3) the finer
+// renderer's node carries the fade f and the coarser one's 1 - f (fade step
+// 0.25, so f = 0, 0.25, 0.5, 0.75 clamped into 0.001..0.999); once the
+// crossing is over neither node fades.
+TEST_F(LODGroupManagerTest, RenderNodesOfAGroupCrossingATransitionCarryItsFade)
+{
+    LODGroup group;
+    group.fadeMode = kLODFadeModeCrossFade;
+    group.animateCrossFading = 1;
+    SetLevels(group, {0.5f, 0.25f}); // distances 2 and 4
+    RecordingTestRenderer* fine = MakeRendererInScene("fine");
+    RecordingTestRenderer* coarse = MakeRendererInScene("coarse");
+    group.levels[0].renderers.push_back(fine->GetInstanceID());
+    group.levels[1].renderers.push_back(coarse->GetInstanceID());
+    m_Manager.AddLODGroup(group);
+    fine->SetLODGroup(&group);
+    coarse->SetLODGroup(&group);
+
+    const RendererScene& scene = GetRendererScene();
+    auto nodeFades = [&](const LODDataArray& data) {
+        CullResults results;
+        results.lodData = data;
+        CullingIndexBuffer& dynamic = results.sceneBuffers[1];
+        EXPECT_TRUE(AllocateCullingIndexBuffer(dynamic, 2));
+        dynamic.data[0] = int32_t(fine->GetSceneHandle() - int32_t(scene.GetStaticObjectCount()));
+        dynamic.data[1] = int32_t(coarse->GetSceneHandle() - int32_t(scene.GetStaticObjectCount()));
+        dynamic.size = 2;
+        RenderNodeQueue queue(kMemRenderer);
+        PrepareRenderNodeQueue(results, 0, queue);
+        std::pair<float, float> fades(-9.0f, -9.0f);
+        for (size_t i = 0; i < queue.size(); ++i)
+            (queue[i].renderer == fine ? fades.first : fades.second) = queue[i].lodFade;
+        return fades;
+    };
+
+    const float dt = 0.125f;
+    s_LODTestClock += 0.01;
+    m_Manager.CalculateCameraLODData(7, CameraAt(1.5f), dt);
+    const std::pair<float, float> crossing[] = {
+        {0.001f, 0.999f}, {0.25f, 0.75f}, {0.499f, 0.501f}, {0.75f, 0.25f}, {0.0f, 0.0f}};
+    for (const auto& expected : crossing)
+    {
+        s_LODTestClock += 0.01;
+        const std::pair<float, float> fades = nodeFades(m_Manager.CalculateCameraLODData(7, CameraAt(0.5f), dt));
+        EXPECT_FLOAT_EQ(fades.first, expected.first);
+        EXPECT_FLOAT_EQ(fades.second, expected.second);
+    }
+    // Without LOD data (no manager) every node is unfaded.
+    EXPECT_EQ(nodeFades(LODDataArray()), std::make_pair(0.0f, 0.0f));
+    fine->SetLODGroup(nullptr);
+    coarse->SetLODGroup(nullptr);
 }

@@ -1,15 +1,17 @@
 // The strip a polyline becomes, against values worked out by hand: the
 // pairs of a plain segment, miters (kept, cut to their limit, falling back
 // on a hairpin), the vertex counts with corners, caps and loops, the
-// texture modes, and a guarded buffer around random lines that shows each
-// build writes exactly its count.
+// texture modes, what the strips of corners, caps and loops mean
+// geometrically (offset lines, fan and cap radii, u along the length), and a
+// guarded buffer around random lines that shows each build writes exactly
+// its count.
 #include "Runtime/Camera/LineGeometry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/LineGeometryReferenceData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -233,40 +235,375 @@ TEST(LineGeometry, RandomLinesWriteExactlyTheirCountWithFiniteValues)
     }
 }
 
-// The table Tools/line_geometry_reference.py works out in double precision:
-// corners, caps, loops, repeated points, short steps and camera-facing lines.
-TEST(LineGeometry, VerticesMatchTheReference)
+// What a strip in the X-Y plane (alignment 1, world points) means, checked on
+// the engine's vertices from the line's own points: the body of each segment
+// lies between the segment's two offset lines at the half width h, left of
+// the direction of travel with v 0 and right with v 1; a mitred point sits on
+// the offset lines of both its segments; a corner fan turns the full width
+// 2h about one pivot on the inner corner of the offset lines, from across
+// the arriving segment to across the leaving one in C even steps; a cap is a
+// half circle of radius h about the end point, outside the line, in K + 1
+// even steps; u is the length run so far (mode 0 over the whole length, 1
+// in units), the point index (3) or its fraction (2), the same for every
+// vertex of a point.
+struct LineMeaningCase
 {
-    for (const LineReferenceCase& r : kLineReferenceCases)
+    const char* name;
+    std::vector<Vector3f> points;
+    bool loop;
+    int32_t corners, caps, textureMode;
+    float widthMultiplier;
+    // The width curve's values at 0 and 1 (one key when they are equal).
+    float startWidth, endWidth;
+};
+
+struct LineMeaningPoint
+{
+    double x, y;
+};
+LineMeaningPoint operator-(const LineMeaningPoint& a, const LineMeaningPoint& b) { return {a.x - b.x, a.y - b.y}; }
+double Dot(const LineMeaningPoint& a, const LineMeaningPoint& b) { return a.x * b.x + a.y * b.y; }
+double Cross(const LineMeaningPoint& a, const LineMeaningPoint& b) { return a.x * b.y - a.y * b.x; }
+double Length(const LineMeaningPoint& a) { return std::hypot(a.x, a.y); }
+
+// A segment with its unit direction and the unit normal to its left.
+struct LineMeaningSegment
+{
+    LineMeaningPoint a, u, left;
+    double length;
+    LineMeaningSegment(LineMeaningPoint from, LineMeaningPoint to) : a(from)
     {
-        SCOPED_TRACE(r.name);
-        LineParameters parameters(kMemTempAlloc);
-        parameters.numCornerVertices = r.corners;
-        parameters.numCapVertices = r.caps;
-        parameters.alignment = r.alignment;
-        parameters.textureMode = r.textureMode;
-        parameters.widthMultiplier = r.widthMultiplier;
-        std::vector<Keyframe> keys;
-        for (int k = 0; k < r.keyCount; ++k)
-            keys.push_back(Keyframe(r.keys[k][0], r.keys[k][1]));
-        parameters.widthCurve.Assign(keys.data(), keys.data() + keys.size());
-        std::vector<Vector3f> points;
-        for (int i = 0; i < r.pointCount; ++i)
-            points.push_back(Vector3f(r.points[i][0], r.points[i][1], r.points[i][2]));
-        const uint64_t count = CalculateLineVertexCount(points.size(), r.loop, r.corners, r.caps);
-        ASSERT_EQ(count, uint64_t(r.vertexCount));
-        std::vector<LineTestVertex> v(static_cast<size_t>(count));
-        ASSERT_TRUE(BuildLineGeometry(v.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity, points.data(),
-                                      r.pointCount + (r.loop ? 1 : 0), r.loop));
-        for (int i = 0; i < r.vertexCount; ++i)
+        const LineMeaningPoint d = to - from;
+        length = Length(d);
+        u = {d.x / length, d.y / length};
+        left = {-u.y, u.x};
+    }
+    double Across(const LineMeaningPoint& p) const { return Dot(p - a, left); }
+    double Along(const LineMeaningPoint& p) const { return Dot(p - a, u); }
+};
+
+class LineMeaningChecker
+{
+public:
+    LineMeaningChecker(const LineMeaningCase& c, const std::vector<LineTestVertex>& vertices)
+        : m_Case(c), m_Vertices(vertices)
+    {
+        for (const Vector3f& p : c.points)
+            m_Points.push_back({p.x, p.y});
+        const size_t n = m_Points.size();
+        for (size_t i = 0; i + 1 < n; ++i)
+            m_Segments.emplace_back(m_Points[i], m_Points[i + 1]);
+        if (c.loop)
+            m_Segments.emplace_back(m_Points[n - 1], m_Points[0]);
+        double total = 0;
+        for (const LineMeaningSegment& segment : m_Segments)
+            total += segment.length;
+        m_Total = total;
+    }
+
+    void Check()
+    {
+        const size_t n = m_Points.size();
+        if (m_Case.loop)
         {
-            const float* e = r.vertices[i];
-            EXPECT_NEAR(v[size_t(i)].x, e[0], 1e-4f) << "vertex " << i;
-            EXPECT_NEAR(v[size_t(i)].y, e[1], 1e-4f) << "vertex " << i;
-            EXPECT_NEAR(v[size_t(i)].z, e[2], 1e-4f) << "vertex " << i;
-            EXPECT_NEAR(v[size_t(i)].u, e[3], 1e-4f) << "vertex " << i;
-            EXPECT_NEAR(v[size_t(i)].v, e[4], 1e-4f) << "vertex " << i;
+            // The strip starts on the leaving side of the first point (the
+            // last pair of its fan) and closes with its whole fan.
+            const size_t slots = n + 1;
+            for (size_t slot = 0; slot < slots; ++slot)
+            {
+                const size_t point = slot % n;
+                const LineMeaningSegment& in = m_Segments[(point + n - 1) % n];
+                const LineMeaningSegment& out = m_Segments[point];
+                CheckInterior(point, in, out, slot == 0, m_Case.widthMultiplier * 0.5, LoopU(slot));
+            }
         }
+        else
+        {
+            const double h0 = m_Case.startWidth * m_Case.widthMultiplier * 0.5;
+            const double h1 = m_Case.endWidth * m_Case.widthMultiplier * 0.5;
+            if (m_Case.caps >= 1)
+                CheckCap(m_Points[0], m_Segments.front(), false, h0, OpenU(0));
+            CheckEndPair(m_Points[0], m_Segments.front(), h0, OpenU(0));
+            for (size_t point = 1; point + 1 < n; ++point)
+                CheckInterior(point, m_Segments[point - 1], m_Segments[point], false,
+                              m_Case.startWidth == m_Case.endWidth ? h0 : -1.0, OpenU(point));
+            CheckEndPair(m_Points[n - 1], m_Segments.back(), h1, OpenU(n - 1));
+            if (m_Case.caps >= 1)
+                CheckCap(m_Points[n - 1], m_Segments.back(), true, h1, OpenU(n - 1));
+        }
+        EXPECT_EQ(m_Next, m_Vertices.size()) << "vertices the walk did not reach";
+    }
+
+private:
+    static constexpr double kTolerance = 2e-4;
+    // Where the offset lines of two segments meet: the corner is found
+    // through the lines' slopes, clamped to +-100000, so an upright segment's
+    // offset line is met up to about 1/500 of the width off.
+    static constexpr double kCornerTolerance = 5e-3;
+
+    // Length run up to point i along the open line, and the u of mode m.
+    double OpenU(size_t point) const
+    {
+        double run = 0;
+        for (size_t i = 0; i < point; ++i)
+            run += m_Segments[i].length;
+        const double index = double(point), last = double(m_Points.size() - 1);
+        switch (m_Case.textureMode)
+        {
+            case 1: return run;
+            case 2: return index / last;
+            case 3: return index;
+            default: return run / m_Total;
+        }
+    }
+    // A loop's slot k (0 .. n) is its (k + 1)-th strip slot of n + 3; the
+    // per-point modes count slots, the distance modes the length run.
+    double LoopU(size_t slot) const
+    {
+        double run = 0;
+        for (size_t i = 0; i < slot; ++i)
+            run += m_Segments[i].length;
+        const double slots = double(m_Points.size() + 2);
+        switch (m_Case.textureMode)
+        {
+            case 1: return run;
+            case 2: return double(slot + 1) / slots;
+            case 3: return double(slot + 1);
+            default: return run / m_Total;
+        }
+    }
+
+    const LineTestVertex* Take()
+    {
+        if (m_Next >= m_Vertices.size())
+        {
+            ADD_FAILURE() << "the strip ends early";
+            return nullptr;
+        }
+        return &m_Vertices[m_Next++];
+    }
+    static LineMeaningPoint At(const LineTestVertex& v) { return {v.x, v.y}; }
+
+    void ExpectU(const LineTestVertex& v, double u) { EXPECT_NEAR(v.u, u, kTolerance) << "vertex " << m_Next - 1; }
+
+    // The pair of an open end: right of the line (v 1), then left (v 0), on
+    // the offset lines, across the end point.
+    void CheckEndPair(const LineMeaningPoint& p, const LineMeaningSegment& segment, double h, double u)
+    {
+        SCOPED_TRACE(testing::Message() << "end pair at vertex " << m_Next);
+        const LineTestVertex* right = Take();
+        const LineTestVertex* left = Take();
+        if (right == nullptr || left == nullptr)
+            return;
+        EXPECT_NEAR(segment.Across(At(*right)), -h, kTolerance);
+        EXPECT_NEAR(segment.Across(At(*left)), h, kTolerance);
+        EXPECT_NEAR(segment.Along(At(*right)), segment.Along(p), kTolerance);
+        EXPECT_NEAR(segment.Along(At(*left)), segment.Along(p), kTolerance);
+        EXPECT_EQ(right->v, 1.0f);
+        EXPECT_EQ(left->v, 0.0f);
+        ExpectU(*right, u);
+        ExpectU(*left, u);
+    }
+
+    // K + 2 pairs of the centre and a point of the half circle, which runs
+    // from the left offset line around the end to the right one.
+    void CheckCap(const LineMeaningPoint& p, const LineMeaningSegment& segment, bool end, double h, double u)
+    {
+        SCOPED_TRACE(testing::Message() << (end ? "end" : "start") << " cap at vertex " << m_Next);
+        const int steps = m_Case.caps + 1;
+        const double chord = 2.0 * h * std::sin(M_PI / (2.0 * steps));
+        LineMeaningPoint previous{0, 0};
+        for (int k = 0; k <= steps; ++k)
+        {
+            const LineTestVertex* first = Take();
+            const LineTestVertex* second = Take();
+            if (first == nullptr || second == nullptr)
+                return;
+            const LineTestVertex& centre = end ? *first : *second;
+            const LineTestVertex& arc = end ? *second : *first;
+            EXPECT_NEAR(centre.x, p.x, kTolerance);
+            EXPECT_NEAR(centre.y, p.y, kTolerance);
+            EXPECT_EQ(centre.v, 0.5f);
+            const LineMeaningPoint a = At(arc);
+            EXPECT_NEAR(Length(a - p), h, kTolerance) << "k " << k;
+            // Outside the line: behind the start, beyond the end.
+            const double outward = (end ? 1.0 : -1.0) * Dot(a - p, segment.u);
+            EXPECT_GE(outward, -kTolerance) << "k " << k;
+            if (k == 0)
+            {
+                EXPECT_NEAR(segment.Across(a), h, kTolerance);
+            }
+            if (k == steps)
+            {
+                EXPECT_NEAR(segment.Across(a), -h, kTolerance);
+            }
+            if (k > 0)
+            {
+                EXPECT_NEAR(Length(a - previous), chord, kTolerance) << "k " << k;
+            }
+            EXPECT_NEAR(arc.v, double(k) / steps, kTolerance);
+            previous = a;
+            ExpectU(centre, u);
+            ExpectU(arc, u);
+        }
+    }
+
+    // An interior point: its mitred pair, or its fan (only the last pair of
+    // it when onlyLast). h < 0: the width there is not known by hand (a
+    // curved width), so only what holds for any width is checked.
+    void CheckInterior(size_t point, const LineMeaningSegment& in, const LineMeaningSegment& out, bool onlyLast,
+                       double h, double u)
+    {
+        SCOPED_TRACE(testing::Message() << "point " << point << " at vertex " << m_Next);
+        const LineMeaningPoint p = m_Points[point];
+        const double turn = Cross(in.u, out.u);
+        if (m_Case.corners <= 0)
+        {
+            const LineTestVertex* right = Take();
+            const LineTestVertex* left = Take();
+            if (right == nullptr || left == nullptr)
+                return;
+            // Symmetric about the point, each at the same distance from both
+            // segments' lines: the corners of the offset lines.
+            EXPECT_NEAR((right->x + left->x) * 0.5, p.x, kTolerance);
+            EXPECT_NEAR((right->y + left->y) * 0.5, p.y, kTolerance);
+            EXPECT_NEAR(in.Across(At(*left)), out.Across(At(*left)), kCornerTolerance);
+            EXPECT_GT(in.Across(At(*left)), 0.0);
+            if (h >= 0)
+            {
+                EXPECT_NEAR(in.Across(At(*left)), h, kCornerTolerance);
+            }
+            EXPECT_EQ(right->v, 1.0f);
+            EXPECT_EQ(left->v, 0.0f);
+            ExpectU(*right, u);
+            ExpectU(*left, u);
+            return;
+        }
+        // The pivot is on the inner side: left for a left turn.
+        const bool leftTurn = turn > 0;
+        const int pairs = onlyLast ? 1 : m_Case.corners + 1;
+        const double angle = std::acos(std::clamp(Dot(in.u, out.u), -1.0, 1.0));
+        const double chord = 2.0 * (2.0 * h) * std::sin(angle / (2.0 * m_Case.corners));
+        LineMeaningPoint pivot{0, 0}, previous{0, 0};
+        for (int k = 0; k < pairs; ++k)
+        {
+            const LineTestVertex* first = Take();
+            const LineTestVertex* second = Take();
+            if (first == nullptr || second == nullptr)
+                return;
+            const LineTestVertex& inner = leftTurn ? *second : *first;
+            const LineTestVertex& outer = leftTurn ? *first : *second;
+            EXPECT_EQ(first->v, 1.0f);
+            EXPECT_EQ(second->v, 0.0f);
+            const double side = leftTurn ? 1.0 : -1.0;
+            if (k == 0)
+            {
+                pivot = At(inner);
+                EXPECT_NEAR(in.Across(pivot), side * h, kCornerTolerance);
+                EXPECT_NEAR(out.Across(pivot), side * h, kCornerTolerance);
+            }
+            EXPECT_NEAR(inner.x, pivot.x, kTolerance);
+            EXPECT_NEAR(inner.y, pivot.y, kTolerance);
+            const LineMeaningPoint o = At(outer);
+            EXPECT_NEAR(Length(o - pivot), 2.0 * h, kTolerance) << "k " << k;
+            const int step = onlyLast ? m_Case.corners : k;
+            // Across the arriving segment first, across the leaving one last.
+            if (step == 0)
+            {
+                EXPECT_NEAR(in.Across(o), -side * h, kCornerTolerance);
+            }
+            if (step == m_Case.corners)
+            {
+                EXPECT_NEAR(out.Across(o), -side * h, kCornerTolerance);
+            }
+            if (k > 0)
+            {
+                EXPECT_NEAR(Length(o - previous), chord, kTolerance) << "k " << k;
+            }
+            previous = o;
+            ExpectU(inner, u);
+            ExpectU(outer, u);
+        }
+    }
+
+    const LineMeaningCase& m_Case;
+    const std::vector<LineTestVertex>& m_Vertices;
+    std::vector<LineMeaningPoint> m_Points;
+    std::vector<LineMeaningSegment> m_Segments;
+    double m_Total = 0;
+    size_t m_Next = 0;
+};
+
+TEST(LineGeometry, StripsLieOnTheOffsetLinesWithFansAndCapsOfTheirRadiiAndUAlongTheLength)
+{
+    // Segments at least 1.5 widths long: none is pulled short or has its
+    // miter cut.
+    const LineMeaningCase cases[] = {
+        {"straight", {Vector3f(0, 0, 0), Vector3f(4, 0, 0)}, false, 0, 0, 0, 1.0f, 1, 1},
+        {"mitred turns", {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 2, 0), Vector3f(5, 4, 0), Vector3f(8, 3, 0)},
+         false, 0, 0, 1, 0.8f, 1, 1},
+        {"fans both ways", {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 2, 0), Vector3f(5, 4, 0), Vector3f(8, 3, 0)},
+         false, 4, 0, 1, 0.8f, 1, 1},
+        {"caps of a narrowing line", {Vector3f(0, 0, 0), Vector3f(2, 1, 0), Vector3f(4, 0, 0)}, false, 0, 3, 0, 1.0f, 1,
+         0.5f},
+        {"fans and caps by point", {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(-1, 4, 0)}, false, 2,
+         2, 2, 1.0f, 1, 1},
+        {"one cap step, point index", {Vector3f(1, 1, 0), Vector3f(-2, 5, 0), Vector3f(-6, 2, 0)}, false, 1, 1, 3, 1.2f, 1,
+         1},
+        {"loop", {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 3, 0), Vector3f(0, 3, 0)}, true, 3, 4, 3, 0.5f, 1, 1},
+        {"mitred loop by length", {Vector3f(0, 0, 0), Vector3f(4, 1, 0), Vector3f(1, 4, 0)}, true, 0, 0, 1, 0.6f, 1, 1},
+        {"loop by fraction", {Vector3f(0, 0, 0), Vector3f(0, -3, 0), Vector3f(4, -3, 0), Vector3f(5, 1, 0)}, true, 5, 0, 2,
+         0.7f, 1, 1},
+    };
+    for (const LineMeaningCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LineParameters parameters(kMemTempAlloc);
+        parameters.numCornerVertices = c.corners;
+        parameters.numCapVertices = c.caps;
+        parameters.alignment = 1;
+        parameters.textureMode = c.textureMode;
+        parameters.widthMultiplier = c.widthMultiplier;
+        std::vector<Keyframe> keys = {Keyframe(0, c.startWidth)};
+        if (c.endWidth != c.startWidth)
+            keys.push_back(Keyframe(1, c.endWidth));
+        parameters.widthCurve.Assign(keys.data(), keys.data() + keys.size());
+        const uint64_t count = CalculateLineVertexCount(c.points.size(), c.loop, c.corners, c.caps);
+        std::vector<LineTestVertex> v(static_cast<size_t>(count));
+        ASSERT_TRUE(BuildLineGeometry(v.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity,
+                                      c.points.data(), int32_t(c.points.size()) + (c.loop ? 1 : 0), c.loop));
+        LineMeaningChecker(c, v).Check();
+    }
+}
+
+// Facing the eye (alignment 0, the eye at the origin): each end widens
+// across both the segment and the ray from the eye, h to either side in the
+// X-Y plane: along the X-Y part of p × d, normalised.
+TEST(LineGeometry, AStripFacingTheEyeWidensAcrossTheSegmentAndTheEyeRay)
+{
+    const std::vector<Vector3f> points = {Vector3f(-2, -1, 5), Vector3f(2, 1, 7)};
+    LineGeometryTestCase c;
+    c.points = points;
+    c.alignment = 0;
+    c.width = 1.0f;
+    const std::vector<LineTestVertex> v = BuildLineForTest(c);
+    ASSERT_EQ(v.size(), 4u);
+    const Vector3f d = points[1] - points[0];
+    for (size_t end = 0; end < 2; ++end)
+    {
+        SCOPED_TRACE(end);
+        const Vector3f& p = points[end];
+        const Vector3f across = Cross(p, d);
+        const double length = std::hypot(double(across.x), double(across.y));
+        const LineTestVertex& a = v[2 * end];
+        const LineTestVertex& b = v[2 * end + 1];
+        EXPECT_NEAR((a.x + b.x) * 0.5, p.x, 1e-4);
+        EXPECT_NEAR((a.y + b.y) * 0.5, p.y, 1e-4);
+        EXPECT_NEAR(a.z, p.z, 1e-5);
+        const double ox = b.x - p.x, oy = b.y - p.y;
+        EXPECT_NEAR(std::hypot(ox, oy), 0.5, 1e-4);
+        // Parallel to the X-Y part of p × d (either sense).
+        EXPECT_NEAR(std::fabs(ox * across.x + oy * across.y) / length, 0.5, 1e-4);
     }
 }
 

@@ -1,9 +1,10 @@
 // Line strips drawn on Mesa's OpenGL ES: the engine widens a line with
 // corners and caps and a loop with corners into their strips, which are
 // drawn as triangle strips into a 128 x 128 target and read back. Every
-// pixel matches the image Tools/line_geometry_reference.py rasterises from
-// its own double-precision strips, except those whose centre lies on a
-// triangle's edge.
+// pixel matches the image Tools/line_geometry_reference.py draws of the
+// region such a line covers (the segments' bodies between their offset
+// lines, fans of the full width about the inner corners, caps of the half
+// width about the ends), except those whose centre lies on an edge.
 #include "Runtime/Camera/LineGeometry.h"
 
 #include "Platform/EAGL/Testing/GLESTestContext.h"

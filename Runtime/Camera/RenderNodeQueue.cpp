@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -186,9 +187,16 @@ void DeferRenderNodeToMainThread(RenderNodePrepareJob& job)
 
 float GetRenderNodeLODFade(const RenderNodePrepareJob& job)
 {
-    // No LOD fade data reaches the lists yet: every entry is drawn unfaded.
-    (void)job;
-    return 0.0f;
+    const SceneNode& node = job.CurrentSceneNode();
+    const uint32_t group = node.flags & kSceneNodeLODIndexMask;
+    // The same bounds culling checks: a set or slot the data does not hold
+    // leaves the entry unfaded.
+    if (group == 0 || job.lodData == nullptr || int32_t(node.lodDataSet) >= job.lodDataCount)
+        return 0.0f;
+    const LODDataArray& data = job.lodData[node.lodDataSet];
+    if (group >= data.count || data.masks == nullptr || data.fades == nullptr)
+        return 0.0f;
+    return LODFadeValue(node.lodMask, data.masks[group], data.fades[group]);
 }
 
 uint32_t GetRenderNodeEntryType(const SceneNode& node)
@@ -245,6 +253,7 @@ void PrepareRenderNodeJobRange(RenderNodeQueuePrepareContext& context, int32_t j
             job.visibleIndices = visible.indices;
             job.sceneNodes = visible.sceneNodes;
             job.lodData = visible.lodData;
+            job.lodDataCount = visible.lodDataCount;
             job.position = from - listStart;
             job.endPosition = to - listStart;
             while (job.position < job.endPosition)
@@ -413,6 +422,7 @@ bool EndPrepareRenderNodeQueue(RenderNodeQueuePrepareContext* context)
             job.visibleIndices = list.indices;
             job.sceneNodes = list.sceneNodes;
             job.lodData = list.lodData;
+            job.lodDataCount = list.lodDataCount;
             job.position = entry.position;
             job.endPosition = entry.position + 1;
             job.outputIndex = count;
@@ -471,6 +481,12 @@ bool PrepareRenderNodeQueue(CullResults& cullResults, uint32_t flags, RenderNode
         lists[i].indices = cullResults.sceneBuffers[i].data;
         lists[i].count = int32_t(cullResults.sceneBuffers[i].size);
         lists[i].sceneNodes = sources[i];
+        // The camera's one LOD data set (nodes carry set 0).
+        if (cullResults.lodData.count > 0)
+        {
+            lists[i].lodData = &cullResults.lodData;
+            lists[i].lodDataCount = 1;
+        }
     }
     return PrepareRenderNodeQueue(lists, flags, queue);
 }

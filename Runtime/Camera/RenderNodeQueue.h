@@ -24,6 +24,7 @@ struct SceneNode;
 struct RenderNodePrepareJob;
 struct RenderNodeQueuePrepareContext;
 struct LightProbeData;
+struct LODDataArray;
 
 constexpr int kRenderNodeCallbackRowCount = 16;
 constexpr int kRenderNodeVisibleListCount = 5;
@@ -114,13 +115,15 @@ void RegisterRenderNodeCallbacks(uint32_t type, RenderNodePrepareFunc* prepareOn
 const RenderNodeCallbacks& GetRenderNodeCallbacks(uint32_t type);
 
 // One visible list: indices into its scene-node array, with that array and
-// its LOD data.
+// its LOD data: the culling result's LOD data sets, which a scene node's
+// lodDataSet indexes (none: every entry is drawn unfaded).
 struct RenderNodeVisibleList
 {
     const int32_t* indices = nullptr;
     int32_t count = 0;
     const SceneNode* sceneNodes = nullptr;
-    const void* lodData = nullptr;
+    const LODDataArray* lodData = nullptr;
+    int32_t lodDataCount = 0;
 };
 
 struct RenderNodeDeferredEntry
@@ -140,7 +143,8 @@ struct RenderNodePrepareJob
     int32_t endPosition = 0;
     const int32_t* visibleIndices = nullptr;
     const SceneNode* sceneNodes = nullptr;
-    const void* lodData = nullptr;
+    const LODDataArray* lodData = nullptr;
+    int32_t lodDataCount = 0;
     RenderNodePageBuffer* pageBuffer = nullptr;
     dynamic_array<RenderNodeDeferredEntry>* deferred = nullptr;
     RenderNodeQueuePrepareContext* context = nullptr;
@@ -178,7 +182,9 @@ void SetRenderNodeProjectorSource(const RenderNodeProjectorSource& source);
 void DefaultPrepareRenderNodesInJob(RenderNodePrepareJob& job);
 void DefaultPrepareRenderNodesOnMainThread(RenderNodePrepareJob& job);
 
-// The LOD fade of the job's current entry.
+// The LOD fade of the job's current entry: 0 outside a LOD group, else the
+// shader's fade value of the entry's levels within its group's mask and fade
+// for this camera (LODFadeValue).
 float GetRenderNodeLODFade(const RenderNodePrepareJob& job);
 
 // Schedules the preparation jobs (after dependency when it is valid);

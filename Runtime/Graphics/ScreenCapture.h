@@ -17,8 +17,10 @@ class ModuleLifecycleCallbacks;
 // sub-sample's sub-pixel jitter, then the render step's hooks and camera
 // rendering as the player's render step runs them, and the cameras set back
 // to their implicit projections once the last sub-sample is done (i and j
-// both -1). Filled by the cameras' render step; unfilled, every sub-sample
-// reads back the frame as it is. Main thread.
+// both -1). Filled by the player loop's render step (RenderScreenshotSubsample
+// of Runtime/Misc/PlayerLoop.h, from the runtime initialise-and-cleanup
+// table); unfilled, every sub-sample reads back the frame as it is. Main
+// thread.
 typedef void (*ScreenshotSubsampleRenderer)(int i, int j, int n);
 void SetScreenshotSubsampleRenderer(ScreenshotSubsampleRenderer renderer);
 

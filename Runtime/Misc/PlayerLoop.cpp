@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
@@ -33,6 +35,9 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <vector>
 
 namespace
 {
@@ -376,6 +381,105 @@ void RenderAllDisplays(bool presentNow)
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetActiveDisplay(0);
 }
+
+namespace
+{
+// The cameras of the super-sampled screenshot being taken, as its first
+// sub-sample found them.
+struct ScreenshotCameraRecord
+{
+    InstanceID camera;
+    Rectf viewport;
+};
+std::vector<ScreenshotCameraRecord> s_ScreenshotCameras;
+
+Camera* ResolveScreenshotCamera(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? FindObjectInRegistry(id) : nullptr;
+    return object != nullptr && object->Is<Camera>() ? static_cast<Camera*>(object) : nullptr;
+}
+} // namespace
+
+void RenderScreenshotSubsample(int i, int j, int n)
+{
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (i < 0 || j < 0)
+    {
+        for (const ScreenshotCameraRecord& record : s_ScreenshotCameras)
+            if (Camera* camera = ResolveScreenshotCamera(record.camera))
+            {
+                camera->SetNormalizedViewportRect(record.viewport);
+                camera->ResetProjectionMatrix();
+            }
+        s_ScreenshotCameras.clear();
+        return;
+    }
+    if (n < 1)
+        return;
+    if (i == 0 && j == 0)
+    {
+        s_ScreenshotCameras.clear();
+        if (renderManager != nullptr)
+            for (InstanceID id : renderManager->GetOnscreenCameras())
+                if (Camera* camera = ResolveScreenshotCamera(id))
+                    s_ScreenshotCameras.push_back({id, camera->GetNormalizedViewportRect()});
+    }
+    // The shift in clip space of a fraction of the camera's pixel: half the
+    // clip range is half the pixel width or height.
+    for (const ScreenshotCameraRecord& record : s_ScreenshotCameras)
+    {
+        Camera* camera = ResolveScreenshotCamera(record.camera);
+        if (camera == nullptr)
+            continue;
+        camera->ResetProjectionMatrix();
+        const Rectf pixels = camera->GetScreenViewportRect();
+        if (pixels.width <= 0.0f || pixels.height <= 0.0f)
+            continue;
+        Matrix4x4f projection = camera->GetProjectionMatrix();
+        const float dx = (float(j) / float(n) - 0.5f) / (pixels.width * 0.5f);
+        const float dy = (float(i) / float(n) - 0.5f) / (pixels.height * 0.5f);
+        if (camera->GetOrthographic())
+        {
+            projection[12] -= dx;
+            projection[13] -= dy;
+        }
+        else
+        {
+            projection[8] += dx;
+            projection[9] += dy;
+        }
+        camera->SetProjectionMatrix(projection);
+    }
+
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    if (renderManager != nullptr)
+        renderManager->RenderCameras(0);
+    InvokeDisplayCanvasStep(0);
+    RenderDisplayGUIAndSplash(*device, 0);
+}
+
+namespace
+{
+void InstallScreenshotSubsampleRenderer(void*)
+{
+    SetScreenshotSubsampleRenderer(&RenderScreenshotSubsample);
+}
+void RemoveScreenshotSubsampleRenderer(void*)
+{
+    SetScreenshotSubsampleRenderer(nullptr);
+    s_ScreenshotCameras.clear();
+}
+} // namespace
+
+// Super-sampled screenshots render the frame again through the render
+// manager's cameras, once per sub-sample. Referenced by the library's link
+// options so that the registration stays in every program.
+extern RegisterRuntimeInitializeAndCleanup g_ScreenshotSubsampleRegistration;
+RegisterRuntimeInitializeAndCleanup g_ScreenshotSubsampleRegistration(&InstallScreenshotSubsampleRenderer,
+                                                                      &RemoveScreenshotSubsampleRenderer, 0);
 
 void PresentRenderedFrame()
 {

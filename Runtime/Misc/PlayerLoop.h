@@ -39,6 +39,16 @@ void RenderAllDisplays(bool presentNow);
 // Presents the back buffer and clears the frame-awaiting-presentation flag.
 // Nothing without a device.
 void PresentRenderedFrame();
+// The re-render of one sub-sample (row i, column j) of an n x n
+// super-sampled screenshot (the screen capture's subsample renderer,
+// installed from the runtime initialise-and-cleanup table): every on-screen camera of the render
+// manager gets its implicit projection shifted by the sub-sample's sub-pixel
+// offset, then display 0 is rendered as the render step renders it (its
+// cameras, its overlay canvases, its GUI and splash with sRGB write off).
+// The first sub-sample (0, 0) records the cameras and their viewports;
+// (-1, -1) puts the viewports back and the cameras on their implicit
+// projections. Main thread.
+void RenderScreenshotSubsample(int i, int j, int n);
 // Both true at load. Awaiting presentation: set when a frame was rendered,
 // cleared when it is presented and when a resolution change is applied.
 // Presentation forced: set when a resolution change is applied, cleared after

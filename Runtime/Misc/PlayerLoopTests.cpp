@@ -2,7 +2,11 @@
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -750,3 +754,78 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShell)
     SetTargetFrameRate(saved);
 }
 } // namespace
+
+namespace
+{
+bool g_SRGBDuringSubsampleGUI = true;
+void RecordSubsampleGUI(int displayIndex)
+{
+    g_RenderSteps.push_back("gui " + std::to_string(displayIndex));
+    g_SRGBDuringSubsampleGUI = GetGfxDevicePtr()->GetSRGBWrite();
+}
+} // namespace
+
+// A sub-sample of a super-sampled screenshot shifts each on-screen camera's
+// implicit projection by its fraction of the camera's pixel and renders
+// display 0 again; the last call puts viewports and projections back. A
+// perspective camera of 400 x 600 pixels (the left half of 800 x 600) at
+// sub-sample (0, 0) of 2 gets -0.5 / 200 added to element 8 and -0.5 / 300 to
+// element 9; an orthographic one has them taken from elements 12 and 13.
+TEST_F(PlayerLoopTest, AScreenshotSubsampleJittersTheCamerasAndRendersDisplayZeroAgain)
+{
+    LoopRecordingDevice device;
+    device.SetSRGBWrite(true);
+    SetGfxDevice(&device);
+    ScreenManager screen(800, 600);
+    SetScreenManager(&screen);
+    SequencedRenderManager cameras;
+    SetRenderManager(&cameras);
+    GetPlayerLoopCallbacks().guiRepaintDisplay = &RecordSubsampleGUI;
+    g_RenderSteps.clear();
+    GameObject& perspectiveObject = CreateGameObject("perspective", "Transform", "Camera", nullptr);
+    GameObject& orthographicObject = CreateGameObject("orthographic", "Transform", "Camera", nullptr);
+    Camera* perspective = perspectiveObject.QueryComponent<Camera>();
+    Camera* orthographic = orthographicObject.QueryComponent<Camera>();
+    orthographic->SetOrthographic(true);
+    const Rectf left(0, 0, 0.5f, 1);
+    perspective->SetNormalizedViewportRect(left);
+    orthographic->SetNormalizedViewportRect(left);
+    ASSERT_EQ(cameras.GetOnscreenCameras().size(), 2u);
+    const Matrix4x4f plainPerspective = perspective->GetProjectionMatrix();
+    const Matrix4x4f plainOrthographic = orthographic->GetProjectionMatrix();
+
+    RenderScreenshotSubsample(0, 0, 2);
+    Matrix4x4f p = perspective->GetProjectionMatrix();
+    Matrix4x4f o = orthographic->GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(p[8], plainPerspective[8] - 0.5f / 200.0f);
+    EXPECT_FLOAT_EQ(p[9], plainPerspective[9] - 0.5f / 300.0f);
+    EXPECT_FLOAT_EQ(o[12], plainOrthographic[12] + 0.5f / 200.0f);
+    EXPECT_FLOAT_EQ(o[13], plainOrthographic[13] + 0.5f / 300.0f);
+    EXPECT_EQ(p[0], plainPerspective[0]);
+    EXPECT_EQ(o[0], plainOrthographic[0]);
+    EXPECT_FALSE(g_SRGBDuringSubsampleGUI);
+    EXPECT_TRUE(device.GetSRGBWrite());
+
+    // Sub-sample (1, 1) of 2 has no shift; each call starts from the implicit
+    // projection, so nothing accumulates.
+    perspective->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    RenderScreenshotSubsample(1, 1, 2);
+    p = perspective->GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(p[8], plainPerspective[8]);
+    EXPECT_FLOAT_EQ(p[9], plainPerspective[9]);
+
+    RenderScreenshotSubsample(-1, -1, 2);
+    EXPECT_EQ(g_RenderSteps, (std::vector<std::string>{"cameras 0", "gui 0", "cameras 0", "gui 0"}));
+    const Rectf restored = perspective->GetNormalizedViewportRect();
+    EXPECT_EQ(restored.x, left.x);
+    EXPECT_EQ(restored.width, left.width);
+    o = orthographic->GetProjectionMatrix();
+    p = perspective->GetProjectionMatrix();
+    for (int k = 0; k < 16; ++k)
+    {
+        EXPECT_FLOAT_EQ(p[k], plainPerspective[k]) << k;
+        EXPECT_FLOAT_EQ(o[k], plainOrthographic[k]) << k;
+    }
+    DestroyGameObjectHierarchy(&perspectiveObject);
+    DestroyGameObjectHierarchy(&orthographicObject);
+}
