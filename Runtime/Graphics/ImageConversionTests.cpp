@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -514,6 +517,85 @@ TEST_F(ImageConversionTest, TruncatedJpegDecodesWhatItHolds)
     EXPECT_EQ(LoadImageIntoTextureWithResult(*texture, header.data(), header.size(), false, false),
               kLoadImageFallback);
 }
+// A 16 x 16 grey progressive JPEG written by libjpeg with a scan script of
+// the given number of scans (1 to 127): the whole DC first, then for
+// coefficient k = 1, 2, ... a first scan of its high bits and a refinement of
+// its last bit, and a last single first scan when the count calls for it.
+// Every scan is valid, so nothing in the format bounds how many there are.
+Bytes ProgressiveJpegOfScans(int scans)
+{
+    std::vector<jpeg_scan_info> script(static_cast<size_t>(scans));
+    script[0] = {1, {0, 0, 0, 0}, 0, 0, 0, 0};
+    for (int i = 1; i < scans; ++i)
+    {
+        const int k = (i + 1) / 2;
+        const bool lastSingle = i == scans - 1 && i % 2 == 1;
+        if (i % 2 == 1)
+            script[size_t(i)] = {1, {0, 0, 0, 0}, k, k, 0, lastSingle ? 0 : 1};
+        else
+            script[size_t(i)] = {1, {0, 0, 0, 0}, k, k, 1, 0};
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = scans;
+    jpeg_start_compress(&info, TRUE);
+    uint8_t row[16];
+    while (info.next_scanline < info.image_height)
+    {
+        for (int x = 0; x < 16; ++x)
+            row[x] = static_cast<uint8_t>((x * 37 + info.next_scanline * 11) & 0xFF);
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + size);
+    free(buffer);
+    return file;
+}
+
+// Each scan of a progressive file is a pass over the image's blocks, so a
+// small file of many cheap scans costs time out of all proportion to its
+// bytes: beyond 100 scans the file is refused with the decoder's error.
+TEST_F(ImageConversionTest, ProgressiveJpegsOfMoreThanAHundredScansAreRefused)
+{
+    const Bytes hundred = ProgressiveJpegOfScans(100);
+    const Bytes tooMany = ProgressiveJpegOfScans(101);
+    const Bytes most = ProgressiveJpegOfScans(127);
+    // Each scan header stands in the file: 101 of them.
+    size_t markers = 0;
+    for (size_t i = 0; i + 1 < tooMany.size(); ++i)
+        markers += tooMany[i] == 0xFF && tooMany[i + 1] == 0xDA;
+    EXPECT_EQ(markers, 101u);
+
+    std::string reason;
+    EXPECT_TRUE(LoadJpegIntoTexture(*MakeTexture(0, 0, 0), hundred.data(), hundred.size(), kTexFormatRGB24, reason))
+        << reason;
+    for (const Bytes* file : {&tooMany, &most})
+    {
+        reason.clear();
+        Texture2D* texture = MakeTexture(0, 0, 0);
+        EXPECT_FALSE(LoadJpegIntoTexture(*texture, file->data(), file->size(), kTexFormatRGB24, reason));
+        EXPECT_EQ(reason, "the file has more than 100 scans");
+        LogCapture log;
+        EXPECT_FALSE(Texture2DLoadImage(*texture, file->data(), file->size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "LoadImage could not decode the image (the file has more than 100 scans)"));
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+    }
+}
+
 // ---- Sizes a file cannot back --------------------------------------------------
 
 // A PNG of 8-bit RGBA claiming width x height, with one tiny IDAT and IEND,
