@@ -24,6 +24,7 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -600,23 +601,25 @@ TEST_F(ImageConversionTest, ProgressiveJpegsOfMoreThanAHundredScansAreRefused)
 
 // A PNG of 8-bit RGBA claiming width x height, with one tiny IDAT and IEND,
 // so that the header is read whole.
+// One chunk appended: length, type, data and CRC.
+void AppendPngChunk(Bytes& file, const char* type, const Bytes& data)
+{
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(length >> shift));
+    const size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, file.data() + typeAt, 4 + length);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
 Bytes PngClaimingWithData(uint32_t width, uint32_t height)
 {
     Bytes file = PngHeaderClaiming(width, height);
-    const uint8_t deflated[] = {0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
-    for (const auto& chunk : {std::make_pair("IDAT", Bytes(deflated, deflated + sizeof(deflated))),
-                              std::make_pair("IEND", Bytes())})
-    {
-        const uint32_t length = static_cast<uint32_t>(chunk.second.size());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(static_cast<uint8_t>(length >> shift));
-        const size_t typeAt = file.size();
-        file.insert(file.end(), chunk.first, chunk.first + 4);
-        file.insert(file.end(), chunk.second.begin(), chunk.second.end());
-        const uLong crc = crc32(0, file.data() + typeAt, 4 + length);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(static_cast<uint8_t>(crc >> shift));
-    }
+    AppendPngChunk(file, "IDAT", {0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    AppendPngChunk(file, "IEND", {});
     return file;
 }
 
@@ -685,6 +688,89 @@ TEST_F(ImageConversionTest, ClaimedSizesBeyondTheCapsOrTheFileAreRefusedBeforeAl
     EXPECT_FALSE(LoadPngIntoTexture(*MakeTexture(0, 0, 0), small.data(), small.size(), kTexFormatARGB32, reason));
     EXPECT_EQ(reason.find("too large"), std::string::npos) << reason;
     EXPECT_FALSE(reason.empty());
+}
+
+// A side x side RGBA PNG of the pixel (10, 20, 30, 40), stored without
+// compression, with one chunk of that type and data before its pixels.
+Bytes PngWithChunk(const char* type, const Bytes& data, uint32_t side = 1)
+{
+    Bytes file = PngHeaderClaiming(side, side);
+    AppendPngChunk(file, type, data);
+    Bytes rows;
+    for (uint32_t y = 0; y < side; ++y)
+    {
+        rows.push_back(0);
+        for (uint32_t x = 0; x < side; ++x)
+            rows.insert(rows.end(), {10, 20, 30, 40});
+    }
+    Bytes deflated(compressBound(rows.size()));
+    uLongf deflatedSize = deflated.size();
+    EXPECT_EQ(compress2(deflated.data(), &deflatedSize, rows.data(), rows.size(), 0), Z_OK);
+    deflated.resize(deflatedSize);
+    AppendPngChunk(file, "IDAT", deflated);
+    AppendPngChunk(file, "IEND", {});
+    return file;
+}
+
+// A tEXt chunk's data of that many bytes: the keyword "Comment" and its text.
+Bytes PngText(size_t bytes)
+{
+    Bytes text(bytes, 'a');
+    const char keyword[] = "Comment";
+    std::copy(keyword, keyword + sizeof(keyword), text.begin());
+    return text;
+}
+
+// libpng allocates (and clears) an ancillary chunk's claimed length before
+// reading it, and checks its chunk limit only as a warning: a 44-byte file
+// claiming a 2 GiB text chunk took 2 GB. A chunk longer than the bytes left
+// is refused from its header, and so is one over the 8 MiB limit, but for
+// the image data, which libpng streams. Chunks libpng merely finds at fault
+// are still dropped with a warning.
+TEST_F(ImageConversionTest, PngChunksLongerThanTheFileOrTheChunkLimitAreRefused)
+{
+    Bytes pastTheEnd = PngHeaderClaiming(1, 1);
+    const uint8_t claim[11] = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'a', 'b', 'c'};
+    pastTheEnd.insert(pastTheEnd.end(), claim, claim + sizeof(claim));
+    ASSERT_EQ(pastTheEnd.size(), 44u);
+    Bytes cutText = PngWithChunk("tEXt", PngText(100));
+    cutText.resize(33 + 8 + 100 + 3);
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+        const char* reason;  // null: decodes
+    };
+    const Case cases[] = {
+        {"44 bytes claiming a 2 GiB text", pastTheEnd, "a chunk claims more bytes than the file has left"},
+        {"a text cut in its CRC", cutText, "a chunk claims more bytes than the file has left"},
+        {"a text over the chunk limit", PngWithChunk("tEXt", PngText((8u << 20) + 1)),
+         "a chunk is longer than the 8 MiB chunk limit"},
+        {"a text at the chunk limit", PngWithChunk("tEXt", PngText(8u << 20)), nullptr},
+        // 1536 x 1536 stored: one IDAT of 9 MiB and more.
+        {"image data over the chunk limit", PngWithChunk("tEXt", PngText(8), 1536), nullptr},
+        {"a tRNS in an RGBA file", PngWithChunk("tRNS", {0, 0}), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        Texture2D* texture = MakeTexture(16, 16, kTexFormatARGB32);
+        const bool decoded = LoadPngIntoTexture(*texture, c.data.data(), c.data.size(), kTexFormatARGB32, reason);
+        if (c.reason == nullptr)
+        {
+            EXPECT_TRUE(decoded) << reason;
+            const Bytes top = TopRowsFirst(*texture);
+            ASSERT_GE(top.size(), 4u);
+            EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{40, 10, 20, 30}));
+            continue;
+        }
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(reason, c.reason);
+        LogCapture log;
+        EXPECT_FALSE(Texture2DLoadImage(*texture, c.data.data(), c.data.size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, std::string("LoadImage could not decode the image (") + c.reason));
+    }
 }
 
 // ---- Encoding ----------------------------------------------------------------------
