@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -514,27 +518,108 @@ TEST_F(ImageConversionTest, TruncatedJpegDecodesWhatItHolds)
     EXPECT_EQ(LoadImageIntoTextureWithResult(*texture, header.data(), header.size(), false, false),
               kLoadImageFallback);
 }
+// A 16 x 16 grey progressive JPEG written by libjpeg with a scan script of
+// the given number of scans (1 to 127): the whole DC first, then for
+// coefficient k = 1, 2, ... a first scan of its high bits and a refinement of
+// its last bit, and a last single first scan when the count calls for it.
+// Every scan is valid, so nothing in the format bounds how many there are.
+Bytes ProgressiveJpegOfScans(int scans)
+{
+    std::vector<jpeg_scan_info> script(static_cast<size_t>(scans));
+    script[0] = {1, {0, 0, 0, 0}, 0, 0, 0, 0};
+    for (int i = 1; i < scans; ++i)
+    {
+        const int k = (i + 1) / 2;
+        const bool lastSingle = i == scans - 1 && i % 2 == 1;
+        if (i % 2 == 1)
+            script[size_t(i)] = {1, {0, 0, 0, 0}, k, k, 0, lastSingle ? 0 : 1};
+        else
+            script[size_t(i)] = {1, {0, 0, 0, 0}, k, k, 1, 0};
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = scans;
+    jpeg_start_compress(&info, TRUE);
+    uint8_t row[16];
+    while (info.next_scanline < info.image_height)
+    {
+        for (int x = 0; x < 16; ++x)
+            row[x] = static_cast<uint8_t>((x * 37 + info.next_scanline * 11) & 0xFF);
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + size);
+    free(buffer);
+    return file;
+}
+
+// Each scan of a progressive file is a pass over the image's blocks, so a
+// small file of many cheap scans costs time out of all proportion to its
+// bytes: beyond 100 scans the file is refused with the decoder's error.
+TEST_F(ImageConversionTest, ProgressiveJpegsOfMoreThanAHundredScansAreRefused)
+{
+    const Bytes hundred = ProgressiveJpegOfScans(100);
+    const Bytes tooMany = ProgressiveJpegOfScans(101);
+    const Bytes most = ProgressiveJpegOfScans(127);
+    // Each scan header stands in the file: 101 of them.
+    size_t markers = 0;
+    for (size_t i = 0; i + 1 < tooMany.size(); ++i)
+        markers += tooMany[i] == 0xFF && tooMany[i + 1] == 0xDA;
+    EXPECT_EQ(markers, 101u);
+
+    std::string reason;
+    EXPECT_TRUE(LoadJpegIntoTexture(*MakeTexture(0, 0, 0), hundred.data(), hundred.size(), kTexFormatRGB24, reason))
+        << reason;
+    for (const Bytes* file : {&tooMany, &most})
+    {
+        reason.clear();
+        Texture2D* texture = MakeTexture(0, 0, 0);
+        EXPECT_FALSE(LoadJpegIntoTexture(*texture, file->data(), file->size(), kTexFormatRGB24, reason));
+        EXPECT_EQ(reason, "the file has more than 100 scans");
+        LogCapture log;
+        EXPECT_FALSE(Texture2DLoadImage(*texture, file->data(), file->size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "LoadImage could not decode the image (the file has more than 100 scans)"));
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+    }
+}
+
 // ---- Sizes a file cannot back --------------------------------------------------
 
 // A PNG of 8-bit RGBA claiming width x height, with one tiny IDAT and IEND,
 // so that the header is read whole.
+// One chunk appended: length, type, data and CRC.
+void AppendPngChunk(Bytes& file, const char* type, const Bytes& data)
+{
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(length >> shift));
+    const size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, file.data() + typeAt, 4 + length);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
 Bytes PngClaimingWithData(uint32_t width, uint32_t height)
 {
     Bytes file = PngHeaderClaiming(width, height);
-    const uint8_t deflated[] = {0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
-    for (const auto& chunk : {std::make_pair("IDAT", Bytes(deflated, deflated + sizeof(deflated))),
-                              std::make_pair("IEND", Bytes())})
-    {
-        const uint32_t length = static_cast<uint32_t>(chunk.second.size());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(static_cast<uint8_t>(length >> shift));
-        const size_t typeAt = file.size();
-        file.insert(file.end(), chunk.first, chunk.first + 4);
-        file.insert(file.end(), chunk.second.begin(), chunk.second.end());
-        const uLong crc = crc32(0, file.data() + typeAt, 4 + length);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(static_cast<uint8_t>(crc >> shift));
-    }
+    AppendPngChunk(file, "IDAT", {0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    AppendPngChunk(file, "IEND", {});
     return file;
 }
 
@@ -603,6 +688,89 @@ TEST_F(ImageConversionTest, ClaimedSizesBeyondTheCapsOrTheFileAreRefusedBeforeAl
     EXPECT_FALSE(LoadPngIntoTexture(*MakeTexture(0, 0, 0), small.data(), small.size(), kTexFormatARGB32, reason));
     EXPECT_EQ(reason.find("too large"), std::string::npos) << reason;
     EXPECT_FALSE(reason.empty());
+}
+
+// A side x side RGBA PNG of the pixel (10, 20, 30, 40), stored without
+// compression, with one chunk of that type and data before its pixels.
+Bytes PngWithChunk(const char* type, const Bytes& data, uint32_t side = 1)
+{
+    Bytes file = PngHeaderClaiming(side, side);
+    AppendPngChunk(file, type, data);
+    Bytes rows;
+    for (uint32_t y = 0; y < side; ++y)
+    {
+        rows.push_back(0);
+        for (uint32_t x = 0; x < side; ++x)
+            rows.insert(rows.end(), {10, 20, 30, 40});
+    }
+    Bytes deflated(compressBound(rows.size()));
+    uLongf deflatedSize = deflated.size();
+    EXPECT_EQ(compress2(deflated.data(), &deflatedSize, rows.data(), rows.size(), 0), Z_OK);
+    deflated.resize(deflatedSize);
+    AppendPngChunk(file, "IDAT", deflated);
+    AppendPngChunk(file, "IEND", {});
+    return file;
+}
+
+// A tEXt chunk's data of that many bytes: the keyword "Comment" and its text.
+Bytes PngText(size_t bytes)
+{
+    Bytes text(bytes, 'a');
+    const char keyword[] = "Comment";
+    std::copy(keyword, keyword + sizeof(keyword), text.begin());
+    return text;
+}
+
+// libpng allocates (and clears) an ancillary chunk's claimed length before
+// reading it, and checks its chunk limit only as a warning: a 44-byte file
+// claiming a 2 GiB text chunk took 2 GB. A chunk longer than the bytes left
+// is refused from its header, and so is one over the 8 MiB limit, but for
+// the image data, which libpng streams. Chunks libpng merely finds at fault
+// are still dropped with a warning.
+TEST_F(ImageConversionTest, PngChunksLongerThanTheFileOrTheChunkLimitAreRefused)
+{
+    Bytes pastTheEnd = PngHeaderClaiming(1, 1);
+    const uint8_t claim[11] = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'a', 'b', 'c'};
+    pastTheEnd.insert(pastTheEnd.end(), claim, claim + sizeof(claim));
+    ASSERT_EQ(pastTheEnd.size(), 44u);
+    Bytes cutText = PngWithChunk("tEXt", PngText(100));
+    cutText.resize(33 + 8 + 100 + 3);
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+        const char* reason;  // null: decodes
+    };
+    const Case cases[] = {
+        {"44 bytes claiming a 2 GiB text", pastTheEnd, "a chunk claims more bytes than the file has left"},
+        {"a text cut in its CRC", cutText, "a chunk claims more bytes than the file has left"},
+        {"a text over the chunk limit", PngWithChunk("tEXt", PngText((8u << 20) + 1)),
+         "a chunk is longer than the 8 MiB chunk limit"},
+        {"a text at the chunk limit", PngWithChunk("tEXt", PngText(8u << 20)), nullptr},
+        // 1536 x 1536 stored: one IDAT of 9 MiB and more.
+        {"image data over the chunk limit", PngWithChunk("tEXt", PngText(8), 1536), nullptr},
+        {"a tRNS in an RGBA file", PngWithChunk("tRNS", {0, 0}), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        Texture2D* texture = MakeTexture(16, 16, kTexFormatARGB32);
+        const bool decoded = LoadPngIntoTexture(*texture, c.data.data(), c.data.size(), kTexFormatARGB32, reason);
+        if (c.reason == nullptr)
+        {
+            EXPECT_TRUE(decoded) << reason;
+            const Bytes top = TopRowsFirst(*texture);
+            ASSERT_GE(top.size(), 4u);
+            EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{40, 10, 20, 30}));
+            continue;
+        }
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(reason, c.reason);
+        LogCapture log;
+        EXPECT_FALSE(Texture2DLoadImage(*texture, c.data.data(), c.data.size(), false, false));
+        EXPECT_TRUE(log.Contains(LogType_Warning, std::string("LoadImage could not decode the image (") + c.reason));
+    }
 }
 
 // ---- Encoding ----------------------------------------------------------------------

@@ -8,6 +8,14 @@
 namespace
 {
 constexpr size_t kJpegSourceBufferSize = 65536;
+// A progressive (or multi-scan) file is read whole before its first line comes
+// out, every scan a pass over the blocks of its components. The format puts
+// no bound on the number of scans, and one that codes nothing but an end of
+// band costs a few bytes, so a small file could keep the decoder busy for
+// minutes. Real encoders write about ten; beyond this many the file is
+// refused, which keeps the work within a fixed number of passes over the
+// image (whose size the header check ties to the file's length).
+constexpr int kJpegMaxScans = 100;
 }
 
 // The library's structures with the source buffer and the jump target of
@@ -17,6 +25,7 @@ struct JpegDecoderState
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump;
     JpegDecoder* decoder = nullptr;
     JOCTET buffer[kJpegSourceBufferSize + 2];
@@ -41,6 +50,21 @@ void JpegDecoderExit(j_common_ptr info)
 
 void JpegDecoderMessage(j_common_ptr)
 {
+}
+
+// Called by the library before each row of blocks it reads, in every scan;
+// a scan beyond the limit ends the decoding like a library error.
+void JpegDecoderProgress(j_common_ptr common)
+{
+    if (!common->is_decompressor)
+        return;
+    const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= kJpegMaxScans)
+        return;
+    JpegDecoderState& state = JpegStateOf(common);
+    static_assert(kJpegMaxScans == 100, "the reason names the limit");
+    state.decoder->Fail("the file has more than 100 scans");
+    std::longjmp(state.jump, 1);
 }
 
 void JpegSourceInit(j_decompress_ptr)
@@ -118,6 +142,8 @@ void JpegDecoder::ReadHeader()
     state.source.resync_to_restart = jpeg_resync_to_restart;
     state.source.term_source = JpegSourceTerm;
     state.info.src = &state.source;
+    state.progress.progress_monitor = JpegDecoderProgress;
+    state.info.progress = &state.progress;
     if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK || state.info.image_height < 1)
     {
         Fail("not a JPEG image");

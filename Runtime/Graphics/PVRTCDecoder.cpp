@@ -85,8 +85,15 @@ struct PVRTCImage
         if ((PVRTCReadWord(block + 4) & 1) == 0)
             return ((modulation >> (ly * 8 + lx)) & 1) ? 8 : 0;
         // Interpolated mode: 2 bits for each pixel of the chequerboard, row
-        // by row.
-        return kPVRTCWeights[(modulation >> (2 * (ly * 4 + (lx >> 1)))) & 3];
+        // by row. Value 0 (pixel (0, 0)) lends its low bit to the choice of
+        // interpolation, and in the one-direction modes value 10 (pixel
+        // (4, 2)) lends its own to the choice of direction: each keeps only
+        // its high bit, which stands for 0 or 3.
+        const int index = ly * 4 + (lx >> 1);
+        int value = int(modulation >> (2 * index)) & 3;
+        if (index == 0 || (index == 10 && (modulation & 1) != 0))
+            value = (value & 2) != 0 ? 3 : 0;
+        return kPVRTCWeights[value];
     }
 };
 
@@ -263,7 +270,7 @@ bool DecompressPVRTCImage(const uint8_t* src, size_t srcBytes, int width, int he
             else if (!modeBit)
                 m = ((ownModulation >> (ly * 8 + lx)) & 1) ? 8 : 0;
             else
-                m = kPVRTCWeights[(ownModulation >> (2 * (ly * 4 + (lx >> 1)))) & 3];
+                m = image.StoredWeight(px, py);
 
             uint8_t* out = row + size_t(x) * 4;
             for (int c = 0; c < 4; ++c)

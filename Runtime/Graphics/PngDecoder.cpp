@@ -2,11 +2,16 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
 {
-// Ancillary chunks (text, profiles) are skipped beyond this size.
+// The most memory libpng may take for one chunk (a text, a profile) or its
+// inflated form. libpng checks a chunk's length against it only as a benign
+// error, which warns and goes on to allocate the claimed length, so the
+// chunk walk refuses longer chunks itself. Image data (IDAT) is streamed,
+// not held, and may be longer.
 constexpr png_alloc_size_t kPngChunkMallocMax = 8u << 20;
 // The most bytes deflate can code in one byte of its output.
 constexpr uint64_t kDeflateMaxRatio = 1032;
@@ -25,11 +30,38 @@ void PngDecoderWarning(png_structp, png_const_charp)
 // A short read is an error: the file ends before its data does.
 void PngDecoderRead(png_structp png, png_bytep destination, size_t count)
 {
-    ImageDecoder* decoder = static_cast<ImageDecoder*>(png_get_io_ptr(png));
+    PngDecoder* decoder = static_cast<PngDecoder*>(png_get_io_ptr(png));
     if (decoder->ReadSource(destination, count) != count)
         png_error(png, "Read Error");
+    if (const char* refusal = decoder->NoteBytesRead(destination, count))
+        png_error(png, refusal);
 }
 } // namespace
+
+const char* PngDecoder::NoteBytesRead(const uint8_t* bytes, size_t count)
+{
+    // Each chunk is its 4-byte big-endian length, its 4-byte type, the data
+    // and a 4-byte CRC. libpng allocates (and clears) an ancillary chunk's
+    // claimed length before reading it, so the header is checked as it
+    // passes, before libpng sees it.
+    const uint64_t end = m_BytesRead + count;
+    while (m_NextChunkAt + m_ChunkHeaderBytes < end)
+    {
+        m_ChunkHeader[m_ChunkHeaderBytes] = bytes[m_NextChunkAt + m_ChunkHeaderBytes - m_BytesRead];
+        if (++m_ChunkHeaderBytes < 8)
+            continue;
+        const uint64_t length = uint64_t(m_ChunkHeader[0]) << 24 | uint64_t(m_ChunkHeader[1]) << 16 |
+                                uint64_t(m_ChunkHeader[2]) << 8 | m_ChunkHeader[3];
+        if (m_SourceSize != SIZE_MAX && m_NextChunkAt + 12 + length > m_SourceSize)
+            return "a chunk claims more bytes than the file has left";
+        if (length > kPngChunkMallocMax && std::memcmp(m_ChunkHeader + 4, "IDAT", 4) != 0)
+            return "a chunk is longer than the 8 MiB chunk limit";
+        m_NextChunkAt += 12 + length;
+        m_ChunkHeaderBytes = 0;
+    }
+    m_BytesRead = end;
+    return nullptr;
+}
 
 PngDecoder::~PngDecoder()
 {

@@ -2,9 +2,12 @@
 // and outputs reach the engine, the values handed over, every engine
 // refusal's message, and the output cache read back on a second run.
 #include "Classes/Dorod/DorodNoBackupFlag.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Engine/SubstanceCacheStore.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Lz4Compressor.h"
 #include "Runtime/Graphics/SubstanceOutputCache.h"
 
 #include "Runtime/Graphics/Testing/SubstanceTestHost.h"
@@ -337,6 +340,78 @@ TEST(SubstanceCacheNamesTest, FolderNamesAreFixedWidthAndDoNotCollide)
     // 4 × 2 full chain: 32 + 8 + 4 bytes.
     EXPECT_EQ(SubstanceOutputChainSize(output, 4, 2, 0), 44u);
     EXPECT_EQ(SubstanceOutputChainSize(output, 4, 2, 1), 32u);
+}
+
+namespace
+{
+// A cache file of the given descriptor, stored size and block bytes.
+std::vector<uint8_t> SubstanceCacheBytes(uint16_t width, uint16_t height, uint8_t mipCount, uint32_t uncompressed,
+                                         const std::vector<uint8_t>& block)
+{
+    std::vector<uint8_t> file(kSubstanceCacheHeaderSize + block.size());
+    std::copy(block.begin(), block.end(), file.begin() + kSubstanceCacheHeaderSize);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(0, kSubstanceCacheMagic);
+    file[4] = uint8_t(width);
+    file[5] = uint8_t(width >> 8);
+    file[6] = uint8_t(height);
+    file[7] = uint8_t(height >> 8);
+    file[10] = mipCount;
+    put32(12, uint32_t(block.size()));
+    put32(16, uncompressed);
+    return file;
+}
+} // namespace
+
+// An LZ4 block makes at most 255 bytes of each of its own (a match's length
+// grows by at most 255 for each byte it takes), so a stored size beyond that
+// is refused before the pixels are allocated, however well it fits the
+// stored width and height.
+TEST_F(SubstanceComputationTest, StoredSizesTheBlockCannotHoldAreRefusedBeforeAllocating)
+{
+    SubstanceOutput output;
+    output.deviceFormat = kTexFormatRGBA32;
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemSubstance);
+    ASSERT_NE(allocator, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        // 22 bytes: 16384 x 16384 RGBA32 of one level is 1 GiB, from a 2-byte block.
+        {"1 GiB from 2 bytes", SubstanceCacheBytes(16384, 16384, 1, 1u << 30, {0x00, 0x00})},
+        // 4096 x 4096 of one level is 64 MiB: more than 255 x 256 KiB.
+        {"64 MiB from 256 KiB", SubstanceCacheBytes(4096, 4096, 1, 64u << 20, std::vector<uint8_t>(256 << 10, 0xFF))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t peakBefore = allocator->GetPeakAllocatedMemorySize();
+        const size_t inUse = allocator->GetAllocatedMemorySize();
+        SubstanceTextureResult result;
+        EXPECT_FALSE(DecodeSubstanceCacheData(c.file.data(), c.file.size(), output, result));
+        EXPECT_EQ(result.pixels, nullptr);
+        EXPECT_LE(allocator->GetPeakAllocatedMemorySize(), std::max(peakBefore, inUse + (size_t(16) << 20)));
+    }
+
+    // LZ4's own best: 256 KiB of zeros packed by the compressor still decodes.
+    std::vector<uint8_t> zeros(256 * 256 * 4, 0);
+    Lz4Compressor compressor(kMemSubstance);
+    std::vector<uint8_t> block(compressor.GetMaxCompressedSize(uint32_t(zeros.size())));
+    uint32_t packed = uint32_t(block.size());
+    ASSERT_TRUE(compressor.Compress(zeros.data(), uint32_t(zeros.size()), block.data(), &packed, 0));
+    block.resize(packed);
+    EXPECT_GT(zeros.size(), block.size() * 200);
+    const std::vector<uint8_t> file = SubstanceCacheBytes(256, 256, 1, uint32_t(zeros.size()), block);
+    SubstanceTextureResult result;
+    ASSERT_TRUE(DecodeSubstanceCacheData(file.data(), file.size(), output, result));
+    EXPECT_EQ(std::count(static_cast<uint8_t*>(result.pixels), static_cast<uint8_t*>(result.pixels) + zeros.size(), 0),
+              std::ptrdiff_t(zeros.size()));
+    MemoryFree(result.pixels, kMemSubstance);
 }
 
 namespace

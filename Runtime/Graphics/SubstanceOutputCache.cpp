@@ -200,9 +200,13 @@ bool DecodeSubstanceCacheData(const uint8_t* data, size_t size, const SubstanceO
     read.pixelFormat = data[8];
     read.channelOrder = data[9];
     read.mipCount = data[10];
-    // The stored size must be what the output's chain needs at that size;
-    // anything else is a damaged file, not a size to allocate.
-    if (uint64_t(uncompressed) != SubstanceOutputChainSize(output, read.width, read.height, read.mipCount))
+    // The stored size must be what the output's chain needs at that size,
+    // and what the block can decode to: a width and height of 16 bits claim
+    // gigabytes from a header alone. Anything else is a damaged file, not a
+    // size to allocate.
+    if (uint64_t(uncompressed) != SubstanceOutputChainSize(output, read.width, read.height, read.mipCount) ||
+        uncompressed > kSubstanceCacheMaxUncompressedSize ||
+        uint64_t(uncompressed) > uint64_t(compressed) * kSubstanceCacheMaxLz4Ratio)
         return false;
     read.pixels = SubstanceSystem::OnMalloc(uncompressed, 16);
     if (read.pixels == nullptr)
@@ -256,7 +260,7 @@ bool WriteCacheFile(std::string& path, const std::string& folder, const Substanc
         (output.uploadState == kSubstanceUploadBaked || output.uploadState == kSubstanceUploadGenerated))
         return true;
     const uint64_t chain = SubstanceOutputChainSize(output, result.width, result.height, result.mipCount);
-    if (chain == 0 || chain > 0x7E000000ull || result.pixels == nullptr)
+    if (chain == 0 || chain > kSubstanceCacheMaxUncompressedSize || result.pixels == nullptr)
         return false;
     const uint32_t uncompressed = uint32_t(chain);
     CacheFile file(std::fopen(path.c_str(), "wb"));

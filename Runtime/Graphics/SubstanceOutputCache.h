@@ -21,6 +21,11 @@ struct SubstanceTextureResult;
 
 const uint32_t kSubstanceCacheMagic = 0xF0000D01u;
 const size_t kSubstanceCacheHeaderSize = 20;
+// The largest pixel data one cache file holds: LZ4's largest block input.
+const uint32_t kSubstanceCacheMaxUncompressedSize = 0x7E000000u;
+// An LZ4 block makes at most this many bytes of each of its own: a match's
+// length grows by at most 255 for each byte it takes.
+const uint64_t kSubstanceCacheMaxLz4Ratio = 255;
 
 // Where the cache keeps material folders, their file lists and their
 // accounting (the engine's bundle cache or, for tests, a plain folder).
@@ -75,8 +80,9 @@ typedef std::map<InstanceID, SubstanceTextureResult> SubstanceResultMap;
 
 // Validates the file (magic, length C + 20) and, unless checkOnly, reads it
 // into the results under the output's texture. A file whose stored size does
-// not match the output's mip chain, or whose block does not decode to
-// exactly that size, fails and leaves no entry in the results.
+// not match the output's mip chain, is more than its block can decode to or
+// than any file holds, or whose block does not decode to exactly that size,
+// fails before its pixels are allocated and leaves no entry in the results.
 bool ReadCacheFile(const std::string& path, const SubstanceOutput& output, SubstanceResultMap& results,
                    bool checkOnly);
 // The same checks and decoding over a whole file's bytes; out's pixels come

@@ -186,20 +186,64 @@ TEST(PVRTCDecoder, TwoBitsPerPixelModes)
                 EXPECT_EQ(TexDecAt(image, 16, x, y)[0], (x & 1) ? 255 : 0) << x << ", " << y;
     }
     // Interpolated mode (bit 0 of colour A): 2-bit values on the pixels with
-    // x + y even, four values a row; the others from their neighbours.
+    // x + y even, four a row (value k of the block at bits 2k and 2k + 1,
+    // k = y * 4 + x / 2), weights {0, 3, 5, 8}; the others from their stored
+    // neighbours. The low bit of value 0 (pixel (0, 0)) is a flag: 0 averages
+    // all four neighbours, 1 only two, and then the low bit of value 10
+    // (pixel (4, 2)) chooses up and down (1) or left and right (0). A
+    // flag-carrying value keeps only its high bit: 0 or 3 (weight 0 or 8).
+    // Every block is the same and A is black, B white, so a pixel's green is
+    // 255 x m / 8: weight 8 gives 255, 7 223, 5 159, 4 127, 3 95, 0 0.
     struct Case
     {
         const char* name;
         uint32_t modulation;
-        uint8_t expected[4][2];  // rows 0 to 3, at even and odd x
+        uint8_t expected[4][8];  // rows 0 to 3 of each block, columns 0 to 7
     };
     const Case cases[] = {
-        // (0, 0) flagged and (4, 2) flagged: up and down only.
-        {"vertical", 0x00FF00FF, {{255, 0}, {255, 0}, {255, 0}, {255, 0}}},
-        // (0, 0) flagged, (4, 2) not: left and right only.
-        {"horizontal", 0x00AA00FF, {{255, 255}, {0, 0}, {159, 159}, {0, 0}}},
-        // (0, 0) not flagged: the rounded mean of all four.
-        {"both", 0x00AA00AA, {{159, 95}, {95, 0}, {159, 95}, {95, 0}}},
+        // Rows of values 3, 0, 3, 0. (0, 0) = 11: flag 1, weight 8; (4, 2) =
+        // 11: up and down only, weight 8. Row 0 odd: (0 + 0 + 1) / 2 = 0;
+        // row 1 even: (8 + 8 + 1) / 2 = 8; row 3 even likewise.
+        {"vertical, flags set", 0x00FF00FF,
+         {{255, 0, 255, 0, 255, 0, 255, 0},
+          {255, 0, 255, 0, 255, 0, 255, 0},
+          {255, 0, 255, 0, 255, 0, 255, 0},
+          {255, 0, 255, 0, 255, 0, 255, 0}}},
+        // Rows of values 3, 0, 2, 0. (0, 0) = 11: flag 1, weight 8; (4, 2) =
+        // 10: left and right only, and its high bit gives weight 8 (not the
+        // 5 of value 2). Stored row 2: 5, 5, 8, 5 at x = 0, 2, 4, 6.
+        // Row 0 odd: (8 + 8 + 1) / 2 = 8. Row 2: x = 1: (5 + 5 + 1) / 2 = 5;
+        // x = 3: (5 + 8 + 1) / 2 = 7; x = 5: (8 + 5 + 1) / 2 = 7; x = 7:
+        // (5 + the next block's 5 + 1) / 2 = 5.
+        {"horizontal, (4, 2) stored as 10", 0x00AA00FF,
+         {{255, 255, 255, 255, 255, 255, 255, 255},
+          {0, 0, 0, 0, 0, 0, 0, 0},
+          {159, 159, 159, 223, 255, 223, 159, 159},
+          {0, 0, 0, 0, 0, 0, 0, 0}}},
+        // Rows of values 2, 0, 2, 0. (0, 0) = 10: flag 0 (all four), weight
+        // 8 from its high bit; value 10 is an ordinary 2 (weight 5) in this
+        // mode. Stored row 0: 8, 5, 5, 5. Row 0 odd: x = 1: (8 + 5 + 0 + 0 +
+        // 2) / 4 = 3; x = 3, 5: (5 + 5 + 2) / 4 = 3; x = 7: (5 + 8 + 2) / 4 = 3.
+        // Row 1 even: x = 0: (0 + 0 + 8 + 5 + 2) / 4 = 3; others (5 + 5 + 2)
+        // / 4 = 3. Row 2 odd: (5 + 5 + 0 + 0 + 2) / 4 = 3. Row 3 even: x = 0:
+        // (0 + 0 + 5 + the next block's 8 + 2) / 4 = 3; others 3.
+        {"both, (0, 0) stored as 10", 0x00AA00AA,
+         {{255, 95, 159, 95, 159, 95, 159, 95},
+          {95, 0, 95, 0, 95, 0, 95, 0},
+          {159, 95, 159, 95, 159, 95, 159, 95},
+          {95, 0, 95, 0, 95, 0, 95, 0}}},
+        // Rows of values 3, 0, 3, 0 but (0, 0) = 01 and (4, 2) = 01: flag 1
+        // and up and down only; both keep their high bit 0: weight 0 (not
+        // the 3 of value 1). Stored row 0: 0, 8, 8, 8; row 2: 8, 8, 0, 8.
+        // Row 1 even: x = 0: (0 + 8 + 1) / 2 = 4; x = 2: (8 + 8 + 1) / 2 = 8;
+        // x = 4: (8 + 0 + 1) / 2 = 4; x = 6: 8. Row 3 even: x = 0: (8 + the
+        // next block's 0 + 1) / 2 = 4; x = 2: 8; x = 4: (0 + 8 + 1) / 2 = 4;
+        // x = 6: 8. Odd pixels of rows 0 and 2: (0 + 0 + 1) / 2 = 0.
+        {"vertical, flag values 01", 0x00DF00FD,
+         {{0, 0, 255, 0, 255, 0, 255, 0},
+          {127, 0, 255, 0, 127, 0, 255, 0},
+          {255, 0, 255, 0, 0, 0, 255, 0},
+          {127, 0, 255, 0, 127, 0, 255, 0}}},
     };
     for (const Case& c : cases)
     {
@@ -207,7 +251,7 @@ TEST(PVRTCDecoder, TwoBitsPerPixelModes)
         const std::vector<uint8_t> image = TexDecDecode(31, 16, 8, TexDecFlatPVRTC(c.modulation, black | 1, white));
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
-                EXPECT_EQ(TexDecAt(image, 16, x, y)[1], c.expected[y % 4][x & 1]) << x << ", " << y;
+                EXPECT_EQ(TexDecAt(image, 16, x, y)[1], c.expected[y % 4][x % 8]) << x << ", " << y;
     }
 }
 

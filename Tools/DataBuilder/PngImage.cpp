@@ -17,8 +17,11 @@ namespace
 // are allocated, so that a small hostile file cannot claim a gigabyte.
 const uint64_t kPngMaxInflation = 1032;
 const uint64_t kPngMaxPixelsPerByte = 8;
-// The most memory libpng may take for one ancillary chunk (a profile, a
-// compressed text); larger ones are refused by libpng itself.
+// The most memory libpng may take for one chunk (a profile, a compressed
+// text) or its inflated form. libpng checks a chunk's length against it
+// only as a benign error, which warns and goes on to allocate the claimed
+// length, so longer chunks are refused as their header is read. Image data
+// (IDAT) is streamed, not held, and may be longer.
 const png_alloc_size_t kPngMaxChunkBytes = 4u << 20;
 
 struct PngReadContext
@@ -26,14 +29,50 @@ struct PngReadContext
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t at = 0;
+    // Where the next chunk's header starts (the first after the signature).
+    size_t nextChunk = 8;
     char message[256] = {};
 };
+
+uint32_t PngBigEndian32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
 
 void PngReadBytes(png_structp png, png_bytep out, size_t count)
 {
     auto* context = static_cast<PngReadContext*>(png_get_io_ptr(png));
     if (count > context->size - context->at)
         png_error(png, "the file ends early");
+    // libpng allocates (and clears) an ancillary chunk's claimed length
+    // before it reads the chunk: every chunk header this read reaches must
+    // claim no more than the file has left, CRC included, and no more than
+    // the chunk limit unless it holds image data.
+    while (context->nextChunk < context->at + count && context->nextChunk + 8 <= context->size)
+    {
+        const uint8_t* header = context->data + context->nextChunk;
+        const uint64_t length = PngBigEndian32(header);
+        const uint64_t left = context->size - context->nextChunk - 8;
+        char type[5] = {};
+        for (int i = 0; i < 4; ++i)
+            type[i] = header[4 + i] >= 0x20 && header[4 + i] < 0x7F ? char(header[4 + i]) : '?';
+        if (length + 4 > left)
+        {
+            std::snprintf(context->message, sizeof(context->message),
+                          "the %s chunk claims %llu bytes and a CRC where the file has %llu left", type,
+                          static_cast<unsigned long long>(length), static_cast<unsigned long long>(left));
+            png_longjmp(png, 1);
+        }
+        if (length > kPngMaxChunkBytes && std::memcmp(type, "IDAT", 4) != 0)
+        {
+            std::snprintf(context->message, sizeof(context->message),
+                          "the %s chunk's %llu bytes are more than the %llu a chunk may have", type,
+                          static_cast<unsigned long long>(length),
+                          static_cast<unsigned long long>(kPngMaxChunkBytes));
+            png_longjmp(png, 1);
+        }
+        context->nextChunk += 12 + size_t(length);
+    }
     std::memcpy(out, context->data + context->at, count);
     context->at += count;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ using databuilder_testing::TestPngChunk;
 namespace
 {
 using PngBytes = std::vector<uint8_t>;
+
+// The body of a tEXt chunk of that many bytes: the keyword "Comment" and
+// its text.
+PngBytes PngTextBody(size_t size)
+{
+    PngBytes body(size, 'a');
+    const char keyword[] = "Comment";
+    std::copy(keyword, keyword + sizeof(keyword), body.begin());
+    return body;
+}
 
 TEST(PngImage, PixelsOfEveryColourTypeArriveAsRGBABottomRowFirst)
 {
@@ -46,6 +57,10 @@ TEST(PngImage, PixelsOfEveryColourTypeArriveAsRGBABottomRowFirst)
         // right, pass 7 the bottom row.
         {"interlaced RGBA", {2, 2, 8, 6, 1, {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3, 4, 4, 4, 4}}, {}},
          {3, 3, 3, 3, 4, 4, 4, 4, 1, 1, 1, 1, 2, 2, 2, 2}},
+        // Ancillary chunks within the chunk limit are read past, and those
+        // libpng finds at fault are dropped.
+        {"RGBA after a 4 MiB text", {1, 1, 8, 6, 0, {{1, 2, 3, 4}}, {{"tEXt", PngTextBody(4u << 20)}}}, {1, 2, 3, 4}},
+        {"RGBA with a tRNS", {1, 1, 8, 6, 0, {{1, 2, 3, 4}}, {{"tRNS", {0, 0}}}}, {1, 2, 3, 4}},
     };
     for (const Case& c : cases)
     {
@@ -75,6 +90,9 @@ TEST(PngImage, MalformedFilesAreRefusedWithTheirReason)
     PngBytes noIdat(good.begin(), good.begin() + 33);
     const PngBytes iend = TestPngChunk("IEND", {});
     noIdat.insert(noIdat.end(), iend.begin(), iend.end());
+    PngBytes chunkPastTheEnd(good.begin(), good.begin() + 33);
+    const uint8_t claim[11] = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'a', 'b', 'c'};
+    chunkPastTheEnd.insert(chunkPastTheEnd.end(), claim, claim + sizeof(claim));
 
     struct Case
     {
@@ -87,7 +105,11 @@ TEST(PngImage, MalformedFilesAreRefusedWithTheirReason)
         {"not a PNG", PngBytes{'P', '7', '\n', 'W', 'I', 'D', 'T', 'H'},
          "not a PNG image (its first 8 bytes are not the PNG signature)"},
         {"signature only", PngBytes(good.begin(), good.begin() + 8), "the PNG is malformed (header): the file ends early"},
-        {"cut in the pixels", PngBytes(good.begin(), good.end() - 16), "the PNG is malformed (pixels): the file ends early"},
+        // Cut inside the IDAT: refused from the chunk's header.
+        {"cut in the pixels", PngBytes(good.begin(), good.end() - 16),
+         "the PNG is malformed (header): the IDAT chunk claims 13 bytes and a CRC where the file has 13 left"},
+        {"cut in the last CRC", PngBytes(good.begin(), good.end() - 1),
+         "the PNG is malformed (pixels): the IEND chunk claims 0 bytes and a CRC where the file has 3 left"},
         {"IHDR CRC", badCrc, "the PNG is malformed (header): IHDR: CRC error"},
         {"zero width", with(pixel, [](TestPng& p) { p.width = 0; }), "the PNG is malformed (header): Invalid IHDR data"},
         {"bit depth 4 RGB", with(pixel, [](TestPng& p) { p.colorType = 2, p.bitDepth = 4; }), "the PNG is malformed (header): Invalid IHDR data"},
@@ -100,6 +122,14 @@ TEST(PngImage, MalformedFilesAreRefusedWithTheirReason)
         // A huge size in a small file: refused before anything is allocated.
         {"more pixels than the bytes hold", with(pixel, [](TestPng& p) { p.width = p.height = 16384; }),
          "the image size 16384 x 16384 is more than the file's 70 bytes can hold"},
+        // 44 bytes whose text chunk claims 2 GiB: libpng would allocate and
+        // clear that much before reading it. Refused from its header.
+        {"a chunk longer than the file", chunkPastTheEnd,
+         "the PNG is malformed (header): the tEXt chunk claims 2147483632 bytes and a CRC where the file has 3 left"},
+        // A text chunk of 4 MiB and one byte that the file does hold: over
+        // the chunk limit, which libpng only warns of.
+        {"a chunk over the chunk limit", with(pixel, [](TestPng& p) { p.chunks = {{"tEXt", PngTextBody((4u << 20) + 1)}}; }),
+         "the PNG is malformed (header): the tEXt chunk's 4194305 bytes are more than the 4194304 a chunk may have"},
     };
     for (const Case& c : cases)
     {
