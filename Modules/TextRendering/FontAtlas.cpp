@@ -343,6 +343,14 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
         return nullptr;
 
     const FT_Bitmap* bitmap = &slot->bitmap;
+    vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(bitmap->width) / scale,
+                 -float(bitmap->rows) / scale);
+    advance = std::floor(float(slot->advance.x) / 64.0f / scale + 0.5f);
+    // A glyph may come with a box and no pixels (a bitmap font's glyph
+    // without bitmap rows, a space): it keeps its box and advance and has
+    // nothing to convert or copy.
+    if (bitmap->width == 0 || bitmap->rows == 0 || bitmap->buffer == nullptr)
+        return nullptr;
     if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY || bitmap->num_grays != 256)
     {
         if (!s_AtlasConversionBitmapReady)
@@ -372,11 +380,11 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
     width = int32_t(bitmap->width);
     height = int32_t(bitmap->rows);
     pitch = bitmap->pitch;
-    vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(width) / scale,
-                 -float(height) / scale);
-    advance = std::floor(float(slot->advance.x) / 64.0f / scale + 0.5f);
     if (width == 0 || height == 0 || bitmap->buffer == nullptr)
+    {
+        width = height = pitch = 0;
         return nullptr;
+    }
     // A bitmap flowing upwards starts at its last row in memory.
     return pitch >= 0 ? bitmap->buffer : bitmap->buffer + size_t(-pitch) * size_t(height - 1);
 }
