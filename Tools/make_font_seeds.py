@@ -111,7 +111,7 @@ def tt_checksum(data):
     return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
 
 
-def tt_font(glyphs=TT_GLYPHS, family="Seed Sans", units_per_em=UNITS_PER_EM, scale=1):
+def tt_font(glyphs=TT_GLYPHS, family="Seed Sans", units_per_em=UNITS_PER_EM, metrics=(800, -200, 90)):
     glyf = b""
     loca = []
     for _, _, contours in glyphs:
@@ -128,7 +128,7 @@ def tt_font(glyphs=TT_GLYPHS, family="Seed Sans", units_per_em=UNITS_PER_EM, sca
 
     head = struct.pack(">IIIIHHqqhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0x000B, units_per_em, 0, 0,
                        x_min, y_min, x_max, y_max, 0, 8, 2, 1, 0)
-    hhea = struct.pack(">Ihhh" + "Hhhh" + "hhh" + "hhhh" + "hH", 0x00010000, 800 * scale, -200 * scale, 90 * scale,
+    hhea = struct.pack(">Ihhh" + "Hhhh" + "hhh" + "hhhh" + "hH", 0x00010000, metrics[0], metrics[1], metrics[2],
                        max(a for _, a, _ in glyphs), 0, 0, x_max, 1, 0, 0, 0, 0, 0, 0, 0, count)
     max_points = max([len([p for c in cs for p in c]) for _, _, cs in glyphs])
     max_contours = max(len(cs) for _, _, cs in glyphs)
@@ -228,12 +228,19 @@ def main():
     bdf_no_bitmap = bdf_font([BDF_GLYPHS[1], ("g", 103, 7, (5, 7, 1, -2), None)])
     ttf = tt_font()
     # A face of another design size: its outlines and metrics scale with it.
-    ttf_2048 = tt_font([(c, a * 2, [[(x * 2, y * 2) for x, y in ct] for ct in cs]) for c, a, cs in TT_GLYPHS],
-                       units_per_em=2000, scale=2)
+    ttf_2000 = tt_font([(c, a * 2, [[(x * 2, y * 2) for x, y in ct] for ct in cs]) for c, a, cs in TT_GLYPHS],
+                       units_per_em=2000, metrics=(1600, -400, 180))
+    # An em of 64 units whose "A" reaches 10,000 units beyond it on every
+    # side: 5,000 pixels at size 16, larger than any texture.
+    small = [(c, round(a * 64 / 1000), [[(round(x * 64 / 1000), round(y * 64 / 1000)) for x, y in ct] for ct in cs])
+             for c, a, cs in TT_GLYPHS]
+    beyond = [(c, a, cs if c != 65 else [box(-10000, -10000, 10000, 10000)]) for c, a, cs in small]
+    ttf_beyond = tt_font(beyond, units_per_em=64, metrics=(51, -13, 6))
     write(faces, "bdf-16px.bdf", bdf)
     write(faces, "bdf-glyph-box-without-bitmap.bdf", bdf_no_bitmap)
     write(faces, "truetype-outlines.ttf", ttf)
-    write(faces, "truetype-2000-units.ttf", ttf_2048)
+    write(faces, "truetype-2000-units.ttf", ttf_2000)
+    write(faces, "truetype-glyph-beyond-its-em.ttf", ttf_beyond)
 
     write(objects, "font-dynamic-bdf.bin", stored_font(bdf))
     write(objects, "font-dynamic-truetype-hinted.bin", stored_font(ttf, rendering_mode=1))

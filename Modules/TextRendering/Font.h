@@ -127,8 +127,10 @@ struct FontImpl
     // in one merge (they are distinct keys the cache lacks).
     bool deferCacheInserts = false;
     std::vector<CharacterInfo> pendingCache;
-    // Pixel sizes already warned about as too large to render.
+    // Pixel sizes already warned about as too large to render, and whether
+    // a glyph larger than the largest texture was.
     std::set<int64_t> oversizeWarnings;
+    bool oversizeGlyphWarned = false;
 };
 
 class Font : public NamedObject

@@ -20,6 +20,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -338,6 +339,28 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
     if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph larger than the largest texture is never placed: one whose
+    // outline reaches far beyond its em would only make FreeType render a
+    // bitmap of up to a gigabyte, and a request that needs it would grow
+    // the texture to its largest and fail, at every frame.
+    double glyphWidth = double(slot->bitmap.width), glyphHeight = double(slot->bitmap.rows);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        glyphWidth = (double(box.xMax) - double(box.xMin)) / 64.0;
+        glyphHeight = (double(box.yMax) - double(box.yMin)) / 64.0;
+    }
+    if (glyphWidth > double(AtlasMaximumSize()) || glyphHeight > double(AtlasMaximumSize()))
+    {
+        if (!impl.oversizeGlyphWarned)
+            LogString(("A glyph of font '" + std::string(GetName()) + "' at size " + std::to_string(size) +
+                       " is larger than the largest texture; such glyphs are left out.")
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        impl.oversizeGlyphWarned = true;
+        return nullptr;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_Render_Mode(FT_LOAD_TARGET_MODE(loadFlags))) != 0)
         return nullptr;

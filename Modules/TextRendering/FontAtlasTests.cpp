@@ -106,6 +106,22 @@ protected:
                            std::llround(info.uv.width * w), std::llround(-info.uv.height * h)};
     }
 
+    // A dynamic font over bytes with its own texture, awakened as if read
+    // from a file.
+    Font* FontOver(const char* bytes, size_t size, const char* family)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        Font* font = Produce<Font>();
+        font->SetFontSize(16);
+        font->SetTexture(PPtr<Texture>(texture));
+        FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = Font::kDynamicFont;
+        impl.m_FontData.assign(bytes, bytes + size);
+        impl.m_FontNames.push_back(core::string(family));
+        font->AwakeAfterLoad(3);
+        return font;
+    }
+
     void DumpAtlas(Font* font, const std::string& name) const
     {
         const int w = int(font->GetImpl().textureWidth), h = int(font->GetImpl().textureHeight);
@@ -368,15 +384,8 @@ TEST_F(FontAtlasTest, TheMaximumSizeEndsGrowthAndNothingIsWrittenOutsideTheTextu
 TEST_F(FontAtlasTest, ABitmapGlyphWithABoxAndNoPixelsKeepsItsBoxAndAdvance)
 {
     StartDevice(true);
-    Texture2D* texture = Produce<Texture2D>();
-    Font* font = Produce<Font>();
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
+    Font* font = FontOver(kAtlasTestBoxWithoutPixels, sizeof(kAtlasTestBoxWithoutPixels) - 1, "Seed");
     FontImpl& impl = font->GetImpl();
-    impl.m_ConvertCase = Font::kDynamicFont;
-    impl.m_FontData.assign(kAtlasTestBoxWithoutPixels, kAtlasTestBoxWithoutPixels + sizeof(kAtlasTestBoxWithoutPixels) - 1);
-    impl.m_FontNames.push_back(core::string("Seed"));
-    font->AwakeAfterLoad(3);
     ASSERT_FALSE(impl.faceCache->faces.empty());
     const std::vector<uint16_t> text = Utf16("Ag");
     ASSERT_TRUE(font->PrepareCharacters(text.data(), 2, 0, 0, nullptr, 1.0f));
@@ -413,6 +422,34 @@ TEST_F(FontAtlasTest, ABitmapGlyphWithABoxAndNoPixelsKeepsItsBoxAndAdvance)
             EXPECT_EQ(atlas[(a.y + 1 + y) * int64_t(impl.textureWidth) + a.x + 1 + x],
                       (kAtlasTestLetterA[y] >> (7 - x)) & 1 ? 255 : 0)
                 << x << ", " << y;
+}
+
+TEST_F(FontAtlasTest, AGlyphLargerThanTheLargestTextureIsLeftOut)
+{
+    // A TrueType em of 64 units whose "A" reaches 10,000 units beyond it on
+    // every side: 5,000 pixels at size 16. It is never rendered (FreeType
+    // would make a bitmap of 25 MB) nor placed (the request would grow the
+    // texture to its largest and fail, at every frame); the other glyphs are.
+    StartDevice(true);
+    const std::vector<char> bytes = ReadTestFileBytes(DOROD_FONT_SEEDS "/truetype-glyph-beyond-its-em.ttf");
+    ASSERT_FALSE(bytes.empty());
+    Font* font = FontOver(bytes.data(), bytes.size(), "Seed Sans");
+    font->SetName("Beyond");
+    LogCapture log;
+    const std::vector<uint16_t> text = Utf16("AgA");
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        m_Time->SetFrameCount(frame);
+        ASSERT_TRUE(font->PrepareCharacters(text.data(), 3, 0, 0, nullptr, 1.0f));
+    }
+    EXPECT_EQ(log.Count(LogType_Warning,
+                        "A glyph of font 'Beyond' at size 16 is larger than the largest texture; such glyphs are left out."),
+              1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(font->GetImpl().textureWidth, 256u);
+    EXPECT_EQ(font->GetImpl().textureHeight, 256u);
+    EXPECT_EQ(font->GetCharacterAdvance('A', 0, 0), 0.0f);
+    EXPECT_GT(font->GetCharacterAdvance('g', 0, 0), 0.0f);
 }
 
 TEST_F(FontAtlasTest, AStoredSizeAtWhichNothingRendersBecomesTheDefaultSize)

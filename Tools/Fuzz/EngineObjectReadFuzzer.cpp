@@ -31,6 +31,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -402,7 +403,13 @@ struct FuzzedMeshComponentHolder
     }
 };
 
-// A font read outside any scene, then awoken and asked for characters.
+bool FuzzedFontNoSystemFont(const char*, bool, bool, SystemFonts::SystemFontMatch&)
+{
+    return false;
+}
+
+// A font read outside any scene, then awoken and asked for characters; the
+// system lookup answers nothing, so no file of the machine is read.
 struct FuzzedFontHolder
 {
     TextRendering::Font font{kMemBaseObject, kCreateObjectDefault};
@@ -430,6 +437,7 @@ struct FuzzedFontHolder
         // A texture of its own, as a loaded font has one: a dynamic font's
         // glyphs are then placed and written into its image.
         GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
+        SystemFonts::SetSystemFontLookUpFunction(&FuzzedFontNoSystemFont);
         auto* texture = static_cast<Texture2D*>(Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(),
                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         texture->Reset();
@@ -456,6 +464,7 @@ struct FuzzedFontHolder
                 DOROD_FUZZ_CHECK(info.uv.y + info.uv.height >= 0.0f && top <= float(texture->GetDataHeight()) + 0.5f);
             }
         DestroyObjectHighLevel(texture);
+        SystemFonts::SetSystemFontLookUpFunction(nullptr);
     }
 };
 
