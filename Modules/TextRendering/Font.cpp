@@ -53,6 +53,21 @@ bool FontKerningLess(const KerningPair& a, const KerningPair& b)
 // The stored grid kerning pair of version 3 and older.
 typedef std::pair<int32_t, float> FontGridKerning;
 
+// A stored padding or spacing within 0 ... Font::kMaxCharacterMargin texels,
+// else (logged) the default: a glyph's rectangle in the atlas is its bitmap
+// plus both, and no tile holds a rectangle grown without bound.
+int32_t FontMarginInRange(const Font& font, const char* field, int32_t value, int32_t fallback)
+{
+    if (value >= 0 && value <= Font::kMaxCharacterMargin)
+        return value;
+    LogString(("Font '" + std::string(font.GetName()) + "': " + field + " " + std::to_string(value) +
+               " is out of range 0 ... " + std::to_string(Font::kMaxCharacterMargin) + "; " +
+               std::to_string(fallback) + " is used")
+                  .c_str(),
+              __FILE__, __LINE__, kLogModeError, font.GetInstanceID());
+    return fallback;
+}
+
 } // namespace
 
 int32_t FontSaturatingTruncate(float value)
@@ -167,6 +182,11 @@ void Font::Transfer(TransferFunction& transfer)
         transfer.Transfer(impl.m_Tracking, "m_Tracking");
         transfer.Transfer(impl.m_CharacterSpacing, "m_CharacterSpacing");
         transfer.Transfer(impl.m_CharacterPadding, "m_CharacterPadding");
+        if constexpr (TransferFunction::IsReading())
+        {
+            impl.m_CharacterSpacing = FontMarginInRange(*this, "character spacing", impl.m_CharacterSpacing, 0);
+            impl.m_CharacterPadding = FontMarginInRange(*this, "character padding", impl.m_CharacterPadding, 1);
+        }
         transfer.Transfer(impl.m_ConvertCase, "m_ConvertCase");
         if constexpr (TransferFunction::IsWriting())
         {
@@ -305,6 +325,17 @@ void Font::AwakeAfterLoad(int awakeMode)
     const bool readFromFile = (awakeMode & 1) != 0;
     if (IsDynamic())
     {
+        // The atlas' tiles and every request of size 0 take the font's own
+        // size: one that renders nothing would fail every request, at every
+        // frame, after growing the texture to its largest.
+        if (m_FontSize <= 0)
+        {
+            LogString(("Font '" + std::string(GetName()) + "' has size " + std::to_string(m_FontSize) +
+                       ", at which no glyph renders; size " + std::to_string(kDefaultDynamicFontSize) + " is used")
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            m_FontSize = kDefaultDynamicFontSize;
+        }
         LoadFaces();
         ResetDynamicTexture();
         if (awakeMode == 0 || readFromFile)

@@ -127,8 +127,10 @@ struct FontImpl
     // in one merge (they are distinct keys the cache lacks).
     bool deferCacheInserts = false;
     std::vector<CharacterInfo> pendingCache;
-    // Pixel sizes already warned about as too large to render.
+    // Pixel sizes already warned about as too large to render, and whether
+    // a glyph larger than the largest texture was.
     std::set<int64_t> oversizeWarnings;
+    bool oversizeGlyphWarned = false;
 };
 
 class Font : public NamedObject
@@ -140,6 +142,10 @@ public:
     static constexpr int32_t kMaxFontSize = 500;
     // Legacy grid fonts make at most this many cells.
     static constexpr int64_t kMaxGridCells = 65536;
+    // The largest stored character padding or spacing, in texels.
+    static constexpr int32_t kMaxCharacterMargin = 64;
+    // The size a dynamic font stored with a size of 0 or less (or NaN) has.
+    static constexpr int32_t kDefaultDynamicFontSize = 16;
 
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.

@@ -20,6 +20,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -338,11 +339,41 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
     if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph larger than the largest texture is never placed: one whose
+    // outline reaches far beyond its em would only make FreeType render a
+    // bitmap of up to a gigabyte, and a request that needs it would grow
+    // the texture to its largest and fail, at every frame.
+    double glyphWidth = double(slot->bitmap.width), glyphHeight = double(slot->bitmap.rows);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        glyphWidth = (double(box.xMax) - double(box.xMin)) / 64.0;
+        glyphHeight = (double(box.yMax) - double(box.yMin)) / 64.0;
+    }
+    if (glyphWidth > double(AtlasMaximumSize()) || glyphHeight > double(AtlasMaximumSize()))
+    {
+        if (!impl.oversizeGlyphWarned)
+            LogString(("A glyph of font '" + std::string(GetName()) + "' at size " + std::to_string(size) +
+                       " is larger than the largest texture; such glyphs are left out.")
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        impl.oversizeGlyphWarned = true;
+        return nullptr;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_Render_Mode(FT_LOAD_TARGET_MODE(loadFlags))) != 0)
         return nullptr;
 
     const FT_Bitmap* bitmap = &slot->bitmap;
+    vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(bitmap->width) / scale,
+                 -float(bitmap->rows) / scale);
+    advance = std::floor(float(slot->advance.x) / 64.0f / scale + 0.5f);
+    // A glyph may come with a box and no pixels (a bitmap font's glyph
+    // without bitmap rows, a space): it keeps its box and advance and has
+    // nothing to convert or copy.
+    if (bitmap->width == 0 || bitmap->rows == 0 || bitmap->buffer == nullptr)
+        return nullptr;
     if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY || bitmap->num_grays != 256)
     {
         if (!s_AtlasConversionBitmapReady)
@@ -372,11 +403,11 @@ const uint8_t* Font::RasterizeGlyph(int32_t character, int32_t size, int32_t sty
     width = int32_t(bitmap->width);
     height = int32_t(bitmap->rows);
     pitch = bitmap->pitch;
-    vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(width) / scale,
-                 -float(height) / scale);
-    advance = std::floor(float(slot->advance.x) / 64.0f / scale + 0.5f);
     if (width == 0 || height == 0 || bitmap->buffer == nullptr)
+    {
+        width = height = pitch = 0;
         return nullptr;
+    }
     // A bitmap flowing upwards starts at its last row in memory.
     return pitch >= 0 ? bitmap->buffer : bitmap->buffer + size_t(-pitch) * size_t(height - 1);
 }

@@ -57,6 +57,28 @@ struct AtlasTexels
     int64_t x, y, width, height;
 };
 
+// A BDF font of one 16-pixel strike: "A" of 6 x 7 one-bit pixels and "g",
+// whose box (5 x 7, one texel right of the pen, two below the base line)
+// comes with no BITMAP section, so FreeType hands it over with rows and a
+// width but no pixels.
+const char kAtlasTestBoxWithoutPixels[] = "STARTFONT 2.1\n"
+                                          "FONT -Dorod-Seed-Medium-R-Normal--16-160-72-72-P-80-ISO10646-1\n"
+                                          "SIZE 16 72 72\n"
+                                          "FONTBOUNDINGBOX 10 14 0 -3\n"
+                                          "STARTPROPERTIES 4\n"
+                                          "FAMILY_NAME \"Seed\"\n"
+                                          "PIXEL_SIZE 16\n"
+                                          "FONT_ASCENT 12\n"
+                                          "FONT_DESCENT 4\n"
+                                          "ENDPROPERTIES\n"
+                                          "CHARS 2\n"
+                                          "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 6 7 1 0\n"
+                                          "BITMAP\n30\n48\n84\n84\nFC\n84\n84\nENDCHAR\n"
+                                          "STARTCHAR g\nENCODING 103\nSWIDTH 437 0\nDWIDTH 7 0\nBBX 5 7 1 -2\n"
+                                          "ENDCHAR\n"
+                                          "ENDFONT\n";
+const uint8_t kAtlasTestLetterA[7] = {0x30, 0x48, 0x84, 0x84, 0xFC, 0x84, 0x84};
+
 class FontAtlasTest : public DynamicFontTest
 {
 protected:
@@ -82,6 +104,22 @@ protected:
         const double w = font->GetImpl().textureWidth, h = font->GetImpl().textureHeight;
         return AtlasTexels{std::llround(info.uv.x * w), std::llround((info.uv.y + info.uv.height) * h),
                            std::llround(info.uv.width * w), std::llround(-info.uv.height * h)};
+    }
+
+    // A dynamic font over bytes with its own texture, awakened as if read
+    // from a file.
+    Font* FontOver(const char* bytes, size_t size, const char* family)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        Font* font = Produce<Font>();
+        font->SetFontSize(16);
+        font->SetTexture(PPtr<Texture>(texture));
+        FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = Font::kDynamicFont;
+        impl.m_FontData.assign(bytes, bytes + size);
+        impl.m_FontNames.push_back(core::string(family));
+        font->AwakeAfterLoad(3);
+        return font;
     }
 
     void DumpAtlas(Font* font, const std::string& name) const
@@ -340,6 +378,106 @@ TEST_F(FontAtlasTest, TheMaximumSizeEndsGrowthAndNothingIsWrittenOutsideTheTextu
             EXPECT_LE(r.x + r.width, texture->GetDataWidth());
             EXPECT_LE(r.y + r.height, texture->GetDataHeight());
         }
+    }
+}
+
+TEST_F(FontAtlasTest, ABitmapGlyphWithABoxAndNoPixelsKeepsItsBoxAndAdvance)
+{
+    StartDevice(true);
+    Font* font = FontOver(kAtlasTestBoxWithoutPixels, sizeof(kAtlasTestBoxWithoutPixels) - 1, "Seed");
+    FontImpl& impl = font->GetImpl();
+    ASSERT_FALSE(impl.faceCache->faces.empty());
+    const std::vector<uint16_t> text = Utf16("Ag");
+    ASSERT_TRUE(font->PrepareCharacters(text.data(), 2, 0, 0, nullptr, 1.0f));
+
+    // Both boxes grown by the padding of 1; "g" keeps only its padding in
+    // the texture.
+    Rectf vert, uv;
+    bool flipped = true;
+    ASSERT_TRUE(font->LookUpCharacter('g', 0, 0, vert, uv, flipped));
+    EXPECT_EQ(vert, Rectf(0, 6, 7, -9));
+    EXPECT_FALSE(flipped);
+    EXPECT_EQ(font->GetCharacterAdvance('g', 0, 0), 7.0f);
+    CharacterInfo key;
+    key.size = 16;
+    key.index = 'g';
+    const AtlasTexels g = TexelsOf(font, *std::lower_bound(impl.characterCache.begin(), impl.characterCache.end(), key,
+                                                           &FontKeyLess));
+    EXPECT_EQ(g.width, 2);
+    EXPECT_EQ(g.height, 2);
+
+    // "A": its one-bit rows become empty and full texels.
+    ASSERT_TRUE(font->LookUpCharacter('A', 0, 0, vert, uv, flipped));
+    EXPECT_EQ(vert, Rectf(0, 8, 8, -9));
+    EXPECT_EQ(font->GetCharacterAdvance('A', 0, 0), 8.0f);
+    key.index = 'A';
+    const AtlasTexels a = TexelsOf(font, *std::lower_bound(impl.characterCache.begin(), impl.characterCache.end(), key,
+                                                           &FontKeyLess));
+    ASSERT_EQ(a.width, 8);
+    ASSERT_EQ(a.height, 9);
+    const uint8_t* atlas = AtlasPixels(font);
+    ASSERT_NE(atlas, nullptr);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(atlas[(a.y + 1 + y) * int64_t(impl.textureWidth) + a.x + 1 + x],
+                      (kAtlasTestLetterA[y] >> (7 - x)) & 1 ? 255 : 0)
+                << x << ", " << y;
+}
+
+TEST_F(FontAtlasTest, AGlyphLargerThanTheLargestTextureIsLeftOut)
+{
+    // A TrueType em of 64 units whose "A" reaches 10,000 units beyond it on
+    // every side: 5,000 pixels at size 16. It is never rendered (FreeType
+    // would make a bitmap of 25 MB) nor placed (the request would grow the
+    // texture to its largest and fail, at every frame); the other glyphs are.
+    StartDevice(true);
+    const std::vector<char> bytes = ReadTestFileBytes(DOROD_FONT_SEEDS "/truetype-glyph-beyond-its-em.ttf");
+    ASSERT_FALSE(bytes.empty());
+    Font* font = FontOver(bytes.data(), bytes.size(), "Seed Sans");
+    font->SetName("Beyond");
+    LogCapture log;
+    const std::vector<uint16_t> text = Utf16("AgA");
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        m_Time->SetFrameCount(frame);
+        ASSERT_TRUE(font->PrepareCharacters(text.data(), 3, 0, 0, nullptr, 1.0f));
+    }
+    EXPECT_EQ(log.Count(LogType_Warning,
+                        "A glyph of font 'Beyond' at size 16 is larger than the largest texture; such glyphs are left out."),
+              1u);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(font->GetImpl().textureWidth, 256u);
+    EXPECT_EQ(font->GetImpl().textureHeight, 256u);
+    EXPECT_EQ(font->GetCharacterAdvance('A', 0, 0), 0.0f);
+    EXPECT_GT(font->GetCharacterAdvance('g', 0, 0), 0.0f);
+}
+
+TEST_F(FontAtlasTest, AStoredSizeAtWhichNothingRendersBecomesTheDefaultSize)
+{
+    // A size of 0 or less (NaN reads as 0) would make a tile of one texel
+    // that no glyph fits: every request would grow the texture to its
+    // largest and fail, frame after frame. The font takes size 16 instead.
+    StartDevice(true);
+    for (int32_t size : {0, -12, INT32_MIN})
+    {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        Font* font = DynamicFont(size);
+        EXPECT_EQ(log.Count(LogType_Error, "Font '' has size " + std::to_string(size) +
+                                               ", at which no glyph renders; size 16 is used"),
+                  1u);
+        EXPECT_EQ(font->GetFontSize(), 16);
+        EXPECT_EQ(font->GetImpl().tileSize, 128);
+        const std::vector<uint16_t> text = Utf16("Hello");
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            m_Time->SetFrameCount(frame);
+            ASSERT_TRUE(font->PrepareCharacters(text.data(), 5, 0, 0, nullptr, 1.0f));
+        }
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(font->GetImpl().textureWidth, 256u);
+        EXPECT_EQ(font->GetImpl().textureHeight, 256u);
+        EXPECT_GT(font->GetCharacterAdvance('H', 0, 0), 0.0f);
     }
 }
 

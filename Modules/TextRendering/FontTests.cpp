@@ -273,7 +273,7 @@ struct FontFixtureBytes
 
 // A static font "ab" of every field; the kerning pairs stored out of order
 // unless sorted.
-FontFixtureBytes HandMadeFontBytes(float fontSize, bool sortedKerning)
+FontFixtureBytes HandMadeFontBytes(float fontSize, bool sortedKerning, int32_t spacing = 2, int32_t padding = 3)
 {
     FontFixtureBytes f;
     f.String("ab");
@@ -284,8 +284,8 @@ FontFixtureBytes HandMadeFontBytes(float fontSize, bool sortedKerning)
     f.Align();
     f.Put<int32_t>(0); // m_AsciiStartOffset
     f.Put(1.25f);      // m_Tracking
-    f.Put<int32_t>(2); // m_CharacterSpacing
-    f.Put<int32_t>(3); // m_CharacterPadding
+    f.Put<int32_t>(spacing); // m_CharacterSpacing
+    f.Put<int32_t>(padding); // m_CharacterPadding
     f.Put<int32_t>(0); // m_ConvertCase
     f.Put<int32_t>(1); // m_CharacterRects
     f.Put<uint32_t>(65);
@@ -350,6 +350,44 @@ TEST_F(FontTest, StreamedBytesLaidOutByHandReadIntoEveryField)
 
     // The writer gives the same layout: the size truncated, the pairs sorted.
     EXPECT_EQ(WriteStreamed(*font), HandMadeFontBytes(16.0f, true).bytes);
+}
+
+TEST_F(FontTest, PaddingAndSpacingOutsideTheirRangeAreRefusedOnReading)
+{
+    // Each grows every glyph's rectangle in the atlas: out of 0 ... 64 the
+    // default (spacing 0, padding 1) is used, with one error each.
+    const struct
+    {
+        int32_t spacing, padding, readSpacing, readPadding;
+        size_t errors;
+    } cases[] = {
+        {0, 0, 0, 0, 0},
+        {64, 64, 64, 64, 0},
+        {65, 5, 0, 5, 1},
+        {7, -1, 7, 1, 1},
+        {-1, 1 << 30, 0, 1, 2},
+        {INT32_MAX, INT32_MIN, 0, 1, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.spacing << ", " << c.padding);
+        const FontFixtureBytes f = HandMadeFontBytes(16.0f, true, c.spacing, c.padding);
+        Font* font = Produce<Font>();
+        LogCapture log;
+        EXPECT_EQ(ReadStreamed(*font, f.bytes), f.bytes.size());
+        EXPECT_EQ(font->GetImpl().m_CharacterSpacing, c.readSpacing);
+        EXPECT_EQ(font->GetImpl().m_CharacterPadding, c.readPadding);
+        EXPECT_EQ(log.Count(), c.errors);
+        if (c.errors != 0)
+        {
+            EXPECT_TRUE(log.Contains(LogType_Error, "Font 'ab': character "));
+        }
+    }
+    LogCapture log;
+    const FontFixtureBytes f = HandMadeFontBytes(16.0f, true, 3, -2);
+    Font* font = Produce<Font>();
+    ReadStreamed(*font, f.bytes);
+    EXPECT_EQ(log.Count(LogType_Error, "Font 'ab': character padding -2 is out of range 0 ... 64; 1 is used"), 1u);
 }
 
 TEST_F(FontTest, DynamicFontsWriteNoCharactersAndDiscardAStoredTable)

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -125,6 +126,24 @@ void RichTextApplyValue(int32_t index, const RichTextSpan& value, TextFormatChan
     }
 }
 
+// A quad's texture rectangle: coordinates beyond this magnitude, and an
+// aspect ratio beyond this either way, draw nothing an image could show and
+// only push the layout's numbers toward infinity.
+constexpr float kRichTextQuadMaxCoordinate = 65536.0f;
+constexpr float kRichTextQuadMaxAspect = 10000.0f;
+
+// Whether the quad's rectangle makes a quad: finite coordinates in range and
+// a positive width and height whose ratio the layout can scale its size by.
+bool RichTextQuadIsDrawable(const TextFormatChange& change)
+{
+    const float x = change.imageX, y = change.imageY, w = change.imageWidth, h = change.imageHeight;
+    const float limit = kRichTextQuadMaxCoordinate;
+    // Written so that NaN fails every comparison.
+    if (!(std::fabs(x) <= limit && std::fabs(y) <= limit && w > 0.0f && w <= limit && h > 0.0f && h <= limit))
+        return false;
+    return w <= h * kRichTextQuadMaxAspect && h <= w * kRichTextQuadMaxAspect;
+}
+
 // Whether changes open and close in order, nothing left open.
 bool RichTextBalanced(const dynamic_array<TextFormatChange>& changes)
 {
@@ -221,6 +240,12 @@ void ParseRichText(const uint16_t* text, int32_t length, dynamic_array<TextForma
         change.length = std::min(end + 1, length) - i;
         if (!closing && index == kRichTextQuad)
         {
+            if (!RichTextQuadIsDrawable(change))
+            {
+                // Like an unknown tag, the "<" is text.
+                changes.pop_back();
+                continue;
+            }
             TextFormatChange closer = change;
             closer.length = 0;
             closer.flags |= kFormatClosing;

@@ -46,7 +46,9 @@ struct TextFormat
 // Fills changes with the tags of text in string order ("b", "i", "color",
 // "size", "material" and the self-closing "quad" with its attributes), or
 // leaves it empty when the markup is not balanced: the text is then plain.
-// Sizes are clamped to 0 ... 500 and numbers saturate.
+// Sizes are clamped to 0 ... 500 and numbers saturate. A quad whose
+// rectangle is not finite, not positive in size or absurd (see
+// RichText.cpp) is no tag: its characters are text.
 void ParseRichText(const uint16_t* text, int32_t length, dynamic_array<TextFormatChange>& changes);
 
 // A closing change pops the top format (never the bottom one); an opening

@@ -69,6 +69,19 @@ TEST(RichText, EachKindOfMarkupGivesItsRecords)
         {"<", {}},
         {"<b >x</b>", {}},
         {"<colour=red>", {}},
+        // A quad whose rectangle is not finite, not positive or absurd is
+        // text, as an unknown tag is; the tags after it still count.
+        {"<quad width=1e30 height=1e-30><b>x</b>", {{30, 3, 0x1}, {34, 4, 0x8001}}},
+        {"<quad width=nan>", {}},
+        {"<quad height=-1>", {}},
+        {"<quad width=0>", {}},
+        {"<quad height=inf>", {}},
+        {"<quad x=nan>", {}},
+        {"<quad y=-1e6>", {}},
+        {"<quad width=100000>", {}},
+        {"<quad width=10001 height=1>", {}},
+        {"<quad width=1 height=10001>", {}},
+        {"<quad x=-3 y=65536 width=10000 height=1>", {{0, 40, 0x20}, {0, 0, 0x8020}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RichTextRecords(RichTextParse(c.text)), c.records) << c.text;

@@ -231,10 +231,20 @@ TEST_F(TextLayoutTest, MarkupQuadsAndMaterials)
         EXPECT_EQ(quad[0].position.y - quad[3].position.y, 20.0f);
         EXPECT_EQ(out.characters[50].cursorPos.x, 20.0f);
         EXPECT_EQ(out.characters[0].charWidth, 20.0f);
-        // A quad without height has no width.
-        Generate("<quad height=0>a", request);
-        EXPECT_EQ(out.characters[0].charWidth, 0.0f);
-        EXPECT_TRUE(std::isfinite(out.vertices[1].position.x));
+        // A quad of no height, of a huge aspect or of NaN is text: every
+        // vertex stays finite and the "<" has its own advance.
+        for (const char* tag : {"<quad height=0>", "<quad width=1e30 height=1e-30>", "<quad width=nan>",
+                                "<quad height=-5>"})
+        {
+            SCOPED_TRACE(tag);
+            const std::string text = std::string(tag) + "ab";
+            Generate(text, request);
+            ASSERT_EQ(out.vertexCount, int32_t(4 * (text.size() + 1)));
+            for (const UIVertex& vertex : out.vertices)
+                ASSERT_TRUE(std::isfinite(vertex.position.x) && std::isfinite(vertex.position.y));
+            EXPECT_EQ(out.characters[0].charWidth, FreeTypeAdvance('<'));
+            EXPECT_EQ(out.characters[text.size() - 1].charWidth, FreeTypeAdvance('b'));
+        }
     }
     {
         LogCapture log;

@@ -307,13 +307,15 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
             CheckLevelEffects(frame, scene.halfHeight);
     }
     // The HUD's score and asteroid count (180 wide: the box's padding of 4
-    // round two label rows of 21, the label's 15-pixel line and its padding
-    // of 3 above and below, 4 apart by the labels' margins) and the final
-    // score with its message wrapped to 200 across three rows (53 high as the
-    // layout measures the wrapped text). The
-    // level's border line runs down column 12 (2 % of 640 in).
-    const SampleGuiBlock blocks[] = {{"frame-000040.png", 0, 84, 180, 84 + 4 + 21 + 4 + 21 + 4, {51, 0, 102}, 200, 12},
-                                     {"frame-000060.png", 0, 84, 200, 84 + 4 + 21 + 4 + 53 + 4, {102, 153, 204}, 300,
+    // round two label rows of 25, the label's 19-pixel line, DejaVu Sans'
+    // ascent of 15 and descent of 4 at 16 pixels, and its padding of 3 above
+    // and below, 4 apart by the labels' margins) and the final score with its
+    // message wrapped to 200 across three rows (57 high as the layout
+    // measures the wrapped text: the first line's ascent, two line steps of
+    // 19 and the last line's descent). The level's border line runs down
+    // column 12 (2 % of 640 in).
+    const SampleGuiBlock blocks[] = {{"frame-000040.png", 0, 84, 180, 84 + 4 + 25 + 4 + 25 + 4, {51, 0, 102}, 200, 12},
+                                     {"frame-000060.png", 0, 84, 200, 84 + 4 + 25 + 4 + 57 + 4, {102, 153, 204}, 300,
                                       -1}};
     for (const SampleGuiBlock& block : blocks)
     {

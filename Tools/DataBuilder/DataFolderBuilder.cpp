@@ -1115,10 +1115,12 @@ private:
         {
             for (const TextRendering::CharacterInfo& info : table.characters)
                 impl.m_CharacterRects.push_back(info);
-            impl.m_Ascent = table.ascent;
-            impl.m_Descent = table.descent;
-            font.SetLineSpacing(table.lineSpacing);
         }
+        // Every font carries its metrics, the descent above all: the player
+        // takes only an ascent and a line spacing from a face.
+        impl.m_Ascent = table.ascent;
+        impl.m_Descent = table.descent;
+        font.SetLineSpacing(table.lineSpacing);
         return true;
     }
 

@@ -2052,6 +2052,12 @@ TEST_F(DataFolderBuilderTest, TheBuiltinFontAndTheDescribedFontsAreReadByThePlay
     const uint16_t hello[] = {'H', 'e', 'l', 'l', 'o'};
     EXPECT_TRUE(arial->PrepareCharacters(hello, 5, 0, 0, nullptr, 1.0f));
     EXPECT_GT(arial->GetCharacterAdvance('H', 0, 0), 0.0f);
+    // Every font carries its metrics, the descent too: DejaVu's faces have
+    // an ascender of 1901, a descender of -483 and a height of 2384 units of
+    // 2048 to the em, here at 16 pixels.
+    EXPECT_FLOAT_EQ(arial->GetImpl().m_Ascent, 1901.0f * 16.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(arial->GetImpl().m_Descent, -483.0f * 16.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(arial->GetLineSpacing(), 2384.0f * 16.0f / 2048.0f);
 
     // The described fonts follow the PreloadData, three objects each.
     auto* title = ObjectCast<Font>(Load("sharedassets0.assets", 4));
@@ -2067,7 +2073,10 @@ TEST_F(DataFolderBuilderTest, TheBuiltinFontAndTheDescribedFontsAreReadByThePlay
     bool flipped = false;
     ASSERT_TRUE(title->LookUpCharacter('A', 0, 0, vert, uv, flipped));
     EXPECT_GT(vert.width, 0.0f);
+    // FreeType's rounded metrics of the size for a static font.
+    EXPECT_FLOAT_EQ(title->GetImpl().m_Descent, std::floor(-483.0f * 12.0f / 2048.0f));
     EXPECT_TRUE(body->IsDynamic());
+    EXPECT_FLOAT_EQ(body->GetImpl().m_Descent, -483.0f * 20.0f / 2048.0f);
     ASSERT_EQ(body->GetImpl().m_FallbackFonts.size(), 1u);
     EXPECT_EQ(body->GetImpl().m_FallbackFonts[0].Get(), title);
     SetGfxDevice(nullptr);

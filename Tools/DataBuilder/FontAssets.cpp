@@ -150,6 +150,27 @@ bool ReadFontFace(const std::vector<char>& bytes, int32_t size, BakedFontTable& 
             table.lineSpacing = float(face->size->metrics.height) / 64.0f;
         }
     }
+    else if (ok)
+    {
+        // A dynamic font's metrics as the player takes a face's ascent and
+        // line spacing when a font carries none (the design units scaled to
+        // the size, unrounded), with the descent beside them: the player
+        // finds no descent of its own, and without one text is laid out as
+        // if no glyph went below the base line.
+        if (face->units_per_EM != 0 && face->size != nullptr)
+        {
+            const float perUnit = float(face->size->metrics.y_ppem) / float(face->units_per_EM);
+            table.ascent = float(face->ascender) * perUnit;
+            table.descent = float(face->descender) * perUnit;
+            table.lineSpacing = float(face->height) * perUnit;
+        }
+        else if (face->size != nullptr)
+        {
+            table.ascent = float(face->size->metrics.ascender) / 64.0f;
+            table.descent = float(face->size->metrics.descender) / 64.0f;
+            table.lineSpacing = float(face->size->metrics.height) / 64.0f;
+        }
+    }
     // The kerning of printable ASCII pairs at the size, for every font.
     if (ok && FT_HAS_KERNING(face))
         for (int32_t first = 32; first < 127; ++first)

@@ -1,6 +1,6 @@
 // Font assets of the Data folder: a font file's bytes for dynamic fonts, and
 // for static fonts a character table of printable ASCII rendered by FreeType
-// into an 8-bit alpha texture, with its kerning and metrics.
+// into an 8-bit alpha texture; both with the face's kerning and metrics.
 #pragma once
 
 #include "Modules/TextRendering/Font.h"
@@ -22,8 +22,8 @@ struct BakedFontTable
 // Reads a font file of at most 64 MiB; false with error otherwise.
 bool ReadFontFileBytes(const std::string& path, std::vector<char>& bytes, std::string& error);
 
-// The family name of the file's first face with the kerning of printable
-// ASCII pairs at size pixels, and, with bake, its
+// The family name of the file's first face with its metrics and the kerning
+// of printable ASCII pairs at size pixels, and, with bake, its
 // characters 32 ... 126 rendered at size pixels (unhinted) and packed with a
 // texel of padding into the smallest power-of-two texture up to 4096 a side.
 // False with error when FreeType refuses the bytes or the glyphs do not fit.

@@ -6,8 +6,10 @@
 // elements than the input has bytes, and awakening keeps the object's own
 // rules (a quality level inside the list, a renderer without a game object
 // outside the renderer scene, a camera's clip planes in order, a sprite mesh
-// of the layout render nodes draw or none, a font's grid cells bounded, the
-// scene's render settings' fog mode and reflection values in their ranges, a
+// of the layout render nodes draw or none, a font's grid cells bounded, its
+// padding and spacing in range, a dynamic font's size positive and its
+// glyphs placed inside its texture, the scene's render settings' fog mode
+// and reflection values in their ranges, a
 // mesh whose every stored range holds, raw, compressed or of version 5, a
 // line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
@@ -29,6 +31,9 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Platform/SystemFonts/SystemFonts.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -39,6 +44,7 @@
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
@@ -46,6 +52,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/SubMeshTransfer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -396,7 +403,13 @@ struct FuzzedMeshComponentHolder
     }
 };
 
-// A font read outside any scene, then awoken and asked for characters.
+bool FuzzedFontNoSystemFont(const char*, bool, bool, SystemFonts::SystemFontMatch&)
+{
+    return false;
+}
+
+// A font read outside any scene, then awoken and asked for characters; the
+// system lookup answers nothing, so no file of the machine is read.
 struct FuzzedFontHolder
 {
     TextRendering::Font font{kMemBaseObject, kCreateObjectDefault};
@@ -421,12 +434,37 @@ struct FuzzedFontHolder
     }
     void CheckAwake()
     {
+        // A texture of its own, as a loaded font has one: a dynamic font's
+        // glyphs are then placed and written into its image.
+        GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
+        SystemFonts::SetSystemFontLookUpFunction(&FuzzedFontNoSystemFont);
+        auto* texture = static_cast<Texture2D*>(Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(),
+                                                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font.SetTexture(PPtr<Texture>(texture));
         font.AwakeAfterLoad(0);
-        const uint16_t text[] = {'A', 'g', 0x20, 0x4E2D};
-        (void)font.GetFittingCharacterCount(text, 4, 0, 1, 100.0f);
+        const TextRendering::FontImpl& impl = font.GetImpl();
+        DOROD_FUZZ_CHECK(impl.m_CharacterPadding >= 0 &&
+                         impl.m_CharacterPadding <= TextRendering::Font::kMaxCharacterMargin);
+        DOROD_FUZZ_CHECK(impl.m_CharacterSpacing >= 0 &&
+                         impl.m_CharacterSpacing <= TextRendering::Font::kMaxCharacterMargin);
+        DOROD_FUZZ_CHECK(!font.IsDynamic() || font.GetFontSize() > 0);
+        const uint16_t text[] = {'A', 'g', 0x20, 0x4E2D, 'W', '_'};
+        (void)font.GetFittingCharacterCount(text, 6, 0, 1, 100.0f);
+        (void)font.PrepareCharacters(text, 6, 40, 3, nullptr, 1.0f);
         (void)font.HasCharacter('A');
         (void)font.GetKerning('A', 'V');
         (void)font.GetTexture2D();
+        if (font.IsDynamic())
+            for (const TextRendering::CharacterInfo& info : impl.m_CharacterRects)
+            {
+                const float right = (info.uv.x + info.uv.width) * float(texture->GetDataWidth());
+                const float top = info.uv.y * float(texture->GetDataHeight());
+                DOROD_FUZZ_CHECK(info.uv.x >= 0.0f && right <= float(texture->GetDataWidth()) + 0.5f);
+                DOROD_FUZZ_CHECK(info.uv.y + info.uv.height >= 0.0f && top <= float(texture->GetDataHeight()) + 0.5f);
+            }
+        DestroyObjectHighLevel(texture);
+        SystemFonts::SetSystemFontLookUpFunction(nullptr);
     }
 };
 

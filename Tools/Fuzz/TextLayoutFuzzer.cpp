@@ -2,8 +2,9 @@
 // choose the settings (size, style, markup, best fit, overflow, anchor,
 // extents, line spacing, scale), the rest is UTF-16 text in a buffer of
 // exactly its length. Whatever the input, the change records lie inside the
-// text, every index names a written vertex, the lists agree in length and
-// the time and memory stay bounded (at most 16,382 characters are laid out).
+// text, every index names a written vertex, every written vertex is finite,
+// the lists agree in length and the time and memory stay bounded (at most
+// 16,382 characters are laid out).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Modules/TextRendering/Font.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -98,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t errors = 0;
         layout.Run(errors);
         DOROD_FUZZ_CHECK(layout.GetVertexCount() >= 0 && size_t(layout.GetVertexCount()) <= vertices.size());
+        for (int32_t v = 0; v < layout.GetVertexCount(); ++v)
+            DOROD_FUZZ_CHECK(std::isfinite(vertices[size_t(v)].position.x) &&
+                             std::isfinite(vertices[size_t(v)].position.y));
         DOROD_FUZZ_CHECK(layout.GetCharacterLimit() <= TextRendering::kMaxLayoutCharacters);
         for (int32_t m = 0; m < layout.GetMaterialCount(); ++m)
             for (uint16_t index : layout.GetIndices(m))
@@ -123,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DOROD_FUZZ_CHECK(generator.vertexCount % 4 == 0);
         DOROD_FUZZ_CHECK(generator.vertices.size() == size_t(generator.vertexCount));
         DOROD_FUZZ_CHECK(generator.characters.size() <= size_t(length) + 1);
+        for (const UIVertex& vertex : generator.vertices)
+            DOROD_FUZZ_CHECK(std::isfinite(vertex.position.x) && std::isfinite(vertex.position.y));
     }
     return 0;
 }
