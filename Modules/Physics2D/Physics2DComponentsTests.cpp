@@ -637,6 +637,70 @@ TEST_F(Physics2DComponentsTest, PolygonTiledOutlineIsUnitedBeforeTheCut)
     }
 }
 
+TEST_F(Physics2DComponentsTest, TiledPolygonWithAFarPointLoadsWithoutItsPath)
+{
+    // An auto-tiled collider read from data whose second path reaches far
+    // beyond what the union's integer coordinates hold: that path is left
+    // out (the first still builds its three tiles); one that is far in
+    // every point leaves nothing to unite and the collider has no shape.
+    struct Case
+    {
+        const char* name;
+        Vector2f far;
+        bool keepSquare;
+        double area;
+    };
+    const Case cases[] = {
+        {"one far point beside a square", Vector2f(5e11f, 0.0f), true, 3.0},
+        {"the largest float", Vector2f(3.4028235e38f, -3.4028235e38f), true, 3.0},
+        {"nothing but far points", Vector2f(-5e11f, 5e11f), false, 0.0},
+    };
+    const Vector2f square[4] = {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f), Vector2f(-0.5f, 0.5f)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The fields as the data holds them, set without a rebuild, then
+        // the collider's stored form read back and awoken as a scene load
+        // does.
+        PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+        collider.m_AutoTiling = true;
+        collider.m_SpriteTilingProperty.pivot = Vector2f(0.5f, 0.5f);
+        collider.m_SpriteTilingProperty.oldSize = Vector2f(1, 1);
+        collider.m_SpriteTilingProperty.newSize = Vector2f(3, 1);
+        collider.m_SpriteTilingProperty.drawMode = 2;
+        const Vector2f farTriangle[3] = {Vector2f(0.0f, 0.0f), c.far, Vector2f(0.0f, 0.25f)};
+        const Vector2f farOnly[3] = {c.far, Vector2f(c.far.x, c.far.y + 1e11f), Vector2f(c.far.x + 1e11f, c.far.y)};
+        collider.m_Points.SetPathCount(c.keepSquare ? 2 : 1);
+        Polygon2D::Path path(kMemDefault);
+        if (c.keepSquare)
+        {
+            path.assign(square, square + 4);
+            collider.m_Points.SetPath(0, path);
+            path.assign(farTriangle, farTriangle + 3);
+            collider.m_Points.SetPath(1, path);
+        }
+        else
+        {
+            path.assign(farOnly, farOnly + 3);
+            collider.m_Points.SetPath(0, path);
+        }
+        ReadStreamed(collider, WriteStreamed(collider));
+        collider.CheckConsistency();
+        collider.AwakeAfterLoad(3);
+        ASSERT_TRUE(collider.IsAutoTilingActive());
+        size_t bad = 0;
+        const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+        EXPECT_EQ(bad, 0u);
+        if (c.area > 0.0)
+            EXPECT_NEAR(PolygonTestClipperArea(pieces, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero), c.area, 1e-4);
+        else
+        {
+            EXPECT_TRUE(collider.GetFixtures().empty());
+            EXPECT_EQ(collider.GetShapeStatus(), Collider2D::kNoShape);
+        }
+    }
+}
+
 // The polygon collider's paths under their former field name.
 struct PolygonColliderOldPaths
 {
