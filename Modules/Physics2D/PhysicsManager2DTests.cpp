@@ -173,17 +173,23 @@ TEST_F(PhysicsManager2DTest, CollisionFieldsAreSeenFromEachSide)
 
 TEST_F(PhysicsManager2DTest, EnterAndExitInOneStep)
 {
-    // A fast circle passes through a trigger within one step: the trigger
-    // pair begins and ends during the step and reports both.
+    // A fast circle that starts inside a trigger leaves it within the step:
+    // the pair begins at the step's collision and ends at its sensor
+    // refresh (entered and exited), and the collection turns it into an
+    // enter record and an exit record, delivered in that order, and drops
+    // the pair.
     GameObject& ball = Make("Ball", -0.9f, 0.0f, "Rigidbody2D", "CircleCollider2D");
     GameObject& sensor = Make("Sensor", 0.0f, 0.0f, "CircleCollider2D");
     sensor.QueryComponent<Collider2D>()->SetIsTrigger(true);
-    Body(ball).m_GravityScale = 0.0f;
+    Body(ball).SetVelocity(Vector2f(100.0f, 0.0f));
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_GT(ball.QueryTransform()->GetPosition().x, 1.0f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerEnter2D:Ball", "Ball:OnTriggerEnter2D:Sensor",
+                                                 "Sensor:OnTriggerExit2D:Ball", "Ball:OnTriggerExit2D:Sensor"}));
+    EXPECT_EQ(m_Manager->GetContactPairCount(), 0u);
     s_ContactMessages.clear();
-    ball.QueryTransform()->SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerExit2D:Ball", "Ball:OnTriggerExit2D:Sensor"}));
+    EXPECT_TRUE(s_ContactMessages.empty());
 }
 
 TEST_F(PhysicsManager2DTest, TriggersCarryTheOtherCollider)
