@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -282,8 +283,9 @@ TEST_F(PhysicsManager2DTest, ChangeStopsCallbacksSkipsTheRecordsRemainingDeliver
     };
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
     // B was disabled in A's handler: B's enter is not sent, and the exit
-    // collected inside the callback follows, once to each side.
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "A:OnCollisionExit2D:B", "B:OnCollisionExit2D:A"}));
+    // collected inside the callback follows, only to A, the side that heard
+    // the enter.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "A:OnCollisionExit2D:B"}));
 }
 
 TEST_F(PhysicsManager2DTest, DisablingOwnColliderInCallbackStillSendsTheExit)
@@ -303,6 +305,76 @@ TEST_F(PhysicsManager2DTest, DisablingOwnColliderInCallbackStillSendsTheExit)
     s_ContactMessages.clear();
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
     EXPECT_TRUE(s_ContactMessages.empty());
+}
+
+TEST_F(PhysicsManager2DTest, AColliderDisabledInItsFirstEnterKeepsEveryPairWhole)
+{
+    // A shot touching two targets in one step disables its collider in the
+    // first enter it hears. Whatever else goes out, every side hears a
+    // pair's exit only after its enter, and every enter it heard is closed
+    // by an exit. Without m_ChangeStopsCallbacks both targets hear the shot
+    // enter and leave; with it, the record being delivered stops, so the
+    // target of that record hears nothing of the shot, the other both.
+    struct Case
+    {
+        const char* name;
+        bool trigger;
+        bool changeStopsCallbacks;
+    };
+    const Case cases[] = {
+        {"collisions", false, false},
+        {"triggers", true, false},
+        {"collisions, change stops callbacks", false, true},
+        {"triggers, change stops callbacks", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_ContactMessages.clear();
+        m_Settings->m_ChangeStopsCallbacks = c.changeStopsCallbacks;
+        // Made last, the shot's collider has the smallest ID: it is collider
+        // A of both pairs and hears each enter first.
+        GameObject& y = Make("Y", 0.9f, 0.0f, "CircleCollider2D");
+        GameObject& z = Make("Z", -0.9f, 0.0f, "CircleCollider2D");
+        GameObject& shot = Make("Shot", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        for (GameObject* target : {&y, &z})
+            target->QueryComponent<Collider2D>()->SetIsTrigger(c.trigger);
+        static Collider2D* s_Shot = nullptr;
+        s_Shot = shot.QueryComponent<Collider2D>();
+        s_ContactMessageHook = [](Dorod::Component& target, const MessageIdentifier& message, const MessageData&) {
+            const bool enter = &message == &kOnCollisionEnter2D || &message == &kOnTriggerEnter2D;
+            if (&target.GetGameObject() == &s_Shot->GetGameObject() && enter && s_Shot->GetEnabled())
+                s_Shot->SetEnabled(false);
+        };
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        EXPECT_FALSE(s_Shot->GetEnabled());
+
+        // Per receiver and other side: the kinds heard, in order.
+        std::map<std::string, std::string> heard;
+        for (const RecordedContactMessage& m : s_ContactMessages)
+        {
+            const bool enter = m.message.find("Enter") != std::string::npos;
+            const bool exit = m.message.find("Exit") != std::string::npos;
+            heard[m.target + ":" + m.other] += enter ? "E" : exit ? "X" : "S";
+        }
+        for (const auto& [key, kinds] : heard)
+            EXPECT_EQ(kinds, "EX") << key;
+        if (c.changeStopsCallbacks)
+        {
+            EXPECT_EQ(heard.count("Y:Shot") + heard.count("Z:Shot"), 1u);
+            EXPECT_EQ(heard.size(), 3u);
+        }
+        else
+        {
+            EXPECT_EQ(heard["Y:Shot"], "EX");
+            EXPECT_EQ(heard["Z:Shot"], "EX");
+            EXPECT_EQ(heard.size(), 4u);
+        }
+        s_ContactMessageHook = nullptr;
+        for (GameObject* go : {&shot, &z, &y})
+            DestroyObjectHighLevel(go, true);
+    }
 }
 
 TEST_F(PhysicsManager2DTest, SimulateGuards)
