@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
@@ -356,6 +357,14 @@ void Collider2D::SetIsTrigger(bool trigger)
 
 void Collider2D::SetOffset(const Vector2f& offset)
 {
+    // As in the stored form, an offset that is not finite has no place in
+    // the shapes (a circle would carry it into the solver).
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
+    {
+        LogString("Collider2D.offset was given a value that is not finite; it is ignored.", __FILE__, __LINE__,
+                  kLogModeWarning, GetInstanceID());
+        return;
+    }
     const float dx = offset.x - m_Offset.x;
     const float dy = offset.y - m_Offset.y;
     if (dx * dx + dy * dy <= kColliderOffsetEpsilonSquared)

@@ -1081,6 +1081,16 @@ TEST_F(Physics2DComponentsTest, JointStoredFormsAndChecks)
     EXPECT_EQ(hinge.m_Motor.m_MotorSpeed, 1000000.0f);
     EXPECT_EQ(hinge.m_Motor.m_MaximumMotorForce, 0.0f);
     EXPECT_EQ(hinge.m_AngleLimits.m_LowerAngle, -1000000.0f);
+    // The anchor setters refuse what the check would have cleared.
+    {
+        LogCapture log;
+        hinge.SetAnchor(Vector2f(nan, 2.0f));
+        hinge.SetConnectedAnchor(Vector2f(1.0f, std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "AnchoredJoint2D.anchor was given a value that is not finite"));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "AnchoredJoint2D.connectedAnchor was given a value that is not finite"));
+        EXPECT_EQ(hinge.m_Anchor.x, 0.5f);
+        EXPECT_EQ(hinge.m_ConnectedAnchor.y, 0.0f);
+    }
     for (Object* o : std::initializer_list<Object*>{&hinge, &distance, &read})
         DestroyObjectHighLevel(o, true);
 }

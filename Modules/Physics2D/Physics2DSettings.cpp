@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
+#include <cmath>
+
 DOROD_IMPLEMENT_OBJECT(Physics2DSettings)
 
 namespace
@@ -20,6 +22,12 @@ namespace
 constexpr float kSettingsDegreesToRadians = 0.017453292f;
 constexpr float kSettingsMinimum = 0.0001f;
 constexpr float kSettingsMaximum = 1000000.0f;
+const Vector2f kDefaultGravity(0.0f, -9.81f);
+
+bool IsFiniteGravity(const Vector2f& gravity)
+{
+    return std::isfinite(gravity.x) && std::isfinite(gravity.y);
+}
 
 // A stored setting within its range; a value that is not a number takes the
 // lower bound, so the solver never sees one.
@@ -43,7 +51,7 @@ Physics2DSettings* GetPhysics2DSettings()
 
 void Physics2DSettings::SetDefaults()
 {
-    m_Gravity = Vector2f(0.0f, -9.81f);
+    m_Gravity = kDefaultGravity;
     m_DefaultMaterial = PPtr<Object>();
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
@@ -86,6 +94,14 @@ void Physics2DSettings::CheckConsistency()
     for (float* value : clamped)
         *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
     m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+    // A gravity beyond the float range is read as an infinity, which the
+    // step would turn into velocities that are not numbers.
+    if (!IsFiniteGravity(m_Gravity))
+    {
+        LogString("Physics2DSettings gravity is not finite; the default gravity (0, -9.81) is used.", __FILE__,
+                  __LINE__, kLogModeWarning, GetInstanceID());
+        m_Gravity = kDefaultGravity;
+    }
 }
 
 void Physics2DSettings::AwakeAfterLoad(int awakeMode)
@@ -158,6 +174,12 @@ void Physics2DSettings::SetIgnoreLayerCollision(int layer1, int layer2, bool ign
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
+    if (!IsFiniteGravity(gravity))
+    {
+        LogString("Physics2D gravity was given a value that is not finite; it is ignored.", __FILE__, __LINE__,
+                  kLogModeWarning, GetInstanceID());
+        return;
+    }
     m_Gravity = gravity;
     ApplyGravity();
 }

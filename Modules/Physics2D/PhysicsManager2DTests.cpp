@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -417,6 +418,93 @@ TEST_F(PhysicsManager2DTest, DynamicBodyFollowsTheSolverRecurrence)
     EXPECT_EQ(p.x, 1.0f);
     EXPECT_EQ(p.y, y);
     EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(PhysicsManager2DTest, NonFiniteInputsAreRefusedWithAWarning)
+{
+    // A ball resting on a column of six boxes. Each input that is not finite
+    // is refused with a warning and leaves the scene as it stood: had the
+    // ball taken it, the step would have carried it into every box.
+    m_Settings->m_Gravity = Vector2f(0.0f, -10.0f);
+    m_Settings->ApplyGravity();
+    Make("Ground", 0.0f, -0.5f, "BoxCollider2D").QueryComponent<BoxCollider2D>()->SetSize(Vector2f(20.0f, 1.0f));
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(&Make("Box", 0.0f, 0.52f + 1.02f * float(i), "Rigidbody2D", "BoxCollider2D"));
+    GameObject& ball = Make("Ball", 0.0f, 6.64f, "Rigidbody2D", "CircleCollider2D");
+    for (GameObject* go : boxes)
+        Body(*go).SetSleepMode(0);
+    Body(ball).SetSleepMode(0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        const char* warning;
+        void (*apply)(GameObject& ball, float inf, float nan);
+    };
+    const Case cases[] = {
+        {"velocity", "Rigidbody2D.velocity", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->SetVelocity(Vector2f(inf, 0.0f));
+         }},
+        {"force", "Rigidbody2D.AddForce", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->AddForce(Vector2f(-inf, 0.0f), 0);
+         }},
+        {"impulse", "Rigidbody2D.AddForce", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->AddForce(Vector2f(0.0f, nan), 1);
+         }},
+        {"position", "Rigidbody2D.position", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->SetPosition(Vector2f(nan, 0.0f));
+         }},
+        {"move position", "Rigidbody2D.MovePosition", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->MovePosition(Vector2f(0.0f, inf));
+         }},
+        {"move rotation", "Rigidbody2D.MoveRotation", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->MoveRotation(nan);
+         }},
+        {"collider offset", "Collider2D.offset", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Collider2D>()->SetOffset(Vector2f(nan, 0.0f));
+         }},
+        {"settings gravity", "Physics2D gravity", [](GameObject&, float, float nan) {
+             GetPhysics2DSettings()->SetGravity(Vector2f(0.0f, nan));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector3f> before;
+        for (GameObject* go : boxes)
+            before.push_back(go->QueryTransform()->GetPosition());
+        const Vector3f ballBefore = ball.QueryTransform()->GetPosition();
+        LogCapture log;
+        c.apply(ball, inf, nan);
+        EXPECT_TRUE(log.Contains(LogType_Warning, c.warning));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "not finite"));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const Vector3f p = boxes[i]->QueryTransform()->GetPosition();
+            EXPECT_NEAR(p.x, before[i].x, 0.01f) << "box " << i;
+            EXPECT_NEAR(p.y, before[i].y, 0.01f) << "box " << i;
+        }
+        const Vector3f p = ball.QueryTransform()->GetPosition();
+        EXPECT_NEAR(p.x, ballBefore.x, 0.05f);
+        EXPECT_NEAR(p.y, ballBefore.y, 0.05f);
+    }
+    EXPECT_EQ(m_Settings->m_Gravity.y, -10.0f);
+
+    // A gravity beyond the float range, as the settings asset reads it:
+    // the check replaces it by the default and says so.
+    LogCapture log;
+    m_Settings->m_Gravity = Vector2f(0.0f, -inf);
+    m_Settings->CheckConsistency();
+    EXPECT_TRUE(log.Contains(LogType_Warning, "gravity is not finite"));
+    EXPECT_EQ(m_Settings->m_Gravity.x, 0.0f);
+    EXPECT_EQ(m_Settings->m_Gravity.y, -9.81f);
 }
 
 TEST_F(PhysicsManager2DTest, InterpolationAndExtrapolationBetweenSteps)
