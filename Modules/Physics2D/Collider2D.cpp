@@ -155,8 +155,17 @@ rb2Body* Collider2D::ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matr
     }
     if (&attached->GetGameObject() == &GetGameObject())
     {
-        // On the body's own object only the scale and the offset remain.
-        matrix.SetScale(transform.GetLossyScale());
+        // On the body's own object the body carries the position and the
+        // angle about z; what remains of the Transform is its scale and any
+        // tilt about x or y, which foreshortens the shape.
+        Matrix4x4f linear = localToWorld;
+        linear.Get(0, 3) = 0.0f;
+        linear.Get(1, 3) = 0.0f;
+        linear.Get(2, 3) = 0.0f;
+        Matrix4x4f unturn;
+        unturn.SetTR(Vector3f(0.0f, 0.0f, 0.0f),
+                     AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), -QuaternionTo2DAngle(transform.GetRotation())));
+        matrix = unturn * linear;
         return attached->GetBody();
     }
     Transform& bodyTransform = *attached->GetGameObject().QueryTransform();

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -155,6 +156,58 @@ TEST_F(Physics2DComponentsTest, ColliderFixturesGoOnTheBodyOrTheGround)
     attached.Recreate(nullptr);
     EXPECT_NEAR(body.GetBody()->GetMass(), 4.0f * 3.14159265f * 0.25f, 1e-4f);
     EXPECT_NEAR(body.m_Mass, body.GetBody()->GetMass(), 1e-6f);
+}
+
+TEST_F(Physics2DComponentsTest, ColliderOnItsBodysObjectKeepsItsTilt)
+{
+    // A box on the body's own object, its Transform turned about x, y and z
+    // and scaled: the fixture's corners, carried to the world by the body,
+    // are where the Transform puts the box's corners (the tilt about x or y
+    // foreshortens the box; the turn about z is the body's own angle).
+    struct Case
+    {
+        const char* name;
+        Vector3f euler;  // degrees
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"tilted 60 degrees about x", Vector3f(60.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+        {"tilted about y, turned about z", Vector3f(0.0f, 45.0f, 30.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+        {"turned about z and scaled", Vector3f(0.0f, 0.0f, 90.0f), Vector3f(2.0f, 0.5f, 1.0f)},
+        {"all three", Vector3f(20.0f, -35.0f, 140.0f), Vector3f(1.5f, 1.0f, 3.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = CreateGameObject("Tilted", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        Transform& transform = *go.QueryTransform();
+        transform.SetPosition(Vector3f(3.0f, -1.0f, 2.0f));
+        transform.SetRotation(EulerToQuaternion(c.euler * 0.017453292f));
+        transform.SetLocalScale(c.scale);
+        AddComponents(&go, "Rigidbody2D", "BoxCollider2D", nullptr);
+        BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+        box.SetSize(Vector2f(2.0f, 1.0f));
+        box.SetOffset(Vector2f(0.25f, 0.0f));
+        ASSERT_EQ(box.GetFixtures().size(), 1u);
+        const rb2Fixture& fixture = *box.GetFixtures()[0];
+        EXPECT_EQ(fixture.GetBody(), go.QueryComponent<Rigidbody2D>()->GetBody());
+        const rb2PolygonShape& shape = *static_cast<const rb2PolygonShape*>(fixture.GetShape());
+        ASSERT_EQ(shape.m_count, 4);
+        const Vector2f corners[4] = {Vector2f(-0.75f, -0.5f), Vector2f(1.25f, -0.5f), Vector2f(1.25f, 0.5f),
+                                     Vector2f(-0.75f, 0.5f)};
+        for (const Vector2f& corner : corners)
+        {
+            const Vector3f world = transform.TransformPoint(Vector3f(corner.x, corner.y, 0.0f));
+            float nearest = 1e9f;
+            for (int32_t i = 0; i < shape.m_count; ++i)
+            {
+                const rb2Vec2 w = fixture.GetBody()->GetWorldPoint(shape.m_vertices[i]);
+                nearest = std::min(nearest, std::hypot(w.x - world.x, w.y - world.y));
+            }
+            EXPECT_LT(nearest, 1e-4f) << "corner " << corner.x << ", " << corner.y;
+        }
+    }
 }
 
 TEST_F(Physics2DComponentsTest, MaterialReferencesFallThroughToTheDefaults)
@@ -322,6 +375,19 @@ TEST_F(Physics2DComponentsTest, FreshSettingsAndTheirChecks)
     s.CheckConsistency();
     EXPECT_EQ(s.m_DefaultContactOffset, 0.0001f);
     EXPECT_EQ(s.m_BaumgarteScale, 0.0001f);
+
+    // Applied, the angles become radians and the limits get their squares
+    // (90 degrees: 1.5707963).
+    s.m_MaxRotationSpeed = 90.0f;
+    s.m_MaxTranslationSpeed = 4.0f;
+    s.m_MaxAngularCorrection = 90.0f;
+    s.m_DefaultContactOffset = 0.05f;
+    s.ApplySolverSettings();
+    EXPECT_FLOAT_EQ(rb2_maxRotation, 1.5707963f);
+    EXPECT_FLOAT_EQ(rb2_maxRotationSquared, 1.5707963f * 1.5707963f);
+    EXPECT_EQ(rb2_maxTranslationSquared, 16.0f);
+    EXPECT_FLOAT_EQ(rb2_maxAngularCorrection, 1.5707963f);
+    EXPECT_EQ(rb2_polygonRadius, 0.05f);
 }
 
 TEST_F(Physics2DComponentsTest, GravityWakesOnlyWhenItIsNotZero)

@@ -19,7 +19,6 @@ DOROD_IMPLEMENT_OBJECT(Physics2DSettings)
 
 namespace
 {
-constexpr float kSettingsDegreesToRadians = 0.017453292f;
 constexpr float kSettingsMinimum = 0.0001f;
 constexpr float kSettingsMaximum = 1000000.0f;
 const Vector2f kDefaultGravity(0.0f, -9.81f);
@@ -127,19 +126,21 @@ void Physics2DSettings::ApplyGravity()
 
 void Physics2DSettings::ApplySolverSettings()
 {
-    rb2_polygonRadius = m_DefaultContactOffset;
-    rb2_velocityThreshold = m_VelocityThreshold;
-    rb2_maxLinearCorrection = m_MaxLinearCorrection;
-    rb2_maxAngularCorrection = m_MaxAngularCorrection * kSettingsDegreesToRadians;
-    rb2_maxTranslation = m_MaxTranslationSpeed;
-    rb2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
-    rb2_maxRotation = m_MaxRotationSpeed * kSettingsDegreesToRadians;
-    rb2_maxRotationSquared = rb2_maxRotation * rb2_maxRotation;
-    rb2_baumgarte = m_BaumgarteScale;
-    rb2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
-    rb2_timeToSleep = m_TimeToSleep;
-    rb2_linearSleepTolerance = m_LinearSleepTolerance;
-    rb2_angularSleepTolerance = m_AngularSleepTolerance * kSettingsDegreesToRadians;
+    // The solver's one writer of its tuning: it converts the angles and
+    // computes the squares itself.
+    rb2SettingsValues values;
+    values.defaultContactOffset = m_DefaultContactOffset;
+    values.velocityThreshold = m_VelocityThreshold;
+    values.maxLinearCorrection = m_MaxLinearCorrection;
+    values.maxAngularCorrection = m_MaxAngularCorrection;
+    values.maxTranslationSpeed = m_MaxTranslationSpeed;
+    values.maxRotationSpeed = m_MaxRotationSpeed;
+    values.baumgarteScale = m_BaumgarteScale;
+    values.baumgarteTimeOfImpactScale = m_BaumgarteTimeOfImpactScale;
+    values.timeToSleep = m_TimeToSleep;
+    values.linearSleepTolerance = m_LinearSleepTolerance;
+    values.angularSleepTolerance = m_AngularSleepTolerance;
+    rb2ApplySettings(values);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
