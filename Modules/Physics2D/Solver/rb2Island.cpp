@@ -60,7 +60,11 @@ struct Rb2JointVelocityGuard
     }
     void Check() const
     {
-        if (!Rb2IsFinite(m_velocities[m_indexA]) || !Rb2IsFinite(m_velocities[m_indexB]))
+        // One test for all six values: a non-finite one makes the sum so
+        // (a sum of finite ones overflows only past any speed a body has).
+        const rb2Velocity& a = m_velocities[m_indexA];
+        const rb2Velocity& b = m_velocities[m_indexB];
+        if (!Rb2IsFinite(a.v.x + a.v.y + a.w + b.v.x + b.v.y + b.w))
         {
             m_velocities[m_indexA] = m_a;
             m_velocities[m_indexB] = m_b;
