@@ -36,7 +36,7 @@ bool Rb2IsFinite(const rb2Position& position)
 
 // A body's velocity that is no longer finite stops the body instead of
 // reaching the constraints around it or its position (the translation limit
-// below would multiply it by 0).
+// below would scale an infinite one by 100 / infinity, 0 times infinity).
 void Rb2StopIfNonFinite(rb2Velocity& velocity)
 {
     if (!Rb2IsFinite(velocity))
@@ -203,7 +203,8 @@ void rb2Island::Solve(rb2Profile* profile, const rb2TimeStep& step, const rb2Vec
         contactSolver.WarmStart();
     for (int32_t i = 0; i < m_jointCount; ++i)
     {
-        // The body indices are cached by the initialisation itself.
+        // The guard needs the body indices, which the initialisation would
+        // cache only inside.
         m_joints[i]->CacheBodies();
         const Rb2JointVelocityGuard guard(m_joints[i], m_velocities);
         m_joints[i]->InitVelocityConstraints(solverData);
