@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
+#include <array>
 #include <cmath>
 
 DOROD_IMPLEMENT_OBJECT(Physics2DSettings)
@@ -86,26 +87,58 @@ void Physics2DSettings::CheckConsistency()
     Super::CheckConsistency();
     m_VelocityIterations = m_VelocityIterations < 1 ? 1 : m_VelocityIterations;
     m_PositionIterations = m_PositionIterations < 1 ? 1 : m_PositionIterations;
-    float* clamped[] = {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection,
-                        &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
-                        &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
-                        &m_AngularSleepTolerance};
-    for (float* value : clamped)
+    RefuseNonFiniteGravity();
+    for (float* value : TuningValues())
         *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
     m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+}
+
+std::array<float*, 10> Physics2DSettings::TuningValues()
+{
+    return {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
+            &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
+            &m_LinearSleepTolerance, &m_AngularSleepTolerance};
+}
+
+void Physics2DSettings::RefuseNonFiniteGravity()
+{
     // A gravity beyond the float range is read as an infinity, which the
     // step would turn into velocities that are not numbers.
-    if (!IsFiniteGravity(m_Gravity))
+    if (IsFiniteGravity(m_Gravity))
+        return;
+    LogString("Physics2DSettings gravity is not finite; the default gravity (0, -9.81) is used.", __FILE__, __LINE__,
+              kLogModeWarning, GetInstanceID());
+    m_Gravity = kDefaultGravity;
+}
+
+void Physics2DSettings::RefuseNonFiniteTuning()
+{
+    // Only what is not finite changes here: a loaded value that is merely
+    // out of range is the check's to clamp.
+    bool refused = false;
+    for (float* value : TuningValues())
+        if (!std::isfinite(*value))
+        {
+            *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
+            refused = true;
+        }
+    if (!std::isfinite(m_DefaultContactOffset))
     {
-        LogString("Physics2DSettings gravity is not finite; the default gravity (0, -9.81) is used.", __FILE__,
-                  __LINE__, kLogModeWarning, GetInstanceID());
-        m_Gravity = kDefaultGravity;
+        m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+        refused = true;
     }
+    if (refused)
+        LogString("Physics2DSettings tuning values that are not finite were clamped into their ranges.", __FILE__,
+                  __LINE__, kLogModeWarning, GetInstanceID());
 }
 
 void Physics2DSettings::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // A loaded object is awoken without the check: what is not finite is
+    // refused before it reaches the world or the solver.
+    RefuseNonFiniteGravity();
+    RefuseNonFiniteTuning();
     ApplyGravity();
     ApplySolverSettings();
 }

@@ -15,6 +15,7 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
@@ -505,6 +506,25 @@ TEST_F(PhysicsManager2DTest, NonFiniteInputsAreRefusedWithAWarning)
     EXPECT_TRUE(log.Contains(LogType_Warning, "gravity is not finite"));
     EXPECT_EQ(m_Settings->m_Gravity.x, 0.0f);
     EXPECT_EQ(m_Settings->m_Gravity.y, -9.81f);
+
+    // A load awakes the settings without that check: the settings refuse
+    // the gravity and the tuning that is not finite before applying them,
+    // and the column still stands after a step.
+    LogCapture loadLog;
+    m_Settings->m_Gravity = Vector2f(nan, -inf);
+    m_Settings->m_DefaultContactOffset = nan;
+    m_Settings->m_MaxTranslationSpeed = inf;
+    m_Settings->AwakeAfterLoad(3);
+    EXPECT_TRUE(loadLog.Contains(LogType_Warning, "gravity is not finite"));
+    EXPECT_TRUE(loadLog.Contains(LogType_Warning, "not finite"));
+    EXPECT_EQ(m_Manager->GetWorld()->GetGravity().y, -9.81f);
+    EXPECT_EQ(rb2_polygonRadius, 0.0001f);
+    EXPECT_EQ(rb2_maxTranslation, 1000000.0f);
+    const Vector3f top = boxes.back()->QueryTransform()->GetPosition();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_NEAR(boxes.back()->QueryTransform()->GetPosition().y, top.y, 0.01f);
+    // Fresh settings put the solver's tuning back for the tests after.
+    m_Settings->Reset();
 }
 
 TEST_F(PhysicsManager2DTest, InterpolationAndExtrapolationBetweenSteps)
