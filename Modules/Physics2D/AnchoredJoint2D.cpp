@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cmath>
 
@@ -52,8 +54,24 @@ void AnchoredJoint2D::CheckConsistency()
     m_ConnectedAnchor = FiniteAnchor(m_ConnectedAnchor);
 }
 
+namespace
+{
+// An anchor that is not finite makes the joint's constraint one; it is
+// refused as the stored form's check refuses it.
+bool RefuseNonFiniteAnchor(const AnchoredJoint2D& joint, const char* operation, const Vector2f& anchor)
+{
+    if (std::isfinite(anchor.x) && std::isfinite(anchor.y))
+        return false;
+    core::string message = Format("AnchoredJoint2D.%s was given a value that is not finite; it is ignored.", operation);
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning, joint.GetInstanceID());
+    return true;
+}
+} // namespace
+
 void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
 {
+    if (RefuseNonFiniteAnchor(*this, "anchor", anchor))
+        return;
     m_Anchor = anchor;
     if (m_Joint != nullptr)
         ReCreate(false);
@@ -61,6 +79,8 @@ void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
 
 void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
 {
+    if (RefuseNonFiniteAnchor(*this, "connectedAnchor", anchor))
+        return;
     m_ConnectedAnchor = anchor;
     if (m_Joint != nullptr)
         ReCreate(false);

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
@@ -154,8 +155,17 @@ rb2Body* Collider2D::ComputeBodyRelativeMatrix(const Rigidbody2D* excluded, Matr
     }
     if (&attached->GetGameObject() == &GetGameObject())
     {
-        // On the body's own object only the scale and the offset remain.
-        matrix.SetScale(transform.GetLossyScale());
+        // On the body's own object the body carries the position and the
+        // angle about z; what remains of the Transform is its scale and any
+        // tilt about x or y, which foreshortens the shape.
+        Matrix4x4f linear = localToWorld;
+        linear.Get(0, 3) = 0.0f;
+        linear.Get(1, 3) = 0.0f;
+        linear.Get(2, 3) = 0.0f;
+        Matrix4x4f unturn;
+        unturn.SetTR(Vector3f(0.0f, 0.0f, 0.0f),
+                     AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), -QuaternionTo2DAngle(transform.GetRotation())));
+        matrix = unturn * linear;
         return attached->GetBody();
     }
     Transform& bodyTransform = *attached->GetGameObject().QueryTransform();
@@ -356,6 +366,14 @@ void Collider2D::SetIsTrigger(bool trigger)
 
 void Collider2D::SetOffset(const Vector2f& offset)
 {
+    // As in the stored form, an offset that is not finite has no place in
+    // the shapes (a circle would carry it into the solver).
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
+    {
+        LogString("Collider2D.offset was given a value that is not finite; it is ignored.", __FILE__, __LINE__,
+                  kLogModeWarning, GetInstanceID());
+        return;
+    }
     const float dx = offset.x - m_Offset.x;
     const float dy = offset.y - m_Offset.y;
     if (dx * dx + dy * dy <= kColliderOffsetEpsilonSquared)

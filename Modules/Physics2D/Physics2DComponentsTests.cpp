@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -155,6 +156,58 @@ TEST_F(Physics2DComponentsTest, ColliderFixturesGoOnTheBodyOrTheGround)
     attached.Recreate(nullptr);
     EXPECT_NEAR(body.GetBody()->GetMass(), 4.0f * 3.14159265f * 0.25f, 1e-4f);
     EXPECT_NEAR(body.m_Mass, body.GetBody()->GetMass(), 1e-6f);
+}
+
+TEST_F(Physics2DComponentsTest, ColliderOnItsBodysObjectKeepsItsTilt)
+{
+    // A box on the body's own object, its Transform turned about x, y and z
+    // and scaled: the fixture's corners, carried to the world by the body,
+    // are where the Transform puts the box's corners (the tilt about x or y
+    // foreshortens the box; the turn about z is the body's own angle).
+    struct Case
+    {
+        const char* name;
+        Vector3f euler;  // degrees
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"tilted 60 degrees about x", Vector3f(60.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+        {"tilted about y, turned about z", Vector3f(0.0f, 45.0f, 30.0f), Vector3f(1.0f, 1.0f, 1.0f)},
+        {"turned about z and scaled", Vector3f(0.0f, 0.0f, 90.0f), Vector3f(2.0f, 0.5f, 1.0f)},
+        {"all three", Vector3f(20.0f, -35.0f, 140.0f), Vector3f(1.5f, 1.0f, 3.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = CreateGameObject("Tilted", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        Transform& transform = *go.QueryTransform();
+        transform.SetPosition(Vector3f(3.0f, -1.0f, 2.0f));
+        transform.SetRotation(EulerToQuaternion(c.euler * 0.017453292f));
+        transform.SetLocalScale(c.scale);
+        AddComponents(&go, "Rigidbody2D", "BoxCollider2D", nullptr);
+        BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+        box.SetSize(Vector2f(2.0f, 1.0f));
+        box.SetOffset(Vector2f(0.25f, 0.0f));
+        ASSERT_EQ(box.GetFixtures().size(), 1u);
+        const rb2Fixture& fixture = *box.GetFixtures()[0];
+        EXPECT_EQ(fixture.GetBody(), go.QueryComponent<Rigidbody2D>()->GetBody());
+        const rb2PolygonShape& shape = *static_cast<const rb2PolygonShape*>(fixture.GetShape());
+        ASSERT_EQ(shape.m_count, 4);
+        const Vector2f corners[4] = {Vector2f(-0.75f, -0.5f), Vector2f(1.25f, -0.5f), Vector2f(1.25f, 0.5f),
+                                     Vector2f(-0.75f, 0.5f)};
+        for (const Vector2f& corner : corners)
+        {
+            const Vector3f world = transform.TransformPoint(Vector3f(corner.x, corner.y, 0.0f));
+            float nearest = 1e9f;
+            for (int32_t i = 0; i < shape.m_count; ++i)
+            {
+                const rb2Vec2 w = fixture.GetBody()->GetWorldPoint(shape.m_vertices[i]);
+                nearest = std::min(nearest, std::hypot(w.x - world.x, w.y - world.y));
+            }
+            EXPECT_LT(nearest, 1e-4f) << "corner " << corner.x << ", " << corner.y;
+        }
+    }
 }
 
 TEST_F(Physics2DComponentsTest, MaterialReferencesFallThroughToTheDefaults)
@@ -322,6 +375,19 @@ TEST_F(Physics2DComponentsTest, FreshSettingsAndTheirChecks)
     s.CheckConsistency();
     EXPECT_EQ(s.m_DefaultContactOffset, 0.0001f);
     EXPECT_EQ(s.m_BaumgarteScale, 0.0001f);
+
+    // Applied, the angles become radians and the limits get their squares
+    // (90 degrees: 1.5707963).
+    s.m_MaxRotationSpeed = 90.0f;
+    s.m_MaxTranslationSpeed = 4.0f;
+    s.m_MaxAngularCorrection = 90.0f;
+    s.m_DefaultContactOffset = 0.05f;
+    s.ApplySolverSettings();
+    EXPECT_FLOAT_EQ(rb2_maxRotation, 1.5707963f);
+    EXPECT_FLOAT_EQ(rb2_maxRotationSquared, 1.5707963f * 1.5707963f);
+    EXPECT_EQ(rb2_maxTranslationSquared, 16.0f);
+    EXPECT_FLOAT_EQ(rb2_maxAngularCorrection, 1.5707963f);
+    EXPECT_EQ(rb2_polygonRadius, 0.05f);
 }
 
 TEST_F(Physics2DComponentsTest, GravityWakesOnlyWhenItIsNotZero)
@@ -634,6 +700,70 @@ TEST_F(Physics2DComponentsTest, PolygonTiledOutlineIsUnitedBeforeTheCut)
         collider.m_AutoTiling = false;
         collider.OnPathsChanged();
         EXPECT_EQ(collider.GetFixtures().size(), 1u);
+    }
+}
+
+TEST_F(Physics2DComponentsTest, TiledPolygonWithAFarPointLoadsWithoutItsPath)
+{
+    // An auto-tiled collider read from data whose second path reaches far
+    // beyond what the union's integer coordinates hold: that path is left
+    // out (the first still builds its three tiles); one that is far in
+    // every point leaves nothing to unite and the collider has no shape.
+    struct Case
+    {
+        const char* name;
+        Vector2f far;
+        bool keepSquare;
+        double area;
+    };
+    const Case cases[] = {
+        {"one far point beside a square", Vector2f(5e11f, 0.0f), true, 3.0},
+        {"the largest float", Vector2f(3.4028235e38f, -3.4028235e38f), true, 3.0},
+        {"nothing but far points", Vector2f(-5e11f, 5e11f), false, 0.0},
+    };
+    const Vector2f square[4] = {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f), Vector2f(-0.5f, 0.5f)};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The fields as the data holds them, set without a rebuild, then
+        // the collider's stored form read back and awoken as a scene load
+        // does.
+        PolygonCollider2D& collider = Add<PolygonCollider2D>("PolygonCollider2D");
+        collider.m_AutoTiling = true;
+        collider.m_SpriteTilingProperty.pivot = Vector2f(0.5f, 0.5f);
+        collider.m_SpriteTilingProperty.oldSize = Vector2f(1, 1);
+        collider.m_SpriteTilingProperty.newSize = Vector2f(3, 1);
+        collider.m_SpriteTilingProperty.drawMode = 2;
+        const Vector2f farTriangle[3] = {Vector2f(0.0f, 0.0f), c.far, Vector2f(0.0f, 0.25f)};
+        const Vector2f farOnly[3] = {c.far, Vector2f(c.far.x, c.far.y + 1e11f), Vector2f(c.far.x + 1e11f, c.far.y)};
+        collider.m_Points.SetPathCount(c.keepSquare ? 2 : 1);
+        Polygon2D::Path path(kMemDefault);
+        if (c.keepSquare)
+        {
+            path.assign(square, square + 4);
+            collider.m_Points.SetPath(0, path);
+            path.assign(farTriangle, farTriangle + 3);
+            collider.m_Points.SetPath(1, path);
+        }
+        else
+        {
+            path.assign(farOnly, farOnly + 3);
+            collider.m_Points.SetPath(0, path);
+        }
+        ReadStreamed(collider, WriteStreamed(collider));
+        collider.CheckConsistency();
+        collider.AwakeAfterLoad(3);
+        ASSERT_TRUE(collider.IsAutoTilingActive());
+        size_t bad = 0;
+        const PolygonTestPaths pieces = PolygonTestPieces(collider, bad);
+        EXPECT_EQ(bad, 0u);
+        if (c.area > 0.0)
+            EXPECT_NEAR(PolygonTestClipperArea(pieces, {}, ClipperLib::ctUnion, ClipperLib::pftNonZero), c.area, 1e-4);
+        else
+        {
+            EXPECT_TRUE(collider.GetFixtures().empty());
+            EXPECT_EQ(collider.GetShapeStatus(), Collider2D::kNoShape);
+        }
     }
 }
 
@@ -1017,6 +1147,16 @@ TEST_F(Physics2DComponentsTest, JointStoredFormsAndChecks)
     EXPECT_EQ(hinge.m_Motor.m_MotorSpeed, 1000000.0f);
     EXPECT_EQ(hinge.m_Motor.m_MaximumMotorForce, 0.0f);
     EXPECT_EQ(hinge.m_AngleLimits.m_LowerAngle, -1000000.0f);
+    // The anchor setters refuse what the check would have cleared.
+    {
+        LogCapture log;
+        hinge.SetAnchor(Vector2f(nan, 2.0f));
+        hinge.SetConnectedAnchor(Vector2f(1.0f, std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "AnchoredJoint2D.anchor was given a value that is not finite"));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "AnchoredJoint2D.connectedAnchor was given a value that is not finite"));
+        EXPECT_EQ(hinge.m_Anchor.x, 0.5f);
+        EXPECT_EQ(hinge.m_ConnectedAnchor.y, 0.0f);
+    }
     for (Object* o : std::initializer_list<Object*>{&hinge, &distance, &read})
         DestroyObjectHighLevel(o, true);
 }

@@ -13,13 +13,21 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/Math/MathUtils.h"
 
+#include <array>
+#include <cmath>
+
 DOROD_IMPLEMENT_OBJECT(Physics2DSettings)
 
 namespace
 {
-constexpr float kSettingsDegreesToRadians = 0.017453292f;
 constexpr float kSettingsMinimum = 0.0001f;
 constexpr float kSettingsMaximum = 1000000.0f;
+const Vector2f kDefaultGravity(0.0f, -9.81f);
+
+bool IsFiniteGravity(const Vector2f& gravity)
+{
+    return std::isfinite(gravity.x) && std::isfinite(gravity.y);
+}
 
 // A stored setting within its range; a value that is not a number takes the
 // lower bound, so the solver never sees one.
@@ -43,7 +51,7 @@ Physics2DSettings* GetPhysics2DSettings()
 
 void Physics2DSettings::SetDefaults()
 {
-    m_Gravity = Vector2f(0.0f, -9.81f);
+    m_Gravity = kDefaultGravity;
     m_DefaultMaterial = PPtr<Object>();
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
@@ -79,18 +87,58 @@ void Physics2DSettings::CheckConsistency()
     Super::CheckConsistency();
     m_VelocityIterations = m_VelocityIterations < 1 ? 1 : m_VelocityIterations;
     m_PositionIterations = m_PositionIterations < 1 ? 1 : m_PositionIterations;
-    float* clamped[] = {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection,
-                        &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
-                        &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
-                        &m_AngularSleepTolerance};
-    for (float* value : clamped)
+    RefuseNonFiniteGravity();
+    for (float* value : TuningValues())
         *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
     m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+}
+
+std::array<float*, 10> Physics2DSettings::TuningValues()
+{
+    return {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
+            &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
+            &m_LinearSleepTolerance, &m_AngularSleepTolerance};
+}
+
+void Physics2DSettings::RefuseNonFiniteGravity()
+{
+    // A gravity beyond the float range is read as an infinity, which the
+    // step would turn into velocities that are not numbers.
+    if (IsFiniteGravity(m_Gravity))
+        return;
+    LogString("Physics2DSettings gravity is not finite; the default gravity (0, -9.81) is used.", __FILE__, __LINE__,
+              kLogModeWarning, GetInstanceID());
+    m_Gravity = kDefaultGravity;
+}
+
+void Physics2DSettings::RefuseNonFiniteTuning()
+{
+    // Only what is not finite changes here: a loaded value that is merely
+    // out of range is the check's to clamp.
+    bool refused = false;
+    for (float* value : TuningValues())
+        if (!std::isfinite(*value))
+        {
+            *value = ClampSetting(*value, kSettingsMinimum, kSettingsMaximum);
+            refused = true;
+        }
+    if (!std::isfinite(m_DefaultContactOffset))
+    {
+        m_DefaultContactOffset = ClampSetting(m_DefaultContactOffset, kSettingsMinimum, 1.0f);
+        refused = true;
+    }
+    if (refused)
+        LogString("Physics2DSettings tuning values that are not finite were clamped into their ranges.", __FILE__,
+                  __LINE__, kLogModeWarning, GetInstanceID());
 }
 
 void Physics2DSettings::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // A loaded object is awoken without the check: what is not finite is
+    // refused before it reaches the world or the solver.
+    RefuseNonFiniteGravity();
+    RefuseNonFiniteTuning();
     ApplyGravity();
     ApplySolverSettings();
 }
@@ -111,19 +159,21 @@ void Physics2DSettings::ApplyGravity()
 
 void Physics2DSettings::ApplySolverSettings()
 {
-    rb2_polygonRadius = m_DefaultContactOffset;
-    rb2_velocityThreshold = m_VelocityThreshold;
-    rb2_maxLinearCorrection = m_MaxLinearCorrection;
-    rb2_maxAngularCorrection = m_MaxAngularCorrection * kSettingsDegreesToRadians;
-    rb2_maxTranslation = m_MaxTranslationSpeed;
-    rb2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
-    rb2_maxRotation = m_MaxRotationSpeed * kSettingsDegreesToRadians;
-    rb2_maxRotationSquared = rb2_maxRotation * rb2_maxRotation;
-    rb2_baumgarte = m_BaumgarteScale;
-    rb2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
-    rb2_timeToSleep = m_TimeToSleep;
-    rb2_linearSleepTolerance = m_LinearSleepTolerance;
-    rb2_angularSleepTolerance = m_AngularSleepTolerance * kSettingsDegreesToRadians;
+    // The solver's one writer of its tuning: it converts the angles and
+    // computes the squares itself.
+    rb2SettingsValues values;
+    values.defaultContactOffset = m_DefaultContactOffset;
+    values.velocityThreshold = m_VelocityThreshold;
+    values.maxLinearCorrection = m_MaxLinearCorrection;
+    values.maxAngularCorrection = m_MaxAngularCorrection;
+    values.maxTranslationSpeed = m_MaxTranslationSpeed;
+    values.maxRotationSpeed = m_MaxRotationSpeed;
+    values.baumgarteScale = m_BaumgarteScale;
+    values.baumgarteTimeOfImpactScale = m_BaumgarteTimeOfImpactScale;
+    values.timeToSleep = m_TimeToSleep;
+    values.linearSleepTolerance = m_LinearSleepTolerance;
+    values.angularSleepTolerance = m_AngularSleepTolerance;
+    rb2ApplySettings(values);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
@@ -158,6 +208,12 @@ void Physics2DSettings::SetIgnoreLayerCollision(int layer1, int layer2, bool ign
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
+    if (!IsFiniteGravity(gravity))
+    {
+        LogString("Physics2D gravity was given a value that is not finite; it is ignored.", __FILE__, __LINE__,
+                  kLogModeWarning, GetInstanceID());
+        return;
+    }
     m_Gravity = gravity;
     ApplyGravity();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,13 @@ public:
 
 private:
     void SetDefaults();
+    // The ten tuning values clamped to 0.0001 .. 1000000.
+    std::array<float*, 10> TuningValues();
+    // A gravity that is not finite becomes the default, with a warning.
+    void RefuseNonFiniteGravity();
+    // A tuning value that is not finite is clamped into its range (NaN to
+    // the lower bound), with a warning.
+    void RefuseNonFiniteTuning();
 };
 
 // The settings of the game-manager table, or null.

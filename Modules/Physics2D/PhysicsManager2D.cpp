@@ -794,19 +794,37 @@ void PhysicsManager2D::UpdateContacts(Collider2D* collider, bool dispatch)
         return;
     if (m_Dispatching)
     {
-        // A collection run from a callback: the records of the list being
-        // delivered that involve the collider stop, and this collection's
-        // records follow them, so that every ended pair still reports once.
-        if (m_DeliveringList != nullptr)
-        {
-            if (collider != nullptr)
-                StopDeliveringRecords(*collider);
-            for (size_t i = 0; i < messages.count; ++i)
-                m_DeliveringList->Append(messages.records[i]);
-        }
+        JoinNestedMessages(collider, messages);
         return;
     }
     DispatchContactMessages(messages);
+}
+
+void PhysicsManager2D::JoinNestedMessages(const Collider2D* collider, const ContactMessageList2D& nested)
+{
+    if (m_DeliveringList == nullptr)
+        return;
+    ContactMessageList2D& list = *m_DeliveringList;
+    // Only the record in delivery stops: the records still to come go out
+    // as collected (an enter among them would otherwise be followed by an
+    // exit that closes nothing), then this collection's records.
+    ContactPair2D* current = m_DeliveringRecord < list.count ? &list.records[m_DeliveringRecord] : nullptr;
+    if (current != nullptr && collider != nullptr && current->colliderA != collider && current->colliderB != collider)
+        current = nullptr;
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool cutShort = current != nullptr && settings != nullptr && settings->m_ChangeStopsCallbacks &&
+                          current->state == ContactPair2D::kStateEntered;
+    const uint8_t heardTheEnter = uint8_t((2u << m_DeliveringReceiver) - 1u);
+    const Collider2D* cutA = cutShort ? current->colliderA : nullptr;
+    const Collider2D* cutB = cutShort ? current->colliderB : nullptr;
+    if (current != nullptr)
+        current->state = ContactPair2D::kStateNone;
+    for (size_t i = 0; i < nested.count; ++i)
+    {
+        const ContactPair2D& record = nested.records[i];
+        const bool closesCut = cutShort && record.colliderA == cutA && record.colliderB == cutB;
+        list.Append(record, closesCut ? heardTheEnter : ContactMessageList2D::kAllReceivers);
+    }
 }
 
 void PhysicsManager2D::StopDeliveringRecords(const Collider2D& collider)
@@ -835,6 +853,8 @@ void PhysicsManager2D::DispatchContactMessages(ContactMessageList2D& list)
         ContactPair2D& record = list.records[i];
         if (record.state == ContactPair2D::kStateNone)
             continue;
+        m_DeliveringRecord = i;
+        const uint8_t receivers = list.receivers[i];
         Collider2D* colliderA = record.colliderA;
         Collider2D* colliderB = record.colliderB;
         Rigidbody2D* bodyA = record.bodyA;
@@ -858,12 +878,14 @@ void PhysicsManager2D::DispatchContactMessages(ContactMessageList2D& list)
         };
         const Delivery deliveries[4] = {
             {colliderA, colliderA, colliderB}, {extraA, colliderA, colliderB}, {colliderB, colliderB, colliderA}, {extraB, colliderB, colliderA}};
-        for (const Delivery& delivery : deliveries)
+        for (int d = 0; d < 4; ++d)
         {
+            const Delivery& delivery = deliveries[d];
             if (settings != nullptr && settings->m_ChangeStopsCallbacks && record.state == ContactPair2D::kStateNone)
                 break;
-            if (delivery.target == nullptr || delivery.target->GetGameObjectPtr() == nullptr)
+            if ((receivers & (1u << d)) == 0 || delivery.target == nullptr || delivery.target->GetGameObjectPtr() == nullptr)
                 continue;
+            m_DeliveringReceiver = d;
             MessageData data;
             if (trigger)
                 data.SetData<Object*>(delivery.other, TypeOf<Collider2D>());

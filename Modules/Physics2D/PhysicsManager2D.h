@@ -222,15 +222,27 @@ struct ContactPair2D
 // the same contacts as the last allocates nothing for its messages.
 struct ContactMessageList2D
 {
+    // Bit d of a record's receivers: its delivery d goes out (collider A,
+    // A's body, collider B, B's body). An exit is kept from the sides that
+    // never heard the enter it closes.
+    static constexpr uint8_t kAllReceivers = 0xF;
+
     std::deque<ContactPair2D> records;
+    std::deque<uint8_t> receivers;
     size_t count = 0;
 
-    ContactPair2D& Append(const ContactPair2D& pair)
+    ContactPair2D& Append(const ContactPair2D& pair, uint8_t to = kAllReceivers)
     {
         if (count < records.size())
+        {
             records[count] = pair;
+            receivers[count] = to;
+        }
         else
+        {
             records.push_back(pair);
+            receivers.push_back(to);
+        }
         return records[count++];
     }
 };
@@ -386,8 +398,15 @@ private:
     static ContactManifold2D* FindManifold(ContactPair2D& pair, const PairLookup& lookup);
     void DispatchContactMessages(ContactMessageList2D& list);
     // The records of the list being delivered that involve the collider
-    // deliver nothing more.
+    // deliver nothing more (its pairs were dropped without messages).
     void StopDeliveringRecords(const Collider2D& collider);
+    // A collection run from a callback for collider: its records join the
+    // list being delivered, after the records still to come, so that every
+    // pending enter goes out before the exit that closes it. The record
+    // being delivered, when it involves the collider, is stopped (which ends
+    // its remaining deliveries under m_ChangeStopsCallbacks); an exit that
+    // closes that record's enter then goes only to the sides that heard it.
+    void JoinNestedMessages(const Collider2D* collider, const ContactMessageList2D& nested);
     void WriteBackBodies();
     void WriteBackBodyPose(Rigidbody2D& body);
     void RebuildInterpolationList();
@@ -408,6 +427,10 @@ private:
     // The list being delivered, so that a collection run from a callback adds
     // its records to it instead of losing them.
     ContactMessageList2D* m_DeliveringList = nullptr;
+    // The record of that list being delivered, and which of its four
+    // deliveries.
+    size_t m_DeliveringRecord = 0;
+    int m_DeliveringReceiver = 0;
     // The list of the outermost collection, reused.
     ContactMessageList2D m_StepMessages;
     TransformChangeSystemHandle m_PositionSystem = kInvalidTransformChangeSystem;

@@ -15,6 +15,7 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/rb2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/rb2Settings.h"
 #include "Modules/Physics2D/Solver/rb2World.h"
 #include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
@@ -36,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,17 +176,23 @@ TEST_F(PhysicsManager2DTest, CollisionFieldsAreSeenFromEachSide)
 
 TEST_F(PhysicsManager2DTest, EnterAndExitInOneStep)
 {
-    // A fast circle passes through a trigger within one step: the trigger
-    // pair begins and ends during the step and reports both.
+    // A fast circle that starts inside a trigger leaves it within the step:
+    // the pair begins at the step's collision and ends at its sensor
+    // refresh (entered and exited), and the collection turns it into an
+    // enter record and an exit record, delivered in that order, and drops
+    // the pair.
     GameObject& ball = Make("Ball", -0.9f, 0.0f, "Rigidbody2D", "CircleCollider2D");
     GameObject& sensor = Make("Sensor", 0.0f, 0.0f, "CircleCollider2D");
     sensor.QueryComponent<Collider2D>()->SetIsTrigger(true);
-    Body(ball).m_GravityScale = 0.0f;
+    Body(ball).SetVelocity(Vector2f(100.0f, 0.0f));
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_GT(ball.QueryTransform()->GetPosition().x, 1.0f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerEnter2D:Ball", "Ball:OnTriggerEnter2D:Sensor",
+                                                 "Sensor:OnTriggerExit2D:Ball", "Ball:OnTriggerExit2D:Sensor"}));
+    EXPECT_EQ(m_Manager->GetContactPairCount(), 0u);
     s_ContactMessages.clear();
-    ball.QueryTransform()->SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sensor:OnTriggerExit2D:Ball", "Ball:OnTriggerExit2D:Sensor"}));
+    EXPECT_TRUE(s_ContactMessages.empty());
 }
 
 TEST_F(PhysicsManager2DTest, TriggersCarryTheOtherCollider)
@@ -276,8 +285,9 @@ TEST_F(PhysicsManager2DTest, ChangeStopsCallbacksSkipsTheRecordsRemainingDeliver
     };
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
     // B was disabled in A's handler: B's enter is not sent, and the exit
-    // collected inside the callback follows, once to each side.
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "A:OnCollisionExit2D:B", "B:OnCollisionExit2D:A"}));
+    // collected inside the callback follows, only to A, the side that heard
+    // the enter.
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A:OnCollisionEnter2D:B", "A:OnCollisionExit2D:B"}));
 }
 
 TEST_F(PhysicsManager2DTest, DisablingOwnColliderInCallbackStillSendsTheExit)
@@ -297,6 +307,76 @@ TEST_F(PhysicsManager2DTest, DisablingOwnColliderInCallbackStillSendsTheExit)
     s_ContactMessages.clear();
     ASSERT_TRUE(m_Manager->Simulate(0.02f));
     EXPECT_TRUE(s_ContactMessages.empty());
+}
+
+TEST_F(PhysicsManager2DTest, AColliderDisabledInItsFirstEnterKeepsEveryPairWhole)
+{
+    // A shot touching two targets in one step disables its collider in the
+    // first enter it hears. Whatever else goes out, every side hears a
+    // pair's exit only after its enter, and every enter it heard is closed
+    // by an exit. Without m_ChangeStopsCallbacks both targets hear the shot
+    // enter and leave; with it, the record being delivered stops, so the
+    // target of that record hears nothing of the shot, the other both.
+    struct Case
+    {
+        const char* name;
+        bool trigger;
+        bool changeStopsCallbacks;
+    };
+    const Case cases[] = {
+        {"collisions", false, false},
+        {"triggers", true, false},
+        {"collisions, change stops callbacks", false, true},
+        {"triggers, change stops callbacks", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_ContactMessages.clear();
+        m_Settings->m_ChangeStopsCallbacks = c.changeStopsCallbacks;
+        // Made last, the shot's collider has the smallest ID: it is collider
+        // A of both pairs and hears each enter first.
+        GameObject& y = Make("Y", 0.9f, 0.0f, "CircleCollider2D");
+        GameObject& z = Make("Z", -0.9f, 0.0f, "CircleCollider2D");
+        GameObject& shot = Make("Shot", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");
+        for (GameObject* target : {&y, &z})
+            target->QueryComponent<Collider2D>()->SetIsTrigger(c.trigger);
+        static Collider2D* s_Shot = nullptr;
+        s_Shot = shot.QueryComponent<Collider2D>();
+        s_ContactMessageHook = [](Dorod::Component& target, const MessageIdentifier& message, const MessageData&) {
+            const bool enter = &message == &kOnCollisionEnter2D || &message == &kOnTriggerEnter2D;
+            if (&target.GetGameObject() == &s_Shot->GetGameObject() && enter && s_Shot->GetEnabled())
+                s_Shot->SetEnabled(false);
+        };
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        EXPECT_FALSE(s_Shot->GetEnabled());
+
+        // Per receiver and other side: the kinds heard, in order.
+        std::map<std::string, std::string> heard;
+        for (const RecordedContactMessage& m : s_ContactMessages)
+        {
+            const bool enter = m.message.find("Enter") != std::string::npos;
+            const bool exit = m.message.find("Exit") != std::string::npos;
+            heard[m.target + ":" + m.other] += enter ? "E" : exit ? "X" : "S";
+        }
+        for (const auto& [key, kinds] : heard)
+            EXPECT_EQ(kinds, "EX") << key;
+        if (c.changeStopsCallbacks)
+        {
+            EXPECT_EQ(heard.count("Y:Shot") + heard.count("Z:Shot"), 1u);
+            EXPECT_EQ(heard.size(), 3u);
+        }
+        else
+        {
+            EXPECT_EQ(heard["Y:Shot"], "EX");
+            EXPECT_EQ(heard["Z:Shot"], "EX");
+            EXPECT_EQ(heard.size(), 4u);
+        }
+        s_ContactMessageHook = nullptr;
+        for (GameObject* go : {&shot, &z, &y})
+            DestroyObjectHighLevel(go, true);
+    }
 }
 
 TEST_F(PhysicsManager2DTest, SimulateGuards)
@@ -339,6 +419,112 @@ TEST_F(PhysicsManager2DTest, DynamicBodyFollowsTheSolverRecurrence)
     EXPECT_EQ(p.x, 1.0f);
     EXPECT_EQ(p.y, y);
     EXPECT_EQ(p.z, 5.0f);
+}
+
+TEST_F(PhysicsManager2DTest, NonFiniteInputsAreRefusedWithAWarning)
+{
+    // A ball resting on a column of six boxes. Each input that is not finite
+    // is refused with a warning and leaves the scene as it stood: had the
+    // ball taken it, the step would have carried it into every box.
+    m_Settings->m_Gravity = Vector2f(0.0f, -10.0f);
+    m_Settings->ApplyGravity();
+    Make("Ground", 0.0f, -0.5f, "BoxCollider2D").QueryComponent<BoxCollider2D>()->SetSize(Vector2f(20.0f, 1.0f));
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(&Make("Box", 0.0f, 0.52f + 1.02f * float(i), "Rigidbody2D", "BoxCollider2D"));
+    GameObject& ball = Make("Ball", 0.0f, 6.64f, "Rigidbody2D", "CircleCollider2D");
+    for (GameObject* go : boxes)
+        Body(*go).SetSleepMode(0);
+    Body(ball).SetSleepMode(0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(m_Manager->Simulate(0.02f));
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        const char* warning;
+        void (*apply)(GameObject& ball, float inf, float nan);
+    };
+    const Case cases[] = {
+        {"velocity", "Rigidbody2D.velocity", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->SetVelocity(Vector2f(inf, 0.0f));
+         }},
+        {"force", "Rigidbody2D.AddForce", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->AddForce(Vector2f(-inf, 0.0f), 0);
+         }},
+        {"impulse", "Rigidbody2D.AddForce", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->AddForce(Vector2f(0.0f, nan), 1);
+         }},
+        {"position", "Rigidbody2D.position", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->SetPosition(Vector2f(nan, 0.0f));
+         }},
+        {"move position", "Rigidbody2D.MovePosition", [](GameObject& b, float inf, float) {
+             b.QueryComponent<Rigidbody2D>()->MovePosition(Vector2f(0.0f, inf));
+         }},
+        {"move rotation", "Rigidbody2D.MoveRotation", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Rigidbody2D>()->MoveRotation(nan);
+         }},
+        {"collider offset", "Collider2D.offset", [](GameObject& b, float, float nan) {
+             b.QueryComponent<Collider2D>()->SetOffset(Vector2f(nan, 0.0f));
+         }},
+        {"settings gravity", "Physics2D gravity", [](GameObject&, float, float nan) {
+             GetPhysics2DSettings()->SetGravity(Vector2f(0.0f, nan));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector3f> before;
+        for (GameObject* go : boxes)
+            before.push_back(go->QueryTransform()->GetPosition());
+        const Vector3f ballBefore = ball.QueryTransform()->GetPosition();
+        LogCapture log;
+        c.apply(ball, inf, nan);
+        EXPECT_TRUE(log.Contains(LogType_Warning, c.warning));
+        EXPECT_TRUE(log.Contains(LogType_Warning, "not finite"));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(m_Manager->Simulate(0.02f));
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const Vector3f p = boxes[i]->QueryTransform()->GetPosition();
+            EXPECT_NEAR(p.x, before[i].x, 0.01f) << "box " << i;
+            EXPECT_NEAR(p.y, before[i].y, 0.01f) << "box " << i;
+        }
+        const Vector3f p = ball.QueryTransform()->GetPosition();
+        EXPECT_NEAR(p.x, ballBefore.x, 0.05f);
+        EXPECT_NEAR(p.y, ballBefore.y, 0.05f);
+    }
+    EXPECT_EQ(m_Settings->m_Gravity.y, -10.0f);
+
+    // A gravity beyond the float range, as the settings asset reads it:
+    // the check replaces it by the default and says so.
+    LogCapture log;
+    m_Settings->m_Gravity = Vector2f(0.0f, -inf);
+    m_Settings->CheckConsistency();
+    EXPECT_TRUE(log.Contains(LogType_Warning, "gravity is not finite"));
+    EXPECT_EQ(m_Settings->m_Gravity.x, 0.0f);
+    EXPECT_EQ(m_Settings->m_Gravity.y, -9.81f);
+
+    // A load awakes the settings without that check: the settings refuse
+    // the gravity and the tuning that is not finite before applying them,
+    // and the column still stands after a step.
+    LogCapture loadLog;
+    m_Settings->m_Gravity = Vector2f(nan, -inf);
+    m_Settings->m_DefaultContactOffset = nan;
+    m_Settings->m_MaxTranslationSpeed = inf;
+    m_Settings->AwakeAfterLoad(3);
+    EXPECT_TRUE(loadLog.Contains(LogType_Warning, "gravity is not finite"));
+    EXPECT_TRUE(loadLog.Contains(LogType_Warning, "not finite"));
+    EXPECT_EQ(m_Manager->GetWorld()->GetGravity().y, -9.81f);
+    EXPECT_EQ(rb2_polygonRadius, 0.0001f);
+    EXPECT_EQ(rb2_maxTranslation, 1000000.0f);
+    const Vector3f top = boxes.back()->QueryTransform()->GetPosition();
+    ASSERT_TRUE(m_Manager->Simulate(0.02f));
+    EXPECT_NEAR(boxes.back()->QueryTransform()->GetPosition().y, top.y, 0.01f);
+    // Fresh settings put the solver's tuning back for the tests after.
+    m_Settings->Reset();
 }
 
 TEST_F(PhysicsManager2DTest, InterpolationAndExtrapolationBetweenSteps)

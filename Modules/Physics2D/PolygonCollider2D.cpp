@@ -16,6 +16,8 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/Math/AABB.h"
 
 #include <polyclipping/clipper.hpp>
@@ -251,20 +253,47 @@ void PolygonCollider2D::BuildTiledPaths(std::vector<std::vector<Vector2f>>& out)
     GenerateSlicedColliderPaths(handle, m_SpriteTilingProperty, 3, m_Points, tiled, kWeldTolerance);
     WaitForJobGroup(handle);
 
+    // A tiled path with a point that is not finite or that the union's
+    // integers cannot hold is left out before the conversion, as the far
+    // point rule of the cut would drop it after: Clipper refuses such
+    // coordinates by throwing, and the conversion of a larger double is
+    // undefined.
     ClipperLib::Clipper clipper;
-    for (size_t i = 0; i < tiled.GetPathCount(); ++i)
-    {
-        const Polygon2D::Path& path = tiled.GetPath(i);
-        ClipperLib::Path integer;
-        integer.reserve(path.size());
-        for (const Vector2f& p : path)
-            integer.push_back(ClipperLib::IntPoint(ClipperLib::cInt(double(p.x) * kClipperScale),
-                                                   ClipperLib::cInt(double(p.y) * kClipperScale)));
-        clipper.AddPath(integer, ClipperLib::ptSubject, true);
-    }
     ClipperLib::Paths united;
-    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    ClipperLib::CleanPolygons(united, kClipperCleanDistance);
+    try
+    {
+        for (size_t i = 0; i < tiled.GetPathCount(); ++i)
+        {
+            const Polygon2D::Path& path = tiled.GetPath(i);
+            ClipperLib::Path integer;
+            integer.reserve(path.size());
+            bool usable = true;
+            for (const Vector2f& p : path)
+            {
+                const double x = double(p.x) * kClipperScale, y = double(p.y) * kClipperScale;
+                if (!(std::fabs(x) <= kClipperMaxScaledCoordinate) || !(std::fabs(y) <= kClipperMaxScaledCoordinate))
+                {
+                    usable = false;
+                    break;
+                }
+                integer.push_back(ClipperLib::IntPoint(ClipperLib::cInt(x), ClipperLib::cInt(y)));
+            }
+            if (usable)
+                clipper.AddPath(integer, ClipperLib::ptSubject, true);
+        }
+        clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::CleanPolygons(united, kClipperCleanDistance);
+    }
+    catch (const ClipperLib::clipperException& failure)
+    {
+        // The library reports what it cannot unite only this way: the
+        // union is empty and the collider builds no shape.
+        core::string message =
+            Format("The tiled outline of a polygon collider could not be united (%s); the collider has no shape.",
+                   failure.what());
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
     for (const ClipperLib::Path& path : united)
     {
         if (path.empty())

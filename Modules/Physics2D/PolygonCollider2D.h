@@ -33,6 +33,9 @@ public:
     // distance in those units.
     static constexpr double kClipperScale = 10000000.0;
     static constexpr double kClipperCleanDistance = 1.415;
+    // The largest scaled coordinate handed to Clipper: below its limit of
+    // 2^62 - 1, past which it throws.
+    static constexpr double kClipperMaxScaledCoordinate = 4.6e18;
 
     PolygonCollider2D(MemLabel label, ObjectCreationMode mode);
 
@@ -81,7 +84,9 @@ public:
     bool DecomposeToPolygonShapes(Collider2DShapeList& shapes, const ColliderPath2D* paths, size_t pathCount,
                                   const Matrix4x4f& m, const Vector2f& offset, float tolerance);
     // The tiled outline of the paths for the stored tiling property, united
-    // (non-zero) and cleaned through Clipper. Empty when nothing remains.
+    // (non-zero) and cleaned through Clipper. A tiled path with a point that
+    // is not finite or beyond kClipperMaxScaledCoordinate once scaled is
+    // left out. Empty when nothing remains (a failed union logs a warning).
     void BuildTiledPaths(std::vector<std::vector<Vector2f>>& out) const;
 
     bool m_AutoTiling;

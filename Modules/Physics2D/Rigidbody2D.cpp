@@ -38,6 +38,17 @@ float ClampBodyValue(float value, float lo, float hi, float ifNaN)
 {
     return std::isnan(value) ? ifNaN : Clamp(value, lo, hi);
 }
+// A value that is not finite handed to a body setter is refused with a
+// warning: one such value in the solver spreads through the body's whole
+// island within a step.
+bool RefuseNonFinite(const Rigidbody2D& body, const char* operation, float x, float y)
+{
+    if (std::isfinite(x) && std::isfinite(y))
+        return false;
+    core::string message = Format("Rigidbody2D.%s was given a value that is not finite; it is ignored.", operation);
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning, body.GetInstanceID());
+    return true;
+}
 constexpr float kBodyDegreesToRadians = 0.017453292f;
 constexpr float kBodyRadiansToDegrees = 57.29578f;
 
@@ -303,7 +314,9 @@ Vector2f Rigidbody2D::GetPosition()
 
 void Rigidbody2D::SetPosition(const Vector2f& position)
 {
-    if (m_Body == nullptr)
+    // Each coordinate is clamped into the world's range; a coordinate that
+    // is not a number has no place in it.
+    if (m_Body == nullptr || RefuseNonFinite(*this, "position", position.x, position.y))
         return;
     const rb2Vec2 p(Clamp(position.x, -kBodyLimit, kBodyLimit), Clamp(position.y, -kBodyLimit, kBodyLimit));
     m_Body->SetTransform(p, m_Body->GetAngle());
@@ -320,6 +333,8 @@ Vector2f Rigidbody2D::GetVelocity() const
 
 void Rigidbody2D::SetVelocity(const Vector2f& velocity)
 {
+    if (RefuseNonFinite(*this, "velocity", velocity.x, velocity.y))
+        return;
     if (m_Body != nullptr && m_Body->GetType() != rb2_staticBody)
         m_Body->SetLinearVelocity(rb2Vec2(velocity.x, velocity.y));
 }
@@ -419,7 +434,8 @@ bool Rigidbody2D::IsSleeping() const
 
 void Rigidbody2D::AddForce(const Vector2f& force, int32_t mode)
 {
-    if (m_BodyType != kDynamic || m_Body == nullptr || m_Body->GetType() != rb2_dynamicBody)
+    if (m_BodyType != kDynamic || m_Body == nullptr || m_Body->GetType() != rb2_dynamicBody ||
+        RefuseNonFinite(*this, "AddForce", force.x, force.y))
         return;
     if (!m_Body->IsAwake())
         m_Body->SetAwake(true);
@@ -435,7 +451,8 @@ void Rigidbody2D::AddForce(const Vector2f& force, int32_t mode)
 
 void Rigidbody2D::MovePosition(const Vector2f& position)
 {
-    if (m_Body == nullptr || m_Body->GetType() == rb2_staticBody)
+    if (m_Body == nullptr || m_Body->GetType() == rb2_staticBody ||
+        RefuseNonFinite(*this, "MovePosition", position.x, position.y))
         return;
     if (PhysicsManager2D* manager = PhysicsManager2D::Get())
         manager->SyncTransformsIfAuto();
@@ -455,7 +472,7 @@ void Rigidbody2D::MoveRotation(float degrees)
         LogString("Cannot use 'MoveRotation' on a static body.", __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || RefuseNonFinite(*this, "MoveRotation", degrees, 0.0f))
         return;
     if (PhysicsManager2D* manager = PhysicsManager2D::Get())
         manager->SyncTransformsIfAuto();

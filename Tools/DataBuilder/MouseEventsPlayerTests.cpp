@@ -5,7 +5,9 @@
 // The button is a 2D box collider under the pointer, found by the player's
 // own 2D physics module. A script with OnGUI hears each rendered frame's GUI
 // events: a layout event, then the repaint, and a tap's press and release
-// between, each after its own layout event.
+// between, each after its own layout event. An auto-tiled polygon collider
+// whose second path reaches far beyond the world loads without that path
+// and still catches the pointer with its tiles.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,5 +124,36 @@ TEST_F(GamePlayerTest, OnGUIHearsALayoutEventBeforeTheRepaintOfEveryFrame)
     for (const auto& [frame, events] : frames)
         EXPECT_EQ(GUIFrameEvents(run.output, frame), events) << frame << "\n" << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+}
+
+// The button is a polygon collider: an 8 x 8 square drawn tiled at 12 x 8,
+// beside a triangle with a point 5e11 away.
+const char kTiledButtonGame[] = R"({
+    "scenes": [{ "path": "Assets/Scenes/Tiled.dorod", "objects": [
+        { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
+        { "name": "Tiled", "components": [{ "class": "PolygonCollider2D", "fields": {
+              "m_AutoTiling": true,
+              "m_SpriteTilingProperty": { "border": { "x": 0, "y": 0, "z": 0, "w": 0 }, "pivot": { "x": 0.5, "y": 0.5 },
+                                          "oldSize": { "x": 8, "y": 8 }, "newSize": { "x": 12, "y": 8 },
+                                          "adaptiveTilingThreshold": 0, "drawMode": 2, "adaptiveTiling": false },
+              "m_Points": { "m_Paths": [
+                  [{ "x": -4, "y": -4 }, { "x": 4, "y": -4 }, { "x": 4, "y": 4 }, { "x": -4, "y": 4 }],
+                  [{ "x": 0, "y": 0 }, { "x": 5e11, "y": 0 }, { "x": 0, "y": 1 }]] } } },
+                                          { "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+                                            "class": "MouseReporter" }] }
+    ]}]
+})";
+
+TEST_F(GamePlayerTest, ATiledPolygonColliderWithAFarPointLoadsAndCatchesThePointer)
+{
+    ChildProcessResult run = BuildAndPlay(kTiledButtonGame,
+                                          "1 mouse 100 80\n"
+                                          "2 key down mouse0\n"
+                                          "4 key up mouse0\n"
+                                          "6 quit\n",
+                                          false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("MouseReporter: Tiled OnMousePressed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("MouseReporter: Tiled OnMouseReleased"), std::string::npos) << run.output;
 }
 } // namespace

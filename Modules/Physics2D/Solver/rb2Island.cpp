@@ -4,6 +4,7 @@
 #include "Modules/Physics2D/Solver/rb2Contact.h"
 #include "Modules/Physics2D/Solver/rb2ContactSolver.h"
 #include "Modules/Physics2D/Solver/rb2Joint.h"
+#include "Modules/Physics2D/Solver/rb2Math.h"
 #include "Modules/Physics2D/Solver/rb2StackAllocator.h"
 #include "Modules/Physics2D/Solver/rb2Timer.h"
 #include "Modules/Physics2D/Solver/rb2WorldCallbacks.h"
@@ -14,6 +15,75 @@ template <typename T>
 T* Rb2IslandArray(rb2StackAllocator* allocator, int32_t capacity)
 {
     return static_cast<T*>(allocator->Allocate(capacity * static_cast<int32_t>(sizeof(T))));
+}
+
+// A value is finite when its exponent bits are not all ones; a product with
+// a non-finite one is what spreads it through an island.
+bool Rb2IsFinite(float value)
+{
+    return value - value == 0.0f;
+}
+
+bool Rb2IsFinite(const rb2Velocity& velocity)
+{
+    return Rb2IsFinite(velocity.v.x) && Rb2IsFinite(velocity.v.y) && Rb2IsFinite(velocity.w);
+}
+
+bool Rb2IsFinite(const rb2Position& position)
+{
+    return Rb2IsFinite(position.c.x) && Rb2IsFinite(position.c.y) && Rb2IsFinite(position.a);
+}
+
+// A body's velocity that is no longer finite stops the body instead of
+// reaching the constraints around it or its position (the translation limit
+// below would scale an infinite one by 100 / infinity, 0 times infinity).
+void Rb2StopIfNonFinite(rb2Velocity& velocity)
+{
+    if (!Rb2IsFinite(velocity))
+    {
+        velocity.v.SetZero();
+        velocity.w = 0.0f;
+    }
+}
+
+// The velocities of both bodies of a joint, kept around one of its solver
+// operations: when the operation leaves either one not finite (a target,
+// anchor or axis that is not a number), both are put back and the joint
+// acts on nothing in that operation, so that its bodies' other constraints
+// never see the value.
+struct Rb2JointVelocityGuard
+{
+    Rb2JointVelocityGuard(const rb2Joint* joint, rb2Velocity* velocities)
+        : m_velocities(velocities), m_indexA(joint->m_indexA), m_indexB(joint->m_indexB),
+          m_a(velocities[joint->m_indexA]), m_b(velocities[joint->m_indexB])
+    {
+    }
+    void Check() const
+    {
+        // One test for all six values: a non-finite one makes the sum so
+        // (a sum of finite ones overflows only past any speed a body has).
+        const rb2Velocity& a = m_velocities[m_indexA];
+        const rb2Velocity& b = m_velocities[m_indexB];
+        if (!Rb2IsFinite(a.v.x + a.v.y + a.w + b.v.x + b.v.y + b.w))
+        {
+            m_velocities[m_indexA] = m_a;
+            m_velocities[m_indexB] = m_b;
+        }
+    }
+    rb2Velocity* m_velocities;
+    int32_t m_indexA, m_indexB;
+    rb2Velocity m_a, m_b;
+};
+
+// The same for the positions around a joint's position correction; true
+// when the correction had to be put back.
+bool Rb2RestoreNonFinitePositions(rb2Position* positions, const rb2Joint* joint, const rb2Position& a, const rb2Position& b)
+{
+    if (Rb2IsFinite(positions[joint->m_indexA]) && Rb2IsFinite(positions[joint->m_indexB]))
+        return false;
+    positions[joint->m_indexA] = a;
+    positions[joint->m_indexB] = b;
+    return true;
 }
 
 // The translation and rotation limits of one (sub-)step, then the position.
@@ -110,6 +180,7 @@ void rb2Island::Solve(rb2Profile* profile, const rb2TimeStep& step, const rb2Vec
         m_positions[i].a = a;
         m_velocities[i].v = v;
         m_velocities[i].w = w;
+        Rb2StopIfNonFinite(m_velocities[i]);
     }
 
     timer.Reset();
@@ -131,19 +202,32 @@ void rb2Island::Solve(rb2Profile* profile, const rb2TimeStep& step, const rb2Vec
     if (step.warmStarting)
         contactSolver.WarmStart();
     for (int32_t i = 0; i < m_jointCount; ++i)
+    {
+        // The guard needs the body indices, which the initialisation would
+        // cache only inside.
+        m_joints[i]->CacheBodies();
+        const Rb2JointVelocityGuard guard(m_joints[i], m_velocities);
         m_joints[i]->InitVelocityConstraints(solverData);
+        guard.Check();
+    }
     profile->solveInit = timer.GetMilliseconds();
 
     timer.Reset();
     for (int32_t i = 0; i < step.velocityIterations; ++i)
     {
         for (int32_t j = 0; j < m_jointCount; ++j)
+        {
+            const Rb2JointVelocityGuard guard(m_joints[j], m_velocities);
             m_joints[j]->SolveVelocityConstraints(solverData);
+            guard.Check();
+        }
         contactSolver.SolveVelocityConstraints();
     }
     contactSolver.StoreImpulses();
     profile->solveVelocity = timer.GetMilliseconds();
 
+    for (int32_t i = 0; i < m_bodyCount; ++i)
+        Rb2StopIfNonFinite(m_velocities[i]);
     Rb2IntegratePositions(m_positions, m_velocities, m_bodyCount, h);
 
     timer.Reset();
@@ -154,7 +238,12 @@ void rb2Island::Solve(rb2Profile* profile, const rb2TimeStep& step, const rb2Vec
         bool jointsOkay = true;
         for (int32_t j = 0; j < m_jointCount; ++j)
         {
+            const rb2Joint* joint = m_joints[j];
+            const rb2Position a = m_positions[joint->m_indexA], b = m_positions[joint->m_indexB];
             bool jointOkay = m_joints[j]->SolvePositionConstraints(solverData);
+            // A correction put back corrects nothing and holds no one up.
+            if (Rb2RestoreNonFinitePositions(m_positions, joint, a, b))
+                jointOkay = true;
             jointsOkay = jointsOkay && jointOkay;
         }
         if (contactsOkay && jointsOkay)

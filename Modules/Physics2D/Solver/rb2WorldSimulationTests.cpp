@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
+#include "Modules/Physics2D/Solver/rb2MouseJoint.h"
+#include "Modules/Physics2D/Solver/rb2WheelJoint.h"
 #include "Modules/Physics2D/Solver/rb2WorldTestKit.h"
 
 using namespace rb2TestKit;
@@ -280,5 +283,96 @@ TEST(Rb2WorldSimulationTest, ListenerCallbacksComeInOrderOverRandomScenes)
         for (rb2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext())
             stillTouching += c->IsTouching() ? 1 : 0;
         EXPECT_EQ(listener.begins - listener.ends, stillTouching);
+    }
+}
+
+TEST(Rb2WorldSimulationTest, OneBodyGoneNonFiniteLeavesTheRestOfItsIslandAlone)
+{
+    // A ball resting on a column of six boxes is made to go non-finite in
+    // one of the ways the engine can hand the solver: its own velocity or
+    // force, or a joint on it whose target or axis is not a number. The
+    // boxes it rests on stay finite and where they stood; so does the ball.
+    struct Case
+    {
+        const char* name;
+        int kind;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"infinite linear velocity", 0}, {"NaN angular velocity", 1}, {"-inf force", 2},
+        {"-inf torque", 3},              {"mouse joint, NaN target", 4}, {"wheel joint, NaN axis", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto world = MakeWorld(rb2Vec2(0.0f, -10.0f));
+        world->SetAllowSleeping(false);
+        rb2Body* ground = AddGround(world.get());
+        rb2Body* boxes[6];
+        const float pitch = 1.0f + 2.0f * rb2_polygonRadius;
+        for (int i = 0; i < 6; ++i)
+            boxes[i] = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 0.5f + 2.0f * rb2_polygonRadius + pitch * i),
+                               Box(0.5f, 0.5f), FixtureSettings{1.0f, 0.6f});
+        rb2Body* ball = AddBody(world.get(), rb2_dynamicBody, rb2Vec2(0.0f, 6.0f * pitch + 0.5f), Circle(0.5f));
+        for (int i = 0; i < 60; ++i)
+            world->Step(kRb2SimTestDt, 8, 3);
+        rb2Vec2 settled[6];
+        for (int i = 0; i < 6; ++i)
+            settled[i] = boxes[i]->GetPosition();
+        const rb2Vec2 ballAt = ball->GetPosition();
+
+        switch (c.kind)
+        {
+        case 0:
+            ball->SetLinearVelocity(rb2Vec2(inf, 0.0f));
+            break;
+        case 1:
+            ball->m_angularVelocity = nan;
+            break;
+        case 2:
+            ball->ApplyForceToCenter(rb2Vec2(-inf, 0.0f), true);
+            break;
+        case 3:
+            ball->m_torque = -inf;
+            break;
+        case 4:
+        {
+            rb2MouseJointDef def;
+            def.bodyA = ground;
+            def.bodyB = ball;
+            def.target = rb2Vec2(nan, 0.0f);
+            def.localAnchorB = rb2Vec2(0.0f, 0.0f);
+            def.maxForce = 1000.0f;
+            def.frequencyHz = 5.0f;
+            def.dampingRatio = 0.7f;
+            ASSERT_NE(world->CreateJoint(&def), nullptr);
+            break;
+        }
+        default:
+        {
+            rb2WheelJointDef def;
+            def.Initialize(boxes[5], ball, ball->GetPosition(), rb2Vec2(nan, 1.0f));
+            ASSERT_NE(world->CreateJoint(&def), nullptr);
+            break;
+        }
+        }
+        for (int i = 0; i < 3; ++i)
+            world->Step(kRb2SimTestDt, 8, 3);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            const rb2Vec2 p = boxes[i]->GetPosition();
+            const rb2Vec2 v = boxes[i]->GetLinearVelocity();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(boxes[i]->GetAngle())) << "box " << i;
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(boxes[i]->GetAngularVelocity()))
+                << "box " << i;
+            EXPECT_NEAR(p.x, settled[i].x, 0.01f) << "box " << i;
+            EXPECT_NEAR(p.y, settled[i].y, 0.01f) << "box " << i;
+        }
+        const rb2Vec2 p = ball->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(ball->GetAngle()));
+        EXPECT_NEAR(p.x, ballAt.x, 0.05f);
+        EXPECT_NEAR(p.y, ballAt.y, 0.05f);
     }
 }
