@@ -547,7 +547,9 @@ TEST_F(MaterialTest, ReplacingShadersKeepsTheValuesScriptsSet)
         }
         else
         {
-            Material::ReplaceDestroyedShader(nullptr);
+            // Another shader falls back to the error shader.
+            RecordShaderUsingErrorShader(MakeShader("Test/Failing")->GetInstanceID());
+            Shader::ProcessPendingShaderChanges();
             EXPECT_EQ(material->GetSharedMaterialData()->shader, shader);
         }
         EXPECT_TRUE(material->IsBuilt());
