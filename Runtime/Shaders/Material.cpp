@@ -514,6 +514,9 @@ void Material::ReplaceDestroyedShader(Shader* shader)
 {
     if (s_LiveMaterialCount.load(std::memory_order_relaxed) == 0)
         return;
+    Shader* replacement = Shader::GetCachedErrorShader();
+    if (replacement == shader)
+        replacement = nullptr;
     dynamic_array<Object*> materials(kMemTempAlloc);
     FindObjectsOfTypeInRegistry(TypeOf<Material>(), materials, false);
     for (Object* object : materials)
@@ -531,8 +534,10 @@ void Material::ReplaceDestroyedShader(Shader* shader)
         // computed again before the next use.
         if (shader == nullptr || data->shader == shader)
         {
+            // The error shader itself going away leaves no shader cached: the
+            // sheet is built again from whatever the material finds next.
             if (data->shader == shader)
-                data->shader = Shader::GetCachedErrorShader();
+                data->shader = replacement;
             data->flags |= SharedMaterialData::kHashesStale;
         }
     }

@@ -567,6 +567,14 @@ TEST_F(MaterialTest, ReplacingShadersKeepsTheValuesScriptsSet)
         EXPECT_FALSE(data->HashesStale());
         data->Release();
     }
+
+    // The error shader itself destroyed: no material keeps a pointer to it.
+    Material* fallback = MakeMaterial(nullptr);
+    ASSERT_EQ(fallback->GetSharedMaterialData()->shader, error);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), error));
+    s_MaterialErrorShader = nullptr;
+    DestroySingleObject(error);
+    EXPECT_EQ(fallback->GetSharedMaterialData()->shader, nullptr);
 }
 
 TEST_F(MaterialTest, SetPassUsesTheStateKeyOfTheRenderStateValues)
