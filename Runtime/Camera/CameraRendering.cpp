@@ -22,6 +22,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -237,6 +239,16 @@ Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Inst
     return *instance;
 }
 
+void SetTimeShaderParametersFromTimeManager(GfxDevice& device)
+{
+    // The time manager is reached through the game-manager table.
+    if (const TimeManager* time = GetTimeManager())
+        SetTimeShaderParameters(device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
+                                time->GetSmoothDeltaTime());
+    else
+        SetTimeShaderParameters(device, 0.0f, 0.0f, 0.0f);
+}
+
 // ---- explicit render --------------------------------------------------------
 
 void Camera::Render(uint32_t flags, InstanceID replacementShader, const char* replacementTag)
@@ -332,6 +344,9 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
     if (!device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;
+    // Each camera's draws, and the callbacks before them, see the time of
+    // this render.
+    SetTimeShaderParametersFromTimeManager(*device);
     GlobalCallbacks::Get().cameraRenderStarted.Invoke(*this);
 
     if ((flags & kCameraRenderNoScriptCallbacks) == 0)

@@ -84,6 +84,12 @@ Vector4f CameraZBufferParams(float nearPlane, float farPlane, bool reversedDepth
 // normals.
 uint32_t CameraWantedDepthTextures(uint32_t depthTextureMode, bool deferred, bool deviceHasNativeDepth);
 
+// Writes the shaders' time vectors ("_Time" to "dorod_DeltaTime") into the
+// device from the time manager's time since the level load, delta time and
+// smoothed delta time (zeros without a time manager). Every camera calls it
+// before it renders; the player at start-up and in each frame. Main thread.
+void SetTimeShaderParametersFromTimeManager(GfxDevice& device);
+
 // What the camera reaches above its layer; each unfilled entry answers as
 // if the service were absent.
 struct CameraRenderHooks

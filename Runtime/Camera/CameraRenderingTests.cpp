@@ -335,6 +335,31 @@ TEST_F(CameraRenderingTest, BuiltinValuesOfARender)
     m_Inner.SetInvertProjectionMatrix(false);
 }
 
+// Shaders read the time of each camera's render: the time vectors
+// ("_Time" to "dorod_DeltaTime") are written before every camera renders,
+// here without a time manager: time 0 and the smallest delta time, 0.005.
+TEST_F(CameraRenderingTest, EveryCameraWritesTheTimeVectorsBeforeItRenders)
+{
+    Camera* first = MakeCamera();
+    Camera* second = MakeCamera();
+    BuiltinShaderValues& values = GetGfxDevice()->GetBuiltinParamValues();
+    for (Camera* camera : {first, second, first})
+    {
+        for (int i = kShaderVecTime; i < kShaderVecTime + 5; ++i)
+            values.vectors[i] = Vector4f(-7, -7, -7, -7);
+        RenderCulled(*camera);
+        const Vector4f& time = values.vectors[kShaderVecTime];
+        EXPECT_EQ(time.x, 0.0f);
+        EXPECT_EQ(time.w, 0.0f);
+        EXPECT_EQ(values.vectors[kShaderVecTime + 2].w, 1.0f); // cos 0
+        const Vector4f& delta = values.vectors[kShaderVecTime + 4];
+        EXPECT_FLOAT_EQ(delta.x, 0.005f);
+        EXPECT_FLOAT_EQ(delta.y, 200.0f);
+        EXPECT_FLOAT_EQ(delta.z, 0.005f);
+        EXPECT_FLOAT_EQ(delta.w, 200.0f);
+    }
+}
+
 TEST_F(CameraRenderingTest, LinearColourSpaceClearsWithTheLinearBackground)
 {
     Camera* camera = MakeCamera();

@@ -336,8 +336,12 @@ public:
     // 65535 vertices, sub-mesh ranges inside the index buffer, indices below
     // the vertex count, blend shapes inside their arrays, bone indices below
     // the bind-pose count. A mesh that fails logs one error with its name and
-    // is left empty. True when it passed.
+    // is left empty. True when it passed; a mesh that passes then has every
+    // sub-mesh vertex range made to hold its indices.
     bool ValidateLoadedData();
+    // Recomputes, with a warning, each sub-mesh vertex range that misses one
+    // of its indices or runs past the vertices (stored data only).
+    void RepairSubMeshVertexRanges();
     // Drops every vertex, index, sub-mesh draw and skin entry while keeping
     // the sub-meshes' count at one empty sub-mesh: what a mesh whose data
     // failed validation is left with.

@@ -76,6 +76,7 @@ struct LaidMesh
     std::vector<uint16_t> indices = {0, 1, 2};
     uint32_t firstByte = 0;
     uint32_t indexCount = 3;
+    uint32_t firstVertex = 0;
     uint32_t vertexCount = 3;
     ChannelInfo position = {0, 0, kVertexFormatFloat, 3};
     int32_t dataSizeDelta = 0;
@@ -93,7 +94,7 @@ struct LaidMesh
         b.U32(firstByte);
         b.U32(indexCount);
         b.U32(0);
-        b.U32(0);
+        b.U32(firstVertex);
         b.U32(vertexCount);
         b.Box(Vector3f(0.5f, 1, 0), Vector3f(0.5f, 1, 0));
         b.U32(uint32_t(shapeVertices.size()));
@@ -339,6 +340,62 @@ TEST_F(MeshSerializationTest, BrokenStoredMeshesAreLeftEmpty)
         const VertexData& data = mesh->GetVertexData();
         EXPECT_LE(uint64_t(data.GetVertexSize()) * data.GetVertexCount(), data.GetDataSize());
     }
+}
+
+// A sub-mesh's vertex range is what dynamic batching copies and rebases its
+// indices against: a stored range that misses some of its indices, or runs
+// past the vertices, is recomputed from the indices when the mesh is read.
+// A range that holds every index and lies inside the vertices is kept.
+TEST_F(MeshSerializationTest, StoredSubMeshVertexRangesAreMadeToHoldTheirIndices)
+{
+    const struct
+    {
+        std::vector<uint16_t> indices;
+        uint32_t storedFirst, storedCount;
+        uint32_t first, count;
+        bool warned;
+    } rows[] = {
+        {{0, 1, 2}, 0, 3, 0, 3, false},
+        {{1, 2, 1}, 0, 3, 0, 3, false}, // wider than its indices: kept
+        {{0, 1, 2}, 0, 2, 0, 3, true},
+        {{0, 1, 2}, 2, 1, 0, 3, true},
+        {{1, 2, 1}, 1, 5, 1, 2, true},          // past the three vertices
+        {{1, 2, 1}, 0xFFFFFFFFu, 2, 1, 2, true}, // first + count wraps
+    };
+    for (const auto& row : rows)
+    {
+        LaidMesh laid;
+        laid.indices = row.indices;
+        laid.firstVertex = row.storedFirst;
+        laid.vertexCount = row.storedCount;
+        Mesh* mesh = NewMesh();
+        LogCapture log;
+        const std::vector<uint8_t> bytes = laid.Lay();
+        EXPECT_EQ(ReadStreamed(*mesh, bytes), bytes.size());
+        ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_EQ(mesh->GetIndexCount(), 3u) << row.storedFirst << ", " << row.storedCount;
+        EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, row.first) << row.storedFirst << ", " << row.storedCount;
+        EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, row.count) << row.storedFirst << ", " << row.storedCount;
+        EXPECT_EQ(log.Count(), row.warned ? 1u : 0u) << row.storedFirst << ", " << row.storedCount;
+        if (row.warned)
+        {
+            EXPECT_TRUE(log.Contains(LogType_Warning, "Mesh 'laid'"));
+        }
+    }
+
+    // No indices: the range is empty, and a stored one past the vertices is
+    // cleared.
+    LaidMesh empty;
+    empty.indices.clear();
+    empty.indexCount = 0;
+    empty.firstVertex = 7;
+    empty.vertexCount = 2;
+    Mesh* mesh = NewMesh();
+    LogCapture log;
+    ReadStreamed(*mesh, empty.Lay());
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 0u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 0u);
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 // A mesh with every channel the compressed form carries, and a skin.

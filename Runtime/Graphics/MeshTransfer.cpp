@@ -361,9 +361,49 @@ bool Mesh::ValidateLoadedData()
             }
     }
     if (fault == nullptr)
+    {
+        RepairSubMeshVertexRanges();
         return true;
+    }
     LogString(Format("Mesh '%s' is corrupt (%s) and is left empty.", GetName(), fault).c_str(), __FILE__, __LINE__,
               kLogModeError, GetInstanceID());
     ClearToEmpty();
     return false;
+}
+
+void Mesh::RepairSubMeshVertexRanges()
+{
+    // A sub-mesh's vertex range is derived from its indices, and dynamic
+    // batching copies exactly that range and rebases the indices against it:
+    // a stored range that misses an index would have the batch's indices
+    // point past its vertices. Ranges that hold every index and lie inside
+    // the vertices are kept as stored (they are only ever wider than needed).
+    // Called once the sub-meshes and indices have been checked against the
+    // index buffer and the vertex count.
+    MeshSharedData& shared = *m_SharedData;
+    const uint64_t vertexCount = shared.GetVertexData().GetVertexCount();
+    for (size_t s = 0; s < shared.subMeshes.size(); ++s)
+    {
+        SubMesh& sub = shared.subMeshes[s];
+        uint32_t lowest = 0xFFFFu, highest = 0;
+        const uint16_t* indices = shared.indices.data() + sub.firstIndexByte / 2;
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+        {
+            lowest = std::min<uint32_t>(lowest, indices[i]);
+            highest = std::max<uint32_t>(highest, indices[i]);
+        }
+        const uint64_t storedEnd = uint64_t(sub.firstVertex) + sub.vertexCount;
+        const bool holdsIndices = sub.indexCount == 0 || (sub.firstVertex <= lowest && storedEnd > highest);
+        if (holdsIndices && storedEnd <= vertexCount)
+            continue;
+        const uint32_t first = sub.indexCount != 0 ? lowest : 0;
+        const uint32_t count = sub.indexCount != 0 ? highest - lowest + 1 : 0;
+        LogString(Format("Mesh '%s': sub-mesh %d's vertex range (first %u, count %u) does not hold its indices "
+                         "inside the %u vertices; it is recomputed as first %u, count %u.",
+                         GetName(), int(s), sub.firstVertex, sub.vertexCount, unsigned(vertexCount), first, count)
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        sub.firstVertex = first;
+        sub.vertexCount = count;
+    }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -29,7 +30,6 @@
 #include "Runtime/ParticleSystem/IParticleSystem.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
@@ -675,20 +675,15 @@ void PlayerLoopEmitCanvasGeometry()
 
 void SetFrameTimeShaderParameters()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-        return;
-    if (const TimeManager* time = GetTimeManager())
-        SetTimeShaderParameters(*device, float(time->GetTimeSinceLevelLoad()), time->GetDeltaTime(),
-                                time->GetSmoothDeltaTime());
-    else
-        SetTimeShaderParameters(*device, 0.0f, 0.0f, 0.0f);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        SetTimeShaderParametersFromTimeManager(*device);
 }
 
 void PlayerLoopRenderFrame()
 {
-    // Cameras write the time again before each renders; a frame that renders
-    // no camera (the batch-mode player's) still gets the frame's time.
+    // Every camera writes the time again before it renders
+    // (Camera::RenderCulled); a frame that renders no camera (the batch-mode
+    // player's) still gets the frame's time.
     SetFrameTimeShaderParameters();
     if (IsFrameRenderingEnabled() && !IsBatchmode())
         RenderAllDisplays(false);

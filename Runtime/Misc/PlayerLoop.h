@@ -142,7 +142,8 @@ void PlayerLoopProcessSendMessages();
 void PlayerLoopEmitCanvasGeometry();
 // Slot 96: the frame's time vectors for the shaders
 // (SetFrameTimeShaderParameters), in every frame, rendered or not; then,
-// when rendering and not in batch mode, RenderAllDisplays (false).
+// when rendering and not in batch mode, RenderAllDisplays (false), whose
+// cameras each write the time again before they render.
 void PlayerLoopRenderFrame();
 // Writes the shaders' time vectors into the device from the time manager's
 // time since the level load, delta time and smoothed delta time (zeros

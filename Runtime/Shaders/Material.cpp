@@ -514,6 +514,9 @@ void Material::ReplaceDestroyedShader(Shader* shader)
 {
     if (s_LiveMaterialCount.load(std::memory_order_relaxed) == 0)
         return;
+    Shader* replacement = Shader::GetCachedErrorShader();
+    if (replacement == shader)
+        replacement = nullptr;
     dynamic_array<Object*> materials(kMemTempAlloc);
     FindObjectsOfTypeInRegistry(TypeOf<Material>(), materials, false);
     for (Object* object : materials)
@@ -523,13 +526,19 @@ void Material::ReplaceDestroyedShader(Shader* shader)
         SharedMaterialData* data = material->m_SharedData;
         if (data == nullptr)
             continue;
-        // A sheet built from a shader that is gone (or from forms that were
-        // all replaced) is built again before its next use.
+        // The sheet is kept: it holds values a script may have set on this
+        // material alone, which a rebuild from the shader's defaults would
+        // lose. Only the cached shader changes (to the error shader when it
+        // is gone, or for materials that have none), and the hashes, which
+        // belong to the runtime form that may just have been replaced, are
+        // computed again before the next use.
         if (shader == nullptr || data->shader == shader)
         {
-            data->shader = shader == nullptr ? data->shader : Shader::GetCachedErrorShader();
-            data->properties.Clear();
-            data->flags &= ~SharedMaterialData::kBuilt;
+            // The error shader itself going away leaves no shader cached: the
+            // sheet is built again from whatever the material finds next.
+            if (data->shader == shader)
+                data->shader = replacement;
+            data->flags |= SharedMaterialData::kHashesStale;
         }
     }
 }

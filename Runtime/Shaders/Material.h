@@ -206,8 +206,11 @@ public:
     const DorodPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     uint32_t ComputeCRC() const;
 
-    // A shader was destroyed (or, for null, every shader's runtime form
-    // changed): no material keeps a sheet built from it.
+    // A shader was destroyed (or, for null, shaders' runtime forms were
+    // replaced): every material's shared data is unshared; materials that
+    // cached the shader (for null: that cached none) cache the error shader
+    // instead, and the affected materials' hashes are marked stale. The
+    // built sheets, with the values scripts set, are kept. Main thread.
     static void ReplaceDestroyedShader(Shader* shader);
 
     // ---- Default materials --------------------------------------------------

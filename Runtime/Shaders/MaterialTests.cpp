@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -512,6 +513,68 @@ TEST_F(MaterialTest, AHeldSnapshotIsNeverWrittenAndStaleDataIsRefused)
     SharedMaterialData* rebuilt = material->AcquireSharedMaterialData();
     EXPECT_FALSE(rebuilt->HashesStale());
     rebuilt->Release();
+}
+
+// Processing the queued shader changes, or destroying a shader, only points
+// the materials at the error shader: what a script set on a material alone
+// (values the shader does not declare) stays, and only the hashes are
+// computed again before the next use.
+TEST_F(MaterialTest, ReplacingShadersKeepsTheValuesScriptsSet)
+{
+    Shader* error = MakeShader("Hidden/Error");
+    s_MaterialErrorShader = error;
+    Shader::SetBuiltinShaderFinder(&MaterialFindBuiltin);
+    ASSERT_EQ(Shader::GetErrorShader(), error);
+
+    for (const bool destroyShader : {false, true})
+    {
+        SCOPED_TRACE(destroyShader ? "shader destroyed" : "queued changes processed");
+        Shader* shader = MakeShader("Test/Replaced");
+        Material* material = MakeMaterial(shader);
+        const float vector[4] = {1, 2, 3, 4};
+        float matrix[16] = {};
+        matrix[5] = 7;
+        material->SetVector(Id("_ScriptVector"), vector);
+        material->SetMatrix(Id("_ScriptMatrix"), matrix);
+        material->SetFloat(Id("_ScriptFloat"), 0.25f);
+        material->SetFloat(Id("_Glossiness"), 0.75f);
+
+        if (destroyShader)
+        {
+            m_Created.erase(std::find(m_Created.begin(), m_Created.end(), shader));
+            DestroySingleObject(shader);
+            EXPECT_EQ(material->GetSharedMaterialData()->shader, error);
+        }
+        else
+        {
+            // Another shader falls back to the error shader.
+            RecordShaderUsingErrorShader(MakeShader("Test/Failing")->GetInstanceID());
+            Shader::ProcessPendingShaderChanges();
+            EXPECT_EQ(material->GetSharedMaterialData()->shader, shader);
+        }
+        EXPECT_TRUE(material->IsBuilt());
+        EXPECT_TRUE(material->GetSharedMaterialData()->HashesStale());
+
+        EXPECT_EQ(material->GetColor(Id("_ScriptVector")).b, 3.0f);
+        EXPECT_EQ(material->GetFloat(Id("_ScriptFloat")), 0.25f);
+        EXPECT_EQ(material->GetFloat(Id("_Glossiness")), 0.75f);
+        SharedMaterialData* data = material->AcquireSharedMaterialData();
+        const int at = data->properties.FindPropertyIndex(Id("_ScriptMatrix"), kShaderPropMatrix);
+        ASSERT_GE(at, 0);
+        float read[16];
+        std::memcpy(read, data->properties.GetValueData(at), sizeof(read));
+        EXPECT_EQ(read[5], 7.0f);
+        EXPECT_FALSE(data->HashesStale());
+        data->Release();
+    }
+
+    // The error shader itself destroyed: no material keeps a pointer to it.
+    Material* fallback = MakeMaterial(nullptr);
+    ASSERT_EQ(fallback->GetSharedMaterialData()->shader, error);
+    m_Created.erase(std::find(m_Created.begin(), m_Created.end(), error));
+    s_MaterialErrorShader = nullptr;
+    DestroySingleObject(error);
+    EXPECT_EQ(fallback->GetSharedMaterialData()->shader, nullptr);
 }
 
 TEST_F(MaterialTest, SetPassUsesTheStateKeyOfTheRenderStateValues)

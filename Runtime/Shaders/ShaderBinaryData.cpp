@@ -95,6 +95,43 @@ int32_t BinaryDataInstanceID(const ShaderBinarySource* shader)
     return shader != nullptr ? shader->instanceID : 0;
 }
 
+// The fewest bytes that arraySize elements of rows x columns components can
+// take in a buffer: components packed without any padding, 4 bytes for the
+// 32-bit types and 1 for any other (Metal's bool and its small types). Every
+// layout a compiler gives a real program is at least this large, so a value
+// of a real program always passes the checks below.
+uint64_t LeastValueBytes(int32_t arraySize, int32_t rows, int32_t columns, int32_t type)
+{
+    const uint64_t count = arraySize > 0 ? uint64_t(arraySize) : 1u;
+    const uint64_t components = uint64_t(std::min(std::max(rows, 1), 4)) * uint64_t(std::min(std::max(columns, 1), 4));
+    const bool wide = type == kShaderParamFloat || type == kShaderParamInt || type == kShaderParamUInt;
+    return count * components * (wide ? 4u : 1u);
+}
+
+// Whether a value of the given bytes at byte index lies inside a constant
+// buffer of the stated size (rounded up to 16, as the buffer is made).
+bool ValueFitsBuffer(int32_t index, uint64_t bytes, int32_t bufferSize)
+{
+    const uint64_t size = (uint64_t(std::max(bufferSize, 0)) + 15u) & ~uint64_t(15);
+    return index >= 0 && uint64_t(index) + bytes <= size;
+}
+
+// Every declared element is written into each draw's value stream, so a
+// value that cannot lie where it is said to live is dropped instead.
+void LogValueDropped(const ShaderBinarySource* shader, const char* value, uint64_t bytes, int32_t index,
+                     const char* buffer, int32_t bufferSize)
+{
+    const core::string text =
+        buffer != nullptr
+            ? Format("Shader '%s': value '%s' (%llu bytes at byte %d) does not fit in constant buffer '%s' of %d "
+                     "bytes; the value is dropped.",
+                     BinaryDataShaderName(shader), value, (unsigned long long)bytes, index, buffer, bufferSize)
+            : Format("Shader '%s': value '%s' (%llu bytes) is larger than its program entry of %d bytes; the value "
+                     "is dropped.",
+                     BinaryDataShaderName(shader), value, (unsigned long long)bytes, bufferSize);
+    LogString(text.c_str(), __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
+}
+
 int32_t RealRenderer()
 {
     GfxDevice* device = GetRealGfxDevice();
@@ -135,23 +172,37 @@ int32_t BuiltinConstantBufferSize(int32_t nameId, const char*& name)
     return 0;
 }
 
+// The values of one group. With a buffer given (records stored without
+// program data, whose values nothing has checked yet), values outside it are
+// dropped; a stored matrix has no column count, so one column is its least.
 void AddLooseAndBufferValues(GpuProgramParameters& parameters,
                              const std::vector<ShaderBinary::VectorParameter>& vectors,
                              const std::vector<ShaderBinary::MatrixParameter>& matrices, int bufferIndex,
-                             GpuProgramNameList* usedNames)
+                             GpuProgramNameList* usedNames, const ShaderBinary::ConstantBuffer* checkedBuffer,
+                             const ShaderBinarySource* shader)
 {
+    auto fits = [&](const core::string& name, int32_t index, uint64_t bytes) {
+        if (checkedBuffer == nullptr || ValueFitsBuffer(index, bytes, checkedBuffer->m_Size))
+            return true;
+        LogValueDropped(shader, name.c_str(), bytes, index, checkedBuffer->m_Name.c_str(), checkedBuffer->m_Size);
+        return false;
+    };
     for (const ShaderBinary::VectorParameter& p : vectors)
-        parameters.AddVectorParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_Dim, bufferIndex,
-                                  usedNames);
+        if (fits(p.m_Name, p.m_Index, LeastValueBytes(p.m_ArraySize, 1, p.m_Dim, p.m_Type)))
+            parameters.AddVectorParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_Dim, bufferIndex,
+                                      usedNames);
     for (const ShaderBinary::MatrixParameter& p : matrices)
-        parameters.AddMatrixParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_RowCount, 4, bufferIndex,
-                                  kValueParamMatrix, usedNames);
+        if (fits(p.m_Name, p.m_Index, LeastValueBytes(p.m_ArraySize, p.m_RowCount, 1, p.m_Type)))
+            parameters.AddMatrixParam(p.m_Name.c_str(), p.m_Index, p.m_ArraySize, p.m_Type, p.m_RowCount, 4,
+                                      bufferIndex, kValueParamMatrix, usedNames);
 }
 
 // Steps after the record has been chosen: the variant of ssp with code.
+// fromEntry: ssp was parsed from a program entry, whose reading already
+// dropped the values that do not fit.
 ShaderLab::SubProgram* BuildSubProgram(const ShaderBinary::SerializedSubProgram& ssp, const uint8_t* code,
                                        size_t codeSize, GpuProgramNameList* usedNames,
-                                       const ShaderBinarySource* shader)
+                                       const ShaderBinarySource* shader, bool fromEntry)
 {
     if (!CheckGpuProgramUsable(ssp.m_GpuProgramType))
         return nullptr;
@@ -169,7 +220,7 @@ ShaderLab::SubProgram* BuildSubProgram(const ShaderBinary::SerializedSubProgram&
     variant->SetVertexInputMask(ssp.m_Channels.m_SourceMap != 0 ? uint32_t(ssp.m_Channels.m_SourceMap) : 1u);
 
     GpuProgramParameters& parameters = variant->GetParameters();
-    AddLooseAndBufferValues(parameters, ssp.m_VectorParams, ssp.m_MatrixParams, -1, usedNames);
+    AddLooseAndBufferValues(parameters, ssp.m_VectorParams, ssp.m_MatrixParams, -1, usedNames, nullptr, shader);
 
     const int32_t renderer = RealRenderer();
     const bool checksBuiltinBuffers = renderer == 2 || renderer == 13 || renderer == kGfxRendererMetal;
@@ -201,7 +252,8 @@ ShaderLab::SubProgram* BuildSubProgram(const ShaderBinary::SerializedSubProgram&
         const int bufferIndex = parameters.AddConstantBuffer(buffer.m_Name.c_str(), size, bindSlot, deviceSupplied);
         if (GfxDevice* device = GetGfxDevice())
             device->SetConstantBufferInfo(name.index, rounded);
-        AddLooseAndBufferValues(parameters, buffer.m_VectorParams, buffer.m_MatrixParams, bufferIndex, usedNames);
+        AddLooseAndBufferValues(parameters, buffer.m_VectorParams, buffer.m_MatrixParams, bufferIndex, usedNames,
+                                fromEntry ? nullptr : &buffer, shader);
     }
 
     for (const ShaderBinary::TextureParameter& p : ssp.m_TextureParams)
@@ -372,7 +424,8 @@ int32_t PeekShaderSubProgramType(const uint8_t* start, const uint8_t* end)
     return int32_t(BinaryDataLoadU32(start + 4));
 }
 
-std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_t* start, const uint8_t* end)
+std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_t* start, const uint8_t* end,
+                                                                    const ShaderBinarySource* shader)
 {
     if (start == nullptr || end < start)
         return nullptr;
@@ -394,7 +447,7 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     // allocation of its size.
     ssp.m_KeywordSet.Reset();
     const uint32_t keywordCount = in.U32();
-    core::string name;
+    core::string name, bufferName;
     for (uint32_t i = 0; i < keywordCount && !in.Failed(); ++i)
         if (in.String(name))
             ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(name.c_str()));
@@ -424,10 +477,10 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
         ssp.m_ConstantBuffers.reserve(in.Room(groupCount - 1, 12));
     for (uint32_t group = 0; group < groupCount && !in.Failed(); ++group)
     {
-        in.String(name);
+        in.String(bufferName);
         const int32_t size = in.I32();
         if (group >= 1 && !in.Failed())
-            ShaderBinary::AddConstantBuffer(ssp, name.c_str(), size);
+            ShaderBinary::AddConstantBuffer(ssp, bufferName.c_str(), size);
         const uint32_t parameterCount = in.U32();
         for (uint32_t i = 0; i < parameterCount && !in.Failed(); ++i)
         {
@@ -440,6 +493,16 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
             const int32_t index = in.I32();
             if (in.Failed())
                 break;
+            // A loose value has no buffer to lie in: its elements are bounded
+            // by the entry that declares it instead.
+            const uint64_t bytes = LeastValueBytes(arraySize, isMatrix != 0 ? rows : 1, columns, type);
+            const bool fits = group >= 1 ? ValueFitsBuffer(index, bytes, size) : bytes <= uint64_t(end - start);
+            if (!fits)
+            {
+                LogValueDropped(shader, name.c_str(), bytes, index, group >= 1 ? bufferName.c_str() : nullptr,
+                                group >= 1 ? size : int32_t(std::min<ptrdiff_t>(end - start, INT32_MAX)));
+                continue;
+            }
             if (isMatrix != 0)
                 ShaderBinary::AddMatrixParam(ssp, name.c_str(), index, arraySize, type, rows);
             else
@@ -518,9 +581,10 @@ ShaderLab::SubProgram* CreateSubProgramFromBinaryData(const ShaderBinary::Serial
             const int32_t peeked = PeekShaderSubProgramType(start, end);
             if (peeked != 0 && !CheckGpuProgramUsable(peeked))
                 return nullptr;
-            std::unique_ptr<ParsedShaderSubProgram> parsed = ParseShaderSubProgramBinary(start, end);
+            std::unique_ptr<ParsedShaderSubProgram> parsed = ParseShaderSubProgramBinary(start, end, shader);
             if (parsed)
-                return BuildSubProgram(parsed->program, parsed->code.data(), parsed->code.size(), usedNames, shader);
+                return BuildSubProgram(parsed->program, parsed->code.data(), parsed->code.size(), usedNames, shader,
+                                       true);
             LogString(Format("Failed to load GpuProgram from binary shader data in '%s'.", BinaryDataShaderName(shader))
                           .c_str(),
                       __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
@@ -531,5 +595,5 @@ ShaderLab::SubProgram* CreateSubProgramFromBinaryData(const ShaderBinary::Serial
                       __FILE__, __LINE__, kLogModeWarning, BinaryDataInstanceID(shader));
         }
     }
-    return BuildSubProgram(ssp, nullptr, 0, usedNames, shader);
+    return BuildSubProgram(ssp, nullptr, 0, usedNames, shader, false);
 }

@@ -95,8 +95,12 @@ bool FindShaderBlobEntry(const uint8_t* blob, size_t size, uint32_t index, const
 int32_t PeekShaderSubProgramType(const uint8_t* start, const uint8_t* end);
 // A record filled from the entry [start, end) (tier 3, requirements 0, blob
 // index none), or null when the magic differs or any read runs past the end.
-// Keywords registered before a failure stay registered.
-std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_t* start, const uint8_t* end);
+// Keywords registered before a failure stay registered. A value that cannot
+// lie where it is declared (past its constant buffer's size, or for a loose
+// value more bytes than the entry has) is left out with a warning that
+// names shader (may be null).
+std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_t* start, const uint8_t* end,
+                                                                    const ShaderBinarySource* shader = nullptr);
 
 // Whether the device takes the program type: always on the null device (or
 // without a device), otherwise by the device's program-type check.

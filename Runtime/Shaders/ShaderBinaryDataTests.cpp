@@ -528,3 +528,104 @@ TEST_F(ShaderBinaryDataTest, TooManyTexturesOrRandomWriteTargetsDropTheVariant)
         }
     }
 }
+
+// A declared value must fit where it is said to live: inside its constant
+// buffer's size, or (loose values) inside its own entry. Values that do not
+// are dropped with a warning when the entry is read, so that no draw writes
+// their elements.
+TEST_F(ShaderBinaryDataTest, ValuesThatDoNotFitTheirBufferOrEntryAreDropped)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t bufferSize;
+        W::ValueParam value;
+        bool kept;
+    } cases[] = {
+        {"a float4 filling its buffer", 16, {"_Fits", 0, 1, 4, 0, 0, 0}, true},
+        {"a float4 past the end", 16, {"_Past", 0, 1, 4, 0, 0, 4}, false},
+        {"65535 float4s at 0x7FFFFFF0", 16, {"_Huge", 0, 1, 4, 0, 65535, 0x7FFFFFF0u}, false},
+        {"a negative byte index", 64, {"_Negative", 0, 1, 4, 0, 0, 0xFFFFFFF0u}, false},
+        {"a size rounded up to 16", 20, {"_Rounded", 0, 1, 4, 0, 0, 16}, true},
+        {"a float4x3 array ending at the end", 112, {"_Matrices", 0, 4, 3, 1, 2, 16}, true},
+        {"a float4x4 array 16 bytes too long", 128, {"_Long", 0, 4, 4, 1, 2, 16}, false},
+        {"the byte size overflowing 32 bits", 64, {"_Wrap", 0, 4, 4, 1, 0x7FFFFFFF, 0}, false},
+        {"an int3 at the end", 32, {"_Ints", 1, 1, 3, 0, 0, 20}, true},
+    };
+    for (const auto& c : cases)
+    {
+        W::ProgramEntry e;
+        e.programType = 4;
+        W::ValueGroup buffer{"FitBuffer", c.bufferSize, {c.value}};
+        e.groups = {W::ValueGroup{"$Globals", 0, {}}, buffer};
+        const std::vector<uint8_t> bytes = W::WriteProgramEntry(e);
+        ExactBytes entry(bytes, bytes.size());
+        LogCapture log;
+        std::unique_ptr<ParsedShaderSubProgram> parsed = ParseShaderSubProgramBinary(entry.begin(), entry.end());
+        ASSERT_TRUE(parsed) << c.what;
+        ASSERT_EQ(parsed->program.m_ConstantBuffers.size(), 1u) << c.what;
+        const ShaderBinary::ConstantBuffer& cb = parsed->program.m_ConstantBuffers[0];
+        EXPECT_EQ(cb.m_VectorParams.size() + cb.m_MatrixParams.size(), c.kept ? 1u : 0u) << c.what;
+        EXPECT_EQ(log.Count(), c.kept ? 0u : 1u) << c.what;
+        if (!c.kept)
+        {
+            EXPECT_TRUE(log.Contains(LogType_Warning, "'" + c.value.name + "'")) << c.what;
+        }
+    }
+}
+
+TEST_F(ShaderBinaryDataTest, OversizedLooseArraysLeaveTheValueStreamSmall)
+{
+    BinaryDataDevice device(kGfxRendererOpenGLES3x);
+    // Forty matrix arrays of 65535 elements in an entry of about 2.7 KB: each
+    // would cost 4 MB of every draw's value stream.
+    W::ProgramEntry e;
+    e.programType = 4;
+    W::ValueGroup loose{"$Globals", 0, {}};
+    for (int i = 0; i < 40; ++i)
+        loose.params.push_back({"_Oversized" + std::to_string(i), 0, 4, 4, 1, 65535, uint32_t(64 * i)});
+    loose.params.push_back({"_Kept", 0, 4, 4, 1, 2, 0});
+    e.groups = {loose};
+    const std::vector<uint8_t> blobBytes = W::WritePlatformBlob({W::WriteProgramEntry(e)});
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    blob.assign(blobBytes.data(), blobBytes.data() + blobBytes.size());
+    ShaderBinarySource source;
+    source.blob = &blob;
+    source.name = "Test/Oversized";
+    ShaderBinary::SerializedSubProgram ssp;
+    ssp.m_BlobIndex = 0;
+
+    LogCapture log;
+    std::unique_ptr<ShaderLab::SubProgram> variant(CreateSubProgramFromBinaryData(ssp, nullptr, &source));
+    ASSERT_TRUE(variant);
+    const GpuProgramParameters& params = variant->GetParameters();
+    ASSERT_EQ(params.GetValueParams().size(), 1u);
+    EXPECT_EQ(params.GetValueParams()[0].nameId, ShaderLab_Property("_Kept").index);
+    // One matrix pair (4 + 128) and the section's end, then the fixed tail.
+    EXPECT_EQ(params.GetValueStreamSizeEstimate(), 4 + 132 + 12);
+    EXPECT_EQ(log.Count(), 40u);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Test/Oversized"));
+}
+
+// Sub-programs stored without program data are checked the same way against
+// their constant buffers.
+TEST_F(ShaderBinaryDataTest, StoredSubProgramsDropValuesOutsideTheirBuffers)
+{
+    BinaryDataDevice device(kGfxRendererOpenGLES3x);
+    ShaderBinary::SerializedSubProgram ssp;
+    ssp.m_GpuProgramType = 4;
+    ShaderBinary::AddConstantBuffer(ssp, "StoredBuffer", 32);
+    ShaderBinary::AddVectorParam(ssp, "_StoredFits", 16, 0, 0, 4);
+    ShaderBinary::AddVectorParam(ssp, "_StoredHuge", 0x7FFFFFF0, 65535, 0, 4);
+    ShaderBinary::AddMatrixParam(ssp, "_StoredMatrices", 0, 65535, 0, 4);
+    LogCapture log;
+    std::unique_ptr<ShaderLab::SubProgram> variant(CreateSubProgramFromBinaryData(ssp, nullptr, nullptr));
+    ASSERT_TRUE(variant);
+    ASSERT_EQ(variant->GetParameters().GetConstantBuffers().size(), 1u);
+    const ::ConstantBuffer& cb = variant->GetParameters().GetConstantBuffers()[0];
+    ASSERT_EQ(cb.values.size(), 1u);
+    EXPECT_EQ(cb.values[0].nameId, ShaderLab_Property("_StoredFits").index);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "'_StoredHuge'"));
+    EXPECT_TRUE(log.Contains(LogType_Warning, "'_StoredMatrices'"));
+}

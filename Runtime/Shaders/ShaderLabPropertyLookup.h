@@ -50,8 +50,9 @@ ShaderPropertyValueRef FindShaderPropertyBuffer(const ShaderPropertySheet* sheet
 
 // A texture entry (it begins with the TextureID and the dimension) of a
 // fitting dimension (kTexDimAny accepts every one): a built-in one for a
-// built-in id; a sheet's, or the built-in texture its default names; else
-// the default texture of the dimension.
+// built-in id whose device entry fits; else sheetA's, then sheetB's, or the
+// built-in texture its default names (built-in ids too); else the default
+// texture of the dimension.
 ShaderPropertyValueRef FindShaderPropertyTexture(const ShaderPropertySheet* sheetA, const ShaderPropertySheet* sheetB,
                                                  int32_t id, int dimension);
 // The device's built-in texture entry for a built-in texture id when it

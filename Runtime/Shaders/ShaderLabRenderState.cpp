@@ -255,7 +255,9 @@ ShaderPropertyValueRef FindShaderPropertyTexture(const ShaderPropertySheet* a, c
         ref.source = kShaderPropertySourceBuiltin;
         return ref;
     }
-    if (id != -1 && !FastPropertyName::IsBuiltinId(id) &&
+    // A built-in name the device cannot serve in this dimension (no texture
+    // there, or one of another dimension) may still be set on a sheet.
+    if (id != -1 &&
         (FindTextureInSheet(a, id, dimension, kShaderPropertySourceFirstSheet, ref) ||
          FindTextureInSheet(b, id, dimension, kShaderPropertySourceSecondSheet, ref)))
         return ref;

@@ -303,6 +303,51 @@ TEST_F(ShaderLabRenderStateTest, TexturesFallBackToBuiltinsAndDimensionDefaults)
     EXPECT_EQ(ResolveTextureBinding(own, 0, 0).texture.m_ID, 55u);
 }
 
+// A built-in texture name whose device entry holds no texture of the asked
+// dimension is looked up in the sheets next, like any other name: a script
+// may have set it on the material or globally.
+TEST_F(ShaderLabRenderStateTest, BuiltinTextureNamesTheDeviceCannotServeComeFromTheSheets)
+{
+    SetDefaultTextureIDFunction(&RenderStateDefaultTexture);
+    const int32_t lightmap = RenderStateProperty("dorod_Lightmap");
+    const int32_t white = RenderStateProperty("white");
+    ASSERT_TRUE(FastPropertyName(lightmap).IsBuiltinTexture());
+    BuiltinTextureValue& whiteEntry = m_Device->GetBuiltinParamValues().textures[FastPropertyName(white).BuiltinIndex()];
+    whiteEntry.words[0] = 77;
+    whiteEntry.words[1] = kTexDim2D;
+    m_Device->GetBuiltinParamValues().textures[FastPropertyName(lightmap).BuiltinIndex()] = BuiltinTextureValue();
+
+    m_Global->AddTextureProperty(TexturePropertyName(lightmap), nullptr);
+    m_Global->SetTextureID(lightmap, TextureID(66), kTexDim2D);
+    m_Material->AddTextureProperty(TexturePropertyName(white), nullptr);
+    m_Material->SetTextureID(white, TextureID(88), kTexDimCUBE);
+
+    struct Case
+    {
+        int32_t id;
+        int dimension;
+        ShaderPropertySource source;
+        uint32_t texture;
+    } cases[] = {
+        // The device has no lightmap: the global sheet's.
+        {lightmap, kTexDim2D, kShaderPropertySourceSecondSheet, 66},
+        {lightmap, kTexDimAny, kShaderPropertySourceSecondSheet, 66},
+        // Nowhere as a cube: the cube default.
+        {lightmap, kTexDimCUBE, kShaderPropertySourceNotFound, 1004},
+        // The device's white is 2D and comes first; a cube comes from the
+        // material.
+        {white, kTexDim2D, kShaderPropertySourceBuiltin, 77},
+        {white, kTexDimCUBE, kShaderPropertySourceFirstSheet, 88},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " dim " << c.dimension);
+        const ShaderPropertyValueRef ref = FindShaderPropertyTexture(m_Material, m_Global, c.id, c.dimension);
+        EXPECT_EQ(ref.source, c.source);
+        EXPECT_EQ(ResolveTextureBinding(ref, 0, 0).texture.m_ID, c.texture);
+    }
+}
+
 TEST_F(ShaderLabRenderStateTest, GatheredIdsInOrderOnceWithPerCallFlag)
 {
     ShaderPropertySheet* defaults = NewSharedObject<ShaderPropertySheet>(kMemShader);

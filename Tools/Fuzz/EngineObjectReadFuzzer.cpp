@@ -9,8 +9,9 @@
 // of the layout render nodes draw or none, a font's grid cells bounded, its
 // padding and spacing in range, a dynamic font's size positive and its
 // glyphs placed inside its texture, the scene's render settings' fog mode
-// and reflection values in their ranges, a
-// mesh whose every stored range holds, raw, compressed or of version 5, a
+// and reflection values in their ranges, a mesh whose every stored range
+// holds (its sub-meshes' vertex ranges holding their indices), raw,
+// compressed or of version 5, a
 // line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
 // asset whose counts and indices hold or that keeps no probes). One class
@@ -565,6 +566,18 @@ struct FuzzedMeshHolder
     {
         // The read ends with the mesh's own check: whatever stays holds.
         DOROD_FUZZ_CHECK(mesh.ValidateLoadedData());
+        // Each sub-mesh's vertex range holds its indices and lies inside the
+        // vertices: dynamic batching copies that range and rebases against it.
+        const MeshSharedData& shared = mesh.GetSharedData();
+        for (const SubMesh& sub : shared.subMeshes)
+        {
+            DOROD_FUZZ_CHECK(uint64_t(sub.firstVertex) + sub.vertexCount <= mesh.GetVertexCount());
+            for (uint32_t i = 0; i < sub.indexCount; ++i)
+            {
+                const uint16_t index = shared.indices[sub.firstIndexByte / 2 + i];
+                DOROD_FUZZ_CHECK(index >= sub.firstVertex && index - sub.firstVertex < sub.vertexCount);
+            }
+        }
         dynamic_array<int32_t> triangles(kMemTempAlloc);
         mesh.GetTriangles(triangles);
         for (int32_t index : triangles)

@@ -2,7 +2,8 @@
 // entry (in a buffer of exactly its size), then as a whole platform blob
 // whose entries become shader variants on the null device. Every parse must
 // stay inside its entry, and a refused entry must still give the fallback
-// variant with its warning, never a crash.
+// variant with its warning, never a crash. Each variant's value stream is
+// written once, as a draw would.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -57,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GpuProgramNameList usedNames(kMemTempAlloc);
         std::unique_ptr<ShaderLab::SubProgram> variant(CreateSubProgramFromBinaryData(ssp, &usedNames, &source));
         DOROD_FUZZ_CHECK(variant != nullptr || index < count);
+        // What each draw of the variant writes: declared arrays that do not
+        // fit their buffer or entry must not make this stream large.
+        if (variant != nullptr)
+        {
+            dynamic_array<uint8_t> stream(kMemTempAlloc);
+            variant->GetParameters().WriteValues(nullptr, nullptr, stream, 0, nullptr, nullptr);
+            DOROD_FUZZ_CHECK(stream.size() <= size_t(variant->GetParameters().GetValueStreamSizeEstimate()));
+        }
     }
     return 0;
 }
