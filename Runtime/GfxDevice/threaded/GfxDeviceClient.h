@@ -520,8 +520,8 @@ private:
     bool DefersProgramCalls() const;
     void DeferProgramCall(uint32_t id, void* object, const char* name);
     // The ring's writer, live (not recording): runs the deferred calls as
-    // its own. Called at the start of each frame, before the waits for the
-    // render thread and before the stop.
+    // its own. Called in BeginFrame, in FinishRendering (so that what it
+    // waits for includes them) and before the stop.
     void FlushDeferredProgramCalls();
     Mutex m_DeferredLock;
     dynamic_array<DeferredProgramCall> m_Deferred{kMemGfxThread};
