@@ -1414,6 +1414,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* co
         request.done.WaitForSignal();
         return result;
     }
+    if (CallerOwnsRealDevice())
+        return m_Real->CreateGpuProgram(programType, code, codeSize, info);
     RealDeviceCall call(*this);
     GpuProgram* result = m_Real->CreateGpuProgram(programType, code, codeSize, info);
     SyncFromReal();
@@ -1486,6 +1488,8 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
     if (DefersProgramCalls())
         return DeferProgramCall(kGfxCmd_DestroySubProgram, subProgram, nullptr);
+    if (CallerOwnsRealDevice())
+        return m_Real->DestroySubProgram(subProgram);
     MarkRecordFailed();
     // The caller frees the sub-program as soon as this returns: the render
     // thread's device gets its address as a name only (GfxDevice.h).
@@ -1505,6 +1509,8 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     if (DefersProgramCalls())
         return DeferProgramCall(kGfxCmd_DestroyGpuProgram, program, nullptr);
+    if (CallerOwnsRealDevice())
+        return m_Real->DestroyGpuProgram(program);
     MarkRecordFailed();
     // The client's own thread hands the program to the render thread; the
     // thread that owns the device destroys it itself.
@@ -1520,6 +1526,10 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     SyncFromReal();
 }
 
+// Program calls come from any thread: the render thread, which owns the
+// device, calls it itself and touches neither the ring nor the main thread's
+// records; a thread that neither owns the device nor writes the ring defers
+// them to the writer.
 bool GfxDeviceClient::DefersProgramCalls() const
 {
     return m_Threaded && !pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread) && !CallerOwnsRealDevice();
@@ -3464,6 +3474,8 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
     // The thread that made a program names it, and that may be any thread.
     if (DefersProgramCalls())
         return DeferProgramCall(kGfxCmd_SetGpuProgramName, program, name);
+    if (CallerOwnsRealDevice())
+        return m_Real->SetGpuProgramName(program, name);
     MarkRecordFailed();
     // Programs are the render thread's own (it makes them), so the pointer
     // goes as it is.

@@ -857,6 +857,58 @@ TEST(GfxDeviceWorker, ProgramsNamedAndDestroyedOnADrawingThreadReachTheRenderThr
     SetRealGfxDeviceThreadOwner();
 }
 
+struct RenderThreadProgramLife
+{
+    GfxDeviceClient* client = nullptr;
+    int round = 0;
+};
+
+void MakeNameAndDropAProgramOnTheRenderThread(int, void* data)
+{
+    RenderThreadProgramLife& life = *static_cast<RenderThreadProgramLife*>(data);
+    const uint8_t code[4] = {4, 3, 2, 1};
+    GpuProgramCreateInfo info;
+    GpuProgram* program = life.client->CreateGpuProgram(1, code, sizeof(code), info);
+    life.client->SetGpuProgramName(program, "Lost variant");
+    life.client->DestroyGpuProgram(program);
+    life.client->DestroySubProgram(reinterpret_cast<ShaderLab::SubProgram*>(uintptr_t(0x3000 + life.round)));
+}
+
+TEST(GfxDeviceWorker, ProgramsMadeNamedAndDroppedOnTheRenderThreadStayOnIt)
+{
+    // The render thread owns the device: it calls it itself, and writes
+    // nothing into the ring the main thread goes on writing.
+    ProgramLifeDevice device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    constexpr int kRounds = 50;
+    RenderThreadProgramLife lives[kRounds];
+    for (int i = 0; i < kRounds; ++i)
+    {
+        lives[i].client = client;
+        lives[i].round = i;
+        client->InvokeRenderCallback(&MakeNameAndDropAProgramOnTheRenderThread, 0, &lives[i]);
+        client->BeginFrame();
+        for (int j = 0; j < 20; ++j)
+            client->SetViewport(RectInt{0, 0, 4 + j, 4});
+        client->EndFrame();
+        client->PresentFrame(-1);
+    }
+    client->FinishRendering();
+    {
+        std::lock_guard<std::mutex> guard(device.lock);
+        EXPECT_EQ(device.destroyed, kRounds);
+        EXPECT_EQ(device.named, kRounds);
+        EXPECT_EQ(device.subProgramsDropped, kRounds);
+        EXPECT_EQ(device.elsewhere, 0);
+    }
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+
 TEST(GfxDeviceWorker, ProgramRequestsMadeAsTheRenderThreadFailsAreAllAnswered)
 {
     // Threads keep asking for programs while the render thread fails at a
