@@ -789,7 +789,8 @@ struct ProgramLifeDevice : ProgramCountingDevice
     int named = 0;
     int subProgramsDropped = 0;
     int elsewhere = 0;
-    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info) override
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                 GpuProgramCreateInfo& info) override
     {
         {
             std::lock_guard<std::mutex> guard(lock);
