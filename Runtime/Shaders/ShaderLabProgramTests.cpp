@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
@@ -676,6 +677,65 @@ TEST_F(ShaderLabProgram, OneVariantCreatedByManyThreadsAtOnce)
         EXPECT_EQ(device.destroyed.load() - destroyedBefore, made - 1);
     }
     EXPECT_EQ(std::vector<int32_t>(usedNames.begin(), usedNames.end()), std::vector<int32_t>{11});
+}
+
+// Behind a threaded client the racing threads ask the render thread for
+// their programs; the losers name and destroy theirs on their own thread
+// while the main thread goes on submitting frames. The client hands those
+// calls to the render thread through its writer: every loser's program is
+// destroyed once, and nothing runs on the device from the drawing threads.
+TEST_F(ShaderLabProgram, OneVariantRacedBehindAThreadedClientWhileTheMainThreadSubmits)
+{
+    ProgramTestDevice device;
+    device.holdMicroseconds = 500;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    SetGfxDevice(client);
+    GpuProgramNameList usedNames(kMemShader);
+    {
+        ShaderLab::SubProgram sub("Raced", 4, reinterpret_cast<const uint8_t*>("code"), 4, &usedNames,
+                                  ShaderKeywordSet());
+        const int kThreads = 8;
+        std::atomic<int> ready{0};
+        std::atomic<int> finished{0};
+        std::vector<GpuProgram*> seen(kThreads, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                seen[size_t(t)] = sub.EnsureGpuProgram();
+                finished.fetch_add(1);
+            });
+        while (finished.load() < kThreads)
+        {
+            client->BeginFrame();
+            client->SetViewport(RectInt{0, 0, 4, 4});
+            client->EndFrame();
+            client->PresentFrame(-1);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        client->FinishRendering();
+        ASSERT_NE(sub.GetGpuProgram(), nullptr);
+        for (GpuProgram* program : seen)
+            EXPECT_EQ(program, sub.GetGpuProgram());
+        const int made = device.created.load();
+        EXPECT_GE(made, 1);
+        EXPECT_EQ(device.destroyed.load(), made - 1);
+        std::lock_guard<std::mutex> lock(device.mutex);
+        EXPECT_EQ(device.names.size(), size_t(made));
+    }
+    // The sub-program's own program goes with it, through the client.
+    client->FinishRendering();
+    EXPECT_EQ(device.destroyed.load(), device.created.load());
+    SetGfxDevice(&device);
+    delete client;
+    SetRealGfxDeviceThreadOwner();
 }
 
 // The entry's own fields, written word by word: a keyword of five bytes takes

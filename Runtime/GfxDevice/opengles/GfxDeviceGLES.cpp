@@ -297,7 +297,10 @@ void GfxDeviceGLES::SetActiveContext(void* nativeContext)
     if (!m_Initialized)
         return;
     m_Contexts->MakeCurrent(reinterpret_cast<uint64_t>(nativeContext));
-    m_RenderState->ResetDeviceState(m_Contexts->GetCurrentDefaults());
+    // The wrapper's reset unbinds every unit in GL: the device's own unit
+    // record is forgotten with it, or a texture it still names would not be
+    // bound again.
+    m_RenderState->ResetDeviceStateAll(m_Contexts->GetCurrentDefaults());
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
     {
         framebuffers->SetDevice(this);
@@ -335,8 +338,8 @@ void GfxDeviceGLES::InvalidateState()
     m_RenderState->SetCullModeOverride(-1);
     // The reset re-applies the default objects and the winding of the
     // odd-negative-scale and user-backface flags, and forgets the rectangles
-    // sent.
-    m_RenderState->ResetDeviceState(m_Contexts->GetCurrentDefaults());
+    // sent; the texture units are forgotten as on a context switch.
+    m_RenderState->ResetDeviceStateAll(m_Contexts->GetCurrentDefaults());
     if (FramebufferCacheGLES* framebuffers = CurrentFramebuffers())
         framebuffers->MarkForRebind();
 }

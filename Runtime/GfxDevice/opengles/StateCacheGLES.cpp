@@ -1068,7 +1068,10 @@ void DeviceBindingsGLES::BindTextureAndSampler(CallWrapperGLES& api, uint32_t na
         api.BindSampler(unit, sampler);
         record.samplerKey = samplerKey;
     }
-    if (unit < unitCount && record.name == name)
+    // The wrapper's mirror is the one record of what GL has bound: surface
+    // creation, grabs and uploads bind through the wrapper alone, so this
+    // record's name is trusted only while the mirror shows it too.
+    if (unit < unitCount && record.name == name && api.m_State.textureUnits[unit].name == name)
         return;
     unitCount = std::max(unitCount, unit + 1);
     api.BindTextureOnActiveUnit(name, target);

@@ -253,8 +253,10 @@ struct DeviceBindingsGLES
                              uint32_t clipMask);
     // Makes unit active, binds the sampler object of samplerKey (with
     // compute shaders only; a key of 512 or more binds sampler 0) and binds
-    // name with target on it unless the unit already holds name. A unit
-    // outside 0..31 is logged and changes nothing.
+    // name with target on it unless the unit already holds name, in this
+    // record and in the wrapper's mirror (which the operations that bind
+    // through the wrapper alone change). A unit outside 0..31 is logged and
+    // changes nothing.
     void BindTextureAndSampler(CallWrapperGLES& api, uint32_t name, uint32_t target, int unit, uint32_t samplerKey);
     // CallWrapperGLES::ResetState, then clears the state-changed flag.
     void ResetDeviceState(CallWrapperGLES& api, const ContextDefaultsGLES& context);

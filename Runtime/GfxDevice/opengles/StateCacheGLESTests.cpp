@@ -1052,4 +1052,25 @@ TEST_F(StateCacheGLESTest, DeviceBindingsBindTexturesAndSamplersOnce)
     glDeleteSamplers(1, &sampler);
     glDeleteTextures(2, textures);
 }
+
+TEST_F(StateCacheGLESTest, DeviceBindingsBindAgainWhatTheWrapperAloneReplaced)
+{
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    DeviceBindingsGLES device;
+    device.ResetDeviceStateAll(api, Defaults());
+    device.BindTextureAndSampler(api, textures[0], GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
+    // Another texture bound on the unit through the wrapper only, as surface
+    // creation and uploads do; then the first one asked for again.
+    api.BindTexture(0, textures[1], GL_TEXTURE_2D);
+    device.BindTextureAndSampler(api, textures[0], GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(StateCacheGetInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[0]));
+    // Where both records agree nothing is sent.
+    CountingFunctionTableGLES c(m_Loaded);
+    api.SetFunctionTable(c.Table());
+    device.BindTextureAndSampler(api, textures[0], GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(c.Count(kGLESSlot_glBindTexture), 0u);
+    api.SetFunctionTable(m_Loaded);
+    glDeleteTextures(2, textures);
+}
 } // namespace

@@ -58,6 +58,7 @@ GfxDeviceClient::~GfxDeviceClient()
     // destructor joins the thread and takes the device for this thread.
     if (m_Threaded && m_Real != nullptr && m_Ring)
     {
+        FlushDeferredProgramCalls();
         WriteCommand(kGfxCmd_Quit);
         WaitForWorker();
     }
@@ -1400,7 +1401,12 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* co
         AtomicNode* node = new (memory) AtomicNode();
         node->SetData(0, &request);
         node->SetData(1, &info);
-        m_Worker->GetProgramRequests().Enqueue(node);
+        if (!m_Worker->EnqueueProgramRequest(node))
+        {
+            // The render thread failed since the test above.
+            MemoryFree(node, kMemThread);
+            return nullptr;
+        }
         if (pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
             WriteCommand(kGfxCmd_CreateGpuProgram);
         else
@@ -1408,6 +1414,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const uint8_t* co
         request.done.WaitForSignal();
         return result;
     }
+    if (CallerOwnsRealDevice())
+        return m_Real->CreateGpuProgram(programType, code, codeSize, info);
     RealDeviceCall call(*this);
     GpuProgram* result = m_Real->CreateGpuProgram(programType, code, codeSize, info);
     SyncFromReal();
@@ -1478,6 +1486,10 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
 
 void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 {
+    if (DefersProgramCalls())
+        return DeferProgramCall(kGfxCmd_DestroySubProgram, subProgram, nullptr);
+    if (CallerOwnsRealDevice())
+        return m_Real->DestroySubProgram(subProgram);
     MarkRecordFailed();
     // The caller frees the sub-program as soon as this returns: the render
     // thread's device gets its address as a name only (GfxDevice.h).
@@ -1495,6 +1507,10 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    if (DefersProgramCalls())
+        return DeferProgramCall(kGfxCmd_DestroyGpuProgram, program, nullptr);
+    if (CallerOwnsRealDevice())
+        return m_Real->DestroyGpuProgram(program);
     MarkRecordFailed();
     // The client's own thread hands the program to the render thread; the
     // thread that owns the device destroys it itself.
@@ -1508,6 +1524,49 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     RealDeviceCall call(*this);
     m_Real->DestroyGpuProgram(program);
     SyncFromReal();
+}
+
+// Program calls come from any thread: the render thread, which owns the
+// device, calls it itself and touches neither the ring nor the main thread's
+// records; a thread that neither owns the device nor writes the ring defers
+// them to the writer.
+bool GfxDeviceClient::DefersProgramCalls() const
+{
+    return m_Threaded && !pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread) && !CallerOwnsRealDevice();
+}
+
+void GfxDeviceClient::DeferProgramCall(uint32_t id, void* object, const char* name)
+{
+    ScopedMutexLock lock(m_DeferredLock);
+    DeferredProgramCall& call = m_Deferred.emplace_back();
+    call.id = id;
+    call.object = object;
+    call.name = core::string(name != nullptr ? name : "", kMemGfxThread);
+    m_HasDeferred.store(true, std::memory_order_release);
+}
+
+void GfxDeviceClient::FlushDeferredProgramCalls()
+{
+    if (!m_HasDeferred.load(std::memory_order_acquire) || m_Recording ||
+        !pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
+        return;
+    dynamic_array<DeferredProgramCall> calls(kMemGfxThread);
+    {
+        ScopedMutexLock lock(m_DeferredLock);
+        calls.swap(m_Deferred);
+        m_HasDeferred.store(false, std::memory_order_relaxed);
+    }
+    // On this thread the calls take the writer's own paths: commands while
+    // serializing, the real device inside an ownership window.
+    for (DeferredProgramCall& call : calls)
+    {
+        if (call.id == kGfxCmd_DestroyGpuProgram)
+            DestroyGpuProgram(static_cast<GpuProgram*>(call.object));
+        else if (call.id == kGfxCmd_DestroySubProgram)
+            DestroySubProgram(static_cast<ShaderLab::SubProgram*>(call.object));
+        else
+            SetGpuProgramName(static_cast<GpuProgram*>(call.object), call.name.c_str());
+    }
 }
 
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
@@ -2920,6 +2979,7 @@ void GfxDeviceClient::EndOfFrameMaintenance()
 
 void GfxDeviceClient::BeginFrame()
 {
+    FlushDeferredProgramCalls();
     if (m_Serializing)
     {
         SetInsideFrame(true);
@@ -3036,6 +3096,7 @@ void GfxDeviceClient::Flush()
 
 void GfxDeviceClient::FinishRendering()
 {
+    FlushDeferredProgramCalls();
     if (m_Serializing)
     {
         WriteCommand(kGfxCmd_FinishRendering);
@@ -3410,6 +3471,11 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    // The thread that made a program names it, and that may be any thread.
+    if (DefersProgramCalls())
+        return DeferProgramCall(kGfxCmd_SetGpuProgramName, program, name);
+    if (CallerOwnsRealDevice())
+        return m_Real->SetGpuProgramName(program, name);
     MarkRecordFailed();
     // Programs are the render thread's own (it makes them), so the pointer
     // goes as it is.

@@ -27,6 +27,11 @@
 #include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <atomic>
 #include <memory>
 #include <pthread.h>
 
@@ -499,6 +504,28 @@ private:
     std::unique_ptr<ThreadedStreamBuffer> m_RecordBuffer;
     // Replays lists on the calling thread (not serializing).
     GfxDeviceWorker* m_ReplayWorker = nullptr;
+
+    // Program destructions and names asked for on a thread that neither
+    // writes the ring nor owns the real device (a drawing thread that lost
+    // the race to make a variant's program): that thread may not write the
+    // ring nor take the device, so the calls wait here, in order, until the
+    // ring's writer sends them (FlushDeferredProgramCalls).
+    struct DeferredProgramCall
+    {
+        uint32_t id; // kGfxCmd_DestroyGpuProgram, kGfxCmd_DestroySubProgram or kGfxCmd_SetGpuProgramName
+        void* object;
+        core::string name;
+    };
+    // True on a threaded client's thread that must defer its program calls.
+    bool DefersProgramCalls() const;
+    void DeferProgramCall(uint32_t id, void* object, const char* name);
+    // The ring's writer, live (not recording): runs the deferred calls as
+    // its own. Called in BeginFrame, in FinishRendering (so that what it
+    // waits for includes them) and before the stop.
+    void FlushDeferredProgramCalls();
+    Mutex m_DeferredLock;
+    dynamic_array<DeferredProgramCall> m_Deferred{kMemGfxThread};
+    std::atomic<bool> m_HasDeferred{false};
 };
 
 // The factory the creation path uses (GfxDeviceSetup.h): create, set the

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -776,6 +777,202 @@ TEST(GfxDeviceWorker, ProgramsAskedFromOtherThreadsAreMadeOnTheRenderThread)
             EXPECT_NE(programs[i], programs[j]);
     delete client;
     SetRealGfxDeviceThreadOwner();
+}
+
+// Programs, their names and the sub-programs dropped, each counted with
+// whether it ran on the thread that made the programs (the render thread).
+struct ProgramLifeDevice : ProgramCountingDevice
+{
+    std::mutex lock;
+    std::thread::id maker;
+    int destroyed = 0;
+    int named = 0;
+    int subProgramsDropped = 0;
+    int elsewhere = 0;
+    GpuProgram* CreateGpuProgram(int programType, const uint8_t* code, size_t codeSize,
+                                 GpuProgramCreateInfo& info) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            maker = std::this_thread::get_id();
+        }
+        return ProgramCountingDevice::CreateGpuProgram(programType, code, codeSize, info);
+    }
+    void Count(int& counter)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++counter;
+        if (std::this_thread::get_id() != maker || !IsRealGfxDeviceThreadOwner())
+            ++elsewhere;
+    }
+    void DestroyGpuProgram(GpuProgram*) override { Count(destroyed); } // stand-ins: nothing to free
+    void SetGpuProgramName(GpuProgram*, const char* name) override
+    {
+        EXPECT_STREQ(name, "Lost variant");
+        Count(named);
+    }
+    void DestroySubProgram(ShaderLab::SubProgram*) override { Count(subProgramsDropped); }
+};
+
+TEST(GfxDeviceWorker, ProgramsNamedAndDestroyedOnADrawingThreadReachTheRenderThreadThroughTheWriter)
+{
+    // A drawing thread makes, names and drops programs (as the loser of a
+    // variant's creation race does) while the main thread submits frames.
+    ProgramLifeDevice device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    constexpr int kPrograms = 100;
+    std::atomic<bool> done{false};
+    std::thread drawing([&] {
+        const uint8_t code[4] = {1, 2, 3, 4};
+        for (int i = 0; i < kPrograms; ++i)
+        {
+            GpuProgramCreateInfo info;
+            GpuProgram* program = client->CreateGpuProgram(1, code, sizeof(code), info);
+            client->SetGpuProgramName(program, "Lost variant");
+            client->DestroyGpuProgram(program);
+            client->DestroySubProgram(reinterpret_cast<ShaderLab::SubProgram*>(uintptr_t(0x2000 + i))); // a name only
+        }
+        done.store(true);
+    });
+    while (!done.load())
+    {
+        client->BeginFrame();
+        client->SetViewport(RectInt{0, 0, 4, 4});
+        client->EndFrame();
+        client->PresentFrame(-1);
+    }
+    drawing.join();
+    client->FinishRendering();
+    {
+        std::lock_guard<std::mutex> guard(device.lock);
+        EXPECT_EQ(device.destroyed, kPrograms);
+        EXPECT_EQ(device.named, kPrograms);
+        EXPECT_EQ(device.subProgramsDropped, kPrograms);
+        EXPECT_EQ(device.elsewhere, 0);
+    }
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+
+struct RenderThreadProgramLife
+{
+    GfxDeviceClient* client = nullptr;
+    int round = 0;
+};
+
+void MakeNameAndDropAProgramOnTheRenderThread(int, void* data)
+{
+    RenderThreadProgramLife& life = *static_cast<RenderThreadProgramLife*>(data);
+    const uint8_t code[4] = {4, 3, 2, 1};
+    GpuProgramCreateInfo info;
+    GpuProgram* program = life.client->CreateGpuProgram(1, code, sizeof(code), info);
+    life.client->SetGpuProgramName(program, "Lost variant");
+    life.client->DestroyGpuProgram(program);
+    life.client->DestroySubProgram(reinterpret_cast<ShaderLab::SubProgram*>(uintptr_t(0x3000 + life.round)));
+}
+
+TEST(GfxDeviceWorker, ProgramsMadeNamedAndDroppedOnTheRenderThreadStayOnIt)
+{
+    // The render thread owns the device: it calls it itself, and writes
+    // nothing into the ring the main thread goes on writing.
+    ProgramLifeDevice device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    constexpr int kRounds = 50;
+    RenderThreadProgramLife lives[kRounds];
+    for (int i = 0; i < kRounds; ++i)
+    {
+        lives[i].client = client;
+        lives[i].round = i;
+        client->InvokeRenderCallback(&MakeNameAndDropAProgramOnTheRenderThread, 0, &lives[i]);
+        client->BeginFrame();
+        for (int j = 0; j < 20; ++j)
+            client->SetViewport(RectInt{0, 0, 4 + j, 4});
+        client->EndFrame();
+        client->PresentFrame(-1);
+    }
+    client->FinishRendering();
+    {
+        std::lock_guard<std::mutex> guard(device.lock);
+        EXPECT_EQ(device.destroyed, kRounds);
+        EXPECT_EQ(device.named, kRounds);
+        EXPECT_EQ(device.subProgramsDropped, kRounds);
+        EXPECT_EQ(device.elsewhere, 0);
+    }
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+
+TEST(GfxDeviceWorker, ProgramRequestsMadeAsTheRenderThreadFailsAreAllAnswered)
+{
+    // Threads keep asking for programs while the render thread fails at a
+    // different moment each round; every request must be answered. A
+    // request left unanswered is answered here, after the wait gives up,
+    // so that the threads can be joined.
+    LogCapture log;
+    for (int round = 0; round < 300; ++round)
+    {
+        ProgramCountingDevice device;
+        SetGfxDeviceCreationMode(1);
+        GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded, 1u << 16);
+        SetGfxDeviceCreationMode(0);
+        client->SetRealDevice(&device);
+        ASSERT_TRUE(client->StartWorkerThread());
+        std::atomic<bool> failed{false};
+        std::atomic<int> finished{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                const uint8_t code[4] = {1, 2, 3, 4};
+                while (!failed.load())
+                {
+                    GpuProgramCreateInfo info;
+                    client->CreateGpuProgram(1, code, sizeof(code), info);
+                }
+                finished.fetch_add(1);
+            });
+        while (device.created.load() < 2 + round % 8)
+            std::this_thread::yield();
+        CmdWriter writer(*client->GetRing());
+        writer.WriteId(10045); // unknown: the render thread fails on it
+        writer.Publish();
+        client->FinishRendering();
+        ASSERT_TRUE(client->GetWorker()->HasFailed());
+        failed.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (finished.load() < 4 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (finished.load() < 4)
+        {
+            ADD_FAILURE() << "round " << round << ": a request is never answered";
+            // The failed render thread serves nothing more: this thread is
+            // the queue's only reader now.
+            while (finished.load() < 4)
+            {
+                while (AtomicNode* node = client->GetWorker()->GetProgramRequests().Dequeue())
+                {
+                    GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+                    *request->result = nullptr;
+                    request->done.Signal();
+                    MemoryFree(node, kMemThread);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        delete client;
+        SetRealGfxDeviceThreadOwner();
+        if (HasFailure())
+            break;
+    }
 }
 } // namespace
 

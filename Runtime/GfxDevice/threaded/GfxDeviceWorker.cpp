@@ -1390,19 +1390,32 @@ void GfxDeviceWorker::Fail()
         m_Real->ReleaseThreadOwnership();
         m_OwnsDevice = false;
     }
-    m_Failed.store(true, std::memory_order_release);
+    {
+        // Requests already queued get no program; later ones are refused
+        // when they are made (EnqueueProgramRequest).
+        ScopedMutexLock lock(m_RequestLock);
+        m_Failed.store(true, std::memory_order_release);
+        while (AtomicNode* node = m_ProgramRequests->Dequeue())
+        {
+            GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+            *request->result = nullptr;
+            request->done.Signal();
+            MemoryFree(node, kMemThread);
+        }
+    }
     // Wake whatever the client waits on now; its later waits see the failure.
     SignalCompletion();
     m_Present.Signal();
     m_Fence.Signal();
-    // Requests already queued get no program.
-    while (AtomicNode* node = m_ProgramRequests->Dequeue())
-    {
-        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
-        *request->result = nullptr;
-        request->done.Signal();
-        MemoryFree(node, kMemThread);
-    }
+}
+
+bool GfxDeviceWorker::EnqueueProgramRequest(AtomicNode* node)
+{
+    ScopedMutexLock lock(m_RequestLock);
+    if (HasFailed())
+        return false;
+    m_ProgramRequests->Enqueue(node);
+    return true;
 }
 
 // After a failure the ring is consumed unread, so that a client blocked on a

@@ -76,6 +76,11 @@ public:
     bool HasFailed() const { return m_Failed.load(std::memory_order_acquire); }
     uint32_t GetLastCommand() const { return m_LastCommand; }
     MpscQueue& GetProgramRequests() { return *m_ProgramRequests; }
+    // Any thread: queues a GPU program request for the render thread, or
+    // answers false once execution has failed (the request then gets no
+    // program and nothing will serve it). The failure answers what it finds
+    // queued under the same lock, so no request falls between the two.
+    bool EnqueueProgramRequest(AtomicNode* node);
     // Copies the draw side of the last snapshot of the real device's statistics.
     void CopyStatsSnapshot(GfxDeviceStats& out);
 
@@ -165,6 +170,9 @@ private:
     bool m_OwnsDevice = true;
     bool m_Proxies = false;
     MpscQueue* m_ProgramRequests;
+    // Held by the requesting threads around the failure test and the
+    // enqueue, and by Fail around raising the failure and answering the queue.
+    Mutex m_RequestLock;
     bool m_ReleaseNow = false;
     bool m_StopNow = false;
     std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicChunks;
