@@ -9,8 +9,8 @@
 #   ./test.sh all          release, asan, then tsan
 #
 # Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
-# which every fuzz target first runs for 10 s (Tools/fuzz.sh) and then the
-# suite, and the ThreadSanitizer suite; the run ends with its cost (wall and
+# which the fuzz targets first run within a budget of 120 s of wall time, 10 s
+# each (Tools/fuzz.sh --budget), and then the suite, and the ThreadSanitizer suite; the run ends with its cost (wall and
 # CPU seconds of each step, the build seconds of each configuration from its
 # .ninja_log, the lines of C++ and the build seconds per thousand lines,
 # Tools/ci-cost.sh) and the slowest translation units of each build. The two
@@ -76,11 +76,14 @@ built=()
 for config in "$@"; do
   step "build $config" build "$config"
   built+=("build/$config")
-  # CI fuzzes every reader briefly (10 s each, side by side) from the build it
-  # has just made; locally Tools/fuzz.sh fuzzes on demand.
+  # CI fuzzes the readers briefly from the build it has just made, within a
+  # fixed budget of wall time whatever the number of targets: 10 s for each
+  # target that fits in 120 s on the cores there are, those the last commit
+  # changed first, then a rotation that moves on with each commit
+  # (Tools/fuzz.sh --budget); locally Tools/fuzz.sh fuzzes on demand.
   if $ci && [[ "$config" == ci ]]; then
-    echo "test: fuzzing every target for 10 s"
-    step "fuzz every target 10 s" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh 10
+    echo "test: fuzzing for a budget of 120 s, 10 s a target"
+    step "fuzz, 120 s budget" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh --budget 120 10
   fi
   step "suite $config" suite "$config"
 done

@@ -4,7 +4,14 @@
 # target for a while.
 #
 #   Tools/fuzz.sh [seconds] [target ...]     (default: 60 seconds, every target)
+#   Tools/fuzz.sh --budget wall [seconds]    (as many targets as about `wall`
+#                                            seconds fit, `seconds` each, default 10)
 #   Tools/fuzz.sh --run program input ...    (each input once, same options)
+#
+# --budget keeps the cost fixed as targets are added (CI's fuzz step): the
+# targets whose reader the last commit changed come first, then a rotation
+# that moves on with each commit (Tools/Fuzz/pick_targets.sh), and the chosen
+# targets are printed. Every target's corpus is still replayed as a test.
 #
 # DOROD_FUZZ_JOBS=n runs n targets side by side (default 1). A single
 # allocation above 64 MB is a finding: libFuzzer stops with "out-of-memory
@@ -47,8 +54,24 @@ if [[ "${1:-}" == "--run" ]]; then
 fi
 cd "$root"
 
-seconds="${1:-60}"
-[[ $# -gt 0 ]] && shift
+budget=""
+if [[ "${1:-}" == "--budget" ]]; then
+  budget="${2:-}"
+  if ! [[ "$budget" =~ ^[0-9]+$ ]] || (( budget == 0 )); then
+    echo "fuzz: --budget needs a positive number of seconds, got '$budget'" >&2
+    exit 2
+  fi
+  shift 2
+  seconds="${1:-10}"
+  if (( $# > 1 )); then
+    echo "fuzz: --budget takes no target names" >&2
+    exit 2
+  fi
+  set --
+else
+  seconds="${1:-60}"
+  [[ $# -gt 0 ]] && shift
+fi
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || (( seconds == 0 )); then
   echo "fuzz: the run time must be a positive number of seconds, got '$seconds'" >&2
   exit 2
@@ -69,6 +92,9 @@ if (( ${#targets[@]} == 0 )); then
   for corpus in "$dir"/Fuzz/*.corpus; do
     targets+=("$(basename "$corpus" .corpus)")
   done
+fi
+if [[ -n "$budget" ]]; then
+  mapfile -t targets < <(bash Tools/Fuzz/pick_targets.sh "$budget" "$seconds" "$jobs" "${targets[@]}")
 fi
 
 run_target() {
