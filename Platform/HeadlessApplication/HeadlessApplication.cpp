@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <cstdlib>
@@ -305,6 +306,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadPathOption("documents-folder", options.documentsFolder) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
+    ok = ReadPathOption("error-log", options.errorLog) && ok;
     if (HasCommandLineArgument("png-dir") != HasCommandLineArgument("png-every"))
     {
         LogString("The options -png-dir and -png-every go together: give both or neither.", __FILE__, __LINE__,
@@ -320,6 +322,51 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
 
 namespace
 {
+// The run's copy of its error entries ("-error-log"): the log's listeners
+// hear every entry as its finished text, from any thread; only errors,
+// asserts and exceptions are written, each as it comes.
+class ErrorLogFile
+{
+public:
+    ErrorLogFile() = default;
+    ErrorLogFile(const ErrorLogFile&) = delete;
+    ErrorLogFile& operator=(const ErrorLogFile&) = delete;
+    ~ErrorLogFile()
+    {
+        if (m_File == nullptr)
+            return;
+        RemoveLogListener(&Write, this);
+        std::fclose(m_File);
+    }
+
+    // Makes or empties path; false (logged) when it cannot be written.
+    bool Open(const core::string& path)
+    {
+        m_File = std::fopen(path.c_str(), "w");
+        if (m_File == nullptr)
+        {
+            const core::string message =
+                Format("The error log '%s' cannot be written: %s.", path.c_str(), std::strerror(errno));
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+            return false;
+        }
+        AddLogListener(&Write, this);
+        return true;
+    }
+
+private:
+    static void Write(LogType type, const char* text, void* self)
+    {
+        if (type != LogType_Error && type != LogType_Assert && type != LogType_Exception)
+            return;
+        FILE* file = static_cast<ErrorLogFile*>(self)->m_File;
+        std::fputs(text, file);
+        std::fflush(file);
+    }
+
+    FILE* m_File = nullptr;
+};
+
 // What the user does with the on-screen keyboard, from the input script.
 void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent& event)
 {
@@ -336,6 +383,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                            HeadlessRunSummary* summary)
 {
     const auto wallStart = std::chrono::steady_clock::now();
+    ErrorLogFile errorLog;
+    if (!options.errorLog.empty() && !errorLog.Open(MakeAbsolute(options.errorLog)))
+        return 1;
     // The engine's current directory becomes the data folder, so a relative
     // path is made absolute against the process's own directory first.
     core::string dataFolder = MakeAbsolute(options.dataFolder.empty() ? core::string("Data") : options.dataFolder);

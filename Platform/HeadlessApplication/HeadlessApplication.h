@@ -60,6 +60,10 @@ struct HeadlessApplicationOptions
     // graphics nothing is captured. 0: no captures.
     core::string pngFolder;
     int64_t pngEvery = 0;
+    // A file that receives the text of every error, assert and exception the
+    // run logs, and nothing else ("-error-log"): a script tells a clean run by
+    // its being empty. Made (or emptied) at start-up; empty for none.
+    core::string errorLog;
     // Rendering on the OpenGL ES device in the shell's main display. The
     // program's command line asks for it unless "-batchmode" or
     // "-nographics" is given; an options record made in code runs without,
@@ -99,7 +103,8 @@ struct HeadlessRunSummary
 // One whole run of the player on options: start-up, frames, clean-up. The
 // exit status: 0 after a run, 1 when start-up failed (an input script or a
 // user-defaults file that was asked for and cannot be read, a Documents or
-// frame-capture folder that cannot be made or written, or after "engine intialization failed",
+// frame-capture folder that cannot be made or written, an error log that
+// cannot be written, or after "engine intialization failed",
 // "gfx device intialization failed", "gfx intialization failed" or "first
 // scene intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.

@@ -85,6 +85,40 @@ TEST_F(HeadlessPlayerTest, EachDamagedFirstSceneFileEndsStartUpWithStatusOne)
     }
 }
 
+// -error-log copies the run's errors, and only them, into its file, emptied
+// first: the missing first scene's errors are there, the ordinary lines are
+// not. A file that cannot be written ends start-up before the engine starts.
+TEST_F(HeadlessPlayerTest, TheErrorLogHoldsTheRunsErrorsAndNothingElse)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    ASSERT_EQ(unlink((m_Data + "/level0").c_str()), 0);
+    const std::string errors = m_Root + "/errors.txt";
+    const std::string stale = "a line of an earlier run\n";
+    WriteStartupTestFile(errors, std::vector<char>(stale.begin(), stale.end()));
+    HeadlessApplicationOptions options;
+    options.frames = 3;
+    options.fixedStep = 0.02;
+    options.errorLog = errors.c_str();
+    ChildProcessResult result = Play(options);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("Initialize engine version"), std::string::npos) << result.output;
+    const std::vector<char> bytes = ReadStartupTestFile(errors);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("The serialized file '" + m_Data + "/level0' does not exist."), std::string::npos) << text;
+    EXPECT_EQ(text.find("an earlier run"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Initialize engine version"), std::string::npos) << text;
+
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/a-folder'").c_str()), 0);
+    options.errorLog = (m_Root + "/a-folder").c_str();
+    result = Play(options);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("The error log '" + m_Root + "/a-folder' cannot be written: "), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Initialize engine version"), std::string::npos) << result.output;
+}
+
 // A missing script, and a folder in its place, end the player's start-up
 // with status 1 and the script's error; nothing of the engine starts.
 TEST_F(HeadlessPlayerTest, AnInputScriptThatCannotBeReadEndsStartUpWithStatusOne)
