@@ -3,6 +3,11 @@
 #include "Managed/DorodEngine/CustomYieldInstruction.h"
 #include "Managed/DorodEngine/CachedAssetBundle.h"
 #include "Managed/DorodEngine/AssetBundleCreateRequest.h"
+#include "Managed/DorodEngine/FailedToLoadScriptObject.h"
+#include "Managed/DorodEngine/LoadRequests.h"
+#include "Managed/DorodEngine/NativeContainerAttributes.h"
+#include "Managed/DorodEngine/ScriptAttributes.h"
+#include "Managed/DorodEngine/ScriptPlayableOutput.h"
 #include "Managed/DorodEngine/CoreModule.h"
 
 #include "Managed/DorodEngine/AssetBundle.h"

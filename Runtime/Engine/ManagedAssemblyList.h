@@ -13,6 +13,7 @@
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+#include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
 #include "Managed/Game/GameAssembly.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
@@ -24,4 +25,5 @@
     X(DorodEngine::kTextRenderingModuleAssembly, &DorodEngine::RegisterTextRenderingModuleClasses) \
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
+    X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)
