@@ -15,9 +15,9 @@
 #                      script quits, or for ever without one (Ctrl-C ends it)
 #   --fixed-step S     seconds per frame on a stepped clock, for runs that
 #                      repeat exactly (default: the system clock)
-#   --input FILE       an input script (keys, touches, scene loads, quit at
-#                      given frames; format in
-#                      Platform/HeadlessApplication/InputScript.h); with the
+#   --input FILE       an input script (keys, touches, the pointer, the
+#                      on-screen keyboard, scene loads, quit at given frames;
+#                      format in docs/Player.md); with the
 #                      sample Data folder the default is the sample's own,
 #                      Samples/SpaceShooter/input.txt; "none" plays without
 #   --log-frames       one line per frame in the log
@@ -45,10 +45,11 @@
 #   --build DIR        run the player and the sample Data folder of another
 #                      build folder, as they are built there (no building)
 #
-# With --gfx null or metal the device runs behind the device client (the
-# sample bakes multithreaded rendering in): in client mode by default, behind
-# the render thread with the player argument -force-gfx-mt, direct with
-# -force-gfx-direct. The OpenGL ES device always runs direct.
+# With --gfx null or metal the device runs behind the device client, as the
+# sample bakes multithreaded rendering in: on the render thread for metal (an
+# interactive run on more than one core), without one for null (batch mode);
+# the player argument -force-gfx-mt puts either on the render thread,
+# -force-gfx-direct runs it direct. The OpenGL ES device always runs direct.
 #
 # The exit status is the player's: 0 after a run, 1 when start-up failed;
 # 2 for a wrong option, a missing Data folder or an input script that cannot
@@ -77,7 +78,8 @@ png_every=""
 extra=()
 
 usage() {
-  sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'
+  # The comment at the top, up to the first line that is not one.
+  sed -n '2,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'
   exit "${1:-0}"
 }
 

@@ -1,35 +1,9 @@
-// The headless application's script of input: keys and touches at given
-// frames, and the requests a game's scripts would make (load a scene, quit),
-// in a small line-based text format.
-//
-//     # a comment; blank lines are skipped
-//     <frame> key down|up <key>             key code 0..669, or a name: a..z,
-//                                           space, return, escape, tab,
-//                                           backspace, up, down, left, right,
-//                                           mouse0..mouse6
-//     <frame> touch <finger> <phase> <x> <y>  finger 0..127; phase began,
-//                                           moved, stationary, ended or
-//                                           canceled; x, y in screen pixels
-//                                           from the bottom left
-//     <frame> mouse <x> <y>                 the pointer moves there (screen
-//                                           pixels from the bottom left) and
-//                                           stays until moved again; with
-//                                           key mouse0 it presses over an
-//                                           object
-//     <frame> load <build index>|<name> [single|additive]
-//                                           a name may be written in double
-//                                           quotes to hold spaces
-//     <frame> quit
-//     <frame> keyboard type <text>|submit|cancel
-//                                           the on-screen keyboard: text
-//                                           typed at its end (in double
-//                                           quotes to hold spaces), or the
-//                                           user's done or cancel
-//
-// Frames count from 0, the first frame after the first scene. Events of one
-// frame apply in the order they are written; the lines may come in any frame
-// order. The reader trusts nothing: a line that does not parse is logged as an
-// error naming the file and the line, and is skipped; the rest still plays.
+// The headless application's script of input: keys, touches, the pointer
+// and the on-screen keyboard at given frames, and the scene loads and quit a
+// game's scripts would ask for. The format: docs/Player.md ("The input
+// script"). Frames count from 0, the first frame after the first scene; the
+// events of a frame keep their written order. A line that does not parse is
+// logged as an error naming the file and the line, and skipped.
 #pragma once
 
 #include <cstddef>

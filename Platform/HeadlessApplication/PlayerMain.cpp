@@ -1,5 +1,5 @@
 // dorod-player: the headless player program. See HeadlessApplication.h for
-// what a run does and README.md ("Play") for its options.
+// what a run does and docs/Player.md for its options.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
