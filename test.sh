@@ -10,7 +10,10 @@
 #
 # Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
 # which the fuzz targets first run within a budget of 120 s of wall time, 10 s
-# each (Tools/fuzz.sh --budget), and then the suite, and the ThreadSanitizer suite; the run ends with its cost (wall and
+# each (Tools/fuzz.sh --budget), and then the suite, and the ThreadSanitizer
+# suite; then what a user runs, built and played as on a fresh machine (the
+# player's optimised gcc build and the sample through ./play.sh, which must
+# end with status 0, log no error and write its frames); the run ends with its cost (wall and
 # CPU seconds of each step, the build seconds of each configuration from its
 # .ninja_log, the lines of C++ and the build seconds per thousand lines,
 # Tools/ci-cost.sh) and the slowest translation units of each build. The two
@@ -71,6 +74,38 @@ suite() {
   ctest --test-dir "build/$1" -j "$(nproc)" --output-on-failure
 }
 
+# play_sample: what a user runs, the way a fresh machine runs it: ./play.sh's
+# own build (gcc, optimised, one unit a source, only the player, the
+# Data-folder builder and the sample Data folder: Tools/setup.sh play), then
+# the sample through ./play.sh with its input script on the stepped clock,
+# every 30th frame written as a PNG file. It fails when the player ends with
+# a status other than 0, logs an error (the player's -error-log copies every
+# error, assert and exception of the run into a file, which must stay empty)
+# or writes no frame.
+play_sample() {
+  local out="build/release/ci-play" frames
+  bash Tools/setup.sh play || return 1
+  rm -rf "$out"
+  mkdir -p "$out"
+  if ! ./play.sh --no-build --fixed-step 0.0333 --frames quit --png-dir "$out/frames" --png-every 30 \
+      -- -error-log "$out/errors.txt" >"$out/log.txt" 2>&1; then
+    echo "test: the sample's run failed; the end of its log ($out/log.txt):" >&2
+    tail -30 "$out/log.txt" >&2
+    return 1
+  fi
+  if [[ -s "$out/errors.txt" ]]; then
+    echo "test: the sample's run logged errors ($out/errors.txt):" >&2
+    grep -v '^$' "$out/errors.txt" | head -30 >&2
+    return 1
+  fi
+  frames=$(find "$out/frames" -name 'frame-*.png' | wc -l)
+  if (( frames == 0 )); then
+    echo "test: the sample's run wrote no frame into $out/frames" >&2
+    return 1
+  fi
+  echo "test: the sample played without errors, $frames frames written: $(tail -1 "$out/log.txt")"
+}
+
 total=$SECONDS
 built=()
 for config in "$@"; do
@@ -89,6 +124,9 @@ for config in "$@"; do
 done
 
 if $ci; then
+  echo "test: building and playing the sample as ./play.sh does on a fresh machine"
+  step "build and play the sample" play_sample
+  built+=("build/release")
   bash Tools/setup.sh --slowest "${built[@]}"
   echo "test: cost of each step on $(nproc) cores (wall, user + system):"
   printf '  %s\n' "${timings[@]}"
