@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoWeakReference.h"
 
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -568,9 +570,12 @@ struct LivenessState
     std::vector<Vo2ZozObject*> pending;
     std::vector<Vo2ZozObject*> found;
     int reported;
-    // For reading coroutine frames: the enumerator class and every class.
+    // For reading coroutine frames and dictionary entries: the enumerator
+    // class and every class.
     ClassInfo* coroutineClass;
     std::unordered_set<const ClassInfo*> classes;
+    // What each class met so far keeps outside its field records.
+    std::unordered_map<const ClassInfo*, uint8_t> hiddenKinds;
 };
 
 namespace
@@ -617,12 +622,13 @@ void ScanValue(LivenessState* state, ClassInfo* klass, const char* data)
     ScanFields(state, klass, data - kObjectHeaderSize, false);
 }
 
-// A coroutine body's frame keeps its locals without field metadata: a word
-// of it counts as a reference when it points at the start of a collected
-// block whose first word is a class (the collector scans it the same way).
-void ScanCoroutineFrame(LivenessState* state, const void* frame)
+// Storage without field records (a coroutine body's frame with its locals,
+// a dictionary's entries with their keys and values): a word of it counts as
+// a reference when it points at the start of a collected block whose first
+// word is a class (the collector scans it the same way).
+void ScanBlockConservatively(LivenessState* state, const void* block)
 {
-    void* base = frame != nullptr ? GC_base(const_cast<void*>(frame)) : nullptr;
+    void* base = block != nullptr ? GC_base(const_cast<void*>(block)) : nullptr;
     if (base == nullptr)
         return;
     if (state->classes.empty())
@@ -638,6 +644,61 @@ void ScanCoroutineFrame(LivenessState* state, const void* frame)
         Vo2ZozObject* object = static_cast<Vo2ZozObject*>(word);
         if (state->classes.count(object->klass) != 0)
             Visit(state, object);
+    }
+}
+
+// The class-library objects that hold managed references outside their
+// field records; the collector reaches those references all the same, so
+// the walk must too.
+enum HiddenKind : uint8_t
+{
+    kHiddenNone,
+    kHiddenDelegate,
+    kHiddenMulticastDelegate,
+    kHiddenDictionary,
+    kHiddenCoroutine,
+};
+
+uint8_t HiddenKindOf(LivenessState* state, ClassInfo* k)
+{
+    auto it = state->hiddenKinds.find(k);
+    if (it != state->hiddenKinds.end())
+        return it->second;
+    uint8_t kind = kHiddenNone;
+    if (k == state->coroutineClass)
+        kind = kHiddenCoroutine;
+    else if (ClassIsSubclassOf(k, corlib::MulticastDelegate(), false) &&
+             k->instanceSize >= sizeof(Vo2ZozMulticastDelegate))
+        kind = kHiddenMulticastDelegate;
+    else if (ClassIsSubclassOf(k, corlib::Delegate(), false) && k->instanceSize >= sizeof(Vo2ZozDelegate))
+        kind = kHiddenDelegate;
+    else if (ClassIsSubclassOf(k, corlib::Dictionary(), false) && k->instanceSize >= sizeof(DictionaryBase_o))
+        kind = kHiddenDictionary;
+    state->hiddenKinds.emplace(k, kind);
+    return kind;
+}
+
+void ScanHidden(LivenessState* state, Vo2ZozObject* object)
+{
+    switch (HiddenKindOf(state, object->klass))
+    {
+    case kHiddenMulticastDelegate:
+        // The invocation list: an array of delegates, each with its target.
+        Visit(state, static_cast<Vo2ZozMulticastDelegate*>(object)->delegates);
+        [[fallthrough]];
+    case kHiddenDelegate:
+        Visit(state, static_cast<Vo2ZozDelegate*>(object)->target);
+        break;
+    case kHiddenDictionary:
+        // One class serves every key and value type, so the entries' layout
+        // is not known here.
+        ScanBlockConservatively(state, static_cast<DictionaryBase_o*>(object)->_entries);
+        break;
+    case kHiddenCoroutine:
+        ScanBlockConservatively(state, internal::CoroutineEnumeratorFrame(object));
+        break;
+    default:
+        break;
     }
 }
 
@@ -664,8 +725,7 @@ void Drain(LivenessState* state)
         else if (k->hasReferences)
         {
             ScanFields(state, k, reinterpret_cast<const char*>(object), false);
-            if (k == state->coroutineClass)
-                ScanCoroutineFrame(state, internal::CoroutineEnumeratorFrame(object));
+            ScanHidden(state, object);
         }
     }
 }
