@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -82,6 +83,20 @@ void NotifyFinalizersPending()
     FinalizersPendingCallback callback = s_FinalizersPending.load();
     if (callback != nullptr)
         callback();
+}
+
+// The observer of large requests and its threshold (none by default: the
+// threshold stays above every size).
+std::atomic<LargeAllocationObserver> s_LargeAllocationObserver{nullptr};
+std::atomic<size_t> s_LargeAllocationBytes{SIZE_MAX};
+
+void ObserveRequest(size_t size)
+{
+    if (size < s_LargeAllocationBytes.load(std::memory_order_relaxed))
+        return;
+    LargeAllocationObserver observer = s_LargeAllocationObserver.load(std::memory_order_acquire);
+    if (observer != nullptr)
+        observer(size);
 }
 
 void StressCollect()
@@ -179,11 +194,13 @@ void EnsureCollector()
 
 void* AllocateUncollectable(size_t size)
 {
+    ObserveRequest(size);
     return GC_MALLOC_UNCOLLECTABLE(size);
 }
 
 void* AllocateUncollectableAtomic(size_t size)
 {
+    ObserveRequest(size);
     void* p = GC_MALLOC_ATOMIC_UNCOLLECTABLE(size);
     if (p != nullptr)
         std::memset(p, 0, size);
@@ -255,10 +272,19 @@ std::atomic<uint64_t> s_AllocationCount{0};
 
 void CountAllocation(size_t size)
 {
+    ObserveRequest(size);
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
+
+void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver observer)
+{
+    // Set once at start-up; a request that races a change is observed by the
+    // old observer or the new one, or not at all.
+    s_LargeAllocationBytes.store(observer != nullptr ? minimumBytes : SIZE_MAX, std::memory_order_relaxed);
+    s_LargeAllocationObserver.store(observer, std::memory_order_release);
+}
 
 GCAllocationCounters GetGCAllocationCounters()
 {
@@ -294,6 +320,7 @@ void* AllocateAtomicUncleared(size_t size)
 void* AllocateRooted(size_t size)
 {
     internal::EnsureCollector();
+    ObserveRequest(size);
     void* p = GC_MALLOC_UNCOLLECTABLE(size == 0 ? 1 : size);
     if (p == nullptr)
         Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));

@@ -534,6 +534,33 @@ TEST_F(VoRuntime, LivenessFindsObjectsReachableFromRootsAndStatics)
     vo::GCHandleFree(root);
 }
 
+std::vector<size_t> g_ObservedSizes;
+void ObserveSize(size_t size)
+{
+    g_ObservedSizes.push_back(size);
+}
+
+TEST_F(VoRuntime, TheLargeAllocationObserverSeesEveryCollectorRequestFromItsThreshold)
+{
+    constexpr size_t kThreshold = size_t(1) << 20;
+    vo::SetLargeAllocationObserver(kThreshold, &ObserveSize);
+    g_ObservedSizes.clear();
+    vo::AllocateScanned(kThreshold - 1);
+    vo::AllocateScanned(kThreshold);
+    vo::AllocateAtomic(kThreshold + 8);
+    vo::AllocateAtomicUncleared(kThreshold + 16);
+    void* rooted = vo::AllocateRooted(kThreshold + 24);
+    vo::FreeRooted(rooted);
+    // An array's request is its header and elements.
+    vo::ArrayNew(vo::corlib::Byte(), static_cast<intptr_t>(kThreshold));
+    const std::vector<size_t> expected = {kThreshold, kThreshold + 8, kThreshold + 16, kThreshold + 24,
+                                          kThreshold + vo::kArrayElementsOffset};
+    EXPECT_EQ(expected, g_ObservedSizes);
+    vo::SetLargeAllocationObserver(kThreshold, nullptr);
+    vo::AllocateAtomic(kThreshold * 2);
+    EXPECT_EQ(expected.size(), g_ObservedSizes.size());
+}
+
 // The containers whose references have no field records of their own: a
 // delegate's target and invocation list, a dictionary's keys and values. A
 // shape held only there must be found as one held by a field is.
