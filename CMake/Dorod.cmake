@@ -887,6 +887,25 @@ function(dorod_tool name)
   _dorod_register_sources(${name} ${ARG_SOURCES})
 endfunction()
 
+# A fuzz program as every fuzz target is linked: the sources, DEPS, the fuzz
+# support and the global operators, with libFuzzer's main in the fuzz
+# configuration and the replay main elsewhere; placed in folder. The fuzz
+# runner's own check (Tools/Fuzz) builds its probe through this too, so that
+# it runs under what the real targets link.
+function(_dorod_fuzz_program name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  _dorod_executable(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} DorodFuzzSupport)
+  _dorod_register_sources(${name} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${folder}")
+  if(DOROD_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE DorodFuzzReplayMain)
+  endif()
+endfunction()
+
 # dorod_fuzz(Name SOURCES ... DEPS ... CORPUS dir): a reader's fuzz target,
 # whose sources define LLVMFuzzerTestOneInput (and may define
 # LLVMFuzzerInitialize). Every configuration registers with ctest a replay
@@ -905,24 +924,18 @@ function(dorod_fuzz name)
     message(FATAL_ERROR "dorod_fuzz(${name}): CORPUS is required")
   endif()
   get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  add_executable(${name} ${ARG_SOURCES})
-  _dorod_executable(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodFuzzSupport)
-  _dorod_register_sources(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzz")
+  _dorod_fuzz_program(${name} "${CMAKE_BINARY_DIR}/Fuzz" ${ARG_SOURCES} DEPS ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   # Tools/setup.sh fuzz builds only these (and what they link).
   if(NOT TARGET DorodFuzzTargets)
     add_custom_target(DorodFuzzTargets)
   endif()
   add_dependencies(DorodFuzzTargets ${name})
   if(DOROD_FUZZ)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     # Tools/fuzz.sh finds each program's seed corpus here.
     file(WRITE "${CMAKE_BINARY_DIR}/Fuzz/${name}.corpus" "${corpus}\n")
     add_test(NAME ${name}.replay
              COMMAND bash "${CMAKE_SOURCE_DIR}/Tools/Fuzz/replay.sh" $<TARGET_FILE:${name}> "${corpus}")
   else()
-    target_link_libraries(${name} PRIVATE DorodFuzzReplayMain)
     add_test(NAME ${name}.replay COMMAND ${name} "${corpus}")
   endif()
   math(EXPR timeout "120 * ${DOROD_TEST_TIMEOUT_SCALE}")

@@ -16,8 +16,13 @@
 # DOROD_FUZZ_JOBS=n runs n targets side by side (default 1). A single
 # allocation above 64 MB is a finding: libFuzzer stops with "out-of-memory
 # (malloc(...))" and the stack that asked, keeps the input and the command
-# fails. libFuzzer watches allocations only through the malloc hooks that its
-# leak detection installs, so its -detect_leaks is always on; whether leaks
+# fails. The managed heap counts too: the programs that link the scripting
+# runtime ask malloc for the size of each large request the collector gets
+# (Tools/Fuzz/ManagedHeapLimit.cpp). A request beyond what the sanitizer's
+# allocator serves at all is its own finding, not a null: no fuzz program
+# sets allocator_may_return_null. libFuzzer watches allocations only
+# through the malloc hooks that its leak detection installs, so its
+# -detect_leaks is always on; whether leaks
 # are reported is LeakSanitizer's own detect_leaks, off unless
 # DOROD_FUZZ_LEAKS=1: the memory manager keeps bookkeeping blocks across
 # inputs, and the check that each of those sets off makes a run about a

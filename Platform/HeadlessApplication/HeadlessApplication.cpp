@@ -436,6 +436,8 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // stepped run leaves them out unless asked for them.
     const bool logDurations = options.fixedStep <= 0.0 || options.logTimings;
     SetDurationLogLinesEnabled(logDurations);
+    // So do the addresses the graphics device would name its context by.
+    SetRepeatableContextHandleInLogGLES(!logDurations);
     // With graphics the shell selects its rendering API before the engine
     // starts; without, the player runs in batch mode, selects none and so
     // gets the null device.

@@ -104,18 +104,20 @@ size_t CountOccurrences(const std::string& text, const std::string& what)
 
 // Every N-th presented frame is a file named by its number; two runs of the
 // same stepped frames write the same bytes, each a PNG that pngcheck accepts,
-// of the sample's 640 x 1136 screen.
+// of the sample's 640 x 1136 screen, and log the same bytes.
 TEST_F(HeadlessPlayerTest, PlayScriptCapturesEveryNthFrameAsTheSamePNGFilesOnEachRun)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::vector<std::string> expected = {"frame-000020.png", "frame-000040.png", "frame-000060.png"};
     std::vector<std::vector<unsigned char>> runs[2];
+    std::string logs[2];
     for (int run = 0; run < 2; ++run)
     {
         // The folder is made with its missing parents.
         const std::string folder = m_Root + "/run" + std::to_string(run) + "/frames";
         const RunOutput result = RunPlay(m_Root, "--frames 61 --png-dir '" + folder + "' --png-every 20");
         ASSERT_EQ(result.status, 0) << result.output;
+        logs[run] = result.output;
         EXPECT_NE(result.output.find("Presented 61 frames in the 640 x 1136 display\n"), std::string::npos)
             << result.output;
         ASSERT_EQ(ListFolder(folder), expected) << result.output;
@@ -132,6 +134,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptCapturesEveryNthFrameAsTheSamePNGFilesOnEac
         }
     }
     EXPECT_TRUE(runs[0] == runs[1]);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 // Without graphics the options are taken, nothing is captured and no folder

@@ -191,6 +191,33 @@ TEST_F(HeadlessGLESDeviceTest, TheShellsAPIChoosesTheLevelAndTheDeviceLogsItsCre
     }
 }
 
+// A stepped run must log the same bytes each time: the creation line then
+// names the context by its place in the table, not by its address.
+TEST_F(HeadlessGLESDeviceTest, TheCreationLineNamesTheFirstContextOneWhenTheLogMustRepeat)
+{
+    for (bool repeatable : {true, false})
+    {
+        SCOPED_TRACE(repeatable);
+        SetRepeatableContextHandleInLogGLES(repeatable);
+        InstallShell(3, 40, 24);
+        ConsoleCaptureGLES console;
+        GfxDeviceGLES* device = Create();
+        ASSERT_NE(device, nullptr);
+        const int address = static_cast<int>(reinterpret_cast<uint64_t>(GetHeadlessGLESMainContext()));
+        ASSERT_NE(address, 1);
+        std::string handle;
+        for (const std::string& line : console.lines)
+        {
+            const size_t at = line.find("; Context handle ");
+            if (at != std::string::npos)
+                handle = line.substr(at + 17, line.find_first_of("\r\n", at) - at - 17);
+        }
+        EXPECT_EQ(handle, std::to_string(repeatable ? 1 : address));
+        DestroyDevice();
+        UninstallHeadlessGLES();
+    }
+}
+
 TEST_F(HeadlessGLESDeviceTest, RendererEightRunsAnOpenGLES2DeviceWithoutVertexArrays)
 {
     InstallShell(2);

@@ -200,6 +200,22 @@ std::vector<std::string> SplitPlayLogLines(const std::string& text)
     return lines;
 }
 
+// Two stepped runs on the default device log the same bytes, the device's
+// creation line included: it names the first context 1, not by its address.
+TEST_F(HeadlessPlayerTest, TwoSteppedRunsOnTheGLESDeviceLogTheSameBytes)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const ChildProcessResult first = RunPlayScript(m_Root, "--frames 30");
+    const ChildProcessResult second = RunPlayScript(m_Root, "--frames 30");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(first.output.find("Creating OpenGL ES 3.0 graphics device ; Context level  <OpenGL ES 3.0> ; Context "
+                                "handle 1\n"),
+              std::string::npos)
+        << first.output;
+    EXPECT_EQ(first.output, second.output);
+}
+
 // The sample to its end through ./play.sh: on the OpenGL ES device by
 // default, on the null device with --gfx null; the game's log is the same,
 // the graphics run adding only the device's lines. The unloading and summary

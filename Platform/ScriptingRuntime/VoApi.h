@@ -84,6 +84,14 @@ struct GCAllocationCounters
     uint64_t allocations;
 };
 GCAllocationCounters GetGCAllocationCounters();
+// Large allocations: observer(size) runs on the allocating thread before
+// every request of at least minimumBytes that the collector is asked for
+// (managed, rooted and uncollectable memory alike). The system allocator
+// never sees the collector's pages, so the fuzz programs hand each such size
+// to it as well: libFuzzer's single-allocation limit then covers the managed
+// heap. A null observer removes it. Any thread.
+using LargeAllocationObserver = void (*)(size_t size);
+void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver observer);
 // A full collection.
 void Collect();
 // Stress mode: a full collection before every managed allocation.

@@ -165,7 +165,8 @@ VO_DEFINE_CLASS(Attribute_o, NoStatics, kCorlib, "System", "Attribute", ObjectPa
                 kClassPublic | kClassAbstract | kClassSerializable, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 // Delegates hold their target and invocation list without field metadata:
-// the hook marks them as holding references.
+// the hook marks them as holding references, and the liveness walk reads
+// both by the delegate layout.
 void HoldsReferences(ClassInfo* k)
 {
     k->hasReferences = true;

@@ -48,7 +48,7 @@ ClassInfo* KeyNotFoundExceptionClass();
 // Raw storage for count entries of entrySize bytes (8-byte aligned), zeroed
 // and scanned conservatively by the collector: entries mix integers with
 // keys and values, so they are no managed array that a typed walk could
-// follow (the liveness walk does not see through a dictionary).
+// follow (the liveness walk scans them conservatively too).
 void* DictionaryAllocateEntries(int32_t count, size_t entrySize);
 
 int32_t DictionaryStringHash(const Vo2ZozString* s);

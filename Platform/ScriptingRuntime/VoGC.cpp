@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoWeakReference.h"
 
@@ -15,10 +16,12 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -80,6 +83,20 @@ void NotifyFinalizersPending()
     FinalizersPendingCallback callback = s_FinalizersPending.load();
     if (callback != nullptr)
         callback();
+}
+
+// The observer of large requests and its threshold (none by default: the
+// threshold stays above every size).
+std::atomic<LargeAllocationObserver> s_LargeAllocationObserver{nullptr};
+std::atomic<size_t> s_LargeAllocationBytes{SIZE_MAX};
+
+void ObserveRequest(size_t size)
+{
+    if (size < s_LargeAllocationBytes.load(std::memory_order_relaxed))
+        return;
+    LargeAllocationObserver observer = s_LargeAllocationObserver.load(std::memory_order_acquire);
+    if (observer != nullptr)
+        observer(size);
 }
 
 void StressCollect()
@@ -177,11 +194,13 @@ void EnsureCollector()
 
 void* AllocateUncollectable(size_t size)
 {
+    ObserveRequest(size);
     return GC_MALLOC_UNCOLLECTABLE(size);
 }
 
 void* AllocateUncollectableAtomic(size_t size)
 {
+    ObserveRequest(size);
     void* p = GC_MALLOC_ATOMIC_UNCOLLECTABLE(size);
     if (p != nullptr)
         std::memset(p, 0, size);
@@ -253,10 +272,19 @@ std::atomic<uint64_t> s_AllocationCount{0};
 
 void CountAllocation(size_t size)
 {
+    ObserveRequest(size);
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
+
+void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver observer)
+{
+    // Set once at start-up; a request that races a change is observed by the
+    // old observer or the new one, or not at all.
+    s_LargeAllocationBytes.store(observer != nullptr ? minimumBytes : SIZE_MAX, std::memory_order_relaxed);
+    s_LargeAllocationObserver.store(observer, std::memory_order_release);
+}
 
 GCAllocationCounters GetGCAllocationCounters()
 {
@@ -292,6 +320,7 @@ void* AllocateAtomicUncleared(size_t size)
 void* AllocateRooted(size_t size)
 {
     internal::EnsureCollector();
+    ObserveRequest(size);
     void* p = GC_MALLOC_UNCOLLECTABLE(size == 0 ? 1 : size);
     if (p == nullptr)
         Raise(CreateException(corlib::OutOfMemoryException(), "Out of memory."));
@@ -568,9 +597,12 @@ struct LivenessState
     std::vector<Vo2ZozObject*> pending;
     std::vector<Vo2ZozObject*> found;
     int reported;
-    // For reading coroutine frames: the enumerator class and every class.
+    // For reading coroutine frames and dictionary entries: the enumerator
+    // class and every class.
     ClassInfo* coroutineClass;
     std::unordered_set<const ClassInfo*> classes;
+    // What each class met so far keeps outside its field records.
+    std::unordered_map<const ClassInfo*, uint8_t> hiddenKinds;
 };
 
 namespace
@@ -617,12 +649,13 @@ void ScanValue(LivenessState* state, ClassInfo* klass, const char* data)
     ScanFields(state, klass, data - kObjectHeaderSize, false);
 }
 
-// A coroutine body's frame keeps its locals without field metadata: a word
-// of it counts as a reference when it points at the start of a collected
-// block whose first word is a class (the collector scans it the same way).
-void ScanCoroutineFrame(LivenessState* state, const void* frame)
+// Storage without field records (a coroutine body's frame with its locals,
+// a dictionary's entries with their keys and values): a word of it counts as
+// a reference when it points at the start of a collected block whose first
+// word is a class (the collector scans it the same way).
+void ScanBlockConservatively(LivenessState* state, const void* block)
 {
-    void* base = frame != nullptr ? GC_base(const_cast<void*>(frame)) : nullptr;
+    void* base = block != nullptr ? GC_base(const_cast<void*>(block)) : nullptr;
     if (base == nullptr)
         return;
     if (state->classes.empty())
@@ -638,6 +671,61 @@ void ScanCoroutineFrame(LivenessState* state, const void* frame)
         Vo2ZozObject* object = static_cast<Vo2ZozObject*>(word);
         if (state->classes.count(object->klass) != 0)
             Visit(state, object);
+    }
+}
+
+// The class-library objects that hold managed references outside their
+// field records; the collector reaches those references all the same, so
+// the walk must too.
+enum HiddenKind : uint8_t
+{
+    kHiddenNone,
+    kHiddenDelegate,
+    kHiddenMulticastDelegate,
+    kHiddenDictionary,
+    kHiddenCoroutine,
+};
+
+uint8_t HiddenKindOf(LivenessState* state, ClassInfo* k)
+{
+    auto it = state->hiddenKinds.find(k);
+    if (it != state->hiddenKinds.end())
+        return it->second;
+    uint8_t kind = kHiddenNone;
+    if (k == state->coroutineClass)
+        kind = kHiddenCoroutine;
+    else if (ClassIsSubclassOf(k, corlib::MulticastDelegate(), false) &&
+             k->instanceSize >= sizeof(Vo2ZozMulticastDelegate))
+        kind = kHiddenMulticastDelegate;
+    else if (ClassIsSubclassOf(k, corlib::Delegate(), false) && k->instanceSize >= sizeof(Vo2ZozDelegate))
+        kind = kHiddenDelegate;
+    else if (ClassIsSubclassOf(k, corlib::Dictionary(), false) && k->instanceSize >= sizeof(DictionaryBase_o))
+        kind = kHiddenDictionary;
+    state->hiddenKinds.emplace(k, kind);
+    return kind;
+}
+
+void ScanHidden(LivenessState* state, Vo2ZozObject* object)
+{
+    switch (HiddenKindOf(state, object->klass))
+    {
+    case kHiddenMulticastDelegate:
+        // The invocation list: an array of delegates, each with its target.
+        Visit(state, static_cast<Vo2ZozMulticastDelegate*>(object)->delegates);
+        [[fallthrough]];
+    case kHiddenDelegate:
+        Visit(state, static_cast<Vo2ZozDelegate*>(object)->target);
+        break;
+    case kHiddenDictionary:
+        // One class serves every key and value type, so the entries' layout
+        // is not known here.
+        ScanBlockConservatively(state, static_cast<DictionaryBase_o*>(object)->_entries);
+        break;
+    case kHiddenCoroutine:
+        ScanBlockConservatively(state, internal::CoroutineEnumeratorFrame(object));
+        break;
+    default:
+        break;
     }
 }
 
@@ -664,8 +752,7 @@ void Drain(LivenessState* state)
         else if (k->hasReferences)
         {
             ScanFields(state, k, reinterpret_cast<const char*>(object), false);
-            if (k == state->coroutineClass)
-                ScanCoroutineFrame(state, internal::CoroutineEnumeratorFrame(object));
+            ScanHidden(state, object);
         }
     }
 }

@@ -1,8 +1,10 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -535,5 +537,89 @@ TEST_F(VoRuntime, LivenessFindsObjectsReachableFromRootsAndStatics)
     vo::LivenessEnd(state);
     EXPECT_EQ(std::vector<vo::Vo2ZozObject*>{inList}, found);
     vo::GCHandleFree(root);
+}
+
+std::vector<size_t> g_ObservedSizes;
+void ObserveSize(size_t size)
+{
+    g_ObservedSizes.push_back(size);
+}
+
+TEST_F(VoRuntime, TheLargeAllocationObserverSeesEveryCollectorRequestFromItsThreshold)
+{
+    constexpr size_t kThreshold = size_t(1) << 20;
+    vo::SetLargeAllocationObserver(kThreshold, &ObserveSize);
+    g_ObservedSizes.clear();
+    vo::AllocateScanned(kThreshold - 1);
+    vo::AllocateScanned(kThreshold);
+    vo::AllocateAtomic(kThreshold + 8);
+    vo::AllocateAtomicUncleared(kThreshold + 16);
+    void* rooted = vo::AllocateRooted(kThreshold + 24);
+    vo::FreeRooted(rooted);
+    // An array's request is its header and elements.
+    vo::ArrayNew(vo::corlib::Byte(), static_cast<intptr_t>(kThreshold));
+    const std::vector<size_t> expected = {kThreshold, kThreshold + 8, kThreshold + 16, kThreshold + 24,
+                                          kThreshold + vo::kArrayElementsOffset};
+    EXPECT_EQ(expected, g_ObservedSizes);
+    vo::SetLargeAllocationObserver(kThreshold, nullptr);
+    vo::AllocateAtomic(kThreshold * 2);
+    EXPECT_EQ(expected.size(), g_ObservedSizes.size());
+}
+
+// The containers whose references have no field records of their own: a
+// delegate's target and invocation list, a dictionary's keys and values. A
+// shape held only there must be found as one held by a field is.
+TEST_F(VoRuntime, LivenessSeesThroughDelegatesAndDictionaries)
+{
+    vo::ClassInfo* square = Square_o::vo_Class();
+    const vo::MethodInfo* describe = vo::ClassGetMethod(square, "Describe", 0);
+    ASSERT_NE(nullptr, describe);
+    struct Holder
+    {
+        const char* how;
+        std::function<vo::Vo2ZozObject*(vo::Vo2ZozObject* held)> make;
+    };
+    const Holder holders[] = {
+        {"a delegate's target",
+         [&](vo::Vo2ZozObject* held) { return vo::DelegateCreate(vo::corlib::MulticastDelegate(), held, describe); }},
+        {"an earlier listener of a combined delegate",
+         [&](vo::Vo2ZozObject* held) {
+             vo::Vo2ZozObject* other = vo::ObjectNew(Shape_o::vo_Class());
+             vo::Vo2ZozDelegate* first = vo::DelegateCreate(vo::corlib::MulticastDelegate(), held, describe);
+             vo::Vo2ZozDelegate* last = vo::DelegateCreate(vo::corlib::MulticastDelegate(), other, describe);
+             return vo::DelegateCombine(first, last);
+         }},
+        {"a dictionary value",
+         [](vo::Vo2ZozObject* held) {
+             auto* d = vo::Dictionary<int32_t, vo::Vo2ZozObject*>::New();
+             d->Add(7, nullptr);
+             d->Add(8, held);
+             return d;
+         }},
+        {"a dictionary key",
+         [](vo::Vo2ZozObject* held) {
+             auto* d = vo::Dictionary<vo::Vo2ZozObject*, int32_t>::New();
+             d->Add(held, 3);
+             return d;
+         }},
+        {"a dictionary of delegates",
+         [&](vo::Vo2ZozObject* held) {
+             auto* d = vo::Dictionary<int32_t, vo::Vo2ZozDelegate*>::New();
+             d->Add(1, vo::DelegateCreate(vo::corlib::MulticastDelegate(), held, describe));
+             return d;
+         }},
+    };
+    for (const Holder& holder : holders)
+    {
+        SCOPED_TRACE(holder.how);
+        vo::Vo2ZozObject* held = vo::ObjectNew(square);
+        uint32_t root = vo::GCHandleNew(holder.make(held), vo::kGCHandleKindStrong);
+        std::vector<vo::Vo2ZozObject*> found;
+        vo::LivenessState* state = vo::LivenessBegin(square, 100, &CollectShapes, &found, nullptr, nullptr);
+        vo::LivenessFromRoot(state);
+        vo::LivenessEnd(state);
+        EXPECT_EQ(std::vector<vo::Vo2ZozObject*>{held}, found);
+        vo::GCHandleFree(root);
+    }
 }
 } // namespace

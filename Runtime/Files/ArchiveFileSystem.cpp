@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveReadFile.h"
 #include "Runtime/Files/ArchiveStorageReader.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -131,6 +132,7 @@ void ArchiveFileSystem::RegisterNodes(ArchiveStorageReader* reader)
         key.append(node.path);
         m_Nodes[key] = NodeRef{reader, &node};
     }
+    NoteFilesMayHaveChanged();
 }
 
 bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
@@ -151,6 +153,7 @@ bool ArchiveFileSystem::RemoveArchive(ArchiveStorageReader* reader)
             m_Nodes.erase(it);
     }
     m_Readers.erase(found);
+    NoteFilesMayHaveChanged();
     return true;
 }
 

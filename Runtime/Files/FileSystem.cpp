@@ -13,6 +13,7 @@
 namespace
 {
 std::atomic<FileSystem*> s_FileSystem{nullptr};
+std::atomic<uint32_t> s_FileSystemGeneration{0};
 FileSystemHandlerFactory s_Factory = {nullptr, nullptr, nullptr};
 char s_CurrentDirectory[kPathBufferSize] = {};
 
@@ -68,6 +69,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
             return false;
     }
     m_Mounted.push_back(handler);
+    NoteFilesMayHaveChanged();
     return true;
 }
 
@@ -79,6 +81,7 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
         if (*it == handler)
         {
             m_Mounted.erase(it);
+            NoteFilesMayHaveChanged();
             return true;
         }
     }
@@ -171,6 +174,7 @@ core::string FileSystem::SetCurrentDirectory(const char* path)
     }
     memcpy(s_CurrentDirectory, path, length);
     s_CurrentDirectory[length] = '\0';
+    NoteFilesMayHaveChanged();
     return previous;
 }
 
@@ -241,6 +245,7 @@ bool FileSystem::MountPlayerDataArchive(const char* dataFolder, const char* arch
         ConsolePrintf("Failed to install Player data archive: %s!", archivePath);
         return false;
     }
+    NoteFilesMayHaveChanged();
     return true;
 }
 
@@ -261,4 +266,14 @@ void DestroyFileSystem()
 FileSystem* GetFileSystem()
 {
     return s_FileSystem.load(std::memory_order_acquire);
+}
+
+uint32_t GetFileSystemGeneration()
+{
+    return s_FileSystemGeneration.load(std::memory_order_acquire);
+}
+
+void NoteFilesMayHaveChanged()
+{
+    s_FileSystemGeneration.fetch_add(1, std::memory_order_acq_rel);
 }

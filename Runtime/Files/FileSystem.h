@@ -132,3 +132,11 @@ void CreateFileSystem();
 void DestroyFileSystem();
 // The global FileSystem, null before CreateFileSystem.
 FileSystem* GetFileSystem();
+
+// A count that moves on whenever a path that could not be opened before may
+// open now: a handler or an archive mounted or unmounted, the current
+// directory changed, or a scene begins to load (NoteFilesMayHaveChanged).
+// The lookups that remember a failure, so as to report it once instead of
+// at every attempt, try again once it has moved. Any thread.
+uint32_t GetFileSystemGeneration();
+void NoteFilesMayHaveChanged();

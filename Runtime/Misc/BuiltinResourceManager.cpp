@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -157,6 +158,9 @@ BuiltinResourceManager::BuiltinResourceManager()
     , m_ResourcePath(kMemString)
     , m_AllowResourceManagerAccess(false)
     , m_TableVersion(NextTableVersion())
+    , m_FailedLookups(kMemResource)
+    , m_FailedTableVersion(0)
+    , m_FailedGeneration(0)
 {
 }
 
@@ -204,6 +208,16 @@ Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* 
         return nullptr;
     if (!m_AllowResourceManagerAccess && std::strcmp(name, kAlwaysAllowedResource) != 0)
         return nullptr;
+    const uint32_t generation = GetFileSystemGeneration();
+    if (m_FailedTableVersion != m_TableVersion || m_FailedGeneration != generation)
+    {
+        m_FailedLookups.clear_dealloc();
+        m_FailedTableVersion = m_TableVersion;
+        m_FailedGeneration = generation;
+    }
+    for (const FailedLookup& failed : m_FailedLookups)
+        if (failed.type == type && std::strcmp(failed.name.c_str(), name) == 0)
+            return nullptr;
     const InstanceID id = GetResourceInstanceID(type, name);
     Object* object = nullptr;
     if (id != kInstanceIDNone)
@@ -215,6 +229,7 @@ Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* 
     if (object != nullptr && type != nullptr && object->GetType()->IsDerivedFrom(type))
         return object;
     LogNotLoaded(name);
+    m_FailedLookups.push_back(FailedLookup{type, core::string(name, kMemResource)});
     return nullptr;
 }
 

@@ -45,7 +45,10 @@ public:
     // built every name but "Soft.psd" answers null without a message; a
     // missing entry, an object the file cannot give or one of another class
     // logs "The resource <name> could not be loaded from the resource file!"
-    // and answers null.
+    // and answers null. Such a failure is remembered: asked again, the pair
+    // answers null at once and without another message until the table
+    // changes or the file system's generation moves on (a mount, a scene
+    // load; Runtime/Files/FileSystem.h).
     Object* GetResource(const TypeRecord* type, const char* name);
     // What a script asks for (systemType is a managed System.Type): an
     // empty name raises ArgumentException "Invalid path" and answers null;
@@ -76,6 +79,17 @@ private:
     core::string m_ResourcePath;
     bool m_AllowResourceManagerAccess;
     uint32_t m_TableVersion;
+    // The pairs that failed under m_FailedTableVersion and
+    // m_FailedGeneration. Callers ask for some resources every frame (the
+    // error shader, a material's fallback), so each failure is reported once.
+    struct FailedLookup
+    {
+        const TypeRecord* type;
+        core::string name;
+    };
+    dynamic_array<FailedLookup> m_FailedLookups;
+    uint32_t m_FailedTableVersion;
+    uint32_t m_FailedGeneration;
 };
 
 // The one manager: created by the runtime initialisation of the player and

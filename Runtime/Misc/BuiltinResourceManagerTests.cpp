@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -141,5 +143,41 @@ TEST_F(BuiltinResourceManagerTest, GetResourceByNameAndExactClass)
     log.Clear();
     EXPECT_EQ(m_Resources.GetResource<Texture2D>("Arial.ttf"), nullptr);
     EXPECT_EQ(log.Count(LogType_Error, NotLoaded("Arial.ttf")), 1u);
+}
+
+// The error shader and other fallbacks are asked for every frame: a failed
+// pair is reported once, until the file system moves on (a mount, a scene
+// load), and other pairs are reported on their own.
+TEST_F(BuiltinResourceManagerTest, AFailedLookupIsReportedOnceUntilTheFileSystemOrTheTableChanges)
+{
+    m_Resources.InitializeResources();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(m_Resources.GetResource<Shader>("Internal-ErrorShader.shader"), nullptr);
+        EXPECT_EQ(m_Resources.GetResource<Mesh>("Internal-ErrorShader.shader"), nullptr);
+    }
+    // The file is missing here too, which the persistent manager says once.
+    const std::string noFile = "The serialized file 'Library/dorod default resources' does not exist.";
+    EXPECT_EQ(log.Count(LogType_Error, NotLoaded("Internal-ErrorShader.shader")), 2u);
+    EXPECT_EQ(log.Count(LogType_Error, noFile), 1u);
+    EXPECT_EQ(log.Count(), 3u);
+
+    NoteFilesMayHaveChanged();
+    EXPECT_EQ(m_Resources.GetResource<Shader>("Internal-ErrorShader.shader"), nullptr);
+    EXPECT_EQ(m_Resources.GetResource<Shader>("Internal-ErrorShader.shader"), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, NotLoaded("Internal-ErrorShader.shader")), 3u);
+    EXPECT_EQ(log.Count(LogType_Error, noFile), 2u);
+    EXPECT_EQ(log.Count(), 5u);
+
+    // An object that exists by the next change is found then.
+    const InstanceID textureID = m_Resources.GetResourceInstanceID(TypeOf<Texture2D>(), "Soft.psd");
+    EXPECT_EQ(m_Resources.GetResource<Texture2D>("Soft.psd"), nullptr);
+    Object* texture = Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), textureID, kMemBaseObject,
+                                      kCreateObjectDefault);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(m_Resources.GetResource<Texture2D>("Soft.psd"), nullptr);
+    NoteFilesMayHaveChanged();
+    EXPECT_EQ(m_Resources.GetResource<Texture2D>("Soft.psd"), texture);
 }
 } // namespace

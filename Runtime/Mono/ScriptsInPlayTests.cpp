@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -47,12 +48,17 @@ std::vector<std::string> g_InPlayCalls;
 // collector scans), released as its finaliser would.
 DorodEngine::Coroutine_o* g_StartedRoutine = nullptr;
 
+using ObjectByNumber = vo::Dictionary<int32_t, Object_o*>;
+using NumberByObject = vo::Dictionary<Object_o*, int32_t>;
 // A script that holds engine objects every way a script can.
 #define KEEPER_FIELDS(FIELD, STATIC)                              \
     FIELD(Object_o*, shown, vo::kFieldPublic)                     \
     FIELD(Object_o*, hidden, vo::kFieldPrivate)                   \
     FIELD(vo::List<Object_o*>*, list, vo::kFieldPrivate)          \
     FIELD(vo::Array<Object_o*>*, array, vo::kFieldPublic)         \
+    FIELD(vo::Vo2ZozDelegate*, callback, vo::kFieldPrivate)       \
+    FIELD(ObjectByNumber*, byNumber, vo::kFieldPrivate)           \
+    FIELD(NumberByObject*, numbers, vo::kFieldPrivate)            \
     STATIC(Object_o*, s_Kept, vo::kFieldPrivate)
 struct Keeper_o : MonoBehaviour_o
 {
@@ -73,8 +79,20 @@ struct Payload_o : ScriptableObject_o
     VO_FIELDS(PAYLOAD_FIELDS)
     VO_CLASS();
 };
+void Payload_Touch(Payload_o*)
+{
+}
+#define PAYLOAD_METHODS(METHOD) METHOD(Touch, Payload_Touch, vo::kMethodPublic)
 VO_DEFINE_CLASS(Payload_o, vo::NoStatics, "InPlayTests.dll", "InPlayTests", "Payload", ScriptableObject_o,
-                vo::kClassPublic, PAYLOAD_FIELDS, VO_NO_METHODS, nullptr)
+                vo::kClassPublic, PAYLOAD_FIELDS, PAYLOAD_METHODS, nullptr)
+
+// A delegate of Payload.Touch on target, as a script makes one of a method
+// group.
+vo::Vo2ZozDelegate* TouchOf(Object_o* target)
+{
+    return vo::DelegateCreate(vo::corlib::MulticastDelegate(), target,
+                              vo::ClassGetMethod(Payload_o::vo_Class(), "Touch", 0));
+}
 
 // A coroutine's enumerator that holds an engine object and never ends.
 struct EnumeratorRef_o : vo::Vo2ZozObject
@@ -250,6 +268,23 @@ TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWha
          [](Keeper_o* k, Object_o* o) {
              k->array = vo::Array<Object_o*>::New(3);
              k->array->Data()[2] = o;
+         }},
+        {"a delegate's target", [](Keeper_o* k, Object_o* o) { k->callback = TouchOf(o); }},
+        {"a listener of a combined delegate",
+         [](Keeper_o* k, Object_o* o) {
+             vo::Vo2ZozObject* other = vo::ObjectNewChecked(vo::corlib::Object());
+             k->callback = vo::DelegateCombine(TouchOf(o), TouchOf(static_cast<Object_o*>(other)));
+         }},
+        {"a dictionary value",
+         [](Keeper_o* k, Object_o* o) {
+             k->byNumber = ObjectByNumber::New();
+             k->byNumber->Add(1, nullptr);
+             k->byNumber->Add(2, o);
+         }},
+        {"a dictionary key",
+         [](Keeper_o* k, Object_o* o) {
+             k->numbers = NumberByObject::New();
+             k->numbers->Add(o, 5);
          }},
         {"a script asset the script holds",
          [](Keeper_o* k, Object_o* o) {

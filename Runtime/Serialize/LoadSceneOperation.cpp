@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
@@ -145,6 +146,9 @@ core::string LoadSceneOperation::GetDebugName() const
 
 void LoadSceneOperation::Perform()
 {
+    // The files that could not be opened before are looked for again (and
+    // reported again) for the scene that comes.
+    NoteFilesMayHaveChanged();
     PathNamePersistentManager* manager = GetPersistentManager();
     if (manager == nullptr || m_Scene == nullptr || m_SceneFile.empty())
     {

@@ -313,16 +313,27 @@ bool PathNamePersistentManager::OpenStream(int fileIndex, StreamEntry& stream)
     const core::string path = m_Paths[static_cast<size_t>(fileIndex)];
     if (path.empty())
         return false;
+    // Pointers into a file that cannot be opened are followed again frame
+    // after frame; the failure is reported once and remembered until a file
+    // system change or a scene load may have made the file appear.
+    const uint32_t generation = GetFileSystemGeneration();
+    if (stream.openFailed && stream.openFailedGeneration == generation)
+        return false;
+    auto failed = [&stream, generation]() {
+        stream.openFailed = true;
+        stream.openFailedGeneration = generation;
+        return false;
+    };
     const core::string physical = PhysicalPath(path);
     if (stream.namedByFile && !IsPathAllowedFromFile(path, physical))
     {
         LogError(Format("The serialized file '%s' lies outside the data folder and is not opened.", path.c_str()));
-        return false;
+        return failed();
     }
     if (!FileExists(physical))
     {
         LogError(Format("The serialized file '%s' does not exist.", physical.c_str()));
-        return false;
+        return failed();
     }
     const uint32_t flags = IsBuiltinResourcePath(path) ? kSerializedFileBuiltinResourcesFlag : 0;
     SerializedFile* file = new SerializedFile(kMemSerialization);
@@ -340,8 +351,9 @@ bool PathNamePersistentManager::OpenStream(int fileIndex, StreamEntry& stream)
     if (stream.loadResult != 0)
     {
         file->Release();
-        return false;
+        return failed();
     }
+    stream.openFailed = false;
     stream.file = file;
     RegisterExternals(fileIndex, *file);
     return true;

@@ -243,6 +243,11 @@ private:
         int loadResult = 0;
         // The path came from a file's external table, not from the engine.
         bool namedByFile = false;
+        // The last open failed (and said why) while the file system was at
+        // this generation: until it moves on, a need of the stream fails
+        // again without a look at the file or another message.
+        bool openFailed = false;
+        uint32_t openFailedGeneration = 0;
         // The IDs given out by scene loads of an external stream.
         std::vector<InstanceID> sceneIDs;
     };

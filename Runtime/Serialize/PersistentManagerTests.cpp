@@ -140,6 +140,47 @@ TEST_F(PersistentManagerTest, MissingAndTooNewFilesAreReported)
     EXPECT_EQ(std::string(m_Manager->GetLoadErrorMessage(broken.c_str()).c_str()), "Unknown error occurred while loading '" + broken + "'.");
 }
 
+// A pointer into a missing file is followed again every frame: the file is
+// reported once and not looked for again until the file system changes or
+// a scene loads; then it is looked for (and reported) once more. A file that
+// fails to open is remembered the same way.
+TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsReportedOnceUntilTheFileSystemChanges)
+{
+    LogCapture log;
+    const std::string missing = m_Folder + "/appears-later";
+    const std::string notFound = "The serialized file '" + missing + "' does not exist.";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, notFound), 1u);
+    EXPECT_FALSE(m_Manager->IsObjectAvailable(m_Manager->GetInstanceIDFromPath(missing.c_str(), 1)));
+    EXPECT_EQ(log.Count(), 1u);
+
+    // The file appears; it is seen once the file system has moved on.
+    Write("appears-later", GameObjects({1}));
+    EXPECT_EQ(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
+    NoteFilesMayHaveChanged();
+    EXPECT_NE(m_Manager->GetSerializedFile(missing.c_str()), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+
+    // Still missing after the change: reported once more.
+    const std::string gone = m_Folder + "/never-there";
+    EXPECT_EQ(m_Manager->GetSerializedFile(gone.c_str()), nullptr);
+    NoteFilesMayHaveChanged();
+    EXPECT_EQ(m_Manager->GetSerializedFile(gone.c_str()), nullptr);
+    EXPECT_EQ(m_Manager->GetSerializedFile(gone.c_str()), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "The serialized file '" + gone + "' does not exist."), 2u);
+
+    // A file that fails to open is not read again either until then.
+    SerializedFileDescription d = GameObjects({1});
+    d.faults.headerVersion = 1;
+    const std::string broken = Write("mended-later", d);
+    EXPECT_EQ(m_Manager->GetSerializedFile(broken.c_str()), nullptr);
+    Write("mended-later", GameObjects({1}));
+    EXPECT_EQ(m_Manager->GetSerializedFile(broken.c_str()), nullptr);
+    NoteFilesMayHaveChanged();
+    EXPECT_NE(m_Manager->GetSerializedFile(broken.c_str()), nullptr);
+}
+
 // Dereferencing a persistent ID on the main thread reads, registers and
 // awakes the object; the ID stays bound to its file object across an
 // unload of the stream.

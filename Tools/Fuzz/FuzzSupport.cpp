@@ -10,15 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(DOROD_SANITIZE)
-// Readers are handed hostile sizes on purpose: the sanitizer's allocator must
-// answer an impossible request with null, as the system heap does.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
-
 namespace
 {
 bool SwallowConsole(int32_t, const char*, va_list)

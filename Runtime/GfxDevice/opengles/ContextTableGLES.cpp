@@ -54,6 +54,7 @@ void ContextTableGLES::MakeCurrent(uint64_t handle)
             if (it == m_Records.end())
             {
                 it = m_Records.emplace(handle, std::make_unique<ContextRecordGLES>(m_Api, handle)).first;
+                it->second->ordinal = ++m_RecordsMade;
                 if (m_Master == nullptr)
                 {
                     m_Master = it->second.get();
@@ -88,4 +89,5 @@ void ContextTableGLES::Clear()
     m_CurrentHandle = kNoContextIdGLES;
     m_MasterHandle = kNoContextIdGLES;
     m_Records.clear();
+    m_RecordsMade = 0;
 }

@@ -27,6 +27,9 @@ struct ContextRecordGLES
     ContextRecordGLES& operator=(const ContextRecordGLES&) = delete;
 
     uint64_t handle;
+    // 1 for the table's first context, 2 for the next one, ...: a name for
+    // the context that is the same in every run, unlike its handle.
+    uint32_t ordinal = 0;
     CallWrapperGLES& api;
     FramebufferCacheGLES framebuffers;
     // Made with glGenVertexArrays where vertex arrays exist; otherwise name
@@ -56,6 +59,9 @@ public:
     ContextRecordGLES* GetMaster() const { return m_Master; }
     uint64_t GetCurrentHandle() const { return m_CurrentHandle; }
     uint64_t GetMasterHandle() const { return m_MasterHandle; }
+    // The current context's ordinal (ContextRecordGLES::ordinal); 0 before
+    // the first MakeCurrent.
+    uint32_t GetCurrentOrdinal() const { return m_Current != nullptr ? m_Current->ordinal : 0; }
     size_t GetContextCount() const { return m_Records.size(); }
     // The current context's framebuffer cache; null before the first
     // MakeCurrent.
@@ -82,4 +88,5 @@ private:
     ContextRecordGLES* m_Current = nullptr;
     uint64_t m_MasterHandle = kNoContextIdGLES;
     ContextRecordGLES* m_Master = nullptr;
+    uint32_t m_RecordsMade = 0;
 };

@@ -25,6 +25,7 @@
 namespace
 {
 int s_ContextLevelGLES = kContextLevelNone;
+bool s_RepeatableContextHandleInLogGLES = false;
 RenderStateCacheGLES* s_CurrentRenderStateCacheGLES = nullptr;
 
 const GfxDeviceRenderer kDeviceRenderersGLES[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x,
@@ -122,6 +123,11 @@ RenderStateCacheGLES* GetCurrentRenderStateCacheGLES()
     return s_CurrentRenderStateCacheGLES;
 }
 
+void SetRepeatableContextHandleInLogGLES(bool repeatable)
+{
+    s_RepeatableContextHandleInLogGLES = repeatable;
+}
+
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer)
 {
     const int level = ChooseContextLevelGLES(renderer, DorodGetSelectedRenderingAPI());
@@ -199,9 +205,11 @@ bool GfxDeviceGLES::Init(int level)
                                       GL_DEBUG_SEVERITY_NOTIFICATION, -1,
                                       "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     const ContextLevelInfoGLES info = GetContextLevelInfo(caps.gles.level);
+    const int contextHandle = s_RepeatableContextHandleInLogGLES ? static_cast<int>(m_Contexts->GetCurrentOrdinal())
+                                                                 : static_cast<int>(m_Contexts->GetCurrentHandle());
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
                   IsContextLevelES(caps.gles.level) ? " ES " : " ", info.majorVersion, info.minorVersion,
-                  GetContextLevelDisplayString(caps.gles.level), static_cast<int>(m_Contexts->GetCurrentHandle()));
+                  GetContextLevelDisplayString(caps.gles.level), contextHandle);
 
     m_RenderState->ResetDeviceStateAll(m_Contexts->GetCurrentDefaults());
     GfxDeviceGLES::InvalidateState();

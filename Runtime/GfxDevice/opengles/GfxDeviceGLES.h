@@ -97,6 +97,12 @@ int GetCurrentContextLevelGLES();
 // The render-state cache of the device that started last; null before and
 // after it is destroyed.
 RenderStateCacheGLES* GetCurrentRenderStateCacheGLES();
+// Whether the device's creation line names its context by the context's
+// ordinal in the device's table (1 for the first) instead of its native
+// handle, an address that differs from run to run. Off by default; the
+// player turns it on for a stepped run, which must log the same bytes each
+// time. Main thread, before the device starts.
+void SetRepeatableContextHandleInLogGLES(bool repeatable);
 
 // Installs the factory for renderers 8, 11 and 17 (SetGfxDeviceFactory):
 // the device at the level chosen from the renderer and the shell's API, or
