@@ -1197,6 +1197,40 @@ TEST(GfxDeviceWorker, ActiveStagesReadThePassesStagePlaces)
 
 namespace
 {
+struct AsyncDeviceSeen : GfxDeviceAsyncCommand::ArgScratch
+{
+    AsyncDeviceSeen() : GfxDeviceAsyncCommand::ArgScratch(kMemTempAlloc) {}
+    GfxDevice* seenDevice = nullptr;
+};
+
+void NoteAsyncDevice(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg*)
+{
+    static_cast<AsyncDeviceSeen*>(scratch)->seenDevice = scratch->device;
+}
+
+// The render loops' prepared jobs run on the caller's thread; with a render
+// thread they must draw through the client (whose proxies the real device
+// cannot take, and which the render thread uses meanwhile).
+TEST(GfxDeviceWorker, AsyncJobsDrawThroughTheClient)
+{
+    GfxDeviceNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    AsyncDeviceSeen seen;
+    GfxDeviceAsyncCommand::ArgScratch* scratches[] = {&seen};
+    client->ExecuteAsync(1, &NoteAsyncDevice, scratches, nullptr, JobGroupHandle());
+    EXPECT_EQ(seen.seenDevice, client);
+    client->FinishRendering();
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace
+
+namespace
+{
 TEST(GfxDeviceWorker, InvalidStateRecoversInAnOwnershipWindowAndBeginsTheFrameAgain)
 {
     ThreadedClientOverRecording d;
