@@ -207,6 +207,8 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
         EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Metal: "), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Shader Unsupported"), std::string::npos) << result.output;
+        // No CPU access met bytes an unfinished command buffer used.
+        EXPECT_EQ(result.output.find("Metal layer hazard"), std::string::npos) << result.output;
     }
 }
 
@@ -238,6 +240,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;
     // Every shader of the sample has its Metal programs.
     EXPECT_EQ(output.find("Shader Unsupported"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Metal layer hazard"), std::string::npos) << output;
     for (const char* name : {"frame-000060.png", "frame-000120.png", "frame-000180.png"})
     {
         FILE* file = fopen((m_Root + "/png/" + name).c_str(), "rb");
