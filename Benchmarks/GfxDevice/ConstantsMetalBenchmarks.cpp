@@ -152,7 +152,8 @@ void BM_FrameOfDrawsAgainstEncoderCalls(benchmark::State& state)
     GpuProgram* programs[kShaderTypeCount] = {};
     programs[kShaderVertex] = vertex;
     programs[kShaderFragment] = fragment;
-    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kShaderVertex] = &parameters;
     GfxBufferDesc desc;
     desc.size = 12 * 3;
     GfxBuffer* vertices = device.CreateBuffer(desc);

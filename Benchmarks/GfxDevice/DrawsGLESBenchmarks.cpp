@@ -47,8 +47,10 @@ DrawBenchGLES* s_DrawBenchGLES = nullptr;
 void EngineFrameGLES(DrawBenchGLES& bench)
 {
     GfxDeviceGLES& device = *bench.device;
-    GpuProgram* programs[kShaderTypeCount] = {bench.program};
-    const GpuProgramParameters* parameters[kShaderTypeCount] = {bench.info.builtParameters};
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = bench.program;
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    parameters[kShaderVertex] = bench.info.builtParameters;
     const uint8_t* data[kShaderTypeCount] = {};
     DrawBuffersRange range;
     range.indexCount = 6;

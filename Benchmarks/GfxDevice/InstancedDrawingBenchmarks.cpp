@@ -69,7 +69,8 @@ InstancedPropertyLayout MakeLayout(bool full)
         vertex.AddVectorParam("dorod_LODFadeArray", 0, kInstances, kShaderParamFloat, 1, buffer, nullptr);
     }
     vertex.Finalize();
-    const GpuProgramParameters* stages[kShaderTypeCount] = {&vertex};
+    const GpuProgramParameters* stages[kShaderTypeCount] = {};
+    stages[kShaderVertex] = &vertex;
     InstancedPropertyLayout layout;
     layout.Build(stages);
     return layout;

@@ -265,8 +265,10 @@ ChildReport DirectRun(int frames, int drawCalls)
         sheet.SetVector(ShaderLab_Property("_Color").index, white);
         sheet.SetVector(ShaderLab_Property("_RendererColor").index, white);
         sheet.SetVector(ShaderLab_Property("_Flip").index, white);
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
-        const GpuProgramParameters* parameters[kShaderTypeCount] = {nullptr, info.builtParameters};
+        GpuProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+        parameters[kShaderVertex] = info.builtParameters;
         const uint8_t* data[kShaderTypeCount] = {};
         Matrix4x4f projection;
         projection.SetOrtho(-6.0f, 6.0f, -10.5f, 10.5f, -1.0f, 1.0f);

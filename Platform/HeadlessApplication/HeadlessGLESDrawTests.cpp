@@ -164,7 +164,8 @@ protected:
     void Bind(GlslGpuProgramGLES* program)
     {
         // A pass's stage index: the vertex program at 1.
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        GpuProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         for (DrawProgramGLES* record : m_Programs)
             if (record->program == program)

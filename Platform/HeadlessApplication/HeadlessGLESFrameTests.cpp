@@ -173,7 +173,8 @@ private:
     void Bind(GlslGpuProgramGLES* program)
     {
         // A pass's stage index: the vertex program at 1.
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        GpuProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         for (const std::unique_ptr<ProgramRecordFrameGLES>& record : m_Programs)
             if (record->program == program)

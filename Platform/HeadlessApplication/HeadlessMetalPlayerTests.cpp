@@ -1,8 +1,10 @@
 // The player on the Metal device (-force-metal): the sample's level, direct
 // and behind the render thread, with the device's and the client's creation
-// lines, and the camera's clear colour in the last presented drawable (draws
-// are recorded, not rasterised, so the clear is what the bytes hold); and
-// ./play.sh --gfx metal through the whole sample.
+// lines, the camera's clear colour in the last presented drawable (draws
+// are recorded, not rasterised, so the clear is what the bytes hold) and
+// the draws the command buffers recorded, each through a pipeline of the
+// shaders' Metal programs with their constants bound; and ./play.sh --gfx
+// metal through the whole sample.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -61,8 +64,50 @@ struct MetalRunSeen
     uint8_t pixel[4] = {};
     uint32_t width = 0, height = 0;
     uint64_t presented = 0;
+    // Draws in the committed render encoders; those after a pipeline with a
+    // vertex and a fragment function and after a constant buffer bound at
+    // vertex buffer index 0; those among them whose functions are the
+    // shaders' Metal programs (the others are the device's clear quads);
+    // pipelines set.
+    std::atomic<uint64_t> draws{0};
+    std::atomic<uint64_t> drawsThroughPipelines{0};
+    std::atomic<uint64_t> drawsOfShaderPrograms{0};
+    std::atomic<uint64_t> pipelines{0};
 };
 MetalRunSeen g_MetalRunSeen;
+
+// On the committing thread (the render thread behind the client).
+void CountRecordedDraws(mtl::CommandBuffer* commandBuffer, void*)
+{
+    for (const mtl::Ref<mtl::CommandEncoder>& encoder : commandBuffer->Encoders())
+    {
+        if (dynamic_cast<mtl::RenderCommandEncoder*>(encoder.Get()) == nullptr)
+            continue;
+        const mtl::RenderPipelineState* pipeline = nullptr;
+        bool constants = false;
+        for (const mtl::RecordedCall& call : encoder->Calls())
+        {
+            if (call.selector == "setRenderPipelineState:")
+            {
+                pipeline = call.objects.empty() ? nullptr
+                                                : static_cast<const mtl::RenderPipelineState*>(call.objects[0].Get());
+                ++g_MetalRunSeen.pipelines;
+            }
+            else if (call.selector == "setVertexBuffer:offset:atIndex:" && call.ints.size() >= 2 && call.ints[1] == 0)
+                constants = !call.objects.empty() && call.objects[0];
+            else if (call.selector.rfind("drawPrimitives:", 0) == 0 || call.selector.rfind("drawIndexedPrimitives:", 0) == 0)
+            {
+                ++g_MetalRunSeen.draws;
+                if (pipeline == nullptr || !pipeline->vertexFunction || !pipeline->fragmentFunction || !constants)
+                    continue;
+                ++g_MetalRunSeen.drawsThroughPipelines;
+                if (pipeline->vertexFunction->Name() == "xlatMtlMain" &&
+                    pipeline->fragmentFunction->Name() == "xlatMtlMain")
+                    ++g_MetalRunSeen.drawsOfShaderPrograms;
+            }
+        }
+    }
+}
 
 void LookAtTheMetalDeviceAtGraphicsStart()
 {
@@ -123,8 +168,10 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             SetupArgv(2, argv);
             GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtTheMetalDeviceAtGraphicsStart);
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDrawableAtQuit);
+            mtl::SetCommitObserver(&CountRecordedDraws, nullptr);
             HeadlessRunSummary summary;
             CHILD_CHECK(RunHeadlessApplication(options, 2, argv, &summary) == 0, 10);
+            mtl::SetCommitObserver(nullptr, nullptr);
             const MetalRunSeen& seen = g_MetalRunSeen;
             CHILD_CHECK(seen.renderer == kGfxRendererMetal && seen.selectedAPI == 4 && seen.realIsMetal, 11);
             CHILD_CHECK(seen.creationMode == row.creationMode, 12);
@@ -133,6 +180,16 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             CHILD_CHECK(summary.displayWidth == 640 && summary.displayHeight == 1136, 14);
             CHILD_CHECK(seen.presented > 0 && summary.framesPresented == seen.presented, 15);
             std::printf("pixel %d %d %d %d\n", seen.pixel[0], seen.pixel[1], seen.pixel[2], seen.pixel[3]);
+            std::printf("draws %llu through pipelines %llu, of the shaders %llu, pipelines set %llu\n",
+                        static_cast<unsigned long long>(seen.draws.load()),
+                        static_cast<unsigned long long>(seen.drawsThroughPipelines.load()),
+                        static_cast<unsigned long long>(seen.drawsOfShaderPrograms.load()),
+                        static_cast<unsigned long long>(seen.pipelines.load()));
+            // The scenes' sprites, meshes and text are drawn, every draw
+            // through a pipeline with its constants, most of them with the
+            // shaders' own Metal programs.
+            CHILD_CHECK(seen.draws > 0 && seen.drawsThroughPipelines == seen.draws, 18);
+            CHILD_CHECK(seen.drawsOfShaderPrograms * 2 > seen.draws, 19);
             // Shutdown took the device and gave the layer back its lack of
             // a device.
             CHILD_CHECK(!IsGfxDevice() && GetRealGfxDevice() == nullptr, 16);
@@ -149,6 +206,9 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
         EXPECT_EQ(result.output.find("OPENGL LOG"), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Metal: "), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Shader Unsupported"), std::string::npos) << result.output;
+        // No CPU access met bytes an unfinished command buffer used.
+        EXPECT_EQ(result.output.find("Metal layer hazard"), std::string::npos) << result.output;
     }
 }
 
@@ -178,6 +238,9 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
     EXPECT_NE(output.find("Initializing Metal device caps: Apple A9 GPU\n"), std::string::npos) << output;
     EXPECT_NE(output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;
+    // Every shader of the sample has its Metal programs.
+    EXPECT_EQ(output.find("Shader Unsupported"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Metal layer hazard"), std::string::npos) << output;
     for (const char* name : {"frame-000060.png", "frame-000120.png", "frame-000180.png"})
     {
         FILE* file = fopen((m_Root + "/png/" + name).c_str(), "rb");

@@ -1,10 +1,21 @@
 // The in-memory Metal layer (namespace mtl): the objects the Metal back end
 // talks to, written from what the back end expects of them. There is no GPU:
 // buffers and textures hold real bytes in memory, encoders append every call
-// with its arguments to a log, load-action clears, blits and buffer copies move
-// bytes when they are encoded, and draws and dispatches are only recorded.
-// Command buffers are completed by a layer thread ("the GPU") in the order they
-// were committed; tests may hold it and complete buffers one by one.
+// with its arguments to a log, and draws and dispatches are only recorded.
+// The work that moves bytes (load-action clears, multisample resolves, blits,
+// buffer copies and fills, mip generation) runs when a layer thread ("the
+// GPU") executes the command buffer, after its commit, in encoding order;
+// command buffers are executed and completed in the order they were
+// committed, and tests may hold the GPU and complete buffers one by one.
+//
+// Hazards: a resource is in use from the encoder call that names it (or the
+// pass that renders into it) until its command buffer completes. A CPU write
+// to a texture in use (replaceRegion), a CPU read of a texture that an
+// unfinished command buffer writes (getBytes), and a copy whose source bytes
+// in a buffer changed between encoding and the GPU running it (a staging
+// slice written again too early) are logged as errors ("Metal layer
+// hazard: ...") and counted (GetHazardCount); the access itself still
+// happens, as it would on a GPU.
 //
 // Objects are reference counted. Calls whose Metal name starts with new, copy
 // or alloc hand the caller a strong reference (Ref); every other call that
@@ -33,6 +44,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -578,6 +590,16 @@ bool ClassHasProperty(const Class* cls, const char* property);
 
 class Device;
 
+// The command buffers not yet completed that use a resource's bytes, and
+// those of them that write them (a texture's views count with it).
+struct GpuUse
+{
+    std::atomic<int32_t> uses{0};
+    std::atomic<int32_t> writes{0};
+    // GPU work that wrote the bytes so far (copies, fills, clears).
+    std::atomic<uint64_t> writeGeneration{0};
+};
+
 // Resources keep their device alive, as Metal's do.
 class Resource : public Object
 {
@@ -585,6 +607,10 @@ public:
     explicit Resource(Device* device);
     ~Resource() override;
     Device* GetDevice() const { return m_Device.Get(); }
+    virtual GpuUse& GetGpuUse() const = 0;
+    // Whether a command buffer the GPU has not finished uses (writes) it.
+    bool IsInUseByGpu() const { return GetGpuUse().uses.load(std::memory_order_acquire) > 0; }
+    bool IsWrittenByGpu() const { return GetGpuUse().writes.load(std::memory_order_acquire) > 0; }
 
 private:
     Ref<Device> m_Device;
@@ -603,12 +629,14 @@ public:
     ResourceOptions Options() const { return m_Options; }
     StorageMode GetStorageMode() const { return static_cast<StorageMode>((m_Options >> kResourceStorageModeShift) & 0xf); }
     void DidModifyRange(Range) {}
+    GpuUse& GetGpuUse() const override { return m_GpuUse; }
 
 private:
     struct FreeBytes { void operator()(uint8_t* p) const; };
     std::unique_ptr<uint8_t, FreeBytes> m_Bytes;
     size_t m_Length;
     ResourceOptions m_Options;
+    mutable GpuUse m_GpuUse;
 };
 
 struct TextureStorage;
@@ -648,11 +676,13 @@ public:
 
     // Copies a region of tightly or loosely packed rows into a level and
     // slice. bytesPerImage counts for 3D regions only (0 means rows x height).
-    // Refused for framebuffer-only, memoryless and out-of-range regions.
+    // Refused for framebuffer-only, memoryless and out-of-range regions; a
+    // hazard while a command buffer the GPU has not finished uses the texture.
     void ReplaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
                        size_t bytesPerImage);
     void ReplaceRegion(const Region& region, uint32_t level, const void* bytes, size_t bytesPerRow);
-    // Copies a region out of a level and slice (the same checks).
+    // Copies a region out of a level and slice (the same checks); a hazard
+    // while a command buffer the GPU has not finished writes the texture.
     void GetBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, const Region& region, uint32_t level,
                   uint32_t slice) const;
     void GetBytes(void* bytes, size_t bytesPerRow, const Region& region, uint32_t level) const;
@@ -667,6 +697,7 @@ public:
     uint8_t* LevelBytes(uint32_t level, uint32_t slice);
     const uint8_t* LevelBytes(uint32_t level, uint32_t slice) const;
     size_t LevelByteSize(uint32_t level) const;
+    GpuUse& GetGpuUse() const override;
 
 private:
     Texture(Texture* parent, PixelFormat format, TextureType type, Range levels, Range slices);
@@ -821,7 +852,12 @@ protected:
     // Runs as the encoder ends (a render pass resolves its attachments).
     virtual void OnEndEncoding() {}
     // Appends a call; false (and nothing recorded) once the encoder is ended.
+    // The resources the call names are in use by the command buffer.
     bool Record(RecordedCall call);
+    // Work for the GPU's run of the command buffer (at once for an encoder
+    // without one), and a resource the work writes.
+    void Defer(std::function<void()> work);
+    void UseForWrite(Resource* resource);
     // Logs and counts a call Metal would refuse.
     void Reject(const char* selector, const char* reason) const;
     bool CheckBufferIndex(const char* selector, uint32_t index) const;
@@ -931,7 +967,8 @@ public:
     void DispatchThreadgroupsIndirect(Buffer* indirectBuffer, uint64_t offset, Size threadsPerThreadgroup);
 };
 
-// Blits move bytes as they are encoded.
+// Blits are checked as they are encoded and move bytes when the GPU runs
+// them.
 class BlitCommandEncoder : public CommandEncoder
 {
 public:
@@ -1049,6 +1086,12 @@ public:
     // Presents the drawable when the buffer completes.
     void PresentDrawable(Drawable* drawable);
 
+    // For the layer's encoders: work the GPU runs when it executes the
+    // buffer, in the order given, and a resource the buffer uses (or writes)
+    // until it completes.
+    void Defer(std::function<void()> work);
+    void UseResource(Resource* resource, bool write);
+
     // Encoders (autoreleased). One encoder may be open at a time; asking for
     // another while one is open, or after commit, is refused (null).
     RenderCommandEncoder* GetRenderCommandEncoder(const RenderPassDescriptor* descriptor);
@@ -1067,12 +1110,20 @@ private:
     friend class CommandEncoder;
     bool CanOpenEncoder(const char* selector);
     void OnEncoderEnded(CommandEncoder* encoder);
+    // On the GPU thread: the deferred work, then the uses end.
+    void Execute();
+    void ReleaseUses();
 
     Ref<CommandQueue> m_Queue;
     std::vector<Ref<CommandEncoder>> m_Encoders;
     std::vector<Ref<Drawable>> m_Drawables;
     std::vector<std::function<void(CommandBuffer*)>> m_CompletedHandlers;
     std::vector<std::function<void(CommandBuffer*)>> m_ScheduledHandlers;
+    std::vector<std::function<void()>> m_Work;
+    // Each used resource once (by its bytes: a view counts as its texture),
+    // with whether the buffer writes it.
+    std::vector<std::pair<Ref<Resource>, bool>> m_Uses;
+    std::unordered_map<const GpuUse*, size_t> m_UseIndex;
     CommandEncoder* m_OpenEncoder = nullptr;
     uint64_t m_Serial;
     std::atomic<uint32_t> m_Status;
@@ -1210,10 +1261,12 @@ void SetCommitObserver(CommitObserver observer, void* user);
 
 // Calls the layer refused so far (each is also logged as an error).
 uint64_t GetRejectedCallCount();
+// Hazards met so far (see the top of this file; each is also logged).
+uint64_t GetHazardCount();
 
 // Puts the layer back to its start for tests: completes all pending work,
 // releases the GPU hold, restores the default profile and zeroes the rejected
-// count. Main thread.
+// and hazard counts. Main thread.
 void ResetMetalLayerForTests();
 
 } // namespace mtl

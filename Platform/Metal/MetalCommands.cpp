@@ -6,6 +6,7 @@
 #include "Platform/Metal/MetalInternal.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -152,6 +153,10 @@ private:
     static void Complete(CommandBuffer* commandBuffer)
     {
         AutoreleasePool pool;
+        // The GPU runs the buffer's work; then nothing of it uses its
+        // resources any more.
+        commandBuffer->Execute();
+        commandBuffer->ReleaseUses();
         for (const Ref<Drawable>& drawable : commandBuffer->m_Drawables)
             drawable->Present();
         for (auto& handler : commandBuffer->m_CompletedHandlers)
@@ -213,7 +218,60 @@ CommandBuffer::CommandBuffer(CommandQueue* queue)
 {
 }
 
-CommandBuffer::~CommandBuffer() = default;
+// A buffer that was never committed gives its uses back here.
+CommandBuffer::~CommandBuffer()
+{
+    ReleaseUses();
+}
+
+void CommandBuffer::Defer(std::function<void()> work)
+{
+    m_Work.push_back(std::move(work));
+}
+
+void CommandBuffer::UseResource(Resource* resource, bool write)
+{
+    if (resource == nullptr)
+        return;
+    GpuUse& use = resource->GetGpuUse();
+    const auto found = m_UseIndex.find(&use);
+    if (found == m_UseIndex.end())
+    {
+        m_UseIndex.emplace(&use, m_Uses.size());
+        m_Uses.emplace_back(Ref<Resource>(resource), write);
+        use.uses.fetch_add(1, std::memory_order_acq_rel);
+        if (write)
+            use.writes.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
+    bool& writes = m_Uses[found->second].second;
+    if (write && !writes)
+    {
+        writes = true;
+        use.writes.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void CommandBuffer::Execute()
+{
+    std::vector<std::function<void()>> work = std::move(m_Work);
+    m_Work.clear();
+    for (const std::function<void()>& step : work)
+        step();
+}
+
+void CommandBuffer::ReleaseUses()
+{
+    for (const auto& [resource, write] : m_Uses)
+    {
+        GpuUse& use = resource->GetGpuUse();
+        if (write)
+            use.writes.fetch_sub(1, std::memory_order_acq_rel);
+        use.uses.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    m_Uses.clear();
+    m_UseIndex.clear();
+}
 
 Device* CommandBuffer::GetDevice() const
 {
@@ -423,8 +481,26 @@ bool CommandEncoder::Record(RecordedCall call)
         ReportRejected(call.selector.c_str(), "the encoder is already ended");
         return false;
     }
+    if (m_CommandBuffer != nullptr)
+        for (const Ref<Object>& object : call.objects)
+            if (Resource* resource = dynamic_cast<Resource*>(object.Get()))
+                m_CommandBuffer->UseResource(resource, false);
     m_Calls.push_back(std::move(call));
     return true;
+}
+
+void CommandEncoder::Defer(std::function<void()> work)
+{
+    if (m_CommandBuffer != nullptr)
+        m_CommandBuffer->Defer(std::move(work));
+    else
+        work();
+}
+
+void CommandEncoder::UseForWrite(Resource* resource)
+{
+    if (m_CommandBuffer != nullptr)
+        m_CommandBuffer->UseResource(resource, true);
 }
 
 void CommandEncoder::Reject(const char* selector, const char* reason) const
@@ -548,31 +624,79 @@ RecordedCall MetalCall(const char* selector, std::vector<int64_t> ints, std::vec
     return RecordedCall{selector, std::move(ints), std::move(floats), std::move(objects)};
 }
 
-void ClearAttachment(RenderPassAttachmentDescriptor* attachment, const double value[4])
+// The load-action clear of an attachment, for the GPU's run of the pass
+// (empty when the attachment does not clear).
+std::function<void()> ClearAttachment(const RenderPassAttachmentDescriptor* attachment, const double value[4])
 {
     if (attachment == nullptr || !attachment->texture || attachment->loadAction != kLoadActionClear)
-        return;
-    Texture* texture = attachment->texture.Get();
+        return {};
+    Ref<Texture> texture = attachment->texture;
     // A 3D attachment clears only its depth plane; every plane of the level
     // holds the same value here, which callers never tell apart.
-    ClearTextureLevel(texture, attachment->level, texture->GetTextureType() == kTextureType3D ? 0 : attachment->slice,
-                      value);
+    const uint32_t level = attachment->level;
+    const uint32_t slice = texture->GetTextureType() == kTextureType3D ? 0 : attachment->slice;
+    const std::array<double, 4> v = {value[0], value[1], value[2], value[3]};
+    return [texture, level, slice, v] {
+        ClearTextureLevel(texture.Get(), level, slice, v.data());
+        texture->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    };
 }
 
-void ResolveAttachment(RenderPassAttachmentDescriptor* attachment)
+// The multisample resolve of an attachment as its pass ends (empty when it
+// stores without resolving).
+std::function<void()> ResolveAttachment(const RenderPassAttachmentDescriptor* attachment)
 {
     if (attachment == nullptr || !attachment->texture || !attachment->resolveTexture)
-        return;
+        return {};
     if (attachment->storeAction != kStoreActionMultisampleResolve &&
         attachment->storeAction != kStoreActionStoreAndMultisampleResolve)
-        return;
-    const uint8_t* src = attachment->texture->LevelBytes(attachment->level, attachment->slice);
-    uint8_t* dst = attachment->resolveTexture->LevelBytes(attachment->resolveLevel, attachment->resolveSlice);
-    const size_t size = std::min(attachment->texture->LevelByteSize(attachment->level),
-                                 attachment->resolveTexture->LevelByteSize(attachment->resolveLevel));
-    if (src != nullptr && dst != nullptr)
-        std::memcpy(dst, src, size);
+        return {};
+    Ref<Texture> source = attachment->texture, destination = attachment->resolveTexture;
+    const uint32_t level = attachment->level, slice = attachment->slice;
+    const uint32_t resolveLevel = attachment->resolveLevel, resolveSlice = attachment->resolveSlice;
+    return [source, destination, level, slice, resolveLevel, resolveSlice] {
+        const uint8_t* src = source->LevelBytes(level, slice);
+        uint8_t* dst = destination->LevelBytes(resolveLevel, resolveSlice);
+        const size_t size = std::min(source->LevelByteSize(level), destination->LevelByteSize(resolveLevel));
+        if (src != nullptr && dst != nullptr)
+            std::memcpy(dst, src, size);
+        destination->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    };
 }
+
+// A hash of bytes (FNV-1a), to tell whether a buffer range changed.
+uint64_t HashBytes(const uint8_t* bytes, size_t length)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// The source range of a copy as it was encoded: when the GPU runs the copy
+// and no GPU work wrote the buffer in between, different bytes mean that the
+// CPU wrote them after encoding (a staging slice used again too early).
+struct EncodedSource
+{
+    Ref<Buffer> buffer;
+    uint64_t offset = 0, length = 0, hash = 0, generation = 0;
+    const char* selector = "";
+
+    EncodedSource(Buffer* source, uint64_t at, uint64_t size, const char* name)
+        : buffer(source), offset(at), length(size), selector(name)
+    {
+        hash = HashBytes(static_cast<const uint8_t*>(source->Contents()) + at, size_t(size));
+        generation = source->GetGpuUse().writeGeneration.load(std::memory_order_acquire);
+    }
+    void Check() const
+    {
+        if (buffer->GetGpuUse().writeGeneration.load(std::memory_order_acquire) != generation)
+            return;
+        if (HashBytes(static_cast<const uint8_t*>(buffer->Contents()) + offset, size_t(length)) != hash)
+            ReportHazard(selector, "the source bytes in a buffer changed after the copy was encoded and before the "
+                                   "GPU ran it");
+    }
+};
 } // namespace
 
 RenderCommandEncoder::RenderCommandEncoder(CommandBuffer* commandBuffer, const RenderPassDescriptor& descriptor)
@@ -592,7 +716,8 @@ RenderCommandEncoder::RenderCommandEncoder(CommandBuffer* commandBuffer, const R
         }
         const double value[4] = {color->clearColor.red, color->clearColor.green, color->clearColor.blue,
                                  color->clearColor.alpha};
-        ClearAttachment(color, value);
+        if (std::function<void()> clear = ClearAttachment(color, value))
+            Defer(std::move(clear));
     }
     RenderPassDepthAttachmentDescriptor* depth = d.DepthAttachment();
     if (depth->texture && m_TargetWidth == 0)
@@ -601,11 +726,26 @@ RenderCommandEncoder::RenderCommandEncoder(CommandBuffer* commandBuffer, const R
         m_TargetHeight = depth->texture->LevelHeight(depth->level);
     }
     const double depthValue[4] = {depth->clearDepth, 0, 0, 0};
-    ClearAttachment(depth, depthValue);
+    if (std::function<void()> clear = ClearAttachment(depth, depthValue))
+        Defer(std::move(clear));
     RenderPassStencilAttachmentDescriptor* stencil = d.StencilAttachment();
     const double stencilValue[4] = {double(stencil->clearStencil), 0, 0, 0};
     if (!stencil->texture || stencil->texture != depth->texture)
-        ClearAttachment(stencil, stencilValue);
+        if (std::function<void()> clear = ClearAttachment(stencil, stencilValue))
+            Defer(std::move(clear));
+    // The pass renders into its attachments and resolves into their resolve
+    // textures.
+    for (uint32_t i = 0; i < kMaxColorAttachments; ++i)
+    {
+        UseForWrite(d.ColorAttachment(i)->texture.Get());
+        UseForWrite(d.ColorAttachment(i)->resolveTexture.Get());
+    }
+    for (RenderPassAttachmentDescriptor* a : {static_cast<RenderPassAttachmentDescriptor*>(depth),
+                                              static_cast<RenderPassAttachmentDescriptor*>(stencil)})
+    {
+        UseForWrite(a->texture.Get());
+        UseForWrite(a->resolveTexture.Get());
+    }
 }
 
 void RenderCommandEncoder::SetRenderPipelineState(RenderPipelineState* state)
@@ -785,10 +925,14 @@ const std::vector<uint8_t>& RenderCommandEncoder::FragmentBytes(uint32_t index) 
 void RenderCommandEncoder::OnEndEncoding()
 {
     const RenderPassDescriptor& d = *m_Descriptor;
+    std::vector<std::function<void()>> resolves;
     for (uint32_t i = 0; i < kMaxColorAttachments; ++i)
-        ResolveAttachment(d.ColorAttachment(i));
-    ResolveAttachment(d.DepthAttachment());
-    ResolveAttachment(d.StencilAttachment());
+        resolves.push_back(ResolveAttachment(d.ColorAttachment(i)));
+    resolves.push_back(ResolveAttachment(d.DepthAttachment()));
+    resolves.push_back(ResolveAttachment(d.StencilAttachment()));
+    for (std::function<void()>& resolve : resolves)
+        if (resolve)
+            Defer(std::move(resolve));
 }
 
 ParallelRenderCommandEncoder::ParallelRenderCommandEncoder(CommandBuffer* commandBuffer,
@@ -796,7 +940,7 @@ ParallelRenderCommandEncoder::ParallelRenderCommandEncoder(CommandBuffer* comman
     : CommandEncoder(commandBuffer), m_Descriptor(descriptor.Copy())
 {
     // The clears happen once, for the pass; the sub-encoders load.
-    RenderCommandEncoder clearing(nullptr, *m_Descriptor);
+    RenderCommandEncoder clearing(commandBuffer, *m_Descriptor);
     for (uint32_t i = 0; i < kMaxColorAttachments; ++i)
         m_Descriptor->ColorAttachment(i)->loadAction = kLoadActionLoad;
     m_Descriptor->DepthAttachment()->loadAction = kLoadActionLoad;
@@ -880,8 +1024,15 @@ void BlitCommandEncoder::CopyFromBuffer(Buffer* source, uint64_t sourceOffset, B
                            static_cast<int64_t>(size)},
                           {Ref<Object>(source), Ref<Object>(destination)})))
         return;
-    std::memmove(static_cast<uint8_t*>(destination->Contents()) + destinationOffset,
-                 static_cast<const uint8_t*>(source->Contents()) + sourceOffset, size);
+    UseForWrite(destination);
+    const EncodedSource encoded(source, sourceOffset, size, s);
+    Ref<Buffer> target(destination);
+    Defer([encoded, target, destinationOffset, size] {
+        encoded.Check();
+        std::memmove(static_cast<uint8_t*>(target->Contents()) + destinationOffset,
+                     static_cast<const uint8_t*>(encoded.buffer->Contents()) + encoded.offset, size);
+        target->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    });
 }
 
 namespace
@@ -949,46 +1100,65 @@ void BlitCommandEncoder::CopyFromTexture(Texture* source, uint32_t sourceSlice, 
                            destinationOrigin.x, destinationOrigin.y, destinationOrigin.z},
                           {Ref<Object>(source), Ref<Object>(destination)})))
         return;
-    const uint8_t* src = source->LevelBytes(sourceLevel, sourceSlice);
-    uint8_t* dst = destination->LevelBytes(destinationLevel, destinationSlice);
-    for (uint32_t z = 0; z < std::max<uint32_t>(sourceSize.depth, 1); ++z)
-        for (size_t row = 0; row < sRows; ++row)
-            std::memmove(dst + (destinationOrigin.z + z) * dImage + dFirst + row * dLevelRow,
-                         src + (sourceOrigin.z + z) * sImage + sFirst + row * sLevelRow, sRow);
+    UseForWrite(destination);
+    Ref<Texture> from(source), to(destination);
+    const uint32_t depth = std::max<uint32_t>(sourceSize.depth, 1);
+    Defer([=] {
+        const uint8_t* src = from->LevelBytes(sourceLevel, sourceSlice);
+        uint8_t* dst = to->LevelBytes(destinationLevel, destinationSlice);
+        for (uint32_t z = 0; z < depth; ++z)
+            for (size_t row = 0; row < sRows; ++row)
+                std::memmove(dst + (destinationOrigin.z + z) * dImage + dFirst + row * dLevelRow,
+                             src + (sourceOrigin.z + z) * sImage + sFirst + row * sLevelRow, sRow);
+        to->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    });
 }
 
 namespace
 {
 // The checked rows of a copy between a buffer and a texture region, in
-// either direction.
-bool CopyBetweenBufferAndTexture(const char* selector, Buffer* buffer, uint64_t bufferOffset, uint64_t bytesPerRow,
-                                 uint64_t bytesPerImage, Texture* texture, uint32_t slice, uint32_t level,
-                                 Origin origin, Size size, bool toTexture)
+// either direction: the copy for the GPU's run, or empty when refused.
+std::function<void()> CopyBetweenBufferAndTexture(const char* selector, Buffer* buffer, uint64_t bufferOffset,
+                                                  uint64_t bytesPerRow, uint64_t bytesPerImage, Texture* texture,
+                                                  uint32_t slice, uint32_t level, Origin origin, Size size,
+                                                  bool toTexture)
 {
     size_t row, rows, levelRow, image, first;
     if (buffer == nullptr || !BlitSpan(selector, texture, slice, level, origin, size, row, rows, levelRow, image, first))
-        return false;
+        return {};
     const uint32_t depth = std::max<uint32_t>(size.depth, 1);
     const uint64_t perImage = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * rows;
-    if (rows == 0 || bytesPerRow < row ||
-        bufferOffset + perImage * (depth - 1) + bytesPerRow * (rows - 1) + row > buffer->Length())
+    const uint64_t span = rows == 0 ? 0 : perImage * (depth - 1) + bytesPerRow * (rows - 1) + row;
+    if (rows == 0 || bytesPerRow < row || bufferOffset + span > buffer->Length())
     {
         ReportRejected(selector, "the buffer range leaves the buffer");
-        return false;
+        return {};
     }
-    uint8_t* texels = texture->LevelBytes(level, slice);
-    uint8_t* bytes = static_cast<uint8_t*>(buffer->Contents()) + bufferOffset;
-    for (uint32_t z = 0; z < depth; ++z)
-        for (size_t r = 0; r < rows; ++r)
-        {
-            uint8_t* inTexture = texels + (origin.z + z) * image + first + r * levelRow;
-            uint8_t* inBuffer = bytes + z * perImage + r * bytesPerRow;
-            if (toTexture)
-                std::memcpy(inTexture, inBuffer, row);
-            else
-                std::memcpy(inBuffer, inTexture, row);
-        }
-    return true;
+    Ref<Buffer> bufferRef(buffer);
+    Ref<Texture> textureRef(texture);
+    std::shared_ptr<EncodedSource> encoded;
+    if (toTexture)
+        encoded = std::make_shared<EncodedSource>(buffer, bufferOffset, span, selector);
+    return [=] {
+        if (encoded)
+            encoded->Check();
+        uint8_t* texels = textureRef->LevelBytes(level, slice);
+        uint8_t* bytes = static_cast<uint8_t*>(bufferRef->Contents()) + bufferOffset;
+        for (uint32_t z = 0; z < depth; ++z)
+            for (size_t r = 0; r < rows; ++r)
+            {
+                uint8_t* inTexture = texels + (origin.z + z) * image + first + r * levelRow;
+                uint8_t* inBuffer = bytes + z * perImage + r * bytesPerRow;
+                if (toTexture)
+                    std::memcpy(inTexture, inBuffer, row);
+                else
+                    std::memcpy(inBuffer, inTexture, row);
+            }
+        if (toTexture)
+            textureRef->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+        else
+            bufferRef->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    };
 }
 } // namespace
 
@@ -1004,10 +1174,15 @@ void BlitCommandEncoder::CopyFromBufferToTexture(Buffer* source, uint64_t source
         Reject(s, "the encoder is already ended");
         return;
     }
-    if (CopyBetweenBufferAndTexture(s, source, sourceOffset, sourceBytesPerRow, sourceBytesPerImage, destination,
-                                    destinationSlice, destinationLevel, destinationOrigin, sourceSize, true))
-        Record(MetalCall(s, {static_cast<int64_t>(sourceOffset), static_cast<int64_t>(sourceBytesPerRow)},
-                         {Ref<Object>(source), Ref<Object>(destination)}));
+    std::function<void()> copy =
+        CopyBetweenBufferAndTexture(s, source, sourceOffset, sourceBytesPerRow, sourceBytesPerImage, destination,
+                                    destinationSlice, destinationLevel, destinationOrigin, sourceSize, true);
+    if (copy && Record(MetalCall(s, {static_cast<int64_t>(sourceOffset), static_cast<int64_t>(sourceBytesPerRow)},
+                                 {Ref<Object>(source), Ref<Object>(destination)})))
+    {
+        UseForWrite(destination);
+        Defer(std::move(copy));
+    }
 }
 
 void BlitCommandEncoder::CopyFromTextureToBuffer(Texture* source, uint32_t sourceSlice, uint32_t sourceLevel,
@@ -1022,11 +1197,16 @@ void BlitCommandEncoder::CopyFromTextureToBuffer(Texture* source, uint32_t sourc
         Reject(s, "the encoder is already ended");
         return;
     }
-    if (CopyBetweenBufferAndTexture(s, destination, destinationOffset, destinationBytesPerRow,
-                                    destinationBytesPerImage, source, sourceSlice, sourceLevel, sourceOrigin,
-                                    sourceSize, false))
+    std::function<void()> copy =
+        CopyBetweenBufferAndTexture(s, destination, destinationOffset, destinationBytesPerRow, destinationBytesPerImage,
+                                    source, sourceSlice, sourceLevel, sourceOrigin, sourceSize, false);
+    if (copy &&
         Record(MetalCall(s, {static_cast<int64_t>(destinationOffset), static_cast<int64_t>(destinationBytesPerRow)},
-                         {Ref<Object>(source), Ref<Object>(destination)}));
+                         {Ref<Object>(source), Ref<Object>(destination)})))
+    {
+        UseForWrite(destination);
+        Defer(std::move(copy));
+    }
 }
 
 void BlitCommandEncoder::GenerateMipmapsForTexture(Texture* texture)
@@ -1041,9 +1221,14 @@ void BlitCommandEncoder::GenerateMipmapsForTexture(Texture* texture)
     const PixelFormatInfo info = GetPixelFormatInfo(texture->GetPixelFormat());
     if (info.components == 0 || info.isCompressed || info.isDepth)
         return;
-    for (uint32_t slice = 0; slice < texture->SliceCount(); ++slice)
-        for (uint32_t level = 1; level < texture->MipmapLevelCount(); ++level)
-            BoxFilterLevel(texture, level, slice);
+    UseForWrite(texture);
+    Ref<Texture> target(texture);
+    Defer([target] {
+        for (uint32_t slice = 0; slice < target->SliceCount(); ++slice)
+            for (uint32_t level = 1; level < target->MipmapLevelCount(); ++level)
+                BoxFilterLevel(target.Get(), level, slice);
+        target->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    });
 }
 
 void BlitCommandEncoder::FillBuffer(Buffer* buffer, Range range, uint8_t value)
@@ -1054,8 +1239,14 @@ void BlitCommandEncoder::FillBuffer(Buffer* buffer, Range range, uint8_t value)
         Reject(s, "the range leaves the buffer");
         return;
     }
-    if (Record(MetalCall(s, {range.location, range.length, value}, {Ref<Object>(buffer)})))
-        std::memset(static_cast<uint8_t*>(buffer->Contents()) + range.location, value, range.length);
+    if (!Record(MetalCall(s, {range.location, range.length, value}, {Ref<Object>(buffer)})))
+        return;
+    UseForWrite(buffer);
+    Ref<Buffer> target(buffer);
+    Defer([target, range, value] {
+        std::memset(static_cast<uint8_t*>(target->Contents()) + range.location, value, range.length);
+        target->GetGpuUse().writeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    });
 }
 
 void BlitCommandEncoder::SynchronizeResource(Object* resource)

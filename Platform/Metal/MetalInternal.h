@@ -9,6 +9,9 @@ namespace mtl
 // Logs "Metal layer refused <selector>: <reason>" as an error and counts it.
 void ReportRejected(const char* selector, const char* reason);
 void ResetRejectedCallCount();
+// Logs "Metal layer hazard: <selector>: <what>" as an error and counts it.
+void ReportHazard(const char* selector, const char* what);
+void ResetHazardCount();
 
 // Hands a committed command buffer to the GPU thread (retained there).
 void SubmitToGpu(CommandBuffer* commandBuffer);

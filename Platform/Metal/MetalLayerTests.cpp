@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,9 @@ protected:
     }
     void TearDown() override
     {
+        mtl::HoldGpu(false);
+        mtl::WaitUntilGpuIdle();
+        EXPECT_EQ(mtl::GetHazardCount(), m_ExpectedHazards) << "the layer logged a hazard";
         mtl::ResetMetalLayerForTests();
         DorodResetMetalShellForTests();
     }
@@ -46,6 +50,7 @@ protected:
     mtl::AutoreleasePool m_Pool;
     mtl::Ref<mtl::Device> m_Device;
     mtl::Ref<mtl::CommandQueue> m_Queue;
+    uint64_t m_ExpectedHazards = 0;
 };
 
 TEST_F(MetalLayerTest, NoDeviceByDefaultAndTheBundleFollowsTheProfile)
@@ -146,7 +151,9 @@ TEST_F(MetalLayerTest, RefusedTextureAccessIsLoggedAndChangesNothing)
     EXPECT_EQ(mtl::GetRejectedCallCount(), 5u);
 }
 
-TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)
+// Nothing moves while the work is encoded; the GPU's run of the command
+// buffer moves it, in encoding order.
+TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytesWhenTheGpuRunsThem)
 {
     mtl::Ref<mtl::Texture> target = MakeTexture(mtl::kPixelFormatBGRA8Unorm, 4, 4, 3);
     mtl::Ref<mtl::RenderPassDescriptor> pass = mtl::Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor);
@@ -156,12 +163,8 @@ TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)
     mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
     mtl::RenderCommandEncoder* encoder = commandBuffer->GetRenderCommandEncoder(pass.Get());
     ASSERT_NE(encoder, nullptr);
-    // B, G, R, A for a BGRA target.
     const uint8_t* texel = target->LevelBytes(0, 0);
-    EXPECT_EQ(texel[0], 0);
-    EXPECT_EQ(texel[1], 128);
-    EXPECT_EQ(texel[2], 255);
-    EXPECT_EQ(texel[3], 255);
+    EXPECT_EQ(texel[1], 0) << "cleared before the GPU ran the pass";
     // A second encoder while one is open is refused.
     LogCapture log;
     EXPECT_EQ(commandBuffer->GetBlitCommandEncoder(), nullptr);
@@ -181,11 +184,87 @@ TEST_F(MetalLayerTest, LoadActionClearsBlitsAndMipGenerationMoveBytes)
     blit->CopyFromBuffer(source.Get(), 16, destination.Get(), 0, 16);
     blit->CopyFromBuffer(source.Get(), 60, destination.Get(), 0, 16);
     blit->EndEncoding();
+    EXPECT_EQ(mipped->LevelBytes(1, 0)[0], 0);
+    EXPECT_EQ(static_cast<const uint8_t*>(destination->Contents())[15], 0);
+    EXPECT_TRUE(destination->IsWrittenByGpu() && source->IsInUseByGpu() && !source->IsWrittenByGpu());
+    commandBuffer->Commit();
+    commandBuffer->WaitUntilCompleted();
+    EXPECT_FALSE(destination->IsInUseByGpu() || source->IsInUseByGpu() || target->IsInUseByGpu());
+    // B, G, R, A for a BGRA target.
+    EXPECT_EQ(texel[0], 0);
+    EXPECT_EQ(texel[1], 128);
+    EXPECT_EQ(texel[2], 255);
+    EXPECT_EQ(texel[3], 255);
     EXPECT_EQ(mipped->LevelBytes(1, 0)[0], 100);
     EXPECT_EQ(mipped->LevelBytes(2, 0)[3], 100);
     EXPECT_EQ(static_cast<const uint8_t*>(destination->Contents())[15], 200);
     EXPECT_EQ(mtl::GetRejectedCallCount(), 2u);
     EXPECT_EQ(blit->CountCalls("copyFromBuffer:sourceOffset:toBuffer:destinationOffset:size:"), 1u);
+    EXPECT_EQ(mtl::GetHazardCount(), 0u);
+}
+
+// The CPU touching bytes an unfinished command buffer still reads or
+// writes: each case is logged as a hazard once, and the same access after
+// the command buffer completed is none.
+TEST_F(MetalLayerTest, CpuAccessToResourcesInUseByUnfinishedCommandBuffersIsAHazard)
+{
+    mtl::Ref<mtl::Texture> sampled = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1);
+    mtl::Ref<mtl::Texture> target = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1);
+    mtl::Ref<mtl::Texture> uploaded = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 4, 4, 1);
+    mtl::Ref<mtl::Buffer> staging = m_Device->NewBuffer(64, 0);
+    const uint8_t texels[64] = {7};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> touch;
+    } cases[] = {
+        // A region update of a texture that an in-flight frame samples.
+        {"replaceRegion", [&] { sampled->ReplaceRegion(mtl::Region::Make2D(0, 0, 4, 4), 0, texels, 16); }},
+        // A readback that does not wait for the pass rendering into it.
+        {"getBytes", [&] {
+             uint8_t out[64];
+             target->GetBytes(out, 16, mtl::Region::Make2D(0, 0, 4, 4), 0);
+         }},
+        // A staging slice written again before its copy ran.
+        {"staging", [&] { std::memset(staging->Contents(), 9, 64); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (bool waited : {false, true})
+        {
+            const uint64_t before = mtl::GetHazardCount();
+            std::memset(staging->Contents(), 1, 64);
+            mtl::AutoreleasePool pool;
+            mtl::CommandBuffer* commandBuffer = m_Queue->GetCommandBuffer();
+            mtl::Ref<mtl::RenderPassDescriptor> pass =
+                mtl::Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor);
+            pass->ColorAttachment(0)->texture = target;
+            pass->ColorAttachment(0)->loadAction = mtl::kLoadActionClear;
+            mtl::RenderCommandEncoder* render = commandBuffer->GetRenderCommandEncoder(pass.Get());
+            render->SetFragmentTexture(sampled.Get(), 0);
+            render->EndEncoding();
+            mtl::BlitCommandEncoder* blit = commandBuffer->GetBlitCommandEncoder();
+            blit->CopyFromBufferToTexture(staging.Get(), 0, 16, 0, {4, 4, 1}, uploaded.Get(), 0, 0, {0, 0, 0});
+            blit->EndEncoding();
+            mtl::HoldGpu(true);
+            commandBuffer->Commit();
+            LogCapture log;
+            if (waited)
+            {
+                mtl::CompleteAllCommandBuffers();
+                commandBuffer->WaitUntilCompleted();
+            }
+            c.touch();
+            mtl::HoldGpu(false);
+            commandBuffer->WaitUntilCompleted();
+            EXPECT_EQ(mtl::GetHazardCount() - before, waited ? 0u : 1u) << (waited ? "after the wait" : "in flight");
+            EXPECT_EQ(log.Count(), waited ? 0u : 1u);
+        }
+    }
+    // The copy ran when the GPU ran it: with the bytes of that moment.
+    EXPECT_EQ(uploaded->LevelBytes(0, 0)[0], 1);
+    m_ExpectedHazards = 3;
 }
 
 TEST_F(MetalLayerTest, BufferTextureCopiesMoveRowsBothWays)
@@ -205,6 +284,8 @@ TEST_F(MetalLayerTest, BufferTextureCopiesMoveRowsBothWays)
     blit->CopyFromTextureToBuffer(texture.Get(), 1, 0, {1, 2, 0}, {2, 2, 1}, back.Get(), 4, 8, 0);
     blit->EndEncoding();
     EXPECT_EQ(mtl::GetRejectedCallCount(), 1u) << "16 bytes at offset 4 leave the buffer";
+    commandBuffer->Commit();
+    commandBuffer->WaitUntilCompleted();
     // Texel (1, 2) of slice 1 starts at row 2 x 16 bytes + 4.
     EXPECT_EQ(texture->LevelBytes(0, 1)[2 * 16 + 4], 1);
     EXPECT_EQ(texture->LevelBytes(0, 1)[3 * 16 + 4], 13);

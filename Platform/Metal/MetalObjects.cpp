@@ -136,6 +136,31 @@ uint64_t GetRejectedCallCount()
     return s_MetalRejectedCalls.load(std::memory_order_relaxed);
 }
 
+namespace
+{
+std::atomic<uint64_t> s_MetalHazards{0};
+}
+
+void ReportHazard(const char* selector, const char* what)
+{
+    s_MetalHazards.fetch_add(1, std::memory_order_relaxed);
+    std::string message = "Metal layer hazard: ";
+    message += selector;
+    message += ": ";
+    message += what;
+    LogString(message.c_str(), __FILE__, __LINE__, 1);
+}
+
+uint64_t GetHazardCount()
+{
+    return s_MetalHazards.load(std::memory_order_relaxed);
+}
+
+void ResetHazardCount()
+{
+    s_MetalHazards.store(0, std::memory_order_relaxed);
+}
+
 void ResetRejectedCallCount()
 {
     s_MetalRejectedCalls.store(0, std::memory_order_relaxed);
@@ -393,6 +418,7 @@ void ResetMetalLayerForTests()
     WaitUntilGpuIdle();
     ProfileStorage() = MetalProfile();
     ResetRejectedCallCount();
+    ResetHazardCount();
 }
 
 } // namespace mtl

@@ -152,6 +152,8 @@ struct TextureStorage
     uint32_t width, height, depth, levels, slices;
     std::vector<std::vector<uint8_t>> images;
     Ref<Device> device;
+    // Shared by the texture and its views: they are the same bytes.
+    GpuUse gpuUse;
     ~TextureStorage()
     {
         if (device)
@@ -340,6 +342,8 @@ void Texture::ReplaceRegion(const Region& region, uint32_t level, uint32_t slice
     uint8_t* image = LevelBytes(level, slice);
     if (image == nullptr)
         return;
+    if (IsInUseByGpu())
+        ReportHazard("replaceRegion:", "a CPU write to a texture that a command buffer the GPU has not finished uses");
     const size_t perImage = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * span.rows;
     const uint32_t depth = std::max<uint32_t>(region.size.depth, 1);
     for (uint32_t z = 0; z < depth; ++z)
@@ -372,6 +376,8 @@ void Texture::GetBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, co
     const uint8_t* image = LevelBytes(level, slice);
     if (image == nullptr)
         return;
+    if (IsWrittenByGpu())
+        ReportHazard("getBytes:", "a CPU read of a texture that a command buffer the GPU has not finished writes");
     const size_t perImage = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * span.rows;
     const uint32_t depth = std::max<uint32_t>(region.size.depth, 1);
     for (uint32_t z = 0; z < depth; ++z)
@@ -386,6 +392,11 @@ void Texture::GetBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, co
 void Texture::GetBytes(void* bytes, size_t bytesPerRow, const Region& region, uint32_t level) const
 {
     GetBytes(bytes, bytesPerRow, 0, region, level, 0);
+}
+
+GpuUse& Texture::GetGpuUse() const
+{
+    return m_Storage->gpuUse;
 }
 
 Ref<Texture> Texture::NewTextureView(PixelFormat format)

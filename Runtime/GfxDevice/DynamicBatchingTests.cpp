@@ -261,7 +261,8 @@ TEST(ImmediateMode, WithoutAChunkVerticesAndBatchesGoNowhere)
         DynamicVBO* CreateDynamicVBO() override { return new EmptyDynamicVBO(); }
     } device;
     GpuProgram program;
-    GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = &program;
     const GpuProgramParameters* parameters[kShaderTypeCount] = {};
     device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     device.ImmediateBegin(kPrimitiveTriangles);

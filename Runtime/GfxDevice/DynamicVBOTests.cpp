@@ -674,7 +674,8 @@ TEST_F(DynamicVBOTest, ImmediateQuadsOfADeviceWithTheGenericBufferAreDrawnAsTria
         DynamicVBO* CreateDynamicVBO() override { return CreateGenericDynamicVBO(*this); }
     } device;
     GpuProgram program;
-    GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kShaderVertex] = &program;
     const GpuProgramParameters* parameters[kShaderTypeCount] = {};
     device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     ASSERT_NE(dynamic_cast<GenericDynamicVBO*>(&device.GetDynamicVBO()), nullptr);

@@ -279,32 +279,11 @@ void GfxDeviceNull::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
         m_ActivePrograms[stage] = programs != nullptr ? programs[stage] : nullptr;
 }
 
-// A pass hands its programs by its own stage index (1 vertex, 2 fragment,
-// 3 geometry, 4 hull, 5 domain; 0 holds no program), not by the device's
-// shader type; -1: the stage has no place there.
-static int PassStageOfShaderTypeNull(ShaderType stage)
-{
-    switch (stage)
-    {
-        case kShaderVertex:
-            return 1;
-        case kShaderFragment:
-            return 2;
-        case kShaderGeometry:
-            return 3;
-        case kShaderHull:
-            return 4;
-        case kShaderDomain:
-            return 5;
-        default:
-            return -1;
-    }
-}
-
+// The arrays a pass hands over are indexed by ShaderType; slot 0 (compute
+// for the binding calls) never holds a program.
 bool GfxDeviceNull::IsShaderActive(ShaderType stage) const
 {
-    const int slot = PassStageOfShaderTypeNull(stage);
-    return slot >= 0 && m_ActivePrograms[slot] != nullptr;
+    return stage >= kShaderVertex && stage < kShaderTypeCount && m_ActivePrograms[stage] != nullptr;
 }
 
 void GfxDeviceNull::DestroySubProgram(ShaderLab::SubProgram*)

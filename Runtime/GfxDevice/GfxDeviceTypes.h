@@ -50,14 +50,20 @@ enum TextureDimension : int32_t
     kTexDimCubeArray = 6,
 };
 
+// A program stage, numbered as the serialized pass numbers its programs:
+// every six-entry array of programs, parameter layouts or values handed to
+// a device is indexed by it, so a pass's arrays reach the device as they
+// stand. Slot 0 holds no program; the binding calls (SetTextures and the
+// Metal buffer bindings) take it for compute work.
 enum ShaderType : int32_t
 {
-    kShaderVertex = 0,
-    kShaderFragment,
-    kShaderHull,
-    kShaderDomain,
-    kShaderGeometry,
-    kShaderCompute,
+    kShaderNone = 0,
+    kShaderCompute = 0,
+    kShaderVertex = 1,
+    kShaderFragment = 2,
+    kShaderGeometry = 3,
+    kShaderHull = 4,
+    kShaderDomain = 5,
     kShaderTypeCount = 6,
 };
 

@@ -53,7 +53,8 @@ InstancedPropertyLayout BuildLayout(std::initializer_list<ArrayDecl> arrays, uin
     GpuProgramParameters vertex;
     AddInstancingBuffer(vertex, arrays);
     vertex.Finalize();
-    const GpuProgramParameters* stages[kShaderTypeCount] = {&vertex};
+    const GpuProgramParameters* stages[kShaderTypeCount] = {};
+    stages[kShaderVertex] = &vertex;
     InstancedPropertyLayout layout;
     layout.Build(stages);
     if (maxOut != nullptr)
@@ -76,7 +77,9 @@ TEST(InstancedPropertyLayout, BuildTakesTheSmallestArrayAndListsEveryNameOnce)
     fragment.AddVectorParam("_MainTex_ST", 0, 0, kShaderParamFloat, 4, plain, nullptr);
     vertex.Finalize();
     fragment.Finalize();
-    const GpuProgramParameters* stages[kShaderTypeCount] = {&vertex, &fragment, nullptr, nullptr, nullptr, nullptr};
+    const GpuProgramParameters* stages[kShaderTypeCount] = {};
+    stages[kShaderVertex] = &vertex;
+    stages[kShaderFragment] = &fragment;
     InstancedPropertyLayout layout;
     layout.Build(stages);
 
@@ -101,7 +104,8 @@ TEST(InstancedPropertyLayout, BuildTakesTheSmallestArrayAndListsEveryNameOnce)
     EXPECT_EQ(longest, uint32_t(kShaderPropertyMaxArraySize));
 
     // Without an instancing buffer the pass is not instanced.
-    const GpuProgramParameters* fragmentOnly[kShaderTypeCount] = {nullptr, &fragment};
+    const GpuProgramParameters* fragmentOnly[kShaderTypeCount] = {};
+    fragmentOnly[kShaderFragment] = &fragment;
     layout.Build(fragmentOnly);
     EXPECT_FALSE(layout.IsInstanced());
     EXPECT_TRUE(layout.properties.empty());

@@ -256,7 +256,9 @@ TEST(ShaderBlobListing, IndependentParserAgreesOnEveryBuiltinShader)
         for (const auto& sub : description.subShaders)
             for (const auto& pass : sub.passes)
                 variants += pass.variants.size();
-        EXPECT_EQ(ExpectParserAgrees(W::BuildPlatformTables(description), description.name), variants);
+        // Per variant one OpenGL ES 3 entry and two Metal entries (vertex,
+        // fragment).
+        EXPECT_EQ(ExpectParserAgrees(W::BuildPlatformTables(description), description.name), 3 * variants);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
+#include "Runtime/Shaders/Testing/MetalProgramWriter.h"
+
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedShader.h"
 
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,4 +172,97 @@ TEST(ShaderDescription, RenderStateNamedByPropertyKeepsTheName)
     EXPECT_EQ(constant.zTest.name, -1);
     EXPECT_EQ(constant.zTest.val, 8.0f);
     EXPECT_EQ(constant.culling.name, -1);
+}
+
+// The Metal programs of a variant, worked out by hand from its GLSL: the
+// vertex uniforms laid out in declaration order (two matrices of 64 bytes,
+// then three float4), the inputs at the attributes of the GLSL bindings,
+// the sampler as texture and sampler 0 of the fragment stage, and the
+// statements in the entry point's terms.
+TEST(ShaderDescription, MetalProgramsFollowTheGlslVariant)
+{
+    const char* const glsl = "#version 300 es\n"
+                             "#ifdef VERTEX\n"
+                             "uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];\n"
+                             "uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];\n"
+                             "uniform mediump vec4 _Color;\n"
+                             "uniform highp float _Scale;\n"
+                             "uniform highp vec4 _Flip;\n"
+                             "in highp vec4 in_POSITION0;\n"
+                             "in mediump vec4 in_COLOR0;\n"
+                             "out mediump vec4 vs_COLOR0;\n"
+                             "void main()\n"
+                             "{\n"
+                             "    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * in_POSITION0.wwww * _Scale;\n"
+                             "    vs_COLOR0 = in_COLOR0 * _Color;\n"
+                             "}\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n"
+                             "precision mediump float;\n"
+                             "uniform lowp sampler2D _MainTex;\n"
+                             "in mediump vec4 vs_COLOR0;\n"
+                             "layout(location = 0) out mediump vec4 SV_Target0;\n"
+                             "void main()\n"
+                             "{\n"
+                             "    SV_Target0 = textureLod(_MainTex, vec2(0.5), 0.0) * vs_COLOR0;\n"
+                             "}\n"
+                             "#endif\n";
+    const W::ProgramEntry vertex = W::BuildMetalVertexEntry(glsl, {"KEY_A"});
+    const W::ProgramEntry fragment = W::BuildMetalFragmentEntry(glsl, {"KEY_A"});
+    EXPECT_EQ(vertex.programType, 23u);
+    EXPECT_EQ(fragment.programType, 24u);
+    EXPECT_EQ(vertex.keywords, std::vector<std::string>{"KEY_A"});
+    // Position (channel 0) at attribute 0, colour (channel 2) at attribute 1.
+    EXPECT_EQ(vertex.bindings, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 12}, {2, 13}}));
+    EXPECT_TRUE(fragment.bindings.empty());
+
+    ASSERT_EQ(vertex.groups.size(), 2u);
+    const W::ValueGroup& globals = vertex.groups[1];
+    EXPECT_EQ(globals.name, "VGlobals");
+    ASSERT_EQ(globals.params.size(), 5u);
+    const struct
+    {
+        const char* name;
+        uint32_t offset, columns, matrix;
+    } kExpected[] = {{"dorod_ObjectToWorld", 0, 4, 1}, {"dorod_MatrixVP", 64, 4, 1}, {"_Color", 128, 4, 0},
+                     {"_Scale", 144, 1, 0}, {"_Flip", 160, 4, 0}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(globals.params[i].name, kExpected[i].name) << i;
+        EXPECT_EQ(globals.params[i].index, kExpected[i].offset) << i;
+        EXPECT_EQ(globals.params[i].columnCount, kExpected[i].columns) << i;
+        EXPECT_EQ(globals.params[i].isMatrix, kExpected[i].matrix) << i;
+    }
+    EXPECT_EQ(globals.size, 176u);
+    ASSERT_EQ(vertex.resources.size(), 1u);
+    EXPECT_EQ(vertex.resources[0].name, "VGlobals");
+    EXPECT_EQ(vertex.resources[0].kind, 1u);
+    EXPECT_EQ(vertex.resources[0].index, 0u);
+    ASSERT_EQ(fragment.resources.size(), 2u);
+    EXPECT_EQ(fragment.resources[1].name, "_MainTex");
+    EXPECT_EQ(fragment.resources[1].kind, 0u);
+    EXPECT_EQ(fragment.resources[1].extra, W::TextureExtra(2, 0));
+
+    // The blob: the source's offset, then the entry point and its terminator.
+    ASSERT_GE(vertex.code.size(), 4u);
+    uint32_t offset = 0;
+    std::memcpy(&offset, vertex.code.data(), 4);
+    EXPECT_EQ(offset, 4u + std::strlen(W::kMetalEntryPointName) + 1);
+    EXPECT_EQ(std::string(vertex.code.c_str() + 4), W::kMetalEntryPointName);
+    const std::string vertexSource = vertex.code.substr(offset);
+    EXPECT_EQ(vertexSource, W::MetalSourceOfGlslStage(glsl, "VERTEX"));
+    for (const char* line : {"    float4 hlslcc_mtx4x4dorod_MatrixVP[4];\n", "    float _Scale;\n",
+                             "    float4 in_POSITION0 [[ attribute(0) ]];\n", "    float4 in_COLOR0 [[ attribute(1) ]];\n",
+                             "    float4 vs_COLOR0 [[ user(vs_COLOR0) ]];\n",
+                             "vertex Mtl_VertexOut xlatMtlMain(\n    constant VGlobals_Type& VGlobals [[ buffer(0) ]],\n",
+                             "    output.mtl_Position = VGlobals.hlslcc_mtx4x4dorod_MatrixVP[3] * input.in_POSITION0.wwww * "
+                             "VGlobals._Scale;\n",
+                             "    output.vs_COLOR0 = input.in_COLOR0 * VGlobals._Color;\n", "    return output;\n"})
+        EXPECT_NE(vertexSource.find(line), std::string::npos) << line << "\n" << vertexSource;
+    const std::string fragmentSource = W::MetalSourceOfGlslStage(glsl, "FRAGMENT");
+    for (const char* line : {"    texture2d<float> _MainTex [[ texture(0) ]],\n", "    sampler sampler_MainTex [[ sampler(0) ]],\n",
+                             "    float4 SV_Target0 [[ color(0) ]];\n",
+                             "    output.SV_Target0 = _MainTex.sample(sampler_MainTex, float2(0.5), level(0.0)) * "
+                             "input.vs_COLOR0;\n"})
+        EXPECT_NE(fragmentSource.find(line), std::string::npos) << line << "\n" << fragmentSource;
 }

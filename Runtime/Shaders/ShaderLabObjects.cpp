@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
@@ -92,13 +93,15 @@ const ShaderPropertySheet* GlobalSheet()
     return global != nullptr ? &global->GetProperties() : nullptr;
 }
 
-// Whether a serialized stage's variants are GLSL programs (types 2 to 8),
-// whose one program text holds the vertex and the fragment stage.
+// Whether a serialized stage's variants for the running device are GLSL
+// programs (types 2 to 8), whose one program text holds the vertex and the
+// fragment stage. A shader built for several platforms lists every
+// platform's variants; those of another platform do not count.
 bool HoldsAllStages(const SerializedProgram& program)
 {
     for (const SerializedSubProgram& sub : program.m_SubPrograms)
     {
-        if (sub.m_GpuProgramType >= 2 && sub.m_GpuProgramType <= 8)
+        if (sub.m_GpuProgramType >= 2 && sub.m_GpuProgramType <= 8 && CheckGpuProgramUsable(sub.m_GpuProgramType))
             return true;
     }
     return false;
@@ -363,9 +366,21 @@ Pass* Pass::CreateFromSerializedPass(const SerializedPass& serialized, const Sha
         pass->m_DeclaredStages |= 1u << stage;
         if (stage == kShaderStageVertex && HoldsAllStages(serialized.m_Programs[stage]))
             pass->m_VertexHoldsFragment = true;
-        if (s_ProgramServices.create != nullptr)
-            pass->state.SetProgram(stage, s_ProgramServices.create(serialized.m_Programs[stage], stage, s.gpuProgramID,
-                                                                   &pass->usedPropertyIds, owner));
+        if (s_ProgramServices.create == nullptr)
+            continue;
+        Program* program =
+            s_ProgramServices.create(serialized.m_Programs[stage], stage, s.gpuProgramID, &pass->usedPropertyIds, owner);
+        // The GLSL vertex program holds the fragment stage here: a fragment
+        // program with no variant for this device (only other platforms'
+        // programs) is left out rather than making the pass unsupported.
+        if (stage == kShaderStageFragment && pass->m_VertexHoldsFragment && program != nullptr &&
+            s_ProgramServices.isUsable != nullptr && !s_ProgramServices.isUsable(program))
+        {
+            if (s_ProgramServices.release != nullptr)
+                s_ProgramServices.release(program);
+            continue;
+        }
+        pass->state.SetProgram(stage, program);
     }
     pass->state.RemoveUnsupportedVariants();
     pass->FinishSetup();

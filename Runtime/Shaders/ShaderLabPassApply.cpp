@@ -19,6 +19,13 @@
 #include <cmath>
 #include <cstring>
 
+// The pass hands its per-stage arrays to the device as they stand: its
+// stage places and the device's ShaderType must number the stages alike.
+static_assert(int(ShaderLab::kShaderStageCount) == int(kShaderTypeCount) &&
+                  int(ShaderLab::kShaderStageVertex) == int(kShaderVertex) &&
+                  int(ShaderLab::kShaderStageFragment) == int(kShaderFragment),
+              "pass stages and device shader types differ");
+
 namespace
 {
 // Restarts of the variant search after an unsupported variant.

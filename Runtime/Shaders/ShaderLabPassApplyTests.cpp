@@ -300,9 +300,9 @@ TEST_F(ShaderLabPassApply, NormalPassBindsProgramsThenTheFourStatesInOrder)
     EXPECT_EQ(out[2], pass->state.GetProgram(2)->GetSubProgram(0));
     for (int i = 3; i < 6; ++i)
         EXPECT_EQ(out[i], nullptr);
-    EXPECT_EQ(m_Inner.boundPrograms[1], out[1]->GetGpuProgram());
-    EXPECT_EQ(m_Inner.boundPrograms[2], out[2]->GetGpuProgram());
-    EXPECT_EQ(m_Inner.boundParameters[1], &out[1]->GetParameters());
+    EXPECT_EQ(m_Inner.boundPrograms[kShaderVertex], out[1]->GetGpuProgram());
+    EXPECT_EQ(m_Inner.boundPrograms[kShaderFragment], out[2]->GetGpuProgram());
+    EXPECT_EQ(m_Inner.boundParameters[kShaderVertex], &out[1]->GetParameters());
     EXPECT_EQ(m_Inner.boundLocal, nullptr);
     EXPECT_EQ(m_Inner.boundGlobal, &m_Context.GetProperties());
 
@@ -480,7 +480,7 @@ TEST_F(ShaderLabPassApply, NothingSupportedDrawsTheErrorShader)
         EXPECT_EQ(pass->ApplyPass(0, nullptr, m_Context, shader, nullptr, out, nullptr), 0x5) << c.variants;
         EXPECT_EQ(out[1], ErrorVariant(1));
         EXPECT_EQ(out[2], ErrorVariant(2));
-        EXPECT_EQ(m_Inner.boundPrograms[1], ErrorVariant(1)->GetGpuProgram());
+        EXPECT_EQ(m_Inner.boundPrograms[kShaderVertex], ErrorVariant(1)->GetGpuProgram());
         // Each restart tries one more variant, never more than ten.
         EXPECT_LE(s_PassApplyCreated - created, 10 + 1) << c.variants;
         TakeShaderErrorLists(usingError, removed);
@@ -690,19 +690,19 @@ TEST_F(ShaderLabPassApply, ThreadableDeviceGetsPackedParameters)
     EXPECT_EQ(log[1].rfind("SetShadersThreadable(", 0), 0u);
     EXPECT_EQ(log[2].rfind("SetBlendState(", 0), 0u);
     EXPECT_EQ(log[5].rfind("SetStencilState(", 0), 0u);
-    EXPECT_EQ(m_Inner.boundPrograms[1], nullptr) << "the main-thread binding is not used";
+    EXPECT_EQ(m_Inner.boundPrograms[kShaderVertex], nullptr) << "the main-thread binding is not used";
 
-    EXPECT_EQ(device.boundPrograms[1], vs->GetGpuProgram());
-    EXPECT_EQ(device.boundPrograms[2], fs->GetGpuProgram());
-    EXPECT_EQ(device.boundLayouts[1], &vs->GetParameters());
-    EXPECT_EQ(device.boundLayouts[2], &fs->GetParameters());
+    EXPECT_EQ(device.boundPrograms[kShaderVertex], vs->GetGpuProgram());
+    EXPECT_EQ(device.boundPrograms[kShaderFragment], fs->GetGpuProgram());
+    EXPECT_EQ(device.boundLayouts[kShaderVertex], &vs->GetParameters());
+    EXPECT_EQ(device.boundLayouts[kShaderFragment], &fs->GetParameters());
     for (int i : {0, 3, 4, 5})
         EXPECT_EQ(device.boundData[i], nullptr) << i;
     // Both blocks lie one after the other in the final buffer.
-    ASSERT_NE(device.boundData[1], nullptr);
-    EXPECT_EQ(device.boundData[2], device.boundData[1] + expectVs.size());
-    EXPECT_EQ(std::memcmp(device.boundData[1], expectVs.data(), expectVs.size()), 0);
-    EXPECT_EQ(std::memcmp(device.boundData[2], expectFs.data(), expectFs.size()), 0);
+    ASSERT_NE(device.boundData[kShaderVertex], nullptr);
+    EXPECT_EQ(device.boundData[kShaderFragment], device.boundData[kShaderVertex] + expectVs.size());
+    EXPECT_EQ(std::memcmp(device.boundData[kShaderVertex], expectVs.data(), expectVs.size()), 0);
+    EXPECT_EQ(std::memcmp(device.boundData[kShaderFragment], expectFs.data(), expectFs.size()), 0);
     SetGfxDevice(&m_Device);
     material->Release();
 }

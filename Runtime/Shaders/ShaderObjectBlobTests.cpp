@@ -56,12 +56,12 @@ private:
     GfxDevice* m_PreviousReal;
 };
 
-// An OpenGL ES device that makes a program of every GLSL text it is given,
-// counting them.
+// An OpenGL ES (or Metal) device that makes a program of every program text
+// it is given, counting them.
 class ProgramMakingDevice : public ObjectBlobDevice
 {
 public:
-    ProgramMakingDevice() : ObjectBlobDevice(kGfxRendererOpenGLES3x) {}
+    explicit ProgramMakingDevice(int renderer = kGfxRendererOpenGLES3x) : ObjectBlobDevice(renderer) {}
     GpuProgram* CreateGpuProgram(int, const uint8_t*, size_t, GpuProgramCreateInfo&) override
     {
         ++created;
@@ -218,14 +218,21 @@ TEST_F(ShaderObjectBlobTest, ABadTableLeavesTheShaderWithoutProgramData)
     EXPECT_EQ(log.Count(LogType_Warning, "Failed to find expected binary shader data in 'Test/Object'."), 1u);
 }
 
+// Each variant of a pass is an OpenGL ES 3 sub-program in the vertex slot
+// (its GLSL text holds both stages), and a Metal vertex sub-program beside
+// it with a Metal fragment sub-program in the fragment slot; each device
+// makes variants of its own programs from its platform's blob, and none of
+// the other's.
 TEST_F(ShaderObjectBlobTest, EveryBuiltinShaderLoadsWithItsPrograms)
 {
-    ObjectBlobDevice device(kGfxRendererOpenGLES3x);
     const std::vector<std::string> paths =
         W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
     ASSERT_GE(paths.size(), 6u);
     for (const std::string& path : paths)
+    for (int renderer : {int(kGfxRendererOpenGLES3x), int(kGfxRendererMetal)})
     {
+        ObjectBlobDevice device(renderer);
+        const bool metal = renderer == kGfxRendererMetal;
         W::ShaderDescription description;
         ASSERT_TRUE(W::ReadShaderDescription(path, description)) << path;
         const std::vector<uint8_t> bytes = W::BuildShaderObjectBytes(description);
@@ -250,21 +257,64 @@ TEST_F(ShaderObjectBlobTest, EveryBuiltinShaderLoadsWithItsPrograms)
                 for (size_t p = 0; p < passes.size(); ++p)
                 {
                     const auto& variants = description.subShaders[s].passes[p].variants;
-                    const auto& subPrograms = passes[p].m_Programs[kProgramSlotVertex].m_SubPrograms;
-                    ASSERT_EQ(subPrograms.size(), variants.size()) << description.name;
+                    const auto& vertexSubs = passes[p].m_Programs[kProgramSlotVertex].m_SubPrograms;
+                    const auto& fragmentSubs = passes[p].m_Programs[kProgramSlotFragment].m_SubPrograms;
+                    ASSERT_EQ(vertexSubs.size(), 2 * variants.size()) << description.name;
+                    ASSERT_EQ(fragmentSubs.size(), variants.size()) << description.name;
+                    EXPECT_EQ(passes[p].m_ProgramMask, (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment));
                     for (size_t v = 0; v < variants.size(); ++v)
                     {
-                        std::unique_ptr<ShaderLab::SubProgram> variant(
-                            Shader::CreateFromBinaryData(subPrograms[v], nullptr, shader));
-                        ASSERT_TRUE(variant) << description.name;
-                        EXPECT_EQ(std::string(variant->GetCode().begin(), variant->GetCode().end()),
-                                  variants[v].code)
-                            << description.name << " pass " << p;
-                        EXPECT_EQ(variant->GetChannelAttribute(0), 0) << description.name;
+                        const SerializedSubProgram& gles = vertexSubs[2 * v];
+                        const SerializedSubProgram& metalVertex = vertexSubs[2 * v + 1];
+                        const SerializedSubProgram& metalFragment = fragmentSubs[v];
+                        EXPECT_EQ(gles.m_GpuProgramType, 4);
+                        EXPECT_EQ(metalVertex.m_GpuProgramType, 23);
+                        EXPECT_EQ(metalFragment.m_GpuProgramType, 24);
+                        std::unique_ptr<ShaderLab::SubProgram> glesVariant(
+                            Shader::CreateFromBinaryData(gles, nullptr, shader));
+                        std::unique_ptr<ShaderLab::SubProgram> vertexVariant(
+                            Shader::CreateFromBinaryData(metalVertex, nullptr, shader));
+                        std::unique_ptr<ShaderLab::SubProgram> fragmentVariant(
+                            Shader::CreateFromBinaryData(metalFragment, nullptr, shader));
+                        EXPECT_EQ(bool(glesVariant), !metal) << description.name;
+                        EXPECT_EQ(bool(vertexVariant), metal) << description.name;
+                        EXPECT_EQ(bool(fragmentVariant), metal) << description.name;
+                        if (!metal)
+                        {
+                            ASSERT_TRUE(glesVariant) << description.name;
+                            EXPECT_EQ(std::string(glesVariant->GetCode().begin(), glesVariant->GetCode().end()),
+                                      variants[v].code)
+                                << description.name << " pass " << p;
+                            EXPECT_EQ(glesVariant->GetChannelAttribute(0), 0) << description.name;
+                            continue;
+                        }
+                        ASSERT_TRUE(vertexVariant && fragmentVariant) << description.name;
+                        // Metal programs carry their constant buffer, bound at
+                        // buffer index 0, with the built-in matrices the GLSL
+                        // text reads (kind 0: the world matrix); the position
+                        // reaches attribute 0.
+                        const std::string vertexCode(vertexVariant->GetCode().begin(), vertexVariant->GetCode().end());
+                        EXPECT_NE(vertexCode.find("vertex Mtl_VertexOut xlatMtlMain("), std::string::npos)
+                            << description.name;
+                        const std::string fragmentCode(fragmentVariant->GetCode().begin(),
+                                                       fragmentVariant->GetCode().end());
+                        EXPECT_NE(fragmentCode.find("fragment Mtl_FragmentOut xlatMtlMain("), std::string::npos)
+                            << description.name;
+                        const GpuProgramParameters& vertexParameters = vertexVariant->GetParameters();
+                        ASSERT_EQ(vertexParameters.GetConstantBuffers().size(), 1u) << description.name;
+                        EXPECT_EQ(vertexParameters.GetConstantBuffers()[0].bindIndex, 0) << description.name;
+                        if (variants[v].code.find("hlslcc_mtx4x4dorod_ObjectToWorld") != std::string::npos)
+                        {
+                            EXPECT_GE(vertexParameters.GetBuiltinMatrixParam(0).index, 0) << description.name;
+                        }
+                        EXPECT_EQ(vertexVariant->GetChannelAttribute(0), 0) << description.name;
+                        EXPECT_EQ(fragmentVariant->GetParameters().GetConstantBuffers()[0].bindIndex, 0)
+                            << description.name;
                     }
                 }
             }
-            EXPECT_EQ(log.Count(), 0u) << description.name << (safe ? " safe" : " streamed");
+            EXPECT_EQ(log.Count(), 0u) << description.name << (safe ? " safe" : " streamed") << " on renderer "
+                                       << renderer;
         }
     }
 
@@ -312,8 +362,14 @@ TEST_F(ShaderObjectBlobTest, TheTextureLimitWarningIsLoggedOnce)
 TEST_F(ShaderObjectBlobTest, BuiltinRuntimeFormsHoldTheirProgramsPerStage)
 {
     // The shader runtime's start-up installed the program code: passes get
-    // real programs with every variant of the blob, the first one created.
-    ProgramMakingDevice device;
+    // real programs with every variant of the blob, the first one created;
+    // on OpenGL ES the vertex program holds the fragment stage, on Metal
+    // each stage has its own.
+    for (int renderer : {int(kGfxRendererOpenGLES3x), int(kGfxRendererMetal)})
+    {
+    SCOPED_TRACE(renderer);
+    const bool metal = renderer == kGfxRendererMetal;
+    ProgramMakingDevice device(renderer);
     const std::vector<std::string> paths =
         W::ListShaderDescriptions(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders");
     ConsoleCapture console;
@@ -343,13 +399,22 @@ TEST_F(ShaderObjectBlobTest, BuiltinRuntimeFormsHoldTheirProgramsPerStage)
                           int(description.subShaders[size_t(s)].passes[size_t(p)].variants.size()))
                     << description.name;
                 EXPECT_NE(vertex->GetSubProgram(0)->GetGpuProgram(), nullptr) << description.name;
-                // The GLSL text holds the fragment stage.
-                EXPECT_EQ(state.GetProgram(ShaderLab::kShaderStageFragment), nullptr);
+                const ShaderLab::Program* fragment = state.GetProgram(ShaderLab::kShaderStageFragment);
+                if (metal)
+                {
+                    ASSERT_NE(fragment, nullptr) << description.name;
+                    EXPECT_EQ(fragment->GetSubProgramCount(), vertex->GetSubProgramCount()) << description.name;
+                    EXPECT_NE(fragment->GetSubProgram(0)->GetGpuProgram(), nullptr) << description.name;
+                }
+                else
+                    EXPECT_EQ(fragment, nullptr) << description.name;
                 EXPECT_FALSE(state.unsupported);
+                EXPECT_TRUE(sub.GetPass(p)->IsSupported(description.name.c_str())) << description.name;
             }
         }
-        EXPECT_EQ(device.created - createdBefore, passes) << description.name;
+        EXPECT_EQ(device.created - createdBefore, metal ? 2 * passes : passes) << description.name;
     }
     EXPECT_EQ(console.Text(), "");
     EXPECT_EQ(log.Count(), 0u);
+    }
 }

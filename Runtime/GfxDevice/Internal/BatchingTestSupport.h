@@ -86,7 +86,8 @@ struct Devices
     explicit Devices(bool graphicsJobs = false)
         : owned(graphicsJobs ? new GraphicsJobsNullDevice() : new GfxDeviceNull()), null(*owned), recording(null)
     {
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
+        GpuProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = &program;
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         null.SetShadersMainThread(programs, parameters, nullptr, nullptr);
         VBO().SetKeepDrawnChunks(true);

@@ -632,7 +632,11 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
 {
     EnsureRenderPass();
     m_Constants->NewGroup();
-    for (int i = 0; i < kShaderTypeCount; ++i)
+    // The arrays are indexed by ShaderType, which is also the ring's stage
+    // number; slot 0 (compute in the ring) never holds a pass's program.
+    m_BoundPrograms[kShaderNone] = nullptr;
+    m_BoundParameters[kShaderNone] = nullptr;
+    for (int i = kShaderVertex; i < kShaderTypeCount; ++i)
     {
         m_BoundPrograms[i] = programs != nullptr ? programs[i] : nullptr;
         m_BoundParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
@@ -640,13 +644,13 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderType
             continue;
         for (const auto& buffer : m_BoundParameters[i]->GetConstantBuffers())
             if (buffer.bindIndex >= 0)
-                m_Constants->Reserve(i + 1, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
+                m_Constants->Reserve(i, uint32_t(std::max(buffer.size, 0)), buffer.bindIndex);
     }
     m_Constants->FinishLayout();
     FindDeviceSuppliedSlots();
     m_BuiltinMatricesStale = true;
     m_BuiltinMatrixMask = 0;
-    for (int i = 0; i < 2; ++i)
+    for (int i = kShaderVertex; i < kShaderTypeCount; ++i)
         if (m_BoundPrograms[i] != nullptr && m_BoundParameters[i] != nullptr)
             for (int kind = 0; kind < kBuiltinMatrixParamCount; ++kind)
                 if (m_BoundParameters[i]->GetBuiltinMatrixParam(kind).index >= 0)
@@ -718,7 +722,7 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
 {
     if ((m_BuiltinMatrixMask & (1u << kind)) == 0)
         return;
-    for (int stage = 0; stage < 2; ++stage)
+    for (int stage = kShaderVertex; stage < kShaderTypeCount; ++stage)
     {
         const GpuProgramParameters* parameters = m_BoundParameters[stage];
         if (m_BoundPrograms[stage] == nullptr || parameters == nullptr)
@@ -732,7 +736,7 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int kind, const Matrix4x4f& matrix)
             if ((uint32_t(buffer.nameId) & 0xFFFFu) != uint32_t(nameId) || buffer.bindIndex < 0 ||
                 param.index + int32_t(sizeof(Matrix4x4f)) > buffer.size)
                 continue;
-            if (uint8_t* at = m_Constants->BeginWrite(stage + 1, buffer.bindIndex))
+            if (uint8_t* at = m_Constants->BeginWrite(stage, buffer.bindIndex))
                 std::memcpy(at + param.index, &matrix, sizeof(Matrix4x4f));
             break;
         }
@@ -745,12 +749,11 @@ void GfxDeviceMetal::FindDeviceSuppliedSlots()
     m_HasStereoSlots = false;
     const BuiltinConstantBufferNames& names = GetBuiltinConstantBufferNames();
     const int maxSlots = int(sizeof m_DeviceSuppliedSlots / sizeof m_DeviceSuppliedSlots[0]);
-    for (int i = 0; i < kShaderTypeCount; ++i)
+    for (int stage = kShaderVertex; stage < kShaderTypeCount; ++stage)
     {
-        if (m_BoundPrograms[i] == nullptr || m_BoundParameters[i] == nullptr)
+        if (m_BoundPrograms[stage] == nullptr || m_BoundParameters[stage] == nullptr)
             continue;
-        const int stage = i + 1;
-        for (const auto& buffer : m_BoundParameters[i]->GetConstantBuffers())
+        for (const auto& buffer : m_BoundParameters[stage]->GetConstantBuffers())
         {
             if (buffer.bindIndex < 0 || buffer.nameId < 0 || m_DeviceSuppliedSlotCount == maxSlots)
                 continue;

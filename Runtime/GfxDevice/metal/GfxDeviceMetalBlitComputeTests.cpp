@@ -137,6 +137,9 @@ TEST_F(MetalDeviceBlitComputeTest, CopiesAndMipsEndThePassAndMoveTheBytes)
     ASSERT_TRUE(m_Device->IsRenderPassOpen());
     m_Device->GenerateMips(TextureID(171));
     EXPECT_FALSE(m_Device->IsRenderPassOpen()) << "mips are made between passes";
+    // Each step's bytes move when the GPU runs it.
+    auto runTheGpu = [&] { m_Device->GetCommandContext().Commit(2); };
+    runTheGpu();
     EXPECT_EQ(RedChannel(source, 1), (std::vector<uint8_t>{40, 72, 168, 200}));
     EXPECT_EQ(RedChannel(source, 2), (std::vector<uint8_t>{120}));
 
@@ -145,12 +148,14 @@ TEST_F(MetalDeviceBlitComputeTest, CopiesAndMipsEndThePassAndMoveTheBytes)
     m_Device->EnsureRenderPass();
     m_Device->CopyTexture(TextureID(171), TextureID(172));
     EXPECT_FALSE(m_Device->IsRenderPassOpen());
+    runTheGpu();
     for (uint32_t level = 0; level < 3; ++level)
         EXPECT_EQ(RedChannel(whole, level), RedChannel(source, level)) << "level " << level;
 
     // A region: 2 x 1 pixels at (1, 2) land at (0, 3).
     mtl::Texture* region = MakeTexture(173, mtl::kPixelFormatRGBA8Unorm, 4, 1);
     m_Device->CopyTextureRegion(TextureID(171), 0, 0, 1, 2, 2, 1, TextureID(173), 0, 0, 0, 3);
+    runTheGpu();
     std::vector<uint8_t> expected(16, 0);
     expected[12] = 16 + 128;
     expected[13] = 32 + 128;
@@ -159,6 +164,7 @@ TEST_F(MetalDeviceBlitComputeTest, CopiesAndMipsEndThePassAndMoveTheBytes)
     // One element and mip: level 1 into level 0 of a 2 x 2 texture.
     mtl::Texture* element = MakeTexture(174, mtl::kPixelFormatRGBA8Unorm, 2, 1);
     m_Device->CopyTextureElement(TextureID(171), 0, 1, TextureID(174), 0, 0);
+    runTheGpu();
     EXPECT_EQ(RedChannel(element, 0), (std::vector<uint8_t>{40, 72, 168, 200}));
 
     // Another colour-renderable format: drawn with the final blit onto the
@@ -307,6 +313,8 @@ TEST_F(MetalDeviceBlitComputeTest, GrabWorksWithAndWithoutAnOpenPass)
         destination->ReplaceRegion(mtl::Region::Make2D(0, 0, 4, 4), 0, zeros.data(), 16);
         // (2, 1, 4 x 4) counted from the bottom: texture rows 3 to 6.
         m_Device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 2, 1, 4, 4);
+        // The blit moves the bytes when the GPU runs it.
+        m_Device->GetCommandContext().Commit(2);
         std::vector<uint8_t> got(4 * 4 * 4);
         destination->GetBytes(got.data(), 16, mtl::Region::Make2D(0, 0, 4, 4), 0);
         for (uint32_t r = 0; r < 4; ++r)
@@ -393,10 +401,13 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     const float depth = 0.25f;
     const uint32_t stencil = 3;
 
-    // The load-action clear's bytes are the oracle.
+    // The load-action clear's bytes are the oracle, once the GPU ran the
+    // pass; then a pass is open on the same targets again.
     TargetColorAndDepth();
     m_Device->Clear(7, color, depth, stencil);
     ASSERT_TRUE(m_Device->IsRenderPassOpen());
+    m_Device->CloseRenderPass(true);
+    m_Device->GetCommandContext().Commit(2);
     const RenderSurfaceMetal* depthSurface = static_cast<RenderSurfaceMetal*>(m_Depth.object);
     ASSERT_EQ(depthSurface->mainTexture->GetPixelFormat(), mtl::kPixelFormatDepth32Float);
     float clearedDepth = 0.0f;
@@ -410,6 +421,8 @@ TEST_F(MetalDeviceBlitComputeTest, AClearInsideAPassDrawsTheQuadAndPutsTheStates
     static_cast<RenderSurfaceMetal*>(m_Color.object)
         ->mainTexture->GetBytes(clearedColor, 32, mtl::Region::Make2D(0, 0, 1, 1), 0);
     ASSERT_EQ(clearedStencil, stencil);
+    m_Device->EnsureRenderPass();
+    ASSERT_TRUE(m_Device->IsRenderPassOpen());
 
     // The pass stays open with states of its own: a draw applies them.
     BindTestPrograms();

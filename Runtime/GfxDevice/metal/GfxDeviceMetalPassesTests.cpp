@@ -61,6 +61,14 @@ protected:
 
     mtl::Texture* ColorTexture() const { return static_cast<RenderSurfaceMetal*>(m_Color.object)->mainTexture; }
 
+    // Ends the pass keeping its targets and lets the GPU run what was
+    // encoded (the clears land then).
+    void RunTheGpu()
+    {
+        m_Device->CloseRenderPass(true);
+        m_Device->GetCommandContext().Commit(2);
+    }
+
     // The first pixel of the colour target (RGBA8).
     uint32_t FirstPixel() const
     {
@@ -119,7 +127,6 @@ TEST_F(MetalPassesTest, ClearsBecomeLoadActionsAndWriteTheAttachment)
     // Depth is reversed.
     EXPECT_DOUBLE_EQ(Pass()->DepthAttachment()->clearDepth, 0.75);
     EXPECT_EQ(Pass()->StencilAttachment()->clearStencil, 3u);
-    EXPECT_EQ(FirstPixel(), 0xFFFF0000u); // BGRA8: red
 
     // A clear inside the open pass keeps the pass (it is drawn with the
     // clear quad).
@@ -131,6 +138,9 @@ TEST_F(MetalPassesTest, ClearsBecomeLoadActionsAndWriteTheAttachment)
     // The same targets again with another load action change nothing.
     m_Device->SetRenderTargets(MakeSetup(2, 0));
     EXPECT_TRUE(m_Device->IsRenderPassOpen());
+    // The quad is recorded, not rasterised: the load action's red stays.
+    RunTheGpu();
+    EXPECT_EQ(FirstPixel(), 0xFFFF0000u); // BGRA8: red
 }
 
 TEST_F(MetalPassesTest, AClearingSetupClearsAgainWhenItsPassReopens)
@@ -139,13 +149,15 @@ TEST_F(MetalPassesTest, AClearingSetupClearsAgainWhenItsPassReopens)
     const ColorRGBAf blue(0.0f, 0.0f, 1.0f, 1.0f);
     m_Device->SetActiveRenderTargets(setup, &blue, nullptr, nullptr);
     m_Device->EnsureRenderPass();
+    RunTheGpu();
     EXPECT_EQ(FirstPixel(), 0xFF0000FFu);
-    // Something else writes the texture between two passes on the setup.
+    // Something else writes the texture between two passes on the setup
+    // (once the GPU is done with it).
     const uint32_t white[64] = {0xFFFFFFFFu};
     ColorTexture()->ReplaceRegion(mtl::Region::Make2D(0, 0, 1, 1), 0, white, 4);
-    m_Device->CloseRenderPass(true);
     EXPECT_EQ(FirstPixel(), 0xFFFFFFFFu);
     m_Device->EnsureRenderPass();
+    RunTheGpu();
     EXPECT_EQ(FirstPixel(), 0xFF0000FFu);
 }
 

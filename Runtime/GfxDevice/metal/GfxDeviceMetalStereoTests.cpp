@@ -77,7 +77,8 @@ protected:
         GpuProgram* programs[kShaderTypeCount] = {};
         programs[kShaderVertex] = m_Vertex;
         programs[kShaderFragment] = m_Fragment;
-        const GpuProgramParameters* bound[kShaderTypeCount] = {&m_Parameters};
+        const GpuProgramParameters* bound[kShaderTypeCount] = {};
+        bound[kShaderVertex] = &m_Parameters;
         m_Device->SetShadersThreadable(programs, bound, nullptr);
     }
 

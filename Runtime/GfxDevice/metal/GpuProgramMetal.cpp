@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <cstring>
 #include <string>
 
 GpuProgramMetal::GpuProgramMetal(mtl::Device* device) : m_Device(device)
@@ -99,12 +100,23 @@ mtl::Ref<mtl::Function> GetMetalFunctionByName(mtl::Library* library, const char
     return function;
 }
 
-GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo&)
+GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* code, size_t codeSize, GpuProgramCreateInfo& info)
 {
     GpuProgramMetal* program = new GpuProgramMetal(GetMetalDevice());
     const MetalProgramBlob blob = ReadMetalProgramBlob(code, codeSize);
     if (blob.valid)
         program->CreateFromShaderLabSource(programType, blob.entryName.c_str(), blob.source, blob.sourceLength);
+    // The sub-program's channel map (the attribute each channel is read
+    // from, -1 for none) travels in the stage words; a request that names
+    // no attribute (the record's default) keeps the program's own map.
+    int32_t attributes[8];
+    std::memcpy(attributes, info.stageWordsA, sizeof info.stageWordsA);
+    std::memcpy(attributes + 4, info.stageWordsB, sizeof info.stageWordsB);
+    bool given = false;
+    for (int32_t attribute : attributes)
+        given = given || attribute >= 0;
+    if (given)
+        program->SetChannelAttributes(attributes);
     return program;
 }
 

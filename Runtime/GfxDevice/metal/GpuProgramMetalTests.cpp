@@ -163,6 +163,34 @@ TEST_F(GpuProgramMetalFactoryTest, TheDeviceCreatesMetalProgramsThroughTheShared
     EXPECT_EQ(static_cast<GpuProgramMetal*>(vertex)->GetStage(), GpuProgramMetal::kStageVertex);
     EXPECT_TRUE(vertex->IsSupported());
     EXPECT_EQ(glsl, nullptr);
+    // A request without a channel map keeps the program's own (channel i
+    // at attribute i).
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(vertex)->GetChannelAttributes()[3], 3);
+    delete vertex;
+}
+
+// The sub-program's channel map travels in the request's stage words: the
+// program reads only the channels it names, at the attributes it names.
+TEST_F(GpuProgramMetalFactoryTest, AVertexProgramTakesTheSubProgramsChannelMap)
+{
+    ASSERT_NE(MakeDevice(), nullptr);
+    GfxDevice* previousReal = GetRealGfxDevice();
+    SetRealGfxDevice(m_Device);
+    InstallGpuProgramFactoryMetal();
+    const std::vector<uint8_t> blob = MakeMetalBlob("vertMain", kMetalVertexSource);
+    GpuProgramCreateInfo info;
+    // Position at attribute 0, colour (channel 2) at 1, the first texture
+    // coordinates (channel 3) at 2; nothing else.
+    const int32_t map[8] = {0, -1, 1, 2, -1, -1, -1, -1};
+    std::memcpy(info.stageWordsA, map, sizeof info.stageWordsA);
+    std::memcpy(info.stageWordsB, map + 4, sizeof info.stageWordsB);
+    GpuProgram* vertex = CreateGpuProgram(kGpuProgramMetalVS, blob.data(), blob.size(), info);
+    SetGpuProgramFactories(nullptr, nullptr);
+    SetRealGfxDevice(previousReal);
+
+    ASSERT_NE(dynamic_cast<GpuProgramMetal*>(vertex), nullptr);
+    const int32_t* attributes = static_cast<GpuProgramMetal*>(vertex)->GetChannelAttributes();
+    EXPECT_EQ(std::vector<int32_t>(attributes, attributes + 8), std::vector<int32_t>(map, map + 8));
     delete vertex;
 }
 } // namespace

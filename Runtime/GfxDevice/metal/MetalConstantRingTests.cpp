@@ -174,7 +174,8 @@ TEST_F(MetalDeviceConstantsTest, DrawsKeepTheirConstantsAcrossWritesAndCommits)
     GpuProgram* programs[kShaderTypeCount] = {};
     programs[kShaderVertex] = vertex;
     programs[kShaderFragment] = fragment;
-    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kShaderVertex] = &parameters;
     m_Device->SetShadersThreadable(programs, bound, nullptr);
 
     auto write = [&](float value) {
@@ -231,7 +232,8 @@ TEST_F(MetalDeviceConstantsTest, BuiltinMatricesReachEveryDrawAndEveryGroup)
     GpuProgram* programs[kShaderTypeCount] = {};
     programs[kShaderVertex] = vertex;
     programs[kShaderFragment] = fragment;
-    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kShaderVertex] = &parameters;
 
     Matrix4x4f view = Matrix4x4f::identity;
     view.m_Data[12] = 5.0f;
@@ -274,6 +276,77 @@ TEST_F(MetalDeviceConstantsTest, BuiltinMatricesReachEveryDrawAndEveryGroup)
     m_Device->DestroyGpuProgram(fragment);
 }
 
+// A pass hands its programs by the places of its serialized stages (1
+// vertex, 2 fragment; 0 none): a pass laid out so draws through a pipeline
+// of its two functions, its vertex constants take the world matrix and its
+// fragment constants their own slot at the fragment stage.
+TEST_F(MetalDeviceConstantsTest, APassesStagePlacesBindItsVertexAndFragmentPrograms)
+{
+    BuiltinShaderParamNames::Initialize();
+    ASSERT_NE(MakeDevice(), nullptr);
+    const char source[] = "vertex float4 vertMain(uint v [[vertex_id]]) { return float4(0); }\n"
+                          "fragment half4 fragMain() { return half4(1); }\n";
+    GpuProgramMetal* vertex = new GpuProgramMetal(DorodGetMetalDevice());
+    GpuProgramMetal* fragment = new GpuProgramMetal(DorodGetMetalDevice());
+    vertex->CreateFromSource(1, source, sizeof source - 1, "vertMain");
+    fragment->CreateFromSource(2, source, sizeof source - 1, "fragMain");
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(95), 8, 8, 1, 1, 0, kTexDim2D, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GpuProgramParameters vertexParameters;
+    const int globals = vertexParameters.AddConstantBuffer("Globals", 64, 0, false);
+    vertexParameters.AddMatrixParam("dorod_ObjectToWorld", 0, 0, kShaderParamFloat, 4, 4, globals, 1, nullptr);
+    GpuProgramParameters fragmentParameters;
+    fragmentParameters.AddConstantBuffer("FragmentGlobals", 16, 1, false);
+    const int kVertexPlace = 1, kFragmentPlace = 2;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    programs[kVertexPlace] = vertex;
+    programs[kFragmentPlace] = fragment;
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kVertexPlace] = &vertexParameters;
+    bound[kFragmentPlace] = &fragmentParameters;
+    m_Device->SetShadersThreadable(programs, bound, nullptr);
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderFragment));
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderGeometry));
+
+    Matrix4x4f world = Matrix4x4f::identity;
+    world.m_Data[0] = 7.0f;
+    m_Device->SetWorldMatrix(world);
+    m_Device->DrawProceduralInstanced(kPrimitiveTriangles, 3, 1);
+    mtl::RenderCommandEncoder* encoder = m_Device->GetCommandContext().GetRenderEncoder();
+    ASSERT_NE(encoder, nullptr);
+    const mtl::RecordedCall* pipelineCall = encoder->LastCall("setRenderPipelineState:");
+    ASSERT_NE(pipelineCall, nullptr) << "the draw found no pipeline";
+    const auto* pipeline = static_cast<const mtl::RenderPipelineState*>(pipelineCall->objects[0].Get());
+    ASSERT_NE(pipeline, nullptr);
+    ASSERT_TRUE(pipeline->vertexFunction && pipeline->fragmentFunction);
+    EXPECT_EQ(pipeline->vertexFunction->Name(), "vertMain");
+    EXPECT_EQ(pipeline->fragmentFunction->Name(), "fragMain");
+    EXPECT_NE(encoder->LastCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), nullptr);
+
+    const mtl::RecordedCall* vertexBinding = encoder->LastCall("setVertexBuffer:offset:atIndex:");
+    ASSERT_NE(vertexBinding, nullptr);
+    EXPECT_EQ(vertexBinding->ints[1], 0);
+    float scale = 0.0f;
+    std::memcpy(&scale,
+                static_cast<const uint8_t*>(static_cast<const mtl::Buffer*>(vertexBinding->objects[0].Get())->Contents()) +
+                    vertexBinding->ints[0],
+                sizeof scale);
+    EXPECT_EQ(scale, 7.0f);
+    const mtl::RecordedCall* fragmentBinding = encoder->LastCall("setFragmentBuffer:offset:atIndex:");
+    ASSERT_NE(fragmentBinding, nullptr);
+    EXPECT_EQ(fragmentBinding->ints[1], 1);
+    EXPECT_GE(m_Device->GetConstantRing().GetSlot(kShaderFragment, 1), 0);
+
+    m_Device->CloseRenderPass(false);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+
 // Every range of a draw reads its own first instance and instance count, an
 // instance count of 0 reading as 1.
 TEST_F(MetalDeviceConstantsTest, EachRangeReadsItsOwnDrawCallInfo)
@@ -299,7 +372,8 @@ TEST_F(MetalDeviceConstantsTest, EachRangeReadsItsOwnDrawCallInfo)
     GpuProgram* programs[kShaderTypeCount] = {};
     programs[kShaderVertex] = vertex;
     programs[kShaderFragment] = fragment;
-    const GpuProgramParameters* bound[kShaderTypeCount] = {&parameters};
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kShaderVertex] = &parameters;
     m_Device->SetShadersThreadable(programs, bound, nullptr);
 
     GfxBufferDesc desc;
@@ -362,7 +436,8 @@ TEST_F(MetalDeviceConstantsTest, ShaderPropertiesAreWrittenIntoTheBoundGroup)
     parameters.Finalize();
     GpuProgram* programs[kShaderTypeCount] = {};
     programs[kShaderFragment] = fragment;
-    const GpuProgramParameters* bound[kShaderTypeCount] = {nullptr, &parameters};
+    const GpuProgramParameters* bound[kShaderTypeCount] = {};
+    bound[kShaderFragment] = &parameters;
     m_Device->SetShadersThreadable(programs, bound, nullptr);
 
     ShaderPropertySheet sheet(kMemTempAlloc);

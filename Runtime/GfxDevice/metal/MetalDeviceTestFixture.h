@@ -76,6 +76,8 @@ protected:
     void TearDown() override
     {
         DestroyDevice();
+        // The GPU has run everything: no CPU access met bytes in use.
+        EXPECT_EQ(mtl::GetHazardCount(), 0u) << "the layer logged a hazard";
         mtl::ResetMetalLayerForTests();
         DorodResetMetalShellForTests();
         ResetMetalFrameNumbers();

@@ -95,6 +95,8 @@ TEST_F(MetalFinalBlitTest, AspectFitClearsAndCentres)
     ASSERT_NE(viewport, nullptr);
     EXPECT_EQ(viewport->floats, (std::vector<double>{20, 0, 120, 90, 0, 1}));
     EXPECT_EQ(encoder->CountCalls(kBlitDrawSelector), 1u);
+    // The clear lands when the GPU runs the pass.
+    m_Context.Commit(2);
     uint8_t pixel[4] = {};
     drawable->GetBytes(pixel, 4, mtl::Region::Make2D(0, 0, 1, 1), 0);
     EXPECT_EQ(pixel[0], 0);

@@ -279,7 +279,7 @@ TEST_F(MetalProgramParametersTest, BindsTexturesAndNonZeroComputeBuffers)
     stream.U(0).U(9).U(1).U(0).U(0xFFFFFFFFu);
 
     EXPECT_EQ(ApplyMetalProgramParameters(m_Device, m_Targets, 1, m_Params, stream.Bytes(), stream.Size()), nullptr);
-    EXPECT_NE(m_Device.GetLogText().find("SetTextures(0, 2, tex 41@0, tex 42@3)"), std::string::npos)
+    EXPECT_NE(m_Device.GetLogText().find("SetTextures(1, 2, tex 41@0, tex 42@3)"), std::string::npos)
         << m_Device.GetLogText();
     EXPECT_EQ(m_Targets.binds, std::vector<std::string>{"buffer 1:" + std::to_string(m_Params.GetBufferParams()[0].index) + "=9"});
 }

@@ -176,6 +176,8 @@ TEST_F(MetalReadbackTest, GrabPaths)
     OpenPassOn(color.mainTexture);
     GrabMetalIntoRenderTexture(State(&color), &same, 2, 1, 4, 4);
     EXPECT_FALSE(m_PassOpen);
+    // The blit moves the bytes when the GPU runs it.
+    m_Context.Commit(2);
     uint8_t grabbed[4] = {};
     same.mainTexture->GetBytes(grabbed, 4, mtl::Region::Make2D(0, 0, 1, 1), 0);
     EXPECT_EQ(grabbed[0], 8 - 1 - 4);

@@ -47,6 +47,10 @@ protected:
         m_Queue = nullptr;
         m_Pool.reset();
         SetMetalDevice(nullptr);
+        mtl::HoldGpu(false);
+        mtl::WaitUntilGpuIdle();
+        // The GPU has run everything: no CPU access met bytes in use.
+        EXPECT_EQ(mtl::GetHazardCount(), 0u) << "the layer logged a hazard";
         mtl::ResetMetalLayerForTests();
         DorodResetMetalShellForTests();
     }

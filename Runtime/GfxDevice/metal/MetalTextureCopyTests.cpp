@@ -100,6 +100,8 @@ TEST_F(MetalTextureCopyTest, WholeCopyMovesEveryLevelsBytes)
         std::memset(source->LevelBytes(level, 0), int(0x10 + level), source->LevelByteSize(level));
     CopyMetalTexture(Target(), TextureID(kCopySourceID), TextureID(kCopyDestinationID));
     EXPECT_EQ(RecordedCopies().size(), 4u);
+    // The bytes move when the GPU runs the copies.
+    m_Context.Commit(2);
     for (uint32_t level = 0; level < 4; ++level)
         EXPECT_EQ(destination->LevelBytes(level, 0)[0], 0x10 + level) << level;
 }
@@ -162,6 +164,7 @@ TEST_F(MetalTextureCopyTest, GenerateMipsBoxFiltersRGBA8)
 
     surface.flags = kMetalSurfaceCreateMipmap;
     GenerateMetalSurfaceMips(Target(), &surface);
+    m_Context.Commit(2);
     uint8_t level1[4] = {};
     texture->GetBytes(level1, 4, mtl::Region::Make2D(0, 0, 1, 1), 1);
     // The average of the four texels, worked by hand.

@@ -313,12 +313,77 @@ void UploadMetalTextureFromDevice(mtl::Device* device, MetalUploadKind kind, Tex
     }
 }
 
+namespace
+{
+void StampMetalTextureUse(const MetalTextureRecord& record)
+{
+    const_cast<MetalTextureRecord&>(record).lastUseFrame = GetMetalFrameNumber() + 1;
+}
+
+bool MetalTextureMayBeInUse(const MetalTextureRecord& record)
+{
+    return record.lastUseFrame != 0 && record.lastUseFrame - 1 >= GetMetalCompletedFrame();
+}
+
+// A texture like the record's with the same bytes in every level and slice,
+// registered under id in its place (the record keeps its sampler settings);
+// null when it cannot be made.
+mtl::Texture* RenameMetalTexture(TextureID id, MetalTextureRecord& record)
+{
+    mtl::Texture* old = record.texture.Get();
+    mtl::Ref<mtl::TextureDescriptor> descriptor =
+        NewMetalDescriptor<mtl::TextureDescriptor>(kMetalClassTextureDescriptor);
+    if (!descriptor || old->SampleCount() > 1)
+        return nullptr;
+    descriptor->textureType = old->GetTextureType();
+    descriptor->pixelFormat = old->GetPixelFormat();
+    descriptor->width = old->Width();
+    descriptor->height = old->Height();
+    descriptor->depth = old->Depth();
+    descriptor->mipmapLevelCount = old->MipmapLevelCount();
+    descriptor->arrayLength = old->ArrayLength();
+    descriptor->storageMode = old->GetStorageMode();
+    descriptor->usage = old->Usage();
+    mtl::Ref<mtl::Texture> copy = old->GetDevice()->NewTexture(descriptor.Get());
+    if (!copy)
+        return nullptr;
+    // The old texture is only read by the frames in flight: its bytes can
+    // be taken now.
+    std::vector<uint8_t> bytes;
+    for (uint32_t slice = 0; slice < old->SliceCount(); ++slice)
+        for (uint32_t level = 0; level < old->MipmapLevelCount(); ++level)
+        {
+            const uint32_t w = old->LevelWidth(level), h = old->LevelHeight(level), d = old->LevelDepth(level);
+            const size_t row = mtl::PixelFormatRowBytes(old->GetPixelFormat(), w);
+            const size_t image = mtl::PixelFormatImageBytes(old->GetPixelFormat(), w, h);
+            if (row == 0 || image == 0)
+                continue;
+            bytes.resize(image * d);
+            const mtl::Region region = mtl::Region::Make3D(0, 0, 0, w, h, d);
+            old->GetBytes(bytes.data(), row, image, region, level, slice);
+            copy->ReplaceRegion(region, level, slice, bytes.data(), row, image);
+        }
+    mtl::Texture* result = copy.Get();
+    const MetalSamplerKey samplerKey = record.samplerKey;
+    RegisterMetalTexture(id, result);
+    if (MetalTextureRecord* renamed = FindMetalTextureRecord(id))
+        renamed->samplerKey = samplerKey;
+    return result;
+}
+} // namespace
+
 void UpdateMetalTextureRegion(TextureID id, const uint8_t* data, int x, int y, int width, int height,
                               int textureFormat)
 {
-    mtl::Texture* texture = GetMetalTexture(id);
+    MetalTextureRecord* record = FindMetalTextureRecord(id);
+    mtl::Texture* texture = record != nullptr ? record->texture.Get() : nullptr;
     if (texture == nullptr || data == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
         return;
+    // Writing bytes a frame in flight samples would change what that frame
+    // draws: the update goes into a copy that takes the id.
+    if (MetalTextureMayBeInUse(*record))
+        if (mtl::Texture* renamed = RenameMetalTexture(id, *record))
+            texture = renamed;
     texture->ReplaceRegion(mtl::Region::Make2D(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height)), 0, 0,
                            data, size_t(GetRowBytesFromWidthAndFormat(width, textureFormat)), 0);
 }
@@ -414,6 +479,8 @@ void MetalTextureBindings::BindTexture(int stage, int textureSlot, int samplerSl
         return;
     const MetalTextureRecord& record = found != nullptr ? *found : DefaultRecord();
     mtl::Texture* texture = record.texture.Get();
+    if (found != nullptr)
+        StampMetalTextureUse(*found);
 
     if (stage == 0)
     {
@@ -485,6 +552,7 @@ void MetalTextureBindings::RebindAll(mtl::RenderCommandEncoder* encoder)
                 m_BoundTextures[stage][slot] = nullptr;
                 continue;
             }
+            StampMetalTextureUse(*record);
             m_BoundTextures[stage][slot] = record->texture;
             if (stage == 1)
                 encoder->SetVertexTexture(record->texture.Get(), uint32_t(slot));

@@ -24,7 +24,10 @@ struct MetalTextureRecord
     // The single-sample texture a multisampled texture resolves into.
     mtl::Ref<mtl::Texture> resolveTexture;
     MetalSamplerKey samplerKey;
-    uint8_t reserved[4] = {0, 0, 0, 0};
+    // 1 + the frame number in which the texture was last bound for drawing
+    // or compute (0: never): the GPU may still read it while that frame is
+    // not completed.
+    uint32_t lastUseFrame = 0;
 };
 static_assert(sizeof(MetalTextureRecord) <= 32, "a texture record fits a pool slot");
 
@@ -83,7 +86,10 @@ void UploadMetalTextureFromDevice(mtl::Device* device, MetalUploadKind kind, Tex
                                   int mipCount);
 
 // Writes a rectangle into level 0, slice 0 of the id's texture with rows of
-// width x bytes per pixel of the format; nothing without a record.
+// width x bytes per pixel of the format; nothing without a record. While a
+// frame the GPU has not completed may sample the texture, the write goes
+// into a copy of it that takes the id (the frames in flight keep reading
+// theirs), so that no in-flight frame sees the update.
 void UpdateMetalTextureRegion(TextureID id, const uint8_t* data, int x, int y, int width, int height,
                               int textureFormat);
 

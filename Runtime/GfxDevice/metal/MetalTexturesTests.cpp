@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalTestFixture.h"
 #include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -168,6 +169,42 @@ TEST_F(MetalTexturesTest, RegionUpdatesWriteLevelZero)
     EXPECT_EQ(std::memcmp(level + 2 * 16 + 4, patch, 8), 0);
     EXPECT_EQ(level[2 * 16], 0);
     EXPECT_EQ(level[2 * 16 + 12], 0);
+}
+
+// A frame in flight that samples the texture keeps its bytes: the update
+// goes into a copy under the same id (with the record's sampler settings),
+// and once that frame completed updates write in place again.
+TEST_F(MetalTexturesTest, RegionUpdatesOfATextureAFrameInFlightSamplesGoIntoACopy)
+{
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    UploadMetalTexture(m_Device, m_ID, kTexDim2D, kTexFormatRGBA32, zeros.data(), zeros.size(), 0, 4, 4, 1, 1, false);
+    GfxTextureSamplingParams clamped;
+    clamped.wrapU = clamped.wrapV = 1;
+    SetMetalTextureSamplerParams(m_ID, clamped);
+    const MetalSamplerKey samplerKey = FindMetalTextureRecord(m_ID)->samplerKey;
+    MetalTextureBindings bindings(m_Device);
+    mtl::RenderCommandEncoder* encoder = NewRenderEncoder();
+    bindings.BindTexture(2, 0, 0, m_ID, encoder, nullptr);
+    const mtl::Ref<mtl::Texture> inFlight = GetMetalTexture(m_ID);
+    encoder->EndEncoding();
+    mtl::HoldGpu(true);
+    encoder->GetCommandBuffer()->Commit();
+
+    const uint8_t patch[2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8};
+    UpdateMetalTextureRegion(m_ID, patch, 1, 2, 2, 1, kTexFormatRGBA32);
+    mtl::Texture* updated = GetMetalTexture(m_ID);
+    ASSERT_NE(updated, inFlight.Get());
+    EXPECT_EQ(std::memcmp(updated->LevelBytes(0, 0) + 2 * 16 + 4, patch, 8), 0);
+    EXPECT_EQ(std::memcmp(inFlight->LevelBytes(0, 0), zeros.data(), zeros.size()), 0) << "the frame's bytes";
+    EXPECT_TRUE(FindMetalTextureRecord(m_ID)->samplerKey == samplerKey);
+    mtl::HoldGpu(false);
+    mtl::WaitUntilGpuIdle();
+
+    // The frame completed (its completion handler stores its number).
+    StoreMetalCompletedFrame(AdvanceMetalFrameNumber());
+    UpdateMetalTextureRegion(m_ID, patch, 0, 0, 2, 1, kTexFormatRGBA32);
+    EXPECT_EQ(GetMetalTexture(m_ID), updated);
+    EXPECT_EQ(std::memcmp(updated->LevelBytes(0, 0), patch, 8), 0);
 }
 
 TEST_F(MetalTexturesTest, FragmentBindsSkipWhatIsBoundUntilTheTextureChanges)

@@ -73,10 +73,6 @@ private:
     GfxDevice& m_Device;
 };
 
-// The stage index under which a pass hands its vertex program (and so the
-// GLSL program holding every stage) to SetShadersThreadable.
-constexpr int kPassVertexStageGLES = 1;
-
 void MarkBufferUsedGLES(GfxBuffer* buffer)
 {
     if (buffer == nullptr)
@@ -92,15 +88,13 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
                                          const GpuProgramParameters* const parameters[kShaderTypeCount],
                                          const uint8_t* const parameterData[kShaderTypeCount])
 {
-    // The vertex program of a GLSL pass holds every stage. A pass hands its
-    // programs by its own stage index, where the vertex stage is 1 (0 holds
-    // no program), not by the device's shader type.
-    GpuProgram* program = programs != nullptr ? programs[kPassVertexStageGLES] : nullptr;
+    // The vertex program of a GLSL pass holds every stage.
+    GpuProgram* program = programs != nullptr ? programs[kShaderVertex] : nullptr;
     GlslGpuProgramGLES* glsl = program != nullptr && program->m_ImplementationKind == kGpuProgramImplementationGLSL
                                    ? static_cast<GlslGpuProgramGLES*>(program)
                                    : nullptr;
     const GpuProgramParameters* bound =
-        glsl != nullptr && parameters != nullptr ? parameters[kPassVertexStageGLES] : nullptr;
+        glsl != nullptr && parameters != nullptr ? parameters[kShaderVertex] : nullptr;
     // Uniforms belong to each program: another program gets all six
     // matrices at its first draw.
     if (glsl != m_BoundProgram)
@@ -109,7 +103,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
     m_BoundParameters = bound;
     if (glsl != nullptr && bound != nullptr)
     {
-        const uint8_t* data = parameterData != nullptr ? parameterData[kPassVertexStageGLES] : nullptr;
+        const uint8_t* data = parameterData != nullptr ? parameterData[kShaderVertex] : nullptr;
         // A stream never exceeds its parameters' size estimate.
         glsl->ApplyParameters(*this, *bound, data, data != nullptr ? size_t(bound->GetValueStreamSizeEstimate()) : 0);
     }

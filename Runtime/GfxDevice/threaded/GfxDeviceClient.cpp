@@ -4105,9 +4105,10 @@ bool GfxDeviceClient::UsesGraphicsJobs() const
 
 void GfxDeviceClient::ExecuteAsync(int count, GfxDeviceAsyncFunction function, GfxDeviceAsyncCommand::ArgScratch** scratches, GfxDeviceAsyncCommand::Arg* argument, const JobGroupHandle& dependency)
 {
-    RealDeviceCall call(*this);
-    m_Real->ExecuteAsync(count, function, scratches, argument, dependency);
-    SyncFromReal();
+    // The jobs draw through the client, as every other caller does: handed
+    // the real device, they would draw on the caller's thread with the
+    // client's proxies for buffers and surfaces, beside the render thread.
+    GfxDevice::ExecuteAsync(count, function, scratches, argument, dependency);
 }
 
 RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceProxy()

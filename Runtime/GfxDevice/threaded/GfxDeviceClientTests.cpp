@@ -1354,6 +1354,80 @@ TEST(GfxDeviceWorker, PassValuesAreTakenWhenThePassIsSetNotWhenItRuns)
 
 namespace
 {
+// A pass hands its programs by the places of its serialized stages (1
+// vertex, 2 fragment, 3 geometry, 4 hull, 5 domain; 0 none). Serializing,
+// the client answers IsShaderActive from its own marks, which must read
+// those places as the stages they are.
+TEST(GfxDeviceWorker, ActiveStagesReadThePassesStagePlaces)
+{
+    const struct
+    {
+        int place;
+        ShaderType stage;
+    } kCases[] = {{1, kShaderVertex}, {2, kShaderFragment}, {3, kShaderGeometry}, {4, kShaderHull}, {5, kShaderDomain}};
+    const ShaderType kStages[] = {kShaderVertex, kShaderFragment, kShaderGeometry, kShaderHull, kShaderDomain};
+
+    ValueCapturingNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    GpuProgramParameters layout;
+    layout.Finalize();
+    for (const auto& c : kCases)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+        programs[c.place] = reinterpret_cast<GpuProgram*>(uintptr_t(0x1000)); // never dereferenced
+        parameters[c.place] = &layout;
+        client->SetShadersMainThread(programs, parameters, nullptr, nullptr);
+        for (ShaderType stage : kStages)
+            EXPECT_EQ(client->IsShaderActive(stage), stage == c.stage) << "place " << c.place << ", stage " << stage;
+        EXPECT_FALSE(client->IsShaderActive(kShaderCompute));
+    }
+    client->FinishRendering();
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace
+
+namespace
+{
+struct AsyncDeviceSeen : GfxDeviceAsyncCommand::ArgScratch
+{
+    AsyncDeviceSeen() : GfxDeviceAsyncCommand::ArgScratch(kMemTempAlloc) {}
+    GfxDevice* seenDevice = nullptr;
+};
+
+void NoteAsyncDevice(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsyncCommand::Arg*)
+{
+    static_cast<AsyncDeviceSeen*>(scratch)->seenDevice = scratch->device;
+}
+
+// The render loops' prepared jobs run on the caller's thread; with a render
+// thread they must draw through the client (whose proxies the real device
+// cannot take, and which the render thread uses meanwhile).
+TEST(GfxDeviceWorker, AsyncJobsDrawThroughTheClient)
+{
+    GfxDeviceNull device;
+    SetGfxDeviceCreationMode(1);
+    GfxDeviceClient* client = new GfxDeviceClient(GfxDeviceClient::kFlagThreaded);
+    SetGfxDeviceCreationMode(0);
+    client->SetRealDevice(&device);
+    ASSERT_TRUE(client->StartWorkerThread());
+    AsyncDeviceSeen seen;
+    GfxDeviceAsyncCommand::ArgScratch* scratches[] = {&seen};
+    client->ExecuteAsync(1, &NoteAsyncDevice, scratches, nullptr, JobGroupHandle());
+    EXPECT_EQ(seen.seenDevice, client);
+    client->FinishRendering();
+    delete client;
+    SetRealGfxDeviceThreadOwner();
+}
+} // namespace
+
+namespace
+{
 TEST(GfxDeviceWorker, InvalidStateRecoversInAnOwnershipWindowAndBeginsTheFrameAgain)
 {
     ThreadedClientOverRecording d;

@@ -1,11 +1,13 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderSourceStages.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/Testing/MetalProgramWriter.h"
 #include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -23,6 +25,9 @@ namespace
 {
 const uint32_t kOpenGLES3ProgramType = 4;
 const uint32_t kOpenGLES3Platform = 9;
+const uint32_t kMetalVertexProgramType = 23;
+const uint32_t kMetalFragmentProgramType = 24;
+const uint32_t kMetalPlatform = 14;
 
 void DescriptionError(const std::string& message, std::string* error)
 {
@@ -354,12 +359,34 @@ std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& descripti
     return entries;
 }
 
-PlatformTables BuildPlatformTables(const ShaderDescription& description)
+std::vector<ProgramEntry> BuildMetalProgramEntries(const ShaderDescription& description)
+{
+    std::vector<ProgramEntry> entries;
+    for (const ShaderSubShaderDescription& sub : description.subShaders)
+        for (const ShaderPassDescription& pass : sub.passes)
+            for (const ShaderVariantDescription& variant : pass.variants)
+            {
+                entries.push_back(BuildMetalVertexEntry(variant.code, variant.keywords));
+                entries.push_back(BuildMetalFragmentEntry(variant.code, variant.keywords));
+            }
+    return entries;
+}
+
+namespace
+{
+std::vector<uint8_t> WriteEntriesBlob(const std::vector<ProgramEntry>& programs)
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const ProgramEntry& entry : BuildProgramEntries(description))
+    for (const ProgramEntry& entry : programs)
         entries.push_back(WriteProgramEntry(entry));
-    return CompressPlatformBlobs({{kOpenGLES3Platform, WritePlatformBlob(entries)}});
+    return WritePlatformBlob(entries);
+}
+} // namespace
+
+PlatformTables BuildPlatformTables(const ShaderDescription& description)
+{
+    return CompressPlatformBlobs({{kOpenGLES3Platform, WriteEntriesBlob(BuildProgramEntries(description))},
+                                  {kMetalPlatform, WriteEntriesBlob(BuildMetalProgramEntries(description))}});
 }
 namespace
 {
@@ -481,20 +508,31 @@ void BuildSerializedShader(const ShaderDescription& description, SerializedShade
             SetDefaultRenderState(pass.m_State);
             for (const auto& directive : passDescription.state)
                 ApplyRenderState(directive, pass.m_State);
-            pass.m_ProgramMask = 1u << kProgramSlotVertex;
+            pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
             for (const ShaderVariantDescription& variant : passDescription.variants)
             {
-                SerializedSubProgram& program = pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back();
-                program.m_BlobIndex = entry++;
-                program.m_GpuProgramType = int32_t(kOpenGLES3ProgramType);
-                for (const std::string& keyword : variant.keywords)
-                    program.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
-                for (const auto& binding : GlslChannelBindings(variant.code))
-                {
-                    program.m_Channels.m_Channels.push_back(
-                        ShaderBindChannel{int32_t(binding.first), int32_t(binding.second)});
-                    program.m_Channels.m_SourceMap |= int32_t(1u << binding.first);
-                }
+                const std::vector<std::pair<uint32_t, uint32_t>> bindings = GlslChannelBindings(variant.code);
+                auto add = [&](int slot, int32_t type, uint32_t blobIndex, bool withChannels) {
+                    SerializedSubProgram& program = pass.m_Programs[slot].m_SubPrograms.emplace_back();
+                    program.m_BlobIndex = blobIndex;
+                    program.m_GpuProgramType = type;
+                    for (const std::string& keyword : variant.keywords)
+                        program.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
+                    if (!withChannels)
+                        return;
+                    for (const auto& binding : bindings)
+                    {
+                        program.m_Channels.m_Channels.push_back(
+                            ShaderBindChannel{int32_t(binding.first), int32_t(binding.second)});
+                        program.m_Channels.m_SourceMap |= int32_t(1u << binding.first);
+                    }
+                };
+                // The entry's index in its platform's blob: OpenGL ES has one
+                // entry per variant, Metal two (vertex, then fragment).
+                add(kProgramSlotVertex, int32_t(kOpenGLES3ProgramType), entry, true);
+                add(kProgramSlotVertex, int32_t(kMetalVertexProgramType), 2 * entry, true);
+                add(kProgramSlotFragment, int32_t(kMetalFragmentProgramType), 2 * entry + 1, false);
+                ++entry;
             }
         }
     }
@@ -513,10 +551,12 @@ bool LoadShaderFromDescription(const std::string& path, Shader& shader)
     if (!ReadShaderDescription(path, description))
         return false;
     BuildSerializedShader(description, *shader.GetParsedForm());
-    std::vector<std::vector<uint8_t>> entries;
-    for (const ProgramEntry& entry : BuildProgramEntries(description))
-        entries.push_back(WriteProgramEntry(entry));
-    const std::vector<uint8_t> blob = WritePlatformBlob(entries);
+    // The blob of the running device's platform, as reading the asset would
+    // choose it.
+    const GfxDevice* device = IsGfxDevice() ? GetRealGfxDevice() : nullptr;
+    const bool metal = device != nullptr && device->GetRenderer() == kGfxRendererMetal;
+    const std::vector<uint8_t> blob =
+        WriteEntriesBlob(metal ? BuildMetalProgramEntries(description) : BuildProgramEntries(description));
     shader.GetBlob().assign(blob.data(), blob.data() + blob.size());
     shader.SetShaderIsBaked(true);
     shader.EnsureRuntimeForm();

@@ -95,7 +95,12 @@ std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string
 // groups or resources: the program reflects its own parameters).
 std::vector<ProgramEntry> BuildProgramEntries(const ShaderDescription& description);
 
-// The shader's platform tables: one blob for OpenGL ES 3 (platform 9).
+// Every variant of every pass, in order, as its two Metal program entries
+// (vertex, type 23, then fragment, type 24; MetalProgramWriter.h).
+std::vector<ProgramEntry> BuildMetalProgramEntries(const ShaderDescription& description);
+
+// The shader's platform tables: the blob of OpenGL ES 3 (platform 9), then
+// the blob of Metal (platform 14).
 PlatformTables BuildPlatformTables(const ShaderDescription& description);
 
 // The serialized form of the description: its properties with their
@@ -103,16 +108,19 @@ PlatformTables BuildPlatformTables(const ShaderDescription& description);
 // state) and render state (the device's enumeration values, or the property
 // id of a "[property]" setting; settings without a directive: Cull Back, ZWrite On, ZTest LEqual, depth clip on, stencil
 // masks 255 and comparison Always), and for each pass a vertex program whose
-// sub-programs (one per variant, with its keywords) name their entries of
-// the blob of BuildPlatformTables. On OpenGL ES one GLSL program holds both
-// stages, so the fragment slot stays empty. Tags are interned.
+// sub-programs name their entries of the blobs of BuildPlatformTables: per
+// variant (with its keywords) an OpenGL ES 3 sub-program and a Metal vertex
+// sub-program in the vertex slot, and a Metal fragment sub-program in the
+// fragment slot. On OpenGL ES one GLSL program holds both stages, so that
+// device finds no fragment program of its own. Tags are interned.
 void BuildSerializedShader(const ShaderDescription& description, SerializedShader& shader);
 
 // The bytes of the description's Shader object (ShaderObjectWriter.h).
 std::vector<uint8_t> BuildShaderObjectBytes(const ShaderDescription& description);
 
 // Fills shader from the description at path as the data builder writes it
-// (the parsed form and the platform blob of its GLSL programs), baked and
+// (the parsed form and the platform blob of the running device: Metal's on
+// the Metal device, else the GLSL programs'), baked and
 // with its runtime form made. False, changing nothing, when the description
 // cannot be read.
 bool LoadShaderFromDescription(const std::string& path, Shader& shader);
