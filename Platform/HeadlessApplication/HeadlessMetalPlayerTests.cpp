@@ -64,6 +64,10 @@ struct MetalRunSeen
     uint8_t pixel[4] = {};
     uint32_t width = 0, height = 0;
     uint64_t presented = 0;
+    // The layer's hazards of the run up to the quit, before this test's own
+    // read of the drawable (which the layer may count: the device can still
+    // hold the drawable's texture in its last frame's records).
+    uint64_t hazardsBeforeQuit = 0;
     // Draws in the committed render encoders; those after a pipeline with a
     // vertex and a fragment function and after a constant buffer bound at
     // vertex buffer index 0; those among them whose functions are the
@@ -130,6 +134,7 @@ void LookAtTheDrawableAtQuit()
         device->ReleaseThreadOwnership();
     }
     mtl::WaitUntilGpuIdle();
+    g_MetalRunSeen.hazardsBeforeQuit = mtl::GetHazardCount();
     const mtl::MetalLayer* layer = GetHeadlessMetalLayer();
     if (layer == nullptr)
         return;
@@ -180,6 +185,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             CHILD_CHECK(summary.displayWidth == 640 && summary.displayHeight == 1136, 14);
             CHILD_CHECK(seen.presented > 0 && summary.framesPresented == seen.presented, 15);
             std::printf("pixel %d %d %d %d\n", seen.pixel[0], seen.pixel[1], seen.pixel[2], seen.pixel[3]);
+            std::printf("hazards before the quit %llu\n", static_cast<unsigned long long>(seen.hazardsBeforeQuit));
             std::printf("draws %llu through pipelines %llu, of the shaders %llu, pipelines set %llu\n",
                         static_cast<unsigned long long>(seen.draws.load()),
                         static_cast<unsigned long long>(seen.drawsThroughPipelines.load()),
@@ -207,8 +213,8 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
         EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Metal: "), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("Shader Unsupported"), std::string::npos) << result.output;
-        // No CPU access met bytes an unfinished command buffer used.
-        EXPECT_EQ(result.output.find("Metal layer hazard"), std::string::npos) << result.output;
+        // No CPU access of the run met bytes an unfinished command buffer used.
+        EXPECT_NE(result.output.find("hazards before the quit 0\n"), std::string::npos) << result.output;
     }
 }
 

@@ -90,6 +90,11 @@ bool ReadMetalSurfacePixels(const MetalReadbackState& state, const RenderSurface
     MetalCommandContext& context = state.copy.context;
     if (context.GetRenderEncoder() != nullptr)
         context.EndRenderEncoder();
+    // The texture may be written by a command buffer committed earlier and
+    // still running (a frame in flight) while nothing is being encoded now:
+    // one committed and waited for here completes after every earlier one,
+    // so the read comes after all the writes that were asked for.
+    context.AcquireCommandBuffer();
     context.Commit(2);
 
     const int textureHeight = int(texture->Height());
