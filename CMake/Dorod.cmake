@@ -531,9 +531,17 @@ function(_dorod_register_sources)
     set(target "${ARGV0}")
     list(REMOVE_AT sources 0)
   endif()
+  file(RELATIVE_PATH declared_in "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(src IN LISTS sources)
     get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     set_property(GLOBAL APPEND PROPERTY DOROD_ALL_SOURCES "${abs}")
+    # For the folder check: which target lists which source where (generated
+    # sources in the build folder are not checked).
+    string(FIND "${abs}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(target AND NOT in_build EQUAL 0)
+      file(RELATIVE_PATH rel_src "${CMAKE_SOURCE_DIR}" "${abs}")
+      set_property(GLOBAL APPEND PROPERTY DOROD_SOURCE_RECORDS "${target}|${declared_in}|${rel_src}")
+    endif()
     if(DOROD_UNITY AND target)
       file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
       if(rel IN_LIST DOROD_UNITY_SEPARATE)
@@ -603,6 +611,12 @@ function(dorod_library name)
   endif()
   _dorod_register_sources(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY DOROD_ALL_LIBRARIES ${name})
+  # The folder of a dorod_library is the library's own (a part records its
+  # folder itself).
+  if(NOT _dorod_in_library_part)
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY DOROD_LIBRARY_FOLDERS "${folder}|${name}")
+  endif()
 endfunction()
 
 # dorod_library_part(Library [ALIAS Name] SOURCES a.cpp ... [DEPS ...] [SYSTEM_DEPS ...])
@@ -612,6 +626,17 @@ endfunction()
 # DEPS (DorodAllocator for DorodCore, DorodTransform for DorodObjectModel).
 function(dorod_library_part lib)
   cmake_parse_arguments(ARG "" "ALIAS" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  # A part with an alias names its folder's own library (DorodAllocator's folder
+  # is DorodCore's); a part without one adds sources to a library whose own
+  # folder is elsewhere, and owns its folder only where no library is made
+  # (the module remnants' folders). Which part comes first does not matter.
+  set(_dorod_in_library_part TRUE)
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_ALIAS)
+    set_property(GLOBAL APPEND PROPERTY DOROD_LIBRARY_FOLDERS "${folder}|${lib}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY DOROD_LIBRARY_PART_FOLDERS "${folder}|${lib}")
+  endif()
   if(NOT TARGET ${lib})
     dorod_library(${lib} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} SYSTEM_DEPS ${ARG_SYSTEM_DEPS})
   else()
@@ -977,5 +1002,191 @@ function(dorod_check_sources)
     else()
       message(FATAL_ERROR "These sources belong to no target:\n  ${text}")
     endif()
+  endif()
+endfunction()
+
+# The sources a target may build from outside its own folders, each group with
+# its reason, by path from the top of the tree. A library's own folders are
+# those where it is made (dorod_library, or dorod_library_part with ALIAS),
+# with their subfolders down to the next folder that makes a library, and the
+# folders where only parts of it are added; an executable's own folder is the
+# one whose CMakeLists.txt declares it, with its subfolders.
+# dorod_check_source_folders() fails the configuration on any other source
+# built outside its target's folders.
+set(DOROD_FOREIGN_SOURCES
+    # Moves to its library's folder: sources that serve a lower library than
+    # the one whose folder holds them (the core's global callback lists,
+    # Unicode converters and player-loop slots; the object model's player
+    # messages and animation slot; the device's property names and sheets,
+    # shader time parameters, constant-buffer names, graphics formats and HDR
+    # decode values; the input manager's GUI event record and queue; the
+    # Metal program data that its fuzz target builds on the device core alone).
+    Runtime/Camera/GlobalCallbacks.cpp
+    Runtime/Graphics/ConvertUTF.cpp
+    Runtime/Misc/PlayerLoopCallbacks.cpp
+    Runtime/Misc/PlayerMessages.cpp
+    Runtime/Animation/IAnimation.cpp
+    Runtime/Shaders/FastPropertyName.cpp
+    Runtime/Shaders/ShaderPropertySheet.cpp
+    Runtime/Shaders/ShaderTimeParameters.cpp
+    Runtime/Shaders/BuiltinConstantBufferNames.cpp
+    Runtime/Graphics/GraphicsFormat.cpp
+    Runtime/Graphics/TextureDecodeValues.cpp
+    Runtime/IMGUI/GUIEvent.cpp
+    Runtime/IMGUI/GUIEventManager.cpp
+    Runtime/IMGUI/GUIEventTests.cpp
+    Runtime/GfxDevice/metal/MetalProgramData.cpp
+    # Moves to its library's folder: the camera sources that bind and read
+    # render textures, built by DorodGraphics above the camera library.
+    Runtime/Camera/ImageFilters.cpp
+    Runtime/Camera/ScriptImageFilters.cpp
+    Runtime/Camera/GraphicsBlitBindings.cpp
+    Runtime/Camera/CommandBufferExecute.cpp
+    Runtime/Camera/CubemapRendering.cpp
+    Runtime/Camera/GUITexture.cpp
+    Runtime/Camera/CameraDepthPasses.cpp
+    Runtime/Camera/DeferredShading.cpp
+    Runtime/Camera/SkyboxDrawing.cpp
+    # Shared: the test helpers of the files and asset bundles that test
+    # programs and benchmarks of other folders build into themselves (no
+    # testing library holds them).
+    Runtime/Files/Testing/TemporaryDirectory.cpp
+    Runtime/Files/Testing/FileSystemTestEnvironment.cpp
+    Runtime/Files/Testing/ArchiveStreamBuilder.cpp
+    Runtime/Files/Testing/TestFileSystemHandler.cpp
+    Runtime/AssetBundles/Testing/TestAssetBundles.cpp
+)
+
+# _dorod_foreign_sources(out stale records libraries owned parts exceptions):
+# the check itself over plain lists, so that the configuration can test it.
+# records: "target|declaring folder|source"; libraries: the library names;
+# owned and parts: "folder|library" (made there, or only added to there);
+# exceptions: sources allowed anywhere (each argument names a list variable).
+# out: one message per source outside its target's folders; stale: the
+# exceptions that no target builds from outside.
+function(_dorod_foreign_sources _dfs_out _dfs_stale _dfs_records _dfs_libraries _dfs_owned _dfs_parts _dfs_exceptions)
+  set(messages "")
+  set(used_exceptions "")
+  foreach(entry IN LISTS ${_dfs_owned})
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 folder)
+    list(GET pair 1 lib)
+    list(APPEND _made_${folder} ${lib})
+  endforeach()
+  foreach(entry IN LISTS ${_dfs_parts})
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 folder)
+    list(GET pair 1 lib)
+    list(APPEND _added_${folder} ${lib})
+  endforeach()
+  foreach(record IN LISTS ${_dfs_records})
+    string(REPLACE "|" ";" fields "${record}")
+    list(GET fields 0 target)
+    list(GET fields 1 declared)
+    list(GET fields 2 src)
+    get_filename_component(dir "${src}" DIRECTORY)
+    set(inside FALSE)
+    if(target IN_LIST ${_dfs_libraries})
+      # Up from the source's folder to the first folder that belongs to a
+      # library: the source is the target's when that folder is.
+      set(owners "")
+      set(d "${dir}")
+      while(TRUE)
+        if(DEFINED _made_${d})
+          set(owners ${_made_${d}})
+        elseif(DEFINED _added_${d})
+          set(owners ${_added_${d}})
+        endif()
+        if(owners OR d STREQUAL "")
+          break()
+        endif()
+        get_filename_component(d "${d}" DIRECTORY)
+      endwhile()
+      if(target IN_LIST owners)
+        set(inside TRUE)
+      endif()
+      set(kind "library")
+    else()
+      string(FIND "${dir}/" "${declared}/" at)
+      if(declared STREQUAL "" OR at EQUAL 0)
+        set(inside TRUE)
+      endif()
+      set(kind "program")
+    endif()
+    if(NOT inside)
+      if(src IN_LIST ${_dfs_exceptions})
+        list(APPEND used_exceptions "${src}")
+      else()
+        if(declared STREQUAL "")
+          set(declared ".")
+        endif()
+        list(APPEND messages "${src} is built by the ${kind} ${target} (${declared}/CMakeLists.txt), outside its own folders")
+      endif()
+    endif()
+  endforeach()
+  set(unused "")
+  foreach(src IN LISTS ${_dfs_exceptions})
+    if(NOT src IN_LIST used_exceptions)
+      list(APPEND unused "${src}")
+    endif()
+  endforeach()
+  set(${_dfs_out} "${messages}" PARENT_SCOPE)
+  set(${_dfs_stale} "${unused}" PARENT_SCOPE)
+endfunction()
+
+# The check's own test, run at every configuration (it costs a few list
+# operations): a tree of made, part-only and foreign folders and the verdict
+# on each kind of source.
+function(_dorod_test_foreign_sources)
+  set(libraries LibA LibB LibC LibD)
+  set(owned "A|LibA" "A/Sub|LibB" "C|LibC" "C|LibD")
+  set(parts "P|LibA" "A/Sub|LibA" "C|LibA")
+  set(records
+      "LibA|A|A/a.cpp"               # its own folder
+      "LibA|A|A/Deep/er/a.cpp"       # a subfolder that makes no library
+      "LibB|A/Sub|A/Sub/b.cpp"       # a folder made by another library inside
+      "LibA|P|P/p.cpp"               # a folder with only parts of it
+      "LibA|A|A/Sub/x.cpp"           # a subfolder made by another library
+      "LibA|C|C/c.cpp"               # a part in a folder another library makes
+      "LibD|C|C/d.cpp"               # one of two libraries made in a folder
+      "LibA|A|Other/o.cpp"           # a folder of no library
+      "LibA|A|C/allowed.cpp"         # an exception
+      "ProgA|T|T/t.cpp"              # a program's own folder
+      "ProgA|T|T/Sub/t.cpp"          # and its subfolder
+      "ProgA|T|Tx/t.cpp"             # a folder that only starts with its name
+      "ProgA|T|A/helper.cpp")        # outside it
+  set(exceptions C/allowed.cpp C/stale.cpp)
+  _dorod_foreign_sources(messages stale records libraries owned parts exceptions)
+  set(expected
+      "A/Sub/x.cpp is built by the library LibA (A/CMakeLists.txt), outside its own folders"
+      "C/c.cpp is built by the library LibA (C/CMakeLists.txt), outside its own folders"
+      "Other/o.cpp is built by the library LibA (A/CMakeLists.txt), outside its own folders"
+      "Tx/t.cpp is built by the program ProgA (T/CMakeLists.txt), outside its own folders"
+      "A/helper.cpp is built by the program ProgA (T/CMakeLists.txt), outside its own folders")
+  if(NOT messages STREQUAL expected OR NOT stale STREQUAL "C/stale.cpp")
+    string(REPLACE ";" "\n  " got "${messages}")
+    message(FATAL_ERROR "The source-folder check of CMake/Dorod.cmake misjudges its own test tree:\n  ${got}\n  stale: ${stale}")
+  endif()
+endfunction()
+
+# Fails the configuration when a target builds a source outside its own
+# folders that DOROD_FOREIGN_SOURCES does not name, and warns of the names
+# there that no target builds from outside any more.
+function(dorod_check_source_folders)
+  _dorod_test_foreign_sources()
+  get_property(records GLOBAL PROPERTY DOROD_SOURCE_RECORDS)
+  get_property(libraries GLOBAL PROPERTY DOROD_ALL_LIBRARIES)
+  get_property(owned GLOBAL PROPERTY DOROD_LIBRARY_FOLDERS)
+  get_property(parts GLOBAL PROPERTY DOROD_LIBRARY_PART_FOLDERS)
+  _dorod_foreign_sources(messages stale records libraries owned parts DOROD_FOREIGN_SOURCES)
+  foreach(src IN LISTS stale)
+    message(WARNING "${src} is named in DOROD_FOREIGN_SOURCES of CMake/Dorod.cmake, but no target builds it from outside its folders")
+  endforeach()
+  if(messages)
+    list(REMOVE_DUPLICATES messages)
+    string(REPLACE ";" "\n  " text "${messages}")
+    message(FATAL_ERROR "Sources outside their target's folders:\n  ${text}\n"
+            "Move each into a folder of its target (or the target's list into the source's folder), "
+            "or name it in DOROD_FOREIGN_SOURCES of CMake/Dorod.cmake with its reason.")
   endif()
 endfunction()
