@@ -67,22 +67,22 @@ set(CMAKE_EXE_LINKER_FLAGS_RELWITHASSERTS "" CACHE STRING "" FORCE)
 # object, which the linker takes whole when a program needs any of it: a
 # source that names what only some programs link (a class of a higher layer)
 # or that defines a function a higher library defines too must stay its own
-# unit. CMake/DorodUnitySeparate.cmake lists the sources and the libraries
+# unit. CMake/DorodBatchSeparate.cmake lists the sources and the libraries
 # kept out of the batches, each group with its reason.
 if(DOROD_FUZZ OR DOROD_TSAN)
-  set(_dorod_unity_default ON)
+  set(_dorod_batched_default ON)
 else()
-  set(_dorod_unity_default OFF)
+  set(_dorod_batched_default OFF)
 endif()
-option(DOROD_UNITY "Compile each target's sources in batches (UNITY_BUILD)" ${_dorod_unity_default})
+option(DOROD_BATCHED_BUILD "Compile each target's sources in batches (UNITY_BUILD)" ${_dorod_batched_default})
 # The static libraries batch with the programs; off, they keep one unit a
 # source (to compare the two, or to find which source a link needs).
-option(DOROD_UNITY_LIBRARIES "Batch the static libraries' sources too when DOROD_UNITY is on" ON)
+option(DOROD_BATCHED_LIBRARIES "Batch the static libraries' sources too when DOROD_BATCHED_BUILD is on" ON)
 # Chosen by measurement. Against batches of 8, batches of 16 took a tenth
 # less compile time for the batched libraries, 2% of the instrumented build's
 # job seconds and 4% of the ThreadSanitizer build's, from cold caches. The
 # links took as long as before, and the programs came out a little smaller.
-set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY is on")
+set(DOROD_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_BATCHED_BUILD is on")
 # Test programs are leaves of the build that nothing links, and their sources
 # spend most of their compile time on the headers and the GoogleTest and
 # engine templates that every source of a program instantiates alike: larger
@@ -91,16 +91,16 @@ set(DOROD_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when DOROD_UNITY i
 # but the camera tests in one batch: the nine programs of more than 16 sources
 # took an eighth less compile time than at 16, 1% of the instrumented build's
 # job seconds and 2% of the ThreadSanitizer build's.
-set(DOROD_UNITY_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program when DOROD_UNITY is on")
+set(DOROD_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program when DOROD_BATCHED_BUILD is on")
 # gcc takes a source included into a batch for a header, and would warn on each
 # class there with a member of a file-local type: only one unit sees it.
-if(DOROD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(_dorod_unity_flags -Wno-subobject-linkage)
+if(DOROD_BATCHED_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_dorod_batch_flags -Wno-subobject-linkage)
 else()
-  set(_dorod_unity_flags "")
+  set(_dorod_batch_flags "")
 endif()
-# The sources that still compile on their own (DOROD_UNITY_SEPARATE).
-include("${CMAKE_CURRENT_LIST_DIR}/DorodUnitySeparate.cmake")
+# The sources that still compile on their own (DOROD_BATCH_SEPARATE).
+include("${CMAKE_CURRENT_LIST_DIR}/DorodBatchSeparate.cmake")
 
 # ccache, when present, with a fixed cache folder outside the checkout and the
 # checkout as base_dir, so that a fresh clone on the same machine hits the cache.
@@ -161,7 +161,7 @@ find_package(benchmark REQUIRED)
 # Flags of our own code. -mcx16 gives the 128-bit compare-and-swap of the
 # lock-free containers.
 set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
-set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_unity_flags})
+set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_batch_flags})
 set(DOROD_LINK_FLAGS -fuse-ld=lld)
 if(DOROD_SANITIZE)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -522,7 +522,7 @@ function(_dorod_common target)
 endfunction()
 
 # _dorod_register_sources([target] source ...): notes the sources for the
-# source-list check and, given the target, keeps those of DOROD_UNITY_SEPARATE
+# source-list check and, given the target, keeps those of DOROD_BATCH_SEPARATE
 # out of its batches.
 function(_dorod_register_sources)
   set(sources ${ARGN})
@@ -542,9 +542,9 @@ function(_dorod_register_sources)
       file(RELATIVE_PATH rel_src "${CMAKE_SOURCE_DIR}" "${abs}")
       set_property(GLOBAL APPEND PROPERTY DOROD_SOURCE_RECORDS "${target}|${declared_in}|${rel_src}")
     endif()
-    if(DOROD_UNITY AND target)
+    if(DOROD_BATCHED_BUILD AND target)
       file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
-      if(rel IN_LIST DOROD_UNITY_SEPARATE)
+      if(rel IN_LIST DOROD_BATCH_SEPARATE)
         set_source_files_properties("${abs}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
@@ -606,8 +606,8 @@ function(dorod_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   _dorod_common(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
-  if(DOROD_UNITY AND DOROD_UNITY_LIBRARIES AND NOT name IN_LIST DOROD_UNITY_SEPARATE_LIBRARIES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+  if(DOROD_BATCHED_BUILD AND DOROD_BATCHED_LIBRARIES AND NOT name IN_LIST DOROD_BATCH_SEPARATE_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_BATCH_SIZE})
   endif()
   _dorod_register_sources(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY DOROD_ALL_LIBRARIES ${name})
@@ -778,8 +778,8 @@ endfunction()
 function(_dorod_executable name)
   _dorod_common(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE DorodOperatorNew)
-  if(DOROD_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+  if(DOROD_BATCHED_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_BATCH_SIZE})
   endif()
 endfunction()
 
@@ -793,8 +793,8 @@ function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} DorodTestPch)
-  if(DOROD_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_TEST_BATCH_SIZE})
+  if(DOROD_BATCHED_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOROD_TEST_BATCH_SIZE})
   endif()
   target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM_DEPS} DorodTestMain GTest::gtest GTest::gmock)
@@ -889,8 +889,8 @@ function(dorod_benchmark name)
       set(_launcher env ${_dorod_compile_env} ${_launcher})
     endif()
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${_launcher}")
-    if(DOROD_UNITY)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_UNITY_BATCH_SIZE})
+    if(DOROD_BATCHED_BUILD)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_BATCH_SIZE})
     endif()
     target_compile_options(${name} PRIVATE ${DOROD_TEST_CXX_FLAGS})
     target_link_libraries(${name} PRIVATE GTest::gtest)

@@ -1,5 +1,5 @@
 # Sources that compile as their own unit when the build batches each target's
-# sources (DOROD_UNITY, the CI configurations), by path from the top of the
+# sources (DOROD_BATCHED_BUILD, the CI configurations), by path from the top of the
 # tree.
 #
 # Batching puts the sources of one target into one translation unit, where the
@@ -10,7 +10,7 @@
 # to a shared header, or its local names made its own); remove it from the
 # list once it batches.
 
-set(DOROD_UNITY_SEPARATE
+set(DOROD_BATCH_SEPARATE
     # The AVX2 vertex loops: their code is compiled for AVX2 from the top of
     # the file on, so a header first included there would carry AVX2
     # instructions into the baseline code batched after it; and they share
@@ -32,4 +32,4 @@ set(DOROD_UNITY_SEPARATE
 # only part of it and a batch would pull in what that program cannot link (a
 # definition that clashes with another library's, a reference to a layer the
 # program lacks).
-set(DOROD_UNITY_SEPARATE_LIBRARIES)
+set(DOROD_BATCH_SEPARATE_LIBRARIES)
