@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -366,5 +368,167 @@ TEST(TessellatorTest, MergedPiecesStayConvexAndWithinTheLimit)
         EXPECT_EQ(out.outside, 0u) << "random set " << iteration;
         if (HasFailure())
             return;
+    }
+}
+
+namespace
+{
+// A comb of teeth one unit wide along the top of a base one unit high, each
+// tooth taller than the one before, so that every tooth top is a line of its
+// own that crosses all the teeth still rising. 4 × teeth vertices.
+TessContour TessComb(int teeth)
+{
+    TessContour c = {{0, 0}, {float(teeth * 2 - 1), 0}};
+    for (int i = teeth - 1; i >= 0; --i)
+    {
+        const float top = float(10 + i);
+        c.emplace_back(float(i * 2 + 1), top);
+        c.emplace_back(float(i * 2), top);
+        if (i > 0)
+        {
+            c.emplace_back(float(i * 2), 1);
+            c.emplace_back(float(i * 2 - 1), 1);
+        }
+    }
+    return c;
+}
+
+// A band wound turns times round the origin, the outer rim out and the inner
+// rim back: a simple polygon of 2 × points vertices whose arms cross every
+// line.
+TessContour TessSpiral(int points, double turns)
+{
+    TessContour c;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < points; ++i)
+    {
+        const double t = turns * 2 * pi * i / (points - 1);
+        const double r = 10 + 6 * t;
+        c.emplace_back(float(r * std::cos(t)), float(r * std::sin(t)));
+    }
+    for (int i = points - 1; i >= 0; --i)
+    {
+        const double t = turns * 2 * pi * i / (points - 1);
+        const double r = 6 + 6 * t;
+        c.emplace_back(float(r * std::cos(t)), float(r * std::sin(t)));
+    }
+    return c;
+}
+
+// The walls of a perfect maze of cells × cells rooms (a random depth-first
+// carve), as pixel outlines with the inside on the left and no vertex where
+// a run goes straight on: the walls are connected, so one outer outline and
+// one hole (the passages).
+TessContours TessMaze(int cells, uint32_t seed)
+{
+    const int size = cells * 2 + 1;
+    std::vector<uint8_t> wall(size_t(size * size), 1);
+    std::mt19937 rng(seed);
+    std::vector<std::pair<int, int>> stack = {{0, 0}};
+    wall[size_t(1 * size + 1)] = 0;
+    while (!stack.empty())
+    {
+        const auto [cx, cy] = stack.back();
+        std::vector<std::pair<int, int>> options;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps)
+        {
+            const int nx = cx + s[0], ny = cy + s[1];
+            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && wall[size_t((ny * 2 + 1) * size + nx * 2 + 1)])
+                options.emplace_back(nx, ny);
+        }
+        if (options.empty())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const auto [nx, ny] = options[rng() % options.size()];
+        wall[size_t((ny * 2 + 1) * size + nx * 2 + 1)] = 0;
+        wall[size_t((cy + ny + 1) * size + cx + nx + 1)] = 0;
+        stack.emplace_back(nx, ny);
+    }
+    const auto set = [&](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size && wall[size_t(y * size + x)]; };
+    // Unit boundary edges, counter-clockwise round each wall pixel, keyed by
+    // their start corner (no two wall pixels touch at a corner alone, so each
+    // corner starts at most one).
+    std::map<std::pair<int, int>, std::pair<int, int>> edges;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (set(x, y))
+            {
+                if (!set(x, y - 1))
+                    edges[{x, y}] = {x + 1, y};
+                if (!set(x + 1, y))
+                    edges[{x + 1, y}] = {x + 1, y + 1};
+                if (!set(x, y + 1))
+                    edges[{x + 1, y + 1}] = {x, y + 1};
+                if (!set(x - 1, y))
+                    edges[{x, y + 1}] = {x, y};
+            }
+    TessContours contours;
+    while (!edges.empty())
+    {
+        std::vector<std::pair<int, int>> loop;
+        auto at = edges.begin()->first;
+        while (edges.count(at))
+        {
+            loop.push_back(at);
+            const auto to = edges[at];
+            edges.erase(at);
+            at = to;
+        }
+        TessContour c;
+        for (size_t i = 0; i < loop.size(); ++i)
+        {
+            const auto& a = loop[(i + loop.size() - 1) % loop.size()];
+            const auto& b = loop[i];
+            const auto& n = loop[(i + 1) % loop.size()];
+            if ((b.first - a.first) * (n.second - b.second) != (b.second - a.second) * (n.first - b.first))
+                c.emplace_back(float(b.first), float(b.second));
+        }
+        contours.push_back(c);
+    }
+    return contours;
+}
+} // namespace
+
+TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
+{
+    struct Case
+    {
+        std::string name;
+        TessContours contours;
+        size_t holes;
+    };
+    std::vector<Case> cases;
+    for (int teeth : {50, 200, 400})
+        cases.push_back({"comb of " + std::to_string(teeth) + " teeth", {TessComb(teeth)}, 0});
+    for (int points : {100, 400, 1600})
+        cases.push_back({"spiral of " + std::to_string(points * 2) + " points", {TessSpiral(points, 6)}, 0});
+    for (int cells : {8, 32, 64})
+        cases.push_back({"maze of " + std::to_string(cells) + " cells", TessMaze(cells, uint32_t(cells)), 1});
+    for (const Case& c : cases)
+    {
+        size_t n = 0;
+        for (const TessContour& contour : c.contours)
+            n += contour.size();
+        ASSERT_EQ(c.contours.size(), c.holes + 1) << c.name;
+        const TessOutcome out = TessRun(c.contours);
+        ASSERT_EQ(out.result, tess::TessResult::kOk) << c.name;
+        // Every output vertex lies on the boundary (a contour vertex, or a
+        // point of a contour edge where a piece is cut), at most two cut
+        // points per contour vertex; a conforming triangulation of a region
+        // with only boundary vertices has vertices - 2 + 2 per hole
+        // triangles.
+        EXPECT_LE(out.vertices, 3 * n) << c.name;
+        EXPECT_EQ(out.triangles + 2, out.vertices + 2 * c.holes) << c.name;
+        // The polygon collider's path: odd rule, merged into convex pieces.
+        const TessPieces pieces = TessRunOddPieces(c.contours, 8);
+        EXPECT_NEAR(pieces.area, out.area, 1e-3 * (1.0 + out.area)) << c.name;
+        EXPECT_LE(pieces.count, out.triangles) << c.name;
+        EXPECT_EQ(pieces.notConvex, 0u) << c.name;
+        EXPECT_NEAR(out.area, TessClipperArea(c.contours), 1e-3 * (1.0 + out.area)) << c.name;
+        EXPECT_EQ(out.clockwise, 0u) << c.name;
+        EXPECT_EQ(out.outside, 0u) << c.name;
     }
 }
