@@ -322,11 +322,17 @@ TessResult Tessellator::Tessellate()
                     keyed.emplace_back(XAt(m_Edges[e], mid), e);
             for (; next < order.size() && m_Edges[order[next]].ly <= y; ++next)
                 keyed.emplace_back(XAt(m_Edges[order[next]], mid), order[next]);
-            // Equal middles: the edge leaning further left above comes first.
+            // Equal middles: the edge leaning further left above comes first;
+            // edges that run over each other keep one order from slab to
+            // slab (by index), or the stretches between them would change
+            // their sides at every line and no trapezoid would go on.
             std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
                 if (a.first != b.first)
                     return a.first < b.first;
-                return XAt(m_Edges[a.second], ys[k + 1]) < XAt(m_Edges[b.second], ys[k + 1]);
+                const double xa = XAt(m_Edges[a.second], ys[k + 1]), xb = XAt(m_Edges[b.second], ys[k + 1]);
+                if (xa != xb)
+                    return xa < xb;
+                return a.second < b.second;
             });
             for (const auto& entry : keyed)
                 current.push_back(entry.second);

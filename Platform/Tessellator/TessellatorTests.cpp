@@ -498,9 +498,17 @@ TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
     {
         std::string name;
         TessContours contours;
-        size_t holes;
+        size_t holes; // SIZE_MAX: contours that run over each other
     };
     std::vector<Case> cases;
+    {
+        // Teeth as rectangles of their own, each sharing its sides with its
+        // neighbours' up to the lower top: edges running over each other.
+        TessContours teeth;
+        for (int i = 0; i < 200; ++i)
+            teeth.push_back({{float(i), 0}, {float(i + 1), 0}, {float(i + 1), float(10 + i)}, {float(i), float(10 + i)}});
+        cases.push_back({"touching teeth", teeth, SIZE_MAX});
+    }
     for (int teeth : {50, 200, 400})
         cases.push_back({"comb of " + std::to_string(teeth) + " teeth", {TessComb(teeth)}, 0});
     for (int points : {100, 400, 1600})
@@ -512,7 +520,7 @@ TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
         size_t n = 0;
         for (const TessContour& contour : c.contours)
             n += contour.size();
-        ASSERT_EQ(c.contours.size(), c.holes + 1) << c.name;
+        ASSERT_TRUE(c.holes == SIZE_MAX || c.contours.size() == c.holes + 1) << c.name;
         const TessOutcome out = TessRun(c.contours);
         ASSERT_EQ(out.result, tess::TessResult::kOk) << c.name;
         // Every output vertex lies on the boundary (a contour vertex, or a
@@ -521,7 +529,10 @@ TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
         // with only boundary vertices has vertices - 2 + 2 per hole
         // triangles.
         EXPECT_LE(out.vertices, 3 * n) << c.name;
-        EXPECT_EQ(out.triangles + 2, out.vertices + 2 * c.holes) << c.name;
+        if (c.holes != SIZE_MAX)
+            EXPECT_EQ(out.triangles + 2, out.vertices + 2 * c.holes) << c.name;
+        else
+            EXPECT_LE(out.triangles, 3 * n) << c.name;
         // The polygon collider's path: odd rule, merged into convex pieces.
         const TessPieces pieces = TessRunOddPieces(c.contours, 8);
         EXPECT_NEAR(pieces.area, out.area, 1e-3 * (1.0 + out.area)) << c.name;
