@@ -190,11 +190,22 @@ uint32_t Tessellator::VertexOf(LinePoint& p, double y)
     return uint32_t(p.vertex);
 }
 
-void Tessellator::SlabIntervals(const std::vector<uint32_t>& active, std::vector<Interval>& out) const
+void Tessellator::SlabIntervals(const std::vector<uint32_t>& active, double y0, double y1,
+                               std::vector<Interval>& out) const
 {
     out.clear();
     int32_t winding = 0;
     size_t start = 0;
+    // Edges running over each other: on one line (their ends are floats,
+    // so these products are exact), or within the merge tolerance of each
+    // other on both lines of the slab.
+    const auto overlap = [&](const Edge& a, const Edge& b) {
+        const double dx = a.hx - a.lx, dy = a.hy - a.ly;
+        if (dx * (b.ly - a.ly) - dy * (b.lx - a.lx) == 0.0 && dx * (b.hy - a.ly) - dy * (b.hx - a.lx) == 0.0)
+            return true;
+        return m_Tolerance > 0.0 && std::fabs(XAt(a, y0) - XAt(b, y0)) <= m_Tolerance &&
+               std::fabs(XAt(a, y1) - XAt(b, y1)) <= m_Tolerance;
+    };
     for (size_t i = 0; i < active.size(); ++i)
     {
         const bool before = Inside(winding);
@@ -203,7 +214,21 @@ void Tessellator::SlabIntervals(const std::vector<uint32_t>& active, std::vector
         if (!before && after)
             start = i;
         else if (before && !after)
+        {
+            // A stretch outside that has no width over the whole slab (edges
+            // running over each other) parts nothing: the stretches on its two
+            // sides are one, or the pieces on the two sides would each cut
+            // their common side at their own lines and leave cracks.
+            if (!out.empty())
+            {
+                if (overlap(m_Edges[out.back().right], m_Edges[active[start]]))
+                {
+                    out.back().right = active[i];
+                    continue;
+                }
+            }
             out.push_back(Interval{active[start], active[i]});
+        }
     }
 }
 
@@ -346,7 +371,7 @@ TessResult Tessellator::Tessellate()
         BuildLine(y, previous, current, horizontal, currentLine);
         // Slabs thinner than the merge tolerance are left out.
         if (k + 1 < ys.size() && ys[k + 1] - y > m_Tolerance)
-            SlabIntervals(current, intervals);
+            SlabIntervals(current, y, ys[k + 1], intervals);
         else
             intervals.clear();
 

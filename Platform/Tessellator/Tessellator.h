@@ -108,7 +108,7 @@ private:
     void BuildLine(double y, const std::vector<uint32_t>& below, const std::vector<uint32_t>& above,
                    size_t& horizontal, std::vector<LinePoint>& line) const;
     uint32_t VertexOf(LinePoint& p, double y);
-    void SlabIntervals(const std::vector<uint32_t>& active, std::vector<Interval>& out) const;
+    void SlabIntervals(const std::vector<uint32_t>& active, double y0, double y1, std::vector<Interval>& out) const;
     static size_t RepresentativeOf(const std::vector<LinePoint>& line, double x);
     void EmitTrapezoid(const Trapezoid& trapezoid, double y0, double y1, std::vector<LinePoint>& bottom,
                        std::vector<LinePoint>& top);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <random>
 #include <vector>
@@ -87,6 +88,7 @@ struct TessOutcome
     size_t clockwise = 0;          // triangles with negative area
     size_t outside = 0;            // triangles whose centroid has winding 0
     size_t duplicatePositions = 0; // output vertices at the same position
+    size_t openEdges = 0;          // a triangle edge with no triangle beside it, yet inside on both sides
 };
 
 void TessAddContours(tess::Tessellator& t, const TessContours& contours)
@@ -129,6 +131,30 @@ TessOutcome TessRun(const TessContours& contours)
         for (size_t j = i + 1; j < out.vertices; ++j)
             if (v[i * 2] == v[j * 2] && v[i * 2 + 1] == v[j * 2 + 1])
                 ++out.duplicatePositions;
+    // Neighbouring pieces share their vertices: an edge that no triangle
+    // shares the other way round lies on the region's boundary, so just
+    // beside it one side is outside. A vertex of one piece in the middle of
+    // another's edge (a crack) leaves the edge inside on both. The probe is
+    // off the middle, where contours of whole coordinates tend to touch.
+    std::set<std::pair<uint32_t, uint32_t>> directed;
+    for (size_t i = 0; i < e.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k)
+            directed.emplace(e[i + k], e[i + (k + 1) % 3]);
+    for (const auto& [a, b] : directed)
+    {
+        if (directed.count({b, a}) != 0)
+            continue;
+        const double ax = v[a * 2], ay = v[a * 2 + 1], bx = v[b * 2], by = v[b * 2 + 1];
+        const double length = std::hypot(bx - ax, by - ay);
+        if (length < 1e-3)
+            continue;
+        const double step = 1e-4 / length;
+        const double t = 0.41421356;
+        const double mx = ax + (bx - ax) * t, my = ay + (by - ay) * t;
+        const double nx = -(by - ay) * step, ny = (bx - ax) * step;
+        if (TessWindingAt(contours, mx + nx, my + ny) != 0 && TessWindingAt(contours, mx - nx, my - ny) != 0)
+            ++out.openEdges;
+    }
     return out;
 }
 
@@ -142,6 +168,7 @@ void TessExpectMatchesOracles(const TessContours& contours, const char* name)
     EXPECT_EQ(out.clockwise, 0u) << name;
     EXPECT_EQ(out.outside, 0u) << name;
     EXPECT_EQ(out.duplicatePositions, 0u) << name;
+    EXPECT_EQ(out.openEdges, 0u) << name;
 }
 } // namespace
 
@@ -175,9 +202,10 @@ TEST(TessellatorTest, HandShapesCoverTheNonZeroRegion)
             EXPECT_NEAR(TessRun(c.contours).area, c.area, 1e-6) << c.name;
         }
     }
-    // Shared corners and edges come out as one vertex each.
+    // A shared corner comes out as one vertex; squares sharing a whole edge
+    // are one rectangle, the edge inside it.
     EXPECT_EQ(TessRun(cases[7].contours).vertices, 7u);
-    EXPECT_EQ(TessRun(cases[8].contours).vertices, 6u);
+    EXPECT_EQ(TessRun(cases[8].contours).vertices, 4u);
 }
 
 TEST(TessellatorTest, ContoursMeetingAtOneCornerMatchTheExactArea)
@@ -541,5 +569,6 @@ TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
         EXPECT_NEAR(out.area, TessClipperArea(c.contours), 1e-3 * (1.0 + out.area)) << c.name;
         EXPECT_EQ(out.clockwise, 0u) << c.name;
         EXPECT_EQ(out.outside, 0u) << c.name;
+        EXPECT_EQ(out.openEdges, 0u) << c.name;
     }
 }
