@@ -217,13 +217,22 @@ TEST_F(HeadlessPlayerTest, TheSplashScreenDrawsItsLogoThroughItsMaterialOnTheGLE
                     "-png-dir", m_Root + "/frames", "-png-every", "60"});
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_EQ(played.output.find("requires material.SetPass"), std::string::npos) << played.output;
+    // The built-in resources hold the logo and its shader: nothing falls
+    // back to the error shader's magenta.
+    EXPECT_EQ(played.output.find("could not be loaded from the resource file!"), std::string::npos) << played.output;
 
     ReferenceImage frame;
     ASSERT_TRUE(LoadReferenceImage(m_Root + "/frames/frame-000060.png", frame)) << played.output;
-    int white = 0;
+    int white = 0, magenta = 0;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
-            if (frame.At(x, y)[0] == 255 && frame.At(x, y)[1] == 255 && frame.At(x, y)[2] == 255)
+        {
+            const auto* p = frame.At(x, y);
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255)
                 ++white;
+            if (p[0] == 255 && p[1] == 0 && p[2] == 255)
+                ++magenta;
+        }
     EXPECT_GT(white, 50) << "the logo's top face is missing";
+    EXPECT_EQ(magenta, 0) << "drawn with the error shader";
 }

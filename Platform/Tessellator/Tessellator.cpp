@@ -190,25 +190,22 @@ uint32_t Tessellator::VertexOf(LinePoint& p, double y)
     return uint32_t(p.vertex);
 }
 
-void Tessellator::EmitSlab(const std::vector<uint32_t>& active, double y0, double y1, std::vector<LinePoint>& bottom,
-                           std::vector<LinePoint>& top)
+void Tessellator::SlabIntervals(const std::vector<uint32_t>& active, double y0, double y1,
+                               std::vector<Interval>& out) const
 {
-    const auto chain = [&](std::vector<LinePoint>& line, double left, double right, size_t& first, size_t& last) {
-        // A point merged into the run before it (within the tolerance, or
-        // rounding to the same float) is found at that run's first point.
-        const double slack = std::max(m_Tolerance, std::fabs(left) * 1.2e-7);
-        const auto lo = std::lower_bound(line.begin(), line.end(), left - slack,
-                                         [](const LinePoint& p, double x) { return p.x < x; });
-        const auto hi = std::upper_bound(line.begin(), line.end(), right,
-                                         [](double x, const LinePoint& p) { return x < p.x; });
-        if (lo >= hi)
-            return false;
-        first = size_t(lo - line.begin());
-        last = size_t(hi - line.begin()) - 1;
-        return true;
-    };
+    out.clear();
     int32_t winding = 0;
     size_t start = 0;
+    // Edges running over each other: on one line (their ends are floats,
+    // so these products are exact), or within the merge tolerance of each
+    // other on both lines of the slab.
+    const auto overlap = [&](const Edge& a, const Edge& b) {
+        const double dx = a.hx - a.lx, dy = a.hy - a.ly;
+        if (dx * (b.ly - a.ly) - dy * (b.lx - a.lx) == 0.0 && dx * (b.hy - a.ly) - dy * (b.hx - a.lx) == 0.0)
+            return true;
+        return m_Tolerance > 0.0 && std::fabs(XAt(a, y0) - XAt(b, y0)) <= m_Tolerance &&
+               std::fabs(XAt(a, y1) - XAt(b, y1)) <= m_Tolerance;
+    };
     for (size_t i = 0; i < active.size(); ++i)
     {
         const bool before = Inside(winding);
@@ -216,38 +213,66 @@ void Tessellator::EmitSlab(const std::vector<uint32_t>& active, double y0, doubl
         const bool after = Inside(winding);
         if (!before && after)
             start = i;
-        if (!before || after)
-            continue;
-        const Edge& left = m_Edges[active[start]];
-        const Edge& right = m_Edges[active[i]];
-        size_t b0, b1, t0, t1;
-        // Edges that cross on a line may come out in either order there.
-        const double bl = XAt(left, y0), br = XAt(right, y0), tl = XAt(left, y1), tr = XAt(right, y1);
-        if (!chain(bottom, std::min(bl, br), std::max(bl, br), b0, b1) ||
-            !chain(top, std::min(tl, tr), std::max(tl, tr), t0, t1))
-            continue;
-        // The ladder between the two lines: always advance along the line
-        // whose next point lies further left. Every triangle has two points
-        // on one line in left-to-right order and one on the other, so it is
-        // counter-clockwise.
-        size_t b = b0, t = t0;
-        while (b < b1 || t < t1)
+        else if (before && !after)
         {
-            const bool advanceBottom = t == t1 || (b < b1 && bottom[b + 1].x <= top[t + 1].x);
-            if (advanceBottom)
+            // A stretch outside that has no width over the whole slab (edges
+            // running over each other) parts nothing: the stretches on its two
+            // sides are one, or the pieces on the two sides would each cut
+            // their common side at their own lines and leave cracks.
+            if (!out.empty())
             {
-                m_OutElements.push_back(VertexOf(bottom[b], y0));
-                m_OutElements.push_back(VertexOf(bottom[b + 1], y0));
-                m_OutElements.push_back(VertexOf(top[t], y1));
-                ++b;
+                if (overlap(m_Edges[out.back().right], m_Edges[active[start]]))
+                {
+                    out.back().right = active[i];
+                    continue;
+                }
             }
-            else
-            {
-                m_OutElements.push_back(VertexOf(bottom[b], y0));
-                m_OutElements.push_back(VertexOf(top[t + 1], y1));
-                m_OutElements.push_back(VertexOf(top[t], y1));
-                ++t;
-            }
+            out.push_back(Interval{active[start], active[i]});
+        }
+    }
+}
+
+size_t Tessellator::RepresentativeOf(const std::vector<LinePoint>& line, double x)
+{
+    // Every side position is one of the values the line was built from, so
+    // it lies at or after the first point of the run it was merged into and
+    // before the next run.
+    const auto it = std::upper_bound(line.begin(), line.end(), x, [](double v, const LinePoint& p) { return v < p.x; });
+    return it == line.begin() ? 0 : size_t(it - line.begin()) - 1;
+}
+
+void Tessellator::EmitTrapezoid(const Trapezoid& trapezoid, double y0, double y1, std::vector<LinePoint>& bottom,
+                                std::vector<LinePoint>& top)
+{
+    if (bottom.empty() || top.empty())
+        return;
+    const Edge& left = m_Edges[trapezoid.left];
+    const Edge& right = m_Edges[trapezoid.right];
+    // Edges that cross on a line may come out in either order there.
+    const double bl = XAt(left, y0), br = XAt(right, y0), tl = XAt(left, y1), tr = XAt(right, y1);
+    const size_t b0 = RepresentativeOf(bottom, std::min(bl, br)), b1 = RepresentativeOf(bottom, std::max(bl, br));
+    const size_t t0 = RepresentativeOf(top, std::min(tl, tr)), t1 = RepresentativeOf(top, std::max(tl, tr));
+    // The ladder between the two lines: always advance along the line whose
+    // next point lies further left. Every triangle has two points on one
+    // line in left-to-right order and one on the other, so it is
+    // counter-clockwise; the trapezoid is convex, so every rung lies inside.
+    size_t b = b0, t = t0;
+    while (b < b1 || t < t1)
+    {
+        const bool advanceBottom = t == t1 || (b < b1 && bottom[b + 1].x <= top[t + 1].x);
+        if (advanceBottom)
+        {
+            m_OutElements.push_back(VertexOf(bottom[b], y0));
+            m_OutElements.push_back(VertexOf(bottom[b + 1], y0));
+            m_OutElements.push_back(VertexOf(top[t], y1));
+            ++b;
+        }
+        else
+        {
+            m_OutElements.push_back(VertexOf(bottom[b], y0));
+            m_OutElements.push_back(VertexOf(top[t + 1], y1));
+            m_OutElements.push_back(VertexOf(top[t], y1));
+            ++t;
         }
     }
 }
@@ -294,9 +319,20 @@ TessResult Tessellator::Tessellate()
         order[i] = uint32_t(i);
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_Edges[a].ly < m_Edges[b].ly; });
 
+    // Trapezoids of neighbouring slabs between the same two boundary edges
+    // are one trapezoid: it is cut only at the lines where its left or its
+    // right side changes, so that the pieces (and the points on their cut
+    // lines) grow with the number of contour vertices and crossings, not with
+    // the number of lines times the edges across them.
     std::vector<uint32_t> previous, current;
     std::vector<std::pair<double, uint32_t>> keyed;
-    std::vector<LinePoint> previousLine, currentLine;
+    std::vector<LinePoint> currentLine;
+    std::vector<Interval> intervals;
+    std::vector<Trapezoid> open, stillOpen;
+    std::vector<int64_t> openByLeft(m_Edges.size(), -1); // open trapezoid whose left side is the edge
+    std::vector<uint8_t> continued, keep;
+    // Per line, the points that are corners of a trapezoid cut there.
+    std::vector<std::vector<LinePoint>> cuts(ys.size());
     size_t next = 0, horizontal = 0;
     for (size_t k = 0; k < ys.size(); ++k)
     {
@@ -311,11 +347,17 @@ TessResult Tessellator::Tessellate()
                     keyed.emplace_back(XAt(m_Edges[e], mid), e);
             for (; next < order.size() && m_Edges[order[next]].ly <= y; ++next)
                 keyed.emplace_back(XAt(m_Edges[order[next]], mid), order[next]);
-            // Equal middles: the edge leaning further left above comes first.
+            // Equal middles: the edge leaning further left above comes first;
+            // edges that run over each other keep one order from slab to
+            // slab (by index), or the stretches between them would change
+            // their sides at every line and no trapezoid would go on.
             std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
                 if (a.first != b.first)
                     return a.first < b.first;
-                return XAt(m_Edges[a.second], ys[k + 1]) < XAt(m_Edges[b.second], ys[k + 1]);
+                const double xa = XAt(m_Edges[a.second], ys[k + 1]), xb = XAt(m_Edges[b.second], ys[k + 1]);
+                if (xa != xb)
+                    return xa < xb;
+                return a.second < b.second;
             });
             for (const auto& entry : keyed)
                 current.push_back(entry.second);
@@ -327,9 +369,52 @@ TessResult Tessellator::Tessellate()
             }
         }
         BuildLine(y, previous, current, horizontal, currentLine);
-        if (k > 0 && y - ys[k - 1] > m_Tolerance)
-            EmitSlab(previous, ys[k - 1], y, previousLine, currentLine);
-        std::swap(previousLine, currentLine);
+        // Slabs thinner than the merge tolerance are left out.
+        if (k + 1 < ys.size() && ys[k + 1] - y > m_Tolerance)
+            SlabIntervals(current, y, ys[k + 1], intervals);
+        else
+            intervals.clear();
+
+        // Which open trapezoids go on, which end here and which start here.
+        continued.assign(open.size(), 0);
+        stillOpen.clear();
+        keep.assign(currentLine.size(), 0);
+        const auto keepSides = [&](uint32_t left, uint32_t right) {
+            if (currentLine.empty())
+                return;
+            const double a = XAt(m_Edges[left], y), b = XAt(m_Edges[right], y);
+            keep[RepresentativeOf(currentLine, std::min(a, b))] = 1;
+            keep[RepresentativeOf(currentLine, std::max(a, b))] = 1;
+        };
+        for (const Interval& interval : intervals)
+        {
+            const int64_t o = openByLeft[interval.left];
+            if (o >= 0 && open[size_t(o)].right == interval.right)
+            {
+                continued[size_t(o)] = 1;
+                stillOpen.push_back(open[size_t(o)]);
+            }
+            else
+            {
+                stillOpen.push_back(Trapezoid{interval.left, interval.right, k});
+                keepSides(interval.left, interval.right);
+            }
+        }
+        for (size_t o = 0; o < open.size(); ++o)
+            if (!continued[o])
+                keepSides(open[o].left, open[o].right);
+        for (size_t i = 0; i < currentLine.size(); ++i)
+            if (keep[i])
+                cuts[k].push_back(currentLine[i]);
+        for (size_t o = 0; o < open.size(); ++o)
+        {
+            openByLeft[open[o].left] = -1;
+            if (!continued[o])
+                EmitTrapezoid(open[o], ys[open[o].bottomLine], y, cuts[open[o].bottomLine], cuts[k]);
+        }
+        for (size_t o = 0; o < stillOpen.size(); ++o)
+            openByLeft[stillOpen[o].left] = int64_t(o);
+        std::swap(open, stillOpen);
         std::swap(previous, current);
     }
     return TessResult::kOk;

@@ -6,11 +6,14 @@
 // It sweeps the plane upward in horizontal slabs whose lines pass through
 // every contour vertex and every crossing of two edges, so that no two edges
 // cross inside a slab. Inside a slab the edges are ordered from left to
-// right; each stretch of non-zero winding between them is a trapezoid, which
-// is triangulated as a ladder between the points that lie on its bottom and
-// top lines (every edge end or crossing on those lines, so that neighbouring
-// trapezoids share their vertices). Vertices are shared between triangles;
-// points closer than the merge tolerance on a line are one vertex.
+// right; each stretch inside the region between them is a trapezoid between
+// two boundary edges. The trapezoids of neighbouring slabs between the same
+// two edges are one trapezoid, cut only where one of its sides changes, so
+// that the output grows with the number of vertices and crossings. Each is
+// triangulated as a ladder between the points on its bottom and top lines
+// that are corners of some trapezoid cut there, so that neighbouring
+// trapezoids share their vertices. Points closer than the merge tolerance on
+// a line are one vertex.
 //
 // No engine dependency: failures are reported by the result alone.
 #pragma once
@@ -89,12 +92,26 @@ private:
         int64_t vertex; // output vertex, -1 until used
     };
 
+    // A stretch of a slab inside the region, between two boundary edges.
+    struct Interval
+    {
+        uint32_t left, right;
+    };
+    // The same stretch over one or more slabs, from the line bottomLine up.
+    struct Trapezoid
+    {
+        uint32_t left, right;
+        size_t bottomLine;
+    };
+
     double XAt(const Edge& e, double y) const;
     void BuildLine(double y, const std::vector<uint32_t>& below, const std::vector<uint32_t>& above,
                    size_t& horizontal, std::vector<LinePoint>& line) const;
     uint32_t VertexOf(LinePoint& p, double y);
-    void EmitSlab(const std::vector<uint32_t>& active, double y0, double y1, std::vector<LinePoint>& bottom,
-                  std::vector<LinePoint>& top);
+    void SlabIntervals(const std::vector<uint32_t>& active, double y0, double y1, std::vector<Interval>& out) const;
+    static size_t RepresentativeOf(const std::vector<LinePoint>& line, double x);
+    void EmitTrapezoid(const Trapezoid& trapezoid, double y0, double y1, std::vector<LinePoint>& bottom,
+                       std::vector<LinePoint>& top);
     bool FindCrossings(std::vector<double>& ys, size_t& work) const;
     void Fail();
     bool Inside(int32_t winding) const { return m_Rule == WindingRule::kOdd ? (winding & 1) != 0 : winding != 0; }

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <set>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -85,6 +88,7 @@ struct TessOutcome
     size_t clockwise = 0;          // triangles with negative area
     size_t outside = 0;            // triangles whose centroid has winding 0
     size_t duplicatePositions = 0; // output vertices at the same position
+    size_t openEdges = 0;          // a triangle edge with no triangle beside it, yet inside on both sides
 };
 
 void TessAddContours(tess::Tessellator& t, const TessContours& contours)
@@ -127,6 +131,30 @@ TessOutcome TessRun(const TessContours& contours)
         for (size_t j = i + 1; j < out.vertices; ++j)
             if (v[i * 2] == v[j * 2] && v[i * 2 + 1] == v[j * 2 + 1])
                 ++out.duplicatePositions;
+    // Neighbouring pieces share their vertices: an edge that no triangle
+    // shares the other way round lies on the region's boundary, so just
+    // beside it one side is outside. A vertex of one piece in the middle of
+    // another's edge (a crack) leaves the edge inside on both. The probe is
+    // off the middle, where contours of whole coordinates tend to touch.
+    std::set<std::pair<uint32_t, uint32_t>> directed;
+    for (size_t i = 0; i < e.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k)
+            directed.emplace(e[i + k], e[i + (k + 1) % 3]);
+    for (const auto& [a, b] : directed)
+    {
+        if (directed.count({b, a}) != 0)
+            continue;
+        const double ax = v[a * 2], ay = v[a * 2 + 1], bx = v[b * 2], by = v[b * 2 + 1];
+        const double length = std::hypot(bx - ax, by - ay);
+        if (length < 1e-3)
+            continue;
+        const double step = 1e-4 / length;
+        const double t = 0.41421356;
+        const double mx = ax + (bx - ax) * t, my = ay + (by - ay) * t;
+        const double nx = -(by - ay) * step, ny = (bx - ax) * step;
+        if (TessWindingAt(contours, mx + nx, my + ny) != 0 && TessWindingAt(contours, mx - nx, my - ny) != 0)
+            ++out.openEdges;
+    }
     return out;
 }
 
@@ -140,6 +168,7 @@ void TessExpectMatchesOracles(const TessContours& contours, const char* name)
     EXPECT_EQ(out.clockwise, 0u) << name;
     EXPECT_EQ(out.outside, 0u) << name;
     EXPECT_EQ(out.duplicatePositions, 0u) << name;
+    EXPECT_EQ(out.openEdges, 0u) << name;
 }
 } // namespace
 
@@ -173,9 +202,10 @@ TEST(TessellatorTest, HandShapesCoverTheNonZeroRegion)
             EXPECT_NEAR(TessRun(c.contours).area, c.area, 1e-6) << c.name;
         }
     }
-    // Shared corners and edges come out as one vertex each.
+    // A shared corner comes out as one vertex; squares sharing a whole edge
+    // are one rectangle, the edge inside it.
     EXPECT_EQ(TessRun(cases[7].contours).vertices, 7u);
-    EXPECT_EQ(TessRun(cases[8].contours).vertices, 6u);
+    EXPECT_EQ(TessRun(cases[8].contours).vertices, 4u);
 }
 
 TEST(TessellatorTest, ContoursMeetingAtOneCornerMatchTheExactArea)
@@ -366,5 +396,179 @@ TEST(TessellatorTest, MergedPiecesStayConvexAndWithinTheLimit)
         EXPECT_EQ(out.outside, 0u) << "random set " << iteration;
         if (HasFailure())
             return;
+    }
+}
+
+namespace
+{
+// A comb of teeth one unit wide along the top of a base one unit high, each
+// tooth taller than the one before, so that every tooth top is a line of its
+// own that crosses all the teeth still rising. 4 × teeth vertices.
+TessContour TessComb(int teeth)
+{
+    TessContour c = {{0, 0}, {float(teeth * 2 - 1), 0}};
+    for (int i = teeth - 1; i >= 0; --i)
+    {
+        const float top = float(10 + i);
+        c.emplace_back(float(i * 2 + 1), top);
+        c.emplace_back(float(i * 2), top);
+        if (i > 0)
+        {
+            c.emplace_back(float(i * 2), 1);
+            c.emplace_back(float(i * 2 - 1), 1);
+        }
+    }
+    return c;
+}
+
+// A band wound turns times round the origin, the outer rim out and the inner
+// rim back: a simple polygon of 2 × points vertices whose arms cross every
+// line.
+TessContour TessSpiral(int points, double turns)
+{
+    TessContour c;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < points; ++i)
+    {
+        const double t = turns * 2 * pi * i / (points - 1);
+        const double r = 10 + 6 * t;
+        c.emplace_back(float(r * std::cos(t)), float(r * std::sin(t)));
+    }
+    for (int i = points - 1; i >= 0; --i)
+    {
+        const double t = turns * 2 * pi * i / (points - 1);
+        const double r = 6 + 6 * t;
+        c.emplace_back(float(r * std::cos(t)), float(r * std::sin(t)));
+    }
+    return c;
+}
+
+// The walls of a perfect maze of cells × cells rooms (a random depth-first
+// carve), as pixel outlines with the inside on the left and no vertex where
+// a run goes straight on: the walls are connected, so one outer outline and
+// one hole (the passages).
+TessContours TessMaze(int cells, uint32_t seed)
+{
+    const int size = cells * 2 + 1;
+    std::vector<uint8_t> wall(size_t(size * size), 1);
+    std::mt19937 rng(seed);
+    std::vector<std::pair<int, int>> stack = {{0, 0}};
+    wall[size_t(1 * size + 1)] = 0;
+    while (!stack.empty())
+    {
+        const auto [cx, cy] = stack.back();
+        std::vector<std::pair<int, int>> options;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps)
+        {
+            const int nx = cx + s[0], ny = cy + s[1];
+            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && wall[size_t((ny * 2 + 1) * size + nx * 2 + 1)])
+                options.emplace_back(nx, ny);
+        }
+        if (options.empty())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const auto [nx, ny] = options[rng() % options.size()];
+        wall[size_t((ny * 2 + 1) * size + nx * 2 + 1)] = 0;
+        wall[size_t((cy + ny + 1) * size + cx + nx + 1)] = 0;
+        stack.emplace_back(nx, ny);
+    }
+    const auto set = [&](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size && wall[size_t(y * size + x)]; };
+    // Unit boundary edges, counter-clockwise round each wall pixel, keyed by
+    // their start corner (no two wall pixels touch at a corner alone, so each
+    // corner starts at most one).
+    std::map<std::pair<int, int>, std::pair<int, int>> edges;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (set(x, y))
+            {
+                if (!set(x, y - 1))
+                    edges[{x, y}] = {x + 1, y};
+                if (!set(x + 1, y))
+                    edges[{x + 1, y}] = {x + 1, y + 1};
+                if (!set(x, y + 1))
+                    edges[{x + 1, y + 1}] = {x, y + 1};
+                if (!set(x - 1, y))
+                    edges[{x, y + 1}] = {x, y};
+            }
+    TessContours contours;
+    while (!edges.empty())
+    {
+        std::vector<std::pair<int, int>> loop;
+        auto at = edges.begin()->first;
+        while (edges.count(at))
+        {
+            loop.push_back(at);
+            const auto to = edges[at];
+            edges.erase(at);
+            at = to;
+        }
+        TessContour c;
+        for (size_t i = 0; i < loop.size(); ++i)
+        {
+            const auto& a = loop[(i + loop.size() - 1) % loop.size()];
+            const auto& b = loop[i];
+            const auto& n = loop[(i + 1) % loop.size()];
+            if ((b.first - a.first) * (n.second - b.second) != (b.second - a.second) * (n.first - b.first))
+                c.emplace_back(float(b.first), float(b.second));
+        }
+        contours.push_back(c);
+    }
+    return contours;
+}
+} // namespace
+
+TEST(TessellatorTest, OutputGrowsLinearlyOnCombsSpiralsAndMazes)
+{
+    struct Case
+    {
+        std::string name;
+        TessContours contours;
+        size_t holes; // SIZE_MAX: contours that run over each other
+    };
+    std::vector<Case> cases;
+    {
+        // Teeth as rectangles of their own, each sharing its sides with its
+        // neighbours' up to the lower top: edges running over each other.
+        TessContours teeth;
+        for (int i = 0; i < 200; ++i)
+            teeth.push_back({{float(i), 0}, {float(i + 1), 0}, {float(i + 1), float(10 + i)}, {float(i), float(10 + i)}});
+        cases.push_back({"touching teeth", teeth, SIZE_MAX});
+    }
+    for (int teeth : {50, 200, 400})
+        cases.push_back({"comb of " + std::to_string(teeth) + " teeth", {TessComb(teeth)}, 0});
+    for (int points : {100, 400, 1600})
+        cases.push_back({"spiral of " + std::to_string(points * 2) + " points", {TessSpiral(points, 6)}, 0});
+    for (int cells : {8, 32, 64})
+        cases.push_back({"maze of " + std::to_string(cells) + " cells", TessMaze(cells, uint32_t(cells)), 1});
+    for (const Case& c : cases)
+    {
+        size_t n = 0;
+        for (const TessContour& contour : c.contours)
+            n += contour.size();
+        ASSERT_TRUE(c.holes == SIZE_MAX || c.contours.size() == c.holes + 1) << c.name;
+        const TessOutcome out = TessRun(c.contours);
+        ASSERT_EQ(out.result, tess::TessResult::kOk) << c.name;
+        // Every output vertex lies on the boundary (a contour vertex, or a
+        // point of a contour edge where a piece is cut), at most two cut
+        // points per contour vertex; a conforming triangulation of a region
+        // with only boundary vertices has vertices - 2 + 2 per hole
+        // triangles.
+        EXPECT_LE(out.vertices, 3 * n) << c.name;
+        if (c.holes != SIZE_MAX)
+            EXPECT_EQ(out.triangles + 2, out.vertices + 2 * c.holes) << c.name;
+        else
+            EXPECT_LE(out.triangles, 3 * n) << c.name;
+        // The polygon collider's path: odd rule, merged into convex pieces.
+        const TessPieces pieces = TessRunOddPieces(c.contours, 8);
+        EXPECT_NEAR(pieces.area, out.area, 1e-3 * (1.0 + out.area)) << c.name;
+        EXPECT_LE(pieces.count, out.triangles) << c.name;
+        EXPECT_EQ(pieces.notConvex, 0u) << c.name;
+        EXPECT_NEAR(out.area, TessClipperArea(c.contours), 1e-3 * (1.0 + out.area)) << c.name;
+        EXPECT_EQ(out.clockwise, 0u) << c.name;
+        EXPECT_EQ(out.outside, 0u) << c.name;
+        EXPECT_EQ(out.openEdges, 0u) << c.name;
     }
 }

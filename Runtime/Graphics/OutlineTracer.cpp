@@ -78,6 +78,413 @@ float OutlineCross(float ax, float ay, float bx, float by)
 {
     return ax * by - ay * bx;
 }
+
+void OutlineNormalOf(const OutlineVertex& prev, OutlineVertex& cur, const OutlineVertex& next)
+{
+    auto edgeNormal = [](const OutlineVertex& from, const OutlineVertex& to, float& nx, float& ny) {
+        const float x = -(from.y - to.y), y = from.x - to.x;
+        const float length = std::sqrt(x * x + y * y);
+        if (length <= 0.00001f)
+        {
+            nx = ny = 0.0f;
+            return;
+        }
+        nx = x / length;
+        ny = y / length;
+    };
+    float ix, iy, ox, oy;
+    edgeNormal(prev, cur, ix, iy);
+    edgeNormal(cur, next, ox, oy);
+    const float x = ix + ox, y = iy + oy;
+    const float length = std::sqrt(x * x + y * y);
+    cur.normalX = length <= 0.00001f ? 0.0f : x / length;
+    cur.normalY = length <= 0.00001f ? 0.0f : y / length;
+}
+
+void OutlineTurnOf(const OutlineVertex& prev, OutlineVertex& cur, const OutlineVertex& next)
+{
+    const float c = (prev.y - next.y) * (cur.x - prev.x) + (next.x - prev.x) * (cur.y - prev.y);
+    bool positive;
+    if (c > 0.0f)
+        positive = true;
+    else if (c < 0.0f)
+        positive = false;
+    else
+        positive = prev.y == next.y ? next.x < prev.x : prev.y < next.y;
+    cur.turn = positive ? 1 : -1;
+}
+
+void OutlineCutCostOf(const OutlineVertex& prev, OutlineVertex& cur, const OutlineVertex& next)
+{
+    const float h = (next.x - prev.x) * (cur.y - prev.y) - (prev.y - next.y) * (prev.x - cur.x);
+    cur.collapseCost = h >= 0.0f ? h : -1.0f;
+    cur.slideDistance = 0.0f;
+}
+
+// Needs 5 vertices in the ring; the caller checks.
+void OutlineSlideCostOf(const OutlineVertex& pp, const OutlineVertex& prev, OutlineVertex& v, const OutlineVertex& next,
+                        const OutlineVertex& nn)
+{
+    v.collapseCost = -1.0f;
+    v.slideDistance = 0.0f;
+    const OutlineVertex& cur = v;
+    const float npx = prev.normalX, npy = prev.normalY, nnx = next.normalX, nny = next.normalY;
+    const float u = npx * nnx + npy * nny;
+    if (u < 0.0f || OutlineWithinUlps(u, 0.0f, 10) || OutlineWithinUlps(u, -0.0f, 10) || OutlineWithinUlps(u, 1.0f, 10))
+        return;
+    const float Dx = next.x - prev.x, Dy = next.y - prev.y;
+    const float Rx = cur.x - prev.x, Ry = cur.y - prev.y;
+    const float dx = nnx - npx, dy = nny - npy;
+    const float E = OutlineCross(nnx, nny, npx, npy);
+    const float F = OutlineCross(dx, dy, Rx, Ry) - OutlineCross(Dx, Dy, npx, npy);
+    const float G = -OutlineCross(Dx, Dy, Rx, Ry);
+    float s;
+    if (std::fabs(E) < 0.00001f)
+    {
+        if (std::fabs(F) <= 0.00001f)
+            return;
+        s = G / F;
+    }
+    else
+    {
+        const float disc = F * F - 4.0f * E * G;
+        if (disc < 0.0f)
+            return;
+        const float root = std::sqrt(disc);
+        const float r1 = (F + root) / (2.0f * E), r2 = (F - root) / (2.0f * E);
+        s = (r1 > 0.0f && r2 > 0.0f) ? std::min(r1, r2) : std::max(r1, r2);
+    }
+    if (!(s >= 0.0f))
+        return;
+    const float Px = prev.x + s * npx, Py = prev.y + s * npy;
+    const float Nx = next.x + s * nnx, Ny = next.y + s * nny;
+    const float T1 = (next.y - cur.y) * (Nx - cur.x) - (cur.x - next.x) * (cur.y - Ny);
+    const float T2 = (cur.x - Px) * (prev.y - Py) - (Px - prev.x) * (Py - cur.y);
+    const float T3 = (Px - pp.x) * (prev.y - pp.y) - (pp.x - prev.x) * (pp.y - Py);
+    const float T4 = (next.y - Ny) * (nn.x - Nx) - (Nx - next.x) * (Ny - nn.y);
+    v.collapseCost = T1 + T2 + T3 + T4;
+    v.slideDistance = s;
+}
+
+// Whether the segment a -> b crosses the edge e0 -> e1; edges that share an
+// end with the segment do not count.
+bool OutlineSegmentCrossesEdge(const OutlineVertex& e0, const OutlineVertex& e1, float ax, float ay, float bx, float by)
+{
+    if ((e0.x == ax && e0.y == ay) || (e1.x == bx && e1.y == by) || (e0.x == bx && e0.y == by) ||
+        (e1.x == ax && e1.y == ay))
+        return false;
+    const float den = (e1.y - e0.y) * (bx - ax) - (e1.x - e0.x) * (by - ay);
+    if (std::fabs(den) < 0.00001f)
+        return false;
+    const double t = double((e1.x - e0.x) * (ay - e0.y) - (e1.y - e0.y) * (ax - e0.x)) / double(den);
+    const double w = double((ay - e0.y) * (bx - ax) - (ax - e0.x) * (by - ay)) / double(den);
+    return t >= 0.0 && t <= 1.0 && w >= 0.0 && w <= 1.0;
+}
+
+// The collapse loop of TracedOutline::Simplify on a ring of linked vertices:
+// the same collapses in the same order as the rule's direct reading (a
+// linear scan for the cheapest vertex, a removal from the vertex list and a
+// crossing test against every edge per collapse), but the cheapest vertex
+// comes from a heap, a removal unlinks one vertex and the crossing test
+// looks only at the edges filed in the grid cells the segment passes.
+class OutlineRingSimplifier
+{
+public:
+    explicit OutlineRingSimplifier(std::vector<OutlineVertex>& vertices) :
+        m_V(vertices), m_Count(int32_t(vertices.size()))
+    {
+        const int32_t n = m_Count;
+        m_Prev.resize(size_t(n));
+        m_Next.resize(size_t(n));
+        m_Stamp.assign(size_t(n), 0);
+        m_EdgeStamp.assign(size_t(n), 0);
+        m_Alive.assign(size_t(n), 1);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            m_Prev[size_t(i)] = (i + n - 1) % n;
+            m_Next[size_t(i)] = (i + 1) % n;
+        }
+        BuildGrid();
+    }
+
+    void Run(int32_t target)
+    {
+        std::vector<int32_t> reevaluate(static_cast<size_t>(m_Count));
+        for (int32_t i = 0; i < m_Count; ++i)
+            reevaluate[size_t(i)] = i;
+        for (;;)
+        {
+            const int32_t m = m_Count;
+            for (int32_t i : reevaluate)
+                if (m_Count >= 3)
+                {
+                    OutlineNormalOf(m_V[P(i)], m_V[size_t(i)], m_V[N(i)]);
+                    OutlineTurnOf(m_V[P(i)], m_V[size_t(i)], m_V[N(i)]);
+                }
+            for (int32_t i : reevaluate)
+            {
+                OutlineVertex& v = m_V[size_t(i)];
+                if (v.turn == 1)
+                {
+                    if (m_Count >= 3)
+                        OutlineCutCostOf(m_V[P(i)], v, m_V[N(i)]);
+                }
+                else
+                {
+                    v.collapseCost = -1.0f;
+                    v.slideDistance = 0.0f;
+                    if (m_Count >= 5)
+                        OutlineSlideCostOf(m_V[P(P(i))], m_V[P(i)], v, m_V[N(i)], m_V[N(N(i))]);
+                }
+                Queue(i);
+            }
+            reevaluate.clear();
+            const bool collapsed = CollapseCheapest(reevaluate);
+            if (m <= target || !collapsed)
+                break;
+        }
+    }
+
+    // The ring back in list order (the surviving vertices keep their order).
+    void Extract(std::vector<OutlineVertex>& out) const
+    {
+        out.clear();
+        out.reserve(size_t(m_Count));
+        for (size_t i = 0; i < m_V.size(); ++i)
+            if (m_Alive[i])
+                out.push_back(m_V[i]);
+    }
+
+private:
+    struct Candidate
+    {
+        float cost;
+        int32_t index;
+        uint32_t stamp;
+    };
+    // The heap's top is the least cost, the earliest vertex on ties: the
+    // first one the list scan would have kept.
+    struct Later
+    {
+        bool operator()(const Candidate& a, const Candidate& b) const
+        {
+            return a.cost != b.cost ? a.cost > b.cost : a.index > b.index;
+        }
+    };
+    struct Filed
+    {
+        int32_t edge; // the edge from this vertex to the next
+        uint32_t stamp;
+    };
+
+    size_t P(int32_t i) const { return size_t(m_Prev[size_t(i)]); }
+    size_t N(int32_t i) const { return size_t(m_Next[size_t(i)]); }
+
+    void Queue(int32_t i)
+    {
+        const OutlineVertex& v = m_V[size_t(i)];
+        const uint32_t stamp = ++m_Stamp[size_t(i)];
+        const float cost = v.collapseCost + v.accumulatedCost;
+        // A cost that is not a number has no place in the order; such a
+        // vertex is not collapsed.
+        if (v.collapseCost < 0.0f || std::isnan(cost))
+            return;
+        m_Heap.push_back(Candidate{cost, i, stamp});
+        std::push_heap(m_Heap.begin(), m_Heap.end(), Later());
+    }
+
+    int32_t Cheapest()
+    {
+        while (!m_Heap.empty())
+        {
+            const Candidate top = m_Heap.front();
+            if (m_Alive[size_t(top.index)] && m_Stamp[size_t(top.index)] == top.stamp)
+                return top.index;
+            std::pop_heap(m_Heap.begin(), m_Heap.end(), Later());
+            m_Heap.pop_back();
+        }
+        return -1;
+    }
+
+    void Refuse(int32_t d)
+    {
+        m_V[size_t(d)].collapseCost = -1.0f;
+        ++m_Stamp[size_t(d)];
+    }
+
+    bool CollapseCheapest(std::vector<int32_t>& reevaluate)
+    {
+        if (m_Count < 5)
+            return false;
+        for (;;)
+        {
+            const int32_t d = Cheapest();
+            if (d < 0)
+                return false;
+            OutlineVertex& vd = m_V[size_t(d)];
+            const float cost = vd.collapseCost;
+            const int32_t prev = int32_t(P(d)), next = int32_t(N(d));
+            const int32_t pp = int32_t(P(prev)), nn = int32_t(N(next));
+            if (vd.turn == -1)
+            {
+                const float s = vd.slideDistance;
+                const float Px = m_V[size_t(prev)].x + s * m_V[size_t(prev)].normalX;
+                const float Py = m_V[size_t(prev)].y + s * m_V[size_t(prev)].normalY;
+                const float Nx = m_V[size_t(next)].x + s * m_V[size_t(next)].normalX;
+                const float Ny = m_V[size_t(next)].y + s * m_V[size_t(next)].normalY;
+                const OutlineVertex &a = m_V[size_t(pp)], &b = m_V[size_t(nn)];
+                if (Crosses(a.x, a.y, Px, Py) || Crosses(Px, Py, Nx, Ny) || Crosses(Nx, Ny, b.x, b.y))
+                {
+                    Refuse(d);
+                    continue;
+                }
+                m_V[size_t(prev)].x = Px;
+                m_V[size_t(prev)].y = Py;
+                m_V[size_t(next)].x = Nx;
+                m_V[size_t(next)].y = Ny;
+                m_V[size_t(prev)].accumulatedCost += cost;
+                m_V[size_t(next)].accumulatedCost += cost;
+                reevaluate.insert(reevaluate.end(), {pp, prev, next, nn});
+                Unlink(d);
+                File(pp);
+                File(prev);
+                File(next);
+            }
+            else
+            {
+                const OutlineVertex &a = m_V[size_t(prev)], &b = m_V[size_t(next)];
+                if (Crosses(a.x, a.y, b.x, b.y))
+                {
+                    Refuse(d);
+                    continue;
+                }
+                m_V[size_t(prev)].accumulatedCost += cost;
+                m_V[size_t(next)].accumulatedCost += cost;
+                reevaluate.insert(reevaluate.end(), {prev, next});
+                Unlink(d);
+                File(prev);
+            }
+            return true;
+        }
+    }
+
+    void Unlink(int32_t d)
+    {
+        const int32_t prev = m_Prev[size_t(d)], next = m_Next[size_t(d)];
+        m_Next[size_t(prev)] = next;
+        m_Prev[size_t(next)] = prev;
+        m_Alive[size_t(d)] = 0;
+        ++m_Stamp[size_t(d)];
+        ++m_EdgeStamp[size_t(d)];
+        --m_Count;
+    }
+
+    // The grid covers the fitted outline; points beyond it (slid outward)
+    // fall into its border cells, which keeps every look-up conservative.
+    void BuildGrid()
+    {
+        float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+        for (const OutlineVertex& v : m_V)
+        {
+            minX = std::min(minX, v.x);
+            minY = std::min(minY, v.y);
+            maxX = std::max(maxX, v.x);
+            maxY = std::max(maxY, v.y);
+        }
+        const double extent = std::max(double(maxX) - minX, double(maxY) - minY);
+        m_Columns = m_Rows = int32_t(std::clamp(std::sqrt(double(m_V.size())), 1.0, 1024.0));
+        m_OriginX = minX;
+        m_OriginY = minY;
+        m_Cell = std::max(extent / double(m_Columns), 1e-3);
+        m_Margin = 1e-3 * (1.0 + extent);
+        m_Cells.assign(size_t(m_Columns) * size_t(m_Rows), {});
+        for (int32_t i = 0; i < m_Count; ++i)
+            File(i);
+    }
+
+    int32_t CellOf(double v, double origin, int32_t cells) const
+    {
+        const double c = std::floor((v - origin) / m_Cell);
+        return int32_t(std::clamp(c, 0.0, double(cells - 1)));
+    }
+
+    // Calls f(cell) for every cell within the margin of the segment: row by
+    // row, the x range the segment takes within the row's band.
+    template<class F>
+    bool ForCells(double ax, double ay, double bx, double by, F f) const
+    {
+        const double lowY = std::min(ay, by) - m_Margin, highY = std::max(ay, by) + m_Margin;
+        const int32_t r0 = CellOf(lowY, m_OriginY, m_Rows), r1 = CellOf(highY, m_OriginY, m_Rows);
+        for (int32_t r = r0; r <= r1; ++r)
+        {
+            double y0 = r == 0 ? -DBL_MAX : m_OriginY + r * m_Cell - m_Margin;
+            double y1 = r == m_Rows - 1 ? DBL_MAX : m_OriginY + (r + 1) * m_Cell + m_Margin;
+            y0 = std::max(y0, std::min(ay, by));
+            y1 = std::min(y1, std::max(ay, by));
+            double x0, x1;
+            if (!(y0 <= y1) || ay == by)
+            {
+                x0 = std::min(ax, bx);
+                x1 = std::max(ax, bx);
+            }
+            else
+            {
+                const double xa = ax + (bx - ax) * ((y0 - ay) / (by - ay));
+                const double xb = ax + (bx - ax) * ((y1 - ay) / (by - ay));
+                x0 = std::min(xa, xb);
+                x1 = std::max(xa, xb);
+            }
+            const int32_t c0 = CellOf(x0 - m_Margin, m_OriginX, m_Columns);
+            const int32_t c1 = CellOf(x1 + m_Margin, m_OriginX, m_Columns);
+            for (int32_t c = c0; c <= c1; ++c)
+                if (f(size_t(r) * size_t(m_Columns) + size_t(c)))
+                    return true;
+        }
+        return false;
+    }
+
+    void File(int32_t edge)
+    {
+        const uint32_t stamp = ++m_EdgeStamp[size_t(edge)];
+        const OutlineVertex &a = m_V[size_t(edge)], &b = m_V[N(edge)];
+        ForCells(a.x, a.y, b.x, b.y, [&](size_t cell) {
+            m_Cells[cell].push_back(Filed{edge, stamp});
+            return false;
+        });
+    }
+
+    bool Crosses(float ax, float ay, float bx, float by)
+    {
+        return ForCells(ax, ay, bx, by, [&](size_t cell) {
+            std::vector<Filed>& list = m_Cells[cell];
+            for (size_t k = 0; k < list.size();)
+            {
+                const Filed f = list[k];
+                if (m_EdgeStamp[size_t(f.edge)] != f.stamp)
+                {
+                    // An edge that changed or went: drop the stale entry.
+                    list[k] = list.back();
+                    list.pop_back();
+                    continue;
+                }
+                if (OutlineSegmentCrossesEdge(m_V[size_t(f.edge)], m_V[N(f.edge)], ax, ay, bx, by))
+                    return true;
+                ++k;
+            }
+            return false;
+        });
+    }
+
+    std::vector<OutlineVertex>& m_V;
+    int32_t m_Count;
+    std::vector<int32_t> m_Prev, m_Next;
+    std::vector<uint32_t> m_Stamp, m_EdgeStamp;
+    std::vector<uint8_t> m_Alive;
+    std::vector<Candidate> m_Heap;
+    std::vector<std::vector<Filed>> m_Cells;
+    int32_t m_Columns = 1, m_Rows = 1;
+    double m_OriginX = 0.0, m_OriginY = 0.0, m_Cell = 1.0, m_Margin = 0.0;
+};
 } // namespace
 
 CornerGrid::CornerGrid() : m_Width(0), m_Height(0), m_Bits(kMemDefault)
@@ -269,25 +676,7 @@ void TracedOutline::ComputeVertexNormal(int32_t i)
 {
     if (vertices.size() < 3)
         return;
-    auto edgeNormal = [](const OutlineVertex& from, const OutlineVertex& to, float& nx, float& ny) {
-        const float x = -(from.y - to.y), y = from.x - to.x;
-        const float length = std::sqrt(x * x + y * y);
-        if (length <= 0.00001f)
-        {
-            nx = ny = 0.0f;
-            return;
-        }
-        nx = x / length;
-        ny = y / length;
-    };
-    float ix, iy, ox, oy;
-    edgeNormal(At(i - 1), At(i), ix, iy);
-    edgeNormal(At(i), At(i + 1), ox, oy);
-    const float x = ix + ox, y = iy + oy;
-    const float length = std::sqrt(x * x + y * y);
-    OutlineVertex& cur = At(i);
-    cur.normalX = length <= 0.00001f ? 0.0f : x / length;
-    cur.normalY = length <= 0.00001f ? 0.0f : y / length;
+    OutlineNormalOf(At(i - 1), At(i), At(i + 1));
 }
 
 void TracedOutline::ComputeVertexNormals()
@@ -504,27 +893,14 @@ void TracedOutline::ComputeTurn(int32_t i)
 {
     if (vertices.size() < 3)
         return;
-    const OutlineVertex &prev = At(i - 1), &cur = At(i), &next = At(i + 1);
-    const float c = (prev.y - next.y) * (cur.x - prev.x) + (next.x - prev.x) * (cur.y - prev.y);
-    bool positive;
-    if (c > 0.0f)
-        positive = true;
-    else if (c < 0.0f)
-        positive = false;
-    else
-        positive = prev.y == next.y ? next.x < prev.x : prev.y < next.y;
-    At(i).turn = positive ? 1 : -1;
+    OutlineTurnOf(At(i - 1), At(i), At(i + 1));
 }
 
 void TracedOutline::ComputeCutCost(int32_t i)
 {
     if (vertices.size() < 3)
         return;
-    const OutlineVertex &prev = At(i - 1), &cur = At(i), &next = At(i + 1);
-    const float h = (next.x - prev.x) * (cur.y - prev.y) - (prev.y - next.y) * (prev.x - cur.x);
-    OutlineVertex& v = At(i);
-    v.collapseCost = h >= 0.0f ? h : -1.0f;
-    v.slideDistance = 0.0f;
+    OutlineCutCostOf(At(i - 1), At(i), At(i + 1));
 }
 
 void TracedOutline::ComputeSlideCost(int32_t i)
@@ -534,43 +910,7 @@ void TracedOutline::ComputeSlideCost(int32_t i)
     v.slideDistance = 0.0f;
     if (vertices.size() < 5)
         return;
-    const OutlineVertex &pp = At(i - 2), &prev = At(i - 1), &cur = At(i), &next = At(i + 1), &nn = At(i + 2);
-    const float npx = prev.normalX, npy = prev.normalY, nnx = next.normalX, nny = next.normalY;
-    const float u = npx * nnx + npy * nny;
-    if (u < 0.0f || OutlineWithinUlps(u, 0.0f, 10) || OutlineWithinUlps(u, -0.0f, 10) || OutlineWithinUlps(u, 1.0f, 10))
-        return;
-    const float Dx = next.x - prev.x, Dy = next.y - prev.y;
-    const float Rx = cur.x - prev.x, Ry = cur.y - prev.y;
-    const float dx = nnx - npx, dy = nny - npy;
-    const float E = OutlineCross(nnx, nny, npx, npy);
-    const float F = OutlineCross(dx, dy, Rx, Ry) - OutlineCross(Dx, Dy, npx, npy);
-    const float G = -OutlineCross(Dx, Dy, Rx, Ry);
-    float s;
-    if (std::fabs(E) < 0.00001f)
-    {
-        if (std::fabs(F) <= 0.00001f)
-            return;
-        s = G / F;
-    }
-    else
-    {
-        const float disc = F * F - 4.0f * E * G;
-        if (disc < 0.0f)
-            return;
-        const float root = std::sqrt(disc);
-        const float r1 = (F + root) / (2.0f * E), r2 = (F - root) / (2.0f * E);
-        s = (r1 > 0.0f && r2 > 0.0f) ? std::min(r1, r2) : std::max(r1, r2);
-    }
-    if (!(s >= 0.0f))
-        return;
-    const float Px = prev.x + s * npx, Py = prev.y + s * npy;
-    const float Nx = next.x + s * nnx, Ny = next.y + s * nny;
-    const float T1 = (next.y - cur.y) * (Nx - cur.x) - (cur.x - next.x) * (cur.y - Ny);
-    const float T2 = (cur.x - Px) * (prev.y - Py) - (Px - prev.x) * (Py - cur.y);
-    const float T3 = (Px - pp.x) * (prev.y - pp.y) - (pp.x - prev.x) * (pp.y - Py);
-    const float T4 = (next.y - Ny) * (nn.x - Nx) - (Nx - next.x) * (Ny - nn.y);
-    v.collapseCost = T1 + T2 + T3 + T4;
-    v.slideDistance = s;
+    OutlineSlideCostOf(At(i - 2), At(i - 1), v, At(i + 1), At(i + 2));
 }
 
 int32_t TracedOutline::FindCheapestVertex() const
@@ -659,20 +999,8 @@ bool TracedOutline::SegmentCrossesEdges(float ax, float ay, float bx, float by) 
 {
     const size_t n = vertices.size();
     for (size_t k = 1; k <= n; ++k)
-    {
-        const OutlineVertex& e0 = vertices[k - 1];
-        const OutlineVertex& e1 = vertices[k % n];
-        if ((e0.x == ax && e0.y == ay) || (e1.x == bx && e1.y == by) || (e0.x == bx && e0.y == by) ||
-            (e1.x == ax && e1.y == ay))
-            continue;
-        const float den = (e1.y - e0.y) * (bx - ax) - (e1.x - e0.x) * (by - ay);
-        if (std::fabs(den) < 0.00001f)
-            continue;
-        const double t = double((e1.x - e0.x) * (ay - e0.y) - (e1.y - e0.y) * (ax - e0.x)) / double(den);
-        const double w = double((ay - e0.y) * (bx - ax) - (ax - e0.x) * (by - ay)) / double(den);
-        if (t >= 0.0 && t <= 1.0 && w >= 0.0 && w <= 1.0)
+        if (OutlineSegmentCrossesEdge(vertices[k - 1], vertices[k % n], ax, ay, bx, by))
             return true;
-    }
     return false;
 }
 
@@ -749,31 +1077,16 @@ void TracedOutline::Simplify(float reduction)
     {
         const float r = reduction < 0.0f ? 0.0f : std::min(reduction, 1.0f);
         const int32_t target = std::max(int32_t((1.0f - r) * float(n)), 5);
-        reevaluate.clear();
-        for (int32_t i = 0; i < n; ++i)
-            reevaluate.push_back(i);
-        for (;;)
-        {
-            const int32_t m = int32_t(vertices.size());
-            for (int32_t index : reevaluate)
-            {
-                ComputeVertexNormal(index);
-                ComputeTurn(index);
-            }
-            for (int32_t index : reevaluate)
-            {
-                if (At(index).turn == 1)
-                    ComputeCutCost(index);
-                else
-                    ComputeSlideCost(index);
-            }
-            reevaluate.clear();
-            const bool collapsed = CollapseCheapestVertex();
-            if (m <= target || !collapsed)
-                break;
-        }
-        reevaluate.clear();
+        // The same collapses as the step-by-step members
+        // (CollapseCheapestVertex and its crossing test over the whole
+        // outline) in near-linear time, which a large traced outline needs.
+        std::vector<OutlineVertex> ring;
+        ring.swap(vertices);
+        OutlineRingSimplifier simplifier(ring);
+        simplifier.Run(target);
+        simplifier.Extract(vertices);
     }
+    reevaluate.clear();
     if (sign == '+')
         ClipToBounds();
 }

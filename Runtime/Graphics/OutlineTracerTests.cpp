@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/OutlineTracer.h"
 
 #include "Platform/Tessellator/Testing/ClipperUnionArea.h"
+#include "Runtime/Graphics/Testing/OutlineSimplifyReference.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -529,3 +530,96 @@ TEST(OutlineTriangulateTest, MoreVerticesThanIndicesReachFail)
     EXPECT_EQ(log.Count(LogType_Error, "Outline triangulation needs more than 65536 vertices"), 1u);
 }
 } // namespace
+
+TEST(OutlineSimplifyTest, SameCollapsesAsTheStepByStepRule)
+{
+    // Mazes (long walls, many refused collapses) and a ragged disc with
+    // holes, at the reductions the callers use.
+    std::vector<std::pair<std::vector<uint8_t>, int32_t>> images;
+    for (int32_t size : {64, 160})
+        images.emplace_back(OutlineMazeImage(size, uint32_t(size)), size);
+    images.emplace_back(OutlineMazeImage(96, 7, 3), 96);
+    {
+        const int32_t size = 128;
+        std::vector<uint8_t> disc(size_t(size * size * 4), 0);
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x)
+            {
+                const double dx = x + 0.5 - 64, dy = y + 0.5 - 64;
+                const double rim = 54 * (1.0 + 0.08 * std::sin(std::atan2(dy, dx) * 17.0));
+                const bool opaque = std::hypot(dx, dy) <= rim && std::hypot(dx - 20, dy) > 10 && std::hypot(dx + 18, dy + 12) > 7;
+                disc[size_t(y * size + x) * 4 + 3] = opaque ? 255 : 0;
+            }
+        images.emplace_back(disc, size);
+    }
+    for (const auto& [pixels, size] : images)
+    {
+        OutlineTracer tracer;
+        tracer.Trace(pixels.data(), size, size, 200, true, 1, 0.0f, 1.0f);
+        ASSERT_FALSE(tracer.GetOutlines().empty());
+        for (float reduction : {0.0f, 0.25f, 0.75f, 1.0f})
+            for (const TracedOutline& traced : tracer.GetOutlines())
+            {
+                TracedOutline fast = traced, stepwise = traced;
+                fast.Simplify(reduction);
+                OutlineSimplifyStepwise(stepwise, reduction);
+                ASSERT_EQ(fast.vertices.size(), stepwise.vertices.size()) << size << " " << reduction;
+                for (size_t i = 0; i < fast.vertices.size(); ++i)
+                {
+                    const OutlineVertex &a = fast.vertices[i], &b = stepwise.vertices[i];
+                    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.normalX == b.normalX && a.normalY == b.normalY &&
+                                a.turn == b.turn && a.accumulatedCost == b.accumulatedCost &&
+                                a.collapseCost == b.collapseCost && a.slideDistance == b.slideDistance)
+                        << size << " " << reduction << " vertex " << i;
+                }
+            }
+    }
+}
+
+TEST(OutlineTriangulateTest, TracedCombAndMazeStayWithinTheIndexRange)
+{
+    // A comb of 256 teeth, each taller than the one before (every tooth top
+    // a line of its own across the teeth still rising), and a 512 x 512
+    // maze, traced as a tight sprite mesh is (alpha threshold 0, little
+    // reduction): the triangles grow with the outline, so the meshes fit
+    // 16-bit indices instead of falling back to the quad.
+    std::vector<std::pair<std::vector<uint8_t>, std::pair<int32_t, int32_t>>> images;
+    {
+        const int32_t w = 1024, h = 600;
+        std::vector<uint8_t> comb(size_t(w * h * 4), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (y < 8 || (x % 4 < 2 && y < 300 + x / 4))
+                    comb[size_t(y * w + x) * 4 + 3] = 255;
+        images.push_back({comb, {w, h}});
+    }
+    images.push_back({OutlineMazeImage(512, 3, 2), {512, 512}});
+    for (const auto& [pixels, size] : images)
+    {
+        OutlineTracer tracer;
+        tracer.Trace(pixels.data(), size.first, size.second, 0, true, 0, 0.1f, 1.0f);
+        size_t outlineVertices = 0;
+        for (const TracedOutline& o : tracer.GetOutlines())
+            outlineVertices += o.vertices.size();
+        ASSERT_GT(outlineVertices, 1000u);
+        dynamic_array<Vector2f> vertices;
+        dynamic_array<uint16_t> indices;
+        tracer.Triangulate(vertices, indices, false);
+        ASSERT_FALSE(indices.empty()) << size.first;
+        EXPECT_LE(vertices.size(), 3 * outlineVertices) << size.first;
+        EXPECT_LE(indices.size() / 3, 3 * outlineVertices) << size.first;
+        double area = 0.0;
+        for (size_t i = 0; i < indices.size(); i += 3)
+        {
+            const Vector2f &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+            area += 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y));
+        }
+        // Clipper scaled so that its whole-number crossings lose little.
+        std::vector<std::vector<OutlineVertex>> contours;
+        for (const TracedOutline& o : tracer.GetOutlines())
+            contours.push_back(o.vertices);
+        const double clipper = ClipperNonZeroUnionArea(
+            contours, [](const OutlineVertex& v) { return std::make_pair(double(v.x), double(v.y)); }, 1 << 12);
+        EXPECT_NEAR(area, clipper, 1e-2) << size.first;
+    }
+}

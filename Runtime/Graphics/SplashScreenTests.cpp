@@ -339,3 +339,33 @@ TEST_F(SplashScreenTest, TheRenderStepTurnsSRGBWritesOffAndRestoresThem)
     EXPECT_LT(clear, on);
 }
 } // namespace
+
+TEST_F(SplashScreenTest, ASplashWithoutItsEngineLogoDoesNotHoldInputOrTheFirstScene)
+{
+    // The builtin resources lack the logo: the splash cannot show, and the
+    // shell must go on at once instead of waiting for logos that never come.
+    SetSplashEngineLogoLoader(nullptr);
+    settings.m_ShowDorodSplashLogo = true;
+    for (bool withLogoList : {false, true})
+    {
+        ResetSplashScreen();
+        settings.m_SplashScreenLogos.clear();
+        if (withLogoList)
+            AddLogo(s_EngineLogo, 1.0f);
+        now = 10.0;
+        BeginSplashScreen();
+        FakeLoad& load = *NewSharedObject<FakeLoad>(kMemBaseObject);
+        load.done = true;
+        bool input = false, activated = false;
+        for (double at = 10.0; at < 40.0 && !(input && activated); at += 0.25)
+        {
+            now = at;
+            input = SplashScreenAllowsInput();
+            activated = UpdateSplashSceneActivation(load) || activated;
+        }
+        EXPECT_TRUE(input) << withLogoList;
+        EXPECT_TRUE(IsSplashScreenFinished()) << withLogoList;
+        load.Release();
+    }
+    SetSplashEngineLogoLoader(&LoadTestEngineLogo);
+}
