@@ -12,19 +12,19 @@ namespace DorodEngine
 {
 namespace Collections
 {
-VO_MANAGED_CLASS(NativeContainerAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
+VO_MANAGED_CLASS(NativeContainerAttribute, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
                  vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(NativeContainerSupportsAtomicWriteAttribute, EngineAttributeBase, kCoreModuleAssembly,
+VO_MANAGED_CLASS(NativeContainerSupportsAtomicWriteAttribute, ScriptAttributeBase, kCoreModuleAssembly,
                  "DorodEngine.Collections", vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(NativeContainerSupportsMinMaxWriteRestrictionAttribute, EngineAttributeBase, kCoreModuleAssembly,
+VO_MANAGED_CLASS(NativeContainerSupportsMinMaxWriteRestrictionAttribute, ScriptAttributeBase, kCoreModuleAssembly,
                  "DorodEngine.Collections", vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(DeallocateOnJobCompletionAttribute, EngineAttributeBase, kCoreModuleAssembly,
+VO_MANAGED_CLASS(DeallocateOnJobCompletionAttribute, ScriptAttributeBase, kCoreModuleAssembly,
                  "DorodEngine.Collections", vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(ReadOnlyAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
+VO_MANAGED_CLASS(ReadOnlyAttribute, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
                  vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(WriteOnlyAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
+VO_MANAGED_CLASS(WriteOnlyAttribute, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
                  vo::kClassPublic | vo::kClassSealed);
-VO_MANAGED_CLASS(ReadWriteAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
+VO_MANAGED_CLASS(ReadWriteAttribute, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine.Collections",
                  vo::kClassPublic | vo::kClassSealed);
 } // namespace Collections
 } // namespace DorodEngine

@@ -13,12 +13,12 @@
 namespace DorodEngine
 {
 // System.Attribute as the base of the engine's own attribute classes.
-struct EngineAttributeBase : vo::Vo2ZozObject
+struct ScriptAttributeBase : vo::Vo2ZozObject
 {
     static vo::ClassInfo* vo_Class() { return vo::corlib::Attribute(); }
 };
 
-VO_MANAGED_CLASS(ContextMenu, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+VO_MANAGED_CLASS(ContextMenu, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassSealed,
     FIELD(Public | InitOnly, vo::Vo2ZozString*, menuItem),
     FIELD(Public | InitOnly, bool, validate),
@@ -28,9 +28,9 @@ VO_MANAGED_CLASS(ContextMenu, EngineAttributeBase, kCoreModuleAssembly, "DorodEn
     CTOR(Public, (vo::Vo2ZozString * itemName, bool isValidateFunction)),
     CTOR(Public, (vo::Vo2ZozString * itemName, bool isValidateFunction, int32_t priority)));
 
-VO_MANAGED_CLASS(PreferBinarySerialization, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+VO_MANAGED_CLASS(PreferBinarySerialization, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassSealed);
 
-VO_MANAGED_CLASS(AssemblyIsEditorAssembly, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+VO_MANAGED_CLASS(AssemblyIsEditorAssembly, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine",
                  vo::kClassPublic);
 } // namespace DorodEngine

@@ -12,8 +12,6 @@ namespace ShaderAssetWriter
 {
 namespace
 {
-const uint32_t kMetalVertexProgramType = 23;
-const uint32_t kMetalFragmentProgramType = 24;
 const char kMatrixPrefix[] = "hlslcc_mtx4x4";
 
 struct GlslDeclaration

@@ -22,6 +22,10 @@
 
 namespace ShaderAssetWriter
 {
+// The program types of the Metal stages in a sub-program entry.
+constexpr uint32_t kMetalVertexProgramType = 23;
+constexpr uint32_t kMetalFragmentProgramType = 24;
+
 // The Metal program entries of one GLSL variant: the vertex stage (program
 // type 23, with the variant's channel bindings) and the fragment stage
 // (type 24), both with the variant's keywords. The code of each is a Metal

@@ -25,8 +25,6 @@ namespace
 {
 const uint32_t kOpenGLES3ProgramType = 4;
 const uint32_t kOpenGLES3Platform = 9;
-const uint32_t kMetalVertexProgramType = 23;
-const uint32_t kMetalFragmentProgramType = 24;
 const uint32_t kMetalPlatform = 14;
 
 void DescriptionError(const std::string& message, std::string* error)
