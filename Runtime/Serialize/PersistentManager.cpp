@@ -226,6 +226,10 @@ void PathNamePersistentManager::SetPathRemap(const core::string& path, const cor
         m_PathRemaps.erase(key);
     else
         m_PathRemaps.emplace(key, target);
+    // A remapped path may open now where it failed before: the remembered
+    // failures are tried again.
+    for (StreamEntry& stream : m_Streams)
+        stream.openFailed = false;
 }
 
 core::string PathNamePersistentManager::PhysicalPath(const core::string& path) const

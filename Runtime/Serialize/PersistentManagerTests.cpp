@@ -179,6 +179,13 @@ TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsReportedOnceUntilTheFileS
     EXPECT_EQ(m_Manager->GetSerializedFile(broken.c_str()), nullptr);
     NoteFilesMayHaveChanged();
     EXPECT_NE(m_Manager->GetSerializedFile(broken.c_str()), nullptr);
+
+    // A path remapped to where a file is opens at once: the remap is a change.
+    const std::string remapped = m_Folder + "/remapped";
+    EXPECT_EQ(m_Manager->GetSerializedFile(remapped.c_str()), nullptr);
+    const std::string target = Write("remap-target", GameObjects({1}));
+    m_Manager->SetPathRemap(remapped.c_str(), target.c_str());
+    EXPECT_NE(m_Manager->GetSerializedFile(remapped.c_str()), nullptr);
 }
 
 // Dereferencing a persistent ID on the main thread reads, registers and
