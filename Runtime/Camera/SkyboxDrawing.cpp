@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Shaders/Material.h"
@@ -81,6 +82,7 @@ void DrawSkyboxForCamera(InstanceID materialID, Camera& camera)
 
 void ReleaseSkyboxBuffersAtCleanup(void*)
 {
+    GetBeforeGfxDeviceShutdownCallbacks().Unregister(&ReleaseSkyboxBuffers);
     ReleaseSkyboxBuffers();
     CameraRenderHooks hooks = GetCameraRenderHooks();
     if (hooks.drawSkybox == &DrawSkyboxForCamera)
@@ -95,6 +97,9 @@ void InstallSkyboxDrawing(void*)
     CameraRenderHooks hooks = GetCameraRenderHooks();
     hooks.drawSkybox = &DrawSkyboxForCamera;
     SetCameraRenderHooks(&hooks);
+    // The buffers are the device's: they go before the device does, which
+    // the runtime's own clean-up comes after.
+    GetBeforeGfxDeviceShutdownCallbacks().Register(&ReleaseSkyboxBuffers);
 }
 } // namespace
 
