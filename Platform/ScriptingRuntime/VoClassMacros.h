@@ -33,18 +33,29 @@
 //
 // - FIELD(flags, type, name[, default]): an instance field; the default is
 //   what a field initialiser does: the constructor stores it, before the
-//   base's initialisers run. Without a default the field stays zero.
+//   base constructor runs. Without a default the field stays zero.
 // - STATIC_FIELD(flags, type, name[, default]): a static field; defaults are
 //   stored by the class constructor, which runs once before the statics are
 //   first used (Mover_o::vo_GetStatics()).
 // - METHOD(flags, return type, name, (parameters)): an instance method;
 //   overloads of one name are separate entries with their own parameters.
 // - STATIC_METHOD(flags, return type, name, (parameters)).
-// - CTOR(flags, (parameters)): a constructor, `void Mover_o::Constructor(...)`
-//   in the source; its ".ctor" runs the field initialisers (the class's,
-//   then its bases'), then the body. A body calls its base's constructor
-//   itself where it needs one, as `: base(...)` would. A class without a
-//   CTOR gets a public parameterless ".ctor" that runs the initialisers.
+// - CTOR(flags, (parameters)[, (base arguments)]): a constructor,
+//   `void Mover_o::Constructor(...)` in the source (the body only). Its
+//   ".ctor" runs as the source language's constructors do: the class's field
+//   initialisers, then the base class's constructor (which runs the base's
+//   initialisers, its own base's constructor and its body), then the body.
+//   The base constructor is the parameterless one, as without `: base(...)`;
+//   a third argument names the base constructor's arguments, as
+//   `: base(0f, style)` does, and may use the parameters:
+//       CTOR(Public, (GUIStyle_o* style), (0.0f, 0.0f, 0.0f, 0.0f, style)).
+//   A concise base's constructor is chosen among its CTORs by C++ overload
+//   resolution; a base of the macro lists is called through its ".ctor" of
+//   exactly the arguments' types (the nearest up the chain; none is fine for
+//   a parameterless call, and is MissingMethodException otherwise). A body
+//   never calls its base's constructor itself. A class without a CTOR gets a
+//   public parameterless ".ctor" that runs the initialisers and the base's
+//   parameterless constructor. Value types have no base constructor.
 // - HOOK(function): run while the class is built (interfaces, attributes,
 //   the finaliser), as the hook of VO_DEFINE_CLASS.
 //
@@ -86,6 +97,7 @@
 // count the 16-byte header, as if boxed.
 #pragma once
 
+#include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <cstddef>
@@ -227,17 +239,76 @@ template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
 {
     static R Call(C* self, A... args) { return (NullCheck(self)->*M)(static_cast<A>(args)...); }
 };
-// The code of a constructor with a body: the field initialisers, then the
-// body.
+// The code of a constructor with a body: the class's field initialisers,
+// the base constructor the definition names (vo_BaseCall, the overload of
+// the same parameters), then the body.
 template <auto M> struct ConstructorThunk;
 template <class C, class... A, void (C::*M)(A...)> struct ConstructorThunk<M>
 {
     static void Call(C* self, A... args)
     {
         C::vo_Initialise(NullCheck(self));
+        (self->*static_cast<void (C::*)(A...)>(&C::vo_BaseCall))(args...);
         (self->*M)(static_cast<A>(args)...);
     }
 };
+
+template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&... args);
+
+// The parameterless ".ctor" of a concise class without a CTOR: its field
+// initialisers, then the base's parameterless constructor.
+template <class T> void ConstructDefault(T* self)
+{
+    T::vo_Initialise(NullCheck(self));
+    if constexpr (!T::vo_HasCtor)
+        ConstructBase<typename T::vo_Parent>(self);
+}
+
+// Whether Base is a class of the concise form itself (not a class of the
+// macro lists that derives from one).
+template <class Base>
+concept ConciseClass = requires { typename Base::vo_Self; } && std::is_same_v<typename Base::vo_Self, Base>;
+
+// The base's constructor, run on self with args (`: base(args)`): see CTOR
+// at the top of this file.
+template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&... args)
+{
+    if constexpr (!std::is_base_of_v<Vo2ZozObject, Self>)
+    {
+        static_assert(sizeof...(A) == 0, "a value type's constructor has no base constructor");
+    }
+    else if constexpr (ConciseClass<Base>)
+    {
+        Base* base = self;
+        Base::vo_Initialise(base);
+        if constexpr (Base::vo_HasCtor)
+        {
+            // The same overload of both: they have the same parameters.
+            base->vo_BaseCall(args...);
+            base->Constructor(args...);
+        }
+        else
+        {
+            static_assert(sizeof...(A) == 0, "the base has only its parameterless constructor");
+            ConstructBase<typename Base::vo_Parent>(base);
+        }
+    }
+    else
+    {
+        static const MethodInfo* const s_Constructor =
+            FindMethod<void(std::remove_cv_t<std::remove_reference_t<A>>...)>(Base::vo_Class(), ".ctor");
+        if (s_Constructor == nullptr)
+        {
+            if constexpr (sizeof...(A) == 0)
+                return;
+            else
+                RaiseMissingMethodException("Constructor of the base class not found for these arguments.");
+        }
+        else if (s_Constructor->methodPointer != nullptr)
+            reinterpret_cast<void (*)(void*, std::remove_cv_t<std::remove_reference_t<A>>...)>(
+                s_Constructor->methodPointer)(self, args...);
+    }
+}
 
 // One class of a concise definition, waiting to be registered with its
 // assembly. Entries are static objects linked at start-up, in definition
@@ -291,21 +362,24 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_DECL_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_DECL_METHOD(flags, ret, name, params) ret name params;
 #define VO_M_DECL_STATIC_METHOD(flags, ret, name, params) static ret name params;
-#define VO_M_DECL_CTOR(flags, params) void Constructor params;
+#define VO_PP_UNPAREN_(...) __VA_ARGS__
+#define VO_M_DECL_CTOR(flags, params, ...) \
+    void Constructor params;               \
+    void vo_BaseCall params { vo::ConstructBase<vo_Parent>(this __VA_OPT__(, VO_PP_UNPAREN_ __VA_ARGS__)); }
 #define VO_M_DECL_HOOK(fn)
 // The statics struct's members.
 #define VO_M_SDECL_FIELD(flags, type, name, ...)
 #define VO_M_SDECL_STATIC_FIELD(flags, type, name, ...) type name;
 #define VO_M_SDECL_METHOD(flags, ret, name, params)
 #define VO_M_SDECL_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SDECL_CTOR(flags, params)
+#define VO_M_SDECL_CTOR(flags, params, ...)
 #define VO_M_SDECL_HOOK(fn)
 // Field metadata.
 #define VO_M_FDESC_FIELD(flags, type, name, ...) VO_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_STATIC_FIELD(flags, type, name, ...) VO_STATIC_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_METHOD(flags, ret, name, params)
 #define VO_M_FDESC_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_FDESC_CTOR(flags, params)
+#define VO_M_FDESC_CTOR(flags, params, ...)
 #define VO_M_FDESC_HOOK(fn)
 // Method metadata.
 #define VO_M_MDESC_FIELD(flags, type, name, ...)
@@ -316,52 +390,43 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_MDESC_STATIC_METHOD(flags, ret, name, params)                                                   \
     vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::name),                                          \
                    static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#name),
-#define VO_M_MDESC_CTOR(flags, params)                                                                       \
+#define VO_M_MDESC_CTOR(flags, params, ...)                                                                  \
     vo::MakeMethod<&vo::ConstructorThunk<static_cast<void(vo_ThisType::*) params>(&vo_ThisType::Constructor)>::Call, \
                    static_cast<uint16_t>((flags) | vo::kMethodSpecialName)>(".ctor"),
 #define VO_M_MDESC_HOOK(fn)
-// The field initialisers: the class's own, then its base's.
+// The class's own field initialisers.
 #define VO_M_INIT_FIELD(flags, type, name, ...) __VA_OPT__(self->name = __VA_ARGS__;)
 #define VO_M_INIT_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_INIT_METHOD(flags, ret, name, params)
 #define VO_M_INIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_INIT_CTOR(flags, params)
+#define VO_M_INIT_CTOR(flags, params, ...)
 #define VO_M_INIT_HOOK(fn)
 // The class constructor's static initialisers.
 #define VO_M_SINIT_FIELD(flags, type, name, ...)
 #define VO_M_SINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(statics->name = __VA_ARGS__;)
 #define VO_M_SINIT_METHOD(flags, ret, name, params)
 #define VO_M_SINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SINIT_CTOR(flags, params)
+#define VO_M_SINIT_CTOR(flags, params, ...)
 #define VO_M_SINIT_HOOK(fn)
 #define VO_M_HASSINIT_FIELD(flags, type, name, ...)
 #define VO_M_HASSINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(|| true)
 #define VO_M_HASSINIT_METHOD(flags, ret, name, params)
 #define VO_M_HASSINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HASSINIT_CTOR(flags, params)
+#define VO_M_HASSINIT_CTOR(flags, params, ...)
 #define VO_M_HASSINIT_HOOK(fn)
 #define VO_M_HASCTOR_FIELD(flags, type, name, ...)
 #define VO_M_HASCTOR_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_HASCTOR_METHOD(flags, ret, name, params)
 #define VO_M_HASCTOR_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HASCTOR_CTOR(flags, params) || true
+#define VO_M_HASCTOR_CTOR(flags, params, ...) || true
 #define VO_M_HASCTOR_HOOK(fn)
 #define VO_M_HOOK_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_METHOD(flags, ret, name, params)
 #define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HOOK_CTOR(flags, params)
+#define VO_M_HOOK_CTOR(flags, params, ...)
 #define VO_M_HOOK_HOOK(fn) fn(klass);
 
-// The base's field initialisers, where the base is a concise class itself.
-namespace vo
-{
-template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
-{
-    if constexpr (requires(Base* b) { Base::vo_Initialise(b); })
-        Base::vo_Initialise(self);
-}
-} // namespace vo
 
 // A reference type (Name_o deriving from Base) and a value type (Name_v).
 #define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
@@ -377,11 +442,16 @@ template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
         {                                                                                                       \
             VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
         };                                                                                                      \
+        using vo_Self = Type;                                                                                   \
+        using vo_Parent = Parent;                                                                               \
+        static constexpr bool vo_HasCtor = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                      \
+        /* The class's own field initialisers. */                                                               \
         static void vo_Initialise([[maybe_unused]] Type* self)                                                  \
         {                                                                                                       \
             VO_PP_EACH_(VO_M_INIT_, __VA_ARGS__)                                                                \
-            vo::RunBaseInitialisers<Parent>(self);                                                              \
         }                                                                                                       \
+        /* The parameterless ".ctor" of a class without a CTOR. */                                              \
+        static void vo_ConstructDefault(Type* self) { vo::ConstructDefault<Type>(self); }                      \
         static void vo_RunStaticInitialisers()                                                                  \
         {                                                                                                       \
             [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                \
@@ -400,9 +470,9 @@ template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
             using namespace vo::access;                                                                         \
             static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
             /* The default constructor unless the class states one; value types have none. */                   \
-            constexpr bool vo_NoDefault = vo_IsValueType VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);               \
+            constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                           \
             static const vo::MethodDesc s_Methods[] = {                                                         \
-                vo::MakeMethod<&Type::vo_Initialise, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),      \
+                vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"), \
                 VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
             const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
             constexpr uint16_t vo_MethodCount =                                                                 \
