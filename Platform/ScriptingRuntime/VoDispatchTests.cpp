@@ -4,6 +4,7 @@
 // virtual methods; and the typed calls through the same tables.
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -407,6 +409,52 @@ void NoCode_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(NoCode_o, vo::NoStatics, "Dispatch.dll", "Probe", "NoCode", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, NOCODE_METHODS, &NoCode_Hook)
 
+// Delegates of int Func(int) over: class Adder { int m_Base; public virtual
+// int Add(int x); public static int Twice(int x); } and AdderChild's override.
+std::vector<int32_t> g_DelegateCalls;
+struct Adder_o : Vo2ZozObject
+{
+    int32_t m_Base;
+    VO_CLASS();
+};
+struct AdderChild_o : Adder_o
+{
+    VO_CLASS();
+};
+int32_t Adder_Add(Adder_o* self, int32_t x)
+{
+    g_DelegateCalls.push_back(self->m_Base + x);
+    return self->m_Base + x;
+}
+int32_t Adder_Twice(int32_t x)
+{
+    g_DelegateCalls.push_back(2 * x);
+    return 2 * x;
+}
+int32_t AdderChild_Add(AdderChild_o* self, int32_t x)
+{
+    g_DelegateCalls.push_back(1000 + self->m_Base + x);
+    return 1000 + self->m_Base + x;
+}
+#define ADDER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Base, vo::kFieldPublic)
+#define ADDER_METHODS(METHOD)                    \
+    METHOD(Add, Adder_Add, kPublicVirtual)       \
+    METHOD(Twice, Adder_Twice, vo::kMethodPublic | vo::kMethodStatic)
+VO_DEFINE_CLASS(Adder_o, vo::NoStatics, "Dispatch.dll", "Probe", "Adder", vo::ObjectParent, vo::kClassPublic,
+                ADDER_FIELDS, ADDER_METHODS, nullptr)
+#define ADDERCHILD_METHODS(METHOD) METHOD(Add, AdderChild_Add, kPublicVirtual)
+VO_DEFINE_CLASS(AdderChild_o, vo::NoStatics, "Dispatch.dll", "Probe", "AdderChild", Adder_o, vo::kClassPublic,
+                VO_NO_FIELDS, ADDERCHILD_METHODS, nullptr)
+struct MulticastParent
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
+};
+struct IntFunc_o : vo::Vo2ZozMulticastDelegate
+{
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(IntFunc_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntFunc", MulticastParent,
+                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 template <class T> T* NewObject()
 {
@@ -694,4 +742,54 @@ TEST_F(VoDispatch, TypedCallsRefuseANullReceiverAndMethodsWithoutCode)
               }));
 }
 
+TEST_F(VoDispatch, TypedDelegateInvokeCallsTheListInOrderAsTheReflectiveInvokeDoes)
+{
+    auto* adder = NewObject<Adder_o>();
+    adder->m_Base = 10;
+    auto* child = NewObject<AdderChild_o>();
+    child->m_Base = 20;
+    const vo::MethodInfo* add = vo::FindMethod<int32_t(int32_t)>(Adder_o::vo_Class(), "Add");
+    const vo::MethodInfo* twice = vo::ClassGetMethod(Adder_o::vo_Class(), "Twice", 1);
+    vo::ClassInfo* func = IntFunc_o::vo_Class();
+    vo::Vo2ZozDelegate* onAdder = vo::DelegateCreate(func, adder, add);
+    vo::Vo2ZozDelegate* onChild = vo::DelegateCreate(func, child, add);
+    vo::Vo2ZozDelegate* onStatic = vo::DelegateCreate(func, nullptr, twice);
+    vo::Vo2ZozDelegate* all = vo::DelegateCombine(vo::DelegateCombine(onStatic, onChild), onAdder);
+
+    struct Case
+    {
+        const char* shape;
+        vo::Vo2ZozDelegate* d;
+        std::vector<int32_t> calls;
+    };
+    const Case cases[] = {
+        {"a static method", onStatic, {10}},
+        {"an instance method on its target", onAdder, {15}},
+        {"a virtual method on the target's override", onChild, {1025}},
+        {"a list in order, the last result", all, {10, 1025, 15}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        g_DelegateCalls.clear();
+        vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        int32_t typed = vo::InvokeDelegate<int32_t(int32_t)>(c.d, 5);
+        EXPECT_EQ(before.allocations, vo::GetGCAllocationCounters().allocations) << "no allocation per call";
+        EXPECT_EQ(c.calls, g_DelegateCalls);
+        EXPECT_EQ(c.calls.back(), typed);
+        g_DelegateCalls.clear();
+        int32_t five = 5;
+        void* args[] = {&five};
+        Vo2ZozObject* boxed = vo::DelegateInvoke(c.d, args);
+        EXPECT_EQ(c.calls, g_DelegateCalls);
+        EXPECT_EQ(Outcome(boxed, nullptr), std::to_string(typed));
+    }
+
+    // An open instance delegate takes its receiver as the first argument.
+    vo::Vo2ZozDelegate* open = vo::DelegateCreate(func, nullptr, add);
+    g_DelegateCalls.clear();
+    EXPECT_EQ(1027, (vo::InvokeDelegate<int32_t(Adder_o*, int32_t)>(open, child, 7)));
+    EXPECT_EQ("System.NullReferenceException",
+              OutcomeOf([] { return vo::InvokeDelegate<int32_t(int32_t)>(static_cast<IntFunc_o*>(nullptr), 1); }));
+}
 } // namespace
