@@ -1,6 +1,7 @@
 // The concise class form against the macro lists it replaces: one class
 // written both ways must compile to the same layout and metadata.
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,33 @@ void OverListArgs_o::Constructor(vo::Vo2ZozString*)
     Note("over-list text body");
 }
 
+// Interfaces in the concise form: IScore extends INamed; Scorer implements
+// IScore (and so INamed), one of its methods as a virtual, the others plain.
+VO_MANAGED_INTERFACE(INamed, kFormAssembly, "Forms", vo::kClassPublic,
+    METHOD(Public, vo::Vo2ZozString*, Name, ()));
+VO_MANAGED_INTERFACE(IScore, kFormAssembly, "Forms", vo::kClassPublic,
+    INTERFACES(INamed_o),
+    METHOD(Public, int32_t, Score, (int32_t bonus)),
+    METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)));
+VO_MANAGED_CLASS(Scorer, vo::Object_o, kFormAssembly, "Forms", vo::kClassPublic,
+    INTERFACES(IScore_o),
+    FIELD(Public, int32_t, m_Points, 10),
+    METHOD(Public | Virtual | Final | NewSlot, int32_t, Score, (int32_t bonus)),
+    METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)),
+    METHOD(Public, vo::Vo2ZozString*, Name, ()));
+int32_t Scorer_o::Score(int32_t bonus)
+{
+    return m_Points + bonus;
+}
+int32_t Scorer_o::Score(vo::Vo2ZozString* reason)
+{
+    return m_Points * 100 + reason->length;
+}
+vo::Vo2ZozString* Scorer_o::Name()
+{
+    return vo::StringNew("scorer");
+}
+
 void ExpectSameType(const vo::TypeInfo* a, const vo::TypeInfo* b, const std::string& where)
 {
     ASSERT_NE(nullptr, a) << where;
@@ -446,5 +474,44 @@ TEST_F(VoClassForm, ConstructorsRunInitialisersThenTheBaseConstructorThenTheBody
     vo::ConstructorThunk<static_cast<void (OverListArgs_o::*)(vo::Vo2ZozString*)>(&OverListArgs_o::Constructor)>::Call(
         overText, vo::StringNew("abc"));
     EXPECT_EQ((std::vector<std::string>{"list base .ctor 3", "over-list text body"}), OrderLog());
+}
+
+TEST_F(VoClassForm, AnInterfaceIsAnAbstractClassOfMethodsThatItsImplementersDispatchTo)
+{
+    vo::ClassInfo* score = IScore_o::vo_Class();
+    vo::ClassInfo* named = INamed_o::vo_Class();
+    EXPECT_EQ(score, vo::ClassFromName(m_Image, "Forms", "IScore"));
+    EXPECT_TRUE(vo::ClassIsInterface(score));
+    EXPECT_NE(0u, score->flags & vo::kClassAbstract);
+    EXPECT_FALSE(score->valueType);
+    EXPECT_EQ(vo::kObjectHeaderSize, score->instanceSize);
+    EXPECT_EQ(nullptr, score->parent);
+    ASSERT_EQ(1, score->interfaceCount);
+    EXPECT_EQ(named, score->interfaces[0]);
+    ASSERT_EQ(2, score->methodCount);
+    constexpr uint16_t kInterfaceMethod = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
+    EXPECT_EQ(kInterfaceMethod, score->methods[0].flags);
+    EXPECT_EQ(vo::corlib::String(), score->methods[1].parameters[0]->klass);
+
+    auto* scorer = static_cast<Scorer_o*>(vo::ObjectNew(Scorer_o::vo_Class()));
+    Scorer_o::vo_ConstructDefault(scorer);
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(score, Scorer_o::vo_Class()));
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(named, Scorer_o::vo_Class()));
+    EXPECT_EQ(15, (vo::CallInterface<int32_t(int32_t)>(scorer, score, 0, 5)));
+    EXPECT_EQ(1003, (vo::CallInterface<int32_t(vo::Vo2ZozString*)>(scorer, score, 1, vo::StringNew("abc"))));
+    const vo::MethodInfo* name = vo::FindMethod<vo::Vo2ZozString*()>(named, "Name");
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("scorer", votesting::Utf8(vo::CallVirtual<vo::Vo2ZozString*()>(scorer, name)));
+    // The reflective path reaches the implementation too, and an object
+    // that does not implement the interface is refused.
+    int32_t bonus = 1;
+    void* args[] = {&bonus};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* result = vo::RuntimeInvoke(&score->methods[0], scorer, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(11, *static_cast<int32_t*>(vo::Unbox(result)));
+    vo::RuntimeInvoke(&score->methods[0], vo::ObjectNew(Enemy_o::vo_Class()), args, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(vo::corlib::InvalidCastException(), exception->klass);
 }
 } // namespace

@@ -18,6 +18,23 @@
 // same for a value type: the struct Name_v, without a base, whose field
 // offsets count the header as if boxed, and without a default ".ctor".
 //
+// VO_MANAGED_INTERFACE(Name, assembly, namespace, flags, members...) is an
+// interface: the struct Name_o (the header only), its methods (METHOD, in
+// declaration order: an interface call names one by its index, or FindMethod
+// by its signature) and the interfaces it extends (INTERFACES); the class
+// gets the interface and abstract flags, its methods public, virtual,
+// abstract and new-slot ones:
+//
+//     VO_MANAGED_INTERFACE(IScore, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+//         INTERFACES(INamed_o),
+//         METHOD(Public, int32_t, Score, (int32_t bonus)));
+//     // A call: vo::CallInterface<int32_t(int32_t)>(object, IScore_o::vo_Class(), 0, 5).
+//
+// VO_MANAGED_CLASS refuses at compile time a base that is not a managed
+// class and the interface flag (such a definition would make a value type).
+// Generic interfaces are written with the macro lists and
+// vo::TypeParam (VoGenericClasses.h).
+//
 // It makes the struct Mover_o (fields as members, methods as member
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
@@ -56,8 +73,12 @@
 //   never calls its base's constructor itself. A class without a CTOR gets a
 //   public parameterless ".ctor" that runs the initialisers and the base's
 //   parameterless constructor. Value types have no base constructor.
-// - HOOK(function): run while the class is built (interfaces, attributes,
-//   the finaliser), as the hook of VO_DEFINE_CLASS.
+// - INTERFACES(I1_o, I2_o...): the interfaces the class implements (for an
+//   interface: those it extends), each a concise interface or any struct
+//   with vo_Class(); their methods are implemented by the class's instance
+//   methods of the same name and signature.
+// - HOOK(function): run while the class is built (attributes, the
+//   finaliser, explicit implementations), as the hook of VO_DEFINE_CLASS.
 //
 // Commas inside a type must be hidden behind an alias; commas of a default
 // are fine. The compiled form (layout, field offsets, types and flags,
@@ -99,6 +120,7 @@
 
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -310,6 +332,31 @@ template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&
     }
 }
 
+// The interfaces of an INTERFACES member, set on the class being built.
+template <class... I> struct InterfaceList
+{
+    static void Set(ClassInfo* klass)
+    {
+        static ClassInfo* s_Interfaces[sizeof...(I)];
+        ClassInfo* const named[] = {I::vo_Class()...};
+        for (size_t i = 0; i < sizeof...(I); ++i)
+            s_Interfaces[i] = named[i];
+        SetClassInterfaces(klass, s_Interfaces, static_cast<uint16_t>(sizeof...(I)));
+    }
+};
+
+// The code of an interface's method: calls reach the implementation, so it
+// runs only when called on its own (the function pointer taken), which is
+// refused.
+template <class Self, class Sig> struct InterfaceStub;
+template <class Self, class R, class... A> struct InterfaceStub<Self, R(A...)>
+{
+    static R Call(Self*, A...)
+    {
+        RaiseExecutionEngineException("An interface method has no body of its own to run.");
+    }
+};
+
 // One class of a concise definition, waiting to be registered with its
 // assembly. Entries are static objects linked at start-up, in definition
 // order within a source file.
@@ -426,15 +473,53 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
 #define VO_M_HOOK_CTOR(flags, params, ...)
 #define VO_M_HOOK_HOOK(fn) fn(klass);
+#define VO_M_DECL_INTERFACES(...)
+#define VO_M_SDECL_INTERFACES(...)
+#define VO_M_FDESC_INTERFACES(...)
+#define VO_M_MDESC_INTERFACES(...)
+#define VO_M_INIT_INTERFACES(...)
+#define VO_M_SINIT_INTERFACES(...)
+#define VO_M_HASSINIT_INTERFACES(...)
+#define VO_M_HASCTOR_INTERFACES(...)
+#define VO_M_HOOK_INTERFACES(...) vo::InterfaceList<__VA_ARGS__>::Set(klass);
+// The members of an interface: its methods (stubs) and the interfaces it extends.
+#define VO_I_MDESC_METHOD(flags, ret, name, params)                                                          \
+    vo::MakeMethod<&vo::InterfaceStub<vo_ThisType, ret params>::Call,                                        \
+                   static_cast<uint16_t>((flags) | vo::kMethodPublic | vo::kMethodVirtual |                  \
+                                         vo::kMethodAbstract | vo::kMethodNewSlot)>(#name),
+#define VO_I_MDESC_INTERFACES(...)
+#define VO_I_MDESC_HOOK(fn)
+#define VO_I_HOOK_METHOD(flags, ret, name, params)
+#define VO_I_HOOK_INTERFACES(...) vo::InterfaceList<__VA_ARGS__>::Set(klass);
+#define VO_I_HOOK_HOOK(fn) fn(klass);
 
 
 // A reference type (Name_o deriving from Base) and a value type (Name_v).
 #define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
-    VO_MANAGED_TYPE_(Name##_o, : Base, Base, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+    VO_MANAGED_TYPE_(Name##_o, : Base, Base, true, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
 #define VO_MANAGED_STRUCT(Name, Assembly, Namespace, ClassFlags, ...) \
-    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, false, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
 
-#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, Name, Assembly, Namespace, ClassFlags, ...)                  \
+// An interface (see the top of this file).
+#define VO_MANAGED_INTERFACE(Name, Assembly, Namespace, ClassFlags, ...)                                        \
+    struct Name##_o : vo::Vo2ZozObject                                                                          \
+    {                                                                                                           \
+        static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { VO_PP_EACH_(VO_I_HOOK_, __VA_ARGS__) }     \
+        static vo::ClassInfo* vo_Class()                                                                        \
+        {                                                                                                       \
+            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics)                                                         \
+            using namespace vo::access;                                                                         \
+            static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
+            static const vo::MethodDesc s_Methods[] = {VO_PP_EACH_(VO_I_MDESC_, __VA_ARGS__) vo::MethodDesc{}}; \
+            const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
+            constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
+            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::NoParent,                                        \
+                               (ClassFlags) | vo::kClassInterface | vo::kClassAbstract, &vo_Hook)               \
+        }                                                                                                       \
+        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
+    }
+
+#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, IsClassForm, Name, Assembly, Namespace, ClassFlags, ...)     \
     struct Type BaseClause                                                                                      \
     {                                                                                                           \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
@@ -467,6 +552,10 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         static vo::ClassInfo* vo_Class()                                                                        \
         {                                                                                                       \
             VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
+            static_assert(!(IsClassForm) || !vo_IsValueType,                                                    \
+                          "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)"); \
+            static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                            \
+                          "an interface is declared with VO_MANAGED_INTERFACE");                                \
             using namespace vo::access;                                                                         \
             static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
             /* The default constructor unless the class states one; value types have none. */                   \
