@@ -35,6 +35,10 @@
 // Generic interfaces are written with the macro lists and
 // vo::TypeParam (VoGenericClasses.h).
 //
+// Enums and delegate types have one-line forms of their own:
+// VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
+// (VoManagedDelegate.h).
+//
 // It makes the struct Mover_o (fields as members, methods as member
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its

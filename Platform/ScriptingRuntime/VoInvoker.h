@@ -99,6 +99,8 @@ template <class T> ClassInfo* ClassOf()
         return corlib::Double();
     else if constexpr (kIsNativeInt<U>)
         return corlib::IntPtr();
+    else if constexpr (std::is_enum_v<U>)
+        return vo_EnumClass(U{}); // found beside the enum (VO_MANAGED_ENUM, VoManagedEnum.h)
     else
         return ClassOfTraits<U>::Get();
 }
