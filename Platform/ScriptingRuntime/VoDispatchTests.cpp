@@ -445,7 +445,7 @@ VO_DEFINE_CLASS(Adder_o, vo::NoStatics, "Dispatch.dll", "Probe", "Adder", vo::Ob
 #define ADDERCHILD_METHODS(METHOD) METHOD(Add, AdderChild_Add, kPublicVirtual)
 VO_DEFINE_CLASS(AdderChild_o, vo::NoStatics, "Dispatch.dll", "Probe", "AdderChild", Adder_o, vo::kClassPublic,
                 VO_NO_FIELDS, ADDERCHILD_METHODS, nullptr)
-struct MulticastParent
+struct DispatchDelegateParent
 {
     static vo::ClassInfo* vo_Class() { return vo::corlib::MulticastDelegate(); }
 };
@@ -453,7 +453,7 @@ struct IntFunc_o : vo::Vo2ZozMulticastDelegate
 {
     VO_CLASS();
 };
-VO_DEFINE_CLASS(IntFunc_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntFunc", MulticastParent,
+VO_DEFINE_CLASS(IntFunc_o, vo::NoStatics, "Dispatch.dll", "Probe", "IntFunc", DispatchDelegateParent,
                 vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
 template <class T> T* NewObject()
