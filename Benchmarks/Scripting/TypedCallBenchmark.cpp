@@ -163,12 +163,14 @@ void BM_ClosedGenericInterfaceCall(benchmark::State& state)
 {
     vo::Initialize();
     vo::ClassInfo* getInt = IGenericGetOf(vo::corlib::Int32());
+    // Once, as a call site does: the closed interface's Get(Int32).
+    const vo::MethodInfo* get = vo::FindMethod<int32_t(int32_t)>(getInt, "Get");
     auto* object = static_cast<GenericGetter_o*>(vo::ObjectNewChecked(GenericGetter_o::vo_Class()));
     object->value = 3;
     int32_t sink = 0;
     auto engine = [&] {
         for (int64_t i = 0; i < kTypedCallsPerRound; ++i)
-            sink += vo::CallInterface<int32_t(int32_t)>(object, getInt, 0, static_cast<int32_t>(i));
+            sink += vo::CallVirtual<int32_t(int32_t)>(object, get, static_cast<int32_t>(i));
         benchmark::DoNotOptimize(sink);
     };
     auto baseline = [&] {
