@@ -18,6 +18,17 @@
 // same for a value type: the struct Name_v, without a base, whose field
 // offsets count the header as if boxed, and without a default ".ctor".
 //
+// VO_MANAGED_CLASS makes the struct Mover_o (fields as members, methods as member
+// functions, no virtual functions, still trivial), its statics struct
+// Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
+// first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
+// (kGameAssembly) registers, in definition order. The entry is made at
+// start-up by any linked source file that includes the definition, so the
+// source of the assembly's registration includes the header of each of its
+// classes. The methods are written
+// as member functions in the source (`void Mover_o::Update() { ... }`);
+// instance methods receive the object as `this`, as the runtime passes it.
+//
 // VO_MANAGED_INTERFACE(Name, assembly, namespace, flags, members...) is an
 // interface: the struct Name_o (the header only), its methods (METHOD, in
 // declaration order: an interface call names one by its index, or FindMethod
@@ -38,17 +49,6 @@
 // Enums and delegate types have one-line forms of their own:
 // VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
 // (VoManagedDelegate.h).
-//
-// It makes the struct Mover_o (fields as members, methods as member
-// functions, no virtual functions, still trivial), its statics struct
-// Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
-// first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
-// (kGameAssembly) registers, in definition order. The entry is made at
-// start-up by any linked source file that includes the definition, so the
-// source of the assembly's registration includes the header of each of its
-// classes. The methods are written
-// as member functions in the source (`void Mover_o::Update() { ... }`);
-// instance methods receive the object as `this`, as the runtime passes it.
 //
 // Members (flags are the names of vo::access, or any vo::k... flag value):
 //
