@@ -22,13 +22,11 @@ int32_t MaterialMainTextureID()
 
 void Material_o::Constructor(Shader_o* shader)
 {
-    Object__ctor(this);
     Internal_CreateWithShader(this, shader);
 }
 
 void Material_o::Constructor(Material_o* source)
 {
-    Object__ctor(this);
     Internal_CreateWithMaterial(this, source);
 }
 

@@ -15,12 +15,10 @@ vo::ClassInfo* MessageEventDataArgument::Class()
 
 void PlayerIdEvent_o::Constructor()
 {
-    DorodEvent1__ctor(this);
 }
 
 void IncomingMessageEvent_o::Constructor()
 {
-    DorodEvent1__ctor(this);
 }
 
 PlayerIdEvent_o* NewPlayerIdEvent()
@@ -110,7 +108,6 @@ IncomingMessageEvent_o* PlayerConnectionEvents_AddAndCreate(PlayerConnectionEven
 
 void PlayerConnection_o::Constructor()
 {
-    ScriptableObject__ctor(this);
 }
 
 PlayerConnection_o* PlayerConnection_o::get_instance()

@@ -6,7 +6,6 @@ namespace DorodEngine
 {
 void WaitForSecondsRealtime_o::Constructor(float time)
 {
-    CustomYieldInstruction__ctor(this);
     waitTime = Time_get_realtimeSinceStartup() + time;
 }
 

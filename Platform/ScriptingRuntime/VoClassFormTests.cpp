@@ -1,11 +1,13 @@
 // The concise class form against the macro lists it replaces: one class
 // written both ways must compile to the same layout and metadata.
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -152,6 +154,120 @@ VO_MANAGED_CLASS(Boss, Enemy_o, kFormAssembly, "Forms", vo::kClassPublic,
 void Boss_o::Constructor()
 {
     m_HealthSeenByBody = m_Health * 10 + m_Phase;
+}
+
+// Constructor order, as the source language runs it: each class's field
+// initialisers, then its base's constructor, then its body. Every initialiser
+// and body notes itself.
+std::vector<std::string>& OrderLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+int32_t Note(const std::string& what)
+{
+    OrderLog().push_back(what);
+    return static_cast<int32_t>(OrderLog().size());
+}
+
+// class OrderBase { int b = Note(...); public OrderBase() { Note(...); } public OrderBase(int n) { ... } }
+VO_MANAGED_CLASS(OrderBase, vo::Object_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_BaseField, Note("base initialiser")),
+    FIELD(Public, int32_t, m_Made),
+    CTOR(Public, ()),
+    CTOR(Public, (int32_t n)));
+void OrderBase_o::Constructor()
+{
+    m_Made = 7;
+    Note("base body");
+}
+void OrderBase_o::Constructor(int32_t n)
+{
+    m_Made = n;
+    Note("base body " + std::to_string(n));
+}
+// class OrderDerived : OrderBase { int d = Note(...); public OrderDerived() { Note(...); } }   (an implicit : base())
+VO_MANAGED_CLASS(OrderDerived, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_DerivedField, Note("derived initialiser")),
+    CTOR(Public, ()));
+void OrderDerived_o::Constructor()
+{
+    Note("derived body");
+}
+// class OrderPlain : OrderBase { int own = 3; }   (no constructor of its own)
+VO_MANAGED_CLASS(OrderPlain, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Own, 3 + 0 * Note("plain initialiser")));
+// class OrderGrand : OrderDerived { int g = Note(...); }   (three levels)
+VO_MANAGED_CLASS(OrderGrand, OrderDerived_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_GrandField, Note("grand initialiser")));
+// class OrderArgs : OrderBase { public OrderArgs(int k) : base(k * 2) { Note(...); } }
+VO_MANAGED_CLASS(OrderArgs, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_ArgsField, Note("args initialiser")),
+    CTOR(Public, (int32_t k), (k * 2)));
+void OrderArgs_o::Constructor(int32_t k)
+{
+    Note("args body " + std::to_string(k));
+}
+
+// A base of the macro lists with two constructors, under concise classes.
+struct ListBase_o : vo::Vo2ZozObject
+{
+    int32_t m_Seen;
+    VO_CLASS();
+};
+void ListBase__ctor(ListBase_o* self)
+{
+    self->m_Seen = Note("list base .ctor");
+}
+void ListBase__ctorInt(ListBase_o* self, int32_t n)
+{
+    self->m_Seen = Note("list base .ctor " + std::to_string(n));
+}
+#define LISTBASE_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Seen, vo::kFieldPublic)
+#define LISTBASE_METHODS(METHOD)                                                 \
+    METHOD(.ctor, ListBase__ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
+    METHOD(.ctor, ListBase__ctorInt, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ListBase_o, vo::NoStatics, kFormAssembly, "Forms", "ListBase", vo::ObjectParent, vo::kClassPublic,
+                LISTBASE_FIELDS, LISTBASE_METHODS, nullptr)
+VO_MANAGED_CLASS(OverList, ListBase_o, kFormAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, int32_t, m_OverField, Note("over-list initialiser")));
+VO_MANAGED_CLASS(OverListArgs, ListBase_o, kFormAssembly, "Forms", vo::kClassPublic,
+    CTOR(Public, (int32_t n), (n + 1)),
+    CTOR(Public, (vo::Vo2ZozString* text), (text->length)));
+void OverListArgs_o::Constructor(int32_t)
+{
+    Note("over-list body");
+}
+void OverListArgs_o::Constructor(vo::Vo2ZozString*)
+{
+    Note("over-list text body");
+}
+
+// Interfaces in the concise form: IScore extends INamed; Scorer implements
+// IScore (and so INamed), one of its methods as a virtual, the others plain.
+VO_MANAGED_INTERFACE(INamed, kFormAssembly, "Forms", vo::kClassPublic,
+    METHOD(Public, vo::Vo2ZozString*, Name, ()));
+VO_MANAGED_INTERFACE(IScore, kFormAssembly, "Forms", vo::kClassPublic,
+    INTERFACES(INamed_o),
+    METHOD(Public, int32_t, Score, (int32_t bonus)),
+    METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)));
+VO_MANAGED_CLASS(Scorer, vo::Object_o, kFormAssembly, "Forms", vo::kClassPublic,
+    INTERFACES(IScore_o),
+    FIELD(Public, int32_t, m_Points, 10),
+    METHOD(Public | Virtual | Final | NewSlot, int32_t, Score, (int32_t bonus)),
+    METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)),
+    METHOD(Public, vo::Vo2ZozString*, Name, ()));
+int32_t Scorer_o::Score(int32_t bonus)
+{
+    return m_Points + bonus;
+}
+int32_t Scorer_o::Score(vo::Vo2ZozString* reason)
+{
+    return m_Points * 100 + reason->length;
+}
+vo::Vo2ZozString* Scorer_o::Name()
+{
+    return vo::StringNew("scorer");
 }
 
 void ExpectSameType(const vo::TypeInfo* a, const vo::TypeInfo* b, const std::string& where)
@@ -306,5 +422,96 @@ TEST_F(VoClassForm, AValueTypeConstructorRunsOnTheValueAndANullReceiverRaises)
     vo::RuntimeInvoke(vo::ClassGetMethod(Enemy_o::vo_Class(), "Describe", 0), nullptr, nullptr, &exception);
     ASSERT_NE(nullptr, exception);
     EXPECT_EQ(vo::corlib::NullReferenceException(), exception->klass);
+}
+
+TEST_F(VoClassForm, ConstructorsRunInitialisersThenTheBaseConstructorThenTheBody)
+{
+    struct Case
+    {
+        const char* shape;
+        vo::ClassInfo* klass;
+        int32_t argument; // < 0: the parameterless ".ctor"
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a body with an implicit base()", OrderDerived_o::vo_Class(), -1,
+         {"derived initialiser", "base initialiser", "base body", "derived body"}},
+        {"no constructor of its own", OrderPlain_o::vo_Class(), -1,
+         {"plain initialiser", "base initialiser", "base body"}},
+        {"three levels", OrderGrand_o::vo_Class(), -1,
+         {"grand initialiser", "derived initialiser", "base initialiser", "base body", "derived body"}},
+        {"base(k * 2) chooses the base's other constructor", OrderArgs_o::vo_Class(), 5,
+         {"args initialiser", "base initialiser", "base body 10", "args body 5"}},
+        {"a base of the macro lists", OverList_o::vo_Class(), -1, {"over-list initialiser", "list base .ctor"}},
+        {"a base of the macro lists with arguments", OverListArgs_o::vo_Class(), 4,
+         {"list base .ctor 5", "over-list body"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        OrderLog().clear();
+        vo::Vo2ZozObject* object = vo::ObjectNew(c.klass);
+        int32_t argument = c.argument;
+        void* args[] = {&argument};
+        vo::Vo2ZozObject* exception = nullptr;
+        const vo::MethodInfo* ctor = c.argument < 0 ? vo::FindMethod<void()>(c.klass, ".ctor")
+                                                    : vo::FindMethod<void(int32_t)>(c.klass, ".ctor");
+        ASSERT_NE(nullptr, ctor);
+        ASSERT_EQ(c.klass, ctor->klass);
+        vo::RuntimeInvoke(ctor, object, args, &exception);
+        ASSERT_EQ(nullptr, exception);
+        EXPECT_EQ(c.order, OrderLog());
+    }
+
+    // class CD : CB { int own = 3; } over class CB { int made; CB() { made = 7; } }.
+    auto* plain = static_cast<OrderPlain_o*>(vo::ObjectNew(OrderPlain_o::vo_Class()));
+    OrderPlain_o::vo_ConstructDefault(plain);
+    EXPECT_EQ(7, plain->m_Made);
+    EXPECT_EQ(3, plain->m_Own);
+    // The concise overloads of the base: base(text.Length) through the typed thunk.
+    OrderLog().clear();
+    auto* overText = static_cast<OverListArgs_o*>(vo::ObjectNew(OverListArgs_o::vo_Class()));
+    vo::ConstructorThunk<static_cast<void (OverListArgs_o::*)(vo::Vo2ZozString*)>(&OverListArgs_o::Constructor)>::Call(
+        overText, vo::StringNew("abc"));
+    EXPECT_EQ((std::vector<std::string>{"list base .ctor 3", "over-list text body"}), OrderLog());
+}
+
+TEST_F(VoClassForm, AnInterfaceIsAnAbstractClassOfMethodsThatItsImplementersDispatchTo)
+{
+    vo::ClassInfo* score = IScore_o::vo_Class();
+    vo::ClassInfo* named = INamed_o::vo_Class();
+    EXPECT_EQ(score, vo::ClassFromName(m_Image, "Forms", "IScore"));
+    EXPECT_TRUE(vo::ClassIsInterface(score));
+    EXPECT_NE(0u, score->flags & vo::kClassAbstract);
+    EXPECT_FALSE(score->valueType);
+    EXPECT_EQ(vo::kObjectHeaderSize, score->instanceSize);
+    EXPECT_EQ(nullptr, score->parent);
+    ASSERT_EQ(1, score->interfaceCount);
+    EXPECT_EQ(named, score->interfaces[0]);
+    ASSERT_EQ(2, score->methodCount);
+    constexpr uint16_t kInterfaceMethod = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
+    EXPECT_EQ(kInterfaceMethod, score->methods[0].flags);
+    EXPECT_EQ(vo::corlib::String(), score->methods[1].parameters[0]->klass);
+
+    auto* scorer = static_cast<Scorer_o*>(vo::ObjectNew(Scorer_o::vo_Class()));
+    Scorer_o::vo_ConstructDefault(scorer);
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(score, Scorer_o::vo_Class()));
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(named, Scorer_o::vo_Class()));
+    EXPECT_EQ(15, (vo::CallInterface<int32_t(int32_t)>(scorer, score, 0, 5)));
+    EXPECT_EQ(1003, (vo::CallInterface<int32_t(vo::Vo2ZozString*)>(scorer, score, 1, vo::StringNew("abc"))));
+    const vo::MethodInfo* name = vo::FindMethod<vo::Vo2ZozString*()>(named, "Name");
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("scorer", votesting::Utf8(vo::CallVirtual<vo::Vo2ZozString*()>(scorer, name)));
+    // The reflective path reaches the implementation too, and an object
+    // that does not implement the interface is refused.
+    int32_t bonus = 1;
+    void* args[] = {&bonus};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* result = vo::RuntimeInvoke(&score->methods[0], scorer, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(11, *static_cast<int32_t*>(vo::Unbox(result)));
+    vo::RuntimeInvoke(&score->methods[0], vo::ObjectNew(Enemy_o::vo_Class()), args, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(vo::corlib::InvalidCastException(), exception->klass);
 }
 } // namespace

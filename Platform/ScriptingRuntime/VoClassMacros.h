@@ -18,7 +18,7 @@
 // same for a value type: the struct Name_v, without a base, whose field
 // offsets count the header as if boxed, and without a default ".ctor".
 //
-// It makes the struct Mover_o (fields as members, methods as member
+// VO_MANAGED_CLASS makes the struct Mover_o (fields as members, methods as member
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
 // first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
@@ -29,24 +29,60 @@
 // as member functions in the source (`void Mover_o::Update() { ... }`);
 // instance methods receive the object as `this`, as the runtime passes it.
 //
+// VO_MANAGED_INTERFACE(Name, assembly, namespace, flags, members...) is an
+// interface: the struct Name_o (the header only), its methods (METHOD, in
+// declaration order: an interface call names one by its index, or FindMethod
+// by its signature) and the interfaces it extends (INTERFACES); the class
+// gets the interface and abstract flags, its methods public, virtual,
+// abstract and new-slot ones:
+//
+//     VO_MANAGED_INTERFACE(IScore, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+//         INTERFACES(INamed_o),
+//         METHOD(Public, int32_t, Score, (int32_t bonus)));
+//     // A call: vo::CallInterface<int32_t(int32_t)>(object, IScore_o::vo_Class(), 0, 5).
+//
+// VO_MANAGED_CLASS refuses at compile time a base that is not a managed
+// class and the interface flag (such a definition would make a value type).
+// Generic interfaces are written with the macro lists and
+// vo::TypeParam (VoGenericClasses.h).
+//
+// Enums and delegate types have one-line forms of their own:
+// VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
+// (VoManagedDelegate.h).
+//
 // Members (flags are the names of vo::access, or any vo::k... flag value):
 //
 // - FIELD(flags, type, name[, default]): an instance field; the default is
 //   what a field initialiser does: the constructor stores it, before the
-//   base's initialisers run. Without a default the field stays zero.
+//   base constructor runs. Without a default the field stays zero.
 // - STATIC_FIELD(flags, type, name[, default]): a static field; defaults are
 //   stored by the class constructor, which runs once before the statics are
 //   first used (Mover_o::vo_GetStatics()).
 // - METHOD(flags, return type, name, (parameters)): an instance method;
 //   overloads of one name are separate entries with their own parameters.
 // - STATIC_METHOD(flags, return type, name, (parameters)).
-// - CTOR(flags, (parameters)): a constructor, `void Mover_o::Constructor(...)`
-//   in the source; its ".ctor" runs the field initialisers (the class's,
-//   then its bases'), then the body. A body calls its base's constructor
-//   itself where it needs one, as `: base(...)` would. A class without a
-//   CTOR gets a public parameterless ".ctor" that runs the initialisers.
-// - HOOK(function): run while the class is built (interfaces, attributes,
-//   the finaliser), as the hook of VO_DEFINE_CLASS.
+// - CTOR(flags, (parameters)[, (base arguments)]): a constructor,
+//   `void Mover_o::Constructor(...)` in the source (the body only). Its
+//   ".ctor" runs as the source language's constructors do: the class's field
+//   initialisers, then the base class's constructor (which runs the base's
+//   initialisers, its own base's constructor and its body), then the body.
+//   The base constructor is the parameterless one, as without `: base(...)`;
+//   a third argument names the base constructor's arguments, as
+//   `: base(0f, style)` does, and may use the parameters:
+//       CTOR(Public, (GUIStyle_o* style), (0.0f, 0.0f, 0.0f, 0.0f, style)).
+//   A concise base's constructor is chosen among its CTORs by C++ overload
+//   resolution; a base of the macro lists is called through its ".ctor" of
+//   exactly the arguments' types (the nearest up the chain; none is fine for
+//   a parameterless call, and is MissingMethodException otherwise). A body
+//   never calls its base's constructor itself. A class without a CTOR gets a
+//   public parameterless ".ctor" that runs the initialisers and the base's
+//   parameterless constructor. Value types have no base constructor.
+// - INTERFACES(I1_o, I2_o...): the interfaces the class implements (for an
+//   interface: those it extends), each a concise interface or any struct
+//   with vo_Class(); their methods are implemented by the class's instance
+//   methods of the same name and signature.
+// - HOOK(function): run while the class is built (attributes, the
+//   finaliser, explicit implementations), as the hook of VO_DEFINE_CLASS.
 //
 // Commas inside a type must be hidden behind an alias; commas of a default
 // are fine. The compiled form (layout, field offsets, types and flags,
@@ -86,7 +122,9 @@
 // count the 16-byte header, as if boxed.
 #pragma once
 
+#include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
+#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -227,15 +265,99 @@ template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
 {
     static R Call(C* self, A... args) { return (NullCheck(self)->*M)(static_cast<A>(args)...); }
 };
-// The code of a constructor with a body: the field initialisers, then the
-// body.
+// The code of a constructor with a body: the class's field initialisers,
+// the base constructor the definition names (vo_BaseCall, the overload of
+// the same parameters), then the body.
 template <auto M> struct ConstructorThunk;
 template <class C, class... A, void (C::*M)(A...)> struct ConstructorThunk<M>
 {
     static void Call(C* self, A... args)
     {
         C::vo_Initialise(NullCheck(self));
+        (self->*static_cast<void (C::*)(A...)>(&C::vo_BaseCall))(args...);
         (self->*M)(static_cast<A>(args)...);
+    }
+};
+
+template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&... args);
+
+// The parameterless ".ctor" of a concise class without a CTOR: its field
+// initialisers, then the base's parameterless constructor.
+template <class T> void ConstructDefault(T* self)
+{
+    T::vo_Initialise(NullCheck(self));
+    if constexpr (!T::vo_HasCtor)
+        ConstructBase<typename T::vo_Parent>(self);
+}
+
+// Whether Base is a class of the concise form itself (not a class of the
+// macro lists that derives from one).
+template <class Base>
+concept ConciseClass = requires { typename Base::vo_Self; } && std::is_same_v<typename Base::vo_Self, Base>;
+
+// The base's constructor, run on self with args (`: base(args)`): see CTOR
+// at the top of this file.
+template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&... args)
+{
+    if constexpr (!std::is_base_of_v<Vo2ZozObject, Self>)
+    {
+        static_assert(sizeof...(A) == 0, "a value type's constructor has no base constructor");
+    }
+    else if constexpr (ConciseClass<Base>)
+    {
+        Base* base = self;
+        Base::vo_Initialise(base);
+        if constexpr (Base::vo_HasCtor)
+        {
+            // The same overload of both: they have the same parameters.
+            base->vo_BaseCall(args...);
+            base->Constructor(args...);
+        }
+        else
+        {
+            static_assert(sizeof...(A) == 0, "the base has only its parameterless constructor");
+            ConstructBase<typename Base::vo_Parent>(base);
+        }
+    }
+    else
+    {
+        static const MethodInfo* const s_Constructor =
+            FindMethod<void(std::remove_cv_t<std::remove_reference_t<A>>...)>(Base::vo_Class(), ".ctor");
+        if (s_Constructor == nullptr)
+        {
+            if constexpr (sizeof...(A) == 0)
+                return;
+            else
+                RaiseMissingMethodException("Constructor of the base class not found for these arguments.");
+        }
+        else if (s_Constructor->methodPointer != nullptr)
+            reinterpret_cast<void (*)(void*, std::remove_cv_t<std::remove_reference_t<A>>...)>(
+                s_Constructor->methodPointer)(self, args...);
+    }
+}
+
+// The interfaces of an INTERFACES member, set on the class being built.
+template <class... I> struct InterfaceList
+{
+    static void Set(ClassInfo* klass)
+    {
+        static ClassInfo* s_Interfaces[sizeof...(I)];
+        ClassInfo* const named[] = {I::vo_Class()...};
+        for (size_t i = 0; i < sizeof...(I); ++i)
+            s_Interfaces[i] = named[i];
+        SetClassInterfaces(klass, s_Interfaces, static_cast<uint16_t>(sizeof...(I)));
+    }
+};
+
+// The code of an interface's method: calls reach the implementation, so it
+// runs only when called on its own (the function pointer taken), which is
+// refused.
+template <class Self, class Sig> struct InterfaceStub;
+template <class Self, class R, class... A> struct InterfaceStub<Self, R(A...)>
+{
+    static R Call(Self*, A...)
+    {
+        RaiseExecutionEngineException("An interface method has no body of its own to run.");
     }
 };
 
@@ -291,21 +413,24 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_DECL_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_DECL_METHOD(flags, ret, name, params) ret name params;
 #define VO_M_DECL_STATIC_METHOD(flags, ret, name, params) static ret name params;
-#define VO_M_DECL_CTOR(flags, params) void Constructor params;
+#define VO_PP_UNPAREN_(...) __VA_ARGS__
+#define VO_M_DECL_CTOR(flags, params, ...) \
+    void Constructor params;               \
+    void vo_BaseCall params { vo::ConstructBase<vo_Parent>(this __VA_OPT__(, VO_PP_UNPAREN_ __VA_ARGS__)); }
 #define VO_M_DECL_HOOK(fn)
 // The statics struct's members.
 #define VO_M_SDECL_FIELD(flags, type, name, ...)
 #define VO_M_SDECL_STATIC_FIELD(flags, type, name, ...) type name;
 #define VO_M_SDECL_METHOD(flags, ret, name, params)
 #define VO_M_SDECL_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SDECL_CTOR(flags, params)
+#define VO_M_SDECL_CTOR(flags, params, ...)
 #define VO_M_SDECL_HOOK(fn)
 // Field metadata.
 #define VO_M_FDESC_FIELD(flags, type, name, ...) VO_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_STATIC_FIELD(flags, type, name, ...) VO_STATIC_FIELD_DESC_(type, name, flags)
 #define VO_M_FDESC_METHOD(flags, ret, name, params)
 #define VO_M_FDESC_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_FDESC_CTOR(flags, params)
+#define VO_M_FDESC_CTOR(flags, params, ...)
 #define VO_M_FDESC_HOOK(fn)
 // Method metadata.
 #define VO_M_MDESC_FIELD(flags, type, name, ...)
@@ -316,60 +441,89 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_MDESC_STATIC_METHOD(flags, ret, name, params)                                                   \
     vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::name),                                          \
                    static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#name),
-#define VO_M_MDESC_CTOR(flags, params)                                                                       \
+#define VO_M_MDESC_CTOR(flags, params, ...)                                                                  \
     vo::MakeMethod<&vo::ConstructorThunk<static_cast<void(vo_ThisType::*) params>(&vo_ThisType::Constructor)>::Call, \
                    static_cast<uint16_t>((flags) | vo::kMethodSpecialName)>(".ctor"),
 #define VO_M_MDESC_HOOK(fn)
-// The field initialisers: the class's own, then its base's.
+// The class's own field initialisers.
 #define VO_M_INIT_FIELD(flags, type, name, ...) __VA_OPT__(self->name = __VA_ARGS__;)
 #define VO_M_INIT_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_INIT_METHOD(flags, ret, name, params)
 #define VO_M_INIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_INIT_CTOR(flags, params)
+#define VO_M_INIT_CTOR(flags, params, ...)
 #define VO_M_INIT_HOOK(fn)
 // The class constructor's static initialisers.
 #define VO_M_SINIT_FIELD(flags, type, name, ...)
 #define VO_M_SINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(statics->name = __VA_ARGS__;)
 #define VO_M_SINIT_METHOD(flags, ret, name, params)
 #define VO_M_SINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_SINIT_CTOR(flags, params)
+#define VO_M_SINIT_CTOR(flags, params, ...)
 #define VO_M_SINIT_HOOK(fn)
 #define VO_M_HASSINIT_FIELD(flags, type, name, ...)
 #define VO_M_HASSINIT_STATIC_FIELD(flags, type, name, ...) __VA_OPT__(|| true)
 #define VO_M_HASSINIT_METHOD(flags, ret, name, params)
 #define VO_M_HASSINIT_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HASSINIT_CTOR(flags, params)
+#define VO_M_HASSINIT_CTOR(flags, params, ...)
 #define VO_M_HASSINIT_HOOK(fn)
 #define VO_M_HASCTOR_FIELD(flags, type, name, ...)
 #define VO_M_HASCTOR_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_HASCTOR_METHOD(flags, ret, name, params)
 #define VO_M_HASCTOR_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HASCTOR_CTOR(flags, params) || true
+#define VO_M_HASCTOR_CTOR(flags, params, ...) || true
 #define VO_M_HASCTOR_HOOK(fn)
 #define VO_M_HOOK_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_STATIC_FIELD(flags, type, name, ...)
 #define VO_M_HOOK_METHOD(flags, ret, name, params)
 #define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
-#define VO_M_HOOK_CTOR(flags, params)
+#define VO_M_HOOK_CTOR(flags, params, ...)
 #define VO_M_HOOK_HOOK(fn) fn(klass);
+#define VO_M_DECL_INTERFACES(...)
+#define VO_M_SDECL_INTERFACES(...)
+#define VO_M_FDESC_INTERFACES(...)
+#define VO_M_MDESC_INTERFACES(...)
+#define VO_M_INIT_INTERFACES(...)
+#define VO_M_SINIT_INTERFACES(...)
+#define VO_M_HASSINIT_INTERFACES(...)
+#define VO_M_HASCTOR_INTERFACES(...)
+#define VO_M_HOOK_INTERFACES(...) vo::InterfaceList<__VA_ARGS__>::Set(klass);
+// The members of an interface: its methods (stubs) and the interfaces it extends.
+#define VO_I_MDESC_METHOD(flags, ret, name, params)                                                          \
+    vo::MakeMethod<&vo::InterfaceStub<vo_ThisType, ret params>::Call,                                        \
+                   static_cast<uint16_t>((flags) | vo::kMethodPublic | vo::kMethodVirtual |                  \
+                                         vo::kMethodAbstract | vo::kMethodNewSlot)>(#name),
+#define VO_I_MDESC_INTERFACES(...)
+#define VO_I_MDESC_HOOK(fn)
+#define VO_I_HOOK_METHOD(flags, ret, name, params)
+#define VO_I_HOOK_INTERFACES(...) vo::InterfaceList<__VA_ARGS__>::Set(klass);
+#define VO_I_HOOK_HOOK(fn) fn(klass);
 
-// The base's field initialisers, where the base is a concise class itself.
-namespace vo
-{
-template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
-{
-    if constexpr (requires(Base* b) { Base::vo_Initialise(b); })
-        Base::vo_Initialise(self);
-}
-} // namespace vo
 
 // A reference type (Name_o deriving from Base) and a value type (Name_v).
 #define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
-    VO_MANAGED_TYPE_(Name##_o, : Base, Base, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+    VO_MANAGED_TYPE_(Name##_o, : Base, Base, true, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
 #define VO_MANAGED_STRUCT(Name, Assembly, Namespace, ClassFlags, ...) \
-    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+    VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, false, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
 
-#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, Name, Assembly, Namespace, ClassFlags, ...)                  \
+// An interface (see the top of this file).
+#define VO_MANAGED_INTERFACE(Name, Assembly, Namespace, ClassFlags, ...)                                        \
+    struct Name##_o : vo::Vo2ZozObject                                                                          \
+    {                                                                                                           \
+        static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { VO_PP_EACH_(VO_I_HOOK_, __VA_ARGS__) }     \
+        static vo::ClassInfo* vo_Class()                                                                        \
+        {                                                                                                       \
+            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics)                                                         \
+            using namespace vo::access;                                                                         \
+            static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
+            static const vo::MethodDesc s_Methods[] = {VO_PP_EACH_(VO_I_MDESC_, __VA_ARGS__) vo::MethodDesc{}}; \
+            const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
+            constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
+            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::NoParent,                                        \
+                               (ClassFlags) | vo::kClassInterface | vo::kClassAbstract, &vo_Hook)               \
+        }                                                                                                       \
+        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
+    }
+
+#define VO_MANAGED_TYPE_(Type, BaseClause, Parent, IsClassForm, Name, Assembly, Namespace, ClassFlags, ...)     \
     struct Type BaseClause                                                                                      \
     {                                                                                                           \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
@@ -377,11 +531,16 @@ template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
         {                                                                                                       \
             VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
         };                                                                                                      \
+        using vo_Self = Type;                                                                                   \
+        using vo_Parent = Parent;                                                                               \
+        static constexpr bool vo_HasCtor = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                      \
+        /* The class's own field initialisers. */                                                               \
         static void vo_Initialise([[maybe_unused]] Type* self)                                                  \
         {                                                                                                       \
             VO_PP_EACH_(VO_M_INIT_, __VA_ARGS__)                                                                \
-            vo::RunBaseInitialisers<Parent>(self);                                                              \
         }                                                                                                       \
+        /* The parameterless ".ctor" of a class without a CTOR. */                                              \
+        static void vo_ConstructDefault(Type* self) { vo::ConstructDefault<Type>(self); }                      \
         static void vo_RunStaticInitialisers()                                                                  \
         {                                                                                                       \
             [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                \
@@ -397,12 +556,16 @@ template <class Base, class Self> inline void RunBaseInitialisers(Self* self)
         static vo::ClassInfo* vo_Class()                                                                        \
         {                                                                                                       \
             VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
+            static_assert(!(IsClassForm) || !vo_IsValueType,                                                    \
+                          "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)"); \
+            static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                            \
+                          "an interface is declared with VO_MANAGED_INTERFACE");                                \
             using namespace vo::access;                                                                         \
             static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
             /* The default constructor unless the class states one; value types have none. */                   \
-            constexpr bool vo_NoDefault = vo_IsValueType VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);               \
+            constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                           \
             static const vo::MethodDesc s_Methods[] = {                                                         \
-                vo::MakeMethod<&Type::vo_Initialise, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),      \
+                vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"), \
                 VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
             const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
             constexpr uint16_t vo_MethodCount =                                                                 \

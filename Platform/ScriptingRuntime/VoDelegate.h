@@ -8,7 +8,10 @@
 // the invocation list it started with.
 #pragma once
 
+#include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoTypes.h"
+
+#include <utility>
 
 namespace vo
 {
@@ -21,4 +24,82 @@ void EventRemove(Vo2ZozDelegate** field, Vo2ZozDelegate* handler);
 // The entries of d in invocation order (null for an empty list).
 // The array is a new managed array of System.Delegate.
 Vo2ZozArray* DelegateGetInvocationList(Vo2ZozDelegate* d);
+} // namespace vo
+
+// A delegate's Invoke from compiled code, typed by the delegate's signature
+// Sig (parameters and result, as DelegateInvoke runs it): each entry of the
+// invocation list in order, static methods without a receiver, instance
+// methods on their target (virtual ones on the target's override), the
+// result of the last. Calls the compiled functions directly: no argument
+// array, no boxing, no allocation. Open instance delegates (no target) and
+// delegates of a type that is not multicast take DelegateInvoke with the
+// arguments' addresses. Raises NullReferenceException for a null delegate
+// and what a callee raises.
+//
+//     vo::InvokeDelegate<void(int32_t)>(self->m_OnScore, points);
+namespace vo
+{
+template <class Sig> struct TypedDelegateCall;
+template <class R, class... A> struct TypedDelegateCall<R(A...)>
+{
+    static R Entry(Vo2ZozDelegate* entry, A... args)
+    {
+        const MethodInfo* method = entry->method;
+        Vo2ZozObject* target = entry->target;
+        VirtualCallTarget call;
+        // A class virtual: the target's vtable entry, as a typed virtual call.
+        if (target != nullptr && method->classVirtual && VirtualCallEntry(target, method->slot, &call))
+            return reinterpret_cast<R (*)(void*, A...)>(call.function)(call.receiver, args...);
+        if ((method->flags & kMethodStatic) != 0)
+            return reinterpret_cast<R (*)(A...)>(entry->methodPtr)(args...);
+        if (target == nullptr)
+            return Reflective(entry, args...);
+        call = method->slot < 0 ? VirtualCallTargetOf(target, method) : ResolveVirtualCall(target, method);
+        return reinterpret_cast<R (*)(void*, A...)>(call.function)(call.receiver, args...);
+    }
+
+    // Through the invokers, for the shapes the direct path leaves out.
+    static R Reflective(Vo2ZozDelegate* d, A... args)
+    {
+        void* slots[sizeof...(A) + 1] = {ArgumentSlot(args)..., nullptr};
+        Vo2ZozObject* result = DelegateInvoke(d, slots);
+        if constexpr (std::is_void_v<R>)
+            (void)result;
+        else if constexpr (kIsManagedRef<R>)
+            return static_cast<R>(result);
+        else if constexpr (std::is_same_v<R, bool>)
+            return *static_cast<const uint8_t*>(Unbox(NullCheck(result))) != 0;
+        else
+            return *static_cast<const R*>(Unbox(NullCheck(result)));
+    }
+    template <class T> static void* ArgumentSlot(T& arg)
+    {
+        if constexpr (std::is_pointer_v<T> && !kIsNativeInt<T>)
+            return const_cast<void*>(static_cast<const void*>(arg));
+        else
+            return &arg;
+    }
+
+    template <class... Given> static R Invoke(Vo2ZozDelegate* d, Given&&... given)
+    {
+        auto* multi = static_cast<Vo2ZozMulticastDelegate*>(NullCheck(d));
+        static ClassInfo* const s_Multicast = corlib::MulticastDelegate();
+        if (d->klass->parent != s_Multicast && !ClassIsSubclassOf(d->klass, s_Multicast, false))
+            return Reflective(d, static_cast<A>(given)...);
+        Vo2ZozArray* list = multi->delegates;
+        if (list == nullptr || list->maxLength == 0)
+            return Entry(d, static_cast<A>(given)...);
+        // The invocation list is immutable and stays reachable through d.
+        auto** items = reinterpret_cast<Vo2ZozDelegate**>(ArrayData(list));
+        uintptr_t last = list->maxLength - 1;
+        for (uintptr_t i = 0; i < last; ++i)
+            Entry(items[i], static_cast<A>(given)...);
+        return Entry(items[last], static_cast<A>(given)...);
+    }
+};
+
+template <class Sig, class Self, class... Given> decltype(auto) InvokeDelegate(Self* d, Given&&... args)
+{
+    return TypedDelegateCall<Sig>::Invoke(static_cast<Vo2ZozDelegate*>(d), std::forward<Given>(args)...);
+}
 } // namespace vo

@@ -166,14 +166,16 @@ TEST_F(VoGenericClasses, InstanceTestsAndCastsFollowTheClosedChain)
     ASSERT_NE(nullptr, describe);
     const vo::MethodInfo* resolved = vo::GetVirtualMethod(taggedInt, describe);
     ASSERT_NE(nullptr, resolved);
-    EXPECT_EQ(tagged, resolved->klass);
+    // The closed class's own record of the override, over the shared code.
+    EXPECT_EQ(Close(tagged, int32), resolved->klass);
+    EXPECT_EQ(reinterpret_cast<vo::MethodPointer>(&Tagged_Describe), resolved->methodPointer);
     vo::Vo2ZozObject* exception = nullptr;
     vo::Vo2ZozObject* result = vo::RuntimeInvoke(resolved, taggedInt, nullptr, &exception);
     ASSERT_EQ(nullptr, exception);
     EXPECT_EQ(107, *static_cast<int32_t*>(vo::Unbox(result)));
     // An object of the closed base keeps the base's code.
     vo::Vo2ZozObject* holderInt = vo::ObjectNewChecked(Close(holder, int32));
-    EXPECT_EQ(describe, vo::GetVirtualMethod(holderInt, describe));
+    EXPECT_EQ(describe, vo::GetVirtualMethod(holderInt, describe)->definitionMethod);
 }
 
 TEST_F(VoGenericClasses, ArrayCastsAreCovariantForReferencesOnly)

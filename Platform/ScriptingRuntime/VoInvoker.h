@@ -40,6 +40,31 @@ template <> struct ClassOfTraits<Vo2ZozDelegate> { static ClassInfo* Get() { ret
 template <> struct ClassOfTraits<Vo2ZozMulticastDelegate> { static ClassInfo* Get() { return corlib::MulticastDelegate(); } };
 template <> struct ClassOfTraits<Vo2ZozReflectionType> { static ClassInfo* Get() { return corlib::Type(); } };
 
+// A type parameter in the signature of generic code: TypeParam<0>* is the
+// first type parameter of the method's class ("T" of List<T>), and
+// MethodTypeParam<0>* the first of a generic method ("U" of Pick<U>). The
+// shared code takes such an argument as the reference it is; a closed class
+// gets method records of its own whose types name the arguments, and a
+// method that names a MethodTypeParam is a generic method (its instances:
+// MethodGetGenericInstance of VoGenericClasses.h).
+template <uint8_t N> struct TypeParam : Vo2ZozObject
+{
+};
+template <uint8_t N> struct MethodTypeParam : Vo2ZozObject
+{
+};
+// The stand-in class of a type parameter (kind kTypeVar or kTypeMVar, its
+// position): one per kind and position, made once.
+ClassInfo* GenericParameterClass(uint8_t kind, uint8_t number);
+template <uint8_t N> struct ClassOfTraits<TypeParam<N>>
+{
+    static ClassInfo* Get() { return GenericParameterClass(kTypeVar, N); }
+};
+template <uint8_t N> struct ClassOfTraits<MethodTypeParam<N>>
+{
+    static ClassInfo* Get() { return GenericParameterClass(kTypeMVar, N); }
+};
+
 // The managed class of a C++ parameter, field or value type.
 template <class T> ClassInfo* ClassOf()
 {
@@ -74,6 +99,8 @@ template <class T> ClassInfo* ClassOf()
         return corlib::Double();
     else if constexpr (kIsNativeInt<U>)
         return corlib::IntPtr();
+    else if constexpr (std::is_enum_v<U>)
+        return vo_EnumClass(U{}); // found beside the enum (VO_MANAGED_ENUM, VoManagedEnum.h)
     else
         return ClassOfTraits<U>::Get();
 }
@@ -88,6 +115,8 @@ template <class T> uint8_t TypeKindOf(ClassInfo* klass)
             return kTypeString;
         else if constexpr (std::is_same_v<X, Vo2ZozObject>)
             return kTypeObject;
+        else if (klass->genericParameterKind != 0)
+            return klass->genericParameterKind;
         else if (klass->rank == 1)
             return kTypeSZArray;
         else if (klass->rank > 1)

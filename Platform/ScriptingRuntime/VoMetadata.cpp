@@ -44,14 +44,7 @@ std::string ClassKey(const char* namespaze, const std::string& name)
     return key;
 }
 
-// Metadata is built and looked up under one recursive lock: building one
-// class may build others (its parent, the classes of its fields), on the same
-// thread only.
-std::recursive_mutex& MetadataMutex()
-{
-    static std::recursive_mutex s_Mutex;
-    return s_Mutex;
-}
+using internal::MetadataMutex;
 
 std::map<std::string, Image*, std::less<>>& Images()
 {
@@ -136,8 +129,12 @@ const MethodInfo* ExplicitImplementation(const ClassInfo* k, const MethodInfo& d
     for (uint16_t r = 0; r < k->methodImplCount; ++r)
     {
         const MethodImplDesc& row = k->methodImpls[r];
-        if (row.declaringClass == nullptr || row.declaringClass() != declared.klass ||
-            std::strcmp(row.declaredName, declared.name) != 0)
+        if (row.declaringClass == nullptr || std::strcmp(row.declaredName, declared.name) != 0)
+            continue;
+        // A row that names a generic interface's definition stands for its
+        // closings (the signature below still has to match).
+        ClassInfo* rowClass = row.declaringClass();
+        if (rowClass != declared.klass && (rowClass == nullptr || rowClass != declared.klass->genericDefinition))
             continue;
         for (uint16_t m = 0; m < k->methodCount; ++m)
             if (std::strcmp(k->methods[m].name, row.bodyName) == 0 && IsInstanceMethodInfo(k->methods[m]) &&
@@ -395,6 +392,20 @@ ClassInfo* NewRuntimeClass()
 
 namespace internal
 {
+// Metadata is built and looked up under one recursive lock: building one
+// class may build others (its parent, the classes of its fields), on the same
+// thread only.
+std::recursive_mutex& MetadataMutex()
+{
+    static std::recursive_mutex s_Mutex;
+    return s_Mutex;
+}
+
+void BuildClassTables(ClassInfo* klass)
+{
+    BuildVTable(klass);
+}
+
 void NoteBuiltClass(ClassInfo* klass)
 {
     std::lock_guard<std::recursive_mutex> lock(MetadataMutex());
@@ -521,6 +532,11 @@ ClassInfo* BuildClass(ClassInfo* k, const ClassDesc& desc)
         for (uint8_t p = 0; p < d.parameterCount; ++p)
             params[p] = d.parameters[p]();
         m.parameters = params;
+        // A method whose signature names a type parameter of its own is a
+        // generic method: callable through its instances only.
+        m.isGeneric = m.returnType->klass->genericParameterKind == kTypeMVar;
+        for (uint8_t p = 0; p < d.parameterCount; ++p)
+            m.isGeneric = m.isGeneric || params[p]->klass->genericParameterKind == kTypeMVar;
     }
 
     if (deferred)
@@ -839,11 +855,10 @@ const char* TypeGetName(const TypeInfo* type)
     return copy;
 }
 
-const MethodInfo* GetVirtualMethod(Vo2ZozObject* object, const MethodInfo* method)
+namespace
 {
-    if (object == nullptr || method == nullptr || method->slot < 0)
-        return method;
-    ClassInfo* k = object->klass;
+const MethodInfo* VirtualMethodOf(ClassInfo* k, const MethodInfo* method)
+{
     if (ClassIsInterface(method->klass))
     {
         for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
@@ -860,6 +875,30 @@ const MethodInfo* GetVirtualMethod(Vo2ZozObject* object, const MethodInfo* metho
     if (method->slot >= k->vtableCount || !ClassInheritsMethodsOf(k, method->klass))
         return method;
     return k->vtable[method->slot].method;
+}
+} // namespace
+
+const MethodInfo* GetVirtualMethod(Vo2ZozObject* object, const MethodInfo* method)
+{
+    if (object == nullptr || method == nullptr)
+        return method;
+    // A generic method instance dispatches as its generic method does, and
+    // answers the same instance of the implementation it reaches.
+    if (method->genericMethod != nullptr)
+    {
+        const MethodInfo* generic = method->genericMethod;
+        if (generic->slot < 0)
+            return method;
+        const MethodInfo* impl = VirtualMethodOf(object->klass, generic);
+        if (impl == generic)
+            return method;
+        const MethodInfo* instance =
+            MethodGetGenericInstance(impl, method->genericMethodArguments, method->genericMethodArgumentCount);
+        return instance != nullptr ? instance : impl;
+    }
+    if (method->slot < 0)
+        return method;
+    return VirtualMethodOf(object->klass, method);
 }
 
 const MethodInfo* ClassGetMethod(ClassInfo* klass, const char* name, int parameterCount)
@@ -895,8 +934,15 @@ const MethodInfo* ClassGetMethodWithTypes(ClassInfo* klass, const char* name, co
 
 const MethodInfo* ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method)
 {
-    const MethodInfo* target = GetVirtualMethod(NullCheck(self), NullCheck(method));
-    if (target->methodPointer == nullptr)
+    NullCheck(self);
+    NullCheck(method);
+    // An interface call on an object whose class does not implement the
+    // interface fails as the cast to the interface would.
+    ClassInfo* declaring = method->genericMethod != nullptr ? method->genericMethod->klass : method->klass;
+    if (ClassIsInterface(declaring) && !ClassIsAssignableFrom(declaring, self->klass))
+        RaiseInvalidCastException(self->klass, declaring);
+    const MethodInfo* target = GetVirtualMethod(self, method);
+    if (target->methodPointer == nullptr || ClassIsInterface(target->klass))
     {
         std::string message = std::string("Attempting to call method '") + ClassGetFullName(target->klass) +
                               "::" + target->name + "' for which no ahead of time (AOT) code was generated.";
@@ -934,19 +980,47 @@ void RunClassConstructorSlow(ClassInfo* klass)
         klass->cctor();
 }
 
+namespace
+{
+// The exception of a call that cannot run: into *exception, or raised.
+Vo2ZozObject* FailInvoke(Vo2ZozException* e, Vo2ZozObject** exception)
+{
+    if (exception == nullptr)
+        Raise(e);
+    *exception = e;
+    return nullptr;
+}
+
+Vo2ZozException* NoCodeException(const MethodInfo* method)
+{
+    std::string name = std::string(ClassGetFullName(method->klass)) + "::" + method->name;
+    std::string message = "Attempting to call method '" + name + "' for which no ahead of time (AOT) code was generated.";
+    return CreateException(corlib::ExecutionEngineException(), message.c_str());
+}
+} // namespace
+
 Vo2ZozObject* RuntimeInvoke(const MethodInfo* method, void* target, void** args, Vo2ZozObject** exception)
 {
-    if (method->methodPointer == nullptr || method->invoker == nullptr)
+    // An interface's abstract method has no body to run: the call goes to
+    // the object's implementation, and an object that does not implement the
+    // interface raises InvalidCastException.
+    if ((method->flags & (kMethodAbstract | kMethodStatic)) == kMethodAbstract && ClassIsInterface(method->klass) &&
+        target != nullptr)
     {
-        std::string name = std::string(ClassGetFullName(method->klass)) + "::" + method->name;
-        std::string message =
-            "Attempting to call method '" + name + "' for which no ahead of time (AOT) code was generated.";
-        Vo2ZozException* e = CreateException(corlib::ExecutionEngineException(), message.c_str());
-        if (exception == nullptr)
-            Raise(e);
-        *exception = e;
-        return nullptr;
+        auto* object = static_cast<Vo2ZozObject*>(target);
+        if (!ClassIsAssignableFrom(method->klass, object->klass))
+        {
+            std::string message = std::string("Unable to cast object of type '") + ClassGetFullName(object->klass) +
+                                  "' to type '" + ClassGetFullName(method->klass) + "'.";
+            return FailInvoke(CreateException(corlib::InvalidCastException(), message.c_str()), exception);
+        }
+        method = GetVirtualMethod(object, method);
+        // Implemented, but with no method in the slot: nothing to call.
+        if (ClassIsInterface(method->klass))
+            return FailInvoke(NoCodeException(method), exception);
     }
+    if (method->methodPointer == nullptr || method->invoker == nullptr)
+        return FailInvoke(NoCodeException(method), exception);
     return method->invoker(method, target, args, exception);
 }
 

@@ -2,9 +2,19 @@
 
 namespace vo
 {
+namespace
+{
+// A closed generic class's method names its definition's method (the same
+// code over other types).
+const MethodInfo* NamedMethod(const MethodInfo* m)
+{
+    return m != nullptr && m->definitionMethod != nullptr ? m->definitionMethod : m;
+}
+} // namespace
+
 bool MethodEquals(const Vo2ZozReflectionMethod* a, const Vo2ZozReflectionMethod* b)
 {
-    return MethodFromObject(a) == MethodFromObject(b);
+    return NamedMethod(MethodFromObject(a)) == NamedMethod(MethodFromObject(b));
 }
 
 Vo2ZozReflectionMethod* DelegateGetMethod(const Vo2ZozDelegate* d)

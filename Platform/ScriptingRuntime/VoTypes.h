@@ -118,12 +118,15 @@ enum TypeKind : uint8_t
     kTypePtr = 0x0f,
     kTypeValueType = 0x11,
     kTypeClass = 0x12,
+    // A type parameter of a generic class, and of a generic method.
+    kTypeVar = 0x13,
     kTypeArray = 0x14,
     kTypeGenericInst = 0x15,
     kTypeI = 0x18,
     kTypeU = 0x19,
     kTypeObject = 0x1c,
     kTypeSZArray = 0x1d,
+    kTypeMVar = 0x1e,
     kTypeEnum = 0x55,
 };
 
@@ -208,6 +211,15 @@ struct MethodInfo
     // A virtual method of a class (not of an interface) whose slot the
     // class's vtable was built with: typed calls index the vtable directly.
     bool classVirtual;
+    // A method of a closed generic class: the definition's method it was
+    // made from (same code, types closed over the class's arguments); null
+    // for other methods.
+    const MethodInfo* definitionMethod;
+    // A generic method instance: its generic method and the arguments (the
+    // code is the generic method's, shared by every argument list).
+    const MethodInfo* genericMethod;
+    ClassInfo* const* genericMethodArguments;
+    uint8_t genericMethodArgumentCount;
 };
 
 struct FieldInfo
@@ -287,6 +299,11 @@ struct ClassInfo
     bool valueType;
     bool enumType;
     bool isGenericDefinition;
+    // The stand-in classes of type parameters in the signatures of generic
+    // code: kTypeVar (of a class) or kTypeMVar (of a method) with the
+    // parameter's position; 0 for every other class.
+    uint8_t genericParameterKind;
+    uint8_t genericParameterNumber;
     // Instances hold managed references, so they are allocated scanned.
     bool hasReferences;
 

@@ -47,7 +47,6 @@ bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry)
 
 void GUILayoutGroup_o::Constructor()
 {
-    GUILayoutEntry_o::Constructor(0, 0, 0, 0, GUIStyle_o::get_none());
 }
 
 GUILayoutGroup_o* NewGUILayoutGroup()

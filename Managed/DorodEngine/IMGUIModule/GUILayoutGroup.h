@@ -40,7 +40,7 @@ VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodE
     // view of those sides, so that reads and writes through it are the
     // group's.
     FIELD(Private, RectOffset_o*, margin),
-    CTOR(Public, ()),
+    CTOR(Public, (), (0.0f, 0.0f, 0.0f, 0.0f, GUIStyle_o::get_none())),
     METHOD(Public | Virtual | SpecialName, RectOffset_o*, get_margin, ()),
     METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),
     METHOD(Public | Virtual, void, ApplyOptions, (GUILayoutOptionArray* options)),

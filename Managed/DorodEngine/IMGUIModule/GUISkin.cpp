@@ -61,7 +61,6 @@ GUISettings_o* NewGUISettings()
 // The settings come from the field initialiser, before the base constructor.
 void GUISkin_o::Constructor()
 {
-    ScriptableObject__ctor(this);
     m_CustomStyles = GUISkinStyleArray::New(1);
 }
 

@@ -6,7 +6,6 @@ namespace DorodEngine
 {
 void WordWrapLayoutEntry_o::Constructor(GUIStyle_o* style, GUIContent_o* content, GUILayoutOptionArray* options)
 {
-    GUILayoutEntry_o::Constructor(0, 0, 0, 0, style);
     auto* copy = static_cast<GUIContent_o*>(vo::ObjectNewChecked(GUIContent_o::vo_Class()));
     vo::ConstructorThunk<static_cast<void (GUIContent_o::*)(GUIContent_o*)>(&GUIContent_o::Constructor)>::Call(copy,
                                                                                                             content);

@@ -14,7 +14,8 @@ VO_MANAGED_CLASS(WordWrapLayoutEntry, GUILayoutEntry_o, kIMGUIModuleAssembly, "D
     // The height bounds the options gave, 0 for none.
     FIELD(Private, float, m_ForcedMinHeight),
     FIELD(Private, float, m_ForcedMaxHeight),
-    CTOR(Public, (GUIStyle_o* style, GUIContent_o* content, GUILayoutOptionArray* options)),
+    CTOR(Public, (GUIStyle_o* style, GUIContent_o* content, GUILayoutOptionArray* options),
+         (0.0f, 0.0f, 0.0f, 0.0f, style)),
     METHOD(Public | Virtual, void, CalcWidth, ()),
     METHOD(Public | Virtual, void, CalcHeight, ()));
 

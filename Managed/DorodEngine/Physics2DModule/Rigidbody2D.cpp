@@ -6,7 +6,6 @@ namespace DorodEngine
 {
 void Rigidbody2D_o::Constructor()
 {
-    Component__ctor(this);
 }
 
 Vector2_v Rigidbody2D_o::get_position()

@@ -7,7 +7,6 @@ namespace DorodEngine
 {
 void Font_o::Constructor()
 {
-    Object__ctor(this);
     Internal_CreateFont(this, nullptr);
 }
 

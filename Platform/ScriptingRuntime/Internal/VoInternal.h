@@ -3,6 +3,7 @@
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 
+#include <mutex>
 #include <vector>
 
 namespace vo
@@ -16,6 +17,15 @@ void EnsureCollector();
 void* AllocateUncollectable(size_t size);
 void* AllocateUncollectableAtomic(size_t size);
 void FreeUncollectable(void* p);
+// The lock under which metadata is built and looked up (recursive: building
+// one class builds others on the same thread). Closed generic classes are
+// made under it too.
+std::recursive_mutex& MetadataMutex();
+// Builds the vtable and interface offsets of a class record made at run time
+// (a closed generic class) from its methods, parent, interfaces and
+// method-implementation table. Under the metadata lock; the parent's tables
+// are built.
+void BuildClassTables(ClassInfo* klass);
 // Every built class, in build order (for the liveness walk over statics).
 void NoteBuiltClass(ClassInfo* klass);
 std::vector<ClassInfo*> GetBuiltClasses();
