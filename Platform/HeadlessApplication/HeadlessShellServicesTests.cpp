@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/ReplayKit.h"
 #include "Managed/DorodEngine/TouchScreenKeyboard.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/PlatformInfo.h"
@@ -37,12 +38,22 @@ protected:
     void SetUp() override
     {
         StartEngineClassesForTests();
+        if (!IsBatchDeleteThreadRunning())
+            StartBatchDeleteThread();
         InitializeScriptingRuntime();
         RegisterCoreModuleClasses();
         RegisterAllInternalCalls();
         m_Services.Install();
     }
-    void TearDown() override { m_Services.Uninstall(); }
+    // The other tests of this program run players in forked children, which
+    // inherit this process's state but none of its threads: a deletion
+    // thread left running here would be one that a child's engine shutdown
+    // waits for for ever. Each test stops the one it ran with.
+    void TearDown() override
+    {
+        m_Services.Uninstall();
+        StopBatchDeleteThread();
+    }
 
     TouchScreenKeyboard_o* Open(const char* text, const char* placeholder)
     {
