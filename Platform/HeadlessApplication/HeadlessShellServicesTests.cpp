@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using namespace DorodEngine;
 
@@ -178,7 +179,8 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 // installed services.
 TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
 {
-    const std::string path = ::testing::TempDir() + "headless_user_defaults.txt";
+    // The process's own file: suites of other builds run side by side.
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_headless_user_defaults.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << "# saved settings\n"
@@ -227,7 +229,7 @@ TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
 // defaults, the Korean and Chinese orders, and the list the fonts read.
 TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
 {
-    const std::string path = ::testing::TempDir() + "headless_languages.txt";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_headless_languages.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << "AppleLanguages = ko-KR , en\n";
