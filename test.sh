@@ -8,6 +8,9 @@
 #                          from the same build as the libFuzzer programs
 #   ./test.sh all          release, asan, then tsan
 #
+# The suite runs each GoogleTest program's tests in a shuffled order; the
+# seed is printed, and DOROD_TEST_SEED=N ./test.sh repeats a run's orders.
+#
 # Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
 # which the fuzz targets first run within a budget of 120 s of wall time, 10 s
 # each (Tools/fuzz.sh --budget), and then the suite, and the ThreadSanitizer
@@ -64,6 +67,20 @@ build() {
 # copied from a CI run: cp build/<configuration>/Testing/Temporary/CTestCostData.txt
 # Tools/TestCosts/), so that a long program does not start last and leave
 # the other cores idle at the end. Only the order depends on it.
+#
+# The GoogleTest programs run their tests in an order shuffled by one seed for
+# the whole run (each shard of a sharded program shuffles its own share), so
+# that a test that depends on what another left behind fails at once instead
+# of when the tests are next moved about. The seed is printed; setting
+# DOROD_TEST_SEED to it runs the same orders again. Only GoogleTest reads the
+# two variables: the fuzz replays and other plain programs run as before.
+# GoogleTest takes seeds 1 to 99999 (0 would be a new seed from the clock).
+seed="${DOROD_TEST_SEED:-$((RANDOM + 1))}"
+if ! [[ "$seed" =~ ^[0-9]+$ ]] || (( 10#$seed < 1 || 10#$seed > 99999 )); then
+  echo "test: DOROD_TEST_SEED must be a whole number from 1 to 99999, not '$seed'" >&2
+  exit 2
+fi
+seed=$((10#$seed))
 suite() {
   echo "test: running the suite in build/$1"
   local costs="build/$1/Testing/Temporary/CTestCostData.txt"
@@ -71,7 +88,8 @@ suite() {
     mkdir -p "$(dirname "$costs")"
     cp "Tools/TestCosts/$1.txt" "$costs"
   fi
-  ctest --test-dir "build/$1" -j "$(nproc)" --output-on-failure
+  echo "test: test order shuffled with seed $seed; DOROD_TEST_SEED=$seed repeats it"
+  GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest --test-dir "build/$1" -j "$(nproc)" --output-on-failure
 }
 
 # play_sample: what a user runs, the way a fresh machine runs it: ./play.sh's

@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 using namespace TextRendering;
@@ -358,7 +359,8 @@ TEST_F(FontFacesTest, ACollectionFileEntersEachFaceUnderItsOwnFamilyAndStyle)
     const std::vector<char> collection =
         FaceTestCollection({kFaceTestDejaVu, kFaceTestDejaVuBold, directory + "DejaVuSans-ExtraLight.ttf",
                             directory + "DejaVuSerif.ttf"});
-    const std::string path = testing::TempDir() + "FontFacesTestCollection.ttc";
+    // The process's own file: suites of other builds run side by side.
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_FontFacesTestCollection.ttc";
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(collection.data(), std::streamsize(collection.size()));

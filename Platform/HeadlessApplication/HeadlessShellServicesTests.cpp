@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/ReplayKit.h"
 #include "Managed/DorodEngine/TouchScreenKeyboard.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/PlatformInfo.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using namespace DorodEngine;
 
@@ -37,12 +39,22 @@ protected:
     void SetUp() override
     {
         StartEngineClassesForTests();
+        if (!IsBatchDeleteThreadRunning())
+            StartBatchDeleteThread();
         InitializeScriptingRuntime();
         RegisterCoreModuleClasses();
         RegisterAllInternalCalls();
         m_Services.Install();
     }
-    void TearDown() override { m_Services.Uninstall(); }
+    // The other tests of this program run players in forked children, which
+    // inherit this process's state but none of its threads: a deletion
+    // thread left running here would be one that a child's engine shutdown
+    // waits for for ever. Each test stops the one it ran with.
+    void TearDown() override
+    {
+        m_Services.Uninstall();
+        StopBatchDeleteThread();
+    }
 
     TouchScreenKeyboard_o* Open(const char* text, const char* placeholder)
     {
@@ -167,7 +179,8 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 // installed services.
 TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
 {
-    const std::string path = ::testing::TempDir() + "headless_user_defaults.txt";
+    // The process's own file: suites of other builds run side by side.
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_headless_user_defaults.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << "# saved settings\n"
@@ -216,7 +229,7 @@ TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
 // defaults, the Korean and Chinese orders, and the list the fonts read.
 TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
 {
-    const std::string path = ::testing::TempDir() + "headless_languages.txt";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_headless_languages.txt";
     {
         std::ofstream out(path, std::ios::binary);
         out << "AppleLanguages = ko-KR , en\n";

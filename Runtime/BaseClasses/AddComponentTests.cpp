@@ -168,6 +168,9 @@ protected:
 
     void SetUp() override
     {
+        // A test that uses scripts replaces the process's script services;
+        // what was installed comes back at the tear-down.
+        m_SavedScriptServices = GetComponentScriptServices();
         g_AddComponentEvents.clear();
         g_Classes.clear();
         g_BehaviourClasses.clear();
@@ -176,7 +179,7 @@ protected:
 
     void TearDown() override
     {
-        SetComponentScriptServices(nullptr);
+        SetComponentScriptServices(&m_SavedScriptServices);
         for (InstanceID id : m_GameObjects)
         {
             GameObject* go = static_cast<GameObject*>(FindObjectInRegistry(id));
@@ -247,6 +250,7 @@ protected:
     }
 
     std::vector<InstanceID> m_GameObjects;
+    ComponentScriptServices m_SavedScriptServices;
     std::vector<InstanceID> m_Others;
 };
 

@@ -269,6 +269,7 @@ std::vector<void*>& DeferredReleasedShadowJobs()
 
 TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheMainLightLast)
 {
+    const ShadowMapServices previous = GetShadowMapServices();
     ShadowMapServices services;
     services.scheduleShadowJob = [](const VisibleLight& light, const MinMaxAABB&, RenderLoopContext&) -> void* {
         DeferredScheduledShadowJobs().push_back(&light);
@@ -334,7 +335,7 @@ TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheM
         EXPECT_TRUE(DeferredScheduledShadowJobs().empty());
         ReleaseDeferredLightRecords(records);
     }
-    SetShadowMapServices(nullptr);
+    SetShadowMapServices(&previous);
     for (SharedLightData* record : data)
         record->Release();
 }

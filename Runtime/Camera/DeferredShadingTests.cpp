@@ -326,6 +326,7 @@ protected:
                                                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         m_Build->SetShadowFeatures(true, false, true);
         SetGameManager(kBuildSettingsManager, m_Build);
+        m_PreviousShadowServices = GetShadowMapServices();
         ShadowMapServices services;
         services.scheduleShadowJob = [](const VisibleLight&, const MinMaxAABB&, RenderLoopContext&) -> void* {
             return &g_DeferredShadowJobsReleased;
@@ -340,7 +341,7 @@ protected:
     }
     void TearDown() override
     {
-        SetShadowMapServices(nullptr);
+        SetShadowMapServices(&m_PreviousShadowServices);
         SetRenderSettingsLightingStore(nullptr);
         SetGameManager(kBuildSettingsManager, nullptr);
         DestroySingleObject(m_Build);
@@ -365,6 +366,7 @@ protected:
 
     QualitySettings* m_Quality = nullptr;
     GameManager* m_SavedQuality = nullptr;
+    ShadowMapServices m_PreviousShadowServices;
     BuildSettings* m_Build = nullptr;
 };
 } // namespace

@@ -118,6 +118,10 @@ protected:
         gColourLocation = glGetUniformLocation(gProgram, "colour");
 
         SetGfxDevice(&m_Device);
+        // The services are the process's: what was installed comes back at
+        // the tear-down, for the tests that run after this one.
+        m_PreviousServices = GetRenderLoopServices();
+        m_PreviousForward = GetForwardLoopServices();
         RenderLoopServices services;
         services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
             auto it = gForms.find(shader);
@@ -159,8 +163,8 @@ protected:
             DestroyObjectHighLevel(shader, true);
         gForms.clear();
         gMaterials.clear();
-        SetForwardLoopServices(nullptr);
-        SetRenderLoopServices(nullptr);
+        SetForwardLoopServices(&m_PreviousForward);
+        SetRenderLoopServices(&m_PreviousServices);
         SetGfxDevice(nullptr);
         glDeleteProgram(gProgram);
         glDeleteFramebuffers(1, &m_Framebuffer);
@@ -230,6 +234,8 @@ protected:
     std::vector<SharedMaterialData*> m_MaterialData;
     std::vector<ShaderLab::ParsedShader*> m_FormsMade;
     std::vector<Shader*> m_Shaders;
+    RenderLoopServices m_PreviousServices;
+    ForwardLoopServices m_PreviousForward;
     GLuint m_Framebuffer = 0;
     GLuint m_Renderbuffer = 0;
 };

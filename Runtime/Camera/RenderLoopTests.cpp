@@ -134,6 +134,7 @@ class ForwardPassFilterTest : public CameraTestBase
 TEST_F(ForwardPassFilterTest, MaterialDisabledLightModesAreRejected)
 {
     ASSERT_NE(gShaderLightModeTags[kPassLightModeForwardBase], gShaderLightModeTags[kPassLightModeAlways]);
+    const RenderLoopServices previous = GetRenderLoopServices();
     RenderLoopServices services;
     services.isPassDisabled = [](const SharedMaterialData*, ShaderTagID tag) {
         return tag == gShaderLightModeTags[kPassLightModeForwardBase];
@@ -141,7 +142,7 @@ TEST_F(ForwardPassFilterTest, MaterialDisabledLightModesAreRejected)
     SetRenderLoopServices(&services);
     EXPECT_FALSE(IsForwardPassUsable(true, 0, kPassLightModeForwardBase, false, false, false, false, nullptr));
     EXPECT_TRUE(IsForwardPassUsable(true, 0, kPassLightModeAlways, false, false, false, false, nullptr));
-    SetRenderLoopServices(nullptr);
+    SetRenderLoopServices(&previous);
 }
 
 // ---- Comparators -----------------------------------------------------------------
@@ -391,6 +392,10 @@ protected:
         QueuedCallbacks().clear();
         gFailPasses = false;
 
+        // The services are the process's: what was installed comes back at
+        // the tear-down, for the tests that run after this one.
+        m_PreviousServices = GetRenderLoopServices();
+        m_PreviousForward = GetForwardLoopServices();
         RenderLoopServices services;
         services.getShaderForm = [](const Shader* shader) -> const ShaderLab::ParsedShader* {
             auto it = ShaderForms().find(shader);
@@ -446,8 +451,8 @@ protected:
             delete form;
         for (Shader* shader : m_Shaders)
             DestroyObjectHighLevel(shader, true);
-        SetForwardLoopServices(nullptr);
-        SetRenderLoopServices(nullptr);
+        SetForwardLoopServices(&m_PreviousForward);
+        SetRenderLoopServices(&m_PreviousServices);
         SetGfxDevice(nullptr);
         DrawQueue() = nullptr;
         CameraTestBase::TearDown();
@@ -542,6 +547,8 @@ protected:
     std::vector<SharedMaterialData*> m_MaterialData;
     std::vector<ShaderLab::ParsedShader*> m_Forms;
     std::vector<Shader*> m_Shaders;
+    RenderLoopServices m_PreviousServices;
+    ForwardLoopServices m_PreviousForward;
 };
 
 TEST_F(SceneRenderTest, RecordsPerNodeAndSlotWithTheSubMeshRule)
@@ -1292,6 +1299,7 @@ protected:
         SetForwardLoopServices(&forward);
         SetGfxDevice(&m_Null);
         gLightValuesDevice = &m_Null;
+        m_PreviousShadowServices = GetShadowMapServices();
         ShadowMapServices services;
         services.scheduleShadowJob = &ScheduleTestShadowJob;
         services.renderShadowMapJob = &RenderTestShadowJob;
@@ -1331,7 +1339,7 @@ protected:
     void TearDown() override
     {
         m_Sun->ReleaseThreadSafe();
-        SetShadowMapServices(nullptr);
+        SetShadowMapServices(&m_PreviousShadowServices);
         GetGraphicsCaps().hasNativeShadowMap = m_SavedCaps;
         SetGameManager(kBuildSettingsManager, nullptr);
         SetGameManager(kQualitySettingsManager, nullptr);
@@ -1381,6 +1389,7 @@ protected:
     }
 
     bool m_SavedCaps = false;
+    ShadowMapServices m_PreviousShadowServices;
     BuildSettings* m_Build = nullptr;
     QualitySettings* m_Quality = nullptr;
     GraphicsSettings* m_Graphics = nullptr;

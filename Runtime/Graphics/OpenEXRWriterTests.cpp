@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -73,7 +74,9 @@ void ExrTestSave(ExrTestFile& file, const std::vector<std::vector<float>>& plane
 
 std::string ExrTestWrite(const ExrTestFile& file, const std::string& name)
 {
-    const std::string path = ::testing::TempDir() + name;
+    // The process's own name: suites of other builds run side by side in the
+    // same temporary folder.
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f)

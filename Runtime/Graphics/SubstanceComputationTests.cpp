@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 using namespace SubstancePlatform;
 
@@ -218,7 +219,7 @@ class SubstanceCacheTest : public SubstanceComputationTest
 {
 protected:
     SubstanceCacheTest()
-        : root(testing::TempDir() + "substance-cache-" +
+        : root(testing::TempDir() + "substance-cache-" + std::to_string(getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name()),
           store(root)
     {
@@ -421,7 +422,7 @@ class SubstanceBundleCacheTest : public SubstanceComputationTest
 {
 protected:
     SubstanceBundleCacheTest()
-        : home(testing::TempDir() + "substance-bundle-cache-" +
+        : home(testing::TempDir() + "substance-bundle-cache-" + std::to_string(getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name())
     {
         std::error_code error;

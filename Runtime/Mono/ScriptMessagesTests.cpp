@@ -26,6 +26,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -394,6 +395,9 @@ protected:
         s_Manager = StartMonoManagerForTests("MessageTests.dll", &RegisterTestAssembly);
         ASSERT_NE(nullptr, s_Manager);
         RegisterInternalCalls_ScriptingObjects();
+        // The managed coroutine handle's finaliser releases its record
+        // through a native of its own.
+        RegisterInternalCalls_Coroutine();
         InstallScriptComponentHooks();
     }
     static ScriptingAssemblyPtr RegisterTestAssembly()

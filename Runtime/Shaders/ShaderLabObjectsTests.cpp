@@ -119,6 +119,9 @@ protected:
     }
     void SetUp() override
     {
+        // The shader runtime's own services (installed by its start-up) come
+        // back at the tear-down, for the suites that run after this one.
+        m_SavedServices = GetProgramServices();
         ProgramServices services;
         services.create = &LabCreateProgram;
         services.release = &LabReleaseProgram;
@@ -140,7 +143,7 @@ protected:
         for (Object* object : m_Created)
             DestroySingleObject(object);
         EXPECT_EQ(s_LabLivePrograms, 0);
-        SetProgramServices(nullptr);
+        SetProgramServices(&m_SavedServices);
         GetGraphicsCaps() = m_SavedCaps;
     }
 
@@ -167,6 +170,7 @@ protected:
     }
 
     GraphicsCaps m_SavedCaps;
+    ProgramServices m_SavedServices;
     dynamic_array<PPtr<Shader>> m_Candidates{kMemShader};
     std::vector<ParsedShader*> m_Forms;
     std::vector<Object*> m_Created;

@@ -791,6 +791,7 @@ TEST_F(ShaderLabProgram, EntryFieldsAndPaddingWrittenByHand)
 TEST_F(ShaderLabProgram, PassStatesKeepUsableProgramsAndDropUnsupportedVariants)
 {
     ProgramTestDevice device;
+    const ShaderLab::ProgramServices saved = ShaderLab::GetProgramServices();
     ShaderLab::InstallProgramServices();
     const ShaderKeywordSet lost = ProgramTestKeywords({9}), A = ProgramTestKeywords({1});
     auto program = [](int stage, std::vector<std::pair<ShaderKeywordSet, const char*>> variants) {
@@ -837,5 +838,5 @@ TEST_F(ShaderLabProgram, PassStatesKeepUsableProgramsAndDropUnsupportedVariants)
         EXPECT_EQ(state.GetProgram(1), nullptr);
         EXPECT_TRUE(state.unsupported);
     }
-    ShaderLab::SetProgramServices(nullptr);
+    ShaderLab::SetProgramServices(&saved);
 }

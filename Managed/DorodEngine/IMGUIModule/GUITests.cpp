@@ -344,6 +344,11 @@ protected:
         SetGUITexturePassApplyFunc(&RecordWindowFrameDraw);
         g_WindowFrameDraws.clear();
         InstallIMGUIWindowCalls();
+        // This program has no built-in font: the first measure of the process
+        // reports it, once. It is reported here, outside the tests' counts of
+        // what the window functions log, whichever test measures first.
+        LogCapture missingFont;
+        GetGUIBuiltinDefaultFont();
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 // exceptions and the display mask read from an OnGUI method's attribute.
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 
+#include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -129,6 +130,10 @@ TEST_F(ManagedGUIUtilityTest, BeginGUIStoresItsArgumentsAndResetsTheGlobalState)
     GUIState& state = *GetGUIState(0);
     state.GetSettings().changed = 1;
     GUISkin_o::vo_GetStatics()->current = ScriptableObject_CreateInstanceOf<GUISkin_o>();
+    // A pass runs with an event current (the master event, as the GUI
+    // manager makes it); the end of a pass of layout type 1 reads it.
+    Event_o* previousEvent = Event_o::vo_GetStatics()->s_Current;
+    Event_o::Internal_MakeMasterEventCurrent(0);
     GUIUtility_o::BeginGUI(3, 41, 0);
     EXPECT_EQ(GUIUtility_o::vo_GetStatics()->s_SkinMode, 3);
     EXPECT_EQ(GUIUtility_o::vo_GetStatics()->s_OriginalID, 41);
@@ -137,6 +142,8 @@ TEST_F(ManagedGUIUtilityTest, BeginGUIStoresItsArgumentsAndResetsTheGlobalState)
     EXPECT_EQ(GUISkin_o::vo_GetStatics()->current, nullptr);
     EXPECT_EQ(GUIUtility_o::GetDefaultSkin(), nullptr);
     GUIUtility_o::EndGUI(1);
+    state.SetExternalEvent(nullptr);
+    Event_o::vo_GetStatics()->s_Current = previousEvent;
 }
 
 TEST_F(ManagedGUIUtilityTest, ControlIDsFocusAndStateObjectsGoThroughTheCurrentState)
