@@ -161,6 +161,11 @@ int CreateFreeTypeLibrary(FT_Library& library, const FT_MemoryRec_& memoryTempla
 
 void InitializeFreeType()
 {
+    // A second start (the engine's classes started again in a process that
+    // has them: a child forked after the start, a test's own start-up) keeps
+    // the library it has, which would otherwise be lost.
+    if (s_FreeTypeInitialized && s_FreeTypeLibrary != nullptr)
+        return;
     FT_MemoryRec_ memoryTemplate;
     memoryTemplate.user = nullptr;
     memoryTemplate.alloc = &FreeTypeAllocate;
