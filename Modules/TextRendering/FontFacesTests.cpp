@@ -440,4 +440,14 @@ TEST_F(FontFacesTest, ShuttingFreeTypeDownClosesTheFacesOfLiveFonts)
     EXPECT_EQ(font->GetImpl().faceCache->faces.count({"DejaVu Sans", 0}), 1u);
 }
 
+// Whichever test of the program asks fontconfig last, in whatever order they
+// run, fontconfig is let go before the program looks for leaks.
+class FontconfigReleasedAtTheEnd : public testing::Environment
+{
+public:
+    void TearDown() override { SystemFonts::ShutdownSystemFontLookUp(); }
+};
+testing::Environment* const g_FontconfigReleasedAtTheEnd =
+    testing::AddGlobalTestEnvironment(new FontconfigReleasedAtTheEnd);
+
 } // namespace
