@@ -44,6 +44,16 @@ Joint2D::Joint2D(MemLabel label, ObjectCreationMode mode)
 
 Joint2D::~Joint2D()
 {
+    // Cleanup before destroy has normally taken the joint off the list on the
+    // main thread already; only a joint deleted without it is still listed.
+    LeaveBreakableList();
+}
+
+void Joint2D::LeaveBreakableList()
+{
+    if (!m_InBreakableList)
+        return;
+    m_InBreakableList = false;
     if (PhysicsManager2D* manager = PhysicsManager2D::Get())
         manager->RemoveBreakableJoint(*this);
 }
@@ -165,9 +175,12 @@ void Joint2D::UpdateBreakRegistration()
         return;
     const float infinity = std::numeric_limits<float>::infinity();
     if (m_BreakForce != infinity || m_BreakTorque != infinity)
+    {
         manager->AddBreakableJoint(*this);
+        m_InBreakableList = true;
+    }
     else
-        manager->RemoveBreakableJoint(*this);
+        LeaveBreakableList();
 }
 
 void Joint2D::SetConnectedBody(Rigidbody2D* body)
@@ -262,8 +275,7 @@ void Joint2D::Deactivate(int deactivateMode)
 
 void Joint2D::CleanupBeforeDestroy()
 {
-    if (PhysicsManager2D* manager = PhysicsManager2D::Get())
-        manager->RemoveBreakableJoint(*this);
+    LeaveBreakableList();
     Super::CleanupBeforeDestroy();
 }
 

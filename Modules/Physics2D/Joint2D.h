@@ -90,6 +90,11 @@ protected:
 
 private:
     void SetJoint2DDefaults();
+    void LeaveBreakableList();
+
+    // Mirrors membership of the manager's breakable list, so that a joint
+    // whose memory goes on the batch-delete thread never reads that list.
+    bool m_InBreakableList = false;
 };
 
 // "Cannot create 2D joint on '%s' as it connects to itself.\n"
