@@ -28,7 +28,23 @@ endif()
 # The instrumented CI builds keep only the line tables that symbolised
 # sanitizer reports need (file:line in every frame); full debug info there
 # doubled the size of the objects and much of the compile and link time. The
-# gcc sanitizer build for local debugging and the normal build keep -g.
+# gcc sanitizer build for local debugging keeps -g, the normal build what
+# DOROD_DEBUG_INFO says.
+# The normal build's debug info is a setting: full for working in a debugger,
+# none where the build only runs (./play.sh's build on a fresh machine, which
+# Tools/setup.sh play configures so): gcc compiled a fifth faster without it,
+# and the programs came out a tenth of their size (test programs of 150 MB).
+set(DOROD_DEBUG_INFO full CACHE STRING "Debug info of the normal build: full (-g), lines (-g1) or none")
+set_property(CACHE DOROD_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(DOROD_DEBUG_INFO STREQUAL "full")
+  set(_dorod_debug_info "-g")
+elseif(DOROD_DEBUG_INFO STREQUAL "lines")
+  set(_dorod_debug_info "-g1")
+elseif(DOROD_DEBUG_INFO STREQUAL "none")
+  set(_dorod_debug_info "-g0")
+else()
+  message(FATAL_ERROR "DOROD_DEBUG_INFO is full, lines or none, not '${DOROD_DEBUG_INFO}'")
+endif()
 if(DOROD_FUZZ)
   set(_dorod_opt "-O1 -gline-tables-only")
 elseif(DOROD_TSAN)
@@ -36,7 +52,7 @@ elseif(DOROD_TSAN)
 elseif(DOROD_SANITIZE)
   set(_dorod_opt "-O1 -g")
 else()
-  set(_dorod_opt "-O2 -g")
+  set(_dorod_opt "-O2 ${_dorod_debug_info}")
 endif()
 # The test programs' own sources in the sanitizer configurations: the code
 # under test (the libraries) keeps the level above, the tests' sources are

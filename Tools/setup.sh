@@ -60,13 +60,18 @@ configure_and_build() {
     tsan) flags+=(-DDOROD_TSAN=ON); cc=clang; cxx=clang++; targets=(--target DorodTests) ;;
     ci) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
     fuzz) dir="build/ci"; flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++; targets=(--target DorodFuzzTargets) ;;
-    play) dir="build/release"; targets=(--target dorod-player DorodDataBuilderTool SampleData) ;;
+    # A folder that play configures only runs: no debug info. A build/release
+    # configured by release keeps its own (DOROD_DEBUG_INFO in its cache).
+    play) dir="build/release"; flags+=(-DDOROD_DEBUG_INFO=none); targets=(--target dorod-player DorodDataBuilderTool SampleData) ;;
     *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz, play)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
   if [[ ! -f "$dir/build.ninja" ]]; then
     echo "setup: configuring $dir"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
+  fi
+  if [[ "$config" == release ]] && grep -q '^DOROD_DEBUG_INFO:STRING=none$' "$dir/CMakeCache.txt"; then
+    echo "setup: $dir was configured by play, without debug info; cmake -DDOROD_DEBUG_INFO=full $dir adds it"
   fi
   echo "setup: building $config in $dir"
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
