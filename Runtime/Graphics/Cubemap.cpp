@@ -61,11 +61,7 @@ Cubemap::Cubemap(MemLabel label, ObjectCreationMode mode)
 
 void Cubemap::DeleteCubeTexture()
 {
-    if (!m_CubeUploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(GetMainTextureID());
-    m_CubeUploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(GetMainTextureID(), m_CubeUploaded);
 }
 
 void Cubemap::CleanupBeforeDestroy()
@@ -246,11 +242,7 @@ void CubemapArray::FreePixels()
 
 void CubemapArray::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void CubemapArray::CleanupBeforeDestroy()
@@ -311,10 +303,8 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureF
     }
     const size_t bytes = static_cast<size_t>(elementSize * slices);
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xFF))
         return false;
-    std::memset(pixels.data(), 0xFF, bytes);
     m_Pixels.swap(pixels);
     DeleteDeviceTexture();
     m_Width = width;
@@ -353,15 +343,7 @@ void CubemapArray::UploadToDevice()
     device->UploadTextureCubeArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_ElementSize), m_Width,
                                    m_CubemapCount, UploadFormat(m_Format, GetActiveStoredColorSpace()), m_MipCount,
                                    0, GetActiveStoredColorSpace());
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void CubemapArray::Apply(bool updateMipmaps)
@@ -490,24 +472,14 @@ void CubemapArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("CubemapArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        auto reset = [this] {
             m_DataSize = m_ElementSize = 0;
             m_Width = m_CubemapCount = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        m_ElementSize = m_DataSize != 0 ? m_DataSize / (static_cast<uint64_t>(m_CubemapCount) * 6) : 0;
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        };
+        if (TextureKindCommon::ReadImageData(transfer, *this, "CubemapArray", m_Pixels, count, 0, fault, reset))
+            m_ElementSize = m_DataSize != 0 ? m_DataSize / (static_cast<uint64_t>(m_CubemapCount) * 6) : 0;
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(CubemapArray)

@@ -68,11 +68,7 @@ void Texture2DArray::FreePixels()
 
 void Texture2DArray::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void Texture2DArray::CleanupBeforeDestroy()
@@ -129,10 +125,8 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat
     }
     const size_t bytes = static_cast<size_t>(sliceSize) * static_cast<size_t>(depth);
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xFF))
         return false;
-    std::memset(pixels.data(), 0xFF, bytes);
 
     m_Width = width;
     m_Height = height;
@@ -157,15 +151,7 @@ void Texture2DArray::UploadTexture()
     device->UploadTexture2DArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_DataSize), m_Width, m_Height,
                                  m_Depth, static_cast<int>(GetGraphicsFormat(m_Format, srgb)), m_MipCount, 0,
                                  GetActiveStoredColorSpace());
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void Texture2DArray::RebuildMipMap()
@@ -321,23 +307,12 @@ void Texture2DArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("Texture2DArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        TextureKindCommon::ReadImageData(transfer, *this, "Texture2DArray", m_Pixels, count, 0, fault, [this] {
             m_DataSize = m_SliceSize = 0;
             m_Width = m_Height = m_Depth = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        });
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Texture2DArray)

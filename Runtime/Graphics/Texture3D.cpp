@@ -90,11 +90,7 @@ void Texture3D::FreePixels()
 
 void Texture3D::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void Texture3D::CleanupBeforeDestroy()
@@ -154,10 +150,8 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
     }
     const size_t bytes = static_cast<size_t>(dataSize) + static_cast<size_t>(std::max(0, GetTextureGuardBytes(format)));
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xCD))
         return false;
-    std::memset(pixels.data(), 0xCD, bytes);
 
     m_Width = width;
     m_Height = height;
@@ -181,15 +175,7 @@ void Texture3D::UploadTexture()
         return;
     device->UploadTexture3D(m_TexID, m_Pixels.data(), static_cast<size_t>(m_DataSize), m_Width, m_Height, m_Depth,
                             static_cast<int>(GetGraphicsFormat(m_Format, false)), m_MipCount, 0);
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void Texture3D::RebuildMipMap()
@@ -393,24 +379,13 @@ void Texture3D::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
         const size_t guardBytes = static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, guardBytes, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("Texture3D '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        TextureKindCommon::ReadImageData(transfer, *this, "Texture3D", m_Pixels, count, guardBytes, fault, [this] {
             m_DataSize = 0;
             m_Width = m_Height = m_Depth = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        });
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Texture3D)
