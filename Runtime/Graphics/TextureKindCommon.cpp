@@ -7,8 +7,47 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace TextureKindCommon
 {
+void LogKindError(const Object* texture, const char* format, ...)
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    LogString(message, __FILE__, __LINE__, kLogModeError, texture != nullptr ? texture->GetInstanceID() : 0);
+}
+
+bool CheckArrayInit(const Object* texture, const char* kind, bool supported, TextureFormat format, int width, int height,
+                    int maxSide)
+{
+    if (!supported)
+    {
+        LogKindError(texture, "%s is not supported on this platform/GPU", kind);
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        LogKindError(texture, "Invalid texture format (%i) for %s", format, kind);
+        return false;
+    }
+    if (width < 1 || width > maxSide)
+    {
+        LogKindError(texture, "%s has out of range width (got %i max supported %i)", kind, width, maxSide);
+        return false;
+    }
+    if (height < 1 || height > maxSide)
+    {
+        LogKindError(texture, "%s has out of range height (got %i max supported %i)", kind, height, maxSide);
+        return false;
+    }
+    return true;
+}
+
 void DeleteDeviceTexture(TextureID id, bool& uploaded)
 {
     if (!uploaded)

@@ -20,11 +20,22 @@
 
 class GfxDevice;
 class ImageReference;
+class Object;
 struct AsyncUploadRequest;
 struct StreamingInfo;
 
 namespace TextureKindCommon
 {
+// Logs the printf-style message as an error of texture (of no object for null).
+void LogKindError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The first checks of an array kind's InitTexture, in this order: the device
+// supports the kind, the format is valid, the width and then the height lie
+// in 1..maxSide. At the first that fails logs it for the kind (its name in
+// the messages) and returns false.
+bool CheckArrayInit(const Object* texture, const char* kind, bool supported, TextureFormat format, int width, int height,
+                    int maxSide);
+
 // Deletes the device texture id when uploaded says the device has it, and
 // clears uploaded.
 void DeleteDeviceTexture(TextureID id, bool& uploaded);
