@@ -2369,54 +2369,38 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 {
     MarkRecordFailed();
     // Always copied into the ring: the caller's pixels need not outlive the call.
-    if (WritesCopiedUploads(0, dataSize))
-    {
-        GfxCmdUploadTextureSubData2D payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = mipLevel;
-        payload.rest[1] = x;
-        payload.rest[2] = y;
-        payload.rest[3] = width;
-        payload.rest[4] = height;
-        payload.rest[5] = format;
-        payload.bytes = data;
-        // The colour space has no field of its own: uploads that need one
-        // other than the default run on the device.
-        if (colorSpace == 0)
-        {
-            WriteCommand(kGfxCmd_UploadTextureSubData2D, payload);
-            return;
-        }
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
-    SyncFromReal();
+    // The colour space has no field of its own: uploads that need one
+    // other than the default run on the device.
+    Forward<kGfxCmd_UploadTextureSubData2D>(WritesCopiedUploads(0, dataSize) && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = mipLevel;
+            payload.rest[1] = x;
+            payload.rest[2] = y;
+            payload.rest[3] = width;
+            payload.rest[4] = height;
+            payload.rest[5] = format;
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
-    if (WritesCopiedUploads(uploadFlags, dataSize))
-    {
-        GfxCmdUploadTextureCube payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = faceDataSize;
-        payload.rest[1] = size;
-        payload.rest[2] = format;
-        payload.rest[3] = mipCount;
-        payload.rest[4] = static_cast<int32_t>(uploadFlags);
-        payload.bytes = data;
-        if (colorSpace == 0)
-        {
-            WriteCommand(kGfxCmd_UploadTextureCube, payload);
-            return;
-        }
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTextureCube>(WritesCopiedUploads(uploadFlags, dataSize) && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = faceDataSize;
+            payload.rest[1] = size;
+            payload.rest[2] = format;
+            payload.rest[3] = mipCount;
+            payload.rest[4] = static_cast<int32_t>(uploadFlags);
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
