@@ -389,45 +389,39 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
 
 // ---- State records -----------------------------------------------------------
 
-DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+// State records are made live, never as part of a recording: serializing,
+// the record's command goes straight into the ring, else the real device
+// makes the real state.
+template <class Record, class Make>
+Record* GfxDeviceClient::MakeStateRecord(Make&& make)
 {
-    // State records are made live, never as part of a recording.
     if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
-        return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
+        return const_cast<Record*>(make(&writer, nullptr));
     }
-    return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, nullptr, m_Real));
+    return const_cast<Record*>(make(nullptr, m_Real));
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return MakeStateRecord<DeviceBlendState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateBlendState(state, writer, real); });
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceDepthState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateDepthState(state, writer, real); });
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceStencilState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateStencilState(state, writer, real); });
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceRasterState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateRasterState(state, writer, real); });
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)

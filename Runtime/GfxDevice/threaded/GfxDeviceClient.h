@@ -457,6 +457,10 @@ private:
     // the payload is the command's default one.
     template <uint32_t id, class Fill, class Direct>
     void Forward(bool write, Fill&& fill, Direct&& direct);
+    // A state record of the client's caches: make(writer, real) is given the
+    // ring's writer while serializing, the real device otherwise.
+    template <class Record, class Make>
+    Record* MakeStateRecord(Make&& make);
     template <uint32_t id, class Direct>
     void Forward(bool write, Direct&& direct);
     // Writes a command into the ring and publishes it when its marks say so.
