@@ -16,7 +16,6 @@
 #include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,19 +24,10 @@
 DOROD_IMPLEMENT_OBJECT(Cubemap)
 DOROD_IMPLEMENT_OBJECT(CubemapArray)
 
+using TextureKindCommon::LogKindError;
+
 namespace
 {
-void LogCubeError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void LogCubeError(const Object* texture, const char* format, ...)
-{
-    char message[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
-    LogString(message, __FILE__, __LINE__, kLogModeError, texture != nullptr ? texture->GetInstanceID() : 0);
-}
-
 // The graphics format an upload sends: the stored colour space's member
 // while the active colour space is linear, falling back to the linear one.
 int UploadFormat(TextureFormat format, int activeColorSpace)
@@ -61,11 +51,7 @@ Cubemap::Cubemap(MemLabel label, ObjectCreationMode mode)
 
 void Cubemap::DeleteCubeTexture()
 {
-    if (!m_CubeUploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(GetMainTextureID());
-    m_CubeUploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(GetMainTextureID(), m_CubeUploaded);
 }
 
 void Cubemap::CleanupBeforeDestroy()
@@ -85,12 +71,12 @@ bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags
     const bool mipMapped = mipCount > 1 || (mipCount == -1 && (flags & kMipmapMask) != 0);
     if ((!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && (mipMapped ? npot < 2 : npot < 1))
     {
-        LogCubeError(this, "%s", "NPOT Cubemaps are not supported");
+        LogKindError(this, "%s", "NPOT Cubemaps are not supported");
         return false;
     }
     if (width != height)
     {
-        LogCubeError(this, "%s", "Cubemap faces must be square");
+        LogKindError(this, "%s", "Cubemap faces must be square");
         return false;
     }
     DeleteCubeTexture();
@@ -141,13 +127,13 @@ void Cubemap::RebuildMipMap()
         return;
     if (IsCompressedTextureFormat(GetTextureFormat()))
     {
-        LogCubeError(this, "%s", "Rebuilding mipmaps of compressed textures is not supported");
+        LogKindError(this, "%s", "Rebuilding mipmaps of compressed textures is not supported");
         return;
     }
     const TextureImageData* shared = GetImageData();
     if (shared == nullptr || shared->imageCount != 6)
     {
-        LogCubeError(this, "%s", "Cubemap must have 6 faces");
+        LogKindError(this, "%s", "Cubemap must have 6 faces");
         return;
     }
     TextureImageData* data = GetImageDataForWriting();
@@ -192,7 +178,7 @@ bool Cubemap::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
     if (width <= 0 || width != height || images != 6 || face <= 0 ||
         static_cast<uint64_t>(face) * 6 != m_StreamData.size)
     {
-        LogCubeError(this, "Cubemap '%s': its stream data holds %llu bytes where its sizes describe six faces of %lld; nothing is uploaded",
+        LogKindError(this, "Cubemap '%s': its stream data holds %llu bytes where its sizes describe six faces of %lld; nothing is uploaded",
                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(face));
         return false;
     }
@@ -246,11 +232,7 @@ void CubemapArray::FreePixels()
 
 void CubemapArray::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void CubemapArray::CleanupBeforeDestroy()
@@ -273,32 +255,13 @@ void CubemapArray::Reset()
 bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureFormat format, bool mipChain)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!DeviceSupportsCubeArrays())
-    {
-        LogCubeError(this, "%s", "TextureCubeArray is not supported on this platform/GPU");
+    if (!TextureKindCommon::CheckArrayInit(this, "TextureCubeArray", DeviceSupportsCubeArrays(), format, width, height,
+                                           caps.maxCubeMapSize))
         return false;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        LogCubeError(this, "Invalid texture format (%i) for TextureCubeArray", format);
-        return false;
-    }
-    if (width < 1 || width > caps.maxCubeMapSize)
-    {
-        LogCubeError(this, "TextureCubeArray has out of range width (got %i max supported %i)", width,
-                     caps.maxCubeMapSize);
-        return false;
-    }
-    if (height < 1 || height > caps.maxCubeMapSize)
-    {
-        LogCubeError(this, "TextureCubeArray has out of range height (got %i max supported %i)", height,
-                     caps.maxCubeMapSize);
-        return false;
-    }
     const int64_t slices = static_cast<int64_t>(cubemapCount) * 6;
     if (slices < 1 || slices > caps.maxTextureArraySlices)
     {
-        LogCubeError(this, "TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
+        LogKindError(this, "TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
                      caps.maxTextureArraySlices / 6);
         return false;
     }
@@ -306,15 +269,13 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureF
     const int64_t elementSize = CalculateMipChainSize(width, width, format, mipCount);
     if (elementSize <= 0 || elementSize >= kCubeDataLimit / slices)
     {
-        LogCubeError(this, "%s", "TextureCubeArray is too large; only support up to 2GB sizes");
+        LogKindError(this, "%s", "TextureCubeArray is too large; only support up to 2GB sizes");
         return false;
     }
     const size_t bytes = static_cast<size_t>(elementSize * slices);
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xFF))
         return false;
-    std::memset(pixels.data(), 0xFF, bytes);
     m_Pixels.swap(pixels);
     DeleteDeviceTexture();
     m_Width = width;
@@ -333,7 +294,7 @@ void CubemapArray::RebuildMipmaps()
         return;
     if (IsCompressedTextureFormat(m_Format))
     {
-        LogCubeError(this, "%s", "Rebuilding mipmaps of compressed CubemapArray textures is not supported");
+        LogKindError(this, "%s", "Rebuilding mipmaps of compressed CubemapArray textures is not supported");
         return;
     }
     const int faces = m_CubemapCount * 6;
@@ -353,15 +314,7 @@ void CubemapArray::UploadToDevice()
     device->UploadTextureCubeArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_ElementSize), m_Width,
                                    m_CubemapCount, UploadFormat(m_Format, GetActiveStoredColorSpace()), m_MipCount,
                                    0, GetActiveStoredColorSpace());
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void CubemapArray::Apply(bool updateMipmaps)
@@ -412,7 +365,7 @@ bool CubemapArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
     const uint64_t expected = static_cast<uint64_t>(std::max<int64_t>(0, chain)) * static_cast<uint64_t>(std::max(0, slices));
     if (expected == 0 || (!crunched && expected != m_StreamData.size) || m_ElementSize == 0)
     {
-        LogCubeError(this, "CubemapArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
+        LogKindError(this, "CubemapArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
         return false;
     }
@@ -490,24 +443,14 @@ void CubemapArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("CubemapArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        auto reset = [this] {
             m_DataSize = m_ElementSize = 0;
             m_Width = m_CubemapCount = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        m_ElementSize = m_DataSize != 0 ? m_DataSize / (static_cast<uint64_t>(m_CubemapCount) * 6) : 0;
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        };
+        if (TextureKindCommon::ReadImageData(transfer, *this, "CubemapArray", m_Pixels, count, 0, fault, reset))
+            m_ElementSize = m_DataSize != 0 ? m_DataSize / (static_cast<uint64_t>(m_CubemapCount) * 6) : 0;
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(CubemapArray)

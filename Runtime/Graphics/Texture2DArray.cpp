@@ -14,7 +14,6 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,22 +21,14 @@
 
 DOROD_IMPLEMENT_OBJECT(Texture2DArray)
 
+using TextureKindCommon::LogKindError;
+
 namespace
 {
 constexpr uint32_t kShaderCaps2DArray = 0x400;
 constexpr uint32_t kShaderCapsCubeArray = 0x2000;
 constexpr int64_t kMaxArrayBytes = (int64_t(1) << 31) - 1;
 
-void LogArrayError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void LogArrayError(const Object* texture, const char* format, ...)
-{
-    char message[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
-    LogString(message, __FILE__, __LINE__, kLogModeError, texture->GetInstanceID());
-}
 } // namespace
 
 bool DeviceSupportsTextureArrays()
@@ -68,11 +59,7 @@ void Texture2DArray::FreePixels()
 
 void Texture2DArray::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void Texture2DArray::CleanupBeforeDestroy()
@@ -92,47 +79,26 @@ void Texture2DArray::Reset()
 bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat format, bool mipMapped)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!DeviceSupportsTextureArrays())
-    {
-        LogArrayError(this, "%s", "Texture2DArray is not supported on this platform/GPU");
+    if (!TextureKindCommon::CheckArrayInit(this, "Texture2DArray", DeviceSupportsTextureArrays(), format, width, height,
+                                           caps.maxTextureSize))
         return false;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        LogArrayError(this, "Invalid texture format (%i) for Texture2DArray", format);
-        return false;
-    }
-    if (width < 1 || width > caps.maxTextureSize)
-    {
-        LogArrayError(this, "Texture2DArray has out of range width (got %i max supported %i)", width,
-                      caps.maxTextureSize);
-        return false;
-    }
-    if (height < 1 || height > caps.maxTextureSize)
-    {
-        LogArrayError(this, "Texture2DArray has out of range height (got %i max supported %i)", height,
-                      caps.maxTextureSize);
-        return false;
-    }
     if (depth < 1 || depth > caps.maxTextureArraySlices)
     {
-        LogArrayError(this, "Texture2DArray has out of range depth (got %i max supported %i)", depth,
-                      caps.maxTextureArraySlices);
+        LogKindError(this, "Texture2DArray has out of range depth (got %i max supported %i)", depth,
+                     caps.maxTextureArraySlices);
         return false;
     }
     const int mipCount = mipMapped ? CalculateMipMapCount(width, height, 1) : 1;
     const int64_t sliceSize = CalculateMipOffset(width, height, format, mipCount);
     if (sliceSize <= 0 || sliceSize > kMaxArrayBytes / depth)
     {
-        LogArrayError(this, "%s", "Texture2DArray is too large; only support up to 2GB sizes");
+        LogKindError(this, "%s", "Texture2DArray is too large; only support up to 2GB sizes");
         return false;
     }
     const size_t bytes = static_cast<size_t>(sliceSize) * static_cast<size_t>(depth);
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xFF))
         return false;
-    std::memset(pixels.data(), 0xFF, bytes);
 
     m_Width = width;
     m_Height = height;
@@ -157,15 +123,7 @@ void Texture2DArray::UploadTexture()
     device->UploadTexture2DArray(m_TexID, m_Pixels.data(), static_cast<size_t>(m_DataSize), m_Width, m_Height,
                                  m_Depth, static_cast<int>(GetGraphicsFormat(m_Format, srgb)), m_MipCount, 0,
                                  GetActiveStoredColorSpace());
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void Texture2DArray::RebuildMipMap()
@@ -174,7 +132,7 @@ void Texture2DArray::RebuildMipMap()
         return;
     if (IsCompressedTextureFormat(m_Format))
     {
-        LogArrayError(this, "%s", "Rebuilding mipmaps of compressed 2DArray textures is not supported");
+        LogKindError(this, "%s", "Rebuilding mipmaps of compressed 2DArray textures is not supported");
         return;
     }
     for (int slice = 0; slice < m_Depth; ++slice)
@@ -235,8 +193,8 @@ bool Texture2DArray::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
     const uint64_t expected = static_cast<uint64_t>(std::max<int64_t>(0, slice)) * static_cast<uint64_t>(std::max(0, m_Depth));
     if (expected == 0 || (!crunched && expected != m_StreamData.size))
     {
-        LogArrayError(this, "Texture2DArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
-                      GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
+        LogKindError(this, "Texture2DArray '%s': its stream data holds %llu bytes where its sizes describe %llu; nothing is uploaded",
+                     GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<unsigned long long>(expected));
         return false;
     }
     TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, m_Format);
@@ -321,23 +279,12 @@ void Texture2DArray::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, 0, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("Texture2DArray '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        TextureKindCommon::ReadImageData(transfer, *this, "Texture2DArray", m_Pixels, count, 0, fault, [this] {
             m_DataSize = m_SliceSize = 0;
             m_Width = m_Height = m_Depth = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        });
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Texture2DArray)

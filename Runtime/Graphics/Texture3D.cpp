@@ -16,7 +16,6 @@
 #include "Runtime/Utilities/Math/MathUtils.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,19 +23,10 @@
 
 DOROD_IMPLEMENT_OBJECT(Texture3D)
 
+using TextureKindCommon::LogKindError;
+
 namespace
 {
-void LogVolumeError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void LogVolumeError(const Object* texture, const char* format, ...)
-{
-    char message[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
-    LogString(message, __FILE__, __LINE__, kLogModeError, texture->GetInstanceID());
-}
-
 constexpr int64_t kVolumeDataLimit = int64_t(1) << 31;
 } // namespace
 
@@ -90,11 +80,7 @@ void Texture3D::FreePixels()
 
 void Texture3D::DeleteDeviceTexture()
 {
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
+    TextureKindCommon::DeleteDeviceTexture(m_TexID, m_Uploaded);
 }
 
 void Texture3D::CleanupBeforeDestroy()
@@ -119,45 +105,43 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
     // A side below 1 holds no texel: refused before anything else.
     if (width < 1 || height < 1 || depth < 1)
     {
-        LogVolumeError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
-                       height, depth, kMaxSide);
+        LogKindError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
+                     height, depth, kMaxSide);
         return false;
     }
     if (!powerOfTwo && (mipMapped ? npot < 2 : npot < 1))
     {
-        LogVolumeError(this, "NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth);
+        LogKindError(this, "NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth);
         return false;
     }
     if (!IsValidTextureFormat(format))
     {
-        LogVolumeError(this, "Invalid texture format (%d) for Texture3D", format);
+        LogKindError(this, "Invalid texture format (%d) for Texture3D", format);
         return false;
     }
     if (IsCompressedTextureFormat(format))
     {
-        LogVolumeError(this, "Texture3D does not support compressed formats (format %d)", format);
+        LogKindError(this, "Texture3D does not support compressed formats (format %d)", format);
         return false;
     }
     if (!inRange)
     {
-        LogVolumeError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
-                       height, depth, kMaxSide);
+        LogKindError(this, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)", width,
+                     height, depth, kMaxSide);
         return false;
     }
     const int mipCount = mipMapped ? CalculateMipMapCount(width, height, depth) : 1;
     const int64_t dataSize = CalculateVolumeSize(width, height, depth, format, mipCount);
     if (dataSize < 0 || dataSize >= kVolumeDataLimit)
     {
-        LogVolumeError(this, "Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height,
-                       depth);
+        LogKindError(this, "Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height,
+                     depth);
         return false;
     }
     const size_t bytes = static_cast<size_t>(dataSize) + static_cast<size_t>(std::max(0, GetTextureGuardBytes(format)));
     dynamic_array<uint8_t> pixels(kMemTexture);
-    pixels.resize_uninitialized(bytes);
-    if (pixels.size() != bytes)
+    if (!TextureKindCommon::AllocateFilledPixels(pixels, bytes, 0xCD))
         return false;
-    std::memset(pixels.data(), 0xCD, bytes);
 
     m_Width = width;
     m_Height = height;
@@ -181,15 +165,7 @@ void Texture3D::UploadTexture()
         return;
     device->UploadTexture3D(m_TexID, m_Pixels.data(), static_cast<size_t>(m_DataSize), m_Width, m_Height, m_Depth,
                             static_cast<int>(GetGraphicsFormat(m_Format, false)), m_MipCount, 0);
-    RegisterTextureID(m_TexID, this);
-    ApplySamplerSettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreePixels();
-        m_DataSize = 0;
-    }
+    TextureKindCommon::FinishUpload(*this, m_TexID, *device, m_Uploaded, m_IsReadable, m_Pixels, m_DataSize);
 }
 
 void Texture3D::RebuildMipMap()
@@ -198,7 +174,7 @@ void Texture3D::RebuildMipMap()
         return;
     if (IsCompressedTextureFormat(m_Format))
     {
-        LogVolumeError(this, "%s", "Rebuilding mipmaps of compressed textures is not supported");
+        LogKindError(this, "%s", "Rebuilding mipmaps of compressed textures is not supported");
         return;
     }
     CreateMipMap(m_Pixels.data(), m_Width, m_Height, m_Depth, m_Format);
@@ -217,12 +193,12 @@ bool Texture3D::SetPixels(int64_t colorCount, const ColorRGBAf* colors, int leve
         return false;
     if (m_Pixels.empty())
     {
-        LogVolumeError(this, "%s", "Texture has no data");
+        LogKindError(this, "%s", "Texture has no data");
         return false;
     }
     if (level < 0 || level >= m_MipCount)
     {
-        LogVolumeError(this, "%s", "Invalid mip level");
+        LogKindError(this, "%s", "Invalid mip level");
         return false;
     }
     const int w = std::max(1, m_Width >> level);
@@ -236,12 +212,12 @@ bool Texture3D::GetPixels(int level, ColorRGBAf* out, int64_t capacity) const
         return false;
     if (m_Pixels.empty())
     {
-        LogVolumeError(this, "%s", "Texture has no data");
+        LogKindError(this, "%s", "Texture has no data");
         return false;
     }
     if (level < 0 || level >= m_MipCount)
     {
-        LogVolumeError(this, "%s", "Invalid mip level");
+        LogKindError(this, "%s", "Invalid mip level");
         return false;
     }
     const int w = std::max(1, m_Width >> level);
@@ -296,8 +272,8 @@ bool Texture3D::FillStreamedUploadRequest(AsyncUploadRequest& request, int)
     // The stream must hold exactly the levels the fields describe.
     if (levels <= 0 || (!crunched && bytes != m_StreamData.size))
     {
-        LogVolumeError(this, "Texture3D '%s': its stream data holds %llu bytes where its sizes describe %lld; nothing is uploaded",
-                       GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(levels));
+        LogKindError(this, "Texture3D '%s': its stream data holds %llu bytes where its sizes describe %lld; nothing is uploaded",
+                     GetName(), static_cast<unsigned long long>(m_StreamData.size), static_cast<long long>(levels));
         return false;
     }
     TextureKindCommon::SetStreamedUploadSource(request, m_StreamData, m_Format);
@@ -393,24 +369,13 @@ void Texture3D::TransferPixels(TransferFunction& transfer)
         else if (count != 0 && (count < 0 || static_cast<uint64_t>(count) != m_DataSize))
             fault = "its image data holds " + std::to_string(count) + " bytes where its data size is " +
                     std::to_string(m_DataSize);
-        TextureKindCommon::CheckImageDataFits(transfer, count, fault);
         const size_t guardBytes = static_cast<size_t>(std::max(0, GetTextureGuardBytes(m_Format)));
-        TextureKindCommon::AllocateImagePixels(m_Pixels, count, guardBytes, fault);
-        if (!fault.empty())
-        {
-            LogString((std::string("Texture3D '") + GetName() + "': " + fault + "; nothing is uploaded").c_str(),
-                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
-            FreePixels();
+        TextureKindCommon::ReadImageData(transfer, *this, "Texture3D", m_Pixels, count, guardBytes, fault, [this] {
             m_DataSize = 0;
             m_Width = m_Height = m_Depth = 0;
             m_MipCount = 1;
             UpdateTexelSize();
-            transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
-            return;
-        }
-        transfer.TransferTypelessData(count, count > 0 ? m_Pixels.data() : nullptr);
-        if (count == 0)
-            FreePixels();
+        });
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Texture3D)

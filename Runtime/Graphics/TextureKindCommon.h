@@ -2,9 +2,10 @@
 
 // What the texture kinds that keep all their pixels in one buffer (the volume,
 // the 2D array and the cubemap array) do alike: the device lifecycle around
-// that buffer, the source and flags of their streamed upload, and the typeless
-// "image data" record of their serialized form. Each kind keeps its own checks
-// and messages; these pieces hold only what is the same for all of them.
+// that buffer (the cubemap's device texture too), the source and flags of
+// their streamed upload, and the typeless "image data" record of their
+// serialized form. Each kind keeps its own checks and messages; these pieces
+// hold only what is the same for all of them.
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -17,12 +18,37 @@
 #include <string>
 #include <type_traits>
 
+class GfxDevice;
 class ImageReference;
+class Object;
 struct AsyncUploadRequest;
 struct StreamingInfo;
 
 namespace TextureKindCommon
 {
+// Logs the printf-style message as an error of texture (of no object for null).
+void LogKindError(const Object* texture, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The first checks of an array kind's InitTexture, in this order: the device
+// supports the kind, the format is valid, the width and then the height lie
+// in 1..maxSide. At the first that fails logs it for the kind (its name in
+// the messages) and returns false.
+bool CheckArrayInit(const Object* texture, const char* kind, bool supported, TextureFormat format, int width, int height,
+                    int maxSide);
+
+// Deletes the device texture id when uploaded says the device has it, and
+// clears uploaded.
+void DeleteDeviceTexture(TextureID id, bool& uploaded);
+
+// Sizes pixels to bytes, every one fill; false when the allocation failed.
+bool AllocateFilledPixels(dynamic_array<uint8_t>& pixels, size_t bytes, uint8_t fill);
+
+// After the device upload of texture id: the id is registered for the
+// texture, the sampler settings and the name follow it to the device, and it
+// is uploaded; a texture that is not readable then lets its pixels go (and
+// its data size with them).
+void FinishUpload(Texture& texture, TextureID id, GfxDevice& device, bool& uploaded, bool readable,
+                  dynamic_array<uint8_t>& pixels, uint64_t& dataSize);
 // After the base class's awake: with a mode holding more than bit 2, or with
 // pixels, completes the streamed upload, else calls upload (from memory).
 template<class Upload>
@@ -126,5 +152,34 @@ inline void AllocateImagePixels(dynamic_array<uint8_t>& pixels, int32_t count, s
         fault = "its pixels could not be allocated";
     else if (guardBytes != 0)
         std::memset(pixels.data() + count, 0, guardBytes);
+}
+
+// Logs "<kind> '<name>': <fault>; nothing is uploaded" for the texture.
+void LogImageDataFault(const Texture& texture, const char* kind, const std::string& fault);
+
+// After the kind's own checks of its record (a fault, when they found one):
+// the image data must fit what is left to read and its pixels (and
+// guardBytes more) be allocated. Then reads the count bytes into pixels (none
+// leave it without pixels) and returns true; at a fault logs it for the kind
+// and the texture's name, frees the pixels, calls reset (which clears the
+// kind's sizes) and passes over the bytes.
+template<class TransferFunction, class Reset>
+bool ReadImageData(TransferFunction& transfer, const Texture& texture, const char* kind, dynamic_array<uint8_t>& pixels,
+                   int32_t count, size_t guardBytes, std::string& fault, Reset&& reset)
+{
+    CheckImageDataFits(transfer, count, fault);
+    AllocateImagePixels(pixels, count, guardBytes, fault);
+    if (!fault.empty())
+    {
+        LogImageDataFault(texture, kind, fault);
+        pixels.clear_dealloc();
+        reset();
+        transfer.TransferTypelessData(count > 0 ? count : 0, nullptr);
+        return false;
+    }
+    transfer.TransferTypelessData(count, count > 0 ? pixels.data() : nullptr);
+    if (count == 0)
+        pixels.clear_dealloc();
+    return true;
 }
 } // namespace TextureKindCommon

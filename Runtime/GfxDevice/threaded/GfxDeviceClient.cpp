@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/threaded/ClientRenderTargets.h"
 #include "Runtime/GfxDevice/threaded/CommandPayloads.h"
+#include "Runtime/GfxDevice/threaded/CommandVisit.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommand.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -220,6 +221,29 @@ void GfxDeviceClient::WriteCommand(uint32_t id)
         writer.Publish();
 }
 
+template <uint32_t id, class Fill, class Direct>
+void GfxDeviceClient::Forward(bool write, Fill&& fill, Direct&& direct)
+{
+    if (write)
+    {
+        typename GfxCmdPayloadOf<id>::Type payload;
+        fill(payload);
+        WriteCommand(id, payload);
+        if (GetGfxCommandMarks(id) & kGfxCommandWait)
+            WaitForWorker();
+        return;
+    }
+    RealDeviceCall call(*this);
+    direct();
+    SyncFromReal();
+}
+
+template <uint32_t id, class Direct>
+void GfxDeviceClient::Forward(bool write, Direct&& direct)
+{
+    Forward<id>(write, [](typename GfxCmdPayloadOf<id>::Type&) {}, direct);
+}
+
 void GfxDeviceClient::SetRealDevice(GfxDevice* device, bool ownsDevice)
 {
     m_Real = device;
@@ -294,16 +318,8 @@ void GfxDeviceClient::SyncFromReal()
 
 void GfxDeviceClient::InvalidateState()
 {
-    if (m_Serializing)
-    {
-        GfxDevice::InvalidateState();
-        WriteCommand(kGfxCmd_InvalidateState);
-        return;
-    }
     GfxDevice::InvalidateState();
-    RealDeviceCall call(*this);
-    m_Real->InvalidateState();
-    SyncFromReal();
+    Forward<kGfxCmd_InvalidateState>(m_Serializing, [&] { m_Real->InvalidateState(); });
 }
 
 void GfxDeviceClient::BeginPluginRendering() {}
@@ -331,35 +347,22 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 {
-    if (m_Serializing)
-    {
-        m_MaxBufferedFrames = frames;
-        GfxCmdSetMaxBufferedFrames payload;
-        payload.frameCount = frames;
-        WriteCommand(kGfxCmd_SetMaxBufferedFrames, payload);
-        return;
-    }
     m_MaxBufferedFrames = frames;
-    RealDeviceCall call(*this);
-    m_Real->SetMaxBufferedFrames(frames);
-    SyncFromReal();
+    Forward<kGfxCmd_SetMaxBufferedFrames>(m_Serializing,
+        [&](auto& payload) { payload.frameCount = frames; },
+        [&] { m_Real->SetMaxBufferedFrames(frames); });
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
     if (invert == GetInvertProjectionMatrix())
         return;
-    if (m_Serializing)
-    {
-        GfxDevice::SetInvertProjectionMatrix(invert);
-        GfxCmdSetInvertProjectionMatrix payload;
-        payload.value = invert;
-        WriteCommand(kGfxCmd_SetInvertProjectionMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetInvertProjectionMatrix(invert);
-    SyncFromReal();
+    Forward<kGfxCmd_SetInvertProjectionMatrix>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetInvertProjectionMatrix(invert);
+            payload.value = invert;
+        },
+        [&] { m_Real->SetInvertProjectionMatrix(invert); });
 }
 
 void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
@@ -367,131 +370,89 @@ void GfxDeviceClient::SetStereoActiveEyeMask(int mask)
     if (mask == GetStereoActiveEyeMask())
         return;
     GfxDevice::SetStereoActiveEyeMask(mask);
-    if (m_Serializing)
-    {
-        GfxCmdSetStereoActiveEyeMask payload;
-        payload.mask = mask;
-        WriteCommand(kGfxCmd_SetStereoActiveEyeMask, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoActiveEyeMask(mask);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoActiveEyeMask>(m_Serializing,
+        [&](auto& payload) { payload.mask = mask; },
+        [&] { m_Real->SetStereoActiveEyeMask(mask); });
 }
 
 void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
     if (mode == GetSinglePassStereo())
         return;
-    if (m_Serializing)
-    {
-        GfxDevice::SetSinglePassStereo(mode);
-        GfxCmdSetSinglePassStereo payload;
-        payload.mode = mode;
-        WriteCommand(kGfxCmd_SetSinglePassStereo, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetSinglePassStereo(mode);
-    SyncFromReal();
+    Forward<kGfxCmd_SetSinglePassStereo>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetSinglePassStereo(mode);
+            payload.mode = mode;
+        },
+        [&] { m_Real->SetSinglePassStereo(mode); });
 }
 
 // ---- State records -----------------------------------------------------------
 
-DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+// State records are made live, never as part of a recording: serializing,
+// the record's command goes straight into the ring, else the real device
+// makes the real state.
+template <class Record, class Make>
+Record* GfxDeviceClient::MakeStateRecord(Make&& make)
 {
-    // State records are made live, never as part of a recording.
     if (m_Serializing && m_Ring)
     {
         CmdWriter writer(*m_Ring);
-        return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, &writer, nullptr));
+        return const_cast<Record*>(make(&writer, nullptr));
     }
-    return const_cast<DeviceBlendState*>(m_StateCaches.CreateBlendState(state, nullptr, m_Real));
+    return const_cast<Record*>(make(nullptr, m_Real));
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return MakeStateRecord<DeviceBlendState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateBlendState(state, writer, real); });
 }
 DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceDepthState*>(m_StateCaches.CreateDepthState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceDepthState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateDepthState(state, writer, real); });
 }
 DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceStencilState*>(m_StateCaches.CreateStencilState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceStencilState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateStencilState(state, writer, real); });
 }
 DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    // State records are made live, never as part of a recording.
-    if (m_Serializing && m_Ring)
-    {
-        CmdWriter writer(*m_Ring);
-        return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, &writer, nullptr));
-    }
-    return const_cast<DeviceRasterState*>(m_StateCaches.CreateRasterState(state, nullptr, m_Real));
+    return MakeStateRecord<DeviceRasterState>(
+        [&](CmdWriter* writer, GfxDevice* real) { return m_StateCaches.CreateRasterState(state, writer, real); });
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetBlendState payload;
-        payload.state = state;
-        WriteCommand(kGfxCmd_SetBlendState, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr);
-    SyncFromReal();
+    Forward<kGfxCmd_SetBlendState>(m_Serializing,
+        [&](auto& payload) { payload.state = state; },
+        [&] { m_Real->SetBlendState(state != nullptr ? static_cast<const ClientBlendState*>(state)->real : nullptr); });
 }
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetRasterState payload;
-        payload.state = state;
-        WriteCommand(kGfxCmd_SetRasterState, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr);
-    SyncFromReal();
+    Forward<kGfxCmd_SetRasterState>(m_Serializing,
+        [&](auto& payload) { payload.state = state; },
+        [&] { m_Real->SetRasterState(state != nullptr ? static_cast<const ClientRasterState*>(state)->real : nullptr); });
 }
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetDepthState payload;
-        payload.state = state;
-        WriteCommand(kGfxCmd_SetDepthState, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr);
-    SyncFromReal();
+    Forward<kGfxCmd_SetDepthState>(m_Serializing,
+        [&](auto& payload) { payload.state = state; },
+        [&] { m_Real->SetDepthState(state != nullptr ? static_cast<const ClientDepthState*>(state)->real : nullptr); });
 }
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetStencilState payload;
-        payload.state = state;
-        payload.stencilRef = stencilRef;
-        WriteCommand(kGfxCmd_SetStencilState, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
-                            stencilRef);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStencilState>(m_Serializing,
+        [&](auto& payload) {
+            payload.state = state;
+            payload.stencilRef = stencilRef;
+        },
+        [&] {
+            m_Real->SetStencilState(state != nullptr ? static_cast<const ClientStencilState*>(state)->real : nullptr,
+                                    stencilRef);
+        });
 }
 
 // ---- Mirrors -----------------------------------------------------------------
@@ -499,16 +460,9 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (m_Serializing)
-    {
-        GfxCmdSetSRGBWrite payload;
-        payload.value = enable;
-        WriteCommand(kGfxCmd_SetSRGBWrite, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetSRGBWrite(enable);
-    SyncFromReal();
+    Forward<kGfxCmd_SetSRGBWrite>(m_Serializing,
+        [&](auto& payload) { payload.value = enable; },
+        [&] { m_Real->SetSRGBWrite(enable); });
 }
 bool GfxDeviceClient::GetSRGBWrite()
 {
@@ -517,16 +471,9 @@ bool GfxDeviceClient::GetSRGBWrite()
 void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
-    if (m_Serializing)
-    {
-        GfxCmdSetWireframe payload;
-        payload.value = wireframe;
-        WriteCommand(kGfxCmd_SetWireframe, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetWireframe(wireframe);
-    SyncFromReal();
+    Forward<kGfxCmd_SetWireframe>(m_Serializing,
+        [&](auto& payload) { payload.value = wireframe; },
+        [&] { m_Real->SetWireframe(wireframe); });
 }
 bool GfxDeviceClient::GetWireframe() const
 {
@@ -535,16 +482,9 @@ bool GfxDeviceClient::GetWireframe() const
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    if (m_Serializing)
-    {
-        GfxCmdSetViewport payload;
-        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
-        WriteCommand(kGfxCmd_SetViewport, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetViewport(rect);
-    SyncFromReal();
+    Forward<kGfxCmd_SetViewport>(m_Serializing,
+        [&](auto& payload) { std::memcpy(payload.rect, &rect, sizeof(payload.rect)); },
+        [&] { m_Real->SetViewport(rect); });
 }
 RectInt GfxDeviceClient::GetViewport() const
 {
@@ -554,28 +494,14 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_ScissorRect = rect;
     m_ScissorState = 1;
-    if (m_Serializing)
-    {
-        GfxCmdSetScissorRect payload;
-        std::memcpy(payload.rect, &rect, sizeof(payload.rect));
-        WriteCommand(kGfxCmd_SetScissorRect, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetScissorRect(rect);
-    SyncFromReal();
+    Forward<kGfxCmd_SetScissorRect>(m_Serializing,
+        [&](auto& payload) { std::memcpy(payload.rect, &rect, sizeof(payload.rect)); },
+        [&] { m_Real->SetScissorRect(rect); });
 }
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (m_Serializing)
-    {
-        WriteCommand(kGfxCmd_DisableScissor);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DisableScissor();
-    SyncFromReal();
+    Forward<kGfxCmd_DisableScissor>(m_Serializing, [&] { m_Real->DisableScissor(); });
 }
 bool GfxDeviceClient::IsScissorEnabled() const
 {
@@ -804,21 +730,13 @@ void GfxDeviceClient::NextSubPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::NextSubPassImpl();
-    if (m_Serializing)
-        return WriteCommand(kGfxCmd_NextSubPassImpl);
-    RealDeviceCall call(*this);
-    m_Real->NextSubPass();
-    SyncFromReal();
+    Forward<kGfxCmd_NextSubPassImpl>(m_Serializing, [&] { m_Real->NextSubPass(); });
 }
 void GfxDeviceClient::EndRenderPassImpl()
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
         return GfxDevice::EndRenderPassImpl();
-    if (m_Serializing)
-        return WriteCommand(kGfxCmd_EndRenderPassImpl);
-    RealDeviceCall call(*this);
-    m_Real->EndRenderPass();
-    SyncFromReal();
+    Forward<kGfxCmd_EndRenderPassImpl>(m_Serializing, [&] { m_Real->EndRenderPass(); });
 }
 
 // ---- Random-write targets ------------------------------------------------------
@@ -826,44 +744,27 @@ void GfxDeviceClient::EndRenderPassImpl()
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteTargets = true;
-    if (m_Serializing)
-    {
-        GfxCmdSetRandomWriteTargetTexture payload;
-        payload.args[0] = index;
-        payload.args[1] = static_cast<int32_t>(texture.m_ID);
-        WriteCommand(kGfxCmd_SetRandomWriteTargetTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetRandomWriteTargetTexture(index, texture);
-    SyncFromReal();
+    Forward<kGfxCmd_SetRandomWriteTargetTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = index;
+            payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        },
+        [&] { m_Real->SetRandomWriteTargetTexture(index, texture); });
 }
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
-    if (m_Serializing)
-    {
-        GfxCmdSetRandomWriteTargetBuffer payload;
-        payload.args[0] = index;
-        payload.args[1] = static_cast<int32_t>(buffer);
-        WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetRandomWriteTargetBuffer(index, buffer);
-    SyncFromReal();
+    Forward<kGfxCmd_SetRandomWriteTargetBuffer>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = index;
+            payload.args[1] = static_cast<int32_t>(buffer);
+        },
+        [&] { m_Real->SetRandomWriteTargetBuffer(index, buffer); });
 }
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteTargets = false;
-    if (m_Serializing)
-    {
-        WriteCommand(kGfxCmd_ClearRandomWriteTargets);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ClearRandomWriteTargets();
-    SyncFromReal();
+    Forward<kGfxCmd_ClearRandomWriteTargets>(m_Serializing, [&] { m_Real->ClearRandomWriteTargets(); });
 }
 bool GfxDeviceClient::HasRandomWriteTargets() const
 {
@@ -985,34 +886,22 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 {
     MarkActiveSurfaces((clearFlags & 1) != 0 ? ClientRenderTargets::kCleared : ClientRenderTargets::kUnused,
                        (clearFlags & 6) != 0 ? ClientRenderTargets::kCleared : ClientRenderTargets::kUnused);
-    if (m_Serializing)
-    {
-        GfxCmdClear payload;
-        payload.flags = clearFlags;
-        payload.color[0] = color.r;
-        payload.color[1] = color.g;
-        payload.color[2] = color.b;
-        payload.color[3] = color.a;
-        payload.depth = depth;
-        payload.stencil = static_cast<int32_t>(stencil);
-        WriteCommand(kGfxCmd_Clear, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->Clear(clearFlags, color, depth, stencil);
-    SyncFromReal();
+    Forward<kGfxCmd_Clear>(m_Serializing,
+        [&](auto& payload) {
+            payload.flags = clearFlags;
+            payload.color[0] = color.r;
+            payload.color[1] = color.g;
+            payload.color[2] = color.b;
+            payload.color[3] = color.a;
+            payload.depth = depth;
+            payload.stencil = static_cast<int32_t>(stencil);
+        },
+        [&] { m_Real->Clear(clearFlags, color, depth, stencil); });
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
-    if (m_Serializing)
-    {
-        WriteCommand(kGfxCmd_BlendBarrier);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->BlendBarrier();
-    SyncFromReal();
+    Forward<kGfxCmd_BlendBarrier>(m_Serializing, [&] { m_Real->BlendBarrier(); });
 }
 
 int GfxDeviceClient::GetRenderJobCount() const
@@ -1043,30 +932,16 @@ void GfxDeviceClient::SetCurrentStencilRef(int stencilRef)
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetUserBackfaceMode payload;
-        payload.value = enable;
-        WriteCommand(kGfxCmd_SetUserBackfaceMode, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetUserBackfaceMode(enable);
-    SyncFromReal();
+    Forward<kGfxCmd_SetUserBackfaceMode>(m_Serializing,
+        [&](auto& payload) { payload.value = enable; },
+        [&] { m_Real->SetUserBackfaceMode(enable); });
 }
 
 void GfxDeviceClient::SetCullModeOverride(int cullMode)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetCullModeOverride payload;
-        payload.mode = cullMode;
-        WriteCommand(kGfxCmd_SetCullModeOverride, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetCullModeOverride(cullMode);
-    SyncFromReal();
+    Forward<kGfxCmd_SetCullModeOverride>(m_Serializing,
+        [&](auto& payload) { payload.mode = cullMode; },
+        [&] { m_Real->SetCullModeOverride(cullMode); });
 }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
@@ -1084,93 +959,60 @@ void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t t
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetWorldMatrix(matrix);
-        GfxCmdSetWorldMatrix payload;
-        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
-        WriteCommand(kGfxCmd_SetWorldMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetWorldMatrix(matrix);
-    SyncFromReal();
+    Forward<kGfxCmd_SetWorldMatrix>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetWorldMatrix(matrix);
+            std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        },
+        [&] { m_Real->SetWorldMatrix(matrix); });
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetViewMatrix(matrix);
-        GfxCmdSetViewMatrix payload;
-        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
-        WriteCommand(kGfxCmd_SetViewMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetViewMatrix(matrix);
-    SyncFromReal();
+    Forward<kGfxCmd_SetViewMatrix>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetViewMatrix(matrix);
+            std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        },
+        [&] { m_Real->SetViewMatrix(matrix); });
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetProjectionMatrix(matrix);
-        GfxCmdSetProjectionMatrix payload;
-        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
-        WriteCommand(kGfxCmd_SetProjectionMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetProjectionMatrix(matrix);
-    SyncFromReal();
+    Forward<kGfxCmd_SetProjectionMatrix>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetProjectionMatrix(matrix);
+            std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        },
+        [&] { m_Real->SetProjectionMatrix(matrix); });
 }
 
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
-    if (m_Serializing)
-    {
-        GfxDevice::UpdateViewProjectionMatrix();
-        WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UpdateViewProjectionMatrix();
-    SyncFromReal();
+    Forward<kGfxCmd_UpdateViewProjectionMatrix>(m_Serializing,
+        [&](auto&) { GfxDevice::UpdateViewProjectionMatrix(); },
+        [&] { m_Real->UpdateViewProjectionMatrix(); });
 }
 
 // Stereo matrices: serializing, the base class keeps the client's copy (the
 // getter answers from it) and the render thread gets the same calls.
 void GfxDeviceClient::UpdateStereoViewProjectionMatrix()
 {
-    if (m_Serializing)
-    {
-        GfxDevice::UpdateStereoViewProjectionMatrix();
-        GfxCmdUpdateStereoViewProjectionMatrix payload;
-        WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UpdateStereoViewProjectionMatrix();
-    SyncFromReal();
+    Forward<kGfxCmd_UpdateStereoViewProjectionMatrix>(m_Serializing,
+        [&](auto&) { GfxDevice::UpdateStereoViewProjectionMatrix(); },
+        [&] { m_Real->UpdateStereoViewProjectionMatrix(); });
 }
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetStereoMatrix(eye, kind, matrix);
-        GfxCmdSetStereoMatrix payload;
-        payload.eye = eye;
-        payload.kind = kind;
-        std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
-        WriteCommand(kGfxCmd_SetStereoMatrix, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoMatrix(eye, kind, matrix);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoMatrix>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetStereoMatrix(eye, kind, matrix);
+            payload.eye = eye;
+            payload.kind = kind;
+            std::memcpy(payload.matrix, matrix.GetPtr(), sizeof(payload.matrix));
+        },
+        [&] { m_Real->SetStereoMatrix(eye, kind, matrix); });
 }
 
 bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
@@ -1183,76 +1025,49 @@ bool GfxDeviceClient::GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const
 
 void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& viewport)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetStereoViewport(eye, viewport);
-        GfxCmdSetStereoViewport payload;
-        payload.eye = eye;
-        std::memcpy(payload.rect, &viewport, sizeof(payload.rect));
-        WriteCommand(kGfxCmd_SetStereoViewport, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoViewport(eye, viewport);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoViewport>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetStereoViewport(eye, viewport);
+            payload.eye = eye;
+            std::memcpy(payload.rect, &viewport, sizeof(payload.rect));
+        },
+        [&] { m_Real->SetStereoViewport(eye, viewport); });
 }
 
 void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
 {
-    if (m_Serializing && rects != nullptr)
-    {
-        GfxDevice::SetStereoScissorRects(rects);
-        GfxCmdSetStereoScissorRects payload;
-        std::memcpy(payload.rects, rects, sizeof(payload.rects));
-        WriteCommand(kGfxCmd_SetStereoScissorRects, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoScissorRects(rects);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoScissorRects>(m_Serializing && rects != nullptr,
+        [&](auto& payload) {
+            GfxDevice::SetStereoScissorRects(rects);
+            std::memcpy(payload.rects, rects, sizeof(payload.rects));
+        },
+        [&] { m_Real->SetStereoScissorRects(rects); });
 }
 
 void GfxDeviceClient::SetStereoConstantBuffers(int leftNameID, int rightNameID, int combinedNameID, int size)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetStereoConstantBuffers payload;
-        payload.args[0] = leftNameID;
-        payload.args[1] = rightNameID;
-        payload.args[2] = combinedNameID;
-        payload.fourth = static_cast<uint64_t>(static_cast<int64_t>(size));
-        WriteCommand(kGfxCmd_SetStereoConstantBuffers, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoConstantBuffers>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = leftNameID;
+            payload.args[1] = rightNameID;
+            payload.args[2] = combinedNameID;
+            payload.fourth = static_cast<uint64_t>(static_cast<int64_t>(size));
+        },
+        [&] { m_Real->SetStereoConstantBuffers(leftNameID, rightNameID, combinedNameID, size); });
 }
 
 void GfxDeviceClient::SaveStereoEyeConstants()
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SaveStereoEyeConstants();
-        WriteCommand(kGfxCmd_SaveStereoEyeConstants);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SaveStereoEyeConstants();
-    SyncFromReal();
+    Forward<kGfxCmd_SaveStereoEyeConstants>(m_Serializing,
+        [&](auto&) { GfxDevice::SaveStereoEyeConstants(); },
+        [&] { m_Real->SaveStereoEyeConstants(); });
 }
 
 void GfxDeviceClient::RestoreStereoEyeConstants()
 {
-    if (m_Serializing)
-    {
-        GfxDevice::RestoreStereoEyeConstants();
-        WriteCommand(kGfxCmd_RestoreStereoEyeConstants);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->RestoreStereoEyeConstants();
-    SyncFromReal();
+    Forward<kGfxCmd_RestoreStereoEyeConstants>(m_Serializing,
+        [&](auto&) { GfxDevice::RestoreStereoEyeConstants(); },
+        [&] { m_Real->RestoreStereoEyeConstants(); });
 }
 
 void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLDepth, bool invertY) const
@@ -1263,16 +1078,9 @@ void GfxDeviceClient::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool u
 
 void GfxDeviceClient::SetOddNegativeScale(bool negative)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetOddNegativeScale payload;
-        payload.value = negative;
-        WriteCommand(kGfxCmd_SetOddNegativeScale, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetOddNegativeScale(negative);
-    SyncFromReal();
+    Forward<kGfxCmd_SetOddNegativeScale>(m_Serializing,
+        [&](auto& payload) { payload.value = negative; },
+        [&] { m_Real->SetOddNegativeScale(negative); });
 }
 
 RectInt GfxDeviceClient::GetRenderViewport() const
@@ -1310,37 +1118,27 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureP
 
 void GfxDeviceClient::SetTextureSamplerHandles(ShaderType stage, int count, const uint64_t* handles)
 {
-    if (m_Serializing && count >= 0 && (count == 0 || handles != nullptr))
-    {
-        GfxCmdSetTextureSamplerHandles payload;
-        payload.stage = static_cast<int32_t>(stage);
-        payload.count = count;
-        payload.handles = handles;
-        WriteCommand(kGfxCmd_SetTextureSamplerHandles, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetTextureSamplerHandles(stage, count, handles);
-    SyncFromReal();
+    Forward<kGfxCmd_SetTextureSamplerHandles>(m_Serializing && count >= 0 && (count == 0 || handles != nullptr),
+        [&](auto& payload) {
+            payload.stage = static_cast<int32_t>(stage);
+            payload.count = count;
+            payload.handles = handles;
+        },
+        [&] { m_Real->SetTextureSamplerHandles(stage, count, handles); });
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension, const GfxTextureSamplingParams& params)
 {
     // The record holds the sampling values, then the dimension.
-    if (m_Serializing)
-    {
-        static_assert(sizeof(GfxTextureSamplingParams) + 4 <= kGfxCmdTextureParamsSize, "the sampling record fits");
-        GfxCmdSetTextureParams payload;
-        payload.textureID = static_cast<int32_t>(texture.m_ID);
-        std::memcpy(payload.record, &params, sizeof(params));
-        const int32_t dimensionWord = static_cast<int32_t>(dimension);
-        std::memcpy(payload.record + sizeof(params), &dimensionWord, 4);
-        WriteCommand(kGfxCmd_SetTextureParams, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetTextureParams(texture, dimension, params);
-    SyncFromReal();
+    Forward<kGfxCmd_SetTextureParams>(m_Serializing,
+        [&](auto& payload) {
+            static_assert(sizeof(GfxTextureSamplingParams) + 4 <= kGfxCmdTextureParamsSize, "the sampling record fits");
+            payload.textureID = static_cast<int32_t>(texture.m_ID);
+            std::memcpy(payload.record, &params, sizeof(params));
+            const int32_t dimensionWord = static_cast<int32_t>(dimension);
+            std::memcpy(payload.record + sizeof(params), &dimensionWord, 4);
+        },
+        [&] { m_Real->SetTextureParams(texture, dimension, params); });
 }
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertySheet& properties)
@@ -1493,16 +1291,10 @@ void GfxDeviceClient::DestroySubProgram(ShaderLab::SubProgram* subProgram)
     MarkRecordFailed();
     // The caller frees the sub-program as soon as this returns: the render
     // thread's device gets its address as a name only (GfxDevice.h).
-    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
-    {
-        GfxCmdDestroySubProgram payload;
-        payload.program = subProgram;
-        WriteCommand(kGfxCmd_DestroySubProgram, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DestroySubProgram(subProgram);
-    SyncFromReal();
+    Forward<kGfxCmd_DestroySubProgram>(
+        m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread),
+        [&](auto& payload) { payload.program = subProgram; },
+        [&] { m_Real->DestroySubProgram(subProgram); });
 }
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
@@ -1514,16 +1306,10 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     MarkRecordFailed();
     // The client's own thread hands the program to the render thread; the
     // thread that owns the device destroys it itself.
-    if (m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread))
-    {
-        GfxCmdDestroyGpuProgram payload;
-        payload.program = program;
-        WriteCommand(kGfxCmd_DestroyGpuProgram, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DestroyGpuProgram(program);
-    SyncFromReal();
+    Forward<kGfxCmd_DestroyGpuProgram>(
+        m_Serializing && m_Threaded && pthread_equal(Thread::GetCurrentThreadID(), m_WriterThread),
+        [&](auto& payload) { payload.program = program; },
+        [&] { m_Real->DestroyGpuProgram(program); });
 }
 
 // Program calls come from any thread: the render thread, which owns the
@@ -1572,19 +1358,14 @@ void GfxDeviceClient::FlushDeferredProgramCalls()
 void GfxDeviceClient::UpdateConstantBuffer(int nameID, const void* data, size_t size)
 {
     // The values are copied into the command.
-    if (m_Serializing && size <= 0x7FFFFFFFu)
-    {
-        GfxCmdUpdateConstantBuffer payload;
-        payload.bufferID = nameID;
-        payload.size = size;
-        payload.hasData = data != nullptr;
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UpdateConstantBuffer, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UpdateConstantBuffer(nameID, data, size);
-    SyncFromReal();
+    Forward<kGfxCmd_UpdateConstantBuffer>(m_Serializing && size <= 0x7FFFFFFFu,
+        [&](auto& payload) {
+            payload.bufferID = nameID;
+            payload.size = size;
+            payload.hasData = data != nullptr;
+            payload.bytes = data;
+        },
+        [&] { m_Real->UpdateConstantBuffer(nameID, data, size); });
 }
 
 // Buffers: a threaded client hands out ThreadedBuffer proxies, linked in
@@ -1864,16 +1645,9 @@ void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
         return;
     m_GeometryJobs->fences.Free(fence);
     const uint32_t index = fence & FreeIndexList::kIndexMask;
-    if (m_Threaded && HasRunningWorker())
-    {
-        GfxCmdPutGeometryJobFence payload;
-        payload.fenceIndex = static_cast<int32_t>(index);
-        WriteCommand(kGfxCmd_PutGeometryJobFence, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->PutClientGeometryJobFence(index);
-    SyncFromReal();
+    Forward<kGfxCmd_PutGeometryJobFence>(m_Threaded && HasRunningWorker(),
+        [&](auto& payload) { payload.fenceIndex = static_cast<int32_t>(index); },
+        [&] { m_Real->PutClientGeometryJobFence(index); });
 }
 
 // A dynamic batch is written when threaded: the render thread's device
@@ -1882,74 +1656,50 @@ void GfxDeviceClient::PutGeometryJobFence(uint32_t fence)
 // caller holds and releases through the device) until the batch has run.
 void GfxDeviceClient::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChannels, uint32_t stride, VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdBeginDynamicBatching payload;
-        payload.args[0] = static_cast<int32_t>(drawChannels);
-        payload.args[1] = static_cast<int32_t>(sourceChannels);
-        payload.args[2] = static_cast<int32_t>(stride);
-        payload.declaration = declaration;
-        payload.fifth = maxVertices;
-        payload.sixth = maxIndices;
-        payload.seventh = static_cast<int32_t>(topology);
-        WriteCommand(kGfxCmd_BeginDynamicBatching, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology);
-    SyncFromReal();
+    Forward<kGfxCmd_BeginDynamicBatching>(WritesWhenThreaded(),
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(drawChannels);
+            payload.args[1] = static_cast<int32_t>(sourceChannels);
+            payload.args[2] = static_cast<int32_t>(stride);
+            payload.declaration = declaration;
+            payload.fifth = maxVertices;
+            payload.sixth = maxIndices;
+            payload.seventh = static_cast<int32_t>(topology);
+        },
+        [&] { m_Real->BeginDynamicBatching(drawChannels, sourceChannels, stride, declaration, maxVertices, maxIndices, topology); });
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t colour)
 {
     static_assert(sizeof(BatchVertexSource) <= kGfxCmdBatchMeshRecordSize, "the mesh record fits the command's");
     static_assert(sizeof(Matrix4x4f) == 64, "a matrix is 16 floats");
-    if (WritesWhenThreaded())
-    {
-        GfxCmdDynamicBatchMesh payload;
-        std::memcpy(payload.matrix, &matrix, sizeof(payload.matrix));
-        // Up to the vertex count: the record's padding stays zero.
-        std::memcpy(payload.record, &vertices, offsetof(BatchVertexSource, vertexCount) + sizeof(uint32_t));
-        payload.third = static_cast<int32_t>(firstVertex);
-        payload.fourth = static_cast<int32_t>(vertexCount);
-        std::memcpy(&payload.fifth, &indices, sizeof(indices));
-        payload.rest[0] = static_cast<int32_t>(indexCount);
-        payload.rest[1] = static_cast<int32_t>(transformFlags);
-        payload.rest[2] = static_cast<int32_t>(colour);
-        WriteCommand(kGfxCmd_DynamicBatchMesh, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour);
-    SyncFromReal();
+    Forward<kGfxCmd_DynamicBatchMesh>(WritesWhenThreaded(),
+        [&](auto& payload) {
+            std::memcpy(payload.matrix, &matrix, sizeof(payload.matrix));
+            // Up to the vertex count: the record's padding stays zero.
+            std::memcpy(payload.record, &vertices, offsetof(BatchVertexSource, vertexCount) + sizeof(uint32_t));
+            payload.third = static_cast<int32_t>(firstVertex);
+            payload.fourth = static_cast<int32_t>(vertexCount);
+            std::memcpy(&payload.fifth, &indices, sizeof(indices));
+            payload.rest[0] = static_cast<int32_t>(indexCount);
+            payload.rest[1] = static_cast<int32_t>(transformFlags);
+            payload.rest[2] = static_cast<int32_t>(colour);
+        },
+        [&] { m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, colour); });
 }
 
 void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdEndDynamicBatching payload;
-        payload.argument = static_cast<int32_t>(transformType);
-        WriteCommand(kGfxCmd_EndDynamicBatching, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->EndDynamicBatching(transformType);
-    SyncFromReal();
+    Forward<kGfxCmd_EndDynamicBatching>(WritesWhenThreaded(),
+        [&](auto& payload) { payload.argument = static_cast<int32_t>(transformType); },
+        [&] { m_Real->EndDynamicBatching(transformType); });
 }
 
 void GfxDeviceClient::EndGeometryJobFrame()
 {
     // Every fence of this client still out ends with the frame.
     m_GeometryJobs->fences.FreeAll();
-    if (m_Threaded && HasRunningWorker())
-    {
-        WriteCommand(kGfxCmd_EndGeometryJobFrame);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->EndGeometryJobFrame();
-    SyncFromReal();
+    Forward<kGfxCmd_EndGeometryJobFrame>(m_Threaded && HasRunningWorker(), [&] { m_Real->EndGeometryJobFrame(); });
 }
 
 void GfxDeviceClient::FinishPendingDynamicChunk()
@@ -1968,14 +1718,7 @@ void GfxDeviceClient::ReleaseFrameJobFences()
 
 void GfxDeviceClient::CountSetPassCall()
 {
-    if (m_Threaded && HasRunningWorker())
-    {
-        WriteCommand(kGfxCmd_CountSetPassCall);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CountSetPassCall();
-    SyncFromReal();
+    Forward<kGfxCmd_CountSetPassCall>(m_Threaded && HasRunningWorker(), [&] { m_Real->CountSetPassCall(); });
 }
 
 // Shared records are released behind the commands that still read them: the
@@ -1983,44 +1726,23 @@ void GfxDeviceClient::CountSetPassCall()
 // recording in client mode releases at once).
 void GfxDeviceClient::ReleaseThreadSharedObject(SharedObjectBase* object)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdReleaseThreadSharedObject payload;
-        payload.object = object;
-        WriteCommand(kGfxCmd_ReleaseThreadSharedObject, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ReleaseThreadSharedObject(object);
-    SyncFromReal();
+    Forward<kGfxCmd_ReleaseThreadSharedObject>(WritesWhenThreaded(),
+        [&](auto& payload) { payload.object = object; },
+        [&] { m_Real->ReleaseThreadSharedObject(object); });
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdReleaseSharedMeshData payload;
-        payload.data = data;
-        WriteCommand(kGfxCmd_ReleaseSharedMeshData, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ReleaseSharedMeshData(data);
-    SyncFromReal();
+    Forward<kGfxCmd_ReleaseSharedMeshData>(WritesWhenThreaded(),
+        [&](auto& payload) { payload.data = data; },
+        [&] { m_Real->ReleaseSharedMeshData(data); });
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdReleaseSharedTextureData payload;
-        payload.data = data;
-        WriteCommand(kGfxCmd_ReleaseSharedTextureData, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ReleaseSharedTextureData(data);
-    SyncFromReal();
+    Forward<kGfxCmd_ReleaseSharedTextureData>(WritesWhenThreaded(),
+        [&](auto& payload) { payload.data = data; },
+        [&] { m_Real->ReleaseSharedTextureData(data); });
 }
 
 // Skinning is written when threaded (a recording in client mode skins at
@@ -2040,17 +1762,12 @@ GPUSkinPoseBuffer* GfxDeviceClient::RealPoseBuffer(const GPUSkinPoseBuffer* buff
 void GfxDeviceClient::UploadSkinPoseComputeBuffer(ComputeBufferID buffer, SkinPoseRecord* poses)
 {
     // The record is the device's to free: it travels by pointer.
-    if (WritesWhenThreaded())
-    {
-        GfxCmdUploadSkinPoseComputeBuffer payload;
-        payload.first = static_cast<int32_t>(buffer);
-        payload.pointer = poses;
-        WriteCommand(kGfxCmd_UploadSkinPoseComputeBuffer, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadSkinPoseComputeBuffer(buffer, poses);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadSkinPoseComputeBuffer>(WritesWhenThreaded(),
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(buffer);
+            payload.pointer = poses;
+        },
+        [&] { m_Real->UploadSkinPoseComputeBuffer(buffer, poses); });
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
@@ -2123,21 +1840,18 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matr
 
 void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceVertices, GfxBuffer* destinationVertices, int vertexCount, GPUSkinPoseBuffer* poses, int bonesPerVertex)
 {
-    if (WritesWhenThreaded())
-    {
-        GfxCmdSkinOnGPU payload;
-        std::memcpy(payload.first, &sourceVertices, sizeof(sourceVertices));
-        payload.buffer = destinationVertices;
-        payload.poseBuffer = poses;
-        payload.args[0] = vertexCount;
-        payload.args[1] = bonesPerVertex;
-        WriteCommand(kGfxCmd_SkinOnGPU, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SkinOnGPU(RealBuffer(sourceVertices), RealBuffer(destinationVertices), vertexCount, RealPoseBuffer(poses),
-                      bonesPerVertex);
-    SyncFromReal();
+    Forward<kGfxCmd_SkinOnGPU>(WritesWhenThreaded(),
+        [&](auto& payload) {
+            std::memcpy(payload.first, &sourceVertices, sizeof(sourceVertices));
+            payload.buffer = destinationVertices;
+            payload.poseBuffer = poses;
+            payload.args[0] = vertexCount;
+            payload.args[1] = bonesPerVertex;
+        },
+        [&] {
+            m_Real->SkinOnGPU(RealBuffer(sourceVertices), RealBuffer(destinationVertices), vertexCount, RealPoseBuffer(poses),
+                              bonesPerVertex);
+        });
 }
 
 // ---- Render surfaces ------------------------------------------------------------
@@ -2203,34 +1917,28 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& handle)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    if (m_Serializing)
-    {
-        GfxCmdResolveColorSurface payload;
-        payload.source = source.object;
-        payload.destination = destination.object;
-        WriteCommand(kGfxCmd_ResolveColorSurface, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ResolveColorSurface(RenderSurfaceHandle(RealSurface(source.object)),
-                                RenderSurfaceHandle(RealSurface(destination.object)));
-    SyncFromReal();
+    Forward<kGfxCmd_ResolveColorSurface>(m_Serializing,
+        [&](auto& payload) {
+            payload.source = source.object;
+            payload.destination = destination.object;
+        },
+        [&] {
+            m_Real->ResolveColorSurface(RenderSurfaceHandle(RealSurface(source.object)),
+                                        RenderSurfaceHandle(RealSurface(destination.object)));
+        });
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
 {
-    if (m_Serializing)
-    {
-        GfxCmdResolveDepthIntoTexture payload;
-        payload.first = colorHandle.object;
-        payload.second = depthHandle.object;
-        WriteCommand(kGfxCmd_ResolveDepthIntoTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(colorHandle.object)),
-                                    RenderSurfaceHandle(RealSurface(depthHandle.object)));
-    SyncFromReal();
+    Forward<kGfxCmd_ResolveDepthIntoTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.first = colorHandle.object;
+            payload.second = depthHandle.object;
+        },
+        [&] {
+            m_Real->ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(colorHandle.object)),
+                                            RenderSurfaceHandle(RealSurface(depthHandle.object)));
+        });
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
@@ -2244,18 +1952,13 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
         proxy->usageMark = 0;
         proxy->loadAction = 2;
     }
-    if (m_Serializing)
-    {
-        GfxCmdDiscardContents payload;
-        payload.surface = handle.object;
-        WriteCommand(kGfxCmd_DiscardContents, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    RenderSurfaceHandle real(RealSurface(handle.object));
-    if (real.IsValid())
-        m_Real->DiscardContents(real);
-    SyncFromReal();
+    Forward<kGfxCmd_DiscardContents>(m_Serializing,
+        [&](auto& payload) { payload.surface = handle.object; },
+        [&] {
+            RenderSurfaceHandle real(RealSurface(handle.object));
+            if (real.IsValid())
+                m_Real->DiscardContents(real);
+        });
 }
 
 void GfxDeviceClient::ResetActiveSurfaceFlags()
@@ -2336,17 +2039,12 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(const RenderSurfaceBase* co
         }
         RememberBackBufferSize();
     }
-    if (m_Serializing)
-    {
-        GfxCmdSetBackBufferColorDepthSurface payload;
-        payload.color = color;
-        payload.depth = depth;
-        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
-    SyncFromReal();
+    Forward<kGfxCmd_SetBackBufferColorDepthSurface>(m_Serializing,
+        [&](auto& payload) {
+            payload.color = color;
+            payload.depth = depth;
+        },
+        [&] { m_Real->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth)); });
 }
 
 size_t GfxDeviceClient::RenderSurfaceStructMemorySize(bool colorSurface) const
@@ -2473,32 +2171,22 @@ bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
 
 void GfxDeviceClient::SetColorSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetColorSurfaceOption payload;
-        payload.surface = surface;
-        payload.option = option != 0;
-        WriteCommand(kGfxCmd_SetColorSurfaceOption, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetColorSurfaceOption(RealSurface(surface), option);
-    SyncFromReal();
+    Forward<kGfxCmd_SetColorSurfaceOption>(m_Serializing,
+        [&](auto& payload) {
+            payload.surface = surface;
+            payload.option = option != 0;
+        },
+        [&] { m_Real->SetColorSurfaceOption(RealSurface(surface), option); });
 }
 
 void GfxDeviceClient::SetDepthSurfaceOption(RenderSurfaceBase* surface, uint8_t option)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetDepthSurfaceOption payload;
-        payload.surface = surface;
-        payload.option = option != 0;
-        WriteCommand(kGfxCmd_SetDepthSurfaceOption, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetDepthSurfaceOption(RealSurface(surface), option);
-    SyncFromReal();
+    Forward<kGfxCmd_SetDepthSurfaceOption>(m_Serializing,
+        [&](auto& payload) {
+            payload.surface = surface;
+            payload.option = option != 0;
+        },
+        [&] { m_Real->SetDepthSurfaceOption(RealSurface(surface), option); });
 }
 
 // Sampling of a surface's texture: the command's two words carry the filter
@@ -2516,32 +2204,32 @@ static bool PackSurfaceSampling(const GfxTextureSamplingParams& params, int32_t&
 }
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
-    GfxCmdSetColorSurfaceSampling payload;
-    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.a, payload.b))
-    {
-        payload.surface = surface;
-        payload.d = params.mipBias;
-        WriteCommand(kGfxCmd_SetColorSurfaceSampling, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetColorSurfaceSampling(RealSurface(surface), params);
-    SyncFromReal();
+    int32_t filterWord = 0;
+    int32_t wrapWord = 0;
+    Forward<kGfxCmd_SetColorSurfaceSampling>(
+        m_Serializing && surface != nullptr && PackSurfaceSampling(params, filterWord, wrapWord),
+        [&](auto& payload) {
+            payload.surface = surface;
+            payload.a = filterWord;
+            payload.b = wrapWord;
+            payload.d = params.mipBias;
+        },
+        [&] { m_Real->SetColorSurfaceSampling(RealSurface(surface), params); });
 }
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, const GfxTextureSamplingParams& params)
 {
-    GfxCmdSetDepthSurfaceSampling payload;
-    if (m_Serializing && surface != nullptr && PackSurfaceSampling(params, payload.b, payload.c))
-    {
-        payload.surface = surface;
-        payload.e = params.mipBias;
-        WriteCommand(kGfxCmd_SetDepthSurfaceSampling, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetDepthSurfaceSampling(RealSurface(surface), params);
-    SyncFromReal();
+    int32_t filterWord = 0;
+    int32_t wrapWord = 0;
+    Forward<kGfxCmd_SetDepthSurfaceSampling>(
+        m_Serializing && surface != nullptr && PackSurfaceSampling(params, filterWord, wrapWord),
+        [&](auto& payload) {
+            payload.surface = surface;
+            payload.b = filterWord;
+            payload.c = wrapWord;
+            payload.e = params.mipBias;
+        },
+        [&] { m_Real->SetDepthSurfaceSampling(RealSurface(surface), params); });
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
@@ -2574,17 +2262,12 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
         to->word = from->word;
         to->usageMark = from->usageMark;
     }
-    if (m_Serializing)
-    {
-        GfxCmdCopyRenderSurfaceDesc payload;
-        payload.destination = destination;
-        payload.source = source;
-        WriteCommand(kGfxCmd_CopyRenderSurfaceDesc, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
-    SyncFromReal();
+    Forward<kGfxCmd_CopyRenderSurfaceDesc>(m_Serializing,
+        [&](auto& payload) {
+            payload.destination = destination;
+            payload.source = source;
+        },
+        [&] { m_Real->CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source)); });
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID sourceTexture)
@@ -2614,17 +2297,12 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetRenderSurfaceFlags payload;
-        payload.surface = surface;
-        payload.flags = static_cast<int32_t>(flags);
-        WriteCommand(kGfxCmd_SetRenderSurfaceFlags, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetSurfaceFlags(RealSurface(surface), flags);
-    SyncFromReal();
+    Forward<kGfxCmd_SetRenderSurfaceFlags>(m_Serializing,
+        [&](auto& payload) {
+            payload.surface = surface;
+            payload.flags = static_cast<int32_t>(flags);
+        },
+        [&] { m_Real->SetSurfaceFlags(RealSurface(surface), flags); });
 }
 
 // Texture IDs are made and freed on loading threads too: they touch no device
@@ -2642,31 +2320,19 @@ void GfxDeviceClient::FreeTextureID(TextureID texture)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
-    if (m_Serializing)
-    {
-        GfxCmdRegisterNativeTexture payload;
-        payload.textureID = static_cast<int32_t>(texture.m_ID);
-        payload.nativeTexture = reinterpret_cast<uintptr_t>(nativeTexture);
-        WriteCommand(kGfxCmd_RegisterNativeTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->RegisterNativeTexture(texture, nativeTexture);
-    SyncFromReal();
+    Forward<kGfxCmd_RegisterNativeTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.textureID = static_cast<int32_t>(texture.m_ID);
+            payload.nativeTexture = reinterpret_cast<uintptr_t>(nativeTexture);
+        },
+        [&] { m_Real->RegisterNativeTexture(texture, nativeTexture); });
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
-    if (m_Serializing)
-    {
-        GfxCmdUnregisterNativeTexture payload;
-        payload.textureID = static_cast<int32_t>(texture.m_ID);
-        WriteCommand(kGfxCmd_UnregisterNativeTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UnregisterNativeTexture(texture);
-    SyncFromReal();
+    Forward<kGfxCmd_UnregisterNativeTexture>(m_Serializing,
+        [&](auto& payload) { payload.textureID = static_cast<int32_t>(texture.m_ID); },
+        [&] { m_Real->UnregisterNativeTexture(texture); });
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize, int width, int height, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
@@ -2676,116 +2342,84 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
     // of the upload flags sends the caller's pointer instead, which only
     // holds while the caller keeps the pixels; textures set it and may free
     // them at once, so such an upload runs on the device itself.
-    if ((m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 && dataSize <= 0x7FFFFFFFu)
-    {
-        GfxCmdUploadTexture2D payload;
-        payload.first[0] = static_cast<int32_t>(texture.m_ID);
-        payload.first[1] = static_cast<int32_t>(dimension);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = width;
-        payload.rest[1] = height;
-        payload.rest[2] = format;
-        payload.rest[3] = mipCount;
-        payload.rest[4] = static_cast<int32_t>(uploadFlags);
-        payload.rest[5] = colorSpace;
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UploadTexture2D, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTexture2D>(
+        (m_Threaded || m_Serializing) && HasRunningWorker() && (uploadFlags & 1u) == 0 && dataSize <= 0x7FFFFFFFu,
+        [&](auto& payload) {
+            payload.first[0] = static_cast<int32_t>(texture.m_ID);
+            payload.first[1] = static_cast<int32_t>(dimension);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = width;
+            payload.rest[1] = height;
+            payload.rest[2] = format;
+            payload.rest[3] = mipCount;
+            payload.rest[4] = static_cast<int32_t>(uploadFlags);
+            payload.rest[5] = colorSpace;
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y, int width, int height, int format, int colorSpace)
 {
     MarkRecordFailed();
     // Always copied into the ring: the caller's pixels need not outlive the call.
-    if (WritesCopiedUploads(0, dataSize))
-    {
-        GfxCmdUploadTextureSubData2D payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = mipLevel;
-        payload.rest[1] = x;
-        payload.rest[2] = y;
-        payload.rest[3] = width;
-        payload.rest[4] = height;
-        payload.rest[5] = format;
-        payload.bytes = data;
-        // The colour space has no field of its own: uploads that need one
-        // other than the default run on the device.
-        if (colorSpace == 0)
-        {
-            WriteCommand(kGfxCmd_UploadTextureSubData2D, payload);
-            return;
-        }
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
-    SyncFromReal();
+    // The colour space has no field of its own: uploads that need one
+    // other than the default run on the device.
+    Forward<kGfxCmd_UploadTextureSubData2D>(WritesCopiedUploads(0, dataSize) && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = mipLevel;
+            payload.rest[1] = x;
+            payload.rest[2] = y;
+            payload.rest[3] = width;
+            payload.rest[4] = height;
+            payload.rest[5] = format;
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     MarkRecordFailed();
-    if (WritesCopiedUploads(uploadFlags, dataSize))
-    {
-        GfxCmdUploadTextureCube payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = faceDataSize;
-        payload.rest[1] = size;
-        payload.rest[2] = format;
-        payload.rest[3] = mipCount;
-        payload.rest[4] = static_cast<int32_t>(uploadFlags);
-        payload.bytes = data;
-        if (colorSpace == 0)
-        {
-            WriteCommand(kGfxCmd_UploadTextureCube, payload);
-            return;
-        }
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTextureCube>(WritesCopiedUploads(uploadFlags, dataSize) && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = faceDataSize;
+            payload.rest[1] = size;
+            payload.rest[2] = format;
+            payload.rest[3] = mipCount;
+            payload.rest[4] = static_cast<int32_t>(uploadFlags);
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags)
 {
     MarkRecordFailed();
-    if (WritesCopiedUploads(uploadFlags, dataSize))
-    {
-        GfxCmdUploadTexture3D payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
-        payload.rest[0] = width;
-        payload.rest[1] = height;
-        payload.rest[2] = depth;
-        payload.rest[3] = format;
-        payload.rest[4] = mipCount;
-        payload.rest[5] = static_cast<int32_t>(uploadFlags);
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UploadTexture3D, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTexture3D>(WritesCopiedUploads(uploadFlags, dataSize),
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.size = data != nullptr ? static_cast<int32_t>(dataSize) : 0;
+            payload.rest[0] = width;
+            payload.rest[1] = height;
+            payload.rest[2] = depth;
+            payload.rest[3] = format;
+            payload.rest[4] = mipCount;
+            payload.rest[5] = static_cast<int32_t>(uploadFlags);
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags); });
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDeleteTexture payload;
-        payload.textureID = static_cast<int32_t>(texture.m_ID);
-        WriteCommand(kGfxCmd_DeleteTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DeleteTexture(texture);
-    SyncFromReal();
+    Forward<kGfxCmd_DeleteTexture>(m_Serializing,
+        [&](auto& payload) { payload.textureID = static_cast<int32_t>(texture.m_ID); },
+        [&] { m_Real->DeleteTexture(texture); });
 }
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
@@ -2794,24 +2428,19 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* dat
     // The command carries the size of one element: the pixels of depth
     // equal elements, in the default colour space.
     const bool whole = depth > 0 && dataSize % static_cast<size_t>(depth) == 0;
-    if (WritesCopiedUploads(uploadFlags, dataSize) && whole && colorSpace == 0)
-    {
-        GfxCmdUploadTexture2DArray payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.elementSize = data != nullptr ? dataSize / static_cast<size_t>(depth) : 0;
-        payload.rest[0] = width;
-        payload.rest[1] = height;
-        payload.rest[2] = depth;
-        payload.rest[3] = format;
-        payload.rest[4] = mipCount;
-        payload.rest[5] = static_cast<int32_t>(uploadFlags);
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UploadTexture2DArray, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTexture2DArray>(WritesCopiedUploads(uploadFlags, dataSize) && whole && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.elementSize = data != nullptr ? dataSize / static_cast<size_t>(depth) : 0;
+            payload.rest[0] = width;
+            payload.rest[1] = height;
+            payload.rest[2] = depth;
+            payload.rest[3] = format;
+            payload.rest[4] = mipCount;
+            payload.rest[5] = static_cast<int32_t>(uploadFlags);
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTexture2DArray(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags, colorSpace); });
 }
 
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, size_t dataSize, int width, int count, int format, int mipCount, uint32_t uploadFlags, int colorSpace)
@@ -2819,92 +2448,66 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* d
     MarkRecordFailed();
     // The command carries the size of one face: six per cube.
     const size_t faces = count > 0 ? static_cast<size_t>(count) * 6 : 0;
-    if (WritesCopiedUploads(uploadFlags, dataSize) && faces != 0 && dataSize % faces == 0 && colorSpace == 0)
-    {
-        GfxCmdUploadTextureCubeArray payload;
-        payload.first = static_cast<int32_t>(texture.m_ID);
-        payload.faceSize = data != nullptr ? dataSize / faces : 0;
-        payload.rest[0] = width;
-        payload.rest[1] = count;
-        payload.rest[2] = format;
-        payload.rest[3] = mipCount;
-        payload.rest[4] = static_cast<int32_t>(uploadFlags);
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UploadTextureCubeArray, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadTextureCubeArray>(
+        WritesCopiedUploads(uploadFlags, dataSize) && faces != 0 && dataSize % faces == 0 && colorSpace == 0,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(texture.m_ID);
+            payload.faceSize = data != nullptr ? dataSize / faces : 0;
+            payload.rest[0] = width;
+            payload.rest[1] = count;
+            payload.rest[2] = format;
+            payload.rest[3] = mipCount;
+            payload.rest[4] = static_cast<int32_t>(uploadFlags);
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadTextureCubeArray(texture, data, dataSize, width, count, format, mipCount, uploadFlags, colorSpace); });
 }
 
 void GfxDeviceClient::GenerateMips(TextureID texture)
 {
     // The command's 8-byte field carries the texture id.
-    if (m_Serializing)
-    {
-        GfxCmdGenerateMips payload;
-        payload.surface = reinterpret_cast<const void*>(static_cast<uintptr_t>(texture.m_ID));
-        WriteCommand(kGfxCmd_GenerateMips, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->GenerateMips(texture);
-    SyncFromReal();
+    Forward<kGfxCmd_GenerateMips>(m_Serializing,
+        [&](auto& payload) { payload.surface = reinterpret_cast<const void*>(static_cast<uintptr_t>(texture.m_ID)); },
+        [&] { m_Real->GenerateMips(texture); });
 }
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
     MarkRecordFailed();
-    if (m_Serializing)
-    {
-        GfxCmdCopyTexture payload;
-        payload.args[0] = static_cast<int32_t>(source.m_ID);
-        payload.args[1] = static_cast<int32_t>(destination.m_ID);
-        WriteCommand(kGfxCmd_CopyTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CopyTexture(source, destination);
-    SyncFromReal();
+    Forward<kGfxCmd_CopyTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(source.m_ID);
+            payload.args[1] = static_cast<int32_t>(destination.m_ID);
+        },
+        [&] { m_Real->CopyTexture(source, destination); });
 }
 
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement, int destinationMip)
 {
     MarkRecordFailed();
-    if (m_Serializing)
-    {
-        GfxCmdCopyTextureElement payload;
-        payload.args[0] = static_cast<int32_t>(source.m_ID);
-        payload.args[1] = sourceElement;
-        payload.args[2] = sourceMip;
-        payload.args[3] = static_cast<int32_t>(destination.m_ID);
-        payload.args[4] = destinationElement;
-        payload.args[5] = destinationMip;
-        WriteCommand(kGfxCmd_CopyTextureElement, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
-    SyncFromReal();
+    Forward<kGfxCmd_CopyTextureElement>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(source.m_ID);
+            payload.args[1] = sourceElement;
+            payload.args[2] = sourceMip;
+            payload.args[3] = static_cast<int32_t>(destination.m_ID);
+            payload.args[4] = destinationElement;
+            payload.args[5] = destinationMip;
+        },
+        [&] { m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement, destinationMip); });
 }
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
     MarkRecordFailed();
-    if (m_Serializing)
-    {
-        GfxCmdCopyTextureRegion payload;
-        const int32_t values[12] = {static_cast<int32_t>(source.m_ID), sourceElement, sourceMip, sourceX, sourceY,
-                                    width, height, static_cast<int32_t>(destination.m_ID), destinationElement,
-                                    destinationMip, destinationX, destinationY};
-        std::memcpy(payload.args, values, sizeof(values));
-        WriteCommand(kGfxCmd_CopyTextureRegion, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY);
-    SyncFromReal();
+    Forward<kGfxCmd_CopyTextureRegion>(m_Serializing,
+        [&](auto& payload) {
+            const int32_t values[12] = {static_cast<int32_t>(source.m_ID), sourceElement, sourceMip, sourceX, sourceY,
+                                        width, height, static_cast<int32_t>(destination.m_ID), destinationElement,
+                                        destinationMip, destinationX, destinationY};
+            std::memcpy(payload.args, values, sizeof(values));
+        },
+        [&] { m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip, destinationX, destinationY); });
 }
 
 void GfxDeviceClient::GetSparseTextureTileSize(int format, int& tileWidth, int& tileHeight) const
@@ -2931,22 +2534,17 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 {
     MarkRecordFailed();
     // The tile's bytes are copied into the ring.
-    if (m_Serializing && dataSize >= 0)
-    {
-        GfxCmdUploadSparseTextureTile payload;
-        payload.first[0] = static_cast<int32_t>(texture.m_ID);
-        payload.first[1] = tileX;
-        payload.first[2] = tileY;
-        payload.first[3] = mip;
-        payload.size = data != nullptr ? dataSize : 0;
-        payload.seventh = dataPitch;
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_UploadSparseTextureTile, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
-    SyncFromReal();
+    Forward<kGfxCmd_UploadSparseTextureTile>(m_Serializing && dataSize >= 0,
+        [&](auto& payload) {
+            payload.first[0] = static_cast<int32_t>(texture.m_ID);
+            payload.first[1] = tileX;
+            payload.first[2] = tileY;
+            payload.first[3] = mip;
+            payload.size = data != nullptr ? dataSize : 0;
+            payload.seventh = dataPitch;
+            payload.bytes = data;
+        },
+        [&] { m_Real->UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch); });
 }
 
 int GfxDeviceClient::IsPresentDeferred()
@@ -2980,23 +2578,19 @@ void GfxDeviceClient::EndOfFrameMaintenance()
 void GfxDeviceClient::BeginFrame()
 {
     FlushDeferredProgramCalls();
-    if (m_Serializing)
-    {
-        SetInsideFrame(true);
-        GetBuiltinParamValues().dirty = true;
-        // One frame ahead of the last present at most.
-        if (m_PresentPending)
-        {
-            if (HasRunningWorker() && !m_Worker->HasFailed())
-                m_Worker->GetPresentSemaphore().WaitForSignal();
-            m_PresentPending = false;
-        }
-        WriteCommand(kGfxCmd_BeginFrame);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->BeginFrame();
-    SyncFromReal();
+    Forward<kGfxCmd_BeginFrame>(m_Serializing,
+        [&](auto&) {
+            SetInsideFrame(true);
+            GetBuiltinParamValues().dirty = true;
+            // One frame ahead of the last present at most.
+            if (m_PresentPending)
+            {
+                if (HasRunningWorker() && !m_Worker->HasFailed())
+                    m_Worker->GetPresentSemaphore().WaitForSignal();
+                m_PresentPending = false;
+            }
+        },
+        [&] { m_Real->BeginFrame(); });
 }
 
 void GfxDeviceClient::EndFrame()
@@ -3027,35 +2621,23 @@ void GfxDeviceClient::PresentBackBuffer()
 
 void GfxDeviceClient::PresentFrame(int presentInterval)
 {
-    if (m_Serializing)
-    {
-        GfxCmdPresentFrame payload;
-        // Only the first present after a BeginFrame is waited for.
-        payload.signal = !m_PresentPending;
-        m_PresentPending = true;
-        payload.parameter = presentInterval;
-        payload.presentCount = ++m_PresentCount;
-        WriteCommand(kGfxCmd_PresentFrame, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->PresentFrame(presentInterval);
-    SyncFromReal();
+    Forward<kGfxCmd_PresentFrame>(m_Serializing,
+        [&](auto& payload) {
+            // Only the first present after a BeginFrame is waited for.
+            payload.signal = !m_PresentPending;
+            m_PresentPending = true;
+            payload.parameter = presentInterval;
+            payload.presentCount = ++m_PresentCount;
+        },
+        [&] { m_Real->PresentFrame(presentInterval); });
 }
 
 void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameNumber)
 {
     // With a render thread the real device's dynamic buffer starts its frame there.
-    if (m_Threaded && HasRunningWorker())
-    {
-        GfxCmdNewDynamicVBOFrame payload;
-        payload.frameIndex = static_cast<int32_t>(frameNumber);
-        WriteCommand(kGfxCmd_NewDynamicVBOFrame, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->NewDynamicVBOFrame(frameNumber);
-    SyncFromReal();
+    Forward<kGfxCmd_NewDynamicVBOFrame>(m_Threaded && HasRunningWorker(),
+        [&](auto& payload) { payload.frameIndex = static_cast<int32_t>(frameNumber); },
+        [&] { m_Real->NewDynamicVBOFrame(frameNumber); });
 }
 
 bool GfxDeviceClient::HandleInvalidState()
@@ -3084,14 +2666,7 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::Flush()
 {
-    if (m_Serializing)
-    {
-        WriteCommand(kGfxCmd_Flush);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->Flush();
-    SyncFromReal();
+    Forward<kGfxCmd_Flush>(m_Serializing, [&] { m_Real->Flush(); });
 }
 
 void GfxDeviceClient::FinishRendering()
@@ -3109,112 +2684,74 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateVertex payload;
-        payload.values[0] = x;
-        payload.values[1] = y;
-        payload.values[2] = z;
-        WriteCommand(kGfxCmd_ImmediateVertex, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateVertex(x, y, z);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateVertex>(m_Serializing,
+        [&](auto& payload) {
+            payload.values[0] = x;
+            payload.values[1] = y;
+            payload.values[2] = z;
+        },
+        [&] { m_Real->ImmediateVertex(x, y, z); });
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateNormal payload;
-        payload.values[0] = x;
-        payload.values[1] = y;
-        payload.values[2] = z;
-        WriteCommand(kGfxCmd_ImmediateNormal, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateNormal(x, y, z);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateNormal>(m_Serializing,
+        [&](auto& payload) {
+            payload.values[0] = x;
+            payload.values[1] = y;
+            payload.values[2] = z;
+        },
+        [&] { m_Real->ImmediateNormal(x, y, z); });
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateColor payload;
-        payload.values[0] = r;
-        payload.values[1] = g;
-        payload.values[2] = b;
-        payload.values[3] = a;
-        WriteCommand(kGfxCmd_ImmediateColor, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateColor(r, g, b, a);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateColor>(m_Serializing,
+        [&](auto& payload) {
+            payload.values[0] = r;
+            payload.values[1] = g;
+            payload.values[2] = b;
+            payload.values[3] = a;
+        },
+        [&] { m_Real->ImmediateColor(r, g, b, a); });
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateTexCoordAll payload;
-        payload.values[0] = x;
-        payload.values[1] = y;
-        payload.values[2] = z;
-        WriteCommand(kGfxCmd_ImmediateTexCoordAll, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateTexCoordAll(x, y, z);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateTexCoordAll>(m_Serializing,
+        [&](auto& payload) {
+            payload.values[0] = x;
+            payload.values[1] = y;
+            payload.values[2] = z;
+        },
+        [&] { m_Real->ImmediateTexCoordAll(x, y, z); });
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateTexCoord payload;
-        payload.unit = unit;
-        payload.values[0] = x;
-        payload.values[1] = y;
-        payload.values[2] = z;
-        WriteCommand(kGfxCmd_ImmediateTexCoord, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateTexCoord(unit, x, y, z);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateTexCoord>(m_Serializing,
+        [&](auto& payload) {
+            payload.unit = unit;
+            payload.values[0] = x;
+            payload.values[1] = y;
+            payload.values[2] = z;
+        },
+        [&] { m_Real->ImmediateTexCoord(unit, x, y, z); });
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateBegin payload;
-        payload.args[0] = static_cast<int32_t>(type);
-        payload.args[1] = static_cast<int32_t>(channelMask);
-        WriteCommand(kGfxCmd_ImmediateBegin, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateBegin(type, channelMask);
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateBegin>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(type);
+            payload.args[1] = static_cast<int32_t>(channelMask);
+        },
+        [&] { m_Real->ImmediateBegin(type, channelMask); });
 }
 
 void GfxDeviceClient::ImmediateEnd()
 {
-    if (m_Serializing)
-    {
-        GfxCmdImmediateEnd payload;
-        WriteCommand(kGfxCmd_ImmediateEnd, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ImmediateEnd();
-    SyncFromReal();
+    Forward<kGfxCmd_ImmediateEnd>(m_Serializing, [&] { m_Real->ImmediateEnd(); });
 }
 
 // Readbacks: the render thread answers through the result variables on
@@ -3222,68 +2759,53 @@ void GfxDeviceClient::ImmediateEnd()
 // without a render thread, or once it has failed).
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    if (m_Serializing)
-    {
-        bool result = false;
-        GfxCmdCaptureScreenshot payload;
-        payload.args[0] = left;
-        payload.args[1] = bottom;
-        payload.args[2] = width;
-        payload.args[3] = height;
-        payload.pixels = rgba32;
-        payload.result = &result;
-        WriteCommand(kGfxCmd_CaptureScreenshot, payload);
-        WaitForWorker();
-        return result;
-    }
-    RealDeviceCall call(*this);
-    bool result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32);
-    SyncFromReal();
+    bool result = false;
+    Forward<kGfxCmd_CaptureScreenshot>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = left;
+            payload.args[1] = bottom;
+            payload.args[2] = width;
+            payload.args[3] = height;
+            payload.pixels = rgba32;
+            payload.result = &result;
+        },
+        [&] { result = m_Real->CaptureScreenshot(left, bottom, width, height, rgba32); });
     return result;
 }
 
 bool GfxDeviceClient::ReadbackImage(uint8_t* destination, int stride, int left, int bottom, int width, int height, int format)
 {
-    if (m_Serializing)
-    {
-        bool result = false;
-        GfxCmdReadbackImage payload;
-        payload.image = destination;
-        payload.args[0] = stride;
-        payload.args[1] = left;
-        payload.args[2] = bottom;
-        payload.args[3] = width;
-        payload.args[4] = height;
-        payload.args[5] = format;
-        payload.result = &result;
-        WriteCommand(kGfxCmd_ReadbackImage, payload);
-        WaitForWorker();
-        return result;
-    }
-    RealDeviceCall call(*this);
-    bool result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format);
-    SyncFromReal();
+    bool result = false;
+    Forward<kGfxCmd_ReadbackImage>(m_Serializing,
+        [&](auto& payload) {
+            payload.image = destination;
+            payload.args[0] = stride;
+            payload.args[1] = left;
+            payload.args[2] = bottom;
+            payload.args[3] = width;
+            payload.args[4] = height;
+            payload.args[5] = format;
+            payload.result = &result;
+        },
+        [&] { result = m_Real->ReadbackImage(destination, stride, left, bottom, width, height, format); });
     return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
-    if (m_Serializing)
-    {
-        GfxCmdGrabIntoRenderTexture payload;
-        payload.color = color.object;
-        payload.depth = depth.object;
-        payload.args[0] = x;
-        payload.args[1] = y;
-        payload.args[2] = width;
-        payload.args[3] = height;
-        WriteCommand(kGfxCmd_GrabIntoRenderTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
-                                  RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
-    SyncFromReal();
+    Forward<kGfxCmd_GrabIntoRenderTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.color = color.object;
+            payload.depth = depth.object;
+            payload.args[0] = x;
+            payload.args[1] = y;
+            payload.args[2] = width;
+            payload.args[3] = height;
+        },
+        [&] {
+            m_Real->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
+                                          RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
+        });
 }
 
 void GfxDeviceClient::BeforeDrawCall()
@@ -3339,15 +2861,9 @@ void GfxDeviceClient::SetBackBufferFromDisplaySurface(void* displaySurface)
 // render thread for commands.
 void GfxDeviceClient::ResetFrameStats()
 {
-    if (m_Serializing)
-    {
-        m_Stats.ResetClientCounters();
-        WriteCommand(kGfxCmd_ResetFrameStats);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ResetFrameStats();
-    SyncFromReal();
+    Forward<kGfxCmd_ResetFrameStats>(m_Serializing,
+        [&](auto&) { m_Stats.ResetClientCounters(); },
+        [&] { m_Real->ResetFrameStats(); });
 }
 
 void GfxDeviceClient::GetFrameStats()
@@ -3357,72 +2873,47 @@ void GfxDeviceClient::GetFrameStats()
         m_BackColorProxy.usageMark = 0;
         m_BackDepthProxy.usageMark = 0;
     }
-    if (m_Serializing)
-    {
-        m_Stats.BeginFrameTiming();
-        GfxDeviceWorker::ResetWriterStallTicks();
-        WriteCommand(kGfxCmd_GetFrameStats);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->GetFrameStats();
-    SyncFromReal();
+    Forward<kGfxCmd_GetFrameStats>(m_Serializing,
+        [&](auto&) {
+            m_Stats.BeginFrameTiming();
+            GfxDeviceWorker::ResetWriterStallTicks();
+        },
+        [&] { m_Real->GetFrameStats(); });
 }
 
 void GfxDeviceClient::GetFrameStatsTiming()
 {
-    if (m_Serializing)
-    {
-        const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
-        m_Stats.EndClientFrameTiming(stall);
-        WriteCommand(kGfxCmd_GetFrameStatsTiming);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->GetFrameStatsTiming();
-    SyncFromReal();
+    Forward<kGfxCmd_GetFrameStatsTiming>(m_Serializing,
+        [&](auto&) {
+            const double stall = static_cast<double>(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks())) * 1e-9;
+            m_Stats.EndClientFrameTiming(stall);
+        },
+        [&] { m_Real->GetFrameStatsTiming(); });
 }
 
 void GfxDeviceClient::SaveFrameStats()
 {
-    if (m_Serializing)
-    {
-        GfxDeviceStats::CopyClientStats(m_SavedStats, m_Stats);
-        WriteCommand(kGfxCmd_SaveFrameStats);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SaveFrameStats();
-    SyncFromReal();
+    Forward<kGfxCmd_SaveFrameStats>(m_Serializing,
+        [&](auto&) { GfxDeviceStats::CopyClientStats(m_SavedStats, m_Stats); },
+        [&] { m_Real->SaveFrameStats(); });
 }
 
 void GfxDeviceClient::RestoreFrameStats()
 {
-    if (m_Serializing)
-    {
-        GfxDeviceStats::CopyClientStats(m_Stats, m_SavedStats);
-        WriteCommand(kGfxCmd_RestoreFrameStats);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->RestoreFrameStats();
-    SyncFromReal();
+    Forward<kGfxCmd_RestoreFrameStats>(m_Serializing,
+        [&](auto&) { GfxDeviceStats::CopyClientStats(m_Stats, m_SavedStats); },
+        [&] { m_Real->RestoreFrameStats(); });
 }
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    if (m_Serializing)
-    {
-        GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-        GfxCmdSetGlobalDepthBias payload;
-        payload.values[0] = bias;
-        payload.values[1] = slopeBias;
-        WriteCommand(kGfxCmd_SetGlobalDepthBias, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetGlobalDepthBias(bias, slopeBias);
-    SyncFromReal();
+    Forward<kGfxCmd_SetGlobalDepthBias>(m_Serializing,
+        [&](auto& payload) {
+            GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+            payload.values[0] = bias;
+            payload.values[1] = slopeBias;
+        },
+        [&] { m_Real->SetGlobalDepthBias(bias, slopeBias); });
 }
 
 void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
@@ -3435,18 +2926,13 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
     MarkRecordFailed();
     const size_t length = name != nullptr ? std::strlen(name) + 1 : 0;
-    if (m_Serializing && length <= 0x7FFFFFFFu)
-    {
-        GfxCmdSetTextureName payload;
-        payload.textureID = static_cast<int32_t>(texture.m_ID);
-        payload.length = static_cast<int32_t>(length);
-        payload.text = name;
-        WriteCommand(kGfxCmd_SetTextureName, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetTextureName(texture, name);
-    SyncFromReal();
+    Forward<kGfxCmd_SetTextureName>(m_Serializing && length <= 0x7FFFFFFFu,
+        [&](auto& payload) {
+            payload.textureID = static_cast<int32_t>(texture.m_ID);
+            payload.length = static_cast<int32_t>(length);
+            payload.text = name;
+        },
+        [&] { m_Real->SetTextureName(texture, name); });
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
@@ -3603,20 +3089,15 @@ RenderSurfaceBase* GfxDeviceClient::GetRealRenderSurface(RenderSurfaceBase* surf
 // size-0 form of the command: this interface has no data size to copy).
 void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
-    if (m_Serializing)
-    {
-        static_assert(sizeof(callback) == sizeof(const void*), "callbacks travel as pointers");
-        GfxCmdInvokeRenderCallback payload;
-        std::memcpy(&payload.callback, &callback, sizeof(callback));
-        payload.eventID = eventID;
-        payload.size = 0;
-        payload.data = data;
-        WriteCommand(kGfxCmd_InvokeRenderCallback, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->InvokeRenderCallback(callback, eventID, data);
-    SyncFromReal();
+    Forward<kGfxCmd_InvokeRenderCallback>(m_Serializing,
+        [&](auto& payload) {
+            static_assert(sizeof(callback) == sizeof(const void*), "callbacks travel as pointers");
+            std::memcpy(&payload.callback, &callback, sizeof(callback));
+            payload.eventID = eventID;
+            payload.size = 0;
+            payload.data = data;
+        },
+        [&] { m_Real->InvokeRenderCallback(callback, eventID, data); });
 }
 
 // The plug-in records are 32 bytes, copied into the command; a custom
@@ -3624,25 +3105,22 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderEventAndDataFunc callback, i
 // thread replaces by its real surface.
 void GfxDeviceClient::InvokePluginCustomBlit(void* callback, void* commandData)
 {
-    if (m_Serializing && commandData != nullptr)
-    {
-        GfxCmdInvokePluginCustomBlit payload;
-        payload.pointer = callback;
-        std::memcpy(payload.record, commandData, kGfxCmdPluginRecordSize);
-        WriteCommand(kGfxCmd_InvokePluginCustomBlit, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    if (m_Proxies && commandData != nullptr)
-    {
-        uint8_t record[kGfxCmdPluginRecordSize];
-        std::memcpy(record, commandData, sizeof(record));
-        ResolvePluginBlitSurface(record, *this);
-        m_Real->InvokePluginCustomBlit(callback, record);
-    }
-    else
-        m_Real->InvokePluginCustomBlit(callback, commandData);
-    SyncFromReal();
+    Forward<kGfxCmd_InvokePluginCustomBlit>(m_Serializing && commandData != nullptr,
+        [&](auto& payload) {
+            payload.pointer = callback;
+            std::memcpy(payload.record, commandData, kGfxCmdPluginRecordSize);
+        },
+        [&] {
+            if (m_Proxies && commandData != nullptr)
+            {
+                uint8_t record[kGfxCmdPluginRecordSize];
+                std::memcpy(record, commandData, sizeof(record));
+                ResolvePluginBlitSurface(record, *this);
+                m_Real->InvokePluginCustomBlit(callback, record);
+            }
+            else
+                m_Real->InvokePluginCustomBlit(callback, commandData);
+        });
 }
 
 void GfxDeviceClient::ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceClient& client)
@@ -3657,48 +3135,31 @@ void GfxDeviceClient::ResolvePluginBlitSurface(uint8_t* record, const GfxDeviceC
 // reaches the device in an ownership window.
 void GfxDeviceClient::UpdateTextureByPlugin(void* callback, int eventID, void* data)
 {
-    if (m_Serializing && eventID == 0 && data != nullptr)
-    {
-        GfxCmdUpdateTextureByPlugin payload;
-        payload.pointer = callback;
-        std::memcpy(payload.record, data, kGfxCmdPluginRecordSize);
-        WriteCommand(kGfxCmd_UpdateTextureByPlugin, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->UpdateTextureByPlugin(callback, eventID, data);
-    SyncFromReal();
+    Forward<kGfxCmd_UpdateTextureByPlugin>(m_Serializing && eventID == 0 && data != nullptr,
+        [&](auto& payload) {
+            payload.pointer = callback;
+            std::memcpy(payload.record, data, kGfxCmdPluginRecordSize);
+        },
+        [&] { m_Real->UpdateTextureByPlugin(callback, eventID, data); });
 }
 
 void GfxDeviceClient::SendPluginRenderEvent(int eventID)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSendPluginRenderEvent payload;
-        payload.eventID = eventID;
-        WriteCommand(kGfxCmd_SendPluginRenderEvent, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SendPluginRenderEvent(eventID);
-    SyncFromReal();
+    Forward<kGfxCmd_SendPluginRenderEvent>(m_Serializing,
+        [&](auto& payload) { payload.eventID = eventID; },
+        [&] { m_Real->SendPluginRenderEvent(eventID); });
 }
 
 void GfxDeviceClient::RunPluginCallback(GfxRenderEventAndDataFunc callback, int eventID, void* data)
 {
     // The command carries the callback and its event; a callback with data
     // runs on the device in an ownership window.
-    if (m_Serializing && data == nullptr)
-    {
-        GfxCmdRunPluginCallback payload;
-        std::memcpy(&payload.callback, &callback, sizeof(callback));
-        payload.argument = eventID;
-        WriteCommand(kGfxCmd_RunPluginCallback, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->RunPluginCallback(callback, eventID, data);
-    SyncFromReal();
+    Forward<kGfxCmd_RunPluginCallback>(m_Serializing && data == nullptr,
+        [&](auto& payload) {
+            std::memcpy(&payload.callback, &callback, sizeof(callback));
+            payload.argument = eventID;
+        },
+        [&] { m_Real->RunPluginCallback(callback, eventID, data); });
 }
 
 ComputeBufferID GfxDeviceClient::CreateComputeBufferID()
@@ -3720,69 +3181,48 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* d
 {
     MarkRecordFailed();
     // The bytes always travel chunked.
-    if (m_Serializing && (data != nullptr || size == 0))
-    {
-        GfxCmdSetComputeBufferData payload;
-        payload.bufferID = static_cast<int32_t>(buffer);
-        payload.size = size;
-        payload.fourth = offset;
-        payload.bytes = data;
-        WriteCommand(kGfxCmd_SetComputeBufferData, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetComputeBufferData(buffer, data, size, offset);
-    SyncFromReal();
+    Forward<kGfxCmd_SetComputeBufferData>(m_Serializing && (data != nullptr || size == 0),
+        [&](auto& payload) {
+            payload.bufferID = static_cast<int32_t>(buffer);
+            payload.size = size;
+            payload.fourth = offset;
+            payload.bytes = data;
+        },
+        [&] { m_Real->SetComputeBufferData(buffer, data, size, offset); });
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
 {
     // The render thread fills the destination while this thread waits.
-    if (m_Serializing)
-    {
-        GfxCmdGetComputeBufferData payload;
-        payload.bufferID = static_cast<int32_t>(buffer);
-        payload.destination = destination;
-        payload.second = size;
-        payload.fourth = offset;
-        WriteCommand(kGfxCmd_GetComputeBufferData, payload);
-        WaitForWorker();
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->GetComputeBufferData(buffer, destination, size, offset);
-    SyncFromReal();
+    Forward<kGfxCmd_GetComputeBufferData>(m_Serializing,
+        [&](auto& payload) {
+            payload.bufferID = static_cast<int32_t>(buffer);
+            payload.destination = destination;
+            payload.second = size;
+            payload.fourth = offset;
+        },
+        [&] { m_Real->GetComputeBufferData(buffer, destination, size, offset); });
 }
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID buffer, uint32_t value)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetComputeBufferCounterValue payload;
-        payload.args[0] = static_cast<int32_t>(buffer);
-        payload.args[1] = static_cast<int32_t>(value);
-        WriteCommand(kGfxCmd_SetComputeBufferCounterValue, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetComputeBufferCounterValue(buffer, value);
-    SyncFromReal();
+    Forward<kGfxCmd_SetComputeBufferCounterValue>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(buffer);
+            payload.args[1] = static_cast<int32_t>(value);
+        },
+        [&] { m_Real->SetComputeBufferCounterValue(buffer, value); });
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
-    if (m_Serializing)
-    {
-        GfxCmdCopyComputeBufferCount payload;
-        payload.args[0] = static_cast<int32_t>(source);
-        payload.args[1] = static_cast<int32_t>(destination);
-        payload.args[2] = static_cast<int32_t>(offset);
-        WriteCommand(kGfxCmd_CopyComputeBufferCount, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->CopyComputeBufferCount(source, destination, offset);
-    SyncFromReal();
+    Forward<kGfxCmd_CopyComputeBufferCount>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(source);
+            payload.args[1] = static_cast<int32_t>(destination);
+            payload.args[2] = static_cast<int32_t>(offset);
+        },
+        [&] { m_Real->CopyComputeBufferCount(source, destination, offset); });
 }
 
 // A threaded client hands out a ClientComputeProgram cell for every compute
@@ -3855,17 +3295,9 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program)
 {
     // Waited for: the caller reads the resources once this returns.
-    if (m_Serializing && m_Proxies)
-    {
-        GfxCmdResolveComputeProgramResources payload;
-        payload.handleVariable = program;
-        WriteCommand(kGfxCmd_ResolveComputeProgramResources, payload);
-        WaitForWorker();
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->ResolveComputeProgramResources(RealComputeProgram(program));
-    SyncFromReal();
+    Forward<kGfxCmd_ResolveComputeProgramResources>(m_Serializing && m_Proxies,
+        [&](auto& payload) { payload.handleVariable = program; },
+        [&] { m_Real->ResolveComputeProgramResources(RealComputeProgram(program)); });
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers)
@@ -3905,157 +3337,100 @@ void GfxDeviceClient::UpdateComputeResources(ComputeProgram* program)
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetComputeProgram payload;
-        payload.program = program;
-        WriteCommand(kGfxCmd_SetComputeProgram, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetComputeProgram(RealComputeProgram(program));
-    SyncFromReal();
+    Forward<kGfxCmd_SetComputeProgram>(m_Serializing,
+        [&](auto& payload) { payload.program = program; },
+        [&] { m_Real->SetComputeProgram(RealComputeProgram(program)); });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDispatchComputeProgram payload;
-        payload.program = program;
-        payload.groups[0] = x;
-        payload.groups[1] = y;
-        payload.groups[2] = z;
-        WriteCommand(kGfxCmd_DispatchComputeProgram, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgram(RealComputeProgram(program), x, y, z);
-    SyncFromReal();
+    Forward<kGfxCmd_DispatchComputeProgram>(m_Serializing,
+        [&](auto& payload) {
+            payload.program = program;
+            payload.groups[0] = x;
+            payload.groups[1] = y;
+            payload.groups[2] = z;
+        },
+        [&] { m_Real->DispatchComputeProgram(RealComputeProgram(program), x, y, z); });
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDispatchComputeProgramIndirect payload;
-        payload.program = program;
-        payload.args[0] = static_cast<int32_t>(argsBuffer);
-        payload.args[1] = static_cast<int32_t>(argsOffset);
-        WriteCommand(kGfxCmd_DispatchComputeProgramIndirect, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DispatchComputeProgramIndirect(RealComputeProgram(program), argsBuffer, argsOffset);
-    SyncFromReal();
+    Forward<kGfxCmd_DispatchComputeProgramIndirect>(m_Serializing,
+        [&](auto& payload) {
+            payload.program = program;
+            payload.args[0] = static_cast<int32_t>(argsBuffer);
+            payload.args[1] = static_cast<int32_t>(argsOffset);
+        },
+        [&] { m_Real->DispatchComputeProgramIndirect(RealComputeProgram(program), argsBuffer, argsOffset); });
 }
 
 void GfxDeviceClient::DrawProceduralInstanced(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDrawProceduralInstanced payload;
-        payload.args[0] = static_cast<int32_t>(topology);
-        payload.args[1] = vertexCount;
-        payload.args[2] = instanceCount;
-        WriteCommand(kGfxCmd_DrawProceduralInstanced, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount);
-    SyncFromReal();
+    Forward<kGfxCmd_DrawProceduralInstanced>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(topology);
+            payload.args[1] = vertexCount;
+            payload.args[2] = instanceCount;
+        },
+        [&] { m_Real->DrawProceduralInstanced(topology, vertexCount, instanceCount); });
 }
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDrawProceduralIndirect payload;
-        payload.args[0] = static_cast<int32_t>(topology);
-        payload.args[1] = static_cast<int32_t>(argsBuffer);
-        payload.args[2] = static_cast<int32_t>(argsOffset);
-        WriteCommand(kGfxCmd_DrawProceduralIndirect, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset);
-    SyncFromReal();
+    Forward<kGfxCmd_DrawProceduralIndirect>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = static_cast<int32_t>(topology);
+            payload.args[1] = static_cast<int32_t>(argsBuffer);
+            payload.args[2] = static_cast<int32_t>(argsOffset);
+        },
+        [&] { m_Real->DrawProceduralIndirect(topology, argsBuffer, argsOffset); });
 }
 
 void GfxDeviceClient::DrawIndexedProceduralInstanced(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDrawIndexedProceduralInstanced payload;
-        payload.first = static_cast<int32_t>(topology);
-        payload.indexBuffer = indexBuffer;
-        payload.args[0] = indexCount;
-        payload.args[1] = instanceCount;
-        WriteCommand(kGfxCmd_DrawIndexedProceduralInstanced, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DrawIndexedProceduralInstanced(topology, RealBuffer(indexBuffer), indexCount, instanceCount);
-    SyncFromReal();
+    Forward<kGfxCmd_DrawIndexedProceduralInstanced>(m_Serializing,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(topology);
+            payload.indexBuffer = indexBuffer;
+            payload.args[0] = indexCount;
+            payload.args[1] = instanceCount;
+        },
+        [&] { m_Real->DrawIndexedProceduralInstanced(topology, RealBuffer(indexBuffer), indexCount, instanceCount); });
 }
 
 void GfxDeviceClient::DrawIndexedProceduralIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    if (m_Serializing)
-    {
-        GfxCmdDrawIndexedProceduralIndirect payload;
-        payload.first = static_cast<int32_t>(topology);
-        payload.indexBuffer = indexBuffer;
-        payload.args[0] = static_cast<int32_t>(argsBuffer);
-        payload.args[1] = static_cast<int32_t>(argsOffset);
-        WriteCommand(kGfxCmd_DrawIndexedProceduralIndirect, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->DrawIndexedProceduralIndirect(topology, RealBuffer(indexBuffer), argsBuffer, argsOffset);
-    SyncFromReal();
+    Forward<kGfxCmd_DrawIndexedProceduralIndirect>(m_Serializing,
+        [&](auto& payload) {
+            payload.first = static_cast<int32_t>(topology);
+            payload.indexBuffer = indexBuffer;
+            payload.args[0] = static_cast<int32_t>(argsBuffer);
+            payload.args[1] = static_cast<int32_t>(argsOffset);
+        },
+        [&] { m_Real->DrawIndexedProceduralIndirect(topology, RealBuffer(indexBuffer), argsBuffer, argsOffset); });
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetStereoTarget payload;
-        payload.eye = eye;
-        WriteCommand(kGfxCmd_SetStereoTarget, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoTarget(eye);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoTarget>(m_Serializing,
+        [&](auto& payload) { payload.eye = eye; },
+        [&] { m_Real->SetStereoTarget(eye); });
 }
 
 void GfxDeviceClient::StereoRenderingDone()
 {
-    if (m_Serializing)
-    {
-        GfxCmdStereoRenderingDone payload;
-        WriteCommand(kGfxCmd_StereoRenderingDone, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->StereoRenderingDone();
-    SyncFromReal();
+    Forward<kGfxCmd_StereoRenderingDone>(m_Serializing, [&] { m_Real->StereoRenderingDone(); });
 }
 
 void GfxDeviceClient::SetStereoEyeTexture(int eye, TextureID texture)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetStereoEyeTexture payload;
-        payload.args[0] = eye;
-        payload.args[1] = static_cast<int32_t>(texture.m_ID);
-        WriteCommand(kGfxCmd_SetStereoEyeTexture, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetStereoEyeTexture(eye, texture);
-    SyncFromReal();
+    Forward<kGfxCmd_SetStereoEyeTexture>(m_Serializing,
+        [&](auto& payload) {
+            payload.args[0] = eye;
+            payload.args[1] = static_cast<int32_t>(texture.m_ID);
+        },
+        [&] { m_Real->SetStereoEyeTexture(eye, texture); });
 }
 
 bool GfxDeviceClient::SupportsStereoInstancing() const
@@ -4071,16 +3446,9 @@ bool GfxDeviceClient::IsDisplayBackBufferHDR() const
 
 void GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
-    if (m_Serializing)
-    {
-        GfxCmdSetActiveDisplay payload;
-        payload.displayIndex = displayIndex;
-        WriteCommand(kGfxCmd_SetActiveDisplay, payload);
-        return;
-    }
-    RealDeviceCall call(*this);
-    m_Real->SetActiveDisplay(displayIndex);
-    SyncFromReal();
+    Forward<kGfxCmd_SetActiveDisplay>(m_Serializing,
+        [&](auto& payload) { payload.displayIndex = displayIndex; },
+        [&] { m_Real->SetActiveDisplay(displayIndex); });
 }
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int mode)

@@ -447,6 +447,22 @@ private:
     // statistics, stencil reference), read through its non-virtual accessors.
     void SyncFromReal();
     bool InNativePass() const;
+    // The forwarding of a device operation that is one command. With write
+    // (serializing, and whatever else the operation asks) fill sets the
+    // payload of command id (GfxCmdPayloadOf, from Commands.def) and does the
+    // client's own serializing work, the command is written, and the writer
+    // waits for the worker where the command's marks say so. Otherwise direct
+    // calls the real device on this thread (in an ownership window where one
+    // is needed) and the base state follows it. Without fill the payload is
+    // the command's default one.
+    template <uint32_t id, class Fill, class Direct>
+    void Forward(bool write, Fill&& fill, Direct&& direct);
+    template <uint32_t id, class Direct>
+    void Forward(bool write, Direct&& direct);
+    // A state record of the client's caches: make(writer, real) is given the
+    // ring's writer while serializing, the real device otherwise.
+    template <class Record, class Make>
+    Record* MakeStateRecord(Make&& make);
     // Writes a command into the ring and publishes it when its marks say so.
     void WriteCommand(uint32_t id);
     template <class Payload>
