@@ -581,6 +581,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The procedural-material engine and linker the glue calls (null and fake).
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
+# The player loop's step table, which the core links for every library above.
+list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -590,13 +592,16 @@ set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain 
 list(APPEND DOROD_LAYER_core DorodMetal)
 # The 2D rigid-body solver needs the memory manager only.
 list(APPEND DOROD_LAYER_core DorodPhysics2DSolver)
-# The scripting hooks the object model calls sit below it.
-set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodObjectModel DorodSerializeTesting)
+# The scripting hooks and the animation module's slot that the object model
+# calls sit below it.
+set(DOROD_LAYER_objectmodel DorodScriptingHooks DorodAnimationInterface DorodObjectModel DorodSerializeTesting)
 set(DOROD_LAYER_subsystems
     DorodGfxDevice DorodImage DorodGraphics DorodImageConversion DorodScreenCapture DorodCamera DorodMono DorodMisc DorodInput DorodShaders DorodAnimation DorodParticleSystem
     DorodGI DorodAssetBundles DorodNetwork DorodPhysics2D DorodPhysics DorodAudio DorodTextRendering DorodUI
     DorodConnect DorodShell DorodGfxDeviceGLES DorodGfxDeviceGLESTesting DorodShadersTesting)
 list(APPEND DOROD_LAYER_subsystems DorodIMGUI)
+# The GUI's event record and queue, which the input manager fills.
+list(APPEND DOROD_LAYER_subsystems DorodGUIEvents)
 # The Metal back end over the Metal layer.
 list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
@@ -1030,39 +1035,6 @@ endfunction()
 # dorod_check_source_folders() fails the configuration on any other source
 # built outside its target's folders.
 set(DOROD_FOREIGN_SOURCES
-    # Moves to its library's folder: sources that serve a lower library than
-    # the one whose folder holds them (the core's global callback lists,
-    # Unicode converters and player-loop slots; the object model's player
-    # messages and animation slot; the device's property names and sheets,
-    # shader time parameters, constant-buffer names, graphics formats and HDR
-    # decode values; the input manager's GUI event record and queue; the
-    # Metal program data that its fuzz target builds on the device core alone).
-    Runtime/Camera/GlobalCallbacks.cpp
-    Runtime/Graphics/ConvertUTF.cpp
-    Runtime/Misc/PlayerLoopCallbacks.cpp
-    Runtime/Misc/PlayerMessages.cpp
-    Runtime/Animation/IAnimation.cpp
-    Runtime/Shaders/FastPropertyName.cpp
-    Runtime/Shaders/ShaderPropertySheet.cpp
-    Runtime/Shaders/ShaderTimeParameters.cpp
-    Runtime/Shaders/BuiltinConstantBufferNames.cpp
-    Runtime/Graphics/GraphicsFormat.cpp
-    Runtime/Graphics/TextureDecodeValues.cpp
-    Runtime/IMGUI/GUIEvent.cpp
-    Runtime/IMGUI/GUIEventManager.cpp
-    Runtime/IMGUI/GUIEventTests.cpp
-    Runtime/GfxDevice/metal/MetalProgramData.cpp
-    # Moves to its library's folder: the camera sources that bind and read
-    # render textures, built by DorodGraphics above the camera library.
-    Runtime/Camera/ImageFilters.cpp
-    Runtime/Camera/ScriptImageFilters.cpp
-    Runtime/Camera/GraphicsBlitBindings.cpp
-    Runtime/Camera/CommandBufferExecute.cpp
-    Runtime/Camera/CubemapRendering.cpp
-    Runtime/Camera/GUITexture.cpp
-    Runtime/Camera/CameraDepthPasses.cpp
-    Runtime/Camera/DeferredShading.cpp
-    Runtime/Camera/SkyboxDrawing.cpp
     # Shared: the test helpers of the files and asset bundles that test
     # programs and benchmarks of other folders build into themselves (no
     # testing library holds them).

@@ -14,12 +14,12 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
-#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 
 #include <benchmark/benchmark.h>
 

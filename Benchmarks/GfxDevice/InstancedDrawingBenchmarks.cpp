@@ -6,10 +6,10 @@
 // ratio = engine / baseline.
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,13 +16,13 @@
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/ScriptMeshDrawing.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // rounds. Goal: ratio (engine / baseline) at most 1 for both.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <benchmark/benchmark.h>
 

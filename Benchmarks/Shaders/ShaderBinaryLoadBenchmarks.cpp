@@ -16,7 +16,7 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"

@@ -8,9 +8,9 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderLabPropertyLookup.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>
 

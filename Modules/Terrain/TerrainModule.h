@@ -5,7 +5,7 @@
 // unused. Start-up and shutdown on the main thread.
 #pragma once
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstdint>
 

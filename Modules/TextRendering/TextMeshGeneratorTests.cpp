@@ -5,11 +5,11 @@
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 
 namespace TextRendering

@@ -1,7 +1,7 @@
 #include "Modules/UI/CanvasBatchBuilder.h"
 
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // rectangles, an empty canvas).
 #include "Modules/UI/CanvasBatchBuilder.h"
 
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/Camera/CullingOutput.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

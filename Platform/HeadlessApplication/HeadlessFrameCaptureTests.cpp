@@ -3,9 +3,9 @@
 // files twice from the same stepped frames.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <GLES3/gl3.h>
 

@@ -5,14 +5,14 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/PlayerMessages.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/UnloadAllScenes.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>

@@ -14,12 +14,11 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PlayerMessages.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/UnloadAllScenes.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

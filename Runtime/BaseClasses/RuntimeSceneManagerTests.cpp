@@ -13,10 +13,10 @@
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

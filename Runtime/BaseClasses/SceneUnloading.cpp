@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/HostTicks.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"

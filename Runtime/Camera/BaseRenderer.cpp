@@ -7,15 +7,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/ForwardLights.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <cstring>
 

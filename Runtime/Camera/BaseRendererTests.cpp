@@ -10,15 +10,15 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererTestFixture.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>

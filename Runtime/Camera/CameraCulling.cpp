@@ -13,7 +13,6 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/ForwardLights.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -28,6 +27,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

@@ -13,12 +13,12 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/SharedLightData.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <algorithm>

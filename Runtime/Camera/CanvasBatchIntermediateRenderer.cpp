@@ -5,9 +5,9 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Camera/CameraMessages.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <gtest/gtest.h>

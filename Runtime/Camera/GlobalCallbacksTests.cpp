@@ -1,4 +1,4 @@
-#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -1,6 +1,6 @@
 // The Graphics blit natives with the scripting runtime: a null material and
 // a null tap array are refused with managed argument errors before any blit.
-#include "Runtime/Camera/GraphicsBlitBindings.h"
+#include "Runtime/Graphics/GraphicsBlitBindings.h"
 
 #include "Runtime/Camera/BlitTestShaders.h"
 #include "Runtime/Mono/InternalCalls.h"

@@ -3,7 +3,7 @@
 // camera's render loop holds them; the script component adds and removes its
 // entries. The blits and the chain's run (Blit, BlitMultiTap, DoRender) bind
 // and read render textures: they are defined with the material blits in the
-// graphics library (Runtime/Camera/ImageFilters.h). Main thread.
+// graphics library (Runtime/Graphics/ImageFilters.h). Main thread.
 #pragma once
 
 #include "Runtime/Shaders/GlobalShaderState.h"

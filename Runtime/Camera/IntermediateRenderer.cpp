@@ -1,7 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include "Runtime/Geometry/Intersection.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <cmath>

@@ -14,9 +14,9 @@
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemLabel.h"
 #include "Runtime/Camera/BaseRendererNode.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <cstring>
 

@@ -6,10 +6,10 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingOutput.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 

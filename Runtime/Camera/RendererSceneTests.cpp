@@ -4,9 +4,9 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include "Runtime/Camera/CullingOutput.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Camera/RendererTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

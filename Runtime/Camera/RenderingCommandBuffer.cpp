@@ -1,9 +1,9 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
 #include "Runtime/Camera/RenderCommandRecords.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Vector4f.h"

@@ -4,7 +4,7 @@
 // ImageEffectTransformsToLDR; a chain run calls each OnRenderImage with the
 // managed wrappers of its source and destination; disabling or destroying a
 // script takes its entry out; a camera loaded after its scripts takes them.
-#include "Runtime/Camera/ScriptImageFilters.h"
+#include "Runtime/Graphics/ScriptImageFilters.h"
 
 #include "Managed/DorodEngine/EngineAttributes.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"

@@ -7,9 +7,9 @@
 
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "Runtime/Engine/PlayerSceneLoading.h"
 
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Misc/SceneLoadingHooks.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/GUID.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -10,7 +11,6 @@
 #include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/GfxDevice/Internal/GfxDeviceBatchingState.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"

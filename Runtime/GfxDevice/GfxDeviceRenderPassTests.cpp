@@ -2,13 +2,13 @@
 // render-target changes), its threading options and its creation at start-up.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTest.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 

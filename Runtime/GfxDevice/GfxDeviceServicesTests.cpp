@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -10,7 +11,6 @@
 #include "Runtime/GfxDevice/SkinPoseRecord.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 // answer a pure operation.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <gtest/gtest.h>

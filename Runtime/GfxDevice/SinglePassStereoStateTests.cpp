@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Shaders/LastPassRecord.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/Rectf.h"
 

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/ScriptMeshDrawing.h"
@@ -32,7 +33,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

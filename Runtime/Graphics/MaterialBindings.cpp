@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/MaterialBindings.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/CollectorOwnedAllocation.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Shaders/LastPassRecord.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -6,7 +6,7 @@
 // when they decompress. Every call is a pure function over caller-owned
 // buffers and may run on any thread (the render thread calls them).
 
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 
 #include <climits>
 

@@ -5,16 +5,16 @@
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/GUITexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
 #include <gtest/gtest.h>

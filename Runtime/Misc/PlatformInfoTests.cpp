@@ -1,11 +1,11 @@
 #include "Runtime/Misc/PlatformInfo.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Misc/AdsIdHandler.h"
 #include "Runtime/Misc/ApplicationInfo.h"
 #include "Runtime/Misc/MediaBufferPool.h"
 #include "Runtime/Misc/PluginRegistry.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PluginRegistry.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeLifetimeStatic.h"
 
 namespace

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/Files/FileSystem.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

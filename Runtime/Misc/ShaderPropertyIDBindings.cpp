@@ -1,8 +1,8 @@
 #include "Runtime/Misc/ShaderPropertyIDBindings.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingApi.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Where a script component's OnRenderImage filter joins the image effects of
 // the camera on its game object. Cameras sit above the scripting bridge, so
 // the bridge only asks; the camera layer fills the hooks at start-up
-// (Runtime/Camera/ScriptImageFilters.cpp).
+// (Runtime/Graphics/ScriptImageFilters.cpp).
 #pragma once
 
 class MonoBehaviour;

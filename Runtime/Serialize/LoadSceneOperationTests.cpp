@@ -6,14 +6,13 @@
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PlayerMessages.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
-#include "Runtime/Misc/PlayerMessages.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/BaseClasses/SceneUnloading.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -23,6 +22,7 @@
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <new>
 

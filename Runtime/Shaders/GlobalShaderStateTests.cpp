@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstdint>
 #include <map>

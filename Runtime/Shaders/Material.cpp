@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/SavedMaterialPropertiesTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabPassApply.h"
 #include "Runtime/Utilities/Crc32.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

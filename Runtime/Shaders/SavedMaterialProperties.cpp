@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/SavedMaterialProperties.h"
 
-#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,10 +12,10 @@
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferBase.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Vector2f.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/SerializedShaderState.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
 {

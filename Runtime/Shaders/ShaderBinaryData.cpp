@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/ShaderBinaryData.h"
 
+#include "Runtime/GfxDevice/BuiltinConstantBufferNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/LogStringOnce.h"
 #include "Runtime/Utilities/StringFormat.h"

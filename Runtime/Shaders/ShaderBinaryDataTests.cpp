@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/ShaderBinaryData.h"
 
+#include "Runtime/GfxDevice/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -2,7 +2,7 @@
 // Tools/parse_shader_blob.py, which reads the literal byte layout.
 #include "Runtime/Files/Compression.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"

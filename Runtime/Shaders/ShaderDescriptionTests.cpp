@@ -2,7 +2,7 @@
 
 #include "Runtime/Shaders/Testing/MetalProgramWriter.h"
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedShader.h"
 
 #include "Runtime/Testing/LogCapture.h"

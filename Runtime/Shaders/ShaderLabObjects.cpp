@@ -1,15 +1,15 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -1,17 +1,17 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 

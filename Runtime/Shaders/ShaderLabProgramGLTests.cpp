@@ -4,12 +4,12 @@
 #include "Runtime/Shaders/ShaderLabProgram.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Shaders/SerializedShader.h"

@@ -1,11 +1,11 @@
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TransformState.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabPropertyLookup.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Shaders/ShaderLabProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <limits>

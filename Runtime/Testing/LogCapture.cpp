@@ -1,6 +1,6 @@
 #include "Runtime/Testing/LogCapture.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>
 

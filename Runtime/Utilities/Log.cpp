@@ -1,9 +1,9 @@
 #include "Runtime/Utilities/Log.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/Log.h"
 
-#include "Runtime/Camera/GlobalCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Platform/ScriptingRuntime/VoTypes.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/ConvertUTF.h"
+#include "Runtime/Utilities/ConvertUTF.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>

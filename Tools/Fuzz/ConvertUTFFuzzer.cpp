@@ -3,7 +3,7 @@
 // same bytes read as 16-bit units into a target with no room to spare.
 #include "Tools/Fuzz/FuzzSupport.h"
 
-#include "Runtime/Graphics/ConvertUTF.h"
+#include "Runtime/Utilities/ConvertUTF.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 

@@ -5,9 +5,9 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
 HeadlessGLESTestDevice::HeadlessGLESTestDevice(int width, int height)

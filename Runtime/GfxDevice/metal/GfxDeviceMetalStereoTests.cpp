@@ -1,12 +1,12 @@
 // Single-pass stereo draws on the Metal device: what the encoder records per
 // eye, the stereo constants each draw reads from the ring, and the
 // random-write targets bound before draws.
+#include "Runtime/GfxDevice/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
-#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
 
 #include <cstring>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include <atomic>

@@ -1,11 +1,11 @@
 #include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 
+#include "Runtime/GfxDevice/BuiltinConstantBufferNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
-#include "Runtime/Shaders/BuiltinConstantBufferNames.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/MetalTestFixture.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Graphics/TextureFormat.h"

@@ -3,8 +3,8 @@
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Platform/EAGL/EAGLShell.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -2,10 +2,10 @@
 // and memory barriers on Mesa's OpenGL ES 3.1, read back with the CPU.
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/opengles/FormatTableGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslationTablesGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 
 namespace
 {

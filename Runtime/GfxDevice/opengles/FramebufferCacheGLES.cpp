@@ -3,8 +3,8 @@
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/LogStringOnce.h"
 

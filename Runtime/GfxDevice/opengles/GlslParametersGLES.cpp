@@ -2,10 +2,10 @@
 // upload of parameter value streams.
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/opengles/StateCacheGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

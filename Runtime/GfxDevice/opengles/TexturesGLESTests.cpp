@@ -3,10 +3,10 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTableGLES.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
-#include "Runtime/Graphics/GraphicsFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>

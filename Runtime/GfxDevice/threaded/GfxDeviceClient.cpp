@@ -17,8 +17,8 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/Thread.h"
 #include <new>
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
