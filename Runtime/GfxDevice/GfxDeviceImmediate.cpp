@@ -12,7 +12,7 @@
 
 namespace
 {
-void LogBatchingError(const core::string& message)
+void LogImmediateBatchingError(const core::string& message)
 {
     LogStringToConsole(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
 }
@@ -201,7 +201,7 @@ void GfxDevice::BeginDynamicBatching(uint32_t drawChannels, uint32_t sourceChann
     DynamicBatchingState& b = *m_DynamicBatching;
     if (maxVertices > kMaxBatchVertices)
     {
-        LogBatchingError(Format("BeginDynamicBatching: %u vertices cannot be reached by 16-bit indices; the batch takes %u",
+        LogImmediateBatchingError(Format("BeginDynamicBatching: %u vertices cannot be reached by 16-bit indices; the batch takes %u",
                                 maxVertices, kMaxBatchVertices));
         maxVertices = kMaxBatchVertices;
     }
@@ -242,7 +242,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
     const uint32_t indicesNeeded = quads ? indexCount / 4 * 6 : GetAppendedBatchIndexCount(indexCount, strip, stitch);
     if (uint64_t(b.vertices) + vertexCount > b.maxVertices || uint64_t(b.indices) + indicesNeeded > b.maxIndices)
     {
-        LogBatchingError(Format("DynamicBatchMesh: a mesh of %u vertices and %u indices does not fit into the batch "
+        LogImmediateBatchingError(Format("DynamicBatchMesh: a mesh of %u vertices and %u indices does not fit into the batch "
                                 "(%u of %u vertices and %u of %u indices used)",
                                 vertexCount, indicesNeeded, b.vertices, b.maxVertices, b.indices, b.maxIndices));
         return;
@@ -251,13 +251,13 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const BatchVertexSour
                                                 : BuildBatchVertexLayout(vertices.layout, b.sourceChannels, nullptr);
     if (vertexCount != 0 && written != b.stride)
     {
-        LogBatchingError(Format("DynamicBatchMesh: the mesh's batch vertices are %u bytes, the batch's %u", written,
+        LogImmediateBatchingError(Format("DynamicBatchMesh: the mesh's batch vertices are %u bytes, the batch's %u", written,
                                 b.stride));
         return;
     }
     if (indexCount != 0 && indices == nullptr)
     {
-        LogBatchingError("DynamicBatchMesh: no indices given");
+        LogImmediateBatchingError("DynamicBatchMesh: no indices given");
         return;
     }
     if (vertexCount != 0)

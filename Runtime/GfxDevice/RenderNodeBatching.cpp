@@ -15,7 +15,7 @@
 
 namespace
 {
-void LogBatchingError(const core::string& message)
+void LogNodeBatchingError(const core::string& message)
 {
     LogStringToConsole(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0, 0, nullptr);
 }
@@ -191,7 +191,7 @@ void DrawStaticBatch(GfxDevice& device, const RenderNode& node, const SharedMesh
         const int subIndex = entries[i].subMeshIndex;
         if (subIndex < 0 || size_t(subIndex) >= mesh.subMeshes.size())
         {
-            LogBatchingError(Format("DrawStaticBatch: sub-mesh %d does not exist", subIndex));
+            LogNodeBatchingError(Format("DrawStaticBatch: sub-mesh %d does not exist", subIndex));
             continue;
         }
         const DrawBuffersRange range = GetSubMeshDrawRange(mesh.subMeshes[subIndex], tessellation);
@@ -238,13 +238,13 @@ void DynamicBatchRenderNodes(GfxDevice& device, const RenderNode* nodes, const R
         const SubMeshRange* sub = FindSubMesh(node, entries[i].subMeshIndex);
         if (sub == nullptr || !node.meshData->KeepsCPUVertices() || !SubMeshIndicesInside(*node.meshData, *sub))
         {
-            LogBatchingError(Format("DynamicBatchRenderNodes: entry %d has no CPU mesh data to batch", i));
+            LogNodeBatchingError(Format("DynamicBatchRenderNodes: entry %d has no CPU mesh data to batch", i));
             return;
         }
         const uint32_t nodeStride = BuildBatchVertexLayout(node.meshData->vertices.layout, channelMask, nullptr);
         if (i > 0 && nodeStride != batchStride)
         {
-            LogBatchingError(Format("DynamicBatchRenderNodes: entry %d has %u-byte batch vertices, the batch %u", i,
+            LogNodeBatchingError(Format("DynamicBatchRenderNodes: entry %d has %u-byte batch vertices, the batch %u", i,
                                     nodeStride, batchStride));
             return;
         }
