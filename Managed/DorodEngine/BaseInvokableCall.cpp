@@ -52,16 +52,14 @@ bool BaseInvokableCall_AllowInvoke(vo::Vo2ZozDelegate* d)
 void BaseInvokableCall_InvokeVirtual(BaseInvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>* args)
 {
     static const vo::MethodInfo* s_Invoke = vo::ClassGetMethod(BaseInvokableCall_o::vo_Class(), "Invoke", 1);
-    void* invokeArgs[1] = {args};
-    support::InvokeVirtual(s_Invoke, self, invokeArgs);
+    vo::CallVirtual<void(vo::Array<vo::Vo2ZozObject*>*)>(self, s_Invoke, args);
 }
 
 bool BaseInvokableCall_FindVirtual(BaseInvokableCall_o* self, vo::Vo2ZozObject* targetObj,
                                    vo::Vo2ZozReflectionMethod* method)
 {
     static const vo::MethodInfo* s_Find = vo::ClassGetMethod(BaseInvokableCall_o::vo_Class(), "Find", 2);
-    void* findArgs[2] = {targetObj, method};
-    return support::UnboxBool(support::InvokeVirtual(s_Find, self, findArgs));
+    return vo::CallVirtual<bool(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)>(self, s_Find, targetObj, method);
 }
 
 void BaseInvokableCall_CheckArgument(vo::Vo2ZozObject* arg, vo::ClassInfo* expected, int index)

@@ -221,16 +221,16 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod_ImplVirtual(DorodEventBase
                                                                  vo::Vo2ZozObject* targetObj)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(DorodEventBase_o::vo_Class(), "FindMethod_Impl", 2);
-    void* args[2] = {name, targetObj};
-    return static_cast<vo::Vo2ZozReflectionMethod*>(support::InvokeVirtual(s_Method, self, args));
+    return vo::CallVirtual<vo::Vo2ZozReflectionMethod*(vo::Vo2ZozString*, vo::Vo2ZozObject*)>(self, s_Method, name,
+                                                                                            targetObj);
 }
 
 BaseInvokableCall_o* DorodEventBase_GetDelegateVirtual(DorodEventBase_o* self, vo::Vo2ZozObject* target,
                                                        vo::Vo2ZozReflectionMethod* theFunction)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(DorodEventBase_o::vo_Class(), "GetDelegate", 2);
-    void* args[2] = {target, theFunction};
-    return static_cast<BaseInvokableCall_o*>(support::InvokeVirtual(s_Method, self, args));
+    return vo::CallVirtual<BaseInvokableCall_o*(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)>(self, s_Method, target,
+                                                                                               theFunction);
 }
 
 constexpr uint16_t kAbstractFamily = vo::kMethodFamily | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;

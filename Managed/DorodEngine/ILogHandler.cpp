@@ -26,15 +26,14 @@ void ILogHandler_LogFormat(vo::Vo2ZozObject* handler, int32_t logType, vo::Vo2Zo
                            vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(ILogHandler_o::vo_Class(), "LogFormat", 4);
-    void* invokeArgs[4] = {&logType, context, format, args};
-    support::InvokeVirtual(s_Method, handler, invokeArgs);
+    vo::CallVirtual<void(int32_t, vo::Vo2ZozObject*, vo::Vo2ZozString*, vo::Array<vo::Vo2ZozObject*>*)>(
+        handler, s_Method, logType, context, format, args);
 }
 
 void ILogHandler_LogException(vo::Vo2ZozObject* handler, vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(ILogHandler_o::vo_Class(), "LogException", 2);
-    void* invokeArgs[2] = {exception, context};
-    support::InvokeVirtual(s_Method, handler, invokeArgs);
+    vo::CallVirtual<void(vo::Vo2ZozObject*, vo::Vo2ZozObject*)>(handler, s_Method, exception, context);
 }
 
 #define ILOGHANDLER_METHODS(METHOD)                                          \

@@ -41,16 +41,6 @@ template <class T, class Pred> int32_t ListRemoveAll(vo::List<T>* list, Pred rem
     return count - kept;
 }
 
-// Calls the override of declared (a virtual method) on self through its
-// invoker; a managed exception propagates.
-inline vo::Vo2ZozObject* InvokeVirtual(const vo::MethodInfo* declared, vo::Vo2ZozObject* self, void** args)
-{
-    return vo::RuntimeInvoke(vo::GetVirtualMethod(vo::NullCheck(self), declared), self, args, nullptr);
-}
-inline bool UnboxBool(vo::Vo2ZozObject* boxed)
-{
-    return boxed != nullptr && *static_cast<const uint8_t*>(vo::Unbox(boxed)) != 0;
-}
 
 inline std::string Utf8(const vo::Vo2ZozString* s)
 {

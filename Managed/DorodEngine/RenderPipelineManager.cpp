@@ -32,26 +32,25 @@ void DestroyCreatedInstances(vo::Vo2ZozObject* asset)
 {
     static const vo::MethodInfo* s_Method =
         vo::ClassGetMethod(IRenderPipelineAsset_o::vo_Class(), "DestroyCreatedInstances", 0);
-    support::InvokeVirtual(s_Method, asset, nullptr);
+    vo::CallVirtual<void()>(asset, s_Method);
 }
 
 vo::Vo2ZozObject* CreatePipeline(vo::Vo2ZozObject* asset)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipelineAsset_o::vo_Class(), "CreatePipeline", 0);
-    return support::InvokeVirtual(s_Method, asset, nullptr);
+    return vo::CallVirtual<vo::Vo2ZozObject*()>(asset, s_Method);
 }
 
 bool IsDisposed(vo::Vo2ZozObject* pipeline)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipeline_o::vo_Class(), "get_disposed", 0);
-    return support::UnboxBool(support::InvokeVirtual(s_Method, pipeline, nullptr));
+    return vo::CallVirtual<bool()>(pipeline, s_Method);
 }
 
 void Render(vo::Vo2ZozObject* pipeline, ScriptableRenderContext_v context, vo::Array<vo::Vo2ZozObject*>* cameras)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipeline_o::vo_Class(), "Render", 2);
-    void* args[2] = {&context, cameras};
-    support::InvokeVirtual(s_Method, pipeline, args);
+    vo::CallVirtual<void(ScriptableRenderContext_v, vo::Array<vo::Vo2ZozObject*>*)>(pipeline, s_Method, context, cameras);
 }
 } // namespace
 
