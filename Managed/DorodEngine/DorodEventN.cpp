@@ -36,7 +36,7 @@ vo::Vo2ZozReflectionMethod* DorodEventN_FindMethod_Impl(DorodEvent2_o* self, vo:
     auto* types = vo::Array<vo::Vo2ZozReflectionType*>::New(count);
     for (int i = 0; i < count; ++i)
         types->Data()[i] = vo::ClassGetSystemType(arguments[i]);
-    return DorodEventBase_GetValidMethodInfo(targetObj, name, types);
+    return DorodEventBase_o::GetValidMethodInfo(targetObj, name, types);
 }
 
 BaseInvokableCall_o* DorodEventN_GetDelegate(DorodEvent2_o* self, vo::Vo2ZozObject* target,
@@ -62,7 +62,7 @@ vo::ClassInfo* DorodEventDefinition(int count)
 void DorodEventN__ctor(DorodEvent2_o* self)
 {
     vo::NullCheck(self)->m_InvokeArguments = nullptr;
-    DorodEventBase__ctor(self);
+    vo::ConstructBase<DorodEventBase_o>(self);
 }
 
 DorodEvent2_o* DorodEventN_New(vo::ClassInfo* const* argumentClasses, int count)

@@ -55,7 +55,7 @@ int InvokableCallN_ArgumentClasses(vo::Vo2ZozObject* self, vo::ClassInfo* const*
 
 void InvokableCallN__ctor(InvokableCall2_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
-    BaseInvokableCall__ctorWithTarget(self, target, theFunction);
+    vo::ConstructBase<BaseInvokableCall_o>(self, target, theFunction);
     vo::ClassInfo* const* arguments = nullptr;
     int count = ArgumentClassesOrRaise(self, &arguments);
     vo::ClassInfo* delegateClass =
@@ -88,7 +88,7 @@ void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObjec
     }
     for (int i = 0; i < count; ++i)
         BaseInvokableCall_CheckArgument(args->Data()[i], arguments[i], i);
-    if (!BaseInvokableCall_AllowInvoke(self->m_Delegate))
+    if (!BaseInvokableCall_o::AllowInvoke(self->m_Delegate))
         return;
     void* slots[kMaxArguments];
     for (int i = 0; i < count; ++i)

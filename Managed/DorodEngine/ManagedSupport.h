@@ -50,6 +50,16 @@ inline std::string Utf8(const vo::Vo2ZozString* s)
     out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
     return out;
 }
+// The hook of a generic definition written in the concise form, which names
+// a class by an identifier: the class's name with its arity ("DorodEvent`1")
+// and the definition mark, set while the class is built (before it is
+// registered by name or closed).
+inline void MakeGenericDefinition(vo::ClassInfo* klass, const char* name)
+{
+    klass->name = name;
+    klass->isGenericDefinition = true;
+}
+
 inline bool IsNullOrEmpty(const vo::Vo2ZozString* s)
 {
     return s == nullptr || s->length == 0;
