@@ -397,7 +397,7 @@ TEST_F(GenericEventTest, UnderGCStressListenersAndCallsSurviveBeingReachableOnly
 TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUntypedCalls)
 {
     vo::ClassInfo* arguments[2] = {vo::corlib::String(), Object_o::vo_Class()};
-    DorodEvent2_o* e = DorodEventN_New(arguments, 2);
+    auto* e = static_cast<DorodEvent2_o*>(DorodEventN_New(arguments, 2));
     AddPersistent(e, listener, "Pair", PersistentListenerMode::EventDefined);
     vo::List<BaseInvokableCall_o*>* calls = e->PrepareInvoke();
     ASSERT_EQ(calls->Count(), 1);
