@@ -23,7 +23,10 @@ void ArgumentCache_o::Constructor()
 }
 
 Object_o* ArgumentCache_o::get_dorodObjectArgument() { return m_ObjectArgument; }
-vo::Vo2ZozString* ArgumentCache_o::get_dorodObjectArgumentAssemblyTypeName() { return m_ObjectArgumentAssemblyTypeName; }
+vo::Vo2ZozString* ArgumentCache_o::get_dorodObjectArgumentAssemblyTypeName()
+{
+    return m_ObjectArgumentAssemblyTypeName;
+}
 int32_t ArgumentCache_o::get_intArgument() { return m_IntArgument; }
 float ArgumentCache_o::get_floatArgument() { return m_FloatArgument; }
 vo::Vo2ZozString* ArgumentCache_o::get_stringArgument() { return m_StringArgument; }

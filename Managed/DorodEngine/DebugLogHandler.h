@@ -16,7 +16,8 @@ VO_MANAGED_CLASS(DebugLogHandler, vo::Object_o, kCoreModuleAssembly, "DorodEngin
     // The composite formatting of format and args, then Internal_Log.
     METHOD(Public | Virtual | NewSlot | Final, void, LogFormat,
            (int32_t logType, vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)),
-    METHOD(Public | Virtual | NewSlot | Final, void, LogException, (vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)),
+    METHOD(Public | Virtual | NewSlot | Final, void, LogException,
+           (vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)),
     CTOR(Public, ()));
 
 DebugLogHandler_o* DebugLogHandler_New();

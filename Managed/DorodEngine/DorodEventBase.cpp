@@ -122,7 +122,8 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_o::FindMethod(PersistentCall_o* call)
     vo::Vo2ZozReflectionMethod* method =
         DorodEventBase_FindMethod(this, call->m_MethodName, call->m_Target, call->m_Mode, argumentType);
     int32_t mode = static_cast<int32_t>(call->m_Mode);
-    if (method == nullptr && call->m_Target != nullptr && mode >= static_cast<int32_t>(PersistentListenerMode::EventDefined) &&
+    if (method == nullptr && call->m_Target != nullptr &&
+        mode >= static_cast<int32_t>(PersistentListenerMode::EventDefined) &&
         mode <= static_cast<int32_t>(PersistentListenerMode::Bool))
         ReportMissingMethodOnce(call->m_Target, call->m_MethodName, mode);
     return method;
@@ -196,7 +197,8 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_o::FindMethod(vo::Vo2ZozString* name,
                                                          PersistentListenerMode mode,
                                                          vo::Vo2ZozReflectionType* argumentType)
 {
-    return DorodEventBase_FindMethod(this, name, listener, mode, argumentType != nullptr ? argumentType->type->klass : nullptr);
+    return DorodEventBase_FindMethod(this, name, listener, mode,
+                                     argumentType != nullptr ? argumentType->type->klass : nullptr);
 }
 
 vo::Vo2ZozString* DorodEventBase_o::ToString()
@@ -220,5 +222,4 @@ BaseInvokableCall_o* DorodEventBase_GetDelegateVirtual(DorodEventBase_o* self, v
     return vo::CallVirtual<BaseInvokableCall_o*(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)>(self, s_Method, target,
                                                                                                theFunction);
 }
-
 } // namespace DorodEngine

@@ -60,7 +60,8 @@ int InvokableCallN_ArgumentClasses(vo::Vo2ZozObject* self, vo::ClassInfo* const*
 namespace
 {
 // The bodies that the three classes share.
-template <class Call> void CallNConstruct(Call* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+template <class Call>
+void CallNConstruct(Call* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
     vo::ClassInfo* const* arguments = nullptr;
     int count = ArgumentClassesOrRaise(self, &arguments);
@@ -102,7 +103,8 @@ template <class Call> bool CallNFind(Call* self, vo::Vo2ZozObject* targetObj, vo
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 
-template <class Call> Call* CallNNew(vo::ClassInfo* klass, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+template <class Call>
+Call* CallNNew(vo::ClassInfo* klass, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
     auto* call = static_cast<Call*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
     vo::ConstructorThunk<&Call::Constructor>::Call(call, target, theFunction);
