@@ -268,7 +268,7 @@ void BM_PlayerConnectionMessageVsDirectInvoke(benchmark::State& state)
         MessageTypeSubscription_o* subscription = NewMessageTypeSubscription(id);
         connection->connectionEvents->messageSubscriptions->Add(subscription);
         e = subscription->callback;
-        DorodEvent1_AddListener(e, static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, listener, onMessage)));
+        e->AddListener(static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, listener, onMessage)));
     }
     uint8_t bytes[256] = {};
     vo::Vo2ZozString* idText = vo::GuidToString(id);

@@ -44,7 +44,7 @@ void BM_TypedEventInvokeVsRawDelegate(benchmark::State& state)
     for (int i = 0; i < listeners; ++i)
     {
         auto* action = static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, counter, add));
-        DorodEvent1_AddListener(event, action);
+        event->AddListener(action);
         raw = vo::DelegateCombine(raw, action);
     }
     // Keep everything reachable while the benchmark runs.

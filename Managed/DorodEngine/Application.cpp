@@ -227,7 +227,7 @@ void Application_InvokeOnBeforeRender()
 {
     DorodAction_o* handler = ApplicationStatics()->onBeforeRender;
     if (handler != nullptr)
-        DorodAction_Invoke(handler);
+        handler->Invoke();
 }
 
 vo::Vo2ZozString* Application_ArgumentToScriptText(vo::Vo2ZozObject* argument)

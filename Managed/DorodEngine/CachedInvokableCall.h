@@ -8,19 +8,18 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_CACHEDINVOKABLECALL_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozObject*, m_CachedArgument, vo::kFieldPrivate)
-struct CachedInvokableCall_o : InvokableCall1_o
-{
-    VO_FIELDS(DORODENGINE_CACHEDINVOKABLECALL_FIELDS)
-    VO_CLASS();
-};
+void CachedInvokableCall_Hook(vo::ClassInfo* klass);
+
+VO_MANAGED_CLASS(CachedInvokableCall, InvokableCall1_o, kCoreModuleAssembly, "DorodEngine.Events", 0,
+    FIELD(Private, vo::Vo2ZozObject*, m_CachedArgument),
+    // argument: a reference or a boxed value of the closed class's argument type.
+    CTOR(Public, (DorodEngine::Object_o* target, vo::Vo2ZozReflectionMethod* theFunction, vo::Vo2ZozObject* argument),
+         (target, theFunction)),
+    METHOD(Public | Virtual, void, Invoke, (vo::Array<vo::Vo2ZozObject*>* args)),
+    HOOK(CachedInvokableCall_Hook));
 
 // The closed class over argumentClass.
 vo::ClassInfo* CachedInvokableCall_ClassOf(vo::ClassInfo* argumentClass);
-// The constructor (target, method, argument): argument is a reference or a
-// boxed value of the closed class's argument type.
-void CachedInvokableCall__ctor(CachedInvokableCall_o* self, Object_o* target, vo::Vo2ZozReflectionMethod* theFunction,
-                               vo::Vo2ZozObject* argument);
-CachedInvokableCall_o* CachedInvokableCall_New(vo::ClassInfo* argumentClass, Object_o* target,
+CachedInvokableCall_o* CachedInvokableCall_New(vo::ClassInfo* argumentClass, DorodEngine::Object_o* target,
                                                vo::Vo2ZozReflectionMethod* theFunction, vo::Vo2ZozObject* argument);
 } // namespace DorodEngine

@@ -27,52 +27,52 @@ Logger_o* Debug_get_dorodLogger()
 
 void Debug_Log(vo::Vo2ZozObject* message)
 {
-    Logger_Log(Debug_get_dorodLogger(), kLogTypeLog, message);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeLog, message);
 }
 
 void Debug_LogWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeLog, message, context);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeLog, message, context);
 }
 
 void Debug_LogWarning(vo::Vo2ZozObject* message)
 {
-    Logger_Log(Debug_get_dorodLogger(), kLogTypeWarning, message);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeWarning, message);
 }
 
 void Debug_LogWarningWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeWarning, message, context);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeWarning, message, context);
 }
 
 void Debug_LogError(vo::Vo2ZozObject* message)
 {
-    Logger_Log(Debug_get_dorodLogger(), kLogTypeError, message);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeError, message);
 }
 
 void Debug_LogErrorWithContext(vo::Vo2ZozObject* message, vo::Vo2ZozObject* context)
 {
-    Logger_LogWithContext(Debug_get_dorodLogger(), kLogTypeError, message, context);
+    vo::NullCheck(Debug_get_dorodLogger())->Log(kLogTypeError, message, context);
 }
 
 void Debug_LogWarningFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
 {
-    Logger_LogFormat(Debug_get_dorodLogger(), kLogTypeWarning, context, format, args);
+    vo::NullCheck(Debug_get_dorodLogger())->LogFormat(kLogTypeWarning, context, format, args);
 }
 
 void Debug_LogErrorFormat(vo::Vo2ZozObject* context, vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args)
 {
-    Logger_LogFormat(Debug_get_dorodLogger(), kLogTypeError, context, format, args);
+    vo::NullCheck(Debug_get_dorodLogger())->LogFormat(kLogTypeError, context, format, args);
 }
 
 void Debug_LogException(vo::Vo2ZozObject* exception)
 {
-    Logger_LogException(Debug_get_dorodLogger(), exception, nullptr);
+    vo::NullCheck(Debug_get_dorodLogger())->LogException(exception, nullptr);
 }
 
 void Debug_LogExceptionWithContext(vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)
 {
-    Logger_LogException(Debug_get_dorodLogger(), exception, context);
+    vo::NullCheck(Debug_get_dorodLogger())->LogException(exception, context);
 }
 
 void Debug_DrawLine(Vector3_v start, Vector3_v end, Color_v color)

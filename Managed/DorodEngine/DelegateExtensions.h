@@ -9,6 +9,8 @@
 
 namespace DorodEngine
 {
+// Static classes: the macro lists, as the concise form always gives a class
+// a constructor.
 struct DelegateExtensions_o : vo::Vo2ZozObject
 {
     VO_CLASS();

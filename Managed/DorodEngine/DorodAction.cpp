@@ -7,17 +7,9 @@ namespace DorodEngine
 {
 namespace
 {
-void DorodAction__ctor(DorodAction_o* self, vo::Vo2ZozObject* target, void* method)
-{
-    const auto* m = static_cast<const vo::MethodInfo*>(method);
-    vo::NullCheck(self)->target = target;
-    self->method = m;
-    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
-}
-
 void DorodAction1__ctor(DorodAction1_o* self, vo::Vo2ZozObject* target, void* method)
 {
-    DorodAction__ctor(reinterpret_cast<DorodAction_o*>(self), target, method);
+    vo::DelegateMembers<DorodAction1_o, void(vo::Vo2ZozObject*)>::Construct(self, target, method);
 }
 
 // The shared invoke of DorodAction`1 over a reference argument.
@@ -36,11 +28,6 @@ void DorodAction1_Hook(vo::ClassInfo* klass)
     vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), "method arguments are incompatible"));
 }
 } // namespace
-
-void DorodAction_Invoke(DorodAction_o* self)
-{
-    vo::DelegateInvoke(vo::NullCheck(self), nullptr);
-}
 
 void DorodAction1_InvokeWithSlot(DorodAction1_o* self, void* argument)
 {
@@ -70,13 +57,6 @@ vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo
     }
     return vo::DelegateCreate(delegateClass, target, method);
 }
-
-#define DORODACTION_METHODS(METHOD)                                                     \
-    METHOD(.ctor, DorodAction__ctor, vo::kMethodPublic | vo::kMethodSpecialName)       \
-    METHOD(Invoke, DorodAction_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(DorodAction_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodAction",
-                vo::corlib::MulticastDelegateBase, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, DORODACTION_METHODS,
-                nullptr)
 
 #define DORODACTION1_METHODS(METHOD)                                                    \
     METHOD(.ctor, DorodAction1__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \

@@ -4,20 +4,19 @@
 // out (a reference as it is, a value by its address).
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace DorodEngine
 {
-struct DorodAction_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
+VO_MANAGED_DELEGATE(DorodAction, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic, void());
+// Shared code: the delegate form's typed invoke cannot take the argument
+// slot of every closing, so the macro lists.
 struct DorodAction1_o : vo::Vo2ZozMulticastDelegate
 {
     VO_CLASS();
 };
 
-void DorodAction_Invoke(DorodAction_o* self);
 // Runs the chain with one argument slot (see above).
 void DorodAction1_InvokeWithSlot(DorodAction1_o* self, void* argument);
 

@@ -8,6 +8,8 @@
 
 namespace DorodEngine
 {
+// Shared code: the delegate form's typed invoke cannot take the argument
+// slots of every closing, so the macro lists.
 struct DorodAction2_o : vo::Vo2ZozMulticastDelegate
 {
     VO_CLASS();

@@ -6,20 +6,22 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_DORODEVENT_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArray, vo::kFieldPrivate | vo::kFieldNotSerialized)
-struct DorodEvent_o : DorodEventBase_o
-{
-    VO_FIELDS(DORODENGINE_DORODEVENT_FIELDS)
-    VO_CLASS();
-};
+using InvokeArguments = vo::Array<vo::Vo2ZozObject*>;
 
-void DorodEvent__ctor(DorodEvent_o* self);
+VO_MANAGED_CLASS(DorodEvent, DorodEventBase_o, kCoreModuleAssembly, "DorodEngine.Events",
+                 vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Private | NonSerialized, InvokeArguments*, m_InvokeArray),
+    METHOD(Public, void, AddListener, (DorodAction_o* call)),
+    // Removes every runtime listener that runs call's method on call's target.
+    METHOD(Public, void, RemoveListener, (DorodAction_o* call)),
+    METHOD(Protected | Virtual, vo::Vo2ZozReflectionMethod*, FindMethod_Impl,
+           (vo::Vo2ZozString* name, vo::Vo2ZozObject* targetObj)),
+    METHOD(Protected | Virtual, BaseInvokableCall_o*, GetDelegate,
+           (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)),
+    STATIC_METHOD(Private, BaseInvokableCall_o*, GetDelegate, (DorodAction_o* action)),
+    // Runs the persistent calls, then the runtime calls. A listener's
+    // exception ends the firing and reaches the caller.
+    METHOD(Public, void, Invoke, ()));
+
 DorodEvent_o* DorodEvent_New();
-void DorodEvent_AddListener(DorodEvent_o* self, DorodAction_o* call);
-// Removes every runtime listener that runs call's method on call's target.
-void DorodEvent_RemoveListener(DorodEvent_o* self, DorodAction_o* call);
-// Runs the persistent calls, then the runtime calls. A listener's exception
-// ends the firing and reaches the caller.
-void DorodEvent_Invoke(DorodEvent_o* self);
 } // namespace DorodEngine

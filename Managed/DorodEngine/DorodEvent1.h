@@ -12,23 +12,27 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_DORODEVENT1_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Array<vo::Vo2ZozObject*>*, m_InvokeArguments, vo::kFieldPrivate | vo::kFieldNotSerialized)
-struct DorodEvent1_o : DorodEventBase_o
-{
-    VO_FIELDS(DORODENGINE_DORODEVENT1_FIELDS)
-    VO_CLASS();
-};
+void DorodEvent1_Hook(vo::ClassInfo* klass);
+
+VO_MANAGED_CLASS(DorodEvent1, DorodEventBase_o, kCoreModuleAssembly, "DorodEngine.Events",
+                 vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Private | NonSerialized, vo::Array<vo::Vo2ZozObject*>*, m_InvokeArguments),
+    METHOD(Public, void, AddListener, (DorodAction1_o* call)),
+    // Null raises a null-reference exception; otherwise every runtime
+    // listener that runs call's method on call's target goes.
+    METHOD(Public, void, RemoveListener, (DorodAction1_o* call)),
+    METHOD(Protected | Virtual, vo::Vo2ZozReflectionMethod*, FindMethod_Impl,
+           (vo::Vo2ZozString* name, vo::Vo2ZozObject* targetObj)),
+    METHOD(Protected | Virtual, BaseInvokableCall_o*, GetDelegate,
+           (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)),
+    // Invoke(T0) as invokers call it: the argument slot as it is.
+    METHOD(Public, void, Invoke, (vo::Vo2ZozObject* argument)),
+    HOOK(DorodEvent1_Hook));
 
 // The argument class T0 of an event (null for the open definition).
 vo::ClassInfo* DorodEvent1_ArgumentClass(vo::Vo2ZozObject* self);
-void DorodEvent1__ctor(DorodEvent1_o* self);
 // new DorodEvent<argumentClass>().
 DorodEvent1_o* DorodEvent1_New(vo::ClassInfo* argumentClass);
-void DorodEvent1_AddListener(DorodEvent1_o* self, DorodAction1_o* call);
-// Null raises a null-reference exception; otherwise every runtime listener
-// that runs call's method on call's target goes.
-void DorodEvent1_RemoveListener(DorodEvent1_o* self, DorodAction1_o* call);
 // Invoke(T0): the argument as invokers lay it out (a reference as it is, a
 // value by the address of its data). The listeners are those of the run list
 // at each step (its count is read again before every call); a listener's

@@ -1,9 +1,7 @@
 #include "Managed/DorodEngine/DorodEventBase.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
-#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 #include <mutex>
@@ -19,27 +17,6 @@ vo::Vo2ZozString* AssemblyQualifiedNameOf(vo::Vo2ZozObject* o)
 {
     std::string name = vo::ClassGetAssemblyQualifiedName(o->klass);
     return vo::StringNewLength(name.data(), name.size());
-}
-
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod_Impl(DorodEventBase_o*, vo::Vo2ZozString*, vo::Vo2ZozObject*)
-{
-    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract member"));
-}
-
-BaseInvokableCall_o* DorodEventBase_GetDelegate(DorodEventBase_o*, vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)
-{
-    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract member"));
-}
-
-void DorodEventBase_Hook(vo::ClassInfo* klass)
-{
-    static vo::ClassInfo* s_Serialized[1];
-    s_Serialized[0] = SerializeField_o::vo_Class();
-    vo::SetFieldAttributes(klass, "m_PersistentCalls", s_Serialized, 1);
-    vo::SetFieldAttributes(klass, "m_TypeName", s_Serialized, 1);
-    static vo::ClassInfo* s_Interfaces[1];
-    s_Interfaces[0] = ISerializationCallbackReceiver_o::vo_Class();
-    vo::SetClassInterfaces(klass, s_Interfaces, 1);
 }
 
 const char* ModeName(int32_t mode)
@@ -68,95 +45,114 @@ void ReportMissingMethodOnce(vo::Vo2ZozObject* listener, vo::Vo2ZozString* name,
 }
 } // namespace
 
-void DorodEventBase__ctor(DorodEventBase_o* self)
+void DorodEventBase_Hook(vo::ClassInfo* klass)
 {
-    self->m_CallsDirty = true;
-    self->m_Calls = InvokableCallList_New();
-    self->m_PersistentCalls = PersistentCallGroup_New();
-    self->m_TypeName = AssemblyQualifiedNameOf(self);
+    static vo::ClassInfo* s_Serialized[1];
+    s_Serialized[0] = SerializeField_o::vo_Class();
+    vo::SetFieldAttributes(klass, "m_PersistentCalls", s_Serialized, 1);
+    vo::SetFieldAttributes(klass, "m_TypeName", s_Serialized, 1);
 }
 
-void DorodEventBase_OnBeforeSerialize(DorodEventBase_o*)
+void DorodEventBase_o::Constructor()
+{
+    m_CallsDirty = true;
+    m_Calls = InvokableCallList_New();
+    m_PersistentCalls = PersistentCallGroup_New();
+    m_TypeName = AssemblyQualifiedNameOf(this);
+}
+
+vo::Vo2ZozReflectionMethod* DorodEventBase_o::FindMethod_Impl(vo::Vo2ZozString*, vo::Vo2ZozObject*)
+{
+    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract member"));
+}
+
+BaseInvokableCall_o* DorodEventBase_o::GetDelegate(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)
+{
+    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract member"));
+}
+
+void DorodEventBase_o::OnBeforeSerialize()
 {
 }
 
-void DorodEventBase_OnAfterDeserialize(DorodEventBase_o* self)
+void DorodEventBase_o::OnAfterDeserialize()
 {
-    DorodEventBase_DirtyPersistentCalls(self);
-    self->m_TypeName = AssemblyQualifiedNameOf(self);
+    DirtyPersistentCalls();
+    m_TypeName = AssemblyQualifiedNameOf(this);
 }
 
-void DorodEventBase_DirtyPersistentCalls(DorodEventBase_o* self)
+void DorodEventBase_o::DirtyPersistentCalls()
 {
-    InvokableCallList_ClearPersistent(vo::NullCheck(self)->m_Calls);
-    self->m_CallsDirty = true;
+    vo::NullCheck(m_Calls)->ClearPersistent();
+    m_CallsDirty = true;
 }
 
-void DorodEventBase_RebuildPersistentCallsIfNeeded(DorodEventBase_o* self)
+void DorodEventBase_o::RebuildPersistentCallsIfNeeded()
 {
-    if (!vo::NullCheck(self)->m_CallsDirty)
+    if (!m_CallsDirty)
         return;
     // An event read without its stored group has no stored listeners.
-    if (self->m_PersistentCalls != nullptr)
-        PersistentCallGroup_Initialize(self->m_PersistentCalls, self->m_Calls, self);
-    self->m_CallsDirty = false;
+    if (m_PersistentCalls != nullptr)
+        m_PersistentCalls->Initialize(m_Calls, this);
+    m_CallsDirty = false;
 }
 
-vo::List<BaseInvokableCall_o*>* DorodEventBase_PrepareInvoke(DorodEventBase_o* self)
+InvokableCalls* DorodEventBase_o::PrepareInvoke()
 {
-    DorodEventBase_RebuildPersistentCallsIfNeeded(self);
-    return InvokableCallList_PrepareInvoke(self->m_Calls);
+    RebuildPersistentCallsIfNeeded();
+    return vo::NullCheck(m_Calls)->PrepareInvoke();
 }
 
-void DorodEventBase_AddCall(DorodEventBase_o* self, BaseInvokableCall_o* call)
+void DorodEventBase_o::AddCall(BaseInvokableCall_o* call)
 {
-    InvokableCallList_AddListener(vo::NullCheck(self)->m_Calls, call);
+    vo::NullCheck(m_Calls)->AddListener(call);
 }
 
-void DorodEventBase_RemoveListener(DorodEventBase_o* self, vo::Vo2ZozObject* targetObj,
-                                   vo::Vo2ZozReflectionMethod* method)
+void DorodEventBase_o::RemoveListener(vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    InvokableCallList_RemoveListener(vo::NullCheck(self)->m_Calls, targetObj, method);
+    vo::NullCheck(m_Calls)->RemoveListener(targetObj, method);
 }
 
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethodForCall(DorodEventBase_o* self, PersistentCall_o* call)
+vo::Vo2ZozReflectionMethod* DorodEventBase_o::FindMethod(PersistentCall_o* call)
 {
-    vo::ClassInfo* argumentType = Object_o::vo_Class();
+    vo::ClassInfo* argumentType = DorodEngine::Object_o::vo_Class();
     ArgumentCache_o* arguments = vo::NullCheck(call)->m_Arguments;
     if (arguments != nullptr && !support::IsNullOrEmpty(arguments->m_ObjectArgumentAssemblyTypeName))
         argumentType = ResolveArgumentType(arguments->m_ObjectArgumentAssemblyTypeName);
     vo::Vo2ZozReflectionMethod* method =
-        DorodEventBase_FindMethod(self, call->m_MethodName, call->m_Target, call->m_Mode.value__, argumentType);
-    int32_t mode = call->m_Mode.value__;
-    if (method == nullptr && call->m_Target != nullptr && mode >= kListenerEventDefined && mode <= kListenerBool)
-        ReportMissingMethodOnce(call->m_Target, call->m_MethodName, call->m_Mode.value__);
+        DorodEventBase_FindMethod(this, call->m_MethodName, call->m_Target, call->m_Mode, argumentType);
+    int32_t mode = static_cast<int32_t>(call->m_Mode);
+    if (method == nullptr && call->m_Target != nullptr &&
+        mode >= static_cast<int32_t>(PersistentListenerMode::EventDefined) &&
+        mode <= static_cast<int32_t>(PersistentListenerMode::Bool))
+        ReportMissingMethodOnce(call->m_Target, call->m_MethodName, mode);
     return method;
 }
 
 vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod(DorodEventBase_o* self, vo::Vo2ZozString* name,
-                                                      vo::Vo2ZozObject* listener, int32_t mode,
+                                                      vo::Vo2ZozObject* listener, PersistentListenerMode mode,
                                                       vo::ClassInfo* argumentType)
 {
-    if (mode == kListenerEventDefined)
+    if (mode == PersistentListenerMode::EventDefined)
         return DorodEventBase_FindMethod_ImplVirtual(self, name, listener);
     vo::ClassInfo* type = nullptr;
     switch (mode)
     {
-    case kListenerVoid:
+    case PersistentListenerMode::Void:
         break;
-    case kListenerObject:
-        type = argumentType != nullptr ? argumentType : Object_o::vo_Class();
+    case PersistentListenerMode::Object:
+        type = argumentType != nullptr ? argumentType : DorodEngine::Object_o::vo_Class();
         break;
-    case kListenerInt:
+    case PersistentListenerMode::Int:
         type = vo::corlib::Int32();
         break;
-    case kListenerFloat:
+    case PersistentListenerMode::Float:
         type = vo::corlib::Single();
         break;
-    case kListenerString:
+    case PersistentListenerMode::String:
         type = vo::corlib::String();
         break;
-    case kListenerBool:
+    case PersistentListenerMode::Bool:
         type = vo::corlib::Boolean();
         break;
     default:
@@ -186,8 +182,8 @@ const vo::MethodInfo* DorodEventBase_GetValidMethod(vo::Vo2ZozObject* obj, const
     return nullptr;
 }
 
-vo::Vo2ZozReflectionMethod* DorodEventBase_GetValidMethodInfo(vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName,
-                                                              vo::Array<vo::Vo2ZozReflectionType*>* argumentTypes)
+vo::Vo2ZozReflectionMethod* DorodEventBase_o::GetValidMethodInfo(vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName,
+                                                                 ReflectionTypes* argumentTypes)
 {
     int count = static_cast<int>(vo::NullCheck(argumentTypes)->maxLength);
     std::vector<vo::ClassInfo*> types(static_cast<size_t>(count));
@@ -197,23 +193,17 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_GetValidMethodInfo(vo::Vo2ZozObject* 
     return vo::MethodGetObject(DorodEventBase_GetValidMethod(obj, name.c_str(), types.data(), count));
 }
 
-namespace
+vo::Vo2ZozReflectionMethod* DorodEventBase_o::FindMethod(vo::Vo2ZozString* name, vo::Vo2ZozObject* listener,
+                                                         PersistentListenerMode mode,
+                                                         vo::Vo2ZozReflectionType* argumentType)
 {
-// FindMethod(string, object, PersistentListenerMode, System.Type) as compiled
-// code calls it.
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethodByMode(DorodEventBase_o* self, vo::Vo2ZozString* name,
-                                                            vo::Vo2ZozObject* listener, PersistentListenerMode_v mode,
-                                                            vo::Vo2ZozReflectionType* argumentType)
-{
-    return DorodEventBase_FindMethod(self, name, listener, mode.value__,
+    return DorodEventBase_FindMethod(this, name, listener, mode,
                                      argumentType != nullptr ? argumentType->type->klass : nullptr);
 }
-} // namespace
 
-vo::Vo2ZozString* DorodEventBase_ToString(DorodEventBase_o* self)
+vo::Vo2ZozString* DorodEventBase_o::ToString()
 {
-    std::string text = std::string(vo::ClassGetFullName(vo::NullCheck(self)->klass)) + " " +
-                       vo::ClassGetFullName(self->klass);
+    std::string text = std::string(vo::ClassGetFullName(klass)) + " " + vo::ClassGetFullName(klass);
     return vo::StringNewLength(text.data(), text.size());
 }
 
@@ -221,37 +211,15 @@ vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod_ImplVirtual(DorodEventBase
                                                                  vo::Vo2ZozObject* targetObj)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(DorodEventBase_o::vo_Class(), "FindMethod_Impl", 2);
-    void* args[2] = {name, targetObj};
-    return static_cast<vo::Vo2ZozReflectionMethod*>(support::InvokeVirtual(s_Method, self, args));
+    return vo::CallVirtual<vo::Vo2ZozReflectionMethod*(vo::Vo2ZozString*, vo::Vo2ZozObject*)>(self, s_Method, name,
+                                                                                            targetObj);
 }
 
 BaseInvokableCall_o* DorodEventBase_GetDelegateVirtual(DorodEventBase_o* self, vo::Vo2ZozObject* target,
                                                        vo::Vo2ZozReflectionMethod* theFunction)
 {
     static const vo::MethodInfo* s_Method = vo::ClassGetMethod(DorodEventBase_o::vo_Class(), "GetDelegate", 2);
-    void* args[2] = {target, theFunction};
-    return static_cast<BaseInvokableCall_o*>(support::InvokeVirtual(s_Method, self, args));
+    return vo::CallVirtual<BaseInvokableCall_o*(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)>(self, s_Method, target,
+                                                                                               theFunction);
 }
-
-constexpr uint16_t kAbstractFamily = vo::kMethodFamily | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
-constexpr uint16_t kInterfaceMember = vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodNewSlot | vo::kMethodFinal;
-
-#define DORODEVENTBASE_METHODS(METHOD)                                                                          \
-    METHOD(.ctor, DorodEventBase__ctor, vo::kMethodFamily | vo::kMethodSpecialName)                            \
-    METHOD(ToString, DorodEventBase_ToString, vo::kMethodPublic | vo::kMethodVirtual)                          \
-    METHOD(FindMethod_Impl, DorodEventBase_FindMethod_Impl, kAbstractFamily)                                   \
-    METHOD(GetDelegate, DorodEventBase_GetDelegate, kAbstractFamily)                                           \
-    METHOD(OnBeforeSerialize, DorodEventBase_OnBeforeSerialize, kInterfaceMember)                              \
-    METHOD(OnAfterDeserialize, DorodEventBase_OnAfterDeserialize, kInterfaceMember)                            \
-    METHOD(DirtyPersistentCalls, DorodEventBase_DirtyPersistentCalls, vo::kMethodFamily)                       \
-    METHOD(RebuildPersistentCallsIfNeeded, DorodEventBase_RebuildPersistentCallsIfNeeded, vo::kMethodPrivate)  \
-    METHOD(PrepareInvoke, DorodEventBase_PrepareInvoke, vo::kMethodFamily)                                     \
-    METHOD(AddCall, DorodEventBase_AddCall, vo::kMethodFamily)                                                 \
-    METHOD(RemoveListener, DorodEventBase_RemoveListener, vo::kMethodFamily)                                   \
-    METHOD(FindMethod, DorodEventBase_FindMethodForCall, vo::kMethodFamily)                                    \
-    METHOD(FindMethod, DorodEventBase_FindMethodByMode, vo::kMethodFamily)                                     \
-    METHOD(GetValidMethodInfo, DorodEventBase_GetValidMethodInfo, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(DorodEventBase_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "DorodEventBase",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassAbstract | vo::kClassSerializable,
-                DORODENGINE_DORODEVENTBASE_FIELDS, DORODEVENTBASE_METHODS, &DorodEventBase_Hook)
 } // namespace DorodEngine

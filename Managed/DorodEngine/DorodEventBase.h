@@ -8,43 +8,54 @@
 #include "Managed/DorodEngine/InvokableCallList.h"
 #include "Managed/DorodEngine/PersistentCall.h"
 #include "Managed/DorodEngine/PersistentCallGroup.h"
+#include "Managed/DorodEngine/SerializationAttributes.h"
 
 namespace DorodEngine
 {
-#define DORODENGINE_DORODEVENTBASE_FIELDS(FIELD, STATIC)                     \
-    FIELD(InvokableCallList_o*, m_Calls, vo::kFieldPrivate | vo::kFieldNotSerialized) \
-    FIELD(PersistentCallGroup_o*, m_PersistentCalls, vo::kFieldPrivate)     \
-    FIELD(vo::Vo2ZozString*, m_TypeName, vo::kFieldPrivate)                 \
-    FIELD(bool, m_CallsDirty, vo::kFieldPrivate | vo::kFieldNotSerialized)
-struct DorodEventBase_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_DORODEVENTBASE_FIELDS)
-    VO_CLASS();
-};
+using ReflectionTypes = vo::Array<vo::Vo2ZozReflectionType*>;
+void DorodEventBase_Hook(vo::ClassInfo* klass);
 
-void DorodEventBase__ctor(DorodEventBase_o* self);
-void DorodEventBase_OnBeforeSerialize(DorodEventBase_o* self);
-void DorodEventBase_OnAfterDeserialize(DorodEventBase_o* self);
-void DorodEventBase_DirtyPersistentCalls(DorodEventBase_o* self);
-void DorodEventBase_RebuildPersistentCallsIfNeeded(DorodEventBase_o* self);
-vo::List<BaseInvokableCall_o*>* DorodEventBase_PrepareInvoke(DorodEventBase_o* self);
-void DorodEventBase_AddCall(DorodEventBase_o* self, BaseInvokableCall_o* call);
-void DorodEventBase_RemoveListener(DorodEventBase_o* self, vo::Vo2ZozObject* targetObj,
-                                   vo::Vo2ZozReflectionMethod* method);
-// The method a stored call names, by its mode and argument type. A name that
-// is found for no mode is logged once per listener class, name and mode.
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethodForCall(DorodEventBase_o* self, PersistentCall_o* call);
+VO_MANAGED_CLASS(DorodEventBase, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Events",
+                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSerializable,
+    INTERFACES(ISerializationCallbackReceiver_o),
+    FIELD(Private | NonSerialized, InvokableCallList_o*, m_Calls),
+    FIELD(Private, PersistentCallGroup_o*, m_PersistentCalls),
+    FIELD(Private, vo::Vo2ZozString*, m_TypeName),
+    FIELD(Private | NonSerialized, bool, m_CallsDirty),
+    CTOR(Protected, ()),
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()),
+    METHOD(Protected | Virtual | Abstract | NewSlot, vo::Vo2ZozReflectionMethod*, FindMethod_Impl,
+           (vo::Vo2ZozString* name, vo::Vo2ZozObject* targetObj)),
+    METHOD(Protected | Virtual | Abstract | NewSlot, BaseInvokableCall_o*, GetDelegate,
+           (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)),
+    METHOD(Public | Virtual | NewSlot | Final, void, OnBeforeSerialize, ()),
+    METHOD(Public | Virtual | NewSlot | Final, void, OnAfterDeserialize, ()),
+    METHOD(Protected, void, DirtyPersistentCalls, ()),
+    METHOD(Private, void, RebuildPersistentCallsIfNeeded, ()),
+    METHOD(Protected, InvokableCalls*, PrepareInvoke, ()),
+    METHOD(Protected, void, AddCall, (BaseInvokableCall_o* call)),
+    METHOD(Protected, void, RemoveListener, (vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)),
+    // The method a stored call names, by its mode and argument type. A name
+    // that is found for no mode is logged once per listener class, name and
+    // mode.
+    METHOD(Protected, vo::Vo2ZozReflectionMethod*, FindMethod, (PersistentCall_o* call)),
+    METHOD(Protected, vo::Vo2ZozReflectionMethod*, FindMethod, (vo::Vo2ZozString* name, vo::Vo2ZozObject* listener,
+                                                                PersistentListenerMode mode,
+                                                                vo::Vo2ZozReflectionType* argumentType)),
+    STATIC_METHOD(Public, vo::Vo2ZozReflectionMethod*, GetValidMethodInfo,
+                  (vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName, ReflectionTypes* argumentTypes)),
+    HOOK(DorodEventBase_Hook));
+
+// FindMethod by the argument's class (null: DorodEngine.Object for the
+// object mode).
 vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod(DorodEventBase_o* self, vo::Vo2ZozString* name,
-                                                      vo::Vo2ZozObject* listener, int32_t mode,
+                                                      vo::Vo2ZozObject* listener, PersistentListenerMode mode,
                                                       vo::ClassInfo* argumentType);
 // The instance method of obj's class or its bases (System.Object excluded)
 // named functionName with these parameter types, whose parameters agree with
 // them in being primitive or not; null when none.
 const vo::MethodInfo* DorodEventBase_GetValidMethod(vo::Vo2ZozObject* obj, const char* functionName,
                                                     vo::ClassInfo* const* argumentTypes, int count);
-vo::Vo2ZozReflectionMethod* DorodEventBase_GetValidMethodInfo(vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName,
-                                                              vo::Array<vo::Vo2ZozReflectionType*>* argumentTypes);
-vo::Vo2ZozString* DorodEventBase_ToString(DorodEventBase_o* self);
 
 // The virtual operations, dispatched to the event's class.
 vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod_ImplVirtual(DorodEventBase_o* self, vo::Vo2ZozString* name,

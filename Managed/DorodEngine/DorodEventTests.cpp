@@ -25,92 +25,78 @@ std::vector<std::string>& Calls()
 }
 
 // A script-like engine object with methods the events call by name.
-#define LISTENER_FIELDS(FIELD, STATIC)                       \
-    FIELD(DorodEvent_o*, m_Event, vo::kFieldPublic)           \
-    FIELD(DorodAction_o*, m_Extra, vo::kFieldPublic)          \
-    FIELD(int32_t, m_Depth, vo::kFieldPublic)
-struct Listener_o : Object_o
-{
-    VO_FIELDS(LISTENER_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(Listener, Object_o, kDorodEventAssembly, "Tests", vo::kClassPublic,
+    FIELD(Public, DorodEvent_o*, m_Event),
+    FIELD(Public, DorodAction_o*, m_Extra),
+    FIELD(Public, int32_t, m_Depth),
+    METHOD(Public, void, Ping, ()),
+    METHOD(Private, void, Pong, ()),
+    METHOD(Public, void, SetInt, (int32_t v)),
+    METHOD(Public, void, SetFloat, (float v)),
+    METHOD(Public, void, SetString, (vo::Vo2ZozString * v)),
+    METHOD(Public, void, SetBool, (bool v)),
+    METHOD(Public, void, SetTarget, (Object_o * v)),
+    METHOD(Public, void, SetPoint, (Vector3_v p)),
+    STATIC_METHOD(Public, void, StaticPing, ()),
+    METHOD(Public, void, Pick, (int32_t v)),
+    METHOD(Public, void, Throw, ()),
+    // Adds m_Extra as a runtime listener of m_Event while the event fires.
+    METHOD(Public, void, AddExtra, ()),
+    // Removes m_Extra while the event fires.
+    METHOD(Public, void, RemoveExtra, ()),
+    // Fires m_Event again from inside one of its listeners, once.
+    METHOD(Public, void, Reenter, ()));
 
-void Listener_Ping(Listener_o*) { Calls().push_back("Ping"); }
-void Listener_Pong(Listener_o*) { Calls().push_back("Pong"); }
-void Listener_SetInt(Listener_o*, int32_t v) { Calls().push_back("SetInt " + std::to_string(v)); }
-void Listener_SetFloat(Listener_o*, float v)
+void Listener_o::Ping() { Calls().push_back("Ping"); }
+void Listener_o::Pong() { Calls().push_back("Pong"); }
+void Listener_o::SetInt(int32_t v) { Calls().push_back("SetInt " + std::to_string(v)); }
+void Listener_o::SetFloat(float v)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "SetFloat %g", v);
     Calls().push_back(text);
 }
-void Listener_SetString(Listener_o*, vo::Vo2ZozString* v) { Calls().push_back("SetString " + Utf8(v)); }
-void Listener_SetBool(Listener_o*, bool v) { Calls().push_back(std::string("SetBool ") + (v ? "true" : "false")); }
-void Listener_SetTarget(Listener_o* self, Object_o* v)
+void Listener_o::SetString(vo::Vo2ZozString* v) { Calls().push_back("SetString " + Utf8(v)); }
+void Listener_o::SetBool(bool v) { Calls().push_back(std::string("SetBool ") + (v ? "true" : "false")); }
+void Listener_o::SetTarget(Object_o* v)
 {
-    Calls().push_back(v == nullptr ? "SetTarget null" : v == self ? "SetTarget self" : "SetTarget other");
+    Calls().push_back(v == nullptr ? "SetTarget null" : v == this ? "SetTarget self" : "SetTarget other");
 }
-void Listener_SetPoint(Listener_o*, Vector3_v p)
+void Listener_o::SetPoint(Vector3_v p)
 {
     char text[64];
     std::snprintf(text, sizeof(text), "SetPoint %g,%g,%g", p.x, p.y, p.z);
     Calls().push_back(text);
 }
-void Listener_StaticPing() { Calls().push_back("StaticPing"); }
-void Listener_Pick(Listener_o*, int32_t v) { Calls().push_back("Pick int " + std::to_string(v)); }
-void Listener_Throw(Listener_o*)
+void Listener_o::StaticPing() { Calls().push_back("StaticPing"); }
+void Listener_o::Pick(int32_t v) { Calls().push_back("Pick int " + std::to_string(v)); }
+void Listener_o::Throw()
 {
     Calls().push_back("Throw");
     vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "listener failed"));
 }
-// Adds m_Extra as a runtime listener of m_Event while the event fires.
-void Listener_AddExtra(Listener_o* self)
+void Listener_o::AddExtra()
 {
     Calls().push_back("AddExtra");
-    DorodEvent_AddListener(self->m_Event, self->m_Extra);
+    m_Event->AddListener(m_Extra);
 }
-// Removes m_Extra while the event fires.
-void Listener_RemoveExtra(Listener_o* self)
+void Listener_o::RemoveExtra()
 {
     Calls().push_back("RemoveExtra");
-    DorodEvent_RemoveListener(self->m_Event, self->m_Extra);
+    m_Event->RemoveListener(m_Extra);
 }
-// Fires m_Event again from inside one of its listeners, once.
-void Listener_Reenter(Listener_o* self)
+void Listener_o::Reenter()
 {
-    Calls().push_back("Reenter " + std::to_string(self->m_Depth));
-    if (self->m_Depth++ == 0)
-        DorodEvent_Invoke(self->m_Event);
+    Calls().push_back("Reenter " + std::to_string(m_Depth));
+    if (m_Depth++ == 0)
+        m_Event->Invoke();
 }
-
-#define LISTENER_METHODS(METHOD)                                                  \
-    METHOD(Ping, Listener_Ping, vo::kMethodPublic)                                \
-    METHOD(Pong, Listener_Pong, vo::kMethodPrivate)                               \
-    METHOD(SetInt, Listener_SetInt, vo::kMethodPublic)                            \
-    METHOD(SetFloat, Listener_SetFloat, vo::kMethodPublic)                        \
-    METHOD(SetString, Listener_SetString, vo::kMethodPublic)                      \
-    METHOD(SetBool, Listener_SetBool, vo::kMethodPublic)                          \
-    METHOD(SetTarget, Listener_SetTarget, vo::kMethodPublic)                      \
-    METHOD(SetPoint, Listener_SetPoint, vo::kMethodPublic)                        \
-    METHOD(StaticPing, Listener_StaticPing, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(Pick, Listener_Pick, vo::kMethodPublic)                                \
-    METHOD(Throw, Listener_Throw, vo::kMethodPublic)                              \
-    METHOD(AddExtra, Listener_AddExtra, vo::kMethodPublic)                        \
-    METHOD(RemoveExtra, Listener_RemoveExtra, vo::kMethodPublic)                  \
-    METHOD(Reenter, Listener_Reenter, vo::kMethodPublic)
-VO_DEFINE_CLASS(Listener_o, vo::NoStatics, kDorodEventAssembly, "Tests", "Listener", Object_o, vo::kClassPublic,
-                LISTENER_FIELDS, LISTENER_METHODS, nullptr)
 
 // A subclass whose own Pick takes an object: a lookup for an int argument
 // may offer it, and it must be passed over for the base's Pick(int).
-struct PickyListener_o : Listener_o
-{
-    VO_CLASS();
-};
-void PickyListener_Pick(PickyListener_o*, vo::Vo2ZozObject*) { Calls().push_back("Pick object"); }
-#define PICKYLISTENER_METHODS(METHOD) METHOD(Pick, PickyListener_Pick, vo::kMethodPublic)
-VO_DEFINE_CLASS(PickyListener_o, vo::NoStatics, kDorodEventAssembly, "Tests", "PickyListener", Listener_o, vo::kClassPublic,
-                VO_NO_FIELDS, PICKYLISTENER_METHODS, nullptr)
+VO_MANAGED_CLASS(PickyListener, Listener_o, kDorodEventAssembly, "Tests", vo::kClassPublic,
+    METHOD(Public, void, Pick, (vo::Vo2ZozObject*)));
+void PickyListener_o::Pick(vo::Vo2ZozObject*) { Calls().push_back("Pick object"); }
 
 int g_FakeNative;
 
@@ -130,12 +116,13 @@ protected:
         o->m_CachedPtr = &g_FakeNative;
         return o;
     }
-    static PersistentCall_o* AddPersistent(DorodEvent_o* e, Object_o* target, const char* method, int32_t mode)
+    static PersistentCall_o* AddPersistent(DorodEvent_o* e, Object_o* target, const char* method,
+                                           PersistentListenerMode mode)
     {
         PersistentCall_o* call = PersistentCall_New();
         call->m_Target = target;
         call->m_MethodName = method != nullptr ? vo::StringNew(method) : nullptr;
-        call->m_Mode.value__ = mode;
+        call->m_Mode = mode;
         e->m_PersistentCalls->m_Calls->Add(call);
         return call;
     }
@@ -159,28 +146,28 @@ TEST_F(DorodEventTest, PersistentCallsRunBeforeRuntimeCallsWithTheirStoredArgume
     Listener_o* a = NewListener();
     Listener_o* other = NewListener();
     // The runtime listener is added first, and still runs last.
-    DorodEvent_AddListener(e, Action(a, "Pong"));
-    AddPersistent(e, a, "Ping", kListenerVoid);
-    AddPersistent(e, a, "SetInt", kListenerInt)->m_Arguments->m_IntArgument = -7;
-    AddPersistent(e, a, "SetFloat", kListenerFloat)->m_Arguments->m_FloatArgument = 2.5f;
-    AddPersistent(e, a, "SetString", kListenerString)->m_Arguments->m_StringArgument = vo::StringNew("hi");
-    AddPersistent(e, a, "SetBool", kListenerBool)->m_Arguments->m_BoolArgument = true;
-    PersistentCall_o* obj = AddPersistent(e, a, "SetTarget", kListenerObject);
+    e->AddListener(Action(a, "Pong"));
+    AddPersistent(e, a, "Ping", PersistentListenerMode::Void);
+    AddPersistent(e, a, "SetInt", PersistentListenerMode::Int)->m_Arguments->m_IntArgument = -7;
+    AddPersistent(e, a, "SetFloat", PersistentListenerMode::Float)->m_Arguments->m_FloatArgument = 2.5f;
+    AddPersistent(e, a, "SetString", PersistentListenerMode::String)->m_Arguments->m_StringArgument = vo::StringNew("hi");
+    AddPersistent(e, a, "SetBool", PersistentListenerMode::Bool)->m_Arguments->m_BoolArgument = true;
+    PersistentCall_o* obj = AddPersistent(e, a, "SetTarget", PersistentListenerMode::Object);
     obj->m_Arguments->m_ObjectArgument = other;
     obj->m_Arguments->m_ObjectArgumentAssemblyTypeName = vo::StringNew("DorodEngine.Object, DorodEngine.CoreModule");
-    AddPersistent(e, a, "Ping", kListenerEventDefined);
+    AddPersistent(e, a, "Ping", PersistentListenerMode::EventDefined);
 
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "Ping, SetInt -7, SetFloat 2.5, SetString hi, SetBool true, SetTarget other, Ping, Pong");
     // The persistent calls are built once: edits to the stored group after
     // the rebuild wait for the next deserialization.
-    AddPersistent(e, a, "Pong", kListenerVoid);
+    AddPersistent(e, a, "Pong", PersistentListenerMode::Void);
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Calls().size(), 8u);
-    DorodEventBase_OnAfterDeserialize(e);
+    e->OnAfterDeserialize();
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "Ping, SetInt -7, SetFloat 2.5, SetString hi, SetBool true, SetTarget other, Ping, Pong, Pong");
     EXPECT_TRUE(TakeLog().empty());
 }
@@ -189,10 +176,10 @@ TEST_F(DorodEventTest, TheBoolArgumentReachesTheMethodAsZeroOrOne)
 {
     DorodEvent_o* e = DorodEvent_New();
     Listener_o* a = NewListener();
-    AddPersistent(e, a, "SetBool", kListenerBool);
+    AddPersistent(e, a, "SetBool", PersistentListenerMode::Bool);
     // A stored byte other than 0 and 1 still reads as true.
     reinterpret_cast<uint8_t&>(e->m_PersistentCalls->m_Calls->At(0)->m_Arguments->m_BoolArgument) = 0x40;
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "SetBool true");
 }
 
@@ -202,17 +189,17 @@ TEST_F(DorodEventTest, CallsThatCannotBeBuiltAreLeftOutAndAnUnknownNameIsLoggedO
     for (int round = 0; round < 2; ++round)
     {
         DorodEvent_o* e = DorodEvent_New();
-        AddPersistent(e, a, "Missing", kListenerVoid);
-        AddPersistent(e, a, "StaticPing", kListenerVoid); // static methods are never found
-        AddPersistent(e, a, "SetInt", kListenerString);    // no SetInt(string)
-        AddPersistent(e, a, "", kListenerVoid);             // no name: silently invalid
-        AddPersistent(e, nullptr, "Ping", kListenerVoid);   // no target: silently invalid
-        AddPersistent(e, a, "Ping", 9);                     // mode out of range
-        AddPersistent(e, a, "Ping", kListenerVoid)->m_CallState.value__ = 0; // off
-        AddPersistent(e, a, "Ping", kListenerVoid)->m_CallState.value__ = 1; // on
-        DorodEvent_Invoke(e);
-        DorodEventBase_OnAfterDeserialize(e);
-        DorodEvent_Invoke(e);
+        AddPersistent(e, a, "Missing", PersistentListenerMode::Void);
+        AddPersistent(e, a, "StaticPing", PersistentListenerMode::Void); // static methods are never found
+        AddPersistent(e, a, "SetInt", PersistentListenerMode::String);   // no SetInt(string)
+        AddPersistent(e, a, "", PersistentListenerMode::Void);           // no name: silently invalid
+        AddPersistent(e, nullptr, "Ping", PersistentListenerMode::Void); // no target: silently invalid
+        AddPersistent(e, a, "Ping", static_cast<PersistentListenerMode>(9)); // mode out of range
+        AddPersistent(e, a, "Ping", PersistentListenerMode::Void)->m_CallState = DorodEventCallState::Off;
+        AddPersistent(e, a, "Ping", PersistentListenerMode::Void)->m_CallState = DorodEventCallState::EditorAndRuntime;
+        e->Invoke();
+        e->OnAfterDeserialize();
+        e->Invoke();
     }
     EXPECT_EQ(Joined(), "Ping, Ping, Ping, Ping");
     std::vector<events_test::CapturedLog> log = TakeLog();
@@ -228,21 +215,21 @@ TEST_F(DorodEventTest, StoredStateReadWithNullPartsFiresWithWhatIsThere)
 {
     Listener_o* a = NewListener();
     DorodEvent_o* e = DorodEvent_New();
-    AddPersistent(e, a, "SetInt", kListenerInt)->m_Arguments = nullptr;
-    AddPersistent(e, a, "Ping", kListenerVoid)->m_Arguments = nullptr;
+    AddPersistent(e, a, "SetInt", PersistentListenerMode::Int)->m_Arguments = nullptr;
+    AddPersistent(e, a, "Ping", PersistentListenerMode::Void)->m_Arguments = nullptr;
     e->m_PersistentCalls->m_Calls->Add(nullptr);
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "SetInt 0, Ping");
 
     DorodEvent_o* noGroup = DorodEvent_New();
     noGroup->m_PersistentCalls = nullptr;
-    DorodEvent_AddListener(noGroup, Action(a, "Pong"));
+    noGroup->AddListener(Action(a, "Pong"));
     DorodEvent_o* noList = DorodEvent_New();
     noList->m_PersistentCalls->m_Calls = nullptr;
-    DorodEvent_AddListener(noList, Action(a, "Pong"));
+    noList->AddListener(Action(a, "Pong"));
     Calls().clear();
-    DorodEvent_Invoke(noGroup);
-    DorodEvent_Invoke(noList);
+    noGroup->Invoke();
+    noList->Invoke();
     EXPECT_EQ(Joined(), "Pong, Pong");
 }
 
@@ -250,9 +237,9 @@ TEST_F(DorodEventTest, AnIntLookupPassesOverAnObjectParameterForThePrimitiveOneO
 {
     DorodEvent_o* e = DorodEvent_New();
     PickyListener_o* picky = NewListener<PickyListener_o>();
-    AddPersistent(e, picky, "Pick", kListenerInt)->m_Arguments->m_IntArgument = 3;
-    AddPersistent(e, picky, "Pick", kListenerObject); // the object form is found for an object argument
-    DorodEvent_Invoke(e);
+    AddPersistent(e, picky, "Pick", PersistentListenerMode::Int)->m_Arguments->m_IntArgument = 3;
+    AddPersistent(e, picky, "Pick", PersistentListenerMode::Object); // the object form is found for an object argument
+    e->Invoke();
     EXPECT_EQ(Joined(), "Pick int 3, Pick object");
 }
 
@@ -262,18 +249,18 @@ TEST_F(DorodEventTest, DestroyedTargetsAreLeftOutBeforeTheFirstFiringAndSkippedA
     Listener_o* goneEarly = NewListener();
     Listener_o* goneLater = NewListener();
     Listener_o* runtimeTarget = NewListener();
-    AddPersistent(e, goneEarly, "Ping", kListenerVoid);
-    AddPersistent(e, goneLater, "Pong", kListenerVoid);
-    DorodEvent_AddListener(e, Action(runtimeTarget, "Ping"));
+    AddPersistent(e, goneEarly, "Ping", PersistentListenerMode::Void);
+    AddPersistent(e, goneLater, "Pong", PersistentListenerMode::Void);
+    e->AddListener(Action(runtimeTarget, "Ping"));
     goneEarly->m_CachedPtr = nullptr;
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "Pong, Ping");
     EXPECT_EQ(e->m_Calls->m_PersistentCalls->Count(), 1);
 
     goneLater->m_CachedPtr = nullptr;
     runtimeTarget->m_CachedPtr = nullptr;
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "");
     // Still in the list, skipped without error.
     EXPECT_EQ(e->m_Calls->m_PersistentCalls->Count(), 1);
@@ -286,22 +273,22 @@ TEST_F(DorodEventTest, ListenersAddedOrRemovedDuringAFiringTakeEffectFromTheNext
     Listener_o* a = NewListener();
     a->m_Event = e;
     a->m_Extra = Action(a, "Pong");
-    DorodEvent_AddListener(e, Action(a, "AddExtra"));
-    DorodEvent_Invoke(e);
+    e->AddListener(Action(a, "AddExtra"));
+    e->Invoke();
     EXPECT_EQ(Joined(), "AddExtra");
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "AddExtra, Pong");
 
     // Removing: both Pong listeners go with one call, from inside the firing;
     // the firing under way still runs them.
-    DorodEvent_RemoveListener(e, Action(a, "AddExtra"));
-    DorodEvent_AddListener(e, Action(a, "RemoveExtra"));
+    e->RemoveListener(Action(a, "AddExtra"));
+    e->AddListener(Action(a, "RemoveExtra"));
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "Pong, Pong, RemoveExtra");
     Calls().clear();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(Joined(), "RemoveExtra");
 }
 
@@ -310,12 +297,12 @@ TEST_F(DorodEventTest, RemoveListenerLeavesPersistentCallsAndOtherMethods)
     DorodEvent_o* e = DorodEvent_New();
     Listener_o* a = NewListener();
     Listener_o* b = NewListener();
-    AddPersistent(e, a, "Ping", kListenerVoid);
-    DorodEvent_AddListener(e, Action(a, "Ping"));
-    DorodEvent_AddListener(e, Action(b, "Ping"));
-    DorodEvent_AddListener(e, Action(a, "Pong"));
-    DorodEvent_RemoveListener(e, Action(a, "Ping"));
-    DorodEvent_Invoke(e);
+    AddPersistent(e, a, "Ping", PersistentListenerMode::Void);
+    e->AddListener(Action(a, "Ping"));
+    e->AddListener(Action(b, "Ping"));
+    e->AddListener(Action(a, "Pong"));
+    e->RemoveListener(Action(a, "Ping"));
+    e->Invoke();
     EXPECT_EQ(Joined(), "Ping, Ping, Pong");
     EXPECT_EQ(e->m_Calls->m_RuntimeCalls->Count(), 2);
 }
@@ -325,9 +312,9 @@ TEST_F(DorodEventTest, AnEventFiredFromItsOwnListenerRebuildsTheSharedListInPlac
     DorodEvent_o* e = DorodEvent_New();
     Listener_o* a = NewListener();
     a->m_Event = e;
-    DorodEvent_AddListener(e, Action(a, "Reenter"));
-    DorodEvent_AddListener(e, Action(a, "Ping"));
-    DorodEvent_Invoke(e);
+    e->AddListener(Action(a, "Reenter"));
+    e->AddListener(Action(a, "Ping"));
+    e->Invoke();
     EXPECT_EQ(Joined(), "Reenter 0, Reenter 1, Ping, Ping");
 }
 
@@ -335,9 +322,9 @@ TEST_F(DorodEventTest, AListenersExceptionEndsTheFiringAndLeavesTheListsAsTheyWe
 {
     DorodEvent_o* e = DorodEvent_New();
     Listener_o* a = NewListener();
-    DorodEvent_AddListener(e, Action(a, "Throw"));
-    DorodEvent_AddListener(e, Action(a, "Ping"));
-    EXPECT_EQ(Raised([&] { DorodEvent_Invoke(e); }), "System.InvalidOperationException: listener failed");
+    e->AddListener(Action(a, "Throw"));
+    e->AddListener(Action(a, "Ping"));
+    EXPECT_EQ(Raised([&] { e->Invoke(); }), "System.InvalidOperationException: listener failed");
     EXPECT_EQ(Joined(), "Throw");
     EXPECT_EQ(e->m_Calls->m_RuntimeCalls->Count(), 2);
 }
@@ -345,12 +332,12 @@ TEST_F(DorodEventTest, AListenersExceptionEndsTheFiringAndLeavesTheListsAsTheyWe
 TEST_F(DorodEventTest, AnEventWithoutListenersAllocatesNoArgumentArray)
 {
     DorodEvent_o* e = DorodEvent_New();
-    DorodEvent_Invoke(e);
+    e->Invoke();
     EXPECT_EQ(e->m_InvokeArray, nullptr);
     // A call that is not parameterless gets the shared empty array.
-    AddPersistent(e, NewListener(), "SetInt", kListenerInt);
-    DorodEventBase_OnAfterDeserialize(e);
-    DorodEvent_Invoke(e);
+    AddPersistent(e, NewListener(), "SetInt", PersistentListenerMode::Int);
+    e->OnAfterDeserialize();
+    e->Invoke();
     ASSERT_NE(e->m_InvokeArray, nullptr);
     EXPECT_EQ(e->m_InvokeArray->maxLength, 0u);
     EXPECT_NE(Utf8(e->m_TypeName).find("DorodEngine.Events.DorodEvent, DorodEngine.CoreModule, Version=0.0.0.0"),
@@ -403,11 +390,11 @@ TEST_F(DorodEventTest, TheObjectArgumentIsTypedByItsStoredTypeName)
     for (const Case& c : cases)
     {
         DorodEvent_o* e = DorodEvent_New();
-        PersistentCall_o* call = AddPersistent(e, a, c.method != nullptr ? c.method : "SetTarget", kListenerObject);
+        PersistentCall_o* call = AddPersistent(e, a, c.method != nullptr ? c.method : "SetTarget", PersistentListenerMode::Object);
         call->m_Arguments->m_ObjectArgument = c.argument;
         call->m_Arguments->m_ObjectArgumentAssemblyTypeName = vo::StringNew(c.typeName);
         Calls().clear();
-        DorodEvent_Invoke(e);
+        e->Invoke();
         EXPECT_EQ(Joined(), c.expected) << c.typeName;
     }
 }
@@ -432,11 +419,11 @@ TEST_F(DorodEventTest, TidyingCutsTheAssemblyDetailsAndNamesModulesByTheEngineAs
     {
         ArgumentCache_o* cache = ArgumentCache_New();
         cache->m_ObjectArgumentAssemblyTypeName = vo::StringNew(c.stored);
-        ArgumentCache_OnBeforeSerialize(cache);
+        cache->OnBeforeSerialize();
         EXPECT_EQ(Utf8(cache->m_ObjectArgumentAssemblyTypeName), c.tidied) << c.stored;
     }
     ArgumentCache_o* empty = ArgumentCache_New();
-    ArgumentCache_OnAfterDeserialize(empty);
+    empty->OnAfterDeserialize();
     EXPECT_EQ(empty->m_ObjectArgumentAssemblyTypeName, nullptr);
     // The tidied engine name still resolves, through the core module.
     EXPECT_EQ(ResolveArgumentType(vo::StringNew("DorodEngine.Events.DorodEvent, DorodEngine")),
@@ -444,6 +431,3 @@ TEST_F(DorodEventTest, TidyingCutsTheAssemblyDetailsAndNamesModulesByTheEngineAs
 }
 } // namespace
 
-#undef LISTENER_FIELDS
-#undef LISTENER_METHODS
-#undef PICKYLISTENER_METHODS

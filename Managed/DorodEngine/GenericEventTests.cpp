@@ -35,78 +35,66 @@ std::string Joined()
     return out;
 }
 
-#define TYPEDLISTENER_FIELDS(FIELD, STATIC)                   \
-    FIELD(DorodEvent1_o*, m_Event, vo::kFieldPublic)          \
-    FIELD(DorodAction1_o*, m_Extra, vo::kFieldPublic)         \
-    FIELD(int32_t, m_Depth, vo::kFieldPublic)                 \
-    FIELD(int32_t, m_Count, vo::kFieldPublic)
-struct TypedListener_o : Object_o
-{
-    VO_FIELDS(TYPEDLISTENER_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(TypedListener, Object_o, kGenericEventAssembly, "Tests", vo::kClassPublic,
+    FIELD(Public, DorodEvent1_o*, m_Event),
+    FIELD(Public, DorodAction1_o*, m_Extra),
+    FIELD(Public, int32_t, m_Depth),
+    FIELD(Public, int32_t, m_Count),
+    METHOD(Public, void, SetInt, (int32_t v)),
+    METHOD(Public, void, Other, (int32_t v)),
+    METHOD(Public, void, SetFloat, (float v)),
+    METHOD(Public, void, SetString, (vo::Vo2ZozString * v)),
+    METHOD(Public, void, SetObject, (vo::Vo2ZozObject * v)),
+    METHOD(Public, void, Ping, ()),
+    STATIC_METHOD(Public, void, StaticInt, (int32_t v)),
+    METHOD(Public, void, Pair, (vo::Vo2ZozString * s, Object_o* o)),
+    METHOD(Public, void, Count, (int32_t)),
+    // Adds m_Extra to m_Event while the event runs.
+    METHOD(Public, void, AddExtra, (int32_t v)),
+    METHOD(Public, void, RemoveExtra, (int32_t v)),
+    // The first time: adds m_Extra, then fires the event again (with v + 100).
+    METHOD(Public, void, ChangeAndReenter, (int32_t v)));
 
-void TypedListener_SetInt(TypedListener_o*, int32_t v) { GenericEventCalls().push_back("SetInt " + std::to_string(v)); }
-void TypedListener_Other(TypedListener_o*, int32_t v) { GenericEventCalls().push_back("Other " + std::to_string(v)); }
-void TypedListener_SetFloat(TypedListener_o*, float v)
+void TypedListener_o::SetInt(int32_t v) { GenericEventCalls().push_back("SetInt " + std::to_string(v)); }
+void TypedListener_o::Other(int32_t v) { GenericEventCalls().push_back("Other " + std::to_string(v)); }
+void TypedListener_o::SetFloat(float v)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "SetFloat %g", v);
     GenericEventCalls().push_back(text);
 }
-void TypedListener_SetString(TypedListener_o*, vo::Vo2ZozString* v)
-{
-    GenericEventCalls().push_back("SetString " + Utf8(v));
-}
-void TypedListener_SetObject(TypedListener_o*, vo::Vo2ZozObject* v)
+void TypedListener_o::SetString(vo::Vo2ZozString* v) { GenericEventCalls().push_back("SetString " + Utf8(v)); }
+void TypedListener_o::SetObject(vo::Vo2ZozObject* v)
 {
     GenericEventCalls().push_back(v == nullptr ? "SetObject null"
                                                : std::string("SetObject ") + vo::ClassGetFullName(v->klass));
 }
-void TypedListener_Ping(TypedListener_o*) { GenericEventCalls().push_back("Ping"); }
-void TypedListener_StaticInt(int32_t v) { GenericEventCalls().push_back("StaticInt " + std::to_string(v)); }
-void TypedListener_Pair(TypedListener_o*, vo::Vo2ZozString* s, Object_o* o)
+void TypedListener_o::Ping() { GenericEventCalls().push_back("Ping"); }
+void TypedListener_o::StaticInt(int32_t v) { GenericEventCalls().push_back("StaticInt " + std::to_string(v)); }
+void TypedListener_o::Pair(vo::Vo2ZozString* s, Object_o* o)
 {
     GenericEventCalls().push_back("Pair " + Utf8(s) + (o == nullptr ? " null" : " object"));
 }
-void TypedListener_Count(TypedListener_o* self, int32_t) { std::atomic_ref<int32_t>(self->m_Count).fetch_add(1); }
-// Adds m_Extra to m_Event while the event runs.
-void TypedListener_AddExtra(TypedListener_o* self, int32_t v)
+void TypedListener_o::Count(int32_t) { std::atomic_ref<int32_t>(m_Count).fetch_add(1); }
+void TypedListener_o::AddExtra(int32_t v)
 {
     GenericEventCalls().push_back("AddExtra " + std::to_string(v));
-    DorodEvent1_AddListener(self->m_Event, self->m_Extra);
+    m_Event->AddListener(m_Extra);
 }
-void TypedListener_RemoveExtra(TypedListener_o* self, int32_t v)
+void TypedListener_o::RemoveExtra(int32_t v)
 {
     GenericEventCalls().push_back("RemoveExtra " + std::to_string(v));
-    DorodEvent1_RemoveListener(self->m_Event, self->m_Extra);
+    m_Event->RemoveListener(m_Extra);
 }
-// The first time: adds m_Extra, then fires the event again (with v + 100).
-void TypedListener_ChangeAndReenter(TypedListener_o* self, int32_t v)
+void TypedListener_o::ChangeAndReenter(int32_t v)
 {
     GenericEventCalls().push_back("Reenter " + std::to_string(v));
-    if (self->m_Depth++ != 0)
+    if (m_Depth++ != 0)
         return;
-    DorodEvent1_AddListener(self->m_Event, self->m_Extra);
+    m_Event->AddListener(m_Extra);
     int32_t inner = v + 100;
-    DorodEvent1_Invoke(self->m_Event, &inner);
+    DorodEvent1_Invoke(m_Event, &inner);
 }
-
-#define TYPEDLISTENER_METHODS(METHOD)                                                        \
-    METHOD(SetInt, TypedListener_SetInt, vo::kMethodPublic)                                  \
-    METHOD(Other, TypedListener_Other, vo::kMethodPublic)                                    \
-    METHOD(SetFloat, TypedListener_SetFloat, vo::kMethodPublic)                              \
-    METHOD(SetString, TypedListener_SetString, vo::kMethodPublic)                            \
-    METHOD(SetObject, TypedListener_SetObject, vo::kMethodPublic)                            \
-    METHOD(Ping, TypedListener_Ping, vo::kMethodPublic)                                      \
-    METHOD(StaticInt, TypedListener_StaticInt, vo::kMethodPublic | vo::kMethodStatic)        \
-    METHOD(Pair, TypedListener_Pair, vo::kMethodPublic)                                      \
-    METHOD(Count, TypedListener_Count, vo::kMethodPublic)                                    \
-    METHOD(AddExtra, TypedListener_AddExtra, vo::kMethodPublic)                              \
-    METHOD(RemoveExtra, TypedListener_RemoveExtra, vo::kMethodPublic)                        \
-    METHOD(ChangeAndReenter, TypedListener_ChangeAndReenter, vo::kMethodPublic)
-VO_DEFINE_CLASS(TypedListener_o, vo::NoStatics, kGenericEventAssembly, "Tests", "TypedListener", Object_o, vo::kClassPublic,
-                TYPEDLISTENER_FIELDS, TYPEDLISTENER_METHODS, nullptr)
 
 int g_GenericEventFakeNative;
 
@@ -138,13 +126,13 @@ protected:
         vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), argument);
         return static_cast<DorodAction1_o*>(vo::DelegateCreate(klass, target, Method(method)));
     }
-    static void AddPersistent(DorodEventBase_o* e, Object_o* target, const char* method, int32_t mode,
+    static void AddPersistent(DorodEventBase_o* e, Object_o* target, const char* method, PersistentListenerMode mode,
                               int32_t intArgument = 0)
     {
         PersistentCall_o* call = PersistentCall_New();
         call->m_Target = target;
         call->m_MethodName = vo::StringNew(method);
-        call->m_Mode.value__ = mode;
+        call->m_Mode = mode;
         call->m_Arguments->m_IntArgument = intArgument;
         e->m_PersistentCalls->m_Calls->Add(call);
     }
@@ -159,10 +147,10 @@ vo::ClassInfo* Int() { return vo::corlib::Int32(); }
 TEST_F(GenericEventTest, SerializedListenersRunFirstThenRuntimeListenersInTheirOrder)
 {
     DorodEvent1_o* e = DorodEvent1_New(Int());
-    DorodEvent1_AddListener(e, Action(Int(), listener, "Other"));
-    DorodEvent1_AddListener(e, Action(Int(), listener, "SetInt"));
-    AddPersistent(e, listener, "SetInt", kListenerInt, 9);
-    AddPersistent(e, listener, "Other", kListenerEventDefined);
+    e->AddListener(Action(Int(), listener, "Other"));
+    e->AddListener(Action(Int(), listener, "SetInt"));
+    AddPersistent(e, listener, "SetInt", PersistentListenerMode::Int, 9);
+    AddPersistent(e, listener, "Other", PersistentListenerMode::EventDefined);
     Fire(e, 5);
     // The stored int argument replaces the event's; the event-defined one
     // gets the event's value.
@@ -174,19 +162,19 @@ TEST_F(GenericEventTest, ACallableAddedTwiceRunsTwiceAndOneRemovalTakesBoth)
 {
     DorodEvent1_o* e = DorodEvent1_New(Int());
     DorodAction1_o* set = Action(Int(), listener, "SetInt");
-    DorodEvent1_AddListener(e, set);
-    DorodEvent1_AddListener(e, set);
-    DorodEvent1_AddListener(e, Action(Int(), listener, "Other"));
+    e->AddListener(set);
+    e->AddListener(set);
+    e->AddListener(Action(Int(), listener, "Other"));
     Fire(e, 1);
     EXPECT_EQ(Joined(), "SetInt 1, SetInt 1, Other 1");
     // A callable that was never added changes nothing.
-    DorodEvent1_RemoveListener(e, Action(Int(), NewListener(), "SetInt"));
+    e->RemoveListener(Action(Int(), NewListener(), "SetInt"));
     // A different delegate object over the same target and method matches.
-    DorodEvent1_RemoveListener(e, Action(Int(), listener, "SetInt"));
+    e->RemoveListener(Action(Int(), listener, "SetInt"));
     GenericEventCalls().clear();
     Fire(e, 2);
     EXPECT_EQ(Joined(), "Other 2");
-    EXPECT_EQ(Raised([&] { DorodEvent1_RemoveListener(e, nullptr); }),
+    EXPECT_EQ(Raised([&] { e->RemoveListener(nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 
@@ -195,7 +183,7 @@ TEST_F(GenericEventTest, ListenersAddedOrRemovedWhileInvokingTakeEffectFromTheNe
     DorodEvent1_o* e = DorodEvent1_New(Int());
     listener->m_Event = e;
     listener->m_Extra = Action(Int(), listener, "Other");
-    DorodEvent1_AddListener(e, Action(Int(), listener, "AddExtra"));
+    e->AddListener(Action(Int(), listener, "AddExtra"));
     Fire(e, 1);
     EXPECT_EQ(Joined(), "AddExtra 1");
     GenericEventCalls().clear();
@@ -204,8 +192,8 @@ TEST_F(GenericEventTest, ListenersAddedOrRemovedWhileInvokingTakeEffectFromTheNe
 
     DorodEvent1_o* r = DorodEvent1_New(Int());
     listener->m_Event = r;
-    DorodEvent1_AddListener(r, Action(Int(), listener, "RemoveExtra"));
-    DorodEvent1_AddListener(r, listener->m_Extra);
+    r->AddListener(Action(Int(), listener, "RemoveExtra"));
+    r->AddListener(listener->m_Extra);
     GenericEventCalls().clear();
     Fire(r, 3);
     EXPECT_EQ(Joined(), "RemoveExtra 3, Other 3");
@@ -219,8 +207,8 @@ TEST_F(GenericEventTest, ANestedInvocationAfterAChangeRefillsTheListTheOuterOneG
     DorodEvent1_o* e = DorodEvent1_New(Int());
     listener->m_Event = e;
     listener->m_Extra = Action(Int(), listener, "Other");
-    DorodEvent1_AddListener(e, Action(Int(), listener, "ChangeAndReenter"));
-    DorodEvent1_AddListener(e, Action(Int(), listener, "SetInt"));
+    e->AddListener(Action(Int(), listener, "ChangeAndReenter"));
+    e->AddListener(Action(Int(), listener, "SetInt"));
     Fire(e, 1);
     // Inner: the refilled list [Reenter, SetInt, Other]; the outer goes on at
     // index 1 of the same list.
@@ -231,8 +219,8 @@ TEST_F(GenericEventTest, ADestroyedTargetIsSkippedAndTheListenersAfterItRun)
 {
     DorodEvent1_o* e = DorodEvent1_New(Int());
     TypedListener_o* gone = NewListener();
-    DorodEvent1_AddListener(e, Action(Int(), gone, "SetInt"));
-    DorodEvent1_AddListener(e, Action(Int(), listener, "Other"));
+    e->AddListener(Action(Int(), gone, "SetInt"));
+    e->AddListener(Action(Int(), listener, "Other"));
     gone->m_CachedPtr = nullptr;
     Fire(e, 7);
     EXPECT_EQ(Joined(), "Other 7");
@@ -241,8 +229,8 @@ TEST_F(GenericEventTest, ADestroyedTargetIsSkippedAndTheListenersAfterItRun)
 TEST_F(GenericEventTest, AListenerExceptionEndsTheInvocation)
 {
     DorodEvent1_o* e = DorodEvent1_New(Int());
-    DorodEvent1_AddListener(e, nullptr);
-    DorodEvent1_AddListener(e, Action(Int(), listener, "Other"));
+    e->AddListener(nullptr);
+    e->AddListener(Action(Int(), listener, "Other"));
     EXPECT_EQ(Raised([&] { Fire(e, 1); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
     EXPECT_TRUE(GenericEventCalls().empty());
@@ -295,7 +283,7 @@ TEST_F(GenericEventTest, ACachedCallPassesItsStoredArgumentHoweverItIsInvoked)
     args->Data()[0] = vo::Box(vo::corlib::Single(), &other);
     BaseInvokableCall_InvokeVirtual(call, args);
     DorodEvent1_o* e = DorodEvent1_New(vo::corlib::Single());
-    DorodEventBase_AddCall(e, call);
+    e->AddCall(call);
     DorodEvent1_Invoke(e, &other);
     EXPECT_EQ(Joined(), "SetFloat 2.5, SetFloat 2.5, SetFloat 2.5");
 }
@@ -306,7 +294,7 @@ TEST_F(GenericEventTest, OtherKindsOfCallsGetNoArgumentOrTheReusedArgumentArray)
     DorodEvent1_o* flags = DorodEvent1_New(vo::corlib::Boolean());
     auto* ping = static_cast<DorodAction_o*>(
         vo::DelegateCreate(DorodAction_o::vo_Class(), listener, Method("Ping", 0)));
-    DorodEventBase_AddCall(flags, InvokableCall_NewWithAction(ping));
+    flags->AddCall(InvokableCall_NewWithAction(ping));
     bool yes = true;
     DorodEvent1_Invoke(flags, &yes);
     EXPECT_EQ(Joined(), "Ping");
@@ -315,7 +303,7 @@ TEST_F(GenericEventTest, OtherKindsOfCallsGetNoArgumentOrTheReusedArgumentArray)
     // An int event holding a call over objects passes the value boxed in a
     // one-element array that is kept for the next invocation.
     DorodEvent1_o* e = DorodEvent1_New(Int());
-    DorodEventBase_AddCall(e, InvokableCall1_NewWithAction(vo::corlib::Object(),
+    e->AddCall(InvokableCall1_NewWithAction(vo::corlib::Object(),
                                                            Action(vo::corlib::Object(), listener, "SetObject")));
     GenericEventCalls().clear();
     Fire(e, 3);
@@ -375,7 +363,7 @@ TEST_F(GenericEventTest, ConcurrentAddsToACallsDelegateAreNotLost)
         threads.emplace_back([&] {
             vo::ThreadAttach(vo::GetDomain());
             for (int i = 0; i < kAddsEach; ++i)
-                InvokableCall1_add_Delegate(call, Action(Int(), listener, "Count"));
+                call->add_Delegate(Action(Int(), listener, "Count"));
         });
     for (auto& thread : threads)
         thread.join();
@@ -383,7 +371,7 @@ TEST_F(GenericEventTest, ConcurrentAddsToACallsDelegateAreNotLost)
     InvokableCall1_InvokeTyped(call, &v);
     EXPECT_EQ(listener->m_Count, kThreads * kAddsEach);
     // Removal takes one occurrence of the target and method off the chain.
-    InvokableCall1_remove_Delegate(call, Action(Int(), listener, "Count"));
+    call->remove_Delegate(Action(Int(), listener, "Count"));
     listener->m_Count = 0;
     InvokableCall1_InvokeTyped(call, &v);
     EXPECT_EQ(listener->m_Count, kThreads * kAddsEach - 1);
@@ -395,9 +383,9 @@ TEST_F(GenericEventTest, UnderGCStressListenersAndCallsSurviveBeingReachableOnly
     vo::SetGCStressMode(true);
     DorodEvent1_o* e = DorodEvent1_New(Int());
     uint32_t eventHandle = vo::GCHandleNew(e, vo::kGCHandleKindStrong);
-    DorodEvent1_AddListener(e, Action(Int(), listener, "SetInt"));
-    AddPersistent(e, listener, "Other", kListenerInt, 3);
-    DorodEventBase_AddCall(e, InvokableCall1_NewWithAction(vo::corlib::Object(),
+    e->AddListener(Action(Int(), listener, "SetInt"));
+    AddPersistent(e, listener, "Other", PersistentListenerMode::Int, 3);
+    e->AddCall(InvokableCall1_NewWithAction(vo::corlib::Object(),
                                                            Action(vo::corlib::Object(), listener, "SetObject")));
     Fire(e, 1);
     Fire(e, 2);
@@ -409,9 +397,9 @@ TEST_F(GenericEventTest, UnderGCStressListenersAndCallsSurviveBeingReachableOnly
 TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUntypedCalls)
 {
     vo::ClassInfo* arguments[2] = {vo::corlib::String(), Object_o::vo_Class()};
-    DorodEvent2_o* e = DorodEventN_New(arguments, 2);
-    AddPersistent(e, listener, "Pair", kListenerEventDefined);
-    vo::List<BaseInvokableCall_o*>* calls = DorodEventBase_PrepareInvoke(e);
+    auto* e = static_cast<DorodEvent2_o*>(DorodEventN_New(arguments, 2));
+    AddPersistent(e, listener, "Pair", PersistentListenerMode::EventDefined);
+    vo::List<BaseInvokableCall_o*>* calls = e->PrepareInvoke();
     ASSERT_EQ(calls->Count(), 1);
     BaseInvokableCall_o* call = calls->At(0);
     EXPECT_NE(vo::ClassFindGenericInstanceOf(call->klass, InvokableCall2_o::vo_Class()), nullptr);
@@ -439,5 +427,3 @@ TEST_F(GenericEventTest, TwoArgumentEventsRunTheirSerializedListenersThroughUnty
 }
 } // namespace
 
-#undef TYPEDLISTENER_FIELDS
-#undef TYPEDLISTENER_METHODS

@@ -3,17 +3,13 @@
 // format, object[] args) and LogException(Exception, Object context).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct ILogHandler_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// The operations, dispatched to the handler's class.
-void ILogHandler_LogFormat(vo::Vo2ZozObject* handler, int32_t logType, vo::Vo2ZozObject* context,
-                           vo::Vo2ZozString* format, vo::Array<vo::Vo2ZozObject*>* args);
-void ILogHandler_LogException(vo::Vo2ZozObject* handler, vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context);
+VO_MANAGED_INTERFACE(ILogHandler, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    METHOD(Public, void, LogFormat, (int32_t logType, vo::Vo2ZozObject* context, vo::Vo2ZozString* format,
+                                     vo::Array<vo::Vo2ZozObject*>* args)),
+    METHOD(Public, void, LogException, (vo::Vo2ZozObject* exception, vo::Vo2ZozObject* context)));
 } // namespace DorodEngine

@@ -1,74 +1,60 @@
 #include "Managed/DorodEngine/InvokableCall.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
-
 namespace DorodEngine
 {
-void InvokableCall__ctor(InvokableCall_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+void InvokableCall_o::Constructor(vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
-    BaseInvokableCall__ctorWithTarget(self, target, theFunction);
     vo::Vo2ZozDelegate* d =
         CreateDelegateForMethod(DorodAction_o::vo_Class(), target, vo::MethodFromObject(theFunction), nullptr, 0);
-    InvokableCall_add_Delegate(self, static_cast<DorodAction_o*>(d));
+    add_Delegate(static_cast<DorodAction_o*>(d));
 }
 
-void InvokableCall__ctorWithAction(InvokableCall_o* self, DorodAction_o* action)
+void InvokableCall_o::Constructor(DorodAction_o* action)
 {
-    BaseInvokableCall__ctor(self);
-    InvokableCall_add_Delegate(self, action);
+    add_Delegate(action);
 }
 
 InvokableCall_o* InvokableCall_New(vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
     auto* call = static_cast<InvokableCall_o*>(vo::ObjectNewChecked(InvokableCall_o::vo_Class()));
-    InvokableCall__ctor(call, target, theFunction);
+    vo::ConstructorThunk<static_cast<void (InvokableCall_o::*)(vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)>(
+        &InvokableCall_o::Constructor)>::Call(call, target, theFunction);
     return call;
 }
 
 InvokableCall_o* InvokableCall_NewWithAction(DorodAction_o* action)
 {
     auto* call = static_cast<InvokableCall_o*>(vo::ObjectNewChecked(InvokableCall_o::vo_Class()));
-    InvokableCall__ctorWithAction(call, action);
+    vo::ConstructorThunk<static_cast<void (InvokableCall_o::*)(DorodAction_o*)>(&InvokableCall_o::Constructor)>::Call(
+        call, action);
     return call;
 }
 
-void InvokableCall_add_Delegate(InvokableCall_o* self, DorodAction_o* value)
+void InvokableCall_o::add_Delegate(DorodAction_o* value)
 {
-    AtomicCombineDelegate(&vo::NullCheck(self)->Delegate, value);
+    AtomicCombineDelegate(&Delegate, value);
 }
 
-void InvokableCall_remove_Delegate(InvokableCall_o* self, DorodAction_o* value)
+void InvokableCall_o::remove_Delegate(DorodAction_o* value)
 {
-    AtomicRemoveDelegate(&vo::NullCheck(self)->Delegate, value);
+    AtomicRemoveDelegate(&Delegate, value);
 }
 
-void InvokableCall_Invoke(InvokableCall_o* self)
+void InvokableCall_o::Invoke()
 {
-    if (BaseInvokableCall_AllowInvoke(vo::NullCheck(self)->Delegate))
-        DorodAction_Invoke(self->Delegate);
+    if (AllowInvoke(Delegate))
+        Delegate->Invoke();
 }
 
-void InvokableCall_InvokeArgs(InvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>*)
+void InvokableCall_o::Invoke(vo::Array<vo::Vo2ZozObject*>*)
 {
-    InvokableCall_Invoke(self);
+    Invoke();
 }
 
-bool InvokableCall_Find(InvokableCall_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
+bool InvokableCall_o::Find(vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    DorodAction_o* d = vo::NullCheck(self)->Delegate;
     // The delegate's method info: a null delegate has none to give.
-    vo::NullCheck(d);
-    return d->target == targetObj && d->method == vo::MethodFromObject(method);
+    vo::NullCheck(Delegate);
+    return Delegate->target == targetObj && Delegate->method == vo::MethodFromObject(method);
 }
-
-#define INVOKABLECALL_METHODS(METHOD)                                                               \
-    METHOD(.ctor, InvokableCall__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                 \
-    METHOD(.ctor, InvokableCall__ctorWithAction, vo::kMethodPublic | vo::kMethodSpecialName)       \
-    METHOD(add_Delegate, InvokableCall_add_Delegate, vo::kMethodPrivate | vo::kMethodSpecialName)  \
-    METHOD(remove_Delegate, InvokableCall_remove_Delegate, vo::kMethodPrivate | vo::kMethodSpecialName) \
-    METHOD(Invoke, InvokableCall_InvokeArgs, vo::kMethodPublic | vo::kMethodVirtual)               \
-    METHOD(Invoke, InvokableCall_Invoke, vo::kMethodPublic)                                        \
-    METHOD(Find, InvokableCall_Find, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(InvokableCall_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall",
-                BaseInvokableCall_o, 0, DORODENGINE_INVOKABLECALL_FIELDS, INVOKABLECALL_METHODS, nullptr)
 } // namespace DorodEngine

@@ -10,24 +10,20 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_INVOKABLECALL_FIELDS(FIELD, STATIC) FIELD(DorodAction_o*, Delegate, vo::kFieldPrivate)
-struct InvokableCall_o : BaseInvokableCall_o
-{
-    VO_FIELDS(DORODENGINE_INVOKABLECALL_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(InvokableCall, BaseInvokableCall_o, kCoreModuleAssembly, "DorodEngine.Events", 0,
+    FIELD(Private, DorodAction_o*, Delegate),
+    // Base checks, then a DorodAction over theFunction bound to target.
+    CTOR(Public, (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction), (target, theFunction)),
+    CTOR(Public, (DorodAction_o* action)),
+    METHOD(Private | SpecialName, void, add_Delegate, (DorodAction_o* value)),
+    METHOD(Private | SpecialName, void, remove_Delegate, (DorodAction_o* value)),
+    // Runs the delegate when its target may run (the arguments are ignored).
+    METHOD(Public | Virtual, void, Invoke, (vo::Array<vo::Vo2ZozObject*>* args)),
+    METHOD(Public, void, Invoke, ()),
+    METHOD(Public | Virtual, bool, Find, (vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)));
 
-// Base checks, then a DorodAction over theFunction bound to target.
-void InvokableCall__ctor(InvokableCall_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction);
-void InvokableCall__ctorWithAction(InvokableCall_o* self, DorodAction_o* action);
 InvokableCall_o* InvokableCall_New(vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction);
 InvokableCall_o* InvokableCall_NewWithAction(DorodAction_o* action);
-void InvokableCall_add_Delegate(InvokableCall_o* self, DorodAction_o* value);
-void InvokableCall_remove_Delegate(InvokableCall_o* self, DorodAction_o* value);
-// Runs the delegate when its target may run (the arguments are ignored).
-void InvokableCall_InvokeArgs(InvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>* args);
-void InvokableCall_Invoke(InvokableCall_o* self);
-bool InvokableCall_Find(InvokableCall_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method);
 
 // The lock-free combine and remove of a delegate field of type D.
 template <class D> void AtomicCombineDelegate(D** field, D* value)

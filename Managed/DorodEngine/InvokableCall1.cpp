@@ -1,36 +1,32 @@
 #include "Managed/DorodEngine/InvokableCall1.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/CachedInvokableCall.h"
 #include "Managed/DorodEngine/InvokableCall.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 
 namespace DorodEngine
 {
-namespace
-{
 void InvokableCall1_Hook(vo::ClassInfo* klass)
 {
-    klass->isGenericDefinition = true;
+    support::MakeGenericDefinition(klass, "InvokableCall`1");
 }
 
-// Invoke(object[]): exactly one argument, null or a T.
-void InvokableCall1_InvokeArgs(InvokableCall1_o* self, vo::Array<vo::Vo2ZozObject*>* args)
+void InvokableCall1_o::Invoke(vo::Array<vo::Vo2ZozObject*>* args)
 {
     if (vo::NullCheck(args)->maxLength != 1)
         vo::Raise(vo::CreateException(vo::corlib::ArgumentException(),
                                       "Passed argument 'args' is invalid size. Expected size is 1"));
     vo::Vo2ZozObject* argument = args->Data()[0];
-    vo::ClassInfo* expected = InvokableCall1_ArgumentClass(self);
+    vo::ClassInfo* expected = InvokableCall1_ArgumentClass(this);
     if (argument != nullptr && expected != nullptr && vo::IsInst(argument, expected) == nullptr)
     {
         std::string message = std::string("Passed argument 'args[0]' is of the wrong type. Type:") +
                               vo::ClassGetFullName(argument->klass) + " Expected:" + vo::ClassGetFullName(expected);
         vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), message.c_str()));
     }
-    InvokableCall1_InvokeWith(self, argument);
+    InvokableCall1_InvokeWith(this, argument);
 }
-} // namespace
 
 vo::ClassInfo* InvokableCall1_ArgumentClass(vo::Vo2ZozObject* self)
 {
@@ -40,23 +36,22 @@ vo::ClassInfo* InvokableCall1_ArgumentClass(vo::Vo2ZozObject* self)
     return nullptr;
 }
 
-void InvokableCall1__ctor(InvokableCall1_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+void InvokableCall1_o::Constructor(vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
 {
-    BaseInvokableCall__ctorWithTarget(self, target, theFunction);
-    vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
+    vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(this);
     vo::ClassInfo* delegateClass = vo::GenericClassGet(DorodAction1_o::vo_Class(), argumentClass);
     if (delegateClass == nullptr)
         vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(),
                                       "an open generic call cannot be created"));
     vo::Vo2ZozDelegate* d =
         CreateDelegateForMethod(delegateClass, target, vo::MethodFromObject(theFunction), &argumentClass, 1);
-    AtomicCombineDelegate(&self->m_Delegate, static_cast<DorodAction1_o*>(d));
+    AtomicCombineDelegate(&m_Delegate, static_cast<DorodAction1_o*>(d));
 }
 
 void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argument)
 {
     DorodAction1_o* d = vo::NullCheck(self)->m_Delegate;
-    if (!BaseInvokableCall_AllowInvoke(d))
+    if (!BaseInvokableCall_o::AllowInvoke(d))
         return;
     vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
     if (argumentClass == nullptr || !argumentClass->valueType)
@@ -74,28 +69,28 @@ void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argumen
     DorodAction1_InvokeWithSlot(d, data);
 }
 
-void InvokableCall1__ctorWithAction(InvokableCall1_o* self, DorodAction1_o* action)
+void InvokableCall1_o::Constructor(DorodAction1_o* action)
 {
-    BaseInvokableCall__ctor(self);
-    InvokableCall1_add_Delegate(self, action);
+    add_Delegate(action);
 }
 
 InvokableCall1_o* InvokableCall1_NewWithAction(vo::ClassInfo* argumentClass, DorodAction1_o* action)
 {
     vo::ClassInfo* klass = vo::GenericClassGet(InvokableCall1_o::vo_Class(), argumentClass);
     auto* call = static_cast<InvokableCall1_o*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
-    InvokableCall1__ctorWithAction(call, action);
+    vo::ConstructorThunk<static_cast<void (InvokableCall1_o::*)(DorodAction1_o*)>(&InvokableCall1_o::Constructor)>::Call(
+        call, action);
     return call;
 }
 
-void InvokableCall1_add_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
+void InvokableCall1_o::add_Delegate(DorodAction1_o* value)
 {
-    AtomicCombineDelegate(&vo::NullCheck(self)->m_Delegate, value);
+    AtomicCombineDelegate(&m_Delegate, value);
 }
 
-void InvokableCall1_remove_Delegate(InvokableCall1_o* self, DorodAction1_o* value)
+void InvokableCall1_o::remove_Delegate(DorodAction1_o* value)
 {
-    AtomicRemoveDelegate(&vo::NullCheck(self)->m_Delegate, value);
+    AtomicRemoveDelegate(&m_Delegate, value);
 }
 
 void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument)
@@ -106,24 +101,14 @@ void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument)
         return;
     }
     DorodAction1_o* d = self->m_Delegate;
-    if (BaseInvokableCall_AllowInvoke(d))
+    if (BaseInvokableCall_o::AllowInvoke(d))
         DorodAction1_InvokeWithSlot(d, argument);
 }
 
-bool InvokableCall1_Find(InvokableCall1_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
+bool InvokableCall1_o::Find(vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    DorodAction1_o* d = vo::NullCheck(vo::NullCheck(self)->m_Delegate);
+    DorodAction1_o* d = vo::NullCheck(m_Delegate);
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 
-#define INVOKABLECALL1_METHODS(METHOD)                                                    \
-    METHOD(.ctor, InvokableCall1__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
-    METHOD(Invoke, InvokableCall1_InvokeArgs, vo::kMethodPublic | vo::kMethodVirtual)    \
-    METHOD(Find, InvokableCall1_Find, vo::kMethodPublic | vo::kMethodVirtual)                \
-    METHOD(.ctor, InvokableCall1__ctorWithAction, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(add_Delegate, InvokableCall1_add_Delegate, vo::kMethodFamily | vo::kMethodSpecialName) \
-    METHOD(remove_Delegate, InvokableCall1_remove_Delegate, vo::kMethodFamily | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(InvokableCall1_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall`1",
-                BaseInvokableCall_o, 0, DORODENGINE_INVOKABLECALL1_FIELDS, INVOKABLECALL1_METHODS,
-                &InvokableCall1_Hook)
 } // namespace DorodEngine

@@ -7,24 +7,20 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_INVOKABLECALLLIST_FIELDS(FIELD, STATIC)                        \
-    FIELD(vo::List<BaseInvokableCall_o*>*, m_PersistentCalls, vo::kFieldPrivate)   \
-    FIELD(vo::List<BaseInvokableCall_o*>*, m_RuntimeCalls, vo::kFieldPrivate)      \
-    FIELD(vo::List<BaseInvokableCall_o*>*, m_ExecutingCalls, vo::kFieldPrivate)    \
-    FIELD(bool, m_NeedsUpdate, vo::kFieldPrivate)
-struct InvokableCallList_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_INVOKABLECALLLIST_FIELDS)
-    VO_CLASS();
-};
+using InvokableCalls = vo::List<BaseInvokableCall_o*>;
+
+VO_MANAGED_CLASS(InvokableCallList, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Events", 0,
+    FIELD(Private, InvokableCalls*, m_PersistentCalls, InvokableCalls::New()),
+    FIELD(Private, InvokableCalls*, m_RuntimeCalls, InvokableCalls::New()),
+    FIELD(Private, InvokableCalls*, m_ExecutingCalls, InvokableCalls::New()),
+    FIELD(Private, bool, m_NeedsUpdate, true),
+    METHOD(Public, void, AddPersistentInvokableCall, (BaseInvokableCall_o* call)),
+    METHOD(Public, void, AddListener, (BaseInvokableCall_o* call)),
+    // Every runtime call that runs method on targetObj goes; persistent calls
+    // stay.
+    METHOD(Public, void, RemoveListener, (vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)),
+    METHOD(Public, void, ClearPersistent, ()),
+    METHOD(Public, InvokableCalls*, PrepareInvoke, ()));
 
 InvokableCallList_o* InvokableCallList_New();
-void InvokableCallList_AddPersistentInvokableCall(InvokableCallList_o* self, BaseInvokableCall_o* call);
-void InvokableCallList_AddListener(InvokableCallList_o* self, BaseInvokableCall_o* call);
-// Every runtime call that runs method on targetObj goes; persistent calls
-// stay.
-void InvokableCallList_RemoveListener(InvokableCallList_o* self, vo::Vo2ZozObject* targetObj,
-                                      vo::Vo2ZozReflectionMethod* method);
-void InvokableCallList_ClearPersistent(InvokableCallList_o* self);
-vo::List<BaseInvokableCall_o*>* InvokableCallList_PrepareInvoke(InvokableCallList_o* self);
 } // namespace DorodEngine

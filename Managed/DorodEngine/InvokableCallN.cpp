@@ -1,21 +1,25 @@
 #include "Managed/DorodEngine/InvokableCallN.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 
+#include <cstring>
 #include <string>
 
 namespace DorodEngine
 {
+// The definitions share their hook: the arity is the last character of the
+// struct's name ("InvokableCall3") that the class has until then.
+void InvokableCallN_Hook(vo::ClassInfo* klass)
+{
+    static const char* const kNames[] = {"InvokableCall`2", "InvokableCall`3", "InvokableCall`4"};
+    support::MakeGenericDefinition(klass, kNames[klass->name[std::strlen(klass->name) - 1] - '2']);
+}
+
 namespace
 {
 constexpr int kMaxArguments = 4;
-
-void InvokableCallN_Hook(vo::ClassInfo* klass)
-{
-    klass->isGenericDefinition = true;
-}
 
 int ArgumentClassesOrRaise(vo::Vo2ZozObject* self, vo::ClassInfo* const** classes)
 {
@@ -53,9 +57,12 @@ int InvokableCallN_ArgumentClasses(vo::Vo2ZozObject* self, vo::ClassInfo* const*
     return 0;
 }
 
-void InvokableCallN__ctor(InvokableCall2_o* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+namespace
 {
-    BaseInvokableCall__ctorWithTarget(self, target, theFunction);
+// The bodies that the three classes share.
+template <class Call>
+void CallNConstruct(Call* self, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+{
     vo::ClassInfo* const* arguments = nullptr;
     int count = ArgumentClassesOrRaise(self, &arguments);
     vo::ClassInfo* delegateClass =
@@ -67,17 +74,7 @@ void InvokableCallN__ctor(InvokableCall2_o* self, vo::Vo2ZozObject* target, vo::
     self->m_Delegate = d;
 }
 
-InvokableCall2_o* InvokableCallN_New(vo::ClassInfo* const* argumentClasses, int count, vo::Vo2ZozObject* target,
-                                     vo::Vo2ZozReflectionMethod* theFunction)
-{
-    vo::ClassInfo* klass =
-        vo::GenericClassGetWithArguments(InvokableCallDefinition(count), argumentClasses, static_cast<uint8_t>(count));
-    auto* call = static_cast<InvokableCall2_o*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
-    InvokableCallN__ctor(call, target, theFunction);
-    return call;
-}
-
-void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObject*>* args)
+template <class Call> void CallNInvokeArgs(Call* self, vo::Array<vo::Vo2ZozObject*>* args)
 {
     vo::ClassInfo* const* arguments = nullptr;
     int count = ArgumentClassesOrRaise(self, &arguments);
@@ -88,7 +85,7 @@ void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObjec
     }
     for (int i = 0; i < count; ++i)
         BaseInvokableCall_CheckArgument(args->Data()[i], arguments[i], i);
-    if (!BaseInvokableCall_AllowInvoke(self->m_Delegate))
+    if (!BaseInvokableCall_o::AllowInvoke(self->m_Delegate))
         return;
     void* slots[kMaxArguments];
     for (int i = 0; i < count; ++i)
@@ -100,25 +97,46 @@ void InvokableCallN_InvokeArgs(InvokableCall2_o* self, vo::Array<vo::Vo2ZozObjec
     DorodActionN_InvokeWithSlots(self->m_Delegate, slots);
 }
 
-bool InvokableCallN_Find(InvokableCall2_o* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
+template <class Call> bool CallNFind(Call* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)
 {
-    vo::Vo2ZozDelegate* d = vo::NullCheck(vo::NullCheck(self)->m_Delegate);
+    vo::Vo2ZozDelegate* d = vo::NullCheck(self->m_Delegate);
     return d->target == targetObj && d->method == vo::MethodFromObject(method);
 }
 
-#define INVOKABLECALLN_METHODS(METHOD)                                                  \
-    METHOD(.ctor, InvokableCallN__ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(Invoke, InvokableCallN_InvokeArgs, vo::kMethodPublic | vo::kMethodVirtual)  \
-    METHOD(Find, InvokableCallN_Find, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(InvokableCall2_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall`2",
-                BaseInvokableCall_o, vo::kClassPublic, DORODENGINE_INVOKABLECALLN_FIELDS, INVOKABLECALLN_METHODS,
-                &InvokableCallN_Hook)
-// The three- and four-argument calls share the two-argument call's layout and
-// code; their parent in the class records is the calls' base, as declared.
-VO_DEFINE_CLASS(InvokableCall3_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall`3",
-                BaseInvokableCall_o, vo::kClassPublic, DORODENGINE_INVOKABLECALLN_FIELDS, INVOKABLECALLN_METHODS,
-                &InvokableCallN_Hook)
-VO_DEFINE_CLASS(InvokableCall4_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "InvokableCall`4",
-                BaseInvokableCall_o, vo::kClassPublic, DORODENGINE_INVOKABLECALLN_FIELDS, INVOKABLECALLN_METHODS,
-                &InvokableCallN_Hook)
+template <class Call>
+Call* CallNNew(vo::ClassInfo* klass, vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)
+{
+    auto* call = static_cast<Call*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
+    vo::ConstructorThunk<&Call::Constructor>::Call(call, target, theFunction);
+    return call;
+}
+} // namespace
+
+BaseInvokableCall_o* InvokableCallN_New(vo::ClassInfo* const* argumentClasses, int count, vo::Vo2ZozObject* target,
+                                        vo::Vo2ZozReflectionMethod* theFunction)
+{
+    vo::ClassInfo* klass =
+        vo::GenericClassGetWithArguments(InvokableCallDefinition(count), argumentClasses, static_cast<uint8_t>(count));
+    switch (count)
+    {
+        case 2: return CallNNew<InvokableCall2_o>(klass, target, theFunction);
+        case 3: return CallNNew<InvokableCall3_o>(klass, target, theFunction);
+        default: return CallNNew<InvokableCall4_o>(klass, target, theFunction);
+    }
+}
+
+#define DORODENGINE_INVOKABLECALLN_BODIES(N)                                                                        \
+    void InvokableCall##N##_o::Constructor(vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)      \
+    {                                                                                                               \
+        CallNConstruct(this, target, theFunction);                                                                     \
+    }                                                                                                               \
+    void InvokableCall##N##_o::Invoke(vo::Array<vo::Vo2ZozObject*>* args) { CallNInvokeArgs(this, args); }            \
+    bool InvokableCall##N##_o::Find(vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)               \
+    {                                                                                                               \
+        return CallNFind(this, targetObj, method);                                                                 \
+    }
+DORODENGINE_INVOKABLECALLN_BODIES(2)
+DORODENGINE_INVOKABLECALLN_BODIES(3)
+DORODENGINE_INVOKABLECALLN_BODIES(4)
+#undef DORODENGINE_INVOKABLECALLN_BODIES
 } // namespace DorodEngine

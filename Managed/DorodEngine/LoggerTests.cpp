@@ -25,8 +25,8 @@ TEST_F(LoggerTest, TheTypeFilterPassesTypesUpToItsOwnAndAlwaysExceptions)
 {
     Logger_o* logger = Debug_get_dorodLogger();
     ASSERT_NE(logger, nullptr);
-    EXPECT_EQ(Logger_get_filterLogType(logger), kLogTypeLog);
-    EXPECT_TRUE(Logger_get_logEnabled(logger));
+    EXPECT_EQ(logger->get_filterLogType(), kLogTypeLog);
+    EXPECT_TRUE(logger->get_logEnabled());
     struct Case
     {
         int32_t filter;
@@ -38,24 +38,24 @@ TEST_F(LoggerTest, TheTypeFilterPassesTypesUpToItsOwnAndAlwaysExceptions)
     };
     for (const Case& c : cases)
     {
-        Logger_set_filterLogType(logger, c.filter);
+        logger->set_filterLogType(c.filter);
         std::string allowed;
         for (int32_t type = 0; type <= 4; ++type)
-            allowed += Logger_IsLogTypeAllowed(logger, type) ? '1' : '0';
+            allowed += logger->IsLogTypeAllowed(type) ? '1' : '0';
         EXPECT_EQ(allowed, c.allowed) << "filter " << c.filter;
     }
-    Logger_set_filterLogType(logger, kLogTypeLog);
-    Logger_set_logEnabled(logger, false);
+    logger->set_filterLogType(kLogTypeLog);
+    logger->set_logEnabled(false);
     for (int32_t type = 0; type <= 4; ++type)
-        EXPECT_FALSE(Logger_IsLogTypeAllowed(logger, type));
-    Logger_set_logEnabled(logger, true);
+        EXPECT_FALSE(logger->IsLogTypeAllowed(type));
+    logger->set_logEnabled(true);
 }
 
 TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
 {
     Logger_o* logger = Debug_get_dorodLogger();
     Object_o* context = static_cast<Object_o*>(vo::ObjectNew(Object_o::vo_Class()));
-    Logger_set_filterLogType(logger, kLogTypeWarning);
+    logger->set_filterLogType(kLogTypeWarning);
     Debug_Log(vo::StringNew("dropped"));
     Debug_LogWarningWithContext(vo::StringNew("careful"), context);
     Debug_LogError(nullptr);
@@ -64,11 +64,11 @@ TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
     Debug_LogErrorFormat(context, vo::StringNew("{1}-{0} {{x}} [{0,3}] [{1,-3}]"),
                          Args({vo::StringNew("a"), vo::StringNew("b")}));
     Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
-    Logger_set_filterLogType(logger, kLogTypeLog);
-    Logger_set_logEnabled(logger, false);
+    logger->set_filterLogType(kLogTypeLog);
+    logger->set_logEnabled(false);
     Debug_LogError(vo::StringNew("off"));
     Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "not logged"));
-    Logger_set_logEnabled(logger, true);
+    logger->set_logEnabled(true);
 
     std::vector<events_test::CapturedLog> log = TakeLog();
     ASSERT_EQ(log.size(), 5u);
@@ -102,10 +102,10 @@ TEST_F(LoggerTest, ABadFormatRaisesBeforeAnythingIsLogged)
         {"{x}", "System.FormatException: Input string was not in a correct format."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Raised([&] { Logger_LogFormat(logger, kLogTypeLog, nullptr, vo::StringNew(c.format), Args({nullptr})); }),
+        EXPECT_EQ(Raised([&] { logger->LogFormat(kLogTypeLog, nullptr, vo::StringNew(c.format), Args({nullptr})); }),
                   c.raised)
             << c.format;
-    EXPECT_EQ(Raised([&] { Logger_LogFormat(logger, kLogTypeLog, nullptr, nullptr, Args({})); }),
+    EXPECT_EQ(Raised([&] { logger->LogFormat(kLogTypeLog, nullptr, nullptr, Args({})); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: format");
     EXPECT_TRUE(TakeLog().empty());
 }

@@ -41,16 +41,6 @@ template <class T, class Pred> int32_t ListRemoveAll(vo::List<T>* list, Pred rem
     return count - kept;
 }
 
-// Calls the override of declared (a virtual method) on self through its
-// invoker; a managed exception propagates.
-inline vo::Vo2ZozObject* InvokeVirtual(const vo::MethodInfo* declared, vo::Vo2ZozObject* self, void** args)
-{
-    return vo::RuntimeInvoke(vo::GetVirtualMethod(vo::NullCheck(self), declared), self, args, nullptr);
-}
-inline bool UnboxBool(vo::Vo2ZozObject* boxed)
-{
-    return boxed != nullptr && *static_cast<const uint8_t*>(vo::Unbox(boxed)) != 0;
-}
 
 inline std::string Utf8(const vo::Vo2ZozString* s)
 {
@@ -60,6 +50,16 @@ inline std::string Utf8(const vo::Vo2ZozString* s)
     out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
     return out;
 }
+// The hook of a generic definition written in the concise form, which names
+// a class by an identifier: the class's name with its arity ("DorodEvent`1")
+// and the definition mark, set while the class is built (before it is
+// registered by name or closed).
+inline void MakeGenericDefinition(vo::ClassInfo* klass, const char* name)
+{
+    klass->name = name;
+    klass->isGenericDefinition = true;
+}
+
 inline bool IsNullOrEmpty(const vo::Vo2ZozString* s)
 {
     return s == nullptr || s->length == 0;

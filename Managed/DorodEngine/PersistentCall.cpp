@@ -12,20 +12,6 @@
 
 namespace DorodEngine
 {
-namespace
-{
-Object_o* PersistentCall_get_target(PersistentCall_o* self) { return vo::NullCheck(self)->m_Target; }
-vo::Vo2ZozString* PersistentCall_get_methodName(PersistentCall_o* self) { return vo::NullCheck(self)->m_MethodName; }
-PersistentListenerMode_v PersistentCall_get_mode(PersistentCall_o* self) { return vo::NullCheck(self)->m_Mode; }
-ArgumentCache_o* PersistentCall_get_arguments(PersistentCall_o* self) { return vo::NullCheck(self)->m_Arguments; }
-
-void PersistentCall__ctor(PersistentCall_o* self)
-{
-    self->m_Mode.value__ = kListenerEventDefined;
-    self->m_Arguments = ArgumentCache_New();
-    self->m_CallState.value__ = 2;
-}
-
 void PersistentCall_Hook(vo::ClassInfo* klass)
 {
     static vo::ClassInfo* s_Serialized[1];
@@ -34,6 +20,17 @@ void PersistentCall_Hook(vo::ClassInfo* klass)
         vo::SetFieldAttributes(klass, name, s_Serialized, 1);
 }
 
+void PersistentCall_o::Constructor()
+{
+}
+
+DorodEngine::Object_o* PersistentCall_o::get_target() { return m_Target; }
+vo::Vo2ZozString* PersistentCall_o::get_methodName() { return m_MethodName; }
+PersistentListenerMode PersistentCall_o::get_mode() { return m_Mode; }
+ArgumentCache_o* PersistentCall_o::get_arguments() { return m_Arguments; }
+
+namespace
+{
 vo::Vo2ZozObject* BoxInt(int32_t value)
 {
     return vo::Box(vo::corlib::Int32(), &value);
@@ -42,7 +39,7 @@ vo::Vo2ZozObject* BoxInt(int32_t value)
 
 vo::ClassInfo* ResolveArgumentType(vo::Vo2ZozString* assemblyTypeName)
 {
-    vo::ClassInfo* type = Object_o::vo_Class();
+    vo::ClassInfo* type = DorodEngine::Object_o::vo_Class();
     if (support::IsNullOrEmpty(assemblyTypeName))
         return type;
     std::string name = support::Utf8(assemblyTypeName);
@@ -60,46 +57,46 @@ vo::ClassInfo* ResolveArgumentType(vo::Vo2ZozString* assemblyTypeName)
 PersistentCall_o* PersistentCall_New()
 {
     auto* call = static_cast<PersistentCall_o*>(vo::ObjectNewChecked(PersistentCall_o::vo_Class()));
-    PersistentCall__ctor(call);
+    vo::ConstructorThunk<&PersistentCall_o::Constructor>::Call(call);
     return call;
 }
 
-bool PersistentCall_IsValid(PersistentCall_o* self)
+bool PersistentCall_o::IsValid()
 {
-    return Object_op_Inequality(vo::NullCheck(self)->m_Target, nullptr) && !support::IsNullOrEmpty(self->m_MethodName);
+    return Object_op_Inequality(m_Target, nullptr) && !support::IsNullOrEmpty(m_MethodName);
 }
 
-BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, DorodEventBase_o* theEvent)
+BaseInvokableCall_o* PersistentCall_o::GetRuntimeCall(DorodEventBase_o* theEvent)
 {
-    if (vo::NullCheck(self)->m_CallState.value__ == 0 || theEvent == nullptr)
+    if (m_CallState == DorodEventCallState::Off || theEvent == nullptr)
         return nullptr;
-    vo::Vo2ZozReflectionMethod* method = DorodEventBase_FindMethodForCall(theEvent, self);
+    vo::Vo2ZozReflectionMethod* method = theEvent->FindMethod(this);
     if (method == nullptr)
         return nullptr;
     // A call read without its argument cache passes the defaults.
-    ArgumentCache_o* arguments = self->m_Arguments != nullptr ? self->m_Arguments : ArgumentCache_New();
-    switch (self->m_Mode.value__)
+    ArgumentCache_o* arguments = m_Arguments != nullptr ? m_Arguments : ArgumentCache_New();
+    switch (m_Mode)
     {
-    case kListenerEventDefined:
-        return DorodEventBase_GetDelegateVirtual(theEvent, self->m_Target, method);
-    case kListenerVoid:
-        return InvokableCall_New(self->m_Target, method);
-    case kListenerObject:
-        return PersistentCall_GetObjectCall(self->m_Target, method, arguments);
-    case kListenerInt:
-        return CachedInvokableCall_New(vo::corlib::Int32(), self->m_Target, method, BoxInt(arguments->m_IntArgument));
-    case kListenerFloat:
+    case PersistentListenerMode::EventDefined:
+        return DorodEventBase_GetDelegateVirtual(theEvent, m_Target, method);
+    case PersistentListenerMode::Void:
+        return InvokableCall_New(m_Target, method);
+    case PersistentListenerMode::Object:
+        return GetObjectCall(m_Target, method, arguments);
+    case PersistentListenerMode::Int:
+        return CachedInvokableCall_New(vo::corlib::Int32(), m_Target, method, BoxInt(arguments->m_IntArgument));
+    case PersistentListenerMode::Float:
     {
         float value = arguments->m_FloatArgument;
-        return CachedInvokableCall_New(vo::corlib::Single(), self->m_Target, method,
+        return CachedInvokableCall_New(vo::corlib::Single(), m_Target, method,
                                        vo::Box(vo::corlib::Single(), &value));
     }
-    case kListenerString:
-        return CachedInvokableCall_New(vo::corlib::String(), self->m_Target, method, arguments->m_StringArgument);
-    case kListenerBool:
+    case PersistentListenerMode::String:
+        return CachedInvokableCall_New(vo::corlib::String(), m_Target, method, arguments->m_StringArgument);
+    case PersistentListenerMode::Bool:
     {
-        uint8_t value = ArgumentCache_get_boolArgument(arguments) ? 1 : 0;
-        return CachedInvokableCall_New(vo::corlib::Boolean(), self->m_Target, method,
+        uint8_t value = arguments->get_boolArgument() ? 1 : 0;
+        return CachedInvokableCall_New(vo::corlib::Boolean(), m_Target, method,
                                        vo::Box(vo::corlib::Boolean(), &value));
     }
     default:
@@ -107,38 +104,16 @@ BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, Dorod
     }
 }
 
-BaseInvokableCall_o* PersistentCall_GetObjectCall(Object_o* target, vo::Vo2ZozReflectionMethod* method,
-                                                  ArgumentCache_o* arguments)
+BaseInvokableCall_o* PersistentCall_o::GetObjectCall(DorodEngine::Object_o* target, vo::Vo2ZozReflectionMethod* method,
+                                                    ArgumentCache_o* arguments)
 {
     vo::ClassInfo* argumentType = ResolveArgumentType(vo::NullCheck(arguments)->m_ObjectArgumentAssemblyTypeName);
-    vo::ClassInfo* callClass = CachedInvokableCall_ClassOf(argumentType);
-    const vo::MethodInfo* ctor = nullptr;
-    for (uint16_t i = 0; callClass != nullptr && i < callClass->methodCount; ++i)
-        if (std::strcmp(callClass->methods[i].name, ".ctor") == 0 && callClass->methods[i].parameterCount == 3)
-            ctor = &callClass->methods[i];
-    if (ctor == nullptr)
+    if (CachedInvokableCall_ClassOf(argumentType) == nullptr)
         return nullptr;
-    Object_o* argument = arguments->m_ObjectArgument;
+    DorodEngine::Object_o* argument = arguments->m_ObjectArgument;
     // A live argument of another type is not passed; a destroyed one is.
     if (Object_op_Inequality(argument, nullptr) && !vo::ClassIsAssignableFrom(argumentType, argument->klass))
         argument = nullptr;
-    vo::Vo2ZozObject* call = vo::ObjectNewChecked(callClass);
-    void* args[3] = {target, method, argument};
-    vo::RuntimeInvoke(ctor, call, args, nullptr);
-    return static_cast<BaseInvokableCall_o*>(vo::IsInst(call, BaseInvokableCall_o::vo_Class()));
+    return CachedInvokableCall_New(argumentType, target, method, argument);
 }
-
-#define PERSISTENTCALL_METHODS(METHOD)                                                                  \
-    METHOD(get_target, PersistentCall_get_target, vo::kMethodPublic | vo::kMethodSpecialName)          \
-    METHOD(get_methodName, PersistentCall_get_methodName, vo::kMethodPublic | vo::kMethodSpecialName)  \
-    METHOD(get_mode, PersistentCall_get_mode, vo::kMethodPublic | vo::kMethodSpecialName)              \
-    METHOD(get_arguments, PersistentCall_get_arguments, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(IsValid, PersistentCall_IsValid, vo::kMethodPublic)                                         \
-    METHOD(GetRuntimeCall, PersistentCall_GetRuntimeCall, vo::kMethodPublic)                           \
-    METHOD(GetObjectCall, PersistentCall_GetObjectCall, vo::kMethodPrivate | vo::kMethodStatic)        \
-    METHOD(.ctor, PersistentCall__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(PersistentCall_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events", "PersistentCall",
-                vo::ObjectParent, vo::kClassSerializable, DORODENGINE_PERSISTENTCALL_FIELDS, PERSISTENTCALL_METHODS,
-                &PersistentCall_Hook)
-
 } // namespace DorodEngine

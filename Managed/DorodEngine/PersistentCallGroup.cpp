@@ -1,55 +1,41 @@
 #include "Managed/DorodEngine/PersistentCallGroup.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodEventBase.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 namespace DorodEngine
 {
-namespace
-{
-void PersistentCallGroup__ctor(PersistentCallGroup_o* self)
-{
-    self->m_Calls = vo::List<PersistentCall_o*>::New();
-}
-
 void PersistentCallGroup_Hook(vo::ClassInfo* klass)
 {
     static vo::ClassInfo* s_Serialized[1];
     s_Serialized[0] = SerializeField_o::vo_Class();
     vo::SetFieldAttributes(klass, "m_Calls", s_Serialized, 1);
 }
-} // namespace
+
+void PersistentCallGroup_o::Constructor()
+{
+}
 
 PersistentCallGroup_o* PersistentCallGroup_New()
 {
     auto* group = static_cast<PersistentCallGroup_o*>(vo::ObjectNewChecked(PersistentCallGroup_o::vo_Class()));
-    PersistentCallGroup__ctor(group);
+    vo::ConstructorThunk<&PersistentCallGroup_o::Constructor>::Call(group);
     return group;
 }
 
-void PersistentCallGroup_Initialize(PersistentCallGroup_o* self, InvokableCallList_o* invokableList,
-                                    DorodEventBase_o* dorodEventBase)
+void PersistentCallGroup_o::Initialize(InvokableCallList_o* invokableList, DorodEventBase_o* dorodEventBase)
 {
-    vo::List<PersistentCall_o*>* calls = vo::NullCheck(self)->m_Calls;
-    if (calls == nullptr)
+    if (m_Calls == nullptr)
         return;
-    for (int32_t i = 0; i < calls->Count(); ++i)
+    for (int32_t i = 0; i < m_Calls->Count(); ++i)
     {
-        PersistentCall_o* call = calls->At(i);
-        if (call == nullptr || !PersistentCall_IsValid(call))
+        PersistentCall_o* call = m_Calls->At(i);
+        if (call == nullptr || !call->IsValid())
             continue;
-        BaseInvokableCall_o* runtimeCall = PersistentCall_GetRuntimeCall(call, dorodEventBase);
+        BaseInvokableCall_o* runtimeCall = call->GetRuntimeCall(dorodEventBase);
         if (runtimeCall != nullptr)
-            InvokableCallList_AddPersistentInvokableCall(invokableList, runtimeCall);
+            vo::NullCheck(invokableList)->AddPersistentInvokableCall(runtimeCall);
     }
 }
-
-#define PERSISTENTCALLGROUP_METHODS(METHOD)                                                   \
-    METHOD(Initialize, PersistentCallGroup_Initialize, vo::kMethodPublic)                    \
-    METHOD(.ctor, PersistentCallGroup__ctor, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(PersistentCallGroup_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Events",
-                "PersistentCallGroup", vo::ObjectParent, vo::kClassSerializable,
-                DORODENGINE_PERSISTENTCALLGROUP_FIELDS, PERSISTENTCALLGROUP_METHODS, &PersistentCallGroup_Hook)
 } // namespace DorodEngine

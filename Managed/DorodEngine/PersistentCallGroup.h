@@ -7,17 +7,20 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_PERSISTENTCALLGROUP_FIELDS(FIELD, STATIC) \
-    FIELD(vo::List<PersistentCall_o*>*, m_Calls, vo::kFieldPrivate)
-struct PersistentCallGroup_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_PERSISTENTCALLGROUP_FIELDS)
-    VO_CLASS();
-};
+struct DorodEventBase_o;
+using PersistentCallList = vo::List<PersistentCall_o*>;
+void PersistentCallGroup_Hook(vo::ClassInfo* klass);
+
+VO_MANAGED_CLASS(PersistentCallGroup, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassSerializable,
+    FIELD(Private, PersistentCallList*, m_Calls, PersistentCallList::New()),
+    // Appends the runnable call of every valid stored call, in stored order,
+    // to the persistent calls of invokableList (nothing is cleared here).
+    METHOD(Public, void, Initialize, (InvokableCallList_o* invokableList, DorodEventBase_o* dorodEventBase)),
+    CTOR(Public, ()),
+    HOOK(PersistentCallGroup_Hook));
 
 PersistentCallGroup_o* PersistentCallGroup_New();
-// Appends the runnable call of every valid stored call, in stored order, to
-// the persistent calls of invokableList (nothing is cleared here).
-void PersistentCallGroup_Initialize(PersistentCallGroup_o* self, InvokableCallList_o* invokableList,
-                                    DorodEventBase_o* dorodEventBase);
 } // namespace DorodEngine
+
+// The event class that Initialize names (it includes this header).
+#include "Managed/DorodEngine/DorodEventBase.h"

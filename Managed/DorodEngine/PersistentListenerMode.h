@@ -1,31 +1,20 @@
 // DorodEngine.Events.PersistentListenerMode: what a stored listener passes
-// to its method. DorodEngine.Events.DorodEventCallState: 0 off, 1 and 2 on.
+// to its method. DorodEngine.Events.DorodEventCallState: Off, and the two
+// states that are both on.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 namespace DorodEngine
 {
-enum PersistentListenerModeValue : int32_t
-{
-    kListenerEventDefined = 0,
-    kListenerVoid = 1,
-    kListenerObject = 2,
-    kListenerInt = 3,
-    kListenerFloat = 4,
-    kListenerString = 5,
-    kListenerBool = 6,
-};
-
+// The one field of an enum written with the macro lists (other headers' enums).
 #define DORODENGINE_ENUM32_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-struct PersistentListenerMode_v
-{
-    VO_FIELDS(DORODENGINE_ENUM32_FIELDS)
-    VO_CLASS();
-};
-struct DorodEventCallState_v
-{
-    VO_FIELDS(DORODENGINE_ENUM32_FIELDS)
-    VO_CLASS();
-};
+
+VO_MANAGED_ENUM(PersistentListenerMode, int32_t, kCoreModuleAssembly, "DorodEngine.Events",
+                vo::kClassPublic | vo::kClassSerializable,
+    VALUE(EventDefined, 0), VALUE(Void), VALUE(Object), VALUE(Int), VALUE(Float), VALUE(String), VALUE(Bool));
+VO_MANAGED_ENUM(DorodEventCallState, int32_t, kCoreModuleAssembly, "DorodEngine.Events",
+                vo::kClassPublic | vo::kClassSerializable,
+    VALUE(Off, 0), VALUE(EditorAndRuntime), VALUE(RuntimeOnly));
 } // namespace DorodEngine

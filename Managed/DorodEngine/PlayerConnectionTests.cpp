@@ -97,8 +97,8 @@ protected:
     }
     void Subscribe(const vo::Guid& id, int32_t tag)
     {
-        DorodEvent1_AddListener(PlayerConnection_Register(PlayerConnection_o::get_instance(), id),
-                                Action(MessageEventData_o::vo_Class(), Listener(tag), "OnMessage"));
+        vo::NullCheck(PlayerConnection_Register(PlayerConnection_o::get_instance(), id))
+            ->AddListener(Action(MessageEventData_o::vo_Class(), Listener(tag), "OnMessage"));
     }
     static void Deliver(const void* data, uint64_t size, uint64_t player, const char* id)
     {
@@ -186,10 +186,8 @@ TEST_F(PlayerConnectionTest, ConnectionIsHiddenAndMadeAgainAfterDestruction)
     PlayerConnection_o* first = PlayerConnection_o::get_instance();
     EXPECT_EQ(first, PlayerConnection_o::get_instance());
     EXPECT_EQ(std::vector<int32_t>{61}, record.hideFlags);
-    DorodEvent1_AddListener(first->connectionEvents->connected,
-                            Action(vo::corlib::Int32(), Listener(5), "OnPlayer"));
-    DorodEvent1_AddListener(first->connectionEvents->disconnected,
-                            Action(vo::corlib::Int32(), Listener(6), "OnPlayer"));
+    first->connectionEvents->connected->AddListener(Action(vo::corlib::Int32(), Listener(5), "OnPlayer"));
+    first->connectionEvents->disconnected->AddListener(Action(vo::corlib::Int32(), Listener(6), "OnPlayer"));
     PlayerConnection_o::ConnectedCallbackInternal(42);
     PlayerConnection_o::DisconnectedCallback(42);
     EXPECT_EQ((std::vector<std::string>{"player 5 42", "player 6 42"}), record.calls);

@@ -7,22 +7,6 @@ namespace DorodEngine
 {
 namespace
 {
-constexpr const char* kNamespace = "DorodEngine.Experimental.Rendering";
-constexpr uint16_t kRenderPipelineManagerAbstractMember =
-    vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot;
-
-[[noreturn]] void RaiseAbstract()
-{
-    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "abstract interface member"));
-}
-void IRenderPipelineAsset_DestroyCreatedInstances(vo::Vo2ZozObject*) { RaiseAbstract(); }
-vo::Vo2ZozObject* IRenderPipelineAsset_CreatePipeline(vo::Vo2ZozObject*) { RaiseAbstract(); }
-bool IRenderPipeline_get_disposed(vo::Vo2ZozObject*) { RaiseAbstract(); }
-void IRenderPipeline_Render(vo::Vo2ZozObject*, ScriptableRenderContext_v, vo::Array<vo::Vo2ZozObject*>*)
-{
-    RaiseAbstract();
-}
-
 RenderPipelineManager_Statics* RenderPipelineManagerStatics()
 {
     return VO_STATICS_OF(RenderPipelineManager_o, RenderPipelineManager_Statics);
@@ -30,28 +14,23 @@ RenderPipelineManager_Statics* RenderPipelineManagerStatics()
 
 void DestroyCreatedInstances(vo::Vo2ZozObject* asset)
 {
-    static const vo::MethodInfo* s_Method =
-        vo::ClassGetMethod(IRenderPipelineAsset_o::vo_Class(), "DestroyCreatedInstances", 0);
-    support::InvokeVirtual(s_Method, asset, nullptr);
+    vo::CallInterface<void()>(asset, IRenderPipelineAsset_o::vo_Class(), 0);
 }
 
 vo::Vo2ZozObject* CreatePipeline(vo::Vo2ZozObject* asset)
 {
-    static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipelineAsset_o::vo_Class(), "CreatePipeline", 0);
-    return support::InvokeVirtual(s_Method, asset, nullptr);
+    return vo::CallInterface<vo::Vo2ZozObject*()>(asset, IRenderPipelineAsset_o::vo_Class(), 1);
 }
 
 bool IsDisposed(vo::Vo2ZozObject* pipeline)
 {
-    static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipeline_o::vo_Class(), "get_disposed", 0);
-    return support::UnboxBool(support::InvokeVirtual(s_Method, pipeline, nullptr));
+    return vo::CallInterface<bool()>(pipeline, IRenderPipeline_o::vo_Class(), 0);
 }
 
 void Render(vo::Vo2ZozObject* pipeline, ScriptableRenderContext_v context, vo::Array<vo::Vo2ZozObject*>* cameras)
 {
-    static const vo::MethodInfo* s_Method = vo::ClassGetMethod(IRenderPipeline_o::vo_Class(), "Render", 2);
-    void* args[2] = {&context, cameras};
-    support::InvokeVirtual(s_Method, pipeline, args);
+    vo::CallInterface<void(ScriptableRenderContext_v, vo::Array<vo::Vo2ZozObject*>*)>(
+        pipeline, IRenderPipeline_o::vo_Class(), 1, context, cameras);
 }
 } // namespace
 
@@ -100,24 +79,6 @@ void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Arr
     Render(pipeline, context, cameras);
 }
 
-#define IRENDERPIPELINEASSET_METHODS(METHOD)                                                        \
-    METHOD(DestroyCreatedInstances, IRenderPipelineAsset_DestroyCreatedInstances, kRenderPipelineManagerAbstractMember) \
-    METHOD(CreatePipeline, IRenderPipelineAsset_CreatePipeline, kRenderPipelineManagerAbstractMember)
-VO_DEFINE_CLASS(IRenderPipelineAsset_o, vo::NoStatics, kCoreModuleAssembly, kNamespace, "IRenderPipelineAsset",
-                vo::NoParent, vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS,
-                IRENDERPIPELINEASSET_METHODS, nullptr)
-
-#define IRENDERPIPELINE_METHODS(METHOD)                                                             \
-    METHOD(get_disposed, IRenderPipeline_get_disposed, kRenderPipelineManagerAbstractMember | vo::kMethodSpecialName)   \
-    METHOD(Render, IRenderPipeline_Render, kRenderPipelineManagerAbstractMember)
-VO_DEFINE_CLASS(IRenderPipeline_o, vo::NoStatics, kCoreModuleAssembly, kNamespace, "IRenderPipeline", vo::NoParent,
-                vo::kClassPublic | vo::kClassInterface | vo::kClassAbstract, VO_NO_FIELDS, IRENDERPIPELINE_METHODS,
-                nullptr)
-
-VO_DEFINE_CLASS(ScriptableRenderContext_v, vo::NoStatics, kCoreModuleAssembly, kNamespace, "ScriptableRenderContext",
-                vo::ValueTypeParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_SCRIPTABLERENDERCONTEXT_FIELDS,
-                VO_NO_METHODS, nullptr)
-
 #define RENDERPIPELINEMANAGER_METHODS(METHOD)                                                                     \
     METHOD(get_currentPipeline, RenderPipelineManager_get_currentPipeline,                                       \
            vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                        \
@@ -126,7 +87,7 @@ VO_DEFINE_CLASS(ScriptableRenderContext_v, vo::NoStatics, kCoreModuleAssembly, k
     METHOD(CleanupRenderPipeline, RenderPipelineManager_CleanupRenderPipeline, vo::kMethodFamily | vo::kMethodStatic) \
     METHOD(PrepareRenderPipeline, RenderPipelineManager_PrepareRenderPipeline, vo::kMethodPrivate | vo::kMethodStatic) \
     METHOD(DoRenderLoop_Internal, RenderPipelineManager_DoRenderLoop_Internal, vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(RenderPipelineManager_o, RenderPipelineManager_Statics, kCoreModuleAssembly, kNamespace,
+VO_DEFINE_CLASS(RenderPipelineManager_o, RenderPipelineManager_Statics, kCoreModuleAssembly, DORODENGINE_RENDERING_NS,
                 "RenderPipelineManager", vo::ObjectParent, vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
                 DORODENGINE_RENDERPIPELINEMANAGER_FIELDS, RENDERPIPELINEMANAGER_METHODS, nullptr)
 } // namespace DorodEngine

@@ -5,27 +5,27 @@
 // renders each frame's cameras over a ScriptableRenderContext.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct IRenderPipelineAsset_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct IRenderPipeline_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
+#define DORODENGINE_RENDERING_NS "DorodEngine.Experimental.Rendering"
 
 // The value the pipeline renders through: the engine's context pointer.
-#define DORODENGINE_SCRIPTABLERENDERCONTEXT_FIELDS(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-struct ScriptableRenderContext_v
-{
-    VO_FIELDS(DORODENGINE_SCRIPTABLERENDERCONTEXT_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(ScriptableRenderContext, kCoreModuleAssembly, DORODENGINE_RENDERING_NS,
+                  vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, void*, m_Ptr));
 
+VO_MANAGED_INTERFACE(IRenderPipeline, kCoreModuleAssembly, DORODENGINE_RENDERING_NS, vo::kClassPublic,
+    METHOD(SpecialName, bool, get_disposed, ()),
+    METHOD(Public, void, Render, (ScriptableRenderContext_v context, vo::Array<vo::Vo2ZozObject*>* cameras)));
+VO_MANAGED_INTERFACE(IRenderPipelineAsset, kCoreModuleAssembly, DORODENGINE_RENDERING_NS, vo::kClassPublic,
+    METHOD(Public, void, DestroyCreatedInstances, ()),
+    METHOD(Public, vo::Vo2ZozObject*, CreatePipeline, ()));
+
+// A static class: the macro lists, as the concise form always gives a class
+// a constructor.
 #define DORODENGINE_RENDERPIPELINEMANAGER_FIELDS(FIELD, STATIC)                 \
     STATIC(vo::Vo2ZozObject*, s_CurrentPipelineAsset, vo::kFieldPrivate)        \
     STATIC(vo::Vo2ZozObject*, s_CurrentPipeline, vo::kFieldPrivate)

@@ -381,7 +381,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     for (const Case& c : cases)
     {
         LogCapture log;
-        DebugLogHandler_Internal_Log(c.logType, Str("hello"), nullptr);
+        DebugLogHandler_o::Internal_Log(c.logType, Str("hello"), nullptr);
         const std::vector<CapturedLogEntry> entries = log.Entries();
         ASSERT_EQ(entries.size(), 1u) << c.logType;
         EXPECT_EQ(entries[0].mode, c.mode) << c.logType;
@@ -397,7 +397,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     {
         LogCapture log;
         Debug_LogWarningWithContext(Str("main"), wrapper);
-        std::thread worker([wrapper] { DebugLogHandler_Internal_Log(3, vo::StringNew("worker"), wrapper); });
+        std::thread worker([wrapper] { DebugLogHandler_o::Internal_Log(3, vo::StringNew("worker"), wrapper); });
         worker.join();
         const std::vector<CapturedLogEntry> entries = log.Entries();
         ASSERT_EQ(entries.size(), 2u);
@@ -421,7 +421,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
         LogCapture log;
         Debug_LogExceptionWithContext(vo::CreateException(vo::corlib::InvalidOperationException(), "bad state"),
                                       wrapper);
-        DebugLogHandler_Internal_LogException(nullptr, nullptr);
+        DebugLogHandler_o::Internal_LogException(nullptr, nullptr);
         const std::vector<CapturedLogEntry> entries = log.Entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].type, LogType_Exception);
