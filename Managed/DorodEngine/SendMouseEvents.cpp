@@ -66,7 +66,7 @@ void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePositio
     GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
     if (!Object_op_Implicit(layer))
         return;
-    Object_o* element = GUILayer_HitTest(layer, mousePosition);
+    Object_o* element = layer->HitTest(mousePosition);
     if (Object_op_Implicit(element))
         *hitInfo = HitInfo_v{Component_get_gameObject(static_cast<Component_o*>(element)), camera};
     else

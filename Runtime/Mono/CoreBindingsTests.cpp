@@ -202,10 +202,10 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
          }},
         {"Component.BroadcastMessage", 1,
          [](Object_o* o) { Component_BroadcastMessage(static_cast<Component_o*>(o), Str("A"), nullptr, 1); }},
-        {"Behaviour.enabled", 1, [](Object_o* o) { Behaviour_get_enabled(static_cast<Behaviour_o*>(o)); }},
-        {"Behaviour.enabled=", 1, [](Object_o* o) { Behaviour_set_enabled(static_cast<Behaviour_o*>(o), true); }},
+        {"Behaviour.enabled", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_enabled>::Call(static_cast<Behaviour_o*>(o)); }},
+        {"Behaviour.enabled=", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::set_enabled>::Call(static_cast<Behaviour_o*>(o), true); }},
         {"Behaviour.isActiveAndEnabled", 1,
-         [](Object_o* o) { Behaviour_get_isActiveAndEnabled(static_cast<Behaviour_o*>(o)); }},
+         [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_isActiveAndEnabled>::Call(static_cast<Behaviour_o*>(o)); }},
         {"Transform.position", 1, [T](Object_o* o) { Transform_get_position(T(o)); }},
         {"Transform.position=", 1, [T, v](Object_o* o) { Transform_set_position(T(o), v); }},
         {"Transform.localPosition", 1, [T](Object_o* o) { Transform_get_localPosition(T(o)); }},
@@ -243,7 +243,8 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     for (const Case& c : cases)
     {
         Object_o* dead = c.kind == 0 ? static_cast<Object_o*>(deadGameObject) : static_cast<Object_o*>(deadTransform);
-        EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(nullptr); })) << c.name << " (null)";
+        // A member called on null stops at its thunk, with the runtime's own message.
+        EXPECT_EQ(0u, Raised([&] { c.call(nullptr); }).rfind(kDeadReceiver, 0)) << c.name << " (null)";
         EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(dead); })) << c.name << " (destroyed)";
     }
 
@@ -260,7 +261,7 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(static_cast<RectTransform_o*>(
                                                   static_cast<Object_o*>(WrapTransform(go)))); }));
     EXPECT_EQ(kDeadReceiver,
-              Raised([&] { Behaviour_get_enabled(static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))); }));
+              Raised([&] { static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))->get_enabled(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -375,12 +376,12 @@ TEST_F(CoreBindingsTest, GameObjectLayersActivationAndComponents)
 
     // Behaviours through their wrappers.
     Behaviour_o* cameraWrapper = Wrap<Behaviour_o>(camera);
-    EXPECT_TRUE(Behaviour_get_enabled(cameraWrapper));
-    Behaviour_set_enabled(cameraWrapper, false);
+    EXPECT_TRUE(cameraWrapper->get_enabled());
+    cameraWrapper->set_enabled(false);
     EXPECT_FALSE(camera->GetEnabled());
-    EXPECT_FALSE(Behaviour_get_isActiveAndEnabled(cameraWrapper));
-    Behaviour_set_enabled(cameraWrapper, true);
-    EXPECT_EQ(camera->IsAddedToManager(), Behaviour_get_isActiveAndEnabled(cameraWrapper));
+    EXPECT_FALSE(cameraWrapper->get_isActiveAndEnabled());
+    cameraWrapper->set_enabled(true);
+    EXPECT_EQ(camera->IsAddedToManager(), cameraWrapper->get_isActiveAndEnabled());
 
     // Components reach their game object and transform.
     EXPECT_EQ(leafWrapper, Component_get_gameObject(cameraWrapper));
@@ -669,13 +670,13 @@ TEST_F(CoreBindingsTest, ScriptMembersCheckArgumentsThenReceivers)
 
     // Finalizer-side natives never raise.
     vo::Vo2ZozObject* operation = vo::ObjectNew(AsyncOperation_o::vo_Class());
-    EXPECT_EQ("", Raised([&] { AsyncOperation_InternalDestroy(static_cast<AsyncOperation_o*>(operation)); }));
+    EXPECT_EQ("", Raised([&] { static_cast<AsyncOperation_o*>(operation)->InternalDestroy(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_get_progress(static_cast<AsyncOperation_o*>(operation)); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->get_progress(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_get_isDone(static_cast<AsyncOperation_o*>(operation)); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->get_isDone(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_set_allowSceneActivation(static_cast<AsyncOperation_o*>(operation), true); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->set_allowSceneActivation(true); }));
 }
 
 TEST_F(CoreBindingsTest, ResourcesLoadByPathAndType)
@@ -742,23 +743,23 @@ TEST_F(CoreBindingsTest, TextAssetsAndAssetBundles)
 
     // Bundles from memory: null gives null without a load; bytes that are no
     // bundle give null with the load's error logged.
-    EXPECT_EQ(nullptr, AssetBundle_LoadFromMemoryUnchecked(nullptr));
+    EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(nullptr));
     {
         LogCapture log;
         vo::Vo2ZozArray* junk = vo::ArrayNew(vo::corlib::Byte(), 64);
         for (int i = 0; i < 64; ++i)
             *static_cast<uint8_t*>(ScriptingArrayElementAddress(junk, i, 1)) = static_cast<uint8_t>(i * 37);
-        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(junk, 0));
-        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(vo::ArrayNew(vo::corlib::Byte(), 0), 0));
+        EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(junk, 0));
+        EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(vo::ArrayNew(vo::corlib::Byte(), 0), 0));
         EXPECT_TRUE(log.Contains(LogType_Error, ""));
     }
     AssetBundle* bundle = Make<AssetBundle>();
     AssetBundle_o* bundleWrapper = Wrap<AssetBundle_o>(bundle);
     ASSERT_NE(nullptr, bundleWrapper);
-    EXPECT_EQ(nullptr, AssetBundle_get_mainAsset(bundleWrapper));
+    EXPECT_EQ(nullptr, bundleWrapper->get_mainAsset());
     bundle->m_MainAsset.asset = PPtr<Object>(asset->GetInstanceID());
-    EXPECT_EQ(static_cast<Object_o*>(wrapper), AssetBundle_get_mainAsset(bundleWrapper));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { AssetBundle_get_mainAsset(nullptr); }));
+    EXPECT_EQ(static_cast<Object_o*>(wrapper), bundleWrapper->get_mainAsset());
+    EXPECT_EQ(0u, Raised([&] { vo::MemberThunk<&AssetBundle_o::get_mainAsset>::Call(nullptr); }).rfind(kDeadReceiver, 0));
 }
 
 TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)

@@ -193,8 +193,8 @@ struct Await_o : vo::Vo2ZozObject
 };
 std::string Progress(AsyncOperation_o* operation)
 {
-    return std::string(AsyncOperation_get_isDone(operation) ? "done " : "running ") +
-           std::to_string(static_cast<int>(AsyncOperation_get_progress(operation) * 100)) + "%";
+    return std::string(operation->get_isDone() ? "done " : "running ") +
+           std::to_string(static_cast<int>(operation->get_progress() * 100)) + "%";
 }
 bool Await_MoveNext(Await_o* self)
 {
@@ -651,8 +651,8 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     auto* managed = static_cast<AsyncOperation_o*>(CreateScriptingAsyncOperation(operation));
     ASSERT_NE(nullptr, managed);
     auto* listener = New<ApiListener_o>();
-    AsyncOperation_add_completed(
-        managed, vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &ApiListener_o::vo_Class()->methods[0]));
+    managed->add_completed(
+        vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &ApiListener_o::vo_Class()->methods[0]));
 
     auto* routine = New<Await_o>();
     routine->operation = managed;
@@ -672,15 +672,15 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     Frame();
     EXPECT_EQ((std::vector<std::string>{"resumed: done 100%", "completed: done 100%", "--"}), g_ApiLog);
     g_ApiLog.clear();
-    AsyncOperation_InvokeCompletionEvent(managed);
+    managed->InvokeCompletionEvent();
     EXPECT_TRUE(g_ApiLog.empty());
 
     // The managed object's finaliser gives back its reference.
-    AsyncOperation_Finalize(managed);
+    managed->Finalize();
     EXPECT_EQ(1, operation->GetRefCount());
     operation->Release();
     // The handle's finaliser frees the finished routine's record.
-    Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
+    static_cast<Coroutine_o*>(handle)->Finalize();
 }
 
 TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItStopsWaiting)
@@ -707,16 +707,16 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
         SCOPED_TRACE(c.polls);
         g_ApiLog.clear();
         auto* countdown = New<ApiCountdown_o>();
-        CustomYieldInstruction__ctor(countdown);
+        vo::ConstructorThunk<&CustomYieldInstruction_o::Constructor>::Call(countdown);
         countdown->polls = c.polls;
-        EXPECT_EQ(nullptr, CustomYieldInstruction_get_Current(countdown));
+        EXPECT_EQ(nullptr, countdown->get_Current());
         auto* routine = New<WaitFor_o>();
         routine->instruction = countdown;
         vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_EQ(c.log, g_ApiLog);
-        Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
+        static_cast<Coroutine_o*>(handle)->Finalize();
     }
 
     // The wait's value type: name and hash kept as given.
@@ -724,9 +724,9 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     hash.m_u32_0 = 7;
     hash.m_u32_3 = 0xdeadbeef;
     CachedAssetBundle_v cached{};
-    CachedAssetBundle__ctor(&cached, vo::StringNew("levels"), hash);
-    EXPECT_EQ("levels", Utf8(CachedAssetBundle_get_name(&cached)));
-    EXPECT_EQ(0xdeadbeefu, CachedAssetBundle_get_hash(&cached).m_u32_3);
+    vo::ConstructorThunk<&CachedAssetBundle_v::Constructor>::Call(&cached, vo::StringNew("levels"), hash);
+    EXPECT_EQ("levels", Utf8(cached.get_name()));
+    EXPECT_EQ(0xdeadbeefu, cached.get_hash().m_u32_3);
 }
 
 #undef SCRIPT
