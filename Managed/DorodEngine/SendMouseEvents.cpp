@@ -98,7 +98,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                 continue;
 
             const int32_t targetDisplay = Camera_get_targetDisplay(camera);
-            const Vector3_v relative = Display_RelativeMouseAt(mousePosition);
+            const Vector3_v relative = Display_o::RelativeMouseAt(mousePosition);
             Vector3_v eventPosition;
             if (relative.x != 0.0f || relative.y != 0.0f || relative.z != 0.0f)
             {
@@ -106,12 +106,12 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                     continue;
                 float w = float(Screen_get_width());
                 float h = float(Screen_get_height());
-                vo::Array<Display_o*>* displays = Display_get_displays();
+                vo::Array<Display_o*>* displays = Display_o::get_displays();
                 if (targetDisplay > 0 && uintptr_t(targetDisplay) < displays->maxLength)
                 {
                     Display_o* display = displays->At(uintptr_t(targetDisplay));
-                    w = float(Display_get_systemWidth(display));
-                    h = float(Display_get_systemHeight(display));
+                    w = float(display->get_systemWidth());
+                    h = float(display->get_systemHeight());
                 }
                 const float vx = relative.x / w;
                 const float vy = relative.y / h;

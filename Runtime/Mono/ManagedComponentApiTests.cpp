@@ -84,8 +84,11 @@ vo::Vo2ZozArray* Attributes(std::initializer_list<vo::Vo2ZozObject*> attributes)
 RequiredComponentsAttribute_o* Requires(vo::ClassInfo* a, vo::ClassInfo* b = nullptr, vo::ClassInfo* c = nullptr)
 {
     auto* attribute = New<RequiredComponentsAttribute_o>();
-    RequiredComponentsAttribute__ctor3(attribute, a != nullptr ? TypeOf(a) : nullptr, b != nullptr ? TypeOf(b) : nullptr,
-                                       c != nullptr ? TypeOf(c) : nullptr);
+    vo::ConstructorThunk<static_cast<void (RequiredComponentsAttribute_o::*)(
+        vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*)>(
+        &RequiredComponentsAttribute_o::Constructor)>::Call(attribute, a != nullptr ? TypeOf(a) : nullptr,
+                                                            b != nullptr ? TypeOf(b) : nullptr,
+                                                            c != nullptr ? TypeOf(c) : nullptr);
     return attribute;
 }
 
@@ -120,7 +123,8 @@ void Weapon_Refit(Weapon_o* self)
 vo::Vo2ZozArray* Hull_Attributes()
 {
     auto* menu = New<ComponentMenuAttribute_o>();
-    ComponentMenuAttribute__ctor(menu, vo::StringNew("Ship/Hull"));
+    vo::ConstructorThunk<static_cast<void (ComponentMenuAttribute_o::*)(vo::Vo2ZozString*)>(
+        &ComponentMenuAttribute_o::Constructor)>::Call(menu, vo::StringNew("Ship/Hull"));
     return Attributes({Requires(Engine_o::vo_Class()), menu});
 }
 vo::Vo2ZozArray* Turret_Attributes()
@@ -130,7 +134,7 @@ vo::Vo2ZozArray* Turret_Attributes()
 vo::Vo2ZozArray* Weapon_Attributes()
 {
     auto* order = New<DefaultExecutionOrder_o>();
-    DefaultExecutionOrder__ctor(order, -40);
+    vo::ConstructorThunk<&DefaultExecutionOrder_o::Constructor>::Call(order, -40);
     return Attributes({order});
 }
 vo::Vo2ZozArray* HeavyWeapon_Attributes()
