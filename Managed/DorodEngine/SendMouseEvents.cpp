@@ -22,7 +22,7 @@ HitInfo_v EmptyHit()
 
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 {
-    GameObject_SendMessage(target, message, nullptr, SendMessageOptions_DontRequireReceiver);
+    target->SendMessage(message, nullptr, SendMessageOptions_DontRequireReceiver);
 }
 
 // A raycast's answer into slot i: a live object wins; nothing hit empties the

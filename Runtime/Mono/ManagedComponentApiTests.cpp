@@ -405,21 +405,21 @@ protected:
         for (vo::ClassInfo* k : components)
             reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(types))[i++] = TypeOf(k);
         auto* go = New<GameObject_o>();
-        GameObject__ctorWithComponents(go, vo::StringNew(name), types);
+        vo::ConstructorThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozArray*)>(&GameObject_o::Constructor)>::Call(go, vo::StringNew(name), types);
         m_Created.push_back(go);
         return go;
     }
     static std::vector<std::string> ComponentClasses(GameObject_o* go)
     {
         std::vector<std::string> names;
-        vo::Vo2ZozArray* all = GameObject_GetComponents(go, TypeOf(Component_o::vo_Class()));
+        vo::Vo2ZozArray* all = go->GetComponents(TypeOf(Component_o::vo_Class()));
         for (size_t i = 0; all != nullptr && i < vo::ArrayLength(all); ++i)
             names.push_back(static_cast<vo::Vo2ZozObject*>(ScriptingArrayGetRef(all, i))->klass->name);
         return names;
     }
     template <class T> static T* Get(GameObject_o* go)
     {
-        return static_cast<T*>(GameObject_GetComponent(go, TypeOf(T::vo_Class())));
+        return static_cast<T*>(go->GetComponent(TypeOf(T::vo_Class())));
     }
 
     TimeManager* m_Time = nullptr;
@@ -510,7 +510,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class(), Weapon_o::vo_Class()});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Engine", "Hull", "Weapon"}), ComponentClasses(ship));
     EXPECT_EQ("Ship", Utf8(Object_get_name(ship)));
-    EXPECT_EQ(ship, GameObject_get_gameObject(ship));
+    EXPECT_EQ(ship, ship->get_gameObject());
 
     // A HeavyWeapon is a Weapon, of which one is allowed: refused and logged,
     // and the constructor goes on with the next type.
@@ -519,18 +519,18 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
         GameObject_o* other = NewShip("Other", {Weapon_o::vo_Class(), HeavyWeapon_o::vo_Class(), Turret_o::vo_Class()});
         EXPECT_EQ((std::vector<std::string>{"Transform", "Weapon", "Engine", "Hull", "Turret"}), ComponentClasses(other));
         EXPECT_TRUE(Logged(log, "Can't add 'HeavyWeapon' to Other because a 'Weapon' is already added to the game object!"));
-        EXPECT_EQ(nullptr, GameObject_AddComponent(other, TypeOf(Weapon_o::vo_Class())));
+        EXPECT_EQ(nullptr, other->AddComponent(TypeOf(Weapon_o::vo_Class())));
     }
 
     // A null component array raises once the game object exists.
     auto* bare = New<GameObject_o>();
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
-              Raised([&] { GameObject__ctorWithComponents(bare, vo::StringNew("Bare"), nullptr); }));
+              Raised([&] { vo::ConstructorThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozArray*)>(&GameObject_o::Constructor)>::Call(bare, vo::StringNew("Bare"), nullptr); }));
     ASSERT_NE(nullptr, bare->m_CachedPtr);
     m_Created.push_back(bare);
     EXPECT_EQ((std::vector<std::string>{"Transform"}), ComponentClasses(bare));
     auto* unnamed = New<GameObject_o>();
-    GameObject__ctorUnnamed(unnamed);
+    vo::ConstructorThunk<static_cast<void (GameObject_o::*)()>(&GameObject_o::Constructor)>::Call(unnamed);
     m_Created.push_back(unnamed);
     EXPECT_EQ("New Game Object", Utf8(Object_get_name(unnamed)));
 }
@@ -543,9 +543,9 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class()});
     GameObject_o* gun = NewShip("Gun", {Weapon_o::vo_Class()});
     GameObject_o* spare = NewShip("Spare", {HeavyWeapon_o::vo_Class()});
-    Transform_set_parent(GameObject_get_transform(gun), GameObject_get_transform(ship));
-    Transform_set_parent(GameObject_get_transform(spare), GameObject_get_transform(gun));
-    GameObject_SetActive(spare, false);
+    Transform_set_parent(gun->get_transform(), ship->get_transform());
+    Transform_set_parent(spare->get_transform(), gun->get_transform());
+    spare->SetActive(false);
     Hull_o* hull = Get<Hull_o>(ship);
     Weapon_o* weapon = Get<Weapon_o>(gun);
     HeavyWeapon_o* heavy = Get<HeavyWeapon_o>(spare);
@@ -587,7 +587,7 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
 
     // A broadcast without argument reaches the active objects below.
     Component_BroadcastMessageWithoutArgument(hull, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
-    GameObject_BroadcastMessageWithoutArgument(gun, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
+    gun->BroadcastMessage(vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
     EXPECT_EQ((std::vector<std::string>{"Refit:Gun", "Refit:Gun"}), g_ApiLog);
 
     // A component without a game object fails in the managed member; a
