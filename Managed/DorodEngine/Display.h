@@ -4,9 +4,8 @@
 // displays (RecreateDisplayList) and tells subscribers (FireDisplaysUpdated).
 #pragma once
 
-#include "Managed/DorodEngine/Vector3.h"
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/Vector3.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
