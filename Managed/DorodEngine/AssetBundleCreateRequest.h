@@ -6,10 +6,5 @@
 
 namespace DorodEngine
 {
-struct AssetBundleCreateRequest_o : AsyncOperation_o
-{
-    VO_CLASS();
-};
-
-void AssetBundleCreateRequest__ctor(AssetBundleCreateRequest_o* self);
+VO_MANAGED_CLASS(AssetBundleCreateRequest, AsyncOperation_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic);
 } // namespace DorodEngine

@@ -6,34 +6,29 @@
 // it resumes when the operation completes.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_ASYNCOPERATION_FIELDS(FIELD, STATIC)                  \
-    FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)                             \
-    FIELD(vo::Vo2ZozDelegate*, m_completeCallback, vo::kFieldPrivate)
-struct AsyncOperation_o : YieldInstruction_o
-{
-    VO_FIELDS(DORODENGINE_ASYNCOPERATION_FIELDS)
-    VO_CLASS();
-};
-
-void AsyncOperation__ctor(AsyncOperation_o* self);
-void AsyncOperation_InternalDestroy(AsyncOperation_o* self);
-// The release pattern: InternalDestroy, then the base finaliser even when
-// the release raised. Run by the collector's finaliser pass (main thread).
-void AsyncOperation_Finalize(AsyncOperation_o* self);
-bool AsyncOperation_get_isDone(AsyncOperation_o* self);
-float AsyncOperation_get_progress(AsyncOperation_o* self);
-void AsyncOperation_set_allowSceneActivation(AsyncOperation_o* self, bool value);
-// The completed event: a callback taking the operation, combined with (or
-// removed from) the one InvokeCompletionEvent calls.
-void AsyncOperation_add_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value);
-void AsyncOperation_remove_completed(AsyncOperation_o* self, vo::Vo2ZozDelegate* value);
-// Called by the engine when the operation completes: the completion
-// callback (when set) with the operation, then the callback is cleared.
-void AsyncOperation_InvokeCompletionEvent(AsyncOperation_o* self);
+// Finalize: the release pattern, InternalDestroy, then the base finaliser
+// even when the release raised; run by the collector's finaliser pass (main
+// thread). The completed event: a callback taking the operation, combined
+// with (or removed from) the one InvokeCompletionEvent calls.
+// InvokeCompletionEvent, called by the engine when the operation completes:
+// the completion callback (when set) with the operation, then the callback
+// is cleared.
+VO_MANAGED_CLASS(AsyncOperation, YieldInstruction_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Private, intptr_t, m_Ptr),
+    FIELD(Private, vo::Vo2ZozDelegate*, m_completeCallback),
+    METHOD(Private, void, InternalDestroy, ()),
+    METHOD(Protected | Virtual, void, Finalize, ()),
+    METHOD(Public | SpecialName, bool, get_isDone, ()),
+    METHOD(Public | SpecialName, float, get_progress, ()),
+    METHOD(Public | SpecialName, void, set_allowSceneActivation, (bool value)),
+    METHOD(Public | SpecialName, void, add_completed, (vo::Vo2ZozDelegate * value)),
+    METHOD(Public | SpecialName, void, remove_completed, (vo::Vo2ZozDelegate * value)),
+    METHOD(Private, void, InvokeCompletionEvent, ()));
 } // namespace DorodEngine

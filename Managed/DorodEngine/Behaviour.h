@@ -3,18 +3,14 @@
 #pragma once
 
 #include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/CoreModule.h"
 
 namespace DorodEngine
 {
-struct Behaviour_o : Component_o
-{
-    VO_CLASS();
-};
-
-// new Behaviour(): the Component constructor.
-void Behaviour__ctor(Behaviour_o* self);
-bool Behaviour_get_enabled(Behaviour_o* self);
-void Behaviour_set_enabled(Behaviour_o* self, bool value);
-// Enabled and on a game object active in the hierarchy.
-bool Behaviour_get_isActiveAndEnabled(Behaviour_o* self);
+// new Behaviour(): the Component constructor. isActiveAndEnabled: enabled
+// and on a game object active in the hierarchy.
+VO_MANAGED_CLASS(Behaviour, Component_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    METHOD(Public | SpecialName, bool, get_enabled, ()),
+    METHOD(Public | SpecialName, void, set_enabled, (bool value)),
+    METHOD(Public | SpecialName, bool, get_isActiveAndEnabled, ()));
 } // namespace DorodEngine

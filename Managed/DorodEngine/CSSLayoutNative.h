@@ -8,7 +8,7 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoWeakReference.h"
 
@@ -31,16 +31,8 @@ static_assert(sizeof(CSSSize_v) == 8, "the measured size crosses as two floats")
 
 // CSSSize MeasureFunction(IntPtr node, float width, CSSMeasureMode widthMode,
 // float height, CSSMeasureMode heightMode).
-struct MeasureFunction_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-CSSSize_v MeasureFunction_Invoke(MeasureFunction_o* self, intptr_t node, float width, CSSMeasureMode_v widthMode,
-                                 float height, CSSMeasureMode_v heightMode);
-vo::Vo2ZozObject* MeasureFunction_BeginInvoke(MeasureFunction_o* self, intptr_t node, float width,
-                                              CSSMeasureMode_v widthMode, float height, CSSMeasureMode_v heightMode,
-                                              vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
-CSSSize_v MeasureFunction_EndInvoke(MeasureFunction_o* self, vo::Vo2ZozObject* result);
+VO_MANAGED_DELEGATE(MeasureFunction, kCoreModuleAssembly, "DorodEngine.CSSLayout", vo::kClassPublic,
+                    CSSSize_v(intptr_t, float, CSSMeasureMode_v, float, CSSMeasureMode_v));
 
 using MeasureFunctionRegistry = vo::Dictionary<intptr_t, vo::WeakReference_o*>;
 // The assembly-internal access of a member.

@@ -73,7 +73,7 @@ void Camera_CameraCallback_EndInvoke(Camera_CameraCallback_o* self, vo::Vo2ZozOb
 
 void Camera__ctor(Camera_o* self)
 {
-    Behaviour__ctor(self);
+    Behaviour_o::vo_ConstructDefault(self);
 }
 
 // ---- internal calls without value types: the camera (for instance

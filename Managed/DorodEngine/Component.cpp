@@ -27,17 +27,17 @@ GameObject_o* Component_get_gameObject(Component_o* self)
 
 Component_o* Component_GetComponent(Component_o* self, vo::Vo2ZozReflectionType* type)
 {
-    return GameObject_GetComponent(vo::NullCheck(Component_get_gameObject(self)), type);
+    return vo::NullCheck(Component_get_gameObject(self))->GetComponent(type);
 }
 
 Component_o* Component_GetComponentInChildren(Component_o* self, vo::Vo2ZozReflectionType* type, bool includeInactive)
 {
-    return GameObject_GetComponentInChildren(vo::NullCheck(Component_get_gameObject(self)), type, includeInactive);
+    return vo::NullCheck(Component_get_gameObject(self))->GetComponentInChildren(type, includeInactive);
 }
 
 Component_o* Component_GetComponentInParent(Component_o* self, vo::Vo2ZozReflectionType* type)
 {
-    return GameObject_GetComponentInParent(vo::NullCheck(Component_get_gameObject(self)), type);
+    return vo::NullCheck(Component_get_gameObject(self))->GetComponentInParent(type);
 }
 
 Component_o* Component_GetComponentFastPath(Component_o* self, vo::Vo2ZozReflectionType* type,
@@ -57,7 +57,7 @@ void Component_GetComponents(Component_o* self, vo::Vo2ZozReflectionType* type, 
 
 bool Component_CompareTag(Component_o* self, vo::Vo2ZozString* tag)
 {
-    return GameObject_CompareTag(vo::NullCheck(Component_get_gameObject(self)), tag);
+    return vo::NullCheck(Component_get_gameObject(self))->CompareTag(tag);
 }
 
 void Component_SendMessage(Component_o* self, vo::Vo2ZozString* methodName, vo::Vo2ZozObject* value,

@@ -6,82 +6,56 @@
 
 namespace DorodEngine
 {
-namespace
+void FormerlySerializedAsAttribute_o::Constructor(vo::Vo2ZozString* oldName)
 {
-struct CoreAttributeBase
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::Attribute(); }
-};
-
-// System.Attribute's constructor: only the object constructor.
-void CoreAttribute__ctor(vo::Vo2ZozObject*)
-{
-}
-} // namespace
-
-void FormerlySerializedAsAttribute__ctor(FormerlySerializedAsAttribute_o* self, vo::Vo2ZozString* oldName)
-{
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_oldName = oldName;
+    m_oldName = oldName;
 }
 
-vo::Vo2ZozString* FormerlySerializedAsAttribute_get_oldName(FormerlySerializedAsAttribute_o* self)
+vo::Vo2ZozString* FormerlySerializedAsAttribute_o::get_oldName()
 {
-    return vo::NullCheck(self)->m_oldName;
+    return m_oldName;
 }
 
-void RequiredComponentAttribute__ctor(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent)
+void RequiredComponentAttribute_o::Constructor(vo::Vo2ZozReflectionType*)
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_Type0 = requiredComponent;
 }
 
-void RequiredComponentAttribute__ctor2(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
-                                       vo::Vo2ZozReflectionType* requiredComponent2)
+void RequiredComponentAttribute_o::Constructor(vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*)
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_Type0 = requiredComponent;
-    self->m_Type1 = requiredComponent2;
 }
 
-void InspectorPropertyAttribute__ctor(InspectorPropertyAttribute_o* self)
+void InspectorPropertyAttribute_o::Constructor()
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
 }
 
-void ValueRangeAttribute__ctor(ValueRangeAttribute_o* self, float min, float max)
+void ValueRangeAttribute_o::Constructor(float minValue, float maxValue)
 {
-    InspectorPropertyAttribute__ctor(self);
-    self->min = min;
-    self->max = max;
+    min = minValue;
+    max = maxValue;
 }
 
-void SpacingAttribute__ctor(SpacingAttribute_o* self)
+void SpacingAttribute_o::Constructor()
 {
-    InspectorPropertyAttribute__ctor(self);
-    self->height = 8.0f;
+    height = 8.0f;
 }
 
-void SpacingAttribute__ctorHeight(SpacingAttribute_o* self, float height)
+void SpacingAttribute_o::Constructor(float spacing)
 {
-    InspectorPropertyAttribute__ctor(self);
-    self->height = height;
+    height = spacing;
 }
 
-void TextAreaAttribute__ctor(TextAreaAttribute_o* self, int32_t minLines, int32_t maxLines)
+void TextAreaAttribute_o::Constructor(int32_t minimum, int32_t maximum)
 {
-    InspectorPropertyAttribute__ctor(self);
-    self->minLines = minLines;
-    self->maxLines = maxLines;
+    minLines = minimum;
+    maxLines = maximum;
 }
 
-void TooltipAttribute__ctor(TooltipAttribute_o* self, vo::Vo2ZozString* tooltip)
+void TooltipAttribute_o::Constructor(vo::Vo2ZozString* text)
 {
-    InspectorPropertyAttribute__ctor(self);
-    self->tooltip = tooltip;
+    tooltip = text;
 }
 
-void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule)
+void TypeRuleAttribute_o::Constructor(int32_t rule)
 {
     // The enum value's name; a value without a name is written as its number,
     // as enum formatting does.
@@ -96,45 +70,42 @@ void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule)
     case TypeRuleKind_TypeOfFirstArgument: text = VO_LITERAL("TypeOfFirstArgument"); break;
     default: text = vo::ToString(rule); break;
     }
-    TypeRuleAttribute__ctor(self, text);
+    Constructor(text);
 }
 
-void TypeRuleAttribute__ctor(TypeRuleAttribute_o* self, vo::Vo2ZozString* rule)
+void TypeRuleAttribute_o::Constructor(vo::Vo2ZozString* rule)
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_Rule = rule;
+    m_Rule = rule;
 }
 
-vo::Vo2ZozString* TypeRuleAttribute_ToString(TypeRuleAttribute_o* self)
+vo::Vo2ZozString* TypeRuleAttribute_o::ToString()
 {
-    return vo::NullCheck(self)->m_Rule;
+    return m_Rule;
 }
 
-void NativeClassNameAttribute__ctor(NativeClassNameAttribute_o* self, vo::Vo2ZozString* qualifiedCppName)
+void NativeClassNameAttribute_o::Constructor(vo::Vo2ZozString* qualifiedCppName)
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_QualifiedNativeName = qualifiedCppName;
+    m_QualifiedNativeName = qualifiedCppName;
 }
 
-vo::Vo2ZozString* NativeClassNameAttribute_get_QualifiedNativeName(NativeClassNameAttribute_o* self)
+vo::Vo2ZozString* NativeClassNameAttribute_o::get_QualifiedNativeName()
 {
-    return vo::NullCheck(self)->m_QualifiedNativeName;
+    return m_QualifiedNativeName;
 }
 
-void NativeClassNameAttribute_set_QualifiedNativeName(NativeClassNameAttribute_o* self, vo::Vo2ZozString* value)
+void NativeClassNameAttribute_o::set_QualifiedNativeName(vo::Vo2ZozString* value)
 {
-    vo::NullCheck(self)->m_QualifiedNativeName = value;
+    m_QualifiedNativeName = value;
 }
 
-void NativeMemberNameAttribute__ctor(NativeMemberNameAttribute_o* self, vo::Vo2ZozString* name)
+void NativeMemberNameAttribute_o::Constructor(vo::Vo2ZozString* name)
 {
-    CoreAttribute__ctor(vo::NullCheck(self));
-    self->m_Name = name;
+    m_Name = name;
 }
 
-void NativeMemberNameAttribute_set_Flag(NativeMemberNameAttribute_o* self, int32_t value)
+void NativeMemberNameAttribute_o::set_Flag(int32_t value)
 {
-    vo::NullCheck(self)->m_Flag = value;
+    m_Flag = value;
 }
 
 bool TrackedReference_op_Equality(TrackedReference_o* x, TrackedReference_o* y)
@@ -164,71 +135,6 @@ int32_t TrackedReference_GetHashCode(TrackedReference_o* self)
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(vo::NullCheck(self)->m_Ptr));
 }
 
-#define CTOR vo::kMethodPublic | vo::kMethodSpecialName
-#define FORMERLY_METHODS(METHOD)                              \
-    METHOD(.ctor, FormerlySerializedAsAttribute__ctor, CTOR) \
-    METHOD(get_oldName, FormerlySerializedAsAttribute_get_oldName, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(FormerlySerializedAsAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Serialization",
-                "FormerlySerializedAsAttribute", CoreAttributeBase, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_FORMERLYSERIALIZEDASATTRIBUTE_FIELDS, FORMERLY_METHODS, nullptr)
-
-#define REQUIRED_METHODS(METHOD)                           \
-    METHOD(.ctor, RequiredComponentAttribute__ctor, CTOR) \
-    METHOD(.ctor, RequiredComponentAttribute__ctor2, CTOR)
-VO_DEFINE_CLASS(RequiredComponentAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "RequiredComponentAttribute", RequiredComponentsAttribute_o, vo::kClassPublic | vo::kClassSealed,
-                VO_NO_FIELDS, REQUIRED_METHODS, nullptr)
-
-#define INSPECTOR_METHODS(METHOD) METHOD(.ctor, InspectorPropertyAttribute__ctor, vo::kMethodFamily | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(InspectorPropertyAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "InspectorPropertyAttribute", CoreAttributeBase, vo::kClassPublic | vo::kClassAbstract, VO_NO_FIELDS,
-                INSPECTOR_METHODS, nullptr)
-
-#define VALUERANGE_METHODS(METHOD) METHOD(.ctor, ValueRangeAttribute__ctor, CTOR)
-VO_DEFINE_CLASS(ValueRangeAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ValueRangeAttribute",
-                InspectorPropertyAttribute_o, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_VALUERANGEATTRIBUTE_FIELDS, VALUERANGE_METHODS, nullptr)
-
-#define SPACING_METHODS(METHOD)                \
-    METHOD(.ctor, SpacingAttribute__ctor, CTOR) \
-    METHOD(.ctor, SpacingAttribute__ctorHeight, CTOR)
-VO_DEFINE_CLASS(SpacingAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "SpacingAttribute",
-                InspectorPropertyAttribute_o, vo::kClassPublic, DORODENGINE_SPACINGATTRIBUTE_FIELDS, SPACING_METHODS,
-                nullptr)
-
-#define TEXTAREA_METHODS(METHOD) METHOD(.ctor, TextAreaAttribute__ctor, CTOR)
-VO_DEFINE_CLASS(TextAreaAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TextAreaAttribute",
-                InspectorPropertyAttribute_o, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_TEXTAREAATTRIBUTE_FIELDS, TEXTAREA_METHODS, nullptr)
-
-#define TOOLTIP_METHODS(METHOD) METHOD(.ctor, TooltipAttribute__ctor, CTOR)
-VO_DEFINE_CLASS(TooltipAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TooltipAttribute",
-                InspectorPropertyAttribute_o, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_TOOLTIPATTRIBUTE_FIELDS, TOOLTIP_METHODS, nullptr)
-
-#define TYPERULE_METHODS(METHOD)                    \
-    METHOD(.ctor, TypeRuleAttribute__ctorKind, CTOR) \
-    METHOD(.ctor, TypeRuleAttribute__ctor, CTOR)     \
-    METHOD(ToString, TypeRuleAttribute_ToString, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(TypeRuleAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TypeRuleAttribute",
-                CoreAttributeBase, vo::kClassPublic | vo::kClassSealed, DORODENGINE_TYPERULEATTRIBUTE_FIELDS,
-                TYPERULE_METHODS, nullptr)
-
-#define NATIVECLASSNAME_METHODS(METHOD)                                                                        \
-    METHOD(.ctor, NativeClassNameAttribute__ctor, CTOR)                                                        \
-    METHOD(get_QualifiedNativeName, NativeClassNameAttribute_get_QualifiedNativeName, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(set_QualifiedNativeName, NativeClassNameAttribute_set_QualifiedNativeName, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(NativeClassNameAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "NativeClassNameAttribute", CoreAttributeBase, vo::kClassPublic, DORODENGINE_NATIVECLASSNAMEATTRIBUTE_FIELDS,
-                NATIVECLASSNAME_METHODS, nullptr)
-
-#define NATIVEMEMBERNAME_METHODS(METHOD)                 \
-    METHOD(.ctor, NativeMemberNameAttribute__ctor, CTOR) \
-    METHOD(set_Flag, NativeMemberNameAttribute_set_Flag, vo::kMethodPublic | vo::kMethodSpecialName)
-VO_DEFINE_CLASS(NativeMemberNameAttribute_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "NativeMemberNameAttribute", CoreAttributeBase, vo::kClassPublic,
-                DORODENGINE_NATIVEMEMBERNAMEATTRIBUTE_FIELDS, NATIVEMEMBERNAME_METHODS, nullptr)
-
 #define TRACKEDREFERENCE_METHODS(METHOD)                                                                     \
     METHOD(op_Equality, TrackedReference_op_Equality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
     METHOD(op_Inequality, TrackedReference_op_Inequality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
@@ -237,7 +143,6 @@ VO_DEFINE_CLASS(NativeMemberNameAttribute_o, vo::NoStatics, kCoreModuleAssembly,
 VO_DEFINE_CLASS(TrackedReference_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TrackedReference",
                 vo::ObjectParent, vo::kClassPublic, DORODENGINE_TRACKEDREFERENCE_FIELDS, TRACKEDREFERENCE_METHODS,
                 nullptr)
-#undef CTOR
 
 void RegisterCoreAttributeClasses()
 {

@@ -13,72 +13,48 @@ namespace DorodEngine
 {
 // DorodEngine.Serialization.FormerlySerializedAsAttribute: data stored under
 // the old name is read into the field.
-#define DORODENGINE_FORMERLYSERIALIZEDASATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, m_oldName, vo::kFieldPrivate)
-struct FormerlySerializedAsAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_FORMERLYSERIALIZEDASATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void FormerlySerializedAsAttribute__ctor(FormerlySerializedAsAttribute_o* self, vo::Vo2ZozString* oldName);
-vo::Vo2ZozString* FormerlySerializedAsAttribute_get_oldName(FormerlySerializedAsAttribute_o* self);
+VO_MANAGED_CLASS(FormerlySerializedAsAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine.Serialization",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, vo::Vo2ZozString*, m_oldName),
+    CTOR(Public, (vo::Vo2ZozString * oldName)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_oldName, ()));
 
 // DorodEngine.RequiredComponentAttribute: one or two required component
 // types in the three slots of the required-components attribute (the rest
 // null), so that the same query finds both.
-struct RequiredComponentAttribute_o : RequiredComponentsAttribute_o
-{
-    VO_CLASS();
-};
-void RequiredComponentAttribute__ctor(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent);
-void RequiredComponentAttribute__ctor2(RequiredComponentAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
-                                       vo::Vo2ZozReflectionType* requiredComponent2);
+VO_MANAGED_CLASS(RequiredComponentAttribute, RequiredComponentsAttribute_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    CTOR(Public, (vo::Vo2ZozReflectionType * requiredComponent), (requiredComponent)),
+    CTOR(Public, (vo::Vo2ZozReflectionType * requiredComponent, vo::Vo2ZozReflectionType* requiredComponent2),
+         (requiredComponent, requiredComponent2)));
 
 // DorodEngine.InspectorPropertyAttribute: the base of the field decorations.
-struct InspectorPropertyAttribute_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void InspectorPropertyAttribute__ctor(InspectorPropertyAttribute_o* self);
+VO_MANAGED_CLASS(InspectorPropertyAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassAbstract,
+    CTOR(Protected, ()));
 
-#define DORODENGINE_VALUERANGEATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(float, min, vo::kFieldPublic | vo::kFieldInitOnly)   \
-    FIELD(float, max, vo::kFieldPublic | vo::kFieldInitOnly)
-struct ValueRangeAttribute_o : InspectorPropertyAttribute_o
-{
-    VO_FIELDS(DORODENGINE_VALUERANGEATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void ValueRangeAttribute__ctor(ValueRangeAttribute_o* self, float min, float max);
+VO_MANAGED_CLASS(ValueRangeAttribute, InspectorPropertyAttribute_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public | InitOnly, float, min),
+    FIELD(Public | InitOnly, float, max),
+    CTOR(Public, (float min, float max)));
 
 // Without a height: 8.
-#define DORODENGINE_SPACINGATTRIBUTE_FIELDS(FIELD, STATIC) FIELD(float, height, vo::kFieldPublic | vo::kFieldInitOnly)
-struct SpacingAttribute_o : InspectorPropertyAttribute_o
-{
-    VO_FIELDS(DORODENGINE_SPACINGATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void SpacingAttribute__ctor(SpacingAttribute_o* self);
-void SpacingAttribute__ctorHeight(SpacingAttribute_o* self, float height);
+VO_MANAGED_CLASS(SpacingAttribute, InspectorPropertyAttribute_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Public | InitOnly, float, height),
+    CTOR(Public, ()),
+    CTOR(Public, (float height)));
 
-#define DORODENGINE_TEXTAREAATTRIBUTE_FIELDS(FIELD, STATIC)     \
-    FIELD(int32_t, minLines, vo::kFieldPublic | vo::kFieldInitOnly) \
-    FIELD(int32_t, maxLines, vo::kFieldPublic | vo::kFieldInitOnly)
-struct TextAreaAttribute_o : InspectorPropertyAttribute_o
-{
-    VO_FIELDS(DORODENGINE_TEXTAREAATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void TextAreaAttribute__ctor(TextAreaAttribute_o* self, int32_t minLines, int32_t maxLines);
+VO_MANAGED_CLASS(TextAreaAttribute, InspectorPropertyAttribute_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public | InitOnly, int32_t, minLines),
+    FIELD(Public | InitOnly, int32_t, maxLines),
+    CTOR(Public, (int32_t minLines, int32_t maxLines)));
 
-#define DORODENGINE_TOOLTIPATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, tooltip, vo::kFieldPublic | vo::kFieldInitOnly)
-struct TooltipAttribute_o : InspectorPropertyAttribute_o
-{
-    VO_FIELDS(DORODENGINE_TOOLTIPATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void TooltipAttribute__ctor(TooltipAttribute_o* self, vo::Vo2ZozString* tooltip);
+VO_MANAGED_CLASS(TooltipAttribute, InspectorPropertyAttribute_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public | InitOnly, vo::Vo2ZozString*, tooltip),
+    CTOR(Public, (vo::Vo2ZozString * tooltip)));
 
 // DorodEngine.TypeRuleAttribute: a rule by its text; the TypeRuleKind form
 // stores the value's name.
@@ -90,42 +66,28 @@ enum TypeRuleKind : int32_t
     TypeRuleKind_ArrayOfTypeReferencedByFirstArgument = 2,
     TypeRuleKind_TypeOfFirstArgument = 3,
 };
-#define DORODENGINE_TYPERULEATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, m_Rule, vo::kFieldPrivate | vo::kFieldInitOnly)
-struct TypeRuleAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_TYPERULEATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void TypeRuleAttribute__ctorKind(TypeRuleAttribute_o* self, int32_t rule);
-void TypeRuleAttribute__ctor(TypeRuleAttribute_o* self, vo::Vo2ZozString* rule);
-vo::Vo2ZozString* TypeRuleAttribute_ToString(TypeRuleAttribute_o* self);
+VO_MANAGED_CLASS(TypeRuleAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private | InitOnly, vo::Vo2ZozString*, m_Rule),
+    CTOR(Public, (int32_t rule)),
+    CTOR(Public, (vo::Vo2ZozString * rule)),
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
 
 // DorodEngine.NativeClassNameAttribute: the engine class behind a managed
 // class ("UI::RectTransform").
-#define DORODENGINE_NATIVECLASSNAMEATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, m_QualifiedNativeName, vo::kFieldPrivate)
-struct NativeClassNameAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_NATIVECLASSNAMEATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void NativeClassNameAttribute__ctor(NativeClassNameAttribute_o* self, vo::Vo2ZozString* qualifiedCppName);
-vo::Vo2ZozString* NativeClassNameAttribute_get_QualifiedNativeName(NativeClassNameAttribute_o* self);
-void NativeClassNameAttribute_set_QualifiedNativeName(NativeClassNameAttribute_o* self, vo::Vo2ZozString* value);
+VO_MANAGED_CLASS(NativeClassNameAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Private, vo::Vo2ZozString*, m_QualifiedNativeName),
+    CTOR(Public, (vo::Vo2ZozString * qualifiedCppName)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_QualifiedNativeName, ()),
+    METHOD(Public | SpecialName, void, set_QualifiedNativeName, (vo::Vo2ZozString * value)));
 
 // DorodEngine.NativeMemberNameAttribute: the engine member behind a managed
 // one, with a flag.
-#define DORODENGINE_NATIVEMEMBERNAMEATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, m_Name, vo::kFieldPrivate)             \
-    FIELD(int32_t, m_Flag, vo::kFieldPrivate)
-struct NativeMemberNameAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_NATIVEMEMBERNAMEATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void NativeMemberNameAttribute__ctor(NativeMemberNameAttribute_o* self, vo::Vo2ZozString* name);
-void NativeMemberNameAttribute_set_Flag(NativeMemberNameAttribute_o* self, int32_t value);
+VO_MANAGED_CLASS(NativeMemberNameAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Private, vo::Vo2ZozString*, m_Name),
+    FIELD(Private, int32_t, m_Flag),
+    CTOR(Public, (vo::Vo2ZozString * name)),
+    METHOD(Public | SpecialName, void, set_Flag, (int32_t value)));
 
 // DorodEngine.TrackedReference: an engine record referred to by its native
 // address, without being an engine object.

@@ -9,15 +9,10 @@
 
 namespace DorodEngine
 {
-void Coroutine__ctor(Coroutine_o* self)
-{
-    YieldInstruction__ctor(self);
-}
-
-void Coroutine_Finalize(Coroutine_o* self)
+void Coroutine_o::Finalize()
 {
     FinalizeWithNativeRelease(
-        self,
+        this,
         [](Coroutine_o* coroutine) {
             typedef void (*ReleaseFn)(vo::Vo2ZozObject*);
             VO_INTERNAL_CALL(ReleaseFn, "DorodEngine.Coroutine::ReleaseCoroutine()")(coroutine);
@@ -85,12 +80,6 @@ vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::V
         vo::RaiseObject(exception);
     return result;
 }
-
-#define COROUTINE_METHODS(METHOD)                                                 \
-    METHOD(.ctor, Coroutine__ctor, vo::kMethodPublic | vo::kMethodSpecialName)    \
-    METHOD(Finalize, Coroutine_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-VO_DEFINE_CLASS(Coroutine_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "Coroutine", YieldInstruction_o,
-                vo::kClassPublic | vo::kClassSealed, DORODENGINE_COROUTINE_FIELDS, COROUTINE_METHODS, nullptr)
 
 #define SETUPCOROUTINE_METHODS(METHOD)                                                        \
     METHOD(InvokeMoveNext, SetupCoroutine_InvokeMoveNext, vo::kMethodPublic | vo::kMethodStatic) \

@@ -8,23 +8,19 @@
 // steps a coroutine's enumerator and calls a member by name.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_COROUTINE_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
-struct Coroutine_o : YieldInstruction_o
-{
-    VO_FIELDS(DORODENGINE_COROUTINE_FIELDS)
-    VO_CLASS();
-};
-
-void Coroutine__ctor(Coroutine_o* self);
-// The release pattern: ReleaseCoroutine, then the base finaliser even when
-// the release raised. Run by the collector's finaliser pass (main thread).
-void Coroutine_Finalize(Coroutine_o* self);
+// Finalize: the release pattern, ReleaseCoroutine, then the base finaliser
+// even when the release raised; run by the collector's finaliser pass (main
+// thread).
+VO_MANAGED_CLASS(Coroutine, YieldInstruction_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, intptr_t, m_Ptr),
+    METHOD(Protected | Virtual, void, Finalize, ()));
 
 struct SetupCoroutine_o : vo::Vo2ZozObject
 {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
@@ -20,15 +20,15 @@ VO_MANAGED_STRUCT(CullingGroupEvent, kCoreModuleAssembly, "DorodEngine", vo::kCl
     METHOD(Public | SpecialName, int32_t, get_index, ()));
 static_assert(sizeof(CullingGroupEvent_v) == 8, "events cross as 8-byte records");
 
-// CullingGroup/StateChanged: void (CullingGroupEvent sphere).
-struct CullingGroup_StateChanged_o : vo::Vo2ZozMulticastDelegate
+namespace CullingGroupNested
 {
-    VO_CLASS();
-};
-void CullingGroup_StateChanged_Invoke(CullingGroup_StateChanged_o* self, CullingGroupEvent_v sphere);
-vo::Vo2ZozObject* CullingGroup_StateChanged_BeginInvoke(CullingGroup_StateChanged_o* self, CullingGroupEvent_v sphere,
-                                                        vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
-void CullingGroup_StateChanged_EndInvoke(CullingGroup_StateChanged_o* self, vo::Vo2ZozObject* result);
+// CullingGroup/StateChanged: void (CullingGroupEvent sphere); its declaring
+// type is CullingGroup.
+void StateChanged_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(StateChanged, kCoreModuleAssembly, "", vo::kClassNestedPublic, void(CullingGroupEvent_v),
+                    StateChanged_Hook);
+} // namespace CullingGroupNested
+using CullingGroup_StateChanged_o = CullingGroupNested::StateChanged_o;
 
 VO_MANAGED_CLASS(CullingGroup, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     FIELD(Private, intptr_t, m_Ptr),

@@ -4,21 +4,20 @@
 // coroutine goes on once it answers false.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
 
 namespace DorodEngine
 {
-struct CustomYieldInstruction_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-void CustomYieldInstruction__ctor(CustomYieldInstruction_o* self);
-// The abstract keepWaiting; a derived class's override answers instead.
-bool CustomYieldInstruction_get_keepWaiting(CustomYieldInstruction_o* self);
-// Always null.
-vo::Vo2ZozObject* CustomYieldInstruction_get_Current(CustomYieldInstruction_o* self);
-// keepWaiting, called virtually.
-bool CustomYieldInstruction_MoveNext(CustomYieldInstruction_o* self);
-void CustomYieldInstruction_Reset(CustomYieldInstruction_o* self);
+// keepWaiting is abstract: a derived class's override answers instead.
+// Current is always null; MoveNext is keepWaiting, called virtually.
+VO_MANAGED_CLASS(CustomYieldInstruction, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassAbstract,
+    INTERFACES(vo::Enumerator),
+    CTOR(Protected, ()),
+    METHOD(Public | Virtual | Abstract | SpecialName, bool, get_keepWaiting, ()),
+    METHOD(Public | Virtual | SpecialName, vo::Vo2ZozObject*, get_Current, ()),
+    METHOD(Public | Virtual, bool, MoveNext, ()),
+    METHOD(Public | Virtual, void, Reset, ()));
 } // namespace DorodEngine

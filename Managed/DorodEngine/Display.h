@@ -4,68 +4,59 @@
 // displays (RecreateDisplayList) and tells subscribers (FireDisplaysUpdated).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Vector3.h"
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
 struct Display_o;
-// Display/DisplaysUpdatedDelegate: void ().
-struct Display_DisplaysUpdatedDelegate_o : vo::Vo2ZozMulticastDelegate
+namespace DisplayNested
 {
-    VO_CLASS();
-};
-void Display_DisplaysUpdatedDelegate_Invoke(Display_DisplaysUpdatedDelegate_o* self);
-vo::Vo2ZozObject* Display_DisplaysUpdatedDelegate_BeginInvoke(Display_DisplaysUpdatedDelegate_o* self,
-                                                              vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
-void Display_DisplaysUpdatedDelegate_EndInvoke(Display_DisplaysUpdatedDelegate_o* self, vo::Vo2ZozObject* result);
+// Display/DisplaysUpdatedDelegate: void (); its declaring type is Display.
+void DisplaysUpdatedDelegate_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(DisplaysUpdatedDelegate, kCoreModuleAssembly, "", vo::kClassNestedPublic, void(),
+                    DisplaysUpdatedDelegate_Hook);
+} // namespace DisplayNested
+using Display_DisplaysUpdatedDelegate_o = DisplayNested::DisplaysUpdatedDelegate_o;
+
+// The class constructor makes one display of handle 0, the main one.
+void Display_ClassHook(vo::ClassInfo* klass);
 
 // The native display handle (0 for the main display until the engine hands
 // over handles); statically the displays, the main display and the
-// displays-updated slot (null until something subscribes). The class
-// constructor makes one display of handle 0, the main one.
-#define DORODENGINE_DISPLAY_FIELDS(FIELD, STATIC)                                         \
-    FIELD(intptr_t, nativeDisplay, vo::kFieldPrivate)                                   \
-    STATIC(vo::Vo2ZozArray*, displays, vo::kFieldPublic)                                \
-    STATIC(Display_o*, _mainDisplay, vo::kFieldPrivate)                                 \
-    STATIC(Display_DisplaysUpdatedDelegate_o*, onDisplaysUpdated, vo::kFieldPrivate)
-struct Display_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_DISPLAY_FIELDS)
-    VO_CLASS();
-};
-struct Display_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_DISPLAY_FIELDS)
-};
-
-void Display__ctor(Display_o* self);
-void Display__ctorIntPtr(Display_o* self, intptr_t nativeDisplay);
-// Display.displays, an array of Display, and the main display.
-vo::Array<Display_o*>* Display_get_displays();
-Display_o* Display_get_main();
-// The display's size as the engine renders to it and as the system reports it.
-int32_t Display_get_renderingWidth(Display_o* self);
-int32_t Display_get_renderingHeight(Display_o* self);
-int32_t Display_get_systemWidth(Display_o* self);
-int32_t Display_get_systemHeight(Display_o* self);
-
-void Display_GetSystemExtImpl(intptr_t nativeDisplay, int32_t* w, int32_t* h);
-void Display_GetRenderingExtImpl(intptr_t nativeDisplay, int32_t* w, int32_t* h);
-// 0, 0 and 0: there is no pointer.
-int32_t Display_RelativeMouseAtImpl(int32_t x, int32_t y, int32_t* rx, int32_t* ry);
-// (relative x, relative y, display index) of a screen position, each
-// coordinate truncated toward zero before the query.
-Vector3_v Display_RelativeMouseAt(Vector3_v inputMouseCoordinates);
-
-void Display_add_onDisplaysUpdated(Display_DisplaysUpdatedDelegate_o* value);
-void Display_remove_onDisplaysUpdated(Display_DisplaysUpdatedDelegate_o* value);
-// Called by the engine: a new display list of one display per handle, the
-// first the main one (an empty list raises IndexOutOfRangeException after
-// the list was replaced, the main display kept); and the slot invoked.
-void Display_RecreateDisplayList(vo::Array<intptr_t>* nativeDisplay);
-void Display_FireDisplaysUpdated();
+// displays-updated slot (null until something subscribes).
+// displays: an array of Display. The sizes: as the engine renders to the
+// display and as the system reports it. RelativeMouseAtImpl answers 0, 0
+// and 0: there is no pointer. RelativeMouseAt: (relative x, relative y,
+// display index) of a screen position, each coordinate truncated toward zero
+// before the query. RecreateDisplayList, called by the engine: a new display
+// list of one display per handle, the first the main one (an empty list
+// raises IndexOutOfRangeException after the list was replaced, the main
+// display kept); FireDisplaysUpdated: the slot invoked.
+VO_MANAGED_CLASS(Display, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, intptr_t, nativeDisplay),
+    STATIC_FIELD(Public, vo::Vo2ZozArray*, displays),
+    STATIC_FIELD(Private, Display_o*, _mainDisplay),
+    STATIC_FIELD(Private, Display_DisplaysUpdatedDelegate_o*, onDisplaysUpdated),
+    HOOK(Display_ClassHook),
+    CTOR(Public, ()),
+    CTOR(Public, (intptr_t nativeDisplay)),
+    METHOD(Public | SpecialName, int32_t, get_renderingWidth, ()),
+    METHOD(Public | SpecialName, int32_t, get_renderingHeight, ()),
+    METHOD(Public | SpecialName, int32_t, get_systemWidth, ()),
+    METHOD(Public | SpecialName, int32_t, get_systemHeight, ()),
+    STATIC_METHOD(Public, Vector3_v, RelativeMouseAt, (Vector3_v inputMouseCoordinates)),
+    STATIC_METHOD(Public | SpecialName, vo::Array<Display_o*>*, get_displays, ()),
+    STATIC_METHOD(Public | SpecialName, Display_o*, get_main, ()),
+    STATIC_METHOD(Private, void, RecreateDisplayList, (vo::Array<intptr_t> * nativeDisplay)),
+    STATIC_METHOD(Private, void, FireDisplaysUpdated, ()),
+    STATIC_METHOD(Public | SpecialName, void, add_onDisplaysUpdated, (Display_DisplaysUpdatedDelegate_o * value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_onDisplaysUpdated, (Display_DisplaysUpdatedDelegate_o * value)),
+    STATIC_METHOD(Private, void, GetSystemExtImpl, (intptr_t nativeDisplay, int32_t* w, int32_t* h)),
+    STATIC_METHOD(Private, void, GetRenderingExtImpl, (intptr_t nativeDisplay, int32_t* w, int32_t* h)),
+    STATIC_METHOD(Private, int32_t, RelativeMouseAtImpl, (int32_t x, int32_t y, int32_t* rx, int32_t* ry)));
 } // namespace DorodEngine

@@ -1,6 +1,5 @@
 #include "Managed/DorodEngine/DorodSynchronizationContext.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include <cstring>
@@ -86,14 +85,14 @@ void Requeue(WorkRequestQueue_o* q, vo::Array<WorkRequest_v>* requests, int32_t 
 void QueueRequest(DorodSynchronizationContext_o* self, vo::SendOrPostCallback_o* callback, vo::Vo2ZozObject* state,
                   vo::ManualResetEvent_o* waitHandle)
 {
-    WorkRequestQueue_o* q = vo::NullCheck(vo::NullCheck(self)->m_AsyncWorkQueue);
+    WorkRequestQueue_o* q = vo::NullCheck(self->m_AsyncWorkQueue);
     WorkRequest_v request{callback, state, waitHandle};
     QueueLock lock(q);
     Enqueue(q, request);
 }
 } // namespace
 
-void WorkRequest_Invoke(WorkRequest_v* self)
+void WorkRequest_v::Invoke()
 {
     struct SetOnExit
     {
@@ -103,47 +102,44 @@ void WorkRequest_Invoke(WorkRequest_v* self)
             if (handle != nullptr)
                 vo::ManualResetEvent_Set(handle);
         }
-    } setOnExit{vo::NullCheck(self)->m_WaitHandle};
-    vo::SendOrPostCallback_Invoke(self->m_DelegateCallback, self->m_DelegateState);
+    } setOnExit{m_WaitHandle};
+    vo::SendOrPostCallback_Invoke(m_DelegateCallback, m_DelegateState);
 }
 
-void DorodSynchronizationContext__ctor(DorodSynchronizationContext_o* self)
+void DorodSynchronizationContext_o::Constructor()
 {
-    vo::NullCheck(self)->m_AsyncWorkQueue = QueueNew(kInitialQueueCapacity);
-    self->m_MainThreadID = vo::ThreadGetManagedId();
-    vo::SynchronizationContext__ctor(self);
+    m_AsyncWorkQueue = QueueNew(kInitialQueueCapacity);
+    m_MainThreadID = vo::ThreadGetManagedId();
 }
 
 DorodSynchronizationContext_o* DorodSynchronizationContext_New()
 {
     auto* context =
         static_cast<DorodSynchronizationContext_o*>(vo::ObjectNewChecked(DorodSynchronizationContext_o::vo_Class()));
-    DorodSynchronizationContext__ctor(context);
+    vo::ConstructorThunk<&DorodSynchronizationContext_o::Constructor>::Call(context);
     return context;
 }
 
-void DorodSynchronizationContext_Send(DorodSynchronizationContext_o* self, vo::SendOrPostCallback_o* callback,
-                                      vo::Vo2ZozObject* state)
+void DorodSynchronizationContext_o::Send(vo::SendOrPostCallback_o* callback, vo::Vo2ZozObject* state)
 {
-    if (vo::NullCheck(self)->m_MainThreadID == vo::ThreadGetManagedId())
+    if (m_MainThreadID == vo::ThreadGetManagedId())
     {
         vo::SendOrPostCallback_Invoke(callback, state);
         return;
     }
     vo::ManualResetEvent_o* waitHandle = vo::ManualResetEventNew(false);
-    QueueRequest(self, callback, state, waitHandle);
+    QueueRequest(this, callback, state, waitHandle);
     vo::ManualResetEvent_WaitOne(waitHandle);
 }
 
-void DorodSynchronizationContext_Post(DorodSynchronizationContext_o* self, vo::SendOrPostCallback_o* callback,
-                                      vo::Vo2ZozObject* state)
+void DorodSynchronizationContext_o::Post(vo::SendOrPostCallback_o* callback, vo::Vo2ZozObject* state)
 {
-    QueueRequest(self, callback, state, nullptr);
+    QueueRequest(this, callback, state, nullptr);
 }
 
-void DorodSynchronizationContext_Exec(DorodSynchronizationContext_o* self)
+void DorodSynchronizationContext_o::Exec()
 {
-    WorkRequestQueue_o* q = vo::NullCheck(vo::NullCheck(self)->m_AsyncWorkQueue);
+    WorkRequestQueue_o* q = vo::NullCheck(m_AsyncWorkQueue);
     vo::Array<WorkRequest_v>* snapshot = nullptr;
     int32_t count = 0;
     {
@@ -163,7 +159,7 @@ void DorodSynchronizationContext_Exec(DorodSynchronizationContext_o* self)
         while (next < count)
         {
             WorkRequest_v request = snapshot->Data()[next++];
-            WorkRequest_Invoke(&request);
+            request.Invoke();
         }
     }
     catch (...)
@@ -174,17 +170,17 @@ void DorodSynchronizationContext_Exec(DorodSynchronizationContext_o* self)
     }
 }
 
-void DorodSynchronizationContext_InitializeSynchronizationContext()
+void DorodSynchronizationContext_o::InitializeSynchronizationContext()
 {
     if (vo::SynchronizationContext_get_Current() == nullptr)
         vo::SynchronizationContext_SetSynchronizationContext(DorodSynchronizationContext_New());
 }
 
-void DorodSynchronizationContext_ExecuteTasks()
+void DorodSynchronizationContext_o::ExecuteTasks()
 {
     vo::SynchronizationContext_o* current = vo::SynchronizationContext_get_Current();
     if (current != nullptr && current->klass == DorodSynchronizationContext_o::vo_Class())
-        DorodSynchronizationContext_Exec(static_cast<DorodSynchronizationContext_o*>(current));
+        static_cast<DorodSynchronizationContext_o*>(current)->Exec();
 }
 
 int32_t DorodSynchronizationContext_PendingCount(DorodSynchronizationContext_o* self)
@@ -194,30 +190,6 @@ int32_t DorodSynchronizationContext_PendingCount(DorodSynchronizationContext_o* 
     return q->_size;
 }
 
-namespace
-{
-struct SynchronizationContextParent
-{
-    static vo::ClassInfo* vo_Class() { return vo::SynchronizationContext_o::vo_Class(); }
-};
-} // namespace
-
-#define WORKREQUEST_METHODS(METHOD) METHOD(Invoke, WorkRequest_Invoke, vo::kMethodPublic)
-VO_DEFINE_CLASS(WorkRequest_v, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "WorkRequest", vo::ValueTypeParent,
-                vo::kClassSealed, DORODENGINE_WORKREQUEST_FIELDS, WORKREQUEST_METHODS, nullptr)
-
 VO_DEFINE_CLASS(WorkRequestQueue_o, vo::NoStatics, "mscorlib.dll", "System.Collections.Generic", "Queue`1",
                 vo::ObjectParent, vo::kClassPublic, DORODENGINE_WORKREQUESTQUEUE_FIELDS, VO_NO_METHODS, nullptr)
-
-#define DORODSYNCHRONIZATIONCONTEXT_METHODS(METHOD)                                                                   \
-    METHOD(.ctor, DorodSynchronizationContext__ctor, vo::kMethodPrivate | vo::kMethodSpecialName)                    \
-    METHOD(Send, DorodSynchronizationContext_Send, vo::kMethodPublic | vo::kMethodVirtual)                           \
-    METHOD(Post, DorodSynchronizationContext_Post, vo::kMethodPublic | vo::kMethodVirtual)                           \
-    METHOD(Exec, DorodSynchronizationContext_Exec, vo::kMethodPrivate)                                               \
-    METHOD(InitializeSynchronizationContext, DorodSynchronizationContext_InitializeSynchronizationContext,           \
-           vo::kMethodPublic | vo::kMethodStatic)                                                                     \
-    METHOD(ExecuteTasks, DorodSynchronizationContext_ExecuteTasks, vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(DorodSynchronizationContext_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine",
-                "DorodSynchronizationContext", SynchronizationContextParent, vo::kClassSealed,
-                DORODENGINE_DORODSYNCHRONIZATIONCONTEXT_FIELDS, DORODSYNCHRONIZATIONCONTEXT_METHODS, nullptr)
 } // namespace DorodEngine

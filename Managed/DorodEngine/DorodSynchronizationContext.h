@@ -9,6 +9,8 @@
 // for them.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoThreading.h"
 
 #include <cstdint>
@@ -16,16 +18,15 @@
 namespace DorodEngine
 {
 // DorodEngine.WorkRequest: one queued callback with its state, and the event
-// a waiting sender blocks on (null for a post).
-#define DORODENGINE_WORKREQUEST_FIELDS(FIELD, STATIC)                        \
-    FIELD(vo::SendOrPostCallback_o*, m_DelegateCallback, vo::kFieldPrivate) \
-    FIELD(vo::Vo2ZozObject*, m_DelegateState, vo::kFieldPrivate)            \
-    FIELD(vo::ManualResetEvent_o*, m_WaitHandle, vo::kFieldPrivate)
-struct WorkRequest_v
-{
-    VO_FIELDS(DORODENGINE_WORKREQUEST_FIELDS)
-    VO_CLASS();
-};
+// a waiting sender blocks on (null for a post). Invoke calls the callback
+// with the state, then sets the wait handle when there is one. The handle is
+// set also when the callback raises, so that a waiting sender is released;
+// the exception still reaches the caller.
+VO_MANAGED_STRUCT(WorkRequest, kCoreModuleAssembly, "DorodEngine", vo::kClassSealed,
+    FIELD(Private, vo::SendOrPostCallback_o*, m_DelegateCallback),
+    FIELD(Private, vo::Vo2ZozObject*, m_DelegateState),
+    FIELD(Private, vo::ManualResetEvent_o*, m_WaitHandle),
+    METHOD(Public, void, Invoke, ()));
 
 // The queue of work requests (first in, first out); also the lock object.
 #define DORODENGINE_WORKREQUESTQUEUE_FIELDS(FIELD, STATIC)     \
@@ -39,36 +40,25 @@ struct WorkRequestQueue_o : vo::Vo2ZozObject
     VO_CLASS();
 };
 
-#define DORODENGINE_DORODSYNCHRONIZATIONCONTEXT_FIELDS(FIELD, STATIC) \
-    FIELD(WorkRequestQueue_o*, m_AsyncWorkQueue, vo::kFieldPrivate)  \
-    FIELD(int32_t, m_MainThreadID, vo::kFieldPrivate)
-struct DorodSynchronizationContext_o : vo::SynchronizationContext_o
-{
-    VO_FIELDS(DORODENGINE_DORODSYNCHRONIZATIONCONTEXT_FIELDS)
-    VO_CLASS();
-};
+// Send runs the callback at once on the main thread; from any other thread,
+// it queues it and blocks until the main thread has run it. Post queues the
+// callback; any thread. Exec runs the requests queued when it was called,
+// oldest first; when a callback raises, the requests behind it go back to
+// the front of the queue for the next call and the exception propagates.
+// InitializeSynchronizationContext and ExecuteTasks: the engine's two entry
+// points (main thread).
+VO_MANAGED_CLASS(DorodSynchronizationContext, vo::SynchronizationContext_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassSealed,
+    FIELD(Private, WorkRequestQueue_o*, m_AsyncWorkQueue),
+    FIELD(Private, int32_t, m_MainThreadID),
+    CTOR(Private, ()),
+    METHOD(Public | Virtual, void, Send, (vo::SendOrPostCallback_o * callback, vo::Vo2ZozObject* state)),
+    METHOD(Public | Virtual, void, Post, (vo::SendOrPostCallback_o * callback, vo::Vo2ZozObject* state)),
+    METHOD(Private, void, Exec, ()),
+    STATIC_METHOD(Public, void, InitializeSynchronizationContext, ()),
+    STATIC_METHOD(Private, void, ExecuteTasks, ()));
 
-// Calls the callback with the state, then sets the wait handle when there is
-// one. The handle is set also when the callback raises, so that a waiting
-// sender is released; the exception still reaches the caller.
-void WorkRequest_Invoke(WorkRequest_v* self);
-
-void DorodSynchronizationContext__ctor(DorodSynchronizationContext_o* self);
 DorodSynchronizationContext_o* DorodSynchronizationContext_New();
-// Runs the callback at once on the main thread; from any other thread,
-// queues it and blocks until the main thread has run it.
-void DorodSynchronizationContext_Send(DorodSynchronizationContext_o* self, vo::SendOrPostCallback_o* callback,
-                                      vo::Vo2ZozObject* state);
-// Queues the callback; any thread.
-void DorodSynchronizationContext_Post(DorodSynchronizationContext_o* self, vo::SendOrPostCallback_o* callback,
-                                      vo::Vo2ZozObject* state);
-// Runs the requests queued when it was called, oldest first. When a callback
-// raises, the requests behind it go back to the front of the queue for the
-// next call and the exception propagates.
-void DorodSynchronizationContext_Exec(DorodSynchronizationContext_o* self);
-// The engine's two entry points (main thread).
-void DorodSynchronizationContext_InitializeSynchronizationContext();
-void DorodSynchronizationContext_ExecuteTasks();
 // Requests waiting in the queue.
 int32_t DorodSynchronizationContext_PendingCount(DorodSynchronizationContext_o* self);
 } // namespace DorodEngine

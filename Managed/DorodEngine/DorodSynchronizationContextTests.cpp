@@ -55,7 +55,7 @@ void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state)
 {
     Ran().push_back("repost");
     ++self->m_Reposts;
-    DorodSynchronizationContext_Post(self->m_Context, Callback(self, "Repost"), state);
+    self->m_Context->Post(Callback(self, "Repost"), state);
 }
 
 class SynchronizationContextTest : public events_test::ManagedTest
@@ -77,7 +77,7 @@ protected:
     }
     void Post(const char* method, const char* state)
     {
-        DorodSynchronizationContext_Post(context, Callback(poster, method), vo::StringNew(state));
+        context->Post(Callback(poster, method), vo::StringNew(state));
     }
 
     Poster_o* poster = nullptr;
@@ -87,12 +87,12 @@ protected:
 
 TEST_F(SynchronizationContextTest, ExecRunsQueuedRequestsInOrderAndAnEmptyQueueReturnsAtOnce)
 {
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_TRUE(Ran().empty());
     Post("Record", "a");
     Post("Record", "b");
     Post("Record", "c");
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 0);
 }
@@ -106,7 +106,7 @@ TEST_F(SynchronizationContextTest, QueueGrowsBeyondItsFirstCapacityKeepingOrder)
         Post("Record", text.c_str());
         expected.push_back(text);
     }
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(Ran(), expected);
 }
 
@@ -115,10 +115,10 @@ TEST_F(SynchronizationContextTest, ARepostingCallbackRunsOncePerExec)
     Post("Repost", "x");
     // Before the fix, Exec looped while the queue held a request and a
     // callback that posts again never let it return.
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(poster->m_Reposts, 1);
     EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 1);
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(poster->m_Reposts, 2);
 }
 
@@ -128,22 +128,22 @@ TEST_F(SynchronizationContextTest, ARaisingCallbackLeavesTheRequestsBehindItAhea
     Post("Fail", "f");
     Post("Record", "b");
     Post("Record", "c");
-    EXPECT_EQ(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }),
+    EXPECT_EQ(events_test::Raised([&] { context->Exec(); }),
               "System.InvalidOperationException: callback failed");
     EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "fail"}));
     Post("Record", "d");
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"a", "fail", "b", "c", "d"}));
 }
 
 TEST_F(SynchronizationContextTest, ANullCallbackRaisesNullReferenceAndKeepsTheRest)
 {
-    DorodSynchronizationContext_Post(context, nullptr, nullptr);
+    context->Post(nullptr, nullptr);
     Post("Record", "after");
-    EXPECT_EQ(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }),
+    EXPECT_EQ(events_test::Raised([&] { context->Exec(); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
     EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 1);
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"after"}));
 }
 
@@ -154,8 +154,8 @@ TEST_F(SynchronizationContextTest, UnderGCStressQueuedRequestsKeepTheirCallbacks
         Post(i % 5 == 4 ? "Repost" : "Record", std::to_string(i).c_str());
     Post("Fail", "f");
     Post("Record", "last");
-    EXPECT_NE(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }), "");
-    DorodSynchronizationContext_Exec(context);
+    EXPECT_NE(events_test::Raised([&] { context->Exec(); }), "");
+    context->Exec();
     vo::SetGCStressMode(false);
     EXPECT_EQ(Ran().size(), 25u + 1u + 1u + 5u);
     EXPECT_EQ(Ran()[26], "last");
@@ -163,7 +163,7 @@ TEST_F(SynchronizationContextTest, UnderGCStressQueuedRequestsKeepTheirCallbacks
 
 TEST_F(SynchronizationContextTest, SendOnTheMainThreadRunsAtOnce)
 {
-    DorodSynchronizationContext_Send(context, Callback(poster, "Record"), vo::StringNew("now"));
+    context->Send(Callback(poster, "Record"), vo::StringNew("now"));
     EXPECT_EQ(Ran(), (std::vector<std::string>{"now"}));
     EXPECT_EQ(DorodSynchronizationContext_PendingCount(context), 0);
 }
@@ -184,9 +184,9 @@ TEST_F(SynchronizationContextTest, PostsAndSendsFromOtherThreadsRunOnTheMainThre
             for (int i = 0; i < kPostsEach; ++i)
             {
                 std::string text = "p" + std::to_string(t) + "." + std::to_string(i);
-                DorodSynchronizationContext_Post(context, Callback(poster, "Record"), vo::StringNew(text.c_str()));
+                context->Post(Callback(poster, "Record"), vo::StringNew(text.c_str()));
             }
-            DorodSynchronizationContext_Send(context, Callback(poster, "Record"),
+            context->Send(Callback(poster, "Record"),
                                              vo::StringNew(("s" + std::to_string(t)).c_str()));
             sendsDone.fetch_add(1);
         });
@@ -194,12 +194,12 @@ TEST_F(SynchronizationContextTest, PostsAndSendsFromOtherThreadsRunOnTheMainThre
     // The main thread's frames, until every sender came back.
     while (sendsDone.load() < kThreads)
     {
-        DorodSynchronizationContext_Exec(context);
+        context->Exec();
         std::this_thread::yield();
     }
     for (auto& thread : threads)
         thread.join();
-    DorodSynchronizationContext_Exec(context);
+    context->Exec();
     ASSERT_EQ(Ran().size(), static_cast<size_t>(kThreads * (kPostsEach + 1)));
     // Each thread's posts ran in its order, and its send after them.
     for (int t = 0; t < kThreads; ++t)
@@ -225,12 +225,12 @@ TEST_F(SynchronizationContextTest, ASenderIsReleasedWhenItsCallbackRaises)
     std::atomic<bool> returned{false};
     std::thread sender([&] {
         vo::ThreadAttach(vo::GetDomain());
-        DorodSynchronizationContext_Send(context, Callback(poster, "Fail"), nullptr);
+        context->Send(Callback(poster, "Fail"), nullptr);
         returned = true;
     });
     while (DorodSynchronizationContext_PendingCount(context) == 0)
         std::this_thread::yield();
-    EXPECT_NE(events_test::Raised([&] { DorodSynchronizationContext_Exec(context); }), "");
+    EXPECT_NE(events_test::Raised([&] { context->Exec(); }), "");
     sender.join();
     EXPECT_TRUE(returned.load());
 }
@@ -238,27 +238,27 @@ TEST_F(SynchronizationContextTest, ASenderIsReleasedWhenItsCallbackRaises)
 TEST_F(SynchronizationContextTest, EngineEntryPointsUseOnlyTheirOwnContext)
 {
     vo::SynchronizationContext_SetSynchronizationContext(nullptr);
-    DorodSynchronizationContext_InitializeSynchronizationContext();
+    DorodSynchronizationContext_o::InitializeSynchronizationContext();
     vo::SynchronizationContext_o* installed = vo::SynchronizationContext_get_Current();
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(installed->klass, DorodSynchronizationContext_o::vo_Class());
     auto* own = static_cast<DorodSynchronizationContext_o*>(installed);
     // A second initialisation keeps the context.
-    DorodSynchronizationContext_InitializeSynchronizationContext();
+    DorodSynchronizationContext_o::InitializeSynchronizationContext();
     EXPECT_EQ(vo::SynchronizationContext_get_Current(), installed);
-    DorodSynchronizationContext_Post(own, Callback(poster, "Record"), vo::StringNew("task"));
+    own->Post(Callback(poster, "Record"), vo::StringNew("task"));
     vo::Collect();
-    DorodSynchronizationContext_ExecuteTasks();
+    DorodSynchronizationContext_o::ExecuteTasks();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"task"}));
 
     // Another kind of context, installed first, is kept, and ExecuteTasks
     // runs nothing.
     auto* other = static_cast<vo::SynchronizationContext_o*>(vo::ObjectNewChecked(vo::SynchronizationContext_o::vo_Class()));
     vo::SynchronizationContext_SetSynchronizationContext(other);
-    DorodSynchronizationContext_InitializeSynchronizationContext();
+    DorodSynchronizationContext_o::InitializeSynchronizationContext();
     EXPECT_EQ(vo::SynchronizationContext_get_Current(), other);
-    DorodSynchronizationContext_Post(own, Callback(poster, "Record"), vo::StringNew("never"));
-    DorodSynchronizationContext_ExecuteTasks();
+    own->Post(Callback(poster, "Record"), vo::StringNew("never"));
+    DorodSynchronizationContext_o::ExecuteTasks();
     EXPECT_EQ(Ran().size(), 1u);
 }
 

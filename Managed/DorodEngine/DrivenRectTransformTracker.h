@@ -2,16 +2,12 @@
 // the rectangle transforms it drives. Nothing is recorded in the player.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Object.h"
 
 namespace DorodEngine
 {
-struct DrivenRectTransformTracker_v
-{
-    VO_CLASS();
-};
-
-void DrivenRectTransformTracker_Add(DrivenRectTransformTracker_v* self, Object_o* driver, Object_o* rectTransform,
-                                    int32_t drivenProperties);
-void DrivenRectTransformTracker_Clear(DrivenRectTransformTracker_v* self);
+VO_MANAGED_STRUCT(DrivenRectTransformTracker, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    METHOD(Public, void, Add, (Object_o * driver, Object_o* rectTransform, int32_t drivenProperties)),
+    METHOD(Public, void, Clear, ()));
 } // namespace DorodEngine

@@ -3,105 +3,78 @@
 // running in edit mode and the image-effect placement.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
+// System.Attribute, the base of the attribute classes.
+struct EngineAttributeBase : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::Attribute(); }
+};
+
 // DorodEngine.ComponentMenuAttribute: the add-component menu's path of a
 // component type and its place there (0 when not given).
-#define DORODENGINE_COMPONENTMENUATTRIBUTE_FIELDS(FIELD, STATIC)      \
-    FIELD(vo::Vo2ZozString*, m_AddComponentMenu, vo::kFieldPrivate) \
-    FIELD(int32_t, m_Ordering, vo::kFieldPrivate)
-struct ComponentMenuAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_COMPONENTMENUATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void ComponentMenuAttribute__ctor(ComponentMenuAttribute_o* self, vo::Vo2ZozString* menuName);
-void ComponentMenuAttribute__ctorOrdered(ComponentMenuAttribute_o* self, vo::Vo2ZozString* menuName, int32_t order);
-vo::Vo2ZozString* ComponentMenuAttribute_get_componentMenu(ComponentMenuAttribute_o* self);
-int32_t ComponentMenuAttribute_get_componentOrder(ComponentMenuAttribute_o* self);
+VO_MANAGED_CLASS(ComponentMenuAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, vo::Vo2ZozString*, m_AddComponentMenu),
+    FIELD(Private, int32_t, m_Ordering),
+    CTOR(Public, (vo::Vo2ZozString * menuName)),
+    CTOR(Public, (vo::Vo2ZozString * menuName, int32_t order)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_componentMenu, ()),
+    METHOD(Public | SpecialName, int32_t, get_componentOrder, ()));
 
 // DorodEngine.AssetMenuAttribute: the create-asset menu's path of an asset
 // type, set as a named property.
-#define DORODENGINE_ASSETMENUATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozString*, m_MenuPath, vo::kFieldPrivate)
-struct AssetMenuAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_ASSETMENUATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void AssetMenuAttribute__ctor(AssetMenuAttribute_o* self);
-void AssetMenuAttribute_set_menuPath(AssetMenuAttribute_o* self, vo::Vo2ZozString* value);
-vo::Vo2ZozString* AssetMenuAttribute_get_menuPath(AssetMenuAttribute_o* self);
+VO_MANAGED_CLASS(AssetMenuAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, vo::Vo2ZozString*, m_MenuPath),
+    METHOD(Public | SpecialName, void, set_menuPath, (vo::Vo2ZozString * value)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_menuPath, ()));
 
 // DorodEngine.DisallowMultipleInclusionAttribute: a game object carries at
 // most one component of the marked type (and of the types derived from it).
-struct DisallowMultipleInclusionAttribute_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void DisallowMultipleInclusionAttribute__ctor(DisallowMultipleInclusionAttribute_o* self);
+VO_MANAGED_CLASS(DisallowMultipleInclusionAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
 // DorodEngine.DefaultExecutionOrder: the script type's default place in the
 // execution order.
-#define DORODENGINE_DEFAULTEXECUTIONORDER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Order, vo::kFieldPrivate)
-struct DefaultExecutionOrder_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_DEFAULTEXECUTIONORDER_FIELDS)
-    VO_CLASS();
-};
-void DefaultExecutionOrder__ctor(DefaultExecutionOrder_o* self, int32_t order);
-int32_t DefaultExecutionOrder_get_order(DefaultExecutionOrder_o* self);
+VO_MANAGED_CLASS(DefaultExecutionOrder, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Private, int32_t, m_Order),
+    CTOR(Public, (int32_t order)),
+    METHOD(Public | SpecialName, int32_t, get_order, ()));
 
 // DorodEngine.EngineMarkerAttribute: a marker without data.
-struct EngineMarkerAttribute_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void EngineMarkerAttribute__ctor(EngineMarkerAttribute_o* self);
+VO_MANAGED_CLASS(EngineMarkerAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
 // DorodEngine.RequiredComponentsAttribute: up to three component types that
 // are added with the declaring type (null for an empty slot).
-#define DORODENGINE_REQUIREDCOMPONENTSATTRIBUTE_FIELDS(FIELD, STATIC) \
-    FIELD(vo::Vo2ZozReflectionType*, m_Type0, vo::kFieldPublic)     \
-    FIELD(vo::Vo2ZozReflectionType*, m_Type1, vo::kFieldPublic)     \
-    FIELD(vo::Vo2ZozReflectionType*, m_Type2, vo::kFieldPublic)
-struct RequiredComponentsAttribute_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_REQUIREDCOMPONENTSATTRIBUTE_FIELDS)
-    VO_CLASS();
-};
-void RequiredComponentsAttribute__ctor(RequiredComponentsAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent);
-void RequiredComponentsAttribute__ctor2(RequiredComponentsAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
-                                        vo::Vo2ZozReflectionType* requiredComponent2);
-void RequiredComponentsAttribute__ctor3(RequiredComponentsAttribute_o* self, vo::Vo2ZozReflectionType* requiredComponent,
-                                        vo::Vo2ZozReflectionType* requiredComponent2,
-                                        vo::Vo2ZozReflectionType* requiredComponent3);
+VO_MANAGED_CLASS(RequiredComponentsAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozReflectionType*, m_Type0),
+    FIELD(Public, vo::Vo2ZozReflectionType*, m_Type1),
+    FIELD(Public, vo::Vo2ZozReflectionType*, m_Type2),
+    CTOR(Public, (vo::Vo2ZozReflectionType * requiredComponent)),
+    CTOR(Public, (vo::Vo2ZozReflectionType * requiredComponent, vo::Vo2ZozReflectionType* requiredComponent2)),
+    CTOR(Public, (vo::Vo2ZozReflectionType * requiredComponent, vo::Vo2ZozReflectionType* requiredComponent2,
+                  vo::Vo2ZozReflectionType* requiredComponent3)));
 
 // DorodEngine.EditModeAttribute: the script also runs in edit mode.
-struct EditModeAttribute_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void EditModeAttribute__ctor(EditModeAttribute_o* self);
+VO_MANAGED_CLASS(EditModeAttribute, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
 // DorodEngine.ImageEffectOpaque: the script's OnRenderImage runs after the
 // opaque geometry instead of at the end of the camera's render.
-struct ImageEffectOpaque_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void ImageEffectOpaque__ctor(ImageEffectOpaque_o* self);
+VO_MANAGED_CLASS(ImageEffectOpaque, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
 // DorodEngine.ImageEffectTransformsToLDR: the script's OnRenderImage turns a
 // high dynamic range image into a low one, so the filters after it get
 // low dynamic range temporaries.
-struct ImageEffectTransformsToLDR_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void ImageEffectTransformsToLDR__ctor(ImageEffectTransformsToLDR_o* self);
+VO_MANAGED_CLASS(ImageEffectTransformsToLDR, EngineAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 } // namespace DorodEngine

@@ -7,12 +7,7 @@
 
 namespace DorodEngine
 {
-struct GUILayer_o : Behaviour_o
-{
-    VO_CLASS();
-};
-
-void GUILayer__ctor(GUILayer_o* self);
-// The hit GUI element, or null.
-Object_o* GUILayer_HitTest(GUILayer_o* self, Vector3_v screenPosition);
+// HitTest: the hit GUI element, or null.
+VO_MANAGED_CLASS(GUILayer, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    METHOD(Public, Object_o*, HitTest, (Vector3_v screenPosition)));
 } // namespace DorodEngine

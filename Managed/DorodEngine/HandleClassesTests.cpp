@@ -230,42 +230,42 @@ TEST_F(HandleClassesTest, SetDataPassesTheElementSizeAndRefusesElementsWithoutAB
 
 TEST_F(HandleClassesTest, DisplaysStartWithTheMainOneAndAreReplacedByTheEngine)
 {
-    vo::Array<Display_o*>* initial = Display_get_displays();
+    vo::Array<Display_o*>* initial = Display_o::get_displays();
     ASSERT_EQ(vo::ArrayLength(initial), 1u);
     EXPECT_EQ(initial->Data()[0]->nativeDisplay, 0);
-    Display_o* main = Display_get_main();
+    Display_o* main = Display_o::get_main();
     EXPECT_EQ(main, initial->Data()[0]);
 
-    const Vector3_v relative = Display_RelativeMouseAt(Vector3_v{10.9f, -0.5f, 0});
+    const Vector3_v relative = Display_o::RelativeMouseAt(Vector3_v{10.9f, -0.5f, 0});
     EXPECT_EQ(g_HandleLog.mouse[0], 10);
     EXPECT_EQ(g_HandleLog.mouse[1], 0);
     EXPECT_EQ(relative.x, 3.0f);
     EXPECT_EQ(relative.y, 4.0f);
     EXPECT_EQ(relative.z, 1.0f);
 
-    Display_add_onDisplaysUpdated(HandleDelegate<Display_DisplaysUpdatedDelegate_o>("DisplaysUpdated"));
+    Display_o::add_onDisplaysUpdated(HandleDelegate<Display_DisplaysUpdatedDelegate_o>("DisplaysUpdated"));
     auto* handles = vo::Array<intptr_t>::New(2);
     handles->Data()[0] = 7;
     handles->Data()[1] = 9;
-    Display_RecreateDisplayList(handles);
-    Display_FireDisplaysUpdated();
+    Display_o::RecreateDisplayList(handles);
+    Display_o::FireDisplaysUpdated();
     EXPECT_EQ(g_HandleDisplaysUpdated, 1);
-    vo::Array<Display_o*>* two = Display_get_displays();
+    vo::Array<Display_o*>* two = Display_o::get_displays();
     ASSERT_EQ(vo::ArrayLength(two), 2u);
     EXPECT_EQ(two->Data()[1]->nativeDisplay, 9);
-    EXPECT_EQ(Display_get_main(), two->Data()[0]);
-    EXPECT_EQ(Display_get_renderingWidth(two->Data()[1]), 90);
-    EXPECT_EQ(Display_get_renderingHeight(two->Data()[1]), 180);
+    EXPECT_EQ(Display_o::get_main(), two->Data()[0]);
+    EXPECT_EQ(two->Data()[1]->get_renderingWidth(), 90);
+    EXPECT_EQ(two->Data()[1]->get_renderingHeight(), 180);
 
     // An empty list replaces the array, then fails on the main display.
-    EXPECT_EQ(Raised([&] { Display_RecreateDisplayList(vo::Array<intptr_t>::New(0)); }),
+    EXPECT_EQ(Raised([&] { Display_o::RecreateDisplayList(vo::Array<intptr_t>::New(0)); }),
               "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
-    EXPECT_EQ(vo::ArrayLength(Display_get_displays()), 0u);
-    EXPECT_EQ(Display_get_main(), two->Data()[0]);
+    EXPECT_EQ(vo::ArrayLength(Display_o::get_displays()), 0u);
+    EXPECT_EQ(Display_o::get_main(), two->Data()[0]);
     // Back to one display for the tests after.
     auto* one = vo::Array<intptr_t>::New(1);
-    Display_RecreateDisplayList(one);
-    Display_remove_onDisplaysUpdated(HandleDelegate<Display_DisplaysUpdatedDelegate_o>("DisplaysUpdated"));
+    Display_o::RecreateDisplayList(one);
+    Display_o::remove_onDisplaysUpdated(HandleDelegate<Display_DisplaysUpdatedDelegate_o>("DisplaysUpdated"));
 }
 
 TEST_F(HandleClassesTest, CullingGroupEventsGoToTheSlotReadBeforeEachRecord)

@@ -8,7 +8,7 @@ namespace DorodEngine
 {
 void MonoBehaviour__ctor(MonoBehaviour_o* self)
 {
-    Behaviour__ctor(self);
+    Behaviour_o::vo_ConstructDefault(self);
 }
 
 Coroutine_o* MonoBehaviour_StartCoroutine(MonoBehaviour_o* self, vo::Vo2ZozObject* routine)

@@ -22,7 +22,7 @@ HitInfo_v EmptyHit()
 
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 {
-    GameObject_SendMessage(target, message, nullptr, SendMessageOptions_DontRequireReceiver);
+    target->SendMessage(message, nullptr, SendMessageOptions_DontRequireReceiver);
 }
 
 // A raycast's answer into slot i: a live object wins; nothing hit empties the
@@ -66,7 +66,7 @@ void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePositio
     GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
     if (!Object_op_Implicit(layer))
         return;
-    Object_o* element = GUILayer_HitTest(layer, mousePosition);
+    Object_o* element = layer->HitTest(mousePosition);
     if (Object_op_Implicit(element))
         *hitInfo = HitInfo_v{Component_get_gameObject(static_cast<Component_o*>(element)), camera};
     else
@@ -98,7 +98,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                 continue;
 
             const int32_t targetDisplay = Camera_get_targetDisplay(camera);
-            const Vector3_v relative = Display_RelativeMouseAt(mousePosition);
+            const Vector3_v relative = Display_o::RelativeMouseAt(mousePosition);
             Vector3_v eventPosition;
             if (relative.x != 0.0f || relative.y != 0.0f || relative.z != 0.0f)
             {
@@ -106,12 +106,12 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                     continue;
                 float w = float(Screen_get_width());
                 float h = float(Screen_get_height());
-                vo::Array<Display_o*>* displays = Display_get_displays();
+                vo::Array<Display_o*>* displays = Display_o::get_displays();
                 if (targetDisplay > 0 && uintptr_t(targetDisplay) < displays->maxLength)
                 {
                     Display_o* display = displays->At(uintptr_t(targetDisplay));
-                    w = float(Display_get_systemWidth(display));
-                    h = float(Display_get_systemHeight(display));
+                    w = float(display->get_systemWidth());
+                    h = float(display->get_systemHeight());
                 }
                 const float vx = relative.x / w;
                 const float vy = relative.y / h;

@@ -193,8 +193,8 @@ Transform_o* FindTransform(vo::Vo2ZozString* name)
 {
     if (name == nullptr || name->length == 0)
         return nullptr;
-    GameObject_o* found = GameObject_Find(name);
-    return Object_o::Alive(found) ? GameObject_get_transform(found) : nullptr;
+    GameObject_o* found = GameObject_o::Find(name);
+    return Object_o::Alive(found) ? found->get_transform() : nullptr;
 }
 
 Renderer_o* FindRenderer(vo::Vo2ZozString* name)

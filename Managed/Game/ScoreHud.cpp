@@ -32,7 +32,7 @@ GUISkin_o* ScoreHudSkinForEvent(bool& laidOut)
 
 void ScoreHud_o::Start()
 {
-    vo::Vo2ZozArray* asteroids = GameObject_FindGameObjectsWithTag(VO_LITERAL("Asteroid"));
+    vo::Vo2ZozArray* asteroids = GameObject_o::FindGameObjectsWithTag(VO_LITERAL("Asteroid"));
     vo_GetStatics()->s_Asteroids = int32_t(vo::ArrayLength(asteroids));
     vo_GetStatics()->s_Score = 0;
 }

@@ -147,12 +147,12 @@ TEST_F(HandleClassesEngineTest, TheCoreRowsReachTheDisplayListAndTheMeasureCallb
     ScriptingExceptionPtr exception = nullptr;
     recreate.Invoke(&exception);
     EXPECT_EQ(exception, nullptr);
-    ASSERT_EQ(vo::ArrayLength(Display_get_displays()), 2u);
-    EXPECT_EQ(Display_get_main()->nativeDisplay, 11);
+    ASSERT_EQ(vo::ArrayLength(Display_o::get_displays()), 2u);
+    EXPECT_EQ(Display_o::get_main()->nativeDisplay, 11);
     ScriptingMethodCall fire(classes.displayFireDisplaysUpdated);
     fire.Invoke(&exception);
     EXPECT_EQ(exception, nullptr);
-    Display_RecreateDisplayList(vo::Array<intptr_t>::New(1));
+    Display_o::RecreateDisplayList(vo::Array<intptr_t>::New(1));
 
     // A node without a function leaves the result's bytes as they were.
     HandleSentinelBuffer result;

@@ -296,11 +296,11 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
 
     // The display functions report the one screen, and no pointer.
     int32_t w = 0, h = 0, rx = 7, ry = 7;
-    Display_GetSystemExtImpl(0, &w, &h);
+    Display_o::GetSystemExtImpl(0, &w, &h);
     EXPECT_EQ(w * 10000 + h, 1334 * 10000 + 750);
-    Display_GetRenderingExtImpl(0, &w, &h);
+    Display_o::GetRenderingExtImpl(0, &w, &h);
     EXPECT_EQ(w * 10000 + h, 1334 * 10000 + 750);
-    EXPECT_EQ(Display_RelativeMouseAtImpl(3, 4, &rx, &ry), 0);
+    EXPECT_EQ(Display_o::RelativeMouseAtImpl(3, 4, &rx, &ry), 0);
     EXPECT_EQ(rx + ry, 0);
 
     SetScreenManager(nullptr);

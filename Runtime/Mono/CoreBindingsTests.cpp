@@ -171,27 +171,27 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         {"Object.name", 2, [](Object_o* o) { Object_get_name(o); }},
         {"Object.name=", 2, [](Object_o* o) { Object_set_name(o, Str("x")); }},
         {"Object.hideFlags=", 2, [](Object_o* o) { Object_set_hideFlags(o, 1); }},
-        {"GameObject.transform", 0, [G](Object_o* o) { GameObject_get_transform(G(o)); }},
-        {"GameObject.layer", 0, [G](Object_o* o) { GameObject_get_layer(G(o)); }},
-        {"GameObject.layer=", 0, [G](Object_o* o) { GameObject_set_layer(G(o), 3); }},
-        {"GameObject.SetActive", 0, [G](Object_o* o) { GameObject_SetActive(G(o), false); }},
-        {"GameObject.activeSelf", 0, [G](Object_o* o) { GameObject_get_activeSelf(G(o)); }},
-        {"GameObject.activeInHierarchy", 0, [G](Object_o* o) { GameObject_get_activeInHierarchy(G(o)); }},
-        {"GameObject.CompareTag", 0, [G](Object_o* o) { GameObject_CompareTag(G(o), Str("Enemy")); }},
+        {"GameObject.transform", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_transform>::Call(G(o)); }},
+        {"GameObject.layer", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_layer>::Call(G(o)); }},
+        {"GameObject.layer=", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::set_layer>::Call(G(o), 3); }},
+        {"GameObject.SetActive", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::SetActive>::Call(G(o), false); }},
+        {"GameObject.activeSelf", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_activeSelf>::Call(G(o)); }},
+        {"GameObject.activeInHierarchy", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_activeInHierarchy>::Call(G(o)); }},
+        {"GameObject.CompareTag", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::CompareTag>::Call(G(o), Str("Enemy")); }},
         {"GameObject.GetComponent", 0,
-         [G](Object_o* o) { GameObject_GetComponent(G(o), TypeOf(Transform_o::vo_Class())); }},
+         [G](Object_o* o) { vo::MemberThunk<&GameObject_o::GetComponent>::Call(G(o), TypeOf(Transform_o::vo_Class())); }},
         {"GameObject.GetComponentInChildren", 0,
-         [G](Object_o* o) { GameObject_GetComponentInChildren(G(o), TypeOf(Transform_o::vo_Class()), true); }},
+         [G](Object_o* o) { vo::MemberThunk<static_cast<Component_o* (GameObject_o::*)(vo::Vo2ZozReflectionType*, bool)>(&GameObject_o::GetComponentInChildren)>::Call(G(o), TypeOf(Transform_o::vo_Class()), true); }},
         {"GameObject.GetComponentInParent", 0,
-         [G](Object_o* o) { GameObject_GetComponentInParent(G(o), TypeOf(Transform_o::vo_Class())); }},
+         [G](Object_o* o) { vo::MemberThunk<&GameObject_o::GetComponentInParent>::Call(G(o), TypeOf(Transform_o::vo_Class())); }},
         {"GameObject.GetComponents", 0,
-         [G](Object_o* o) { GameObject_GetComponents(G(o), TypeOf(Transform_o::vo_Class())); }},
+         [G](Object_o* o) { vo::MemberThunk<&GameObject_o::GetComponents>::Call(G(o), TypeOf(Transform_o::vo_Class())); }},
         {"GameObject.GetComponent<T>", 0, [G](Object_o* o) { GameObject_GetComponentOf<Transform_o>(G(o)); }},
         {"GameObject.AddComponent", 0,
-         [G](Object_o* o) { GameObject_AddComponent(G(o), TypeOf(Transform_o::vo_Class())); }},
-        {"GameObject.SendMessage", 0, [G](Object_o* o) { GameObject_SendMessage(G(o), Str("A"), nullptr, 1); }},
+         [G](Object_o* o) { vo::MemberThunk<&GameObject_o::AddComponent>::Call(G(o), TypeOf(Transform_o::vo_Class())); }},
+        {"GameObject.SendMessage", 0, [G](Object_o* o) { vo::MemberThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozObject*, int32_t)>(&GameObject_o::SendMessage)>::Call(G(o), Str("A"), nullptr, 1); }},
         {"GameObject.BroadcastMessage", 0,
-         [G](Object_o* o) { GameObject_BroadcastMessage(G(o), Str("A"), nullptr, 1); }},
+         [G](Object_o* o) { vo::MemberThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozObject*, int32_t)>(&GameObject_o::BroadcastMessage)>::Call(G(o), Str("A"), nullptr, 1); }},
         {"Component.transform", 1, [](Object_o* o) { Component_get_transform(static_cast<Component_o*>(o)); }},
         {"Component.gameObject", 1, [](Object_o* o) { Component_get_gameObject(static_cast<Component_o*>(o)); }},
         {"Component.GetComponent<T>", 1,
@@ -202,10 +202,10 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
          }},
         {"Component.BroadcastMessage", 1,
          [](Object_o* o) { Component_BroadcastMessage(static_cast<Component_o*>(o), Str("A"), nullptr, 1); }},
-        {"Behaviour.enabled", 1, [](Object_o* o) { Behaviour_get_enabled(static_cast<Behaviour_o*>(o)); }},
-        {"Behaviour.enabled=", 1, [](Object_o* o) { Behaviour_set_enabled(static_cast<Behaviour_o*>(o), true); }},
+        {"Behaviour.enabled", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_enabled>::Call(static_cast<Behaviour_o*>(o)); }},
+        {"Behaviour.enabled=", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::set_enabled>::Call(static_cast<Behaviour_o*>(o), true); }},
         {"Behaviour.isActiveAndEnabled", 1,
-         [](Object_o* o) { Behaviour_get_isActiveAndEnabled(static_cast<Behaviour_o*>(o)); }},
+         [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_isActiveAndEnabled>::Call(static_cast<Behaviour_o*>(o)); }},
         {"Transform.position", 1, [T](Object_o* o) { Transform_get_position(T(o)); }},
         {"Transform.position=", 1, [T, v](Object_o* o) { Transform_set_position(T(o), v); }},
         {"Transform.localPosition", 1, [T](Object_o* o) { Transform_get_localPosition(T(o)); }},
@@ -243,7 +243,8 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     for (const Case& c : cases)
     {
         Object_o* dead = c.kind == 0 ? static_cast<Object_o*>(deadGameObject) : static_cast<Object_o*>(deadTransform);
-        EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(nullptr); })) << c.name << " (null)";
+        // A member called on null stops at its thunk, with the runtime's own message.
+        EXPECT_EQ(0u, Raised([&] { c.call(nullptr); }).rfind(kDeadReceiver, 0)) << c.name << " (null)";
         EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(dead); })) << c.name << " (destroyed)";
     }
 
@@ -260,7 +261,7 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(static_cast<RectTransform_o*>(
                                                   static_cast<Object_o*>(WrapTransform(go)))); }));
     EXPECT_EQ(kDeadReceiver,
-              Raised([&] { Behaviour_get_enabled(static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))); }));
+              Raised([&] { static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))->get_enabled(); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -281,7 +282,7 @@ TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
     EXPECT_EQ(2, static_cast<Object*>(hero->m_CachedPtr)->GetHideFlags());
 
     // Clones are named with "(Clone)"; under a parent, keeping the world place.
-    Transform_set_position(GameObject_get_transform(hero), Vector3_v{1, 2, 3});
+    Transform_set_position(hero->get_transform(), Vector3_v{1, 2, 3});
     Transform_set_position(WrapTransform(parent), Vector3_v{10, 0, 0});
     GameObject_o* copy = static_cast<GameObject_o*>(Object_Instantiate(hero));
     ASSERT_NE(nullptr, copy);
@@ -290,14 +291,14 @@ TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
     GameObject_o* child = static_cast<GameObject_o*>(Object_InstantiateUnder(hero, WrapTransform(parent), true));
     ASSERT_NE(nullptr, child);
     m_Owned.push_back(Object_GetInstanceID(child));
-    EXPECT_EQ(WrapTransform(parent), Transform_get_parent(GameObject_get_transform(child)));
-    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_position(GameObject_get_transform(child))));
-    EXPECT_TRUE(Same({-9, 2, 3}, Transform_get_localPosition(GameObject_get_transform(child))));
+    EXPECT_EQ(WrapTransform(parent), Transform_get_parent(child->get_transform()));
+    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_position(child->get_transform())));
+    EXPECT_TRUE(Same({-9, 2, 3}, Transform_get_localPosition(child->get_transform())));
     GameObject_o* placed = static_cast<GameObject_o*>(
         Object_InstantiateAt(hero, Vector3_v{0, 5, 0}, Quaternion_v{0, 0, 0, 1}));
     ASSERT_NE(nullptr, placed);
     m_Owned.push_back(Object_GetInstanceID(placed));
-    EXPECT_TRUE(Same({0, 5, 0}, Transform_get_position(GameObject_get_transform(placed))));
+    EXPECT_TRUE(Same({0, 5, 0}, Transform_get_position(placed->get_transform())));
     EXPECT_EQ("System.ArgumentException: The Object you want to instantiate is null.",
               Raised([] { Object_Instantiate(nullptr); }));
 
@@ -326,61 +327,62 @@ TEST_F(CoreBindingsTest, GameObjectLayersActivationAndComponents)
     GameObject_o* rootWrapper = Wrap<GameObject_o>(&root);
     GameObject_o* leafWrapper = Wrap<GameObject_o>(&leaf);
 
-    EXPECT_EQ(WrapTransform(root), GameObject_get_transform(rootWrapper));
-    GameObject_set_layer(rootWrapper, 31);
-    EXPECT_EQ(31, GameObject_get_layer(rootWrapper));
+    EXPECT_EQ(WrapTransform(root), rootWrapper->get_transform());
+    rootWrapper->set_layer(31);
+    EXPECT_EQ(31, rootWrapper->get_layer());
     for (int32_t bad : {32, -1})
     {
         LogCapture log;
-        GameObject_set_layer(rootWrapper, bad);
-        EXPECT_EQ(31, GameObject_get_layer(rootWrapper)) << bad;
+        rootWrapper->set_layer(bad);
+        EXPECT_EQ(31, rootWrapper->get_layer()) << bad;
         EXPECT_TRUE(log.Contains(LogType_Error, "A game object can only be in one layer. The layer needs to be in the range [0...31]"))
             << bad;
     }
 
-    GameObject_SetActive(rootWrapper, false);
-    EXPECT_FALSE(GameObject_get_activeSelf(rootWrapper));
-    EXPECT_TRUE(GameObject_get_activeSelf(leafWrapper));
-    EXPECT_FALSE(GameObject_get_activeInHierarchy(leafWrapper));
-    GameObject_SetActive(rootWrapper, true);
-    EXPECT_TRUE(GameObject_get_activeInHierarchy(leafWrapper));
+    rootWrapper->SetActive(false);
+    EXPECT_FALSE(rootWrapper->get_activeSelf());
+    EXPECT_TRUE(leafWrapper->get_activeSelf());
+    EXPECT_FALSE(leafWrapper->get_activeInHierarchy());
+    rootWrapper->SetActive(true);
+    EXPECT_TRUE(leafWrapper->get_activeInHierarchy());
 
     // Lookups by System.Type and through the fast path, which also fills the
     // caller's slot.
     vo::Vo2ZozReflectionType* transformType = TypeOf(Transform_o::vo_Class());
-    EXPECT_EQ(WrapTransform(root), GameObject_GetComponent(rootWrapper, transformType));
+    EXPECT_EQ(WrapTransform(root), rootWrapper->GetComponent(transformType));
     EXPECT_EQ(WrapTransform(root), GameObject_GetComponentOf<Transform_o>(rootWrapper));
     void* slot[1] = {reinterpret_cast<void*>(1)};
-    EXPECT_EQ(nullptr, GameObject_GetComponentFastPath(rootWrapper, TypeOf(Behaviour_o::vo_Class()), &slot[1]));
+    EXPECT_EQ(nullptr, rootWrapper->GetComponentFastPath(TypeOf(Behaviour_o::vo_Class()), &slot[1]));
     EXPECT_EQ(nullptr, slot[0]);
     slot[0] = reinterpret_cast<void*>(1);
-    EXPECT_EQ(kDeadReceiver, Raised([&] { GameObject_GetComponentFastPath(nullptr, transformType, &slot[1]); }));
+    GameObject_o* dead = DeadGameObject();
+    EXPECT_EQ(kDeadReceiver, Raised([&] { dead->GetComponentFastPath(transformType, &slot[1]); }));
     EXPECT_EQ(nullptr, slot[0]) << "a dead receiver clears the slot first";
 
     Camera* camera = static_cast<Camera*>(AddComponentWithoutChecks(leaf, TypeOf<Camera>()));
     ASSERT_NE(nullptr, camera);
     vo::Vo2ZozReflectionType* behaviourType = TypeOf(Behaviour_o::vo_Class());
-    EXPECT_EQ(nullptr, GameObject_GetComponent(rootWrapper, behaviourType));
-    EXPECT_EQ(Wrap<Component_o>(camera), GameObject_GetComponentInChildren(rootWrapper, behaviourType, false));
-    EXPECT_EQ(WrapTransform(leaf), GameObject_GetComponentInParent(leafWrapper, transformType));
-    EXPECT_EQ(nullptr, GameObject_GetComponentInParent(rootWrapper, behaviourType));
-    vo::Vo2ZozArray* transforms = GameObject_GetComponentsInChildren(rootWrapper, transformType, true);
+    EXPECT_EQ(nullptr, rootWrapper->GetComponent(behaviourType));
+    EXPECT_EQ(Wrap<Component_o>(camera), rootWrapper->GetComponentInChildren(behaviourType, false));
+    EXPECT_EQ(WrapTransform(leaf), leafWrapper->GetComponentInParent(transformType));
+    EXPECT_EQ(nullptr, rootWrapper->GetComponentInParent(behaviourType));
+    vo::Vo2ZozArray* transforms = rootWrapper->GetComponentsInChildren(transformType, true);
     ASSERT_NE(nullptr, transforms);
     ASSERT_EQ(2u, ScriptingArrayLength(transforms));
     EXPECT_EQ(WrapTransform(root), ScriptingArrayGetRef(transforms, 0));
     EXPECT_EQ(WrapTransform(leaf), ScriptingArrayGetRef(transforms, 1));
-    vo::Vo2ZozArray* own = GameObject_GetComponents(leafWrapper, TypeOf(Component_o::vo_Class()));
+    vo::Vo2ZozArray* own = leafWrapper->GetComponents(TypeOf(Component_o::vo_Class()));
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(2u, ScriptingArrayLength(own));
 
     // Behaviours through their wrappers.
     Behaviour_o* cameraWrapper = Wrap<Behaviour_o>(camera);
-    EXPECT_TRUE(Behaviour_get_enabled(cameraWrapper));
-    Behaviour_set_enabled(cameraWrapper, false);
+    EXPECT_TRUE(cameraWrapper->get_enabled());
+    cameraWrapper->set_enabled(false);
     EXPECT_FALSE(camera->GetEnabled());
-    EXPECT_FALSE(Behaviour_get_isActiveAndEnabled(cameraWrapper));
-    Behaviour_set_enabled(cameraWrapper, true);
-    EXPECT_EQ(camera->IsAddedToManager(), Behaviour_get_isActiveAndEnabled(cameraWrapper));
+    EXPECT_FALSE(cameraWrapper->get_isActiveAndEnabled());
+    cameraWrapper->set_enabled(true);
+    EXPECT_EQ(camera->IsAddedToManager(), cameraWrapper->get_isActiveAndEnabled());
 
     // Components reach their game object and transform.
     EXPECT_EQ(leafWrapper, Component_get_gameObject(cameraWrapper));
@@ -397,16 +399,16 @@ TEST_F(CoreBindingsTest, TagsAndFindingGameObjects)
     second.SetTag(TagManager::kFirstUserTag);
     GameObject_o* firstWrapper = Wrap<GameObject_o>(&first);
 
-    EXPECT_TRUE(GameObject_CompareTag(firstWrapper, Str("Enemy")));
-    EXPECT_FALSE(GameObject_CompareTag(firstWrapper, Str("Pickup")));
+    EXPECT_TRUE(firstWrapper->CompareTag(Str("Enemy")));
+    EXPECT_FALSE(firstWrapper->CompareTag(Str("Pickup")));
     EXPECT_TRUE(Component_CompareTag(WrapTransform(first), Str("Enemy")));
     {
         // The tag is converted first: an undefined one is logged with the
         // object as context and answers false, even on a dead receiver.
         LogCapture log;
-        EXPECT_FALSE(GameObject_CompareTag(firstWrapper, Str("Boss")));
-        EXPECT_EQ("", Raised([&] { EXPECT_FALSE(GameObject_CompareTag(DeadGameObject(), Str("Boss"))); }));
-        EXPECT_FALSE(GameObject_CompareTag(firstWrapper, nullptr));
+        EXPECT_FALSE(firstWrapper->CompareTag(Str("Boss")));
+        EXPECT_EQ("", Raised([&] { EXPECT_FALSE(DeadGameObject()->CompareTag(Str("Boss"))); }));
+        EXPECT_FALSE(firstWrapper->CompareTag(nullptr));
         EXPECT_EQ(2u, log.Count(LogType_Error, "Tag: Boss is not defined."));
         EXPECT_EQ(1u, log.Count(LogType_Error, "Tag: tag name is null or empty."));
         std::vector<CapturedLogEntry> entries = log.Entries();
@@ -414,9 +416,9 @@ TEST_F(CoreBindingsTest, TagsAndFindingGameObjects)
         EXPECT_EQ(first.GetInstanceID(), entries[0].instanceID);
     }
 
-    EXPECT_EQ(firstWrapper, GameObject_FindGameObjectWithTag(Str("Enemy")));
-    EXPECT_EQ(nullptr, GameObject_FindWithTag(Str("Pickup")));
-    vo::Vo2ZozArray* enemies = GameObject_FindGameObjectsWithTag(Str("Enemy"));
+    EXPECT_EQ(firstWrapper, GameObject_o::FindGameObjectWithTag(Str("Enemy")));
+    EXPECT_EQ(nullptr, GameObject_o::FindWithTag(Str("Pickup")));
+    vo::Vo2ZozArray* enemies = GameObject_o::FindGameObjectsWithTag(Str("Enemy"));
     ASSERT_NE(nullptr, enemies);
     EXPECT_EQ(GameObject_o::vo_Class(), enemies->klass->elementClass);
     ASSERT_EQ(2u, ScriptingArrayLength(enemies));
@@ -434,17 +436,17 @@ TEST_F(CoreBindingsTest, TagsAndFindingGameObjects)
     };
     for (const BadTag& bad : badTags)
     {
-        EXPECT_EQ(bad.expected, Raised([&] { GameObject_FindGameObjectWithTag(bad.tag); }));
-        EXPECT_EQ(bad.expected, Raised([&] { GameObject_FindGameObjectsWithTag(bad.tag); }));
+        EXPECT_EQ(bad.expected, Raised([&] { GameObject_o::FindGameObjectWithTag(bad.tag); }));
+        EXPECT_EQ(bad.expected, Raised([&] { GameObject_o::FindGameObjectsWithTag(bad.tag); }));
     }
 
-    EXPECT_EQ(Wrap<GameObject_o>(&second), GameObject_Find(Str("Second")));
+    EXPECT_EQ(Wrap<GameObject_o>(&second), GameObject_o::Find(Str("Second")));
     EXPECT_EQ(Wrap<GameObject_o>(second.QueryTransform()->GetChild(0)->GetGameObjectPtr()),
-              GameObject_Find(Str("/Second/Child")));
-    EXPECT_EQ(nullptr, GameObject_Find(Str("/Child")));
-    EXPECT_EQ(nullptr, GameObject_Find(Str("/")));
-    EXPECT_EQ(nullptr, GameObject_Find(Str("")));
-    EXPECT_EQ(nullptr, GameObject_Find(nullptr));
+              GameObject_o::Find(Str("/Second/Child")));
+    EXPECT_EQ(nullptr, GameObject_o::Find(Str("/Child")));
+    EXPECT_EQ(nullptr, GameObject_o::Find(Str("/")));
+    EXPECT_EQ(nullptr, GameObject_o::Find(Str("")));
+    EXPECT_EQ(nullptr, GameObject_o::Find(nullptr));
 }
 
 // ---------------------------------------------------------------------------
@@ -669,13 +671,13 @@ TEST_F(CoreBindingsTest, ScriptMembersCheckArgumentsThenReceivers)
 
     // Finalizer-side natives never raise.
     vo::Vo2ZozObject* operation = vo::ObjectNew(AsyncOperation_o::vo_Class());
-    EXPECT_EQ("", Raised([&] { AsyncOperation_InternalDestroy(static_cast<AsyncOperation_o*>(operation)); }));
+    EXPECT_EQ("", Raised([&] { static_cast<AsyncOperation_o*>(operation)->InternalDestroy(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_get_progress(static_cast<AsyncOperation_o*>(operation)); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->get_progress(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_get_isDone(static_cast<AsyncOperation_o*>(operation)); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->get_isDone(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef",
-              Raised([&] { AsyncOperation_set_allowSceneActivation(static_cast<AsyncOperation_o*>(operation), true); }));
+              Raised([&] { static_cast<AsyncOperation_o*>(operation)->set_allowSceneActivation(true); }));
 }
 
 TEST_F(CoreBindingsTest, ResourcesLoadByPathAndType)
@@ -742,23 +744,23 @@ TEST_F(CoreBindingsTest, TextAssetsAndAssetBundles)
 
     // Bundles from memory: null gives null without a load; bytes that are no
     // bundle give null with the load's error logged.
-    EXPECT_EQ(nullptr, AssetBundle_LoadFromMemoryUnchecked(nullptr));
+    EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(nullptr));
     {
         LogCapture log;
         vo::Vo2ZozArray* junk = vo::ArrayNew(vo::corlib::Byte(), 64);
         for (int i = 0; i < 64; ++i)
             *static_cast<uint8_t*>(ScriptingArrayElementAddress(junk, i, 1)) = static_cast<uint8_t>(i * 37);
-        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(junk, 0));
-        EXPECT_EQ(nullptr, AssetBundle_LoadFromMemory(vo::ArrayNew(vo::corlib::Byte(), 0), 0));
+        EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(junk, 0));
+        EXPECT_EQ(nullptr, AssetBundle_o::LoadFromMemory(vo::ArrayNew(vo::corlib::Byte(), 0), 0));
         EXPECT_TRUE(log.Contains(LogType_Error, ""));
     }
     AssetBundle* bundle = Make<AssetBundle>();
     AssetBundle_o* bundleWrapper = Wrap<AssetBundle_o>(bundle);
     ASSERT_NE(nullptr, bundleWrapper);
-    EXPECT_EQ(nullptr, AssetBundle_get_mainAsset(bundleWrapper));
+    EXPECT_EQ(nullptr, bundleWrapper->get_mainAsset());
     bundle->m_MainAsset.asset = PPtr<Object>(asset->GetInstanceID());
-    EXPECT_EQ(static_cast<Object_o*>(wrapper), AssetBundle_get_mainAsset(bundleWrapper));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { AssetBundle_get_mainAsset(nullptr); }));
+    EXPECT_EQ(static_cast<Object_o*>(wrapper), bundleWrapper->get_mainAsset());
+    EXPECT_EQ(0u, Raised([&] { vo::MemberThunk<&AssetBundle_o::get_mainAsset>::Call(nullptr); }).rfind(kDeadReceiver, 0));
 }
 
 TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)

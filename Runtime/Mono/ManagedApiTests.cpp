@@ -482,8 +482,9 @@ vo::Vo2ZozArray* Thruster_Attributes()
 {
     vo::Vo2ZozArray* array = vo::ArrayNew(vo::corlib::Attribute(), 1);
     auto* required = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
-    RequiredComponentAttribute__ctor2(required, vo::ClassGetSystemType(Transform_o::vo_Class()),
-                                      vo::ClassGetSystemType(Rigid_o::vo_Class()));
+    vo::ConstructorThunk<static_cast<void (RequiredComponentAttribute_o::*)(vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*)>(
+        &RequiredComponentAttribute_o::Constructor)>::Call(required, vo::ClassGetSystemType(Transform_o::vo_Class()),
+                                   vo::ClassGetSystemType(Rigid_o::vo_Class()));
     reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(array))[0] = required;
     return array;
 }
@@ -508,16 +509,18 @@ TEST_F(ManagedApiTest, RequiredComponentAttributeIsReadByTheRequiredComponentsQu
 TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
 {
     auto* spacing = static_cast<SpacingAttribute_o*>(vo::ObjectNew(SpacingAttribute_o::vo_Class()));
-    SpacingAttribute__ctor(spacing);
+    vo::ConstructorThunk<static_cast<void (SpacingAttribute_o::*)()>(&SpacingAttribute_o::Constructor)>::Call(spacing);
     EXPECT_EQ(8.0f, spacing->height);
     vo::Vo2ZozReflectionType* type = vo::ClassGetSystemType(Transform_o::vo_Class());
     auto* one = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
-    RequiredComponentAttribute__ctor(one, type);
+    vo::ConstructorThunk<static_cast<void (RequiredComponentAttribute_o::*)(vo::Vo2ZozReflectionType*)>(
+        &RequiredComponentAttribute_o::Constructor)>::Call(one, type);
     EXPECT_EQ(type, one->m_Type0);
     EXPECT_EQ(nullptr, one->m_Type1);
     EXPECT_EQ(nullptr, one->m_Type2);
     auto* two = static_cast<RequiredComponentAttribute_o*>(vo::ObjectNew(RequiredComponentAttribute_o::vo_Class()));
-    RequiredComponentAttribute__ctor2(two, type, type);
+    vo::ConstructorThunk<static_cast<void (RequiredComponentAttribute_o::*)(vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*)>(
+        &RequiredComponentAttribute_o::Constructor)>::Call(two, type, type);
     EXPECT_EQ(type, two->m_Type1);
     EXPECT_EQ(nullptr, two->m_Type2);
     // The required-components query reads it as its own kind.
@@ -527,10 +530,11 @@ TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
               vo::ClassFromName(vo::ImageGet(kCoreModuleAssembly), "DorodEngine.Serialization",
                                 "FormerlySerializedAsAttribute"));
     auto* rule = static_cast<TypeRuleAttribute_o*>(vo::ObjectNew(TypeRuleAttribute_o::vo_Class()));
-    auto ruleText = [&] { return std::string(ScriptingStringToCppString(TypeRuleAttribute_ToString(rule)).c_str()); };
-    TypeRuleAttribute__ctorKind(rule, TypeRuleKind_TypeOfFirstArgument);
+    auto ruleText = [&] { return std::string(ScriptingStringToCppString(rule->ToString()).c_str()); };
+    auto kind = vo::ConstructorThunk<static_cast<void (TypeRuleAttribute_o::*)(int32_t)>(&TypeRuleAttribute_o::Constructor)>::Call;
+    kind(rule, TypeRuleKind_TypeOfFirstArgument);
     EXPECT_EQ("TypeOfFirstArgument", ruleText());
-    TypeRuleAttribute__ctorKind(rule, 9);
+    kind(rule, 9);
     EXPECT_EQ("9", ruleText());
 
     auto tracked = [](uintptr_t address) {

@@ -84,8 +84,11 @@ vo::Vo2ZozArray* Attributes(std::initializer_list<vo::Vo2ZozObject*> attributes)
 RequiredComponentsAttribute_o* Requires(vo::ClassInfo* a, vo::ClassInfo* b = nullptr, vo::ClassInfo* c = nullptr)
 {
     auto* attribute = New<RequiredComponentsAttribute_o>();
-    RequiredComponentsAttribute__ctor3(attribute, a != nullptr ? TypeOf(a) : nullptr, b != nullptr ? TypeOf(b) : nullptr,
-                                       c != nullptr ? TypeOf(c) : nullptr);
+    vo::ConstructorThunk<static_cast<void (RequiredComponentsAttribute_o::*)(
+        vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*, vo::Vo2ZozReflectionType*)>(
+        &RequiredComponentsAttribute_o::Constructor)>::Call(attribute, a != nullptr ? TypeOf(a) : nullptr,
+                                                            b != nullptr ? TypeOf(b) : nullptr,
+                                                            c != nullptr ? TypeOf(c) : nullptr);
     return attribute;
 }
 
@@ -120,7 +123,8 @@ void Weapon_Refit(Weapon_o* self)
 vo::Vo2ZozArray* Hull_Attributes()
 {
     auto* menu = New<ComponentMenuAttribute_o>();
-    ComponentMenuAttribute__ctor(menu, vo::StringNew("Ship/Hull"));
+    vo::ConstructorThunk<static_cast<void (ComponentMenuAttribute_o::*)(vo::Vo2ZozString*)>(
+        &ComponentMenuAttribute_o::Constructor)>::Call(menu, vo::StringNew("Ship/Hull"));
     return Attributes({Requires(Engine_o::vo_Class()), menu});
 }
 vo::Vo2ZozArray* Turret_Attributes()
@@ -130,7 +134,7 @@ vo::Vo2ZozArray* Turret_Attributes()
 vo::Vo2ZozArray* Weapon_Attributes()
 {
     auto* order = New<DefaultExecutionOrder_o>();
-    DefaultExecutionOrder__ctor(order, -40);
+    vo::ConstructorThunk<&DefaultExecutionOrder_o::Constructor>::Call(order, -40);
     return Attributes({order});
 }
 vo::Vo2ZozArray* HeavyWeapon_Attributes()
@@ -193,8 +197,8 @@ struct Await_o : vo::Vo2ZozObject
 };
 std::string Progress(AsyncOperation_o* operation)
 {
-    return std::string(AsyncOperation_get_isDone(operation) ? "done " : "running ") +
-           std::to_string(static_cast<int>(AsyncOperation_get_progress(operation) * 100)) + "%";
+    return std::string(operation->get_isDone() ? "done " : "running ") +
+           std::to_string(static_cast<int>(operation->get_progress() * 100)) + "%";
 }
 bool Await_MoveNext(Await_o* self)
 {
@@ -401,21 +405,21 @@ protected:
         for (vo::ClassInfo* k : components)
             reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(types))[i++] = TypeOf(k);
         auto* go = New<GameObject_o>();
-        GameObject__ctorWithComponents(go, vo::StringNew(name), types);
+        vo::ConstructorThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozArray*)>(&GameObject_o::Constructor)>::Call(go, vo::StringNew(name), types);
         m_Created.push_back(go);
         return go;
     }
     static std::vector<std::string> ComponentClasses(GameObject_o* go)
     {
         std::vector<std::string> names;
-        vo::Vo2ZozArray* all = GameObject_GetComponents(go, TypeOf(Component_o::vo_Class()));
+        vo::Vo2ZozArray* all = go->GetComponents(TypeOf(Component_o::vo_Class()));
         for (size_t i = 0; all != nullptr && i < vo::ArrayLength(all); ++i)
             names.push_back(static_cast<vo::Vo2ZozObject*>(ScriptingArrayGetRef(all, i))->klass->name);
         return names;
     }
     template <class T> static T* Get(GameObject_o* go)
     {
-        return static_cast<T*>(GameObject_GetComponent(go, TypeOf(T::vo_Class())));
+        return static_cast<T*>(go->GetComponent(TypeOf(T::vo_Class())));
     }
 
     TimeManager* m_Time = nullptr;
@@ -506,7 +510,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class(), Weapon_o::vo_Class()});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Engine", "Hull", "Weapon"}), ComponentClasses(ship));
     EXPECT_EQ("Ship", Utf8(Object_get_name(ship)));
-    EXPECT_EQ(ship, GameObject_get_gameObject(ship));
+    EXPECT_EQ(ship, ship->get_gameObject());
 
     // A HeavyWeapon is a Weapon, of which one is allowed: refused and logged,
     // and the constructor goes on with the next type.
@@ -515,18 +519,18 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
         GameObject_o* other = NewShip("Other", {Weapon_o::vo_Class(), HeavyWeapon_o::vo_Class(), Turret_o::vo_Class()});
         EXPECT_EQ((std::vector<std::string>{"Transform", "Weapon", "Engine", "Hull", "Turret"}), ComponentClasses(other));
         EXPECT_TRUE(Logged(log, "Can't add 'HeavyWeapon' to Other because a 'Weapon' is already added to the game object!"));
-        EXPECT_EQ(nullptr, GameObject_AddComponent(other, TypeOf(Weapon_o::vo_Class())));
+        EXPECT_EQ(nullptr, other->AddComponent(TypeOf(Weapon_o::vo_Class())));
     }
 
     // A null component array raises once the game object exists.
     auto* bare = New<GameObject_o>();
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
-              Raised([&] { GameObject__ctorWithComponents(bare, vo::StringNew("Bare"), nullptr); }));
+              Raised([&] { vo::ConstructorThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozArray*)>(&GameObject_o::Constructor)>::Call(bare, vo::StringNew("Bare"), nullptr); }));
     ASSERT_NE(nullptr, bare->m_CachedPtr);
     m_Created.push_back(bare);
     EXPECT_EQ((std::vector<std::string>{"Transform"}), ComponentClasses(bare));
     auto* unnamed = New<GameObject_o>();
-    GameObject__ctorUnnamed(unnamed);
+    vo::ConstructorThunk<static_cast<void (GameObject_o::*)()>(&GameObject_o::Constructor)>::Call(unnamed);
     m_Created.push_back(unnamed);
     EXPECT_EQ("New Game Object", Utf8(Object_get_name(unnamed)));
 }
@@ -539,9 +543,9 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class()});
     GameObject_o* gun = NewShip("Gun", {Weapon_o::vo_Class()});
     GameObject_o* spare = NewShip("Spare", {HeavyWeapon_o::vo_Class()});
-    Transform_set_parent(GameObject_get_transform(gun), GameObject_get_transform(ship));
-    Transform_set_parent(GameObject_get_transform(spare), GameObject_get_transform(gun));
-    GameObject_SetActive(spare, false);
+    Transform_set_parent(gun->get_transform(), ship->get_transform());
+    Transform_set_parent(spare->get_transform(), gun->get_transform());
+    spare->SetActive(false);
     Hull_o* hull = Get<Hull_o>(ship);
     Weapon_o* weapon = Get<Weapon_o>(gun);
     HeavyWeapon_o* heavy = Get<HeavyWeapon_o>(spare);
@@ -583,7 +587,7 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
 
     // A broadcast without argument reaches the active objects below.
     Component_BroadcastMessageWithoutArgument(hull, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
-    GameObject_BroadcastMessageWithoutArgument(gun, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
+    gun->BroadcastMessage(vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
     EXPECT_EQ((std::vector<std::string>{"Refit:Gun", "Refit:Gun"}), g_ApiLog);
 
     // A component without a game object fails in the managed member; a
@@ -651,8 +655,8 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     auto* managed = static_cast<AsyncOperation_o*>(CreateScriptingAsyncOperation(operation));
     ASSERT_NE(nullptr, managed);
     auto* listener = New<ApiListener_o>();
-    AsyncOperation_add_completed(
-        managed, vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &ApiListener_o::vo_Class()->methods[0]));
+    managed->add_completed(
+        vo::DelegateCreate(vo::corlib::MulticastDelegate(), listener, &ApiListener_o::vo_Class()->methods[0]));
 
     auto* routine = New<Await_o>();
     routine->operation = managed;
@@ -672,15 +676,15 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
     Frame();
     EXPECT_EQ((std::vector<std::string>{"resumed: done 100%", "completed: done 100%", "--"}), g_ApiLog);
     g_ApiLog.clear();
-    AsyncOperation_InvokeCompletionEvent(managed);
+    managed->InvokeCompletionEvent();
     EXPECT_TRUE(g_ApiLog.empty());
 
     // The managed object's finaliser gives back its reference.
-    AsyncOperation_Finalize(managed);
+    managed->Finalize();
     EXPECT_EQ(1, operation->GetRefCount());
     operation->Release();
     // The handle's finaliser frees the finished routine's record.
-    Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
+    static_cast<Coroutine_o*>(handle)->Finalize();
 }
 
 TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItStopsWaiting)
@@ -707,16 +711,16 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
         SCOPED_TRACE(c.polls);
         g_ApiLog.clear();
         auto* countdown = New<ApiCountdown_o>();
-        CustomYieldInstruction__ctor(countdown);
+        vo::ConstructorThunk<&CustomYieldInstruction_o::Constructor>::Call(countdown);
         countdown->polls = c.polls;
-        EXPECT_EQ(nullptr, CustomYieldInstruction_get_Current(countdown));
+        EXPECT_EQ(nullptr, countdown->get_Current());
         auto* routine = New<WaitFor_o>();
         routine->instruction = countdown;
         vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_EQ(c.log, g_ApiLog);
-        Coroutine_Finalize(static_cast<Coroutine_o*>(handle));
+        static_cast<Coroutine_o*>(handle)->Finalize();
     }
 
     // The wait's value type: name and hash kept as given.
@@ -724,9 +728,9 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
     hash.m_u32_0 = 7;
     hash.m_u32_3 = 0xdeadbeef;
     CachedAssetBundle_v cached{};
-    CachedAssetBundle__ctor(&cached, vo::StringNew("levels"), hash);
-    EXPECT_EQ("levels", Utf8(CachedAssetBundle_get_name(&cached)));
-    EXPECT_EQ(0xdeadbeefu, CachedAssetBundle_get_hash(&cached).m_u32_3);
+    vo::ConstructorThunk<&CachedAssetBundle_v::Constructor>::Call(&cached, vo::StringNew("levels"), hash);
+    EXPECT_EQ("levels", Utf8(cached.get_name()));
+    EXPECT_EQ(0xdeadbeefu, cached.get_hash().m_u32_3);
 }
 
 #undef SCRIPT

@@ -313,7 +313,7 @@ protected:
         g_Owner = nullptr;
         for (vo::Vo2ZozObject* held : g_Held)
             if (held != nullptr)
-                DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(held));
+                static_cast<DorodEngine::Coroutine_o*>(held)->Finalize();
         g_Held.clear();
         // Every record was freed (none is held by a managed Coroutine that
         // outlived its test without being collected: those are counted in
@@ -380,7 +380,7 @@ protected:
     {
         ScriptingObjectPtr handle = owner->StartCoroutineFromEnumerator(enumerator);
         if (handle != nullptr)
-            DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+            static_cast<DorodEngine::Coroutine_o*>(handle)->Finalize();
     }
     MonoBehaviour* MakeOwner()
     {
@@ -600,7 +600,7 @@ TEST_F(MonoBehaviourLifecycleTest, CoroutineYieldKindsResumeInTheirPasses)
     ASSERT_NE(nullptr, record);
     EXPECT_TRUE(record->IsFinished());
     EXPECT_EQ(m_LiveBefore + 1, Coroutine::GetLiveCount());
-    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+    static_cast<DorodEngine::Coroutine_o*>(handle)->Finalize();
     EXPECT_EQ(m_LiveBefore, Coroutine::GetLiveCount());
 }
 
@@ -661,7 +661,7 @@ TEST_F(MonoBehaviourLifecycleTest, WaitForSecondsRealtimeEndsOnTheRealClockWhate
     g_RealTime = 21.0f;
     EXPECT_FALSE(early->get_keepWaiting());
     g_RealTime = 20.99f;
-    EXPECT_TRUE(DorodEngine::CustomYieldInstruction_MoveNext(early));
+    EXPECT_TRUE(early->MoveNext());
     owner->StopAllCoroutines();
 }
 
@@ -717,7 +717,7 @@ TEST_F(MonoBehaviourLifecycleTest, WaitingForACoroutineAndTheSecondWaiterIsRefus
     EXPECT_EQ((Lines{"slow:0", "first:0", "second:0", "--", "slow:1", "first:1", "--", "late:0", "late:1"}),
               Without("99:"));
     EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
-    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(g_Handle));
+    static_cast<DorodEngine::Coroutine_o*>(g_Handle)->Finalize();
     g_Handle = nullptr;
 }
 
@@ -744,7 +744,7 @@ TEST_F(MonoBehaviourLifecycleTest, StoppingFromInsideAndFromOutside)
     EXPECT_EQ((Lines{"self:0", "target:0", "--", "self:1", "target:1", "--", "--", "--"}),
               Without("99:"));
     EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
-    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(targetHandle));
+    static_cast<DorodEngine::Coroutine_o*>(targetHandle)->Finalize();
 
     // Deactivating the game object stops all; disabling the behaviour does
     // not.
@@ -817,7 +817,7 @@ TEST_F(MonoBehaviourLifecycleTest, ACoroutineBodyRunsAsTheHandWrittenEnumeratorU
         EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
         EXPECT_TRUE(log.Contains(LogType_Exception, "step failed"));
         for (vo::Vo2ZozObject* handle : g_Held)
-            DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+            static_cast<DorodEngine::Coroutine_o*>(handle)->Finalize();
         g_Held.clear();
         return g_Log;
     };
@@ -845,7 +845,7 @@ TEST_F(MonoBehaviourLifecycleTest, DestroyingTheOwnerWhileCoroutinesWaitFreesEve
     Coroutine* shell = Coroutine::FromManaged(held);
     ASSERT_NE(nullptr, shell);
     EXPECT_EQ(nullptr, shell->GetOwner());
-    DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(held));
+    static_cast<DorodEngine::Coroutine_o*>(held)->Finalize();
 }
 
 // A held record whose managed Coroutine is collected is released through the
@@ -1017,7 +1017,7 @@ public:
 void ReleaseHandle(vo::Vo2ZozObject*& handle)
 {
     if (handle != nullptr)
-        DorodEngine::AsyncOperation_Finalize(static_cast<DorodEngine::AsyncOperation_o*>(handle));
+        static_cast<DorodEngine::AsyncOperation_o*>(handle)->Finalize();
     handle = nullptr;
 }
 } // namespace
@@ -1031,7 +1031,7 @@ TEST_F(MonoBehaviourLifecycleTest, AnAwaitedOperationResumesItsCoroutineOnceAndI
     g_Handle = CreateScriptingAsyncOperation(operation);
     ASSERT_NE(nullptr, g_Handle);
     EXPECT_EQ(2, operation->GetRefCount());
-    EXPECT_FLOAT_EQ(0.5f, DorodEngine::AsyncOperation_get_progress(static_cast<DorodEngine::AsyncOperation_o*>(g_Handle)));
+    EXPECT_FLOAT_EQ(0.5f, static_cast<DorodEngine::AsyncOperation_o*>(g_Handle)->get_progress());
 
     LogCapture log;
     Start(owner, NewSteps(AddProgram("a", {{"handle"}, {"end"}})));
@@ -1191,7 +1191,7 @@ TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
     Frame();
     EXPECT_EQ((Lines{"m:0", "--", "m:1", "--", "--", "e:0", "all:0", "--"}), Without("99:"));
     EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
-    DorodEngine::Coroutine_Finalize(handle);
+    handle->Finalize();
 
     // By name: a missing method is the error and a null handle.
     LogCapture log;

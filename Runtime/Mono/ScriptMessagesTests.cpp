@@ -872,7 +872,7 @@ TEST_F(ScriptMessagesTest, AnEnumeratorResultStartsACoroutine)
     listener->StopAllCoroutines();
     // What the managed handle's finaliser does.
     if (handle != nullptr)
-        DorodEngine::Coroutine_Finalize(static_cast<DorodEngine::Coroutine_o*>(handle));
+        static_cast<DorodEngine::Coroutine_o*>(handle)->Finalize();
 }
 
 TEST_F(ScriptMessagesTest, AnInactiveObjectReceivesNothing)

@@ -242,9 +242,9 @@ void UnloadAsAScriptAsks()
     DorodEngine::AsyncOperation_o* operation = DorodEngine::Resources_UnloadUnusedAssets();
     ASSERT_NE(nullptr, operation);
     GetPreloadManager().WaitForAll();
-    EXPECT_TRUE(DorodEngine::AsyncOperation_get_isDone(operation));
+    EXPECT_TRUE(operation->get_isDone());
     // What the managed object's finaliser would do once it is collected.
-    DorodEngine::AsyncOperation_InternalDestroy(operation);
+    operation->InternalDestroy();
 }
 
 TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWhatItDropsGoes)
@@ -327,7 +327,7 @@ TEST_F(ScriptsInPlayTest, WhatAScriptHoldsSurvivesTheUnusedAssetCollectionAndWha
             collection.second();
             EXPECT_FALSE(Alive(kept));
             if (g_StartedRoutine != nullptr)
-                DorodEngine::Coroutine_Finalize(g_StartedRoutine);
+                g_StartedRoutine->Finalize();
             g_StartedRoutine = nullptr;
         }
     }

@@ -4,8 +4,9 @@
 // AnalyticsSessionInfo/SessionStateChanged.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
@@ -26,22 +27,17 @@ struct AnalyticsSessionState_v
     VO_CLASS();
 };
 
-// void SessionStateChanged(AnalyticsSessionState sessionState, long sessionId,
-// long sessionElapsedTime, bool sessionChanged).
-struct AnalyticsSessionInfo_SessionStateChanged_o : vo::Vo2ZozMulticastDelegate
+struct AnalyticsSessionInfo_o;
+namespace AnalyticsSessionInfoNested
 {
-    VO_CLASS();
-};
-void AnalyticsSessionInfo_SessionStateChanged_Invoke(AnalyticsSessionInfo_SessionStateChanged_o* self,
-                                                     AnalyticsSessionState_v sessionState, int64_t sessionId,
-                                                     int64_t sessionElapsedTime, bool sessionChanged);
-// The asynchronous pair: the four arguments boxed as (AnalyticsSessionState,
-// Int64, Int64, Boolean) for the runtime's begin (VoAsyncResult.h).
-vo::Vo2ZozObject* AnalyticsSessionInfo_SessionStateChanged_BeginInvoke(
-    AnalyticsSessionInfo_SessionStateChanged_o* self, AnalyticsSessionState_v sessionState, int64_t sessionId,
-    int64_t sessionElapsedTime, bool sessionChanged, vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
-void AnalyticsSessionInfo_SessionStateChanged_EndInvoke(AnalyticsSessionInfo_SessionStateChanged_o* self,
-                                                        vo::Vo2ZozObject* result);
+// void SessionStateChanged(AnalyticsSessionState sessionState, long sessionId,
+// long sessionElapsedTime, bool sessionChanged); its declaring type is
+// AnalyticsSessionInfo.
+void SessionStateChanged_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(SessionStateChanged, kDorodConnectModuleAssembly, "", vo::kClassNestedPublic,
+                    void(AnalyticsSessionState_v, int64_t, int64_t, bool), SessionStateChanged_Hook);
+} // namespace AnalyticsSessionInfoNested
+using AnalyticsSessionInfo_SessionStateChanged_o = AnalyticsSessionInfoNested::SessionStateChanged_o;
 
 // The event slot, null until something subscribes.
 #define DORODENGINE_ANALYTICSSESSIONINFO_FIELDS(FIELD, STATIC) \

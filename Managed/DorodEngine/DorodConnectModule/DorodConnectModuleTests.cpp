@@ -44,7 +44,7 @@ void Handlers_OnUpdatedRaising()
 }
 void Handlers_OnCompleted(vo::Vo2ZozObject* result)
 {
-    auto* async = static_cast<vo::AsyncResult_o*>(result);
+    auto* async = reinterpret_cast<vo::AsyncResult_o*>(result);
     g_Heard.push_back(std::string("completed ") + (vo::AsyncResult_get_IsCompleted(async) ? "done" : "pending"));
 }
 #define HANDLERS_METHODS(METHOD)                                                                         \
@@ -163,27 +163,27 @@ TEST_F(DorodConnectModuleTest, TheAsynchronousPairBoxesTheFourValuesAndKeepsTheO
     auto* session = Handler<AnalyticsSessionInfo_SessionStateChanged_o>("OnSessionState");
     auto* completed = Handler<vo::AsyncCallback_o>("OnCompleted");
     vo::Vo2ZozObject* state = vo::StringNew("state");
-    vo::Vo2ZozObject* result = AnalyticsSessionInfo_SessionStateChanged_BeginInvoke(
+    vo::IAsyncResult_o* result = AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::BeginInvoke(
         session, AnalyticsSessionState_v{kAnalyticsSessionResumed}, -1, 3, true, completed, state);
     ASSERT_NE(result, nullptr);
-    auto* async = static_cast<vo::AsyncResult_o*>(result);
+    auto* async = reinterpret_cast<vo::AsyncResult_o*>(result);
     EXPECT_EQ(vo::AsyncResult_get_AsyncState(async), state);
     EXPECT_TRUE(vo::AsyncResult_get_IsCompleted(async));
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"session 3 -1 3 true", "completed done"}));
-    AnalyticsSessionInfo_SessionStateChanged_EndInvoke(session, result);
+    AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::EndInvoke(session, result);
     // One end per begin, and only by the delegate that began it.
-    EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_EndInvoke(session, result), vo::ManagedException);
+    EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::EndInvoke(session, result), vo::ManagedException);
     auto* other = Handler<AnalyticsSessionInfo_SessionStateChanged_o>("OnSessionState");
-    vo::Vo2ZozObject* second = AnalyticsSessionInfo_SessionStateChanged_BeginInvoke(
+    vo::IAsyncResult_o* second = AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::BeginInvoke(
         session, AnalyticsSessionState_v{kAnalyticsSessionStopped}, 0, 0, false, nullptr, nullptr);
-    EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_EndInvoke(other, second), vo::ManagedException);
+    EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::EndInvoke(other, second), vo::ManagedException);
 
     // The handler's exception waits for EndInvoke.
     auto* raising = Handler<RemoteSettings_UpdatedEventHandler_o>("OnUpdatedRaising");
-    vo::Vo2ZozObject* failed = RemoteSettings_UpdatedEventHandler_BeginInvoke(raising, nullptr, nullptr);
+    vo::IAsyncResult_o* failed = RemoteSettings_UpdatedEventHandler_o::vo_Members::BeginInvoke(raising, nullptr, nullptr);
     try
     {
-        RemoteSettings_UpdatedEventHandler_EndInvoke(raising, failed);
+        RemoteSettings_UpdatedEventHandler_o::vo_Members::EndInvoke(raising, failed);
         ADD_FAILURE() << "EndInvoke did not raise the handler's exception";
     }
     catch (const vo::ManagedException& raised)

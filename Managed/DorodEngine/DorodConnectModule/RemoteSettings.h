@@ -3,21 +3,22 @@
 // RemoteSettings/UpdatedEventHandler.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace DorodEngine
 {
-struct RemoteSettings_UpdatedEventHandler_o : vo::Vo2ZozMulticastDelegate
+struct RemoteSettings_o;
+namespace RemoteSettingsNested
 {
-    VO_CLASS();
-};
-void RemoteSettings_UpdatedEventHandler_Invoke(RemoteSettings_UpdatedEventHandler_o* self);
-vo::Vo2ZozObject* RemoteSettings_UpdatedEventHandler_BeginInvoke(RemoteSettings_UpdatedEventHandler_o* self,
-                                                                 vo::AsyncCallback_o* callback,
-                                                                 vo::Vo2ZozObject* object);
-void RemoteSettings_UpdatedEventHandler_EndInvoke(RemoteSettings_UpdatedEventHandler_o* self,
-                                                  vo::Vo2ZozObject* result);
+// RemoteSettings/UpdatedEventHandler: void (); its declaring type is
+// RemoteSettings.
+void UpdatedEventHandler_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(UpdatedEventHandler, kDorodConnectModuleAssembly, "", vo::kClassNestedPublic, void(),
+                    UpdatedEventHandler_Hook);
+} // namespace RemoteSettingsNested
+using RemoteSettings_UpdatedEventHandler_o = RemoteSettingsNested::UpdatedEventHandler_o;
 
 // The event slot, null until something subscribes.
 #define DORODENGINE_REMOTESETTINGS_FIELDS(FIELD, STATIC) \
