@@ -121,6 +121,9 @@
 //       INTERFACES(IFoo_o),
 //       EXPLICIT(IFoo_o, int32_t, Bar, (int32_t v), FooBar),
 //       int32_t Mover_o::FooBar(int32_t v) { return v + 1; }
+// - NESTED(Outer_o, "Name"): the class is nested in Outer (its declaring
+//   type) under that name; the C++ name says whose it is
+//   (VO_MANAGED_CLASS(TransformEnumerator, ..., NESTED(Transform_o, "Enumerator"), ...)).
 // - HOOK(function): run while the class is built (attributes, the
 //   finaliser), as the hook of VO_DEFINE_CLASS.
 //
@@ -132,6 +135,10 @@
 //     Material_o* material = vo::New<Material_o>(shader);
 // A value type, an interface, or arguments for a class without a CTOR are
 // refused at compile time.
+//
+// A static field may have the struct's own type (Vector3's zeroVector). The
+// class library's IEnumerable and IEnumerator are vo::IEnumerable_o and
+// vo::IEnumerator_o in INTERFACES.
 //
 // Commas inside a type must be hidden behind an alias; commas of a default
 // are fine. The compiled form (layout, field offsets, types and flags,
@@ -303,6 +310,23 @@ static_assert(Public == uint16_t{kMethodPublic} && Private == uint16_t{kMethodPr
 struct Object_o : Vo2ZozObject
 {
     static ClassInfo* vo_Class() { return corlib::Object(); }
+};
+
+// The class of a managed struct, looked up where the struct is complete (a
+// nested type's hook names its declaring class before that is defined).
+template <class T> ClassInfo* ClassOfStruct()
+{
+    return T::vo_Class();
+}
+
+// The class library's non-generic collection interfaces, as INTERFACES names them.
+struct IEnumerable_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return corlib::IEnumerable(); }
+};
+struct IEnumerator_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return corlib::IEnumerator(); }
 };
 
 // The compiled code of an instance method written as a member function: the
@@ -744,6 +768,20 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_IMPL_EXTERN VO_M_NONE_
 #define VO_M_IMPL_STATIC_EXTERN VO_M_NONE_
 
+// NESTED(Outer_o, "Name"): the class is nested in Outer, under that name.
+#define VO_M_DECL_NESTED VO_M_NONE_
+#define VO_M_SDECL_NESTED VO_M_NONE_
+#define VO_M_FDESC_NESTED VO_M_NONE_
+#define VO_M_MDESC_NESTED VO_M_NONE_
+#define VO_M_INIT_NESTED VO_M_NONE_
+#define VO_M_SINIT_NESTED VO_M_NONE_
+#define VO_M_HASSINIT_NESTED VO_M_NONE_
+#define VO_M_HASCTOR_NESTED VO_M_NONE_
+#define VO_M_IMPL_NESTED VO_M_NONE_
+#define VO_M_HOOK_NESTED(outer, text) \
+    klass->name = text;               \
+    klass->declaringType = vo::ClassOfStruct<outer>();
+
 // Rows of the method table: an instance member (through its thunk) and a
 // static one.
 #define VO_ROW_INST_(flags, ret, fname, params)                                                              \
@@ -926,14 +964,13 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
     }
 
+// The statics struct and the class accessor are defined after the struct,
+// so that a static field may have the struct's own type (Vector3.zero).
 #define VO_MANAGED_TYPE_(Type, BaseClause, Parent, IsClassForm, Name, Assembly, Namespace, ClassFlags, ...)     \
     struct Type BaseClause                                                                                      \
     {                                                                                                           \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
-        struct vo_Statics                                                                                       \
-        {                                                                                                       \
-            VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
-        };                                                                                                      \
+        struct vo_Statics;                                                                                      \
         using vo_Self = Type;                                                                                   \
         using vo_Parent = Parent;                                                                               \
         static constexpr bool vo_HasCtor = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                      \
@@ -944,38 +981,47 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         }                                                                                                       \
         /* The parameterless ".ctor" of a class without a CTOR. */                                              \
         static void vo_ConstructDefault(Type* self) { vo::ConstructDefault<Type>(self); }                      \
-        static void vo_RunStaticInitialisers()                                                                  \
-        {                                                                                                       \
-            [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                \
-            VO_PP_EACH_(VO_M_SINIT_, __VA_ARGS__)                                                               \
-        }                                                                                                       \
-        static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass)                                              \
-        {                                                                                                       \
-            if constexpr (false VO_PP_EACH_(VO_M_HASSINIT_, __VA_ARGS__))                                       \
-                klass->cctor = &vo_RunStaticInitialisers;                                                       \
-            VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                \
-            static const vo::MethodImplDesc s_Impls[] = {VO_PP_EACH_(VO_M_IMPL_, __VA_ARGS__) vo::MethodImplDesc{}}; \
-            vo::SetExplicitImplementations(klass, s_Impls);                                                     \
-        }                                                                                                       \
-        static vo_Statics* vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                          \
-        static vo::ClassInfo* vo_Class()                                                                        \
-        {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
-            static_assert(!(IsClassForm) || !vo_IsValueType,                                                    \
-                          "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)"); \
-            static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                            \
-                          "an interface is declared with VO_MANAGED_INTERFACE");                                \
-            using namespace vo::access;                                                                         \
-            static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
-            /* The default constructor unless the class states one; value types have none. */                   \
-            constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                           \
-            static const vo::MethodDesc s_Methods[] = {                                                         \
-                vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"), \
-                VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
-            const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
-            constexpr uint16_t vo_MethodCount =                                                                 \
-                static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));       \
-            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                        \
-        }                                                                                                       \
+        static void vo_RunStaticInitialisers();                                                                 \
+        static void vo_Hook(vo::ClassInfo* klass);                                                              \
+        static vo_Statics* vo_GetStatics();                                                                     \
+        static vo::ClassInfo* vo_Class();                                                                       \
         static inline const vo::ClassRegistration vo_Registration{Assembly, &Type::vo_Class};                   \
-    }
+    };                                                                                                          \
+    struct Type::vo_Statics                                                                                     \
+    {                                                                                                           \
+        VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                                   \
+    };                                                                                                          \
+    inline void Type::vo_RunStaticInitialisers()                                                                \
+    {                                                                                                           \
+        [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                    \
+        VO_PP_EACH_(VO_M_SINIT_, __VA_ARGS__)                                                                   \
+    }                                                                                                           \
+    inline void Type::vo_Hook([[maybe_unused]] vo::ClassInfo* klass)                                            \
+    {                                                                                                           \
+        if constexpr (false VO_PP_EACH_(VO_M_HASSINIT_, __VA_ARGS__))                                           \
+            klass->cctor = &vo_RunStaticInitialisers;                                                           \
+        VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                    \
+        static const vo::MethodImplDesc s_Impls[] = {VO_PP_EACH_(VO_M_IMPL_, __VA_ARGS__) vo::MethodImplDesc{}}; \
+        vo::SetExplicitImplementations(klass, s_Impls);                                                         \
+    }                                                                                                           \
+    inline Type::vo_Statics* Type::vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                  \
+    inline vo::ClassInfo* Type::vo_Class()                                                                      \
+    {                                                                                                           \
+        VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                    \
+        static_assert(!(IsClassForm) || !vo_IsValueType,                                                        \
+                      "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)");    \
+        static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                                \
+                      "an interface is declared with VO_MANAGED_INTERFACE");                                    \
+        using namespace vo::access;                                                                             \
+        static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};        \
+        /* The default constructor unless the class states one; value types have none. */                       \
+        constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                               \
+        static const vo::MethodDesc s_Methods[] = {                                                             \
+            vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),     \
+            VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                            \
+        const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                            \
+        constexpr uint16_t vo_MethodCount =                                                                     \
+            static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));           \
+        VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                            \
+    }                                                                                                           \
+    static_assert(true)

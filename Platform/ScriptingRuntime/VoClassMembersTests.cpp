@@ -136,6 +136,11 @@ vo::Vo2ZozString* Dual_o::OtherTake(int32_t v)
     return vo::StringNew(std::to_string(m_Base * v).c_str());
 }
 
+// A nested class: Dual.Part.
+VO_MANAGED_CLASS(Dual_Part, vo::Object_o, kMembersAssembly, "", vo::kClassNestedPublic,
+    NESTED(Dual_o, "Part"),
+    FIELD(Public, int32_t, m_Index));
+
 // The compile-time checks of EXPLICIT and vo::New, on their own predicates.
 static_assert(vo::ListsInterface<Dual_o, IProbe_o> && vo::ListsInterface<Dual_o, IOther_o>);
 static_assert(!vo::ListsInterface<MemberCam_o, IProbe_o>, "a class without INTERFACES lists none");
@@ -344,6 +349,10 @@ TEST_F(VoClassMembers, AnExplicitImplementationAnswersThroughItsInterfaceOnly)
     EXPECT_EQ(107, *static_cast<int32_t*>(vo::Unbox(result)));
     // The body as a C++ member.
     EXPECT_EQ(101, dual->ProbeTake(1));
+
+    // NESTED: the class's name and declaring type.
+    EXPECT_STREQ("Part", Dual_Part_o::vo_Class()->name);
+    EXPECT_EQ(k, Dual_Part_o::vo_Class()->declaringType);
 }
 
 TEST_F(VoClassMembers, NewRunsTheMatchingConstructor)
