@@ -539,8 +539,8 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class()});
     GameObject_o* gun = NewShip("Gun", {Weapon_o::vo_Class()});
     GameObject_o* spare = NewShip("Spare", {HeavyWeapon_o::vo_Class()});
-    Transform_set_parent(GameObject_get_transform(gun), GameObject_get_transform(ship));
-    Transform_set_parent(GameObject_get_transform(spare), GameObject_get_transform(gun));
+    GameObject_get_transform(gun)->set_parent(GameObject_get_transform(ship));
+    GameObject_get_transform(spare)->set_parent(GameObject_get_transform(gun));
     GameObject_SetActive(spare, false);
     Hull_o* hull = Get<Hull_o>(ship);
     Weapon_o* weapon = Get<Weapon_o>(gun);
