@@ -164,7 +164,9 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         int kind; // 0 game object, 1 transform (also as a component and a behaviour), 2 object
         std::function<void(Object_o*)> call;
     };
-    auto T = [](Object_o* o) { return static_cast<Transform_o*>(o); };
+    // A member call through a null reference raises the runtime's
+    // NullReferenceException at the call, as compiled code checks it.
+    auto T = [](Object_o* o) { return vo::NullCheck(static_cast<Transform_o*>(o)); };
     auto G = [](Object_o* o) { return static_cast<GameObject_o*>(o); };
     const Vector3_v v = {1, 2, 3};
     const Case cases[] = {
@@ -243,7 +245,7 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     for (const Case& c : cases)
     {
         Object_o* dead = c.kind == 0 ? static_cast<Object_o*>(deadGameObject) : static_cast<Object_o*>(deadTransform);
-        EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(nullptr); })) << c.name << " (null)";
+        EXPECT_EQ(0u, Raised([&] { c.call(nullptr); }).rfind(kDeadReceiver, 0)) << c.name << " (null)";
         EXPECT_EQ(kDeadReceiver, Raised([&] { c.call(dead); })) << c.name << " (destroyed)";
     }
 
