@@ -111,6 +111,10 @@
 //              "DorodEngine.Vector3&,DorodEngine.Vector3&)"),
 //   A native that returns a value type directly, or a body that does more
 //   than forward, is a METHOD whose body calls VO_INTERNAL_CALL.
+//   A member is called on an object: where the reference may be null, the
+//   caller checks it as compiled code does (vo::NullCheck(camera)->depth()
+//   raises NullReferenceException); calls through the rows (RuntimeInvoke,
+//   typed calls) check it themselves.
 // - EXPLICIT(Interface_o, return type, method, (parameters), body): an
 //   explicit interface implementation (`int IFoo.Bar(int v)`): the member
 //   body(...) written in the source, the private final row
