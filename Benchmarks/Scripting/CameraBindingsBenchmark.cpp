@@ -88,7 +88,7 @@ void BM_CameraWorldToScreenPoint(benchmark::State& state)
         state, kCameraOperations,
         [&] {
             for (int64_t i = 0; i < kCameraOperations; ++i)
-                benchmark::DoNotOptimize(DorodEngine::Camera_WorldToScreenPoint(managed, managedPoint));
+                benchmark::DoNotOptimize(managed->WorldToScreenPoint(managedPoint));
         },
         [&] {
             for (int64_t i = 0; i < kCameraOperations; ++i)
@@ -105,13 +105,13 @@ void BM_CameraMain(benchmark::State& state)
     for (int i = 0; i < 15; ++i)
         cameras.Add(5, false);
     cameras.Add(5, true);
-    benchmark::DoNotOptimize(DorodEngine::Camera_get_main());
+    benchmark::DoNotOptimize(DorodEngine::Camera_o::main());
     const uint64_t before = ManagedBytes();
     BenchmarkRatio::Run(
         state, kCameraOperations,
         [&] {
             for (int64_t i = 0; i < kCameraOperations; ++i)
-                benchmark::DoNotOptimize(DorodEngine::Camera_get_main());
+                benchmark::DoNotOptimize(DorodEngine::Camera_o::main());
         },
         [&] {
             for (int64_t i = 0; i < kCameraOperations; ++i)
@@ -131,23 +131,23 @@ void BM_CameraGetAllCameras(benchmark::State& state)
         Camera* camera = cameras.Add(0, true);
         camera->SetDepth(float(i));
     }
-    auto* reused = vo::Array<DorodEngine::Camera_o*>::New(DorodEngine::Camera_get_allCamerasCount());
+    auto* reused = vo::Array<DorodEngine::Camera_o*>::New(DorodEngine::Camera_o::allCamerasCount());
     const uint32_t keep = vo::GCHandleNew(reused, vo::kGCHandleKindStrong);
-    DorodEngine::Camera_GetAllCameras(reused);
+    DorodEngine::Camera_o::GetAllCameras(reused);
     uint64_t fillBytes = 0;
     uint64_t arrayBytes = 0;
     int64_t fillCalls = 0;
     auto fill = [&] {
         const uint64_t start = ManagedBytes();
         for (int64_t i = 0; i < kCameraOperations; ++i)
-            benchmark::DoNotOptimize(DorodEngine::Camera_GetAllCameras(reused));
+            benchmark::DoNotOptimize(DorodEngine::Camera_o::GetAllCameras(reused));
         fillBytes += ManagedBytes() - start;
         fillCalls += kCameraOperations;
     };
     auto fresh = [&] {
         const uint64_t start = ManagedBytes();
         for (int64_t i = 0; i < kCameraOperations; ++i)
-            benchmark::DoNotOptimize(DorodEngine::Camera_get_allCameras());
+            benchmark::DoNotOptimize(DorodEngine::Camera_o::allCameras());
         arrayBytes += ManagedBytes() - start;
     };
     BenchmarkRatio::Run(state, kCameraOperations, fill, fresh);

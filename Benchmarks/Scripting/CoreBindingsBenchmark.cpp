@@ -67,7 +67,7 @@ void BM_TransformPositionGet(benchmark::State& state)
         state, kOperations,
         [&] {
             for (int64_t i = 0; i < kOperations; ++i)
-                benchmark::DoNotOptimize(DorodEngine::Transform_get_position(wrapper));
+                benchmark::DoNotOptimize(wrapper->position());
         },
         [&] {
             for (int64_t i = 0; i < kOperations; ++i)
@@ -90,7 +90,7 @@ void BM_TransformPositionSet(benchmark::State& state)
             for (int64_t i = 0; i < kOperations; ++i)
             {
                 x += 0.5f;
-                DorodEngine::Transform_set_position(wrapper, DorodEngine::Vector3_v{x, 1.0f, 2.0f});
+                wrapper->set_position(DorodEngine::Vector3_v{x, 1.0f, 2.0f});
             }
         },
         [&] {

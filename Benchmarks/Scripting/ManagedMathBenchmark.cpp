@@ -136,7 +136,7 @@ void BM_VectorAndBoundsManagedVsNative(benchmark::State& state)
             Bounds__ctor(&box, ma[0], Vector3_v{});
             for (size_t i = 0; i + 1 < kCount; ++i)
             {
-                managedOut[i] = Vector3_op_Multiply(Vector3_op_Addition(ma[i], ma[i + 1]), 0.5f);
+                managedOut[i] = Vector3_v::op_Multiply(Vector3_v::op_Addition(ma[i], ma[i + 1]), 0.5f);
                 Bounds_Encapsulate(&box, managedOut[i]);
             }
             benchmark::DoNotOptimize(box);

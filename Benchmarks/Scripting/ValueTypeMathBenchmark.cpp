@@ -99,8 +99,8 @@ void BM_Vector3NormalizeSum(benchmark::State& state)
             float sum = 0;
             for (int64_t i = 0; i < kOperations; ++i)
             {
-                Vector3_v r = Vector3_Normalize(Vector3_op_Addition(Vector3_op_Multiply(a[i], 0.5f), b[i]));
-                sum += Vector3_Dot(r, a[i]);
+                Vector3_v r = Vector3_v::Normalize(Vector3_v::op_Addition(Vector3_v::op_Multiply(a[i], 0.5f), b[i]));
+                sum += Vector3_v::Dot(r, a[i]);
             }
             benchmark::DoNotOptimize(sum);
         },
@@ -126,7 +126,7 @@ void BM_Vector3LerpCompare(benchmark::State& state)
         [&] {
             int equal = 0;
             for (int64_t i = 0; i < kOperations; ++i)
-                equal += Vector3_op_Equality(Vector3_Lerp(a[i], b[i], 0.25f), b[i]) ? 1 : 0;
+                equal += Vector3_v::op_Equality(Vector3_v::Lerp(a[i], b[i], 0.25f), b[i]) ? 1 : 0;
             benchmark::DoNotOptimize(equal);
         },
         [&] {

@@ -52,12 +52,12 @@ void BM_Vector3OperatorsAgainstFunctions(benchmark::State& state)
             float sum = 0;
             for (int64_t i = 0; i < kOperatorRounds; ++i)
             {
-                Vector3_v s = Vector3_op_Subtraction(Vector3_op_Addition(Vector3_op_Multiply(a[i], 0.5f), b[i]),
-                                                     Vector3_op_Division(a[i], 3.0f));
-                Vector3_v r = Vector3_get_normalized(&s);
-                Vector3_v n = Vector3_op_UnaryNegation(r);
-                sum += Vector3_Dot(r, Vector3_Cross(a[i], b[i])) + Vector3_get_magnitude(&n);
-                sum += Vector3_op_Equality(a[i], b[i]) ? 1.0f : 0.0f;
+                Vector3_v s = Vector3_v::op_Subtraction(Vector3_v::op_Addition(Vector3_v::op_Multiply(a[i], 0.5f), b[i]),
+                                                     Vector3_v::op_Division(a[i], 3.0f));
+                Vector3_v r = s.normalized();
+                Vector3_v n = Vector3_v::op_UnaryNegation(r);
+                sum += Vector3_v::Dot(r, Vector3_v::Cross(a[i], b[i])) + n.magnitude();
+                sum += Vector3_v::op_Equality(a[i], b[i]) ? 1.0f : 0.0f;
             }
             benchmark::DoNotOptimize(sum);
         });

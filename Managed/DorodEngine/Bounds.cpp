@@ -60,7 +60,7 @@ void Bounds_SetMinMax(Bounds_v* self, Vector3_v min, Vector3_v max)
 
 void Bounds_Encapsulate(Bounds_v* self, Vector3_v point)
 {
-    Bounds_SetMinMax(self, Vector3_Min(Bounds_get_min(self), point), Vector3_Max(Bounds_get_max(self), point));
+    Bounds_SetMinMax(self, Vector3_v::Min(Bounds_get_min(self), point), Vector3_v::Max(Bounds_get_max(self), point));
 }
 
 bool Bounds_Contains(Bounds_v* self, Vector3_v point)
@@ -74,8 +74,8 @@ bool Bounds_Contains(Bounds_v* self, Vector3_v point)
 
 int32_t Bounds_GetHashCode(Bounds_v* self)
 {
-    int32_t extents = Vector3_GetHashCode(&self->m_Extents);
-    return Vector3_GetHashCode(&self->m_Center) ^ static_cast<int32_t>(static_cast<uint32_t>(extents) << 2);
+    int32_t extents = self->m_Extents.GetHashCode();
+    return self->m_Center.GetHashCode() ^ static_cast<int32_t>(static_cast<uint32_t>(extents) << 2);
 }
 
 bool Bounds_Equals(Bounds_v* self, vo::Vo2ZozObject* other)
@@ -83,9 +83,9 @@ bool Bounds_Equals(Bounds_v* self, vo::Vo2ZozObject* other)
     if (other == nullptr || other->klass != Bounds_v::vo_Class())
         return false;
     auto* rhs = static_cast<Bounds_v*>(vo::Unbox(other));
-    if (!Vector3_Equals(&self->m_Center, vo::Box(Vector3_v::vo_Class(), &rhs->m_Center)))
+    if (!self->m_Center.Equals(vo::Box(Vector3_v::vo_Class(), &rhs->m_Center)))
         return false;
-    return Vector3_Equals(&self->m_Extents, vo::Box(Vector3_v::vo_Class(), &rhs->m_Extents));
+    return self->m_Extents.Equals(vo::Box(Vector3_v::vo_Class(), &rhs->m_Extents));
 }
 
 bool Bounds_op_Equality(Bounds_v lhs, Bounds_v rhs)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
@@ -14,132 +15,105 @@
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Vector3.h"
-#include "Platform/ScriptingRuntime/VoAsyncResult.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-// The camera's enumerations, each a 32-bit value: DorodEngine.CameraClearFlags
-// (1 skybox, 2 solid colour, 3 depth, 4 nothing), DorodEngine.TransparencySortMode
-// (0 default, 1 perspective, 2 orthographic, 3 custom axis),
-// DorodEngine.DepthTextureMode (flags: 1 depth, 2 depth and normals, 4 motion
-// vectors), and the nested Camera/StereoscopicEye (0 left, 1 right) and
-// Camera/MonoOrStereoscopicEye (0 left, 1 right, 2 mono).
-#define DORODENGINE_CAMERA_ENUM(NAME) \
-    struct NAME##_v                   \
-    {                                 \
-        VO_FIELDS(DORODENGINE_ENUM32_FIELDS) \
-        VO_CLASS();                   \
-    };
-DORODENGINE_CAMERA_ENUM(CameraClearFlags)
-DORODENGINE_CAMERA_ENUM(TransparencySortMode)
-DORODENGINE_CAMERA_ENUM(DepthTextureMode)
-DORODENGINE_CAMERA_ENUM(Camera_StereoscopicEye)
-DORODENGINE_CAMERA_ENUM(Camera_MonoOrStereoscopicEye)
-#undef DORODENGINE_CAMERA_ENUM
+// The camera's enumerations, each a 32-bit value.
+VO_MANAGED_ENUM(CameraClearFlags, int32_t, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    VALUE(Skybox, 1), VALUE(SolidColor, 2), VALUE(Depth, 3), VALUE(Nothing, 4));
+VO_MANAGED_ENUM(TransparencySortMode, int32_t, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    VALUE(Default, 0), VALUE(Perspective, 1), VALUE(Orthographic, 2), VALUE(CustomAxis, 3));
+VO_MANAGED_ENUM(DepthTextureMode, int32_t, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic, FLAGS,
+    VALUE(None, 0), VALUE(Depth, 1), VALUE(DepthNormals, 2), VALUE(MotionVectors, 4));
+struct Camera_o;
+VO_MANAGED_ENUM(Camera_StereoscopicEye, int32_t, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+    NESTED(Camera_o, "StereoscopicEye"), VALUE(Left, 0), VALUE(Right, 1));
+VO_MANAGED_ENUM(Camera_MonoOrStereoscopicEye, int32_t, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+    NESTED(Camera_o, "MonoOrStereoscopicEye"), VALUE(Left, 0), VALUE(Right, 1), VALUE(Mono, 2));
 
-struct Camera_CameraCallback_o;
-
-// The event slots (before culling, before rendering, after rendering), null
-// until something subscribes.
-#define DORODENGINE_CAMERA_FIELDS(FIELD, STATIC)                           \
-    STATIC(Camera_CameraCallback_o*, onPreCull, vo::kFieldPublic)          \
-    STATIC(Camera_CameraCallback_o*, onPreRender, vo::kFieldPublic)        \
-    STATIC(Camera_CameraCallback_o*, onPostRender, vo::kFieldPublic)
-struct Camera_o : Behaviour_o
-{
-    VO_CLASS();
-};
-struct Camera_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_CAMERA_FIELDS)
-};
-
+void CameraCallback_Hook(vo::ClassInfo* klass);
 // Camera/CameraCallback: void (Camera camera).
-struct Camera_CameraCallback_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-void Camera_CameraCallback_Invoke(Camera_CameraCallback_o* self, Camera_o* camera);
-// The asynchronous pair of every delegate type (VoAsyncResult.h); nothing in
-// the engine calls them.
-vo::Vo2ZozObject* Camera_CameraCallback_BeginInvoke(Camera_CameraCallback_o* self, Camera_o* camera,
-                                                    vo::AsyncCallback_o* callback, vo::Vo2ZozObject* object);
-void Camera_CameraCallback_EndInvoke(Camera_CameraCallback_o* self, vo::Vo2ZozObject* result);
+VO_MANAGED_DELEGATE(CameraCallback, kCoreModuleAssembly, "", vo::kClassNestedPublic, void(Camera_o*),
+                    CameraCallback_Hook);
 
-// new Camera(): the Behaviour constructor.
-void Camera__ctor(Camera_o* self);
-
-// ---- properties
-float Camera_get_fieldOfView(Camera_o* self);
-float Camera_get_nearClipPlane(Camera_o* self);
-float Camera_get_farClipPlane(Camera_o* self);
-bool Camera_get_hdr(Camera_o* self);
-void Camera_set_orthographicSize(Camera_o* self, float value);
-// Also makes the camera use its own sort settings rather than the graphics
-// settings'.
-void Camera_set_transparencySortMode(Camera_o* self, TransparencySortMode_v value);
-float Camera_get_depth(Camera_o* self);
-float Camera_get_aspect(Camera_o* self);
-int32_t Camera_get_cullingMask(Camera_o* self);
-void Camera_set_cullingMask(Camera_o* self, int32_t value);
-int32_t Camera_get_eventMask(Camera_o* self);
-RenderTexture_o* Camera_get_targetTexture(Camera_o* self);
-void Camera_set_targetTexture(Camera_o* self, RenderTexture_o* value);
-CameraClearFlags_v Camera_get_clearFlags(Camera_o* self);
-void Camera_set_clearFlags(Camera_o* self, CameraClearFlags_v value);
-bool Camera_get_stereoEnabled(Camera_o* self);
-Camera_MonoOrStereoscopicEye_v Camera_get_stereoActiveEye(Camera_o* self);
-int32_t Camera_get_targetDisplay(Camera_o* self);
-DepthTextureMode_v Camera_get_depthTextureMode(Camera_o* self);
-void Camera_set_depthTextureMode(Camera_o* self, DepthTextureMode_v value);
-
-// ---- the camera lists
-// The first enabled camera tagged "MainCamera", or null.
-Camera_o* Camera_get_main();
-// The cameras rendering to the screen, then those rendering into textures.
-int32_t Camera_get_allCamerasCount();
-vo::Array<Camera_o*>* Camera_get_allCameras();
-// Fills cameras from entry 0 (it must hold them all) and answers the count.
-int32_t Camera_GetAllCameras(vo::Array<Camera_o*>* cameras);
-
-// ---- rendering and copying
-void Camera_RenderWithShader(Camera_o* self, Shader_o* shader, vo::Vo2ZozString* replacementTag);
-void Camera_CopyFrom(Camera_o* self, Camera_o* other);
-
-// ---- value-type members
-Rect_v Camera_get_pixelRect(Camera_o* self);
-Matrix4x4_v Camera_get_worldToCameraMatrix(Camera_o* self);
-Matrix4x4_v Camera_get_projectionMatrix(Camera_o* self);
-Matrix4x4_v Camera_GetStereoViewMatrix(Camera_o* self, Camera_StereoscopicEye_v eye);
-Matrix4x4_v Camera_GetStereoProjectionMatrix(Camera_o* self, Camera_StereoscopicEye_v eye);
-Vector3_v Camera_WorldToScreenPoint(Camera_o* self, Vector3_v position);
-Vector3_v Camera_WorldToViewportPoint(Camera_o* self, Vector3_v position);
-Vector3_v Camera_ScreenToWorldPoint(Camera_o* self, Vector3_v position);
-Vector3_v Camera_ScreenToViewportPoint(Camera_o* self, Vector3_v position);
-// The ray through the screen point's x and y.
-Ray_v Camera_ScreenPointToRay(Camera_o* self, Vector3_v position);
-// The game object the 3D or 2D physics sees first along the ray within
-// distance, or null; the camera's own masks choose the layers.
-GameObject_o* Camera_RaycastTry(Camera_o* self, Ray_v ray, float distance, int32_t layerMask);
-GameObject_o* Camera_RaycastTry2D(Camera_o* self, Ray_v ray, float distance, int32_t layerMask);
-// The four corners of the viewport's frustum at distance z into
-// outCorners (at least four elements, checked first).
-void Camera_CalculateFrustumCorners(Camera_o* self, Rect_v viewport, float z, Camera_MonoOrStereoscopicEye_v eye,
-                                    vo::Array<Vector3_v>* outCorners);
-void Camera_CalculateFrustumCornersInternal(Camera_o* self, Rect_v viewport, float z,
-                                            Camera_MonoOrStereoscopicEye_v eye, vo::Array<Vector3_v>* outCorners);
-
-// ---- the event slots
-void Camera_add_onPreCull(Camera_CameraCallback_o* value);
-void Camera_remove_onPreCull(Camera_CameraCallback_o* value);
-void Camera_add_onPreRender(Camera_CameraCallback_o* value);
-void Camera_remove_onPreRender(Camera_CameraCallback_o* value);
-void Camera_add_onPostRender(Camera_CameraCallback_o* value);
-void Camera_remove_onPostRender(Camera_CameraCallback_o* value);
-// Called by the engine with the camera: each invokes its slot when set.
-void Camera_FireOnPreCull(Camera_o* camera);
-void Camera_FireOnPreRender(Camera_o* camera);
-void Camera_FireOnPostRender(Camera_o* camera);
+VO_MANAGED_CLASS(Camera, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    // The event slots (before culling, before rendering, after rendering), null until something subscribes.
+    STATIC_FIELD(Public, CameraCallback_o*, onPreCull),
+    STATIC_FIELD(Public, CameraCallback_o*, onPreRender),
+    STATIC_FIELD(Public, CameraCallback_o*, onPostRender),
+    EXTERN_PROPERTY(Public, float, fieldOfView, get("DorodEngine.Camera::get_fieldOfView()")),
+    EXTERN_PROPERTY(Public, float, nearClipPlane, get("DorodEngine.Camera::get_nearClipPlane()")),
+    EXTERN_PROPERTY(Public, float, farClipPlane, get("DorodEngine.Camera::get_farClipPlane()")),
+    EXTERN_PROPERTY(Public, bool, hdr, get("DorodEngine.Camera::get_hdr()")),
+    EXTERN_PROPERTY(Public, float, orthographicSize, set("DorodEngine.Camera::set_orthographicSize(System.Single)")),
+    // Also makes the camera use its own sort settings rather than the graphics settings'.
+    EXTERN_PROPERTY(Public, TransparencySortMode_v, transparencySortMode,
+                    set("DorodEngine.Camera::set_transparencySortMode(DorodEngine.TransparencySortMode)")),
+    EXTERN_PROPERTY(Public, float, depth, get("DorodEngine.Camera::get_depth()")),
+    EXTERN_PROPERTY(Public, float, aspect, get("DorodEngine.Camera::get_aspect()")),
+    EXTERN_PROPERTY(Public, int32_t, cullingMask, get("DorodEngine.Camera::get_cullingMask()"),
+                    set("DorodEngine.Camera::set_cullingMask(System.Int32)")),
+    EXTERN_PROPERTY(Public, int32_t, eventMask, get("DorodEngine.Camera::get_eventMask()")),
+    EXTERN_PROPERTY(Public, Rect_v, pixelRect, get("DorodEngine.Camera::INTERNAL_get_pixelRect(DorodEngine.Rect&)")),
+    EXTERN_PROPERTY(Public, RenderTexture_o*, targetTexture, get("DorodEngine.Camera::get_targetTexture()"),
+                    set("DorodEngine.Camera::set_targetTexture(DorodEngine.RenderTexture)")),
+    EXTERN_PROPERTY(Public, Matrix4x4_v, worldToCameraMatrix, get("DorodEngine.Camera::INTERNAL_get_worldToCameraMatrix(DorodEngine.Matrix4x4&)")),
+    EXTERN_PROPERTY(Public, Matrix4x4_v, projectionMatrix, get("DorodEngine.Camera::INTERNAL_get_projectionMatrix(DorodEngine.Matrix4x4&)")),
+    EXTERN_PROPERTY(Public, CameraClearFlags_v, clearFlags, get("DorodEngine.Camera::get_clearFlags()"),
+                    set("DorodEngine.Camera::set_clearFlags(DorodEngine.CameraClearFlags)")),
+    EXTERN_PROPERTY(Public, bool, stereoEnabled, get("DorodEngine.Camera::get_stereoEnabled()")),
+    EXTERN_PROPERTY(Public, Camera_MonoOrStereoscopicEye_v, stereoActiveEye, get("DorodEngine.Camera::get_stereoActiveEye()")),
+    EXTERN(Public, Matrix4x4_v, GetStereoViewMatrix, (Camera_StereoscopicEye_v),
+           "DorodEngine.Camera::INTERNAL_CALL_GetStereoViewMatrix(DorodEngine.Camera,DorodEngine.Camera/StereoscopicEye,DorodEngine.Matrix4x4&)"),
+    EXTERN(Public, Matrix4x4_v, GetStereoProjectionMatrix, (Camera_StereoscopicEye_v),
+           "DorodEngine.Camera::INTERNAL_CALL_GetStereoProjectionMatrix(DorodEngine.Camera,DorodEngine.Camera/StereoscopicEye,DorodEngine.Matrix4x4&)"),
+    EXTERN_PROPERTY(Public, int32_t, targetDisplay, get("DorodEngine.Camera::get_targetDisplay()")),
+    EXTERN(Public, Vector3_v, WorldToScreenPoint, (Vector3_v),
+           "DorodEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Vector3&)"),
+    EXTERN(Public, Vector3_v, WorldToViewportPoint, (Vector3_v),
+           "DorodEngine.Camera::INTERNAL_CALL_WorldToViewportPoint(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Vector3&)"),
+    EXTERN(Public, Vector3_v, ScreenToWorldPoint, (Vector3_v),
+           "DorodEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Vector3&)"),
+    EXTERN(Public, Vector3_v, ScreenToViewportPoint, (Vector3_v),
+           "DorodEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Vector3&)"),
+    // The ray through the screen point's x and y.
+    EXTERN(Public, Ray_v, ScreenPointToRay, (Vector3_v),
+           "DorodEngine.Camera::INTERNAL_CALL_ScreenPointToRay(DorodEngine.Camera,DorodEngine.Vector3&,DorodEngine.Ray&)"),
+    // The four corners of the viewport's frustum at distance z into outCorners (at least four elements, checked first).
+    METHOD(Public, void, CalculateFrustumCorners, (Rect_v viewport, float z, Camera_MonoOrStereoscopicEye_v eye, vo::Array<Vector3_v>* outCorners)),
+    EXTERN(Private, void, CalculateFrustumCornersInternal, (Rect_v, float, Camera_MonoOrStereoscopicEye_v, vo::Array<Vector3_v>*),
+           "DorodEngine.Camera::INTERNAL_CALL_CalculateFrustumCornersInternal(DorodEngine.Camera,DorodEngine.Rect&,System.Single,DorodEngine.Camera/MonoOrStereoscopicEye,DorodEngine.Vector3[])"),
+    // The first enabled camera tagged "MainCamera", or null.
+    STATIC_EXTERN_PROPERTY(Public, Camera_o*, main, get("DorodEngine.Camera::get_main()")),
+    // The cameras rendering to the screen, then those rendering into textures.
+    STATIC_EXTERN_PROPERTY(Public, int32_t, allCamerasCount, get("DorodEngine.Camera::get_allCamerasCount()")),
+    STATIC_EXTERN_PROPERTY(Public, vo::Array<Camera_o*>*, allCameras, get("DorodEngine.Camera::get_allCameras()")),
+    // Fills cameras from entry 0 (it must hold them all) and answers the count.
+    STATIC_EXTERN(Public, int32_t, GetAllCameras, (vo::Array<Camera_o*>*),
+                  "DorodEngine.Camera::GetAllCameras(DorodEngine.Camera[])"),
+    EXTERN(Public, void, RenderWithShader, (Shader_o*, vo::Vo2ZozString*),
+           "DorodEngine.Camera::RenderWithShader(DorodEngine.Shader,System.String)"),
+    EXTERN(Public, void, CopyFrom, (Camera_o*), "DorodEngine.Camera::CopyFrom(DorodEngine.Camera)"),
+    EXTERN_PROPERTY(Public, DepthTextureMode_v, depthTextureMode, get("DorodEngine.Camera::get_depthTextureMode()"),
+                    set("DorodEngine.Camera::set_depthTextureMode(DorodEngine.DepthTextureMode)")),
+    // Called by the engine with the camera: each invokes its slot when set.
+    STATIC_METHOD(Private, void, FireOnPreCull, (Camera_o* camera)),
+    STATIC_METHOD(Private, void, FireOnPreRender, (Camera_o* camera)),
+    STATIC_METHOD(Private, void, FireOnPostRender, (Camera_o* camera)),
+    // The game object the 3D or 2D physics sees first along the ray within
+    // distance, or null; the camera's own masks choose the layers.
+    EXTERN(Private, GameObject_o*, RaycastTry, (Ray_v, float, int32_t),
+           "DorodEngine.Camera::INTERNAL_CALL_RaycastTry(DorodEngine.Camera,DorodEngine.Ray&,System.Single,System.Int32)"),
+    EXTERN(Private, GameObject_o*, RaycastTry2D, (Ray_v, float, int32_t),
+           "DorodEngine.Camera::INTERNAL_CALL_RaycastTry2D(DorodEngine.Camera,DorodEngine.Ray&,System.Single,System.Int32)"),
+    STATIC_METHOD(Public | SpecialName, void, add_onPreCull, (CameraCallback_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_onPreCull, (CameraCallback_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, add_onPreRender, (CameraCallback_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_onPreRender, (CameraCallback_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, add_onPostRender, (CameraCallback_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_onPostRender, (CameraCallback_o* value)));
 } // namespace DorodEngine

@@ -22,7 +22,7 @@ void CameraTestCorners(Camera_o*, Rect_v*, float, int32_t, vo::Vo2ZozArray*)
 void CameraTestWritesNothing(Camera_o*, void*, void*) {}
 
 std::vector<std::string> g_CameraHeard;
-Camera_CameraCallback_o* g_CameraSecond = nullptr;
+CameraCallback_o* g_CameraSecond = nullptr;
 
 // Handlers of the slots: the first removes the second from the pre-cull
 // slot while the slot runs and adds itself to the pre-render one.
@@ -30,12 +30,12 @@ struct CameraTestHandlers_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
-Camera_CameraCallback_o* CameraTestHandler(const char* name);
+CameraCallback_o* CameraTestHandler(const char* name);
 void CameraTestHandlers_First(Camera_o* camera)
 {
     g_CameraHeard.push_back(camera != nullptr ? "first" : "first null");
-    Camera_remove_onPreCull(g_CameraSecond);
-    Camera_add_onPreRender(CameraTestHandler("First"));
+    Camera_o::remove_onPreCull(g_CameraSecond);
+    Camera_o::add_onPreRender(CameraTestHandler("First"));
 }
 void CameraTestHandlers_Second(Camera_o*)
 {
@@ -48,10 +48,10 @@ VO_DEFINE_CLASS(CameraTestHandlers_o, vo::NoStatics, "CameraTests.dll", "Tests",
                 vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, CAMERATESTHANDLERS_METHODS, nullptr)
 #undef CAMERATESTHANDLERS_METHODS
 
-Camera_CameraCallback_o* CameraTestHandler(const char* name)
+CameraCallback_o* CameraTestHandler(const char* name)
 {
-    return static_cast<Camera_CameraCallback_o*>(vo::DelegateCreate(
-        Camera_CameraCallback_o::vo_Class(), nullptr, vo::ClassGetMethod(CameraTestHandlers_o::vo_Class(), name, -1)));
+    return static_cast<CameraCallback_o*>(vo::DelegateCreate(
+        CameraCallback_o::vo_Class(), nullptr, vo::ClassGetMethod(CameraTestHandlers_o::vo_Class(), name, -1)));
 }
 
 class ManagedCameraTest : public events_test::ManagedTest
@@ -68,12 +68,12 @@ protected:
             vo::RegisterInternalCall(name, reinterpret_cast<void*>(&CameraTestWritesNothing));
         g_CameraCornerCalls = 0;
         g_CameraHeard.clear();
-        camera = static_cast<Camera_o*>(vo::ObjectNewChecked(Camera_o::vo_Class()));
+        camera = vo::New<Camera_o>();
         handle = vo::GCHandleNew(camera, vo::kGCHandleKindStrong);
     }
     void TearDown() override
     {
-        auto* statics = VO_STATICS_OF(Camera_o, Camera_Statics);
+        auto* statics = Camera_o::vo_GetStatics();
         statics->onPreCull = statics->onPreRender = statics->onPostRender = nullptr;
         g_CameraSecond = nullptr;
         vo::GCHandleFree(handle);
@@ -87,12 +87,12 @@ TEST_F(ManagedCameraTest, FrustumCornersCheckTheArrayBeforeTheNative)
     const Rect_v viewport{0, 0, 1, 1};
     Camera_MonoOrStereoscopicEye_v mono;
     mono.value__ = 2;
-    EXPECT_EQ(Raised([&] { Camera_CalculateFrustumCorners(camera, viewport, 10, mono, nullptr); }),
+    EXPECT_EQ(Raised([&] { camera->CalculateFrustumCorners(viewport, 10, mono, nullptr); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: outCorners");
     auto* three = vo::Array<Vector3_v>::New(3);
     try
     {
-        Camera_CalculateFrustumCorners(camera, viewport, 10, mono, three);
+        camera->CalculateFrustumCorners(viewport, 10, mono, three);
         ADD_FAILURE() << "three corners were accepted";
     }
     catch (const vo::ManagedException& e)
@@ -103,7 +103,7 @@ TEST_F(ManagedCameraTest, FrustumCornersCheckTheArrayBeforeTheNative)
     }
     EXPECT_EQ(g_CameraCornerCalls, 0);
     for (intptr_t length : {4, 9})
-        EXPECT_EQ(Raised([&] { Camera_CalculateFrustumCorners(camera, viewport, 10, mono, vo::Array<Vector3_v>::New(length)); }),
+        EXPECT_EQ(Raised([&] { camera->CalculateFrustumCorners(viewport, 10, mono, vo::Array<Vector3_v>::New(length)); }),
                   "");
     EXPECT_EQ(g_CameraCornerCalls, 2);
 }
@@ -111,14 +111,14 @@ TEST_F(ManagedCameraTest, FrustumCornersCheckTheArrayBeforeTheNative)
 TEST_F(ManagedCameraTest, ResultsOfANativeThatWritesNothingAreZero)
 {
     const Vector3_v point{1, 2, 3};
-    for (Vector3_v (*convert)(Camera_o*, Vector3_v) : {&Camera_WorldToScreenPoint, &Camera_ScreenToWorldPoint})
+    for (Vector3_v (Camera_o::*convert)(Vector3_v) : {&Camera_o::WorldToScreenPoint, &Camera_o::ScreenToWorldPoint})
     {
-        const Vector3_v result = convert(camera, point);
+        const Vector3_v result = (camera->*convert)(point);
         EXPECT_EQ(result.x, 0.0f);
         EXPECT_EQ(result.y, 0.0f);
         EXPECT_EQ(result.z, 0.0f);
     }
-    const Ray_v ray = Camera_ScreenPointToRay(camera, point);
+    const Ray_v ray = camera->ScreenPointToRay(point);
     EXPECT_EQ(ray.m_Origin.x, 0.0f);
     EXPECT_EQ(ray.m_Direction.z, 0.0f);
 }
@@ -126,29 +126,29 @@ TEST_F(ManagedCameraTest, ResultsOfANativeThatWritesNothingAreZero)
 TEST_F(ManagedCameraTest, SlotsFireTheirSubscribersAndChangesTakeEffectNextTime)
 {
     // Nothing subscribed: nothing happens.
-    Camera_FireOnPreCull(camera);
-    Camera_FireOnPreRender(camera);
-    Camera_FireOnPostRender(camera);
+    Camera_o::FireOnPreCull(camera);
+    Camera_o::FireOnPreRender(camera);
+    Camera_o::FireOnPostRender(camera);
     EXPECT_TRUE(g_CameraHeard.empty());
 
     g_CameraSecond = CameraTestHandler("Second");
-    Camera_add_onPreCull(CameraTestHandler("First"));
-    Camera_add_onPreCull(g_CameraSecond);
-    Camera_add_onPostRender(CameraTestHandler("Second"));
+    Camera_o::add_onPreCull(CameraTestHandler("First"));
+    Camera_o::add_onPreCull(g_CameraSecond);
+    Camera_o::add_onPostRender(CameraTestHandler("Second"));
     // The running invocation keeps its list: the second still hears this one.
-    Camera_FireOnPreCull(camera);
+    Camera_o::FireOnPreCull(camera);
     EXPECT_EQ(g_CameraHeard, (std::vector<std::string>{"first", "second"}));
     g_CameraHeard.clear();
-    Camera_FireOnPreCull(camera);
-    Camera_FireOnPreRender(camera);
-    Camera_FireOnPostRender(nullptr);
+    Camera_o::FireOnPreCull(camera);
+    Camera_o::FireOnPreRender(camera);
+    Camera_o::FireOnPostRender(nullptr);
     // Each pre-cull run added the first handler to the pre-render slot once.
     EXPECT_EQ(g_CameraHeard, (std::vector<std::string>{"first", "first", "first", "second"}));
     g_CameraHeard.clear();
 
     // The asynchronous pair runs the handler through the runtime.
-    vo::Vo2ZozObject* pending = Camera_CameraCallback_BeginInvoke(g_CameraSecond, camera, nullptr, nullptr);
-    Camera_CameraCallback_EndInvoke(g_CameraSecond, pending);
+    vo::IAsyncResult_o* pending = CameraCallback_o::vo_Members::BeginInvoke(g_CameraSecond, camera, nullptr, nullptr);
+    CameraCallback_o::vo_Members::EndInvoke(g_CameraSecond, pending);
     EXPECT_EQ(g_CameraHeard, (std::vector<std::string>{"second"}));
 }
 } // namespace

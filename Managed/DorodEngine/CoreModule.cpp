@@ -131,7 +131,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Component_o::vo_Class());
     vo::RegisterClass(Behaviour_o::vo_Class());
     vo::RegisterClass(Camera_o::vo_Class());
-    vo::RegisterClass(Camera_CameraCallback_o::vo_Class());
+    vo::RegisterClass(CameraCallback_o::vo_Class());
     vo::RegisterClass(Camera_StereoscopicEye_v::vo_Class());
     vo::RegisterClass(Camera_MonoOrStereoscopicEye_v::vo_Class());
     vo::RegisterClass(CameraClearFlags_v::vo_Class());

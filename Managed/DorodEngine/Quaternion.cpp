@@ -66,7 +66,7 @@ Quaternion_v Quaternion_LookRotation(Vector3_v forward, Vector3_v upwards)
 
 Quaternion_v Quaternion_LookRotationForward(Vector3_v forward)
 {
-    return Quaternion_LookRotation(forward, Vector3_get_up());
+    return Quaternion_LookRotation(forward, Vector3_v::up());
 }
 
 Quaternion_v Quaternion_Slerp(Quaternion_v a, Quaternion_v b, float t)

@@ -78,8 +78,8 @@ DORODENGINE_RECT_PROPERTY(pivot)
 void RectTransform_set_anchoredPositionWithDepth(RectTransform_o* self, Vector3_v value)
 {
     RectTransform_set_anchoredPosition(self, MakeVector2(value.x, value.y));
-    const Vector3_v local = Transform_get_localPosition(self);
-    Transform_set_localPosition(self, MakeVector3(local.x, local.y, value.z));
+    const Vector3_v local = self->localPosition();
+    self->set_localPosition(MakeVector3(local.x, local.y, value.z));
 }
 
 void RectTransform_set_offsetFromMinAnchor(RectTransform_o* self, Vector2_v value)
@@ -126,7 +126,7 @@ void RectTransform_GetWorldCornerPoints(RectTransform_o* self, vo::Array<Vector3
     RectTransform_GetLocalCornerPoints(self, corners);
     Transform_o* transform = Component_get_transform(self);
     for (int i = 0; i < 4; ++i)
-        out[i] = Transform_TransformPoint(transform, out[i]);
+        out[i] = transform->TransformPoint(out[i]);
 }
 
 void RectTransform_PlaceAgainstParentEdge(RectTransform_o* self, int32_t edge, float inset, float size)
@@ -164,7 +164,7 @@ void RectTransform_SetSizeKeepingAnchors(RectTransform_o* self, int32_t axis, fl
 
 Vector2_v RectTransform_ParentRectSize(RectTransform_o* self)
 {
-    Transform_o* parent = Transform_get_parent(self);
+    Transform_o* parent = self->parent();
     RectTransform_o* rectParent =
         parent != nullptr && parent->klass == RectTransform_o::vo_Class() ? static_cast<RectTransform_o*>(parent) : nullptr;
     if (!Object_op_Implicit(rectParent))

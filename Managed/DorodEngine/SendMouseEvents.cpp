@@ -33,7 +33,7 @@ void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
         slot = HitInfo_v{hit, camera};
     else
     {
-        const int32_t clearFlags = Camera_get_clearFlags(camera).value__;
+        const int32_t clearFlags = camera->clearFlags().value__;
         if (clearFlags == 1 || clearFlags == 2)
             slot = EmptyHit();
     }
@@ -78,10 +78,10 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
     vo_Statics* statics = vo_GetStatics();
     const Vector3_v mousePosition = Input_get_mousePosition();
 
-    const int32_t cameraCount = Camera_get_allCamerasCount();
+    const int32_t cameraCount = Camera_o::allCamerasCount();
     if (statics->cameraBuffer == nullptr || int64_t(statics->cameraBuffer->maxLength) != cameraCount)
         statics->cameraBuffer = CameraArray::New(cameraCount);
-    Camera_GetAllCameras(statics->cameraBuffer);
+    Camera_o::GetAllCameras(statics->cameraBuffer);
 
     HitInfoArray* current = statics->currentHits;
     for (uintptr_t i = 0; i < current->maxLength; ++i)
@@ -94,10 +94,10 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
         {
             Camera_o* camera = cameras->Data()[c];
             if (Object_op_Equality(camera, nullptr) ||
-                (skipRTCameras != 0 && Object_op_Inequality(Camera_get_targetTexture(camera), nullptr)))
+                (skipRTCameras != 0 && Object_op_Inequality(camera->targetTexture(), nullptr)))
                 continue;
 
-            const int32_t targetDisplay = Camera_get_targetDisplay(camera);
+            const int32_t targetDisplay = camera->targetDisplay();
             const Vector3_v relative = Display_o::RelativeMouseAt(mousePosition);
             Vector3_v eventPosition;
             if (relative.x != 0.0f || relative.y != 0.0f || relative.z != 0.0f)
@@ -122,7 +122,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
             else
             {
                 eventPosition = mousePosition;
-                const Rect_v rect = Camera_get_pixelRect(camera);
+                const Rect_v rect = camera->pixelRect();
                 if (!(eventPosition.x >= rect.m_XMin && eventPosition.x < rect.m_XMin + rect.m_Width &&
                       eventPosition.y >= rect.m_YMin && eventPosition.y < rect.m_YMin + rect.m_Height))
                     continue;
@@ -130,21 +130,21 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 
             HitTestGUILayer(camera, eventPosition, &current->Data()[0]);
 
-            if (Camera_get_eventMask(camera) == 0)
+            if (camera->eventMask() == 0)
                 continue;
 
-            const Ray_v ray = Camera_ScreenPointToRay(camera, eventPosition);
+            const Ray_v ray = camera->ScreenPointToRay(eventPosition);
             const float dz = ray.m_Direction.z;
             const float distance = Mathf_Approximately(0.0f, dz)
                                        ? std::numeric_limits<float>::infinity()
-                                       : std::fabs((Camera_get_farClipPlane(camera) - Camera_get_nearClipPlane(camera)) / dz);
+                                       : std::fabs((camera->farClipPlane() - camera->nearClipPlane()) / dz);
 
             TakeRaycastHit(current->Data()[1],
-                           Camera_RaycastTry(camera, ray, distance, Camera_get_cullingMask(camera) & Camera_get_eventMask(camera)),
+                           camera->RaycastTry(ray, distance, camera->cullingMask() & camera->eventMask()),
                            camera);
             TakeRaycastHit(current->Data()[2],
-                           Camera_RaycastTry2D(camera, ray, distance,
-                                               Camera_get_cullingMask(camera) & Camera_get_eventMask(camera)),
+                           camera->RaycastTry2D(ray, distance,
+                                               camera->cullingMask() & camera->eventMask()),
                            camera);
         }
     }

@@ -127,77 +127,77 @@ TEST_F(VectorMathTest, Vector3ArithmeticMatchesGlmBitForBit)
         float t = ops.Next();
         glm::vec3 ga = G(a), gb = G(b);
 
-        ASSERT_EQ(Bits(glm::dot(ga, gb)), Bits(Vector3_Dot(a, b)));
-        ASSERT_EQ(Bits(glm::length(ga)), Bits(Vector3_Magnitude(a)));
-        ASSERT_EQ(Bits(glm::distance(ga, gb)), Bits(Vector3_Distance(a, b)));
-        ASSERT_TRUE(SameBits(V3(ga + gb), Vector3_op_Addition(a, b)));
-        ASSERT_TRUE(SameBits(V3(ga - gb), Vector3_op_Subtraction(a, b)));
-        ASSERT_TRUE(SameBits(V3(ga * gb), Vector3_Scale(a, b)));
-        ASSERT_TRUE(SameBits(V3(ga * t), Vector3_op_MultiplyScalarFirst(t, a)));
-        ASSERT_TRUE(SameBits(V3(ga / t), Vector3_op_Division(a, t)));
+        ASSERT_EQ(Bits(glm::dot(ga, gb)), Bits(Vector3_v::Dot(a, b)));
+        ASSERT_EQ(Bits(glm::length(ga)), Bits(Vector3_v::Magnitude(a)));
+        ASSERT_EQ(Bits(glm::distance(ga, gb)), Bits(Vector3_v::Distance(a, b)));
+        ASSERT_TRUE(SameBits(V3(ga + gb), Vector3_v::op_Addition(a, b)));
+        ASSERT_TRUE(SameBits(V3(ga - gb), Vector3_v::op_Subtraction(a, b)));
+        ASSERT_TRUE(SameBits(V3(ga * gb), Vector3_v::Scale(a, b)));
+        ASSERT_TRUE(SameBits(V3(ga * t), Vector3_v::op_Multiply(t, a)));
+        ASSERT_TRUE(SameBits(V3(ga / t), Vector3_v::op_Division(a, t)));
         float clamped = std::fmin(std::fmax(t, 0.0f), 1.0f);
         // (glm's mix weighs both ends, so the written form is the oracle here.)
-        ASSERT_TRUE(SameBits(V3(ga + (gb - ga) * clamped), Vector3_Lerp(a, b, t)));
-        ASSERT_TRUE(SameBits(V3(glm::min(ga, gb)), Vector3_Min(a, b)));
-        ASSERT_TRUE(SameBits(V3(glm::max(ga, gb)), Vector3_Max(a, b)));
+        ASSERT_TRUE(SameBits(V3(ga + (gb - ga) * clamped), Vector3_v::Lerp(a, b, t)));
+        ASSERT_TRUE(SameBits(V3(glm::min(ga, gb)), Vector3_v::Min(a, b)));
+        ASSERT_TRUE(SameBits(V3(glm::max(ga, gb)), Vector3_v::Max(a, b)));
         // Division by the length, not multiplication by its inverse root.
-        ASSERT_TRUE(SameBits(V3(ga / glm::length(ga)), Vector3_Normalize(a)));
+        ASSERT_TRUE(SameBits(V3(ga / glm::length(ga)), Vector3_v::Normalize(a)));
         // The angle through acos in double: within an ulp of glm's float acos.
         float expected = glm::degrees(std::acos(glm::clamp(glm::dot(ga / glm::length(ga), gb / glm::length(gb)),
                                                            -1.0f, 1.0f)));
-        ASSERT_NEAR(expected, Vector3_Angle(a, b), 1e-3f);
+        ASSERT_NEAR(expected, Vector3_v::Angle(a, b), 1e-3f);
     }
 }
 
 TEST_F(VectorMathTest, Vector3ProjectionsAndStepsWorkedOutByHand)
 {
     // Project: n * Dot(v, n) / Dot(n, n), multiplied before dividing.
-    EXPECT_TRUE(SameBits(MakeVector3(0, 3, 0), Vector3_Project(MakeVector3(2, 3, 4), MakeVector3(0, 5, 0))));
-    EXPECT_TRUE(SameBits(MakeVector3(2, 0, 4), Vector3_ProjectOnPlane(MakeVector3(2, 3, 4), MakeVector3(0, 5, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 3, 0), Vector3_v::Project(MakeVector3(2, 3, 4), MakeVector3(0, 5, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(2, 0, 4), Vector3_v::ProjectOnPlane(MakeVector3(2, 3, 4), MakeVector3(0, 5, 0))));
     // A normal whose squared length is below the smallest normal float
     // projects to zero; one just above it does not.
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_Project(MakeVector3(1, 1, 1), MakeVector3(0, 0, 0))));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_Project(MakeVector3(1, 1, 1), MakeVector3(1e-20f, 0, 0))));
-    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_Project(MakeVector3(1, 1, 1), MakeVector3(1e-18f, 0, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_v::Project(MakeVector3(1, 1, 1), MakeVector3(0, 0, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_v::Project(MakeVector3(1, 1, 1), MakeVector3(1e-20f, 0, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_v::Project(MakeVector3(1, 1, 1), MakeVector3(1e-18f, 0, 0))));
 
     // Normalise strictly above 1e-5.
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_Normalize(MakeVector3(1e-5f, 0, 0))));
-    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_Normalize(MakeVector3(2e-5f, 0, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_v::Normalize(MakeVector3(1e-5f, 0, 0))));
+    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_v::Normalize(MakeVector3(2e-5f, 0, 0))));
     Vector3_v inPlace = MakeVector3(0, 0, -4);
-    Vector3_NormalizeInPlace(&inPlace);
+    inPlace.Normalize();
     EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), inPlace));
-    EXPECT_TRUE(SameBits(MakeVector3(0.6f, 0.8f, 0), Vector3_get_normalized(&(inPlace = MakeVector3(3, 4, 0)))));
+    EXPECT_TRUE(SameBits(MakeVector3(0.6f, 0.8f, 0), (&(inPlace = MakeVector3(3, 4, 0)))->normalized()));
 
     // Angle: the clamp keeps acos defined; a zero vector gives 90.
-    EXPECT_FLOAT_EQ(90.0f, Vector3_Angle(MakeVector3(0, 0, 0), MakeVector3(1, 0, 0)));
-    EXPECT_EQ(0.0f, Vector3_Angle(MakeVector3(0, 3, 0), MakeVector3(0, 5, 0)));
-    EXPECT_EQ(180.0f, Vector3_Angle(MakeVector3(0, 3, 0), MakeVector3(0, -2, 0)));
+    EXPECT_FLOAT_EQ(90.0f, Vector3_v::Angle(MakeVector3(0, 0, 0), MakeVector3(1, 0, 0)));
+    EXPECT_EQ(0.0f, Vector3_v::Angle(MakeVector3(0, 3, 0), MakeVector3(0, 5, 0)));
+    EXPECT_EQ(180.0f, Vector3_v::Angle(MakeVector3(0, 3, 0), MakeVector3(0, -2, 0)));
     // Normalised in single precision, (1, 1, 1) and (2, 2, 2) are not quite
     // parallel: the dot product rounds below 1.
-    EXPECT_GT(Vector3_Angle(MakeVector3(1, 1, 1), MakeVector3(2, 2, 2)), 0.0f);
-    EXPECT_FLOAT_EQ(90.0f, Vector3_Angle(MakeVector3(0, 1, 0), MakeVector3(0, 0, 7)));
+    EXPECT_GT(Vector3_v::Angle(MakeVector3(1, 1, 1), MakeVector3(2, 2, 2)), 0.0f);
+    EXPECT_FLOAT_EQ(90.0f, Vector3_v::Angle(MakeVector3(0, 1, 0), MakeVector3(0, 0, 7)));
 
     // ClampMagnitude.
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_ClampMagnitude(MakeVector3(3, 4, 0), 0)));
-    EXPECT_TRUE(SameBits(MakeVector3(1.2f, 1.6f, 0), Vector3_ClampMagnitude(MakeVector3(3, 4, 0), 2)));
-    EXPECT_TRUE(SameBits(MakeVector3(3, 4, 0), Vector3_ClampMagnitude(MakeVector3(3, 4, 0), 5)));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_v::ClampMagnitude(MakeVector3(3, 4, 0), 0)));
+    EXPECT_TRUE(SameBits(MakeVector3(1.2f, 1.6f, 0), Vector3_v::ClampMagnitude(MakeVector3(3, 4, 0), 2)));
+    EXPECT_TRUE(SameBits(MakeVector3(3, 4, 0), Vector3_v::ClampMagnitude(MakeVector3(3, 4, 0), 5)));
 
     // MoveTowards: the target exactly when within reach; away with a
     // negative step; the target when already there.
     Vector3_v from = MakeVector3(0.1f, 0.2f, 0.3f);
     Vector3_v to = MakeVector3(0.7f, -0.9f, 1.3f);
-    EXPECT_TRUE(SameBits(to, Vector3_MoveTowards(from, to, 100)));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_MoveTowards(MakeVector3(0, 0, 0), MakeVector3(0, 0, 5), -1)));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 2), Vector3_MoveTowards(MakeVector3(0, 0, 0), MakeVector3(0, 0, 5), 2)));
-    EXPECT_TRUE(SameBits(to, Vector3_MoveTowards(to, to, -1)));
+    EXPECT_TRUE(SameBits(to, Vector3_v::MoveTowards(from, to, 100)));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_v::MoveTowards(MakeVector3(0, 0, 0), MakeVector3(0, 0, 5), -1)));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 2), Vector3_v::MoveTowards(MakeVector3(0, 0, 0), MakeVector3(0, 0, 5), 2)));
+    EXPECT_TRUE(SameBits(to, Vector3_v::MoveTowards(to, to, -1)));
 
     // Lerp clamps t: beyond the ends it is the value at 0 or 1, which is a,
     // and b only up to the last bit (a + (b - a) * 1 may round off b).
-    EXPECT_TRUE(SameBits(to, Vector3_Lerp(MakeVector3(0, 0, 0), to, 2)));
-    EXPECT_TRUE(SameBits(Vector3_Lerp(from, to, 1), Vector3_Lerp(from, to, 2)));
-    EXPECT_TRUE(SameBits(from, Vector3_Lerp(from, to, -1)));
-    EXPECT_EQ(Bits(-0.90000003576278687f), Bits(Vector3_Lerp(from, to, 1).y));
-    EXPECT_NE(Bits(to.y), Bits(Vector3_Lerp(from, to, 1).y));
+    EXPECT_TRUE(SameBits(to, Vector3_v::Lerp(MakeVector3(0, 0, 0), to, 2)));
+    EXPECT_TRUE(SameBits(Vector3_v::Lerp(from, to, 1), Vector3_v::Lerp(from, to, 2)));
+    EXPECT_TRUE(SameBits(from, Vector3_v::Lerp(from, to, -1)));
+    EXPECT_EQ(Bits(-0.90000003576278687f), Bits(Vector3_v::Lerp(from, to, 1).y));
+    EXPECT_NE(Bits(to.y), Bits(Vector3_v::Lerp(from, to, 1).y));
 }
 
 TEST_F(VectorMathTest, Vector2ArithmeticAndEdges)
@@ -242,8 +242,8 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     Vector2_v v2 = MakeVector2(1, 2);
     Vector3_v v3 = MakeVector3(1, 2, 3);
     Vector4_v v4 = MakeVector4(1, 2, 3, 4);
-    Vector3_set_Item(&v3, 2, 9);
-    EXPECT_EQ(9.0f, Vector3_get_Item(&v3, 2));
+    v3.set_Item(2, 9);
+    EXPECT_EQ(9.0f, v3.get_Item(2));
     Vector4_set_Item(&v4, 3, 8);
     EXPECT_EQ(8.0f, Vector4_get_Item(&v4, 3));
     Vector2_set_Item(&v2, 1, 7);
@@ -252,8 +252,8 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     const std::string kRaised = "System.IndexOutOfRangeException";
     EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_get_Item(&v2, 2); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_set_Item(&v2, -1, 0); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector3_get_Item(&v3, 3); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector3_set_Item(&v3, 3, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v3.get_Item(3); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v3.set_Item(3, 0); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_get_Item(&v4, 4); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_set_Item(&v4, -1, 0); }));
     EXPECT_TRUE(SameBits(MakeVector3(1, 2, 9), v3));
@@ -264,14 +264,14 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
 
 TEST_F(VectorMathTest, ConstantsComeFromTheClassConstructor)
 {
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_get_zero()));
-    EXPECT_TRUE(SameBits(MakeVector3(1, 1, 1), Vector3_get_one()));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 1, 0), Vector3_get_up()));
-    EXPECT_TRUE(SameBits(MakeVector3(0, -1, 0), Vector3_get_down()));
-    EXPECT_TRUE(SameBits(MakeVector3(-1, 0, 0), Vector3_get_left()));
-    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_get_right()));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 1), Vector3_get_forward()));
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_get_back()));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Vector3_v::zero()));
+    EXPECT_TRUE(SameBits(MakeVector3(1, 1, 1), Vector3_v::one()));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 1, 0), Vector3_v::up()));
+    EXPECT_TRUE(SameBits(MakeVector3(0, -1, 0), Vector3_v::down()));
+    EXPECT_TRUE(SameBits(MakeVector3(-1, 0, 0), Vector3_v::left()));
+    EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_v::right()));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 1), Vector3_v::forward()));
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_v::back()));
     EXPECT_EQ(1.0f, Vector2_get_up().y);
     EXPECT_EQ(0.0f, Vector2_get_up().x);
     EXPECT_EQ(1.0f, Vector2_get_right().x);
@@ -291,16 +291,16 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_TRUE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(7e-6f, 7e-6f)));
     EXPECT_FALSE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
     EXPECT_TRUE(Vector2_op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
-    EXPECT_TRUE(Vector3_op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 7e-6f, 7e-6f)));
-    EXPECT_FALSE(Vector3_op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 0, 1e-5f)));
+    EXPECT_TRUE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 7e-6f, 7e-6f)));
+    EXPECT_FALSE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 0, 1e-5f)));
     EXPECT_TRUE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
     EXPECT_FALSE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 0, 1e-5f)));
 
     // A difference of 1e-7: == but not Equals.
     Vector3_v a = MakeVector3(1, 2, 3);
     Vector3_v b = MakeVector3(1, 2, 3 + 1e-6f);
-    EXPECT_TRUE(Vector3_op_Equality(a, b));
-    EXPECT_FALSE(Vector3_Equals(&a, Boxed(b)));
+    EXPECT_TRUE(Vector3_v::op_Equality(a, b));
+    EXPECT_FALSE(a.Equals(Boxed(b)));
     Vector2_v a2 = MakeVector2(1, 2);
     EXPECT_TRUE(Vector2_op_Equality(a2, MakeVector2(1, 2 + 1e-6f)));
     EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector2(1, 2 + 1e-6f))));
@@ -311,18 +311,18 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     Vector4_v n4 = MakeVector4(0, 0, nan, 0);
     Quaternion_v nq = MakeQuaternion(0, 0, 0, nan);
     EXPECT_FALSE(Vector2_op_Equality(n2, n2));
-    EXPECT_FALSE(Vector3_op_Equality(n3, n3));
-    EXPECT_TRUE(Vector3_op_Inequality(n3, n3));
+    EXPECT_FALSE(Vector3_v::op_Equality(n3, n3));
+    EXPECT_TRUE(Vector3_v::op_Inequality(n3, n3));
     EXPECT_FALSE(Vector4_op_Equality(n4, n4));
     EXPECT_FALSE(Quaternion_op_Equality(nq, nq));
     EXPECT_TRUE(Vector2_Equals(&n2, Boxed(n2)));
-    EXPECT_TRUE(Vector3_Equals(&n3, Boxed(n3)));
+    EXPECT_TRUE(n3.Equals(Boxed(n3)));
     EXPECT_TRUE(Vector4_Equals(&n4, Boxed(n4)));
     EXPECT_TRUE(Quaternion_Equals(&nq, Boxed(nq)));
 
     // Equals takes only a boxed value of the same type.
-    EXPECT_FALSE(Vector3_Equals(&a, nullptr));
-    EXPECT_FALSE(Vector3_Equals(&a, Boxed(MakeVector4(1, 2, 3, 0))));
+    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_FALSE(a.Equals(Boxed(MakeVector4(1, 2, 3, 0))));
     EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector3(1, 2, 0))));
     EXPECT_FALSE(Quaternion_Equals(&nq, Boxed(MakeVector4(0, 0, 0, nan))));
     float one = 1.0f;
@@ -336,7 +336,7 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
     // The pattern combination, worked out by hand: bits(1) = 0x3F800000,
     // bits(2) << 2 wraps to 0, bits(3) >> 2 = 0x10100000.
     Vector3_v v = MakeVector3(1, 2, 3);
-    EXPECT_EQ(static_cast<int32_t>(0x2F900000), Vector3_GetHashCode(&v));
+    EXPECT_EQ(static_cast<int32_t>(0x2F900000), v.GetHashCode());
     // bits(-2) = 0xC0000000 shifts arithmetically to 0xF0000000 (>> 2) and
     // 0xE0000000 (>> 1).
     Vector4_v v4 = MakeVector4(0, 0, -2, -2);
@@ -357,16 +357,16 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
         Vector4_v x4 = MakeVector4(c.a, c.a, c.a, c.a), y4 = MakeVector4(c.b, c.b, c.b, c.b);
         Quaternion_v xq = MakeQuaternion(c.a, c.a, c.a, c.a), yq = MakeQuaternion(c.b, c.b, c.b, c.b);
         EXPECT_TRUE(Vector2_Equals(&x2, Boxed(y2)));
-        EXPECT_TRUE(Vector3_Equals(&x3, Boxed(y3)));
+        EXPECT_TRUE(x3.Equals(Boxed(y3)));
         EXPECT_TRUE(Vector4_Equals(&x4, Boxed(y4)));
         EXPECT_TRUE(Quaternion_Equals(&xq, Boxed(yq)));
         EXPECT_EQ(Vector2_GetHashCode(&x2), Vector2_GetHashCode(&y2));
-        EXPECT_EQ(Vector3_GetHashCode(&x3), Vector3_GetHashCode(&y3));
+        EXPECT_EQ(x3.GetHashCode(), y3.GetHashCode());
         EXPECT_EQ(Vector4_GetHashCode(&x4), Vector4_GetHashCode(&y4));
         EXPECT_EQ(Quaternion_GetHashCode(&xq), Quaternion_GetHashCode(&yq));
     }
     Vector3_v zero = MakeVector3(0, 0, 0);
-    EXPECT_EQ(0, Vector3_GetHashCode(&zero));
+    EXPECT_EQ(0, zero.GetHashCode());
 }
 
 TEST_F(VectorMathTest, QuaternionProductsMatchGlmBitForBit)
@@ -408,7 +408,7 @@ TEST_F(VectorMathTest, FourComponentDotProductsSumLeftToRight)
     EXPECT_EQ(1.0f, Quaternion_Dot(a, ones));
     EXPECT_EQ(1.0f, Vector4_Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
     // (1 + 1e8) - 1e8 = 0, where summing the last two first would give 1.
-    EXPECT_EQ(0.0f, Vector3_Dot(MakeVector3(1, 1e8f, -1e8f), MakeVector3(1, 1, 1)));
+    EXPECT_EQ(0.0f, Vector3_v::Dot(MakeVector3(1, 1e8f, -1e8f), MakeVector3(1, 1, 1)));
 }
 
 TEST_F(VectorMathTest, QuaternionEqualityThreshold)
@@ -481,7 +481,7 @@ TEST_F(VectorMathTest, UnregisteredEngineMathRaisesMissingMethod)
 {
     // Nothing registers the spherical interpolation in this program.
     EXPECT_EQ("System.MissingMethodException",
-              RaisedClass([] { Vector3_Slerp(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0), 0.5f); }));
+              RaisedClass([] { Vector3_v::Slerp(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0), 0.5f); }));
 }
 
 TEST_F(VectorMathTest, TextForms)
@@ -491,7 +491,7 @@ TEST_F(VectorMathTest, TextForms)
     Vector4_v v4 = MakeVector4(0.375f, 0, -1, 100);
     Quaternion_v q = MakeQuaternion(0, 0, 0, 1);
     EXPECT_EQ("(1.0, -2.5)", Utf8(Vector2_ToString(&v2)));
-    EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(Vector3_ToString(&v3)));
+    EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(v3.ToString()));
     EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(Vector4_ToString(&v4)));
     EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(Quaternion_ToString(&q)));
 }

@@ -209,11 +209,11 @@ void CameraRig_o::Start()
     m_Camera = GetComponent<Camera_o>();
     if (!Object_o::Alive(m_Camera))
         return;
-    const Rect_v rect = Camera_get_pixelRect(m_Camera);
+    const Rect_v rect = m_Camera->pixelRect();
     Debug::Log(vo::Format("CameraRig: {0} is the main camera: {1}, {2} cameras, aspect {3:F4}, depth {4}, "
                           "pixel rect ({5}, {6}, {7}, {8})",
-                          Object_get_name(this), Object_op_Equality(Camera_get_main(), m_Camera) ? "yes" : "no",
-                          Camera_get_allCamerasCount(), Camera_get_aspect(m_Camera), Camera_get_depth(m_Camera),
+                          Object_get_name(this), Object_op_Equality(Camera_o::main(), m_Camera) ? "yes" : "no",
+                          Camera_o::allCamerasCount(), m_Camera->aspect(), m_Camera->depth(),
                           rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height),
                this);
     m_Target = FindTransform(m_TargetName);
@@ -222,7 +222,7 @@ void CameraRig_o::Start()
         return;
     m_StartTime = Time_get_time();
     m_Size = m_StartSize;
-    Camera_set_orthographicSize(m_Camera, m_Size);
+    m_Camera->set_orthographicSize(m_Size);
 }
 
 void CameraRig_o::Update()
@@ -237,19 +237,19 @@ void CameraRig_o::Update()
     own->set_position(position);
     const float progress = m_ZoomSeconds > 0 ? Mathf::Clamp01((Time_get_time() - m_StartTime) / m_ZoomSeconds) : 1.0f;
     m_Size = m_StartSize + (m_EndSize - m_StartSize) * progress;
-    Camera_set_orthographicSize(m_Camera, m_Size);
+    m_Camera->set_orthographicSize(m_Size);
     ReportTouches();
 
     const int32_t frame = Time_get_frameCount();
     if (frame % 30 == 0)
     {
-        const Vector3 screen = Camera_WorldToScreenPoint(m_Camera, m_Target->position());
+        const Vector3 screen = m_Camera->WorldToScreenPoint(m_Target->position());
         Debug::Log(vo::Format("CameraRig: frame {0}, ship on screen at ({1:R}, {2:R})", frame, screen.x, screen.y),
                    this);
     }
     if (!m_WatchedLeft && Object_o::Alive(m_Watched))
     {
-        const Vector3 viewport = Camera_WorldToViewportPoint(m_Camera, m_Watched->position());
+        const Vector3 viewport = m_Camera->WorldToViewportPoint(m_Watched->position());
         if (viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1)
         {
             m_WatchedLeft = true;
@@ -274,7 +274,7 @@ void CameraRig_o::ReportTouches()
         screen.x = at.x;
         screen.y = at.y;
         screen.z = 10.0f;
-        const Vector3 world = Camera_ScreenToWorldPoint(m_Camera, screen);
+        const Vector3 world = m_Camera->ScreenToWorldPoint(screen);
         Debug::Log(vo::Format("CameraRig: touch at ({0}, {1}) is world ({2:R}, {3:R}) at size {4:R}, camera x {5:R}",
                               at.x, at.y, world.x, world.y, m_Size, transform()->position().x),
                    this);
@@ -413,7 +413,7 @@ void ViewFrame_o::OnPostRender()
         Camera_o* camera = GetComponent<Camera_o>();
         if (Object_o::Alive(camera))
         {
-            const Matrix4x4_v gpu = GL_o::GetGPUProjectionMatrix(Camera_get_projectionMatrix(camera), false);
+            const Matrix4x4_v gpu = GL_o::GetGPUProjectionMatrix(camera->projectionMatrix(), false);
             Debug::Log(vo::Format("ViewFrame: device projection diagonal ({0:F4}, {1:F4}, {2:F4}, {3:F4}), z offset "
                                   "{4:F4}",
                                   gpu.m00, gpu.m11, gpu.m22, gpu.m33, gpu.m23),

@@ -81,8 +81,68 @@
 //   interface: those it extends), each a concise interface or any struct
 //   with vo_Class(); their methods are implemented by the class's instance
 //   methods of the same name and signature.
+// - PROPERTY(flags, type, name, get[, set]) and STATIC_PROPERTY: a property
+//   whose accessors have bodies, written in the source as get_name() and
+//   set_name(type value); the rows "get_name" and "set_name" (SpecialName
+//   added) are what reflection and managed callers see, and C++ reads the
+//   property as name() and writes it as set_name(value):
+//       PROPERTY(Public, Vector3_v, up, get, set),
+//       Vector3_v Transform_o::get_up() { return rotation() * Vector3_v{0.0f, 1.0f, 0.0f}; }
+//       ... transform->up() ... transform->set_up(v) ...
+// - EXTERN_PROPERTY(flags, type, name, get("full name"), set("full name"))
+//   and STATIC_EXTERN_PROPERTY: the same, each accessor the internal call of
+//   that name (`public extern float orthographicSize { set; }`), no body
+//   to write:
+//       EXTERN_PROPERTY(Public, int32_t, cullingMask, get("DorodEngine.Camera::get_cullingMask()"),
+//                       set("DorodEngine.Camera::set_cullingMask(System.Int32)")),
+//       ... camera->cullingMask() ... camera->set_cullingMask(1) ...
+// - EXTERN(flags, return type, name, (parameter types), "full name") and
+//   STATIC_EXTERN: a method that is an internal call, in one line: the
+//   member (the wrapper: resolved on first use by the full name, cached,
+//   MissingMethodException with the name on every call while unregistered),
+//   its typed thunk and its row. The arguments cross by the wrappers'
+//   conventions: the receiver first for an instance member; booleans as
+//   32-bit integers; enums as their integers; other value types by the
+//   address of a copy; a value-type result through a zero-filled local
+//   whose address follows the arguments (the "INTERNAL_CALL_" and
+//   "INTERNAL_get_" forms the name states):
+//       EXTERN(Public, Vector3_v, WorldToScreenPoint, (Vector3_v),
+//              "DorodEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(DorodEngine.Camera,"
+//              "DorodEngine.Vector3&,DorodEngine.Vector3&)"),
+//   A native that returns a value type directly, or a body that does more
+//   than forward, is a METHOD whose body calls VO_INTERNAL_CALL.
+//   A member is called on an object: where the reference may be null, the
+//   caller checks it as compiled code does (vo::NullCheck(camera)->depth()
+//   raises NullReferenceException); calls through the rows (RuntimeInvoke,
+//   typed calls) check it themselves.
+// - EXPLICIT(Interface_o, return type, method, (parameters), body): an
+//   explicit interface implementation (`int IFoo.Bar(int v)`): the member
+//   body(...) written in the source, the private final row
+//   "Namespace.IFoo.Bar" and its method-implementation row, so that calls
+//   through the interface reach the body and the class has no public member
+//   of that name. The interface is one of the class's INTERFACES, stated
+//   before it; a class or an unlisted interface is refused at compile time:
+//       INTERFACES(IFoo_o),
+//       EXPLICIT(IFoo_o, int32_t, Bar, (int32_t v), FooBar),
+//       int32_t Mover_o::FooBar(int32_t v) { return v + 1; }
+// - NESTED(Outer_o, "Name"): the class is nested in Outer (its declaring
+//   type) under that name; the C++ name says whose it is
+//   (VO_MANAGED_CLASS(TransformEnumerator, ..., NESTED(Transform_o, "Enumerator"), ...)).
 // - HOOK(function): run while the class is built (attributes, the
-//   finaliser, explicit implementations), as the hook of VO_DEFINE_CLASS.
+//   finaliser), as the hook of VO_DEFINE_CLASS.
+//
+// vo::New<T>(args...) is `new T(args)`: the allocation and the constructor
+// of these arguments (a concise class's CTOR by C++ overload resolution,
+// its field initialisers and base constructors as CTOR says; a class of the
+// macro lists through its ".ctor" of exactly the arguments' types):
+//     Mover_o* mover = vo::New<Mover_o>();
+//     Material_o* material = vo::New<Material_o>(shader);
+// A value type, an interface, or arguments for a class without a CTOR are
+// refused at compile time.
+//
+// A static field may have the struct's own type (Vector3's zeroVector). The
+// class library's IEnumerable and IEnumerator are vo::IEnumerable_o and
+// vo::IEnumerator_o in INTERFACES.
 //
 // Commas inside a type must be hidden behind an alias; commas of a default
 // are fine. The compiled form (layout, field offsets, types and flags,
@@ -256,6 +316,23 @@ struct Object_o : Vo2ZozObject
     static ClassInfo* vo_Class() { return corlib::Object(); }
 };
 
+// The class of a managed struct, looked up where the struct is complete (a
+// nested type's hook names its declaring class before that is defined).
+template <class T> ClassInfo* ClassOfStruct()
+{
+    return T::vo_Class();
+}
+
+// The class library's non-generic collection interfaces, as INTERFACES names them.
+struct IEnumerable_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return corlib::IEnumerable(); }
+};
+struct IEnumerator_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return corlib::IEnumerator(); }
+};
+
 // The compiled code of an instance method written as a member function: the
 // free function of the calling convention, receiver first.
 // A null receiver raises NullReferenceException, as a call through a null
@@ -360,6 +437,147 @@ template <class Self, class R, class... A> struct InterfaceStub<Self, R(A...)>
         RaiseExecutionEngineException("An interface method has no body of its own to run.");
     }
 };
+
+// Whether T is the struct of a concise interface.
+template <class T>
+concept ConciseInterface = requires { T::vo_IsInterface; };
+
+// The type list of an INTERFACES member; EXPLICIT checks its interface
+// against it.
+template <class... I> struct TypeList
+{
+    template <class X> static constexpr bool kHas = (std::is_same_v<X, I> || ...);
+};
+template <class Self, class I>
+concept ListsInterface = requires { typename Self::vo_Interfaces; } && Self::vo_Interfaces::template kHas<I>;
+
+// The name of an explicit implementation of the interface's method, as the
+// source language's compiler names it: "Namespace.IFoo.Bar". Made once per
+// entry and kept for the process.
+const char* ExplicitMethodName(ClassInfo* (*interfaceClass)(), const char* method);
+
+// How a parameter or the result of an EXTERN entry crosses to its internal
+// call: booleans as 32-bit integers, enums as their underlying integers,
+// other value types by the address of a local (a result: a zero-filled local
+// whose address follows the arguments), everything else as it is.
+template <class T>
+concept EnumStruct = std::is_class_v<T> && requires(T v) { v.value__; } &&
+                     std::is_integral_v<decltype(T::value__)> && sizeof(T) == sizeof(decltype(T::value__));
+template <class T> struct ExternCrossing
+{
+    using Type = T;
+    static constexpr bool kByAddress = false;
+    static Type To(T& v) { return v; }
+    static T From(Type v) { return v; }
+};
+template <> struct ExternCrossing<bool>
+{
+    using Type = int32_t;
+    static constexpr bool kByAddress = false;
+    static Type To(bool& v) { return v ? 1 : 0; }
+    static bool From(Type v) { return v != 0; }
+};
+template <class T>
+    requires std::is_enum_v<T>
+struct ExternCrossing<T>
+{
+    using Type = std::underlying_type_t<T>;
+    static constexpr bool kByAddress = false;
+    static Type To(T& v) { return static_cast<Type>(v); }
+    static T From(Type v) { return static_cast<T>(v); }
+};
+template <class T>
+    requires EnumStruct<T>
+struct ExternCrossing<T>
+{
+    using Type = decltype(T::value__);
+    static constexpr bool kByAddress = false;
+    static Type To(T& v) { return v.value__; }
+    static T From(Type v)
+    {
+        T result{};
+        result.value__ = v;
+        return result;
+    }
+};
+template <class T>
+    requires(std::is_class_v<T> && !EnumStruct<T>)
+struct ExternCrossing<T>
+{
+    using Type = T*;
+    static constexpr bool kByAddress = true;
+    static Type To(T& v) { return &v; }
+};
+
+// The call of an EXTERN entry: the native registered for the signature,
+// resolved on first use into the entry's slot (see VO_INTERNAL_CALL), called
+// with the crossed arguments (the receiver first for an instance member).
+template <class R, class... A> R CallExtern(std::atomic<void*>& slot, const char* signature, A... args)
+{
+    void* fn = slot.load(std::memory_order_relaxed);
+    if (fn == nullptr)
+    {
+        fn = ResolveInternalCallOrRaise(signature);
+        slot.store(fn, std::memory_order_relaxed);
+    }
+    if constexpr (std::is_void_v<R>)
+        reinterpret_cast<void (*)(typename ExternCrossing<A>::Type...)>(fn)(ExternCrossing<A>::To(args)...);
+    else if constexpr (ExternCrossing<R>::kByAddress)
+    {
+        static_assert(std::is_trivially_copyable_v<R>, "results cross as plain bytes");
+        R result;
+        std::memset(static_cast<void*>(&result), 0, sizeof(R));
+        reinterpret_cast<void (*)(typename ExternCrossing<A>::Type..., R*)>(fn)(ExternCrossing<A>::To(args)..., &result);
+        return result;
+    }
+    else
+        return ExternCrossing<R>::From(reinterpret_cast<typename ExternCrossing<R>::Type (*)(
+                                           typename ExternCrossing<A>::Type...)>(fn)(ExternCrossing<A>::To(args)...));
+}
+
+// The method row of an EXPLICIT entry, after the compile-time checks.
+template <class Self, class I> MethodDesc ExplicitRow(MethodDesc row)
+{
+    static_assert(!ConciseClass<I>, "EXPLICIT names an interface, not a class");
+    static_assert(ListsInterface<Self, I>, "EXPLICIT names an interface of the class's INTERFACES, stated before it");
+    return row;
+}
+
+// The rows of the method-implementation table of a class's EXPLICIT
+// entries, set on the class being built.
+template <size_t N> void SetExplicitImplementations(ClassInfo* klass, const MethodImplDesc (&rows)[N])
+{
+    if constexpr (N > 1)
+        SetMethodImpls(klass, rows, static_cast<uint16_t>(N - 1));
+}
+
+// `new T(args)`: a new object of the class T, its constructor for these
+// arguments run (see CTOR at the top of this file).
+template <class T, class... A> T* New(A&&... args)
+{
+    static_assert(std::is_base_of_v<Vo2ZozObject, T>, "vo::New makes objects of classes; a value type is a local");
+    static_assert(!ConciseInterface<T>, "an interface has no objects of its own");
+    if constexpr (ConciseClass<T>)
+        static_assert(T::vo_HasCtor || sizeof...(A) == 0, "the class has only its parameterless constructor");
+    T* self = static_cast<T*>(ObjectNewChecked(T::vo_Class()));
+    if constexpr (ConciseClass<T>)
+        ConstructBase<T>(self, args...);
+    else
+    {
+        // A class of the macro lists: its ".ctor" of exactly the arguments' types.
+        static const MethodInfo* const s_Constructor =
+            FindMethod<void(std::remove_cv_t<std::remove_reference_t<A>>...)>(T::vo_Class(), ".ctor");
+        if (s_Constructor == nullptr || s_Constructor->klass != T::vo_Class())
+        {
+            if constexpr (sizeof...(A) > 0)
+                RaiseMissingMethodException("The class has no constructor for these arguments.");
+        }
+        else if (s_Constructor->methodPointer != nullptr)
+            reinterpret_cast<void (*)(void*, std::remove_cv_t<std::remove_reference_t<A>>...)>(
+                s_Constructor->methodPointer)(self, args...);
+    }
+    return self;
+}
 
 // One class of a concise definition, waiting to be registered with its
 // assembly. Entries are static objects linked at start-up, in definition
@@ -477,7 +695,7 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_HOOK_STATIC_METHOD(flags, ret, name, params)
 #define VO_M_HOOK_CTOR(flags, params, ...)
 #define VO_M_HOOK_HOOK(fn) fn(klass);
-#define VO_M_DECL_INTERFACES(...)
+#define VO_M_DECL_INTERFACES(...) using vo_Interfaces = vo::TypeList<__VA_ARGS__>;
 #define VO_M_SDECL_INTERFACES(...)
 #define VO_M_FDESC_INTERFACES(...)
 #define VO_M_MDESC_INTERFACES(...)
@@ -486,6 +704,232 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_HASSINIT_INTERFACES(...)
 #define VO_M_HASCTOR_INTERFACES(...)
 #define VO_M_HOOK_INTERFACES(...) vo::InterfaceList<__VA_ARGS__>::Set(klass);
+// The method-implementation rows (EXPLICIT only).
+#define VO_M_IMPL_FIELD(flags, type, name, ...)
+#define VO_M_IMPL_STATIC_FIELD(flags, type, name, ...)
+#define VO_M_IMPL_METHOD(flags, ret, name, params)
+#define VO_M_IMPL_STATIC_METHOD(flags, ret, name, params)
+#define VO_M_IMPL_CTOR(flags, params, ...)
+#define VO_M_IMPL_HOOK(fn)
+#define VO_M_IMPL_INTERFACES(...)
+
+// Properties, internal calls and explicit implementations: the contexts that
+// see nothing of them.
+#define VO_M_NONE_(...)
+#define VO_M_SDECL_PROPERTY VO_M_NONE_
+#define VO_M_SDECL_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_SDECL_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_SDECL_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_SDECL_EXTERN VO_M_NONE_
+#define VO_M_SDECL_STATIC_EXTERN VO_M_NONE_
+#define VO_M_SDECL_EXPLICIT VO_M_NONE_
+#define VO_M_FDESC_PROPERTY VO_M_NONE_
+#define VO_M_FDESC_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_FDESC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_FDESC_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_FDESC_EXTERN VO_M_NONE_
+#define VO_M_FDESC_STATIC_EXTERN VO_M_NONE_
+#define VO_M_FDESC_EXPLICIT VO_M_NONE_
+#define VO_M_INIT_PROPERTY VO_M_NONE_
+#define VO_M_INIT_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_INIT_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_INIT_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_INIT_EXTERN VO_M_NONE_
+#define VO_M_INIT_STATIC_EXTERN VO_M_NONE_
+#define VO_M_INIT_EXPLICIT VO_M_NONE_
+#define VO_M_SINIT_PROPERTY VO_M_NONE_
+#define VO_M_SINIT_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_SINIT_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_SINIT_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_SINIT_EXTERN VO_M_NONE_
+#define VO_M_SINIT_STATIC_EXTERN VO_M_NONE_
+#define VO_M_SINIT_EXPLICIT VO_M_NONE_
+#define VO_M_HASSINIT_PROPERTY VO_M_NONE_
+#define VO_M_HASSINIT_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_HASSINIT_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HASSINIT_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HASSINIT_EXTERN VO_M_NONE_
+#define VO_M_HASSINIT_STATIC_EXTERN VO_M_NONE_
+#define VO_M_HASSINIT_EXPLICIT VO_M_NONE_
+#define VO_M_HASCTOR_PROPERTY VO_M_NONE_
+#define VO_M_HASCTOR_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_HASCTOR_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HASCTOR_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HASCTOR_EXTERN VO_M_NONE_
+#define VO_M_HASCTOR_STATIC_EXTERN VO_M_NONE_
+#define VO_M_HASCTOR_EXPLICIT VO_M_NONE_
+#define VO_M_HOOK_PROPERTY VO_M_NONE_
+#define VO_M_HOOK_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_HOOK_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HOOK_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_HOOK_EXTERN VO_M_NONE_
+#define VO_M_HOOK_STATIC_EXTERN VO_M_NONE_
+#define VO_M_HOOK_EXPLICIT VO_M_NONE_
+#define VO_M_IMPL_PROPERTY VO_M_NONE_
+#define VO_M_IMPL_STATIC_PROPERTY VO_M_NONE_
+#define VO_M_IMPL_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_IMPL_STATIC_EXTERN_PROPERTY VO_M_NONE_
+#define VO_M_IMPL_EXTERN VO_M_NONE_
+#define VO_M_IMPL_STATIC_EXTERN VO_M_NONE_
+
+// NESTED(Outer_o, "Name"): the class is nested in Outer, under that name.
+#define VO_M_DECL_NESTED VO_M_NONE_
+#define VO_M_SDECL_NESTED VO_M_NONE_
+#define VO_M_FDESC_NESTED VO_M_NONE_
+#define VO_M_MDESC_NESTED VO_M_NONE_
+#define VO_M_INIT_NESTED VO_M_NONE_
+#define VO_M_SINIT_NESTED VO_M_NONE_
+#define VO_M_HASSINIT_NESTED VO_M_NONE_
+#define VO_M_HASCTOR_NESTED VO_M_NONE_
+#define VO_M_IMPL_NESTED VO_M_NONE_
+#define VO_M_HOOK_NESTED(outer, text) \
+    klass->name = text;               \
+    klass->declaringType = vo::ClassOfStruct<outer>();
+
+// Rows of the method table: an instance member (through its thunk) and a
+// static one.
+#define VO_ROW_INST_(flags, ret, fname, params)                                                              \
+    vo::MakeMethod<&vo::MemberThunk<static_cast<ret(vo_ThisType::*) params>(&vo_ThisType::fname)>::Call,     \
+                   static_cast<uint16_t>(flags)>(#fname),
+#define VO_ROW_STATIC_(flags, ret, fname, params)                                                            \
+    vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::fname),                                          \
+                   static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#fname),
+
+// Parameter lists of types only, named a1, a2... for the generated bodies.
+#define VO_PP_CAT_(a, b) VO_PP_CAT_I_(a, b)
+#define VO_PP_CAT_I_(a, b) a##b
+#define VO_PP_COUNT_(...) VO_PP_COUNT_I_(__VA_ARGS__ __VA_OPT__(, ) 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define VO_PP_COUNT_I_(a1, a2, a3, a4, a5, a6, a7, a8, N, ...) N
+#define VO_X_NAMED_(...) VO_PP_CAT_(VO_X_NAMED_, VO_PP_COUNT_(__VA_ARGS__))(__VA_ARGS__)
+#define VO_X_NAMED_0()
+#define VO_X_NAMED_1(t1) t1 a1
+#define VO_X_NAMED_2(t1, t2) t1 a1, t2 a2
+#define VO_X_NAMED_3(t1, t2, t3) t1 a1, t2 a2, t3 a3
+#define VO_X_NAMED_4(t1, t2, t3, t4) t1 a1, t2 a2, t3 a3, t4 a4
+#define VO_X_NAMED_5(t1, t2, t3, t4, t5) t1 a1, t2 a2, t3 a3, t4 a4, t5 a5
+#define VO_X_NAMED_6(t1, t2, t3, t4, t5, t6) t1 a1, t2 a2, t3 a3, t4 a4, t5 a5, t6 a6
+#define VO_X_NAMED_7(t1, t2, t3, t4, t5, t6, t7) t1 a1, t2 a2, t3 a3, t4 a4, t5 a5, t6 a6, t7 a7
+#define VO_X_NAMED_8(t1, t2, t3, t4, t5, t6, t7, t8) t1 a1, t2 a2, t3 a3, t4 a4, t5 a5, t6 a6, t7 a7, t8 a8
+#define VO_X_ARGS_(...) VO_PP_CAT_(VO_X_ARGS_, VO_PP_COUNT_(__VA_ARGS__))
+#define VO_X_ARGS_0
+#define VO_X_ARGS_1 , a1
+#define VO_X_ARGS_2 , a1, a2
+#define VO_X_ARGS_3 , a1, a2, a3
+#define VO_X_ARGS_4 , a1, a2, a3, a4
+#define VO_X_ARGS_5 , a1, a2, a3, a4, a5
+#define VO_X_ARGS_6 , a1, a2, a3, a4, a5, a6
+#define VO_X_ARGS_7 , a1, a2, a3, a4, a5, a6, a7
+#define VO_X_ARGS_8 , a1, a2, a3, a4, a5, a6, a7, a8
+#define VO_X_RECV_
+#define VO_X_RECV_this , this
+
+// EXTERN / STATIC_EXTERN: the wrapper as a member, its metadata row.
+#define VO_X_BODY_(text, recv, params)                                                                       \
+    {                                                                                                        \
+        static std::atomic<void*> s_Slot{nullptr};                                                           \
+        return vo::CallExtern<vo_Result>(s_Slot, text VO_X_RECV_##recv VO_X_ARGS_ params);                   \
+    }
+#define VO_M_DECL_EXTERN(flags, ret, name, params, text) \
+    ret name(VO_X_NAMED_ params)                         \
+    {                                                    \
+        using vo_Result = ret;                           \
+        VO_X_BODY_(text, this, params)                   \
+    }
+#define VO_M_DECL_STATIC_EXTERN(flags, ret, name, params, text) \
+    static ret name(VO_X_NAMED_ params)                         \
+    {                                                           \
+        using vo_Result = ret;                                  \
+        VO_X_BODY_(text, , params)                              \
+    }
+#define VO_M_MDESC_EXTERN(flags, ret, name, params, text) VO_ROW_INST_(flags, ret, name, params)
+#define VO_M_MDESC_STATIC_EXTERN(flags, ret, name, params, text) VO_ROW_STATIC_(flags, ret, name, params)
+
+// PROPERTY / STATIC_PROPERTY (flags, type, name, get[, set]): get_name and
+// set_name written in the source, the C++ accessor name(), the rows.
+#define VO_P_EACH_(ctx, st, flags, type, name, a1, ...) \
+    ctx##a1##_##st(flags, type, name) __VA_OPT__(ctx##__VA_ARGS__##_##st(flags, type, name))
+#define VO_P_DECL_get_INST(flags, type, name) \
+    type get_##name();                        \
+    type name() const { return const_cast<vo_Self*>(this)->get_##name(); }
+#define VO_P_DECL_get_STATIC(flags, type, name) \
+    static type get_##name();                   \
+    static type name() { return get_##name(); }
+#define VO_P_DECL_set_INST(flags, type, name) void set_##name(type value);
+#define VO_P_DECL_set_STATIC(flags, type, name) static void set_##name(type value);
+#define VO_P_MDESC_get_INST(flags, type, name) VO_ROW_INST_((flags) | vo::kMethodSpecialName, type, get_##name, ())
+#define VO_P_MDESC_get_STATIC(flags, type, name) \
+    VO_ROW_STATIC_((flags) | vo::kMethodSpecialName, type, get_##name, ())
+#define VO_P_MDESC_set_INST(flags, type, name) \
+    VO_ROW_INST_((flags) | vo::kMethodSpecialName, void, set_##name, (type))
+#define VO_P_MDESC_set_STATIC(flags, type, name) \
+    VO_ROW_STATIC_((flags) | vo::kMethodSpecialName, void, set_##name, (type))
+#define VO_M_DECL_PROPERTY(flags, type, name, ...) VO_P_EACH_(VO_P_DECL_, INST, flags, type, name, __VA_ARGS__)
+#define VO_M_DECL_STATIC_PROPERTY(flags, type, name, ...) \
+    VO_P_EACH_(VO_P_DECL_, STATIC, flags, type, name, __VA_ARGS__)
+#define VO_M_MDESC_PROPERTY(flags, type, name, ...) VO_P_EACH_(VO_P_MDESC_, INST, flags, type, name, __VA_ARGS__)
+#define VO_M_MDESC_STATIC_PROPERTY(flags, type, name, ...) \
+    VO_P_EACH_(VO_P_MDESC_, STATIC, flags, type, name, __VA_ARGS__)
+
+// EXTERN_PROPERTY / STATIC_EXTERN_PROPERTY (flags, type, name, get("..."),
+// set("...")): each accessor an internal call of that name.
+#define VO_XACC_get(text) get, text
+#define VO_XACC_set(text) set, text
+#define VO_XP_EACH_(ctx, st, flags, type, name, a1, ...) \
+    VO_XP_ONE_(ctx, st, flags, type, name, a1) __VA_OPT__(VO_XP_ONE_(ctx, st, flags, type, name, __VA_ARGS__))
+#define VO_XP_ONE_(ctx, st, flags, type, name, acc) VO_XP_ONE2_(ctx, st, flags, type, name, VO_XACC_##acc)
+#define VO_XP_ONE2_(...) VO_XP_ONE3_(__VA_ARGS__)
+#define VO_XP_ONE3_(ctx, st, flags, type, name, kind, text) ctx##kind##_##st(flags, type, name, text)
+#define VO_XP_DECL_get_INST(flags, type, name, text) \
+    type get_##name()                                \
+    {                                                \
+        using vo_Result = type;                      \
+        VO_X_BODY_(text, this, ())                   \
+    }                                                \
+    type name() const { return const_cast<vo_Self*>(this)->get_##name(); }
+#define VO_XP_DECL_get_STATIC(flags, type, name, text) \
+    static type get_##name()                           \
+    {                                                  \
+        using vo_Result = type;                        \
+        VO_X_BODY_(text, , ())                         \
+    }                                                  \
+    static type name() { return get_##name(); }
+#define VO_XP_DECL_set_INST(flags, type, name, text) \
+    void set_##name(type a1)                         \
+    {                                                \
+        using vo_Result = void;                      \
+        VO_X_BODY_(text, this, (type))               \
+    }
+#define VO_XP_DECL_set_STATIC(flags, type, name, text) \
+    static void set_##name(type a1)                    \
+    {                                                  \
+        using vo_Result = void;                        \
+        VO_X_BODY_(text, , (type))                     \
+    }
+#define VO_XP_MDESC_get_INST(flags, type, name, text) VO_P_MDESC_get_INST(flags, type, name)
+#define VO_XP_MDESC_get_STATIC(flags, type, name, text) VO_P_MDESC_get_STATIC(flags, type, name)
+#define VO_XP_MDESC_set_INST(flags, type, name, text) VO_P_MDESC_set_INST(flags, type, name)
+#define VO_XP_MDESC_set_STATIC(flags, type, name, text) VO_P_MDESC_set_STATIC(flags, type, name)
+#define VO_M_DECL_EXTERN_PROPERTY(flags, type, name, ...) \
+    VO_XP_EACH_(VO_XP_DECL_, INST, flags, type, name, __VA_ARGS__)
+#define VO_M_DECL_STATIC_EXTERN_PROPERTY(flags, type, name, ...) \
+    VO_XP_EACH_(VO_XP_DECL_, STATIC, flags, type, name, __VA_ARGS__)
+#define VO_M_MDESC_EXTERN_PROPERTY(flags, type, name, ...) \
+    VO_XP_EACH_(VO_XP_MDESC_, INST, flags, type, name, __VA_ARGS__)
+#define VO_M_MDESC_STATIC_EXTERN_PROPERTY(flags, type, name, ...) \
+    VO_XP_EACH_(VO_XP_MDESC_, STATIC, flags, type, name, __VA_ARGS__)
+
+// EXPLICIT(Interface_o, ret, method, (parameters), body): the body as a
+// member, the private row "Namespace.Interface.method" and its
+// method-implementation row.
+#define VO_M_DECL_EXPLICIT(iface, ret, method, params, body) ret body params;
+#define VO_M_MDESC_EXPLICIT(iface, ret, method, params, body)                                                \
+    vo::ExplicitRow<vo_ThisType, iface>(                                                                     \
+        vo::MakeMethod<&vo::MemberThunk<static_cast<ret(vo_ThisType::*) params>(&vo_ThisType::body)>::Call, \
+                       vo::kMethodPrivate | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodNewSlot>(     \
+            vo::ExplicitMethodName(&iface::vo_Class, #method))),
+#define VO_M_IMPL_EXPLICIT(iface, ret, method, params, body) \
+    vo::MethodImplDesc{&iface::vo_Class, #method, vo::ExplicitMethodName(&iface::vo_Class, #method)},
+
 // The members of an interface: its methods (stubs) and the interfaces it extends.
 #define VO_I_MDESC_METHOD(flags, ret, name, params)                                                          \
     vo::MakeMethod<&vo::InterfaceStub<vo_ThisType, ret params>::Call,                                        \
@@ -508,6 +952,7 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_MANAGED_INTERFACE(Name, Assembly, Namespace, ClassFlags, ...)                                        \
     struct Name##_o : vo::Vo2ZozObject                                                                          \
     {                                                                                                           \
+        static constexpr bool vo_IsInterface = true;                                                            \
         static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { VO_PP_EACH_(VO_I_HOOK_, __VA_ARGS__) }     \
         static vo::ClassInfo* vo_Class()                                                                        \
         {                                                                                                       \
@@ -523,14 +968,13 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
     }
 
+// The statics struct and the class accessor are defined after the struct,
+// so that a static field may have the struct's own type (Vector3.zero).
 #define VO_MANAGED_TYPE_(Type, BaseClause, Parent, IsClassForm, Name, Assembly, Namespace, ClassFlags, ...)     \
     struct Type BaseClause                                                                                      \
     {                                                                                                           \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
-        struct vo_Statics                                                                                       \
-        {                                                                                                       \
-            VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                               \
-        };                                                                                                      \
+        struct vo_Statics;                                                                                      \
         using vo_Self = Type;                                                                                   \
         using vo_Parent = Parent;                                                                               \
         static constexpr bool vo_HasCtor = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                      \
@@ -541,36 +985,47 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         }                                                                                                       \
         /* The parameterless ".ctor" of a class without a CTOR. */                                              \
         static void vo_ConstructDefault(Type* self) { vo::ConstructDefault<Type>(self); }                      \
-        static void vo_RunStaticInitialisers()                                                                  \
-        {                                                                                                       \
-            [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                \
-            VO_PP_EACH_(VO_M_SINIT_, __VA_ARGS__)                                                               \
-        }                                                                                                       \
-        static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass)                                              \
-        {                                                                                                       \
-            if constexpr (false VO_PP_EACH_(VO_M_HASSINIT_, __VA_ARGS__))                                       \
-                klass->cctor = &vo_RunStaticInitialisers;                                                       \
-            VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                \
-        }                                                                                                       \
-        static vo_Statics* vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                          \
-        static vo::ClassInfo* vo_Class()                                                                        \
-        {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                \
-            static_assert(!(IsClassForm) || !vo_IsValueType,                                                    \
-                          "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)"); \
-            static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                            \
-                          "an interface is declared with VO_MANAGED_INTERFACE");                                \
-            using namespace vo::access;                                                                         \
-            static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};    \
-            /* The default constructor unless the class states one; value types have none. */                   \
-            constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                           \
-            static const vo::MethodDesc s_Methods[] = {                                                         \
-                vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"), \
-                VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                        \
-            const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                        \
-            constexpr uint16_t vo_MethodCount =                                                                 \
-                static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));       \
-            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                        \
-        }                                                                                                       \
+        static void vo_RunStaticInitialisers();                                                                 \
+        static void vo_Hook(vo::ClassInfo* klass);                                                              \
+        static vo_Statics* vo_GetStatics();                                                                     \
+        static vo::ClassInfo* vo_Class();                                                                       \
         static inline const vo::ClassRegistration vo_Registration{Assembly, &Type::vo_Class};                   \
-    }
+    };                                                                                                          \
+    struct Type::vo_Statics                                                                                     \
+    {                                                                                                           \
+        VO_PP_EACH_(VO_M_SDECL_, __VA_ARGS__)                                                                   \
+    };                                                                                                          \
+    inline void Type::vo_RunStaticInitialisers()                                                                \
+    {                                                                                                           \
+        [[maybe_unused]] auto* statics = static_cast<vo_Statics*>(vo_Class()->staticFields);                    \
+        VO_PP_EACH_(VO_M_SINIT_, __VA_ARGS__)                                                                   \
+    }                                                                                                           \
+    inline void Type::vo_Hook([[maybe_unused]] vo::ClassInfo* klass)                                            \
+    {                                                                                                           \
+        if constexpr (false VO_PP_EACH_(VO_M_HASSINIT_, __VA_ARGS__))                                           \
+            klass->cctor = &vo_RunStaticInitialisers;                                                           \
+        VO_PP_EACH_(VO_M_HOOK_, __VA_ARGS__)                                                                    \
+        static const vo::MethodImplDesc s_Impls[] = {VO_PP_EACH_(VO_M_IMPL_, __VA_ARGS__) vo::MethodImplDesc{}}; \
+        vo::SetExplicitImplementations(klass, s_Impls);                                                         \
+    }                                                                                                           \
+    inline Type::vo_Statics* Type::vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                  \
+    inline vo::ClassInfo* Type::vo_Class()                                                                      \
+    {                                                                                                           \
+        VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                    \
+        static_assert(!(IsClassForm) || !vo_IsValueType,                                                        \
+                      "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)");    \
+        static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                                \
+                      "an interface is declared with VO_MANAGED_INTERFACE");                                    \
+        using namespace vo::access;                                                                             \
+        static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};        \
+        /* The default constructor unless the class states one; value types have none. */                       \
+        constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                               \
+        static const vo::MethodDesc s_Methods[] = {                                                             \
+            vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),     \
+            VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                            \
+        const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                            \
+        constexpr uint16_t vo_MethodCount =                                                                     \
+            static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));           \
+        VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                            \
+    }                                                                                                           \
+    static_assert(true)

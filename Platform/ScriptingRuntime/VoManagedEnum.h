@@ -18,7 +18,11 @@
 // flags enum the names of the values that make it up, joined with ", " in
 // declaration order; the number where no name fits. The definition stands in
 // a namespace; the class registers with its assembly as VO_MANAGED_CLASS's
-// do.
+// do. NESTED(Outer_o, "Name") makes it an enum nested in the class Outer (its
+// declaring type), named Name (the C++ name then says whose it is):
+//
+//     VO_MANAGED_ENUM(Camera_StereoscopicEye, int32_t, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+//         NESTED(Camera_o, "StereoscopicEye"), VALUE(Left, 0), VALUE(Right, 1));
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -46,6 +50,13 @@ template <class E> inline Vo2ZozString* EnumValueToString(E value)
 
 #define VO_E_DECL_VALUE(name, ...) name __VA_OPT__(= __VA_ARGS__),
 #define VO_E_DECL_FLAGS
+#define VO_E_DECL_NESTED(outer, name)
+#define VO_E_SDECL_NESTED(outer, name)
+#define VO_E_STORE_NESTED(outer, text)           \
+    klass->name = text;                          \
+    klass->declaringType = vo::ClassOfStruct<outer>();
+#define VO_E_ISFLAGS_NESTED(outer, name)
+#define VO_E_FDESC_NESTED(outer, name)
 #define VO_E_SDECL_VALUE(name, ...) vo_Enum name;
 #define VO_E_SDECL_FLAGS
 #define VO_E_STORE_VALUE(name, ...) statics->name = vo_Enum::name;

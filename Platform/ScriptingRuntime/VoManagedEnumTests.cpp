@@ -35,6 +35,13 @@ Mood Moody_o::Next(Mood after)
     return after == Mood::Angry ? Mood::Sleepy : m_Mood;
 }
 
+// An enum nested in a class: Holder.Side, declared before its holder.
+struct Holder_o;
+VO_MANAGED_ENUM(Holder_Side, int16_t, kEnumAssembly, "", vo::kClassNestedPublic,
+    NESTED(Holder_o, "Side"), VALUE(Port, 0), VALUE(Starboard, 1));
+VO_MANAGED_CLASS(Holder, vo::Object_o, kEnumAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, Holder_Side, m_Side, Holder_Side::Starboard));
+
 class VoManagedEnum : public testing::Test
 {
 protected:
@@ -132,5 +139,17 @@ TEST_F(VoManagedEnum, BoxedValuesNameThemselvesUnderCollectorStress)
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(Mood_v::vo_Class(), result->klass);
     EXPECT_EQ("Sleepy", votesting::Utf8(vo::ToString(result)));
+}
+
+TEST_F(VoManagedEnum, ANestedEnumNamesItsDeclaringClass)
+{
+    vo::ClassInfo* side = Holder_Side_v::vo_Class();
+    EXPECT_STREQ("Side", side->name);
+    EXPECT_STREQ("", side->namespaze);
+    EXPECT_EQ(Holder_o::vo_Class(), side->declaringType);
+    EXPECT_EQ(nullptr, vo::ClassFromName(m_Image, "", "Side")) << "a nested type is not a top-level one";
+    EXPECT_EQ(vo::corlib::Int16(), side->elementClass);
+    EXPECT_EQ("Starboard", votesting::Utf8(vo::EnumValueToString(Holder_Side::Starboard)));
+    EXPECT_EQ(side, Holder_o::vo_Class()->fields[0].type->klass);
 }
 } // namespace EnumForms

@@ -1069,4 +1069,22 @@ Vo2ZozObject* RuntimeInvokeConvertArgs(const MethodInfo* method, void* target, v
     }
     return RuntimeInvoke(method, target, converted, exception);
 }
+
+const char* ExplicitMethodName(ClassInfo* (*interfaceClass)(), const char* method)
+{
+    // Kept for the process: the method record and the method-implementation
+    // row point at the text.
+    static std::mutex s_Lock;
+    static std::deque<std::string> s_Names;
+    ClassInfo* iface = interfaceClass();
+    std::string name;
+    if (iface->namespaze != nullptr && iface->namespaze[0] != '\0')
+        name = std::string(iface->namespaze) + ".";
+    name += std::string(iface->name) + "." + method;
+    std::lock_guard<std::mutex> lock(s_Lock);
+    for (const std::string& known : s_Names)
+        if (known == name)
+            return known.c_str();
+    return s_Names.emplace_back(std::move(name)).c_str();
+}
 } // namespace vo

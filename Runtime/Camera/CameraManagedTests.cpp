@@ -93,62 +93,62 @@ TEST_F(ManagedCameraEngineTest, PropertiesSetOnOneSideReadOnTheOther)
     camera->SetHDR(true);
     camera->SetEventMask(0x30);
     camera->SetTargetDisplay(3);
-    EXPECT_EQ(Camera_get_fieldOfView(self), 42.0f);
-    EXPECT_EQ(Camera_get_nearClipPlane(self), 0.7f);
-    EXPECT_EQ(Camera_get_farClipPlane(self), 70.0f);
-    EXPECT_EQ(Camera_get_depth(self), -2.0f);
-    EXPECT_TRUE(Camera_get_hdr(self));
-    EXPECT_EQ(Camera_get_eventMask(self), 0x30);
-    EXPECT_EQ(Camera_get_targetDisplay(self), 3);
-    EXPECT_FLOAT_EQ(Camera_get_aspect(self), 640.0f / 1136.0f);
-    EXPECT_FALSE(Camera_get_stereoEnabled(self));
-    EXPECT_EQ(Camera_get_stereoActiveEye(self).value__, 2);
+    EXPECT_EQ(self->fieldOfView(), 42.0f);
+    EXPECT_EQ(self->nearClipPlane(), 0.7f);
+    EXPECT_EQ(self->farClipPlane(), 70.0f);
+    EXPECT_EQ(self->depth(), -2.0f);
+    EXPECT_TRUE(self->hdr());
+    EXPECT_EQ(self->eventMask(), 0x30);
+    EXPECT_EQ(self->targetDisplay(), 3);
+    EXPECT_FLOAT_EQ(self->aspect(), 640.0f / 1136.0f);
+    EXPECT_FALSE(self->stereoEnabled());
+    EXPECT_EQ(self->stereoActiveEye().value__, 2);
 
-    Camera_set_cullingMask(self, 0x101);
+    self->set_cullingMask(0x101);
     EXPECT_EQ(camera->GetCullingMask(), 0x101u);
     camera->SetCullingMask(0x202);
-    EXPECT_EQ(Camera_get_cullingMask(self), 0x202);
-    Camera_set_clearFlags(self, ManagedCameraEnum<CameraClearFlags_v>(3));
+    EXPECT_EQ(self->cullingMask(), 0x202);
+    self->set_clearFlags(ManagedCameraEnum<CameraClearFlags_v>(3));
     EXPECT_EQ(camera->GetClearFlags(), 3u);
     camera->SetClearFlags(2);
-    EXPECT_EQ(Camera_get_clearFlags(self).value__, 2);
-    Camera_set_depthTextureMode(self, ManagedCameraEnum<DepthTextureMode_v>(1));
+    EXPECT_EQ(self->clearFlags().value__, 2);
+    self->set_depthTextureMode(ManagedCameraEnum<DepthTextureMode_v>(1));
     EXPECT_EQ(camera->GetDepthTextureMode(), 1u);
-    EXPECT_EQ(Camera_get_depthTextureMode(self).value__, 1);
-    Camera_set_transparencySortMode(self, ManagedCameraEnum<TransparencySortMode_v>(2));
+    EXPECT_EQ(self->depthTextureMode().value__, 1);
+    self->set_transparencySortMode(ManagedCameraEnum<TransparencySortMode_v>(2));
     EXPECT_EQ(camera->GetTransparencySortMode(), 2);
     EXPECT_FALSE(camera->GetTransparencySortFromSettings());
     camera->SetOrthographic(true);
-    Camera_set_orthographicSize(self, 4);
+    self->set_orthographicSize(4);
     EXPECT_EQ(camera->GetOrthographicSize(), 4.0f);
-    EXPECT_EQ(Camera_get_targetTexture(self), nullptr);
+    EXPECT_EQ(self->targetTexture(), nullptr);
 
     // The records cross byte for byte.
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 0.5f));
     camera->GetGameObject().QueryTransform()->SetPosition(Vector3f(1, 2, 3));
-    const Rect_v pixels = Camera_get_pixelRect(self);
+    const Rect_v pixels = self->pixelRect();
     const Rectf nativePixels = camera->GetScreenViewportRect();
     EXPECT_EQ(std::memcmp(&pixels, &nativePixels, sizeof(pixels)), 0);
     EXPECT_EQ(pixels.m_XMin, 320.0f);
     EXPECT_EQ(pixels.m_Height, 568.0f);
-    const Matrix4x4_v view = Camera_get_worldToCameraMatrix(self);
+    const Matrix4x4_v view = self->worldToCameraMatrix();
     EXPECT_EQ(std::memcmp(&view, &camera->GetWorldToCameraMatrix(), sizeof(view)), 0);
-    const Matrix4x4_v projection = Camera_get_projectionMatrix(self);
+    const Matrix4x4_v projection = self->projectionMatrix();
     EXPECT_EQ(std::memcmp(&projection, &camera->GetProjectionMatrix(), sizeof(projection)), 0);
     EXPECT_EQ(projection.m11, 0.25f);
-    const Matrix4x4_v eye = Camera_GetStereoViewMatrix(self, ManagedCameraEnum<Camera_StereoscopicEye_v>(1));
+    const Matrix4x4_v eye = self->GetStereoViewMatrix(ManagedCameraEnum<Camera_StereoscopicEye_v>(1));
     EXPECT_EQ(std::memcmp(&eye, &camera->GetStereoViewMatrix(1), sizeof(eye)), 0);
     EXPECT_EQ(ManagedCameraRaised([&] {
-                  Camera_GetStereoProjectionMatrix(self, ManagedCameraEnum<Camera_StereoscopicEye_v>(7));
+                  self->GetStereoProjectionMatrix(ManagedCameraEnum<Camera_StereoscopicEye_v>(7));
               }).rfind("System.IndexOutOfRangeException", 0),
               0u);
 }
 
 TEST_F(ManagedCameraEngineTest, MainCameraIsTheFirstEnabledTaggedCamera)
 {
-    EXPECT_EQ(Camera_get_main(), nullptr);
+    EXPECT_EQ(Camera_o::main(), nullptr);
     MakeCamera(0);
-    EXPECT_EQ(Camera_get_main(), nullptr);
+    EXPECT_EQ(Camera_o::main(), nullptr);
     Camera* first = MakeCamera(5);
     Camera* second = MakeCamera(5);
     // The main camera is whichever of the two the tagged list holds first.
@@ -160,11 +160,11 @@ TEST_F(ManagedCameraEngineTest, MainCameraIsTheFirstEnabledTaggedCamera)
             listedFirst = node->gameObject->QueryComponent<Camera>();
     ASSERT_NE(listedFirst, nullptr);
     Camera* listedSecond = listedFirst == first ? second : first;
-    EXPECT_EQ(Camera_get_main(), Managed(listedFirst));
+    EXPECT_EQ(Camera_o::main(), Managed(listedFirst));
     listedFirst->SetEnabled(false);
-    EXPECT_EQ(Camera_get_main(), Managed(listedSecond));
+    EXPECT_EQ(Camera_o::main(), Managed(listedSecond));
     listedSecond->SetEnabled(false);
-    EXPECT_EQ(Camera_get_main(), nullptr);
+    EXPECT_EQ(Camera_o::main(), nullptr);
 }
 
 TEST_F(ManagedCameraEngineTest, CameraListsGiveScreenThenTextureCamerasByDepth)
@@ -181,28 +181,28 @@ TEST_F(ManagedCameraEngineTest, CameraListsGiveScreenThenTextureCamerasByDepth)
     GetRenderManagerPtr()->AddCamera(textureEarly);
     const std::vector<Camera_o*> order{Managed(early), Managed(late), Managed(textureEarly), Managed(textureLate)};
 
-    ASSERT_EQ(Camera_get_allCamerasCount(), 4);
-    vo::Array<Camera_o*>* all = Camera_get_allCameras();
+    ASSERT_EQ(Camera_o::allCamerasCount(), 4);
+    vo::Array<Camera_o*>* all = Camera_o::allCameras();
     ASSERT_EQ(vo::ArrayLength(all), 4u);
     EXPECT_STREQ(vo::ClassGetFullName(all->klass->elementClass), "DorodEngine.Camera");
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(all->Data()[i], order[i]) << i;
-    EXPECT_NE(Camera_get_allCameras(), all) << "a new array each time";
+    EXPECT_NE(Camera_o::allCameras(), all) << "a new array each time";
 
     auto* exact = vo::Array<Camera_o*>::New(4);
-    EXPECT_EQ(Camera_GetAllCameras(exact), 4);
+    EXPECT_EQ(Camera_o::GetAllCameras(exact), 4);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(exact->Data()[i], order[i]) << i;
     auto* longer = vo::Array<Camera_o*>::New(6);
     longer->Data()[4] = longer->Data()[5] = Managed(late);
-    EXPECT_EQ(Camera_GetAllCameras(longer), 4);
+    EXPECT_EQ(Camera_o::GetAllCameras(longer), 4);
     EXPECT_EQ(longer->Data()[3], order[3]);
     EXPECT_EQ(longer->Data()[4], Managed(late));
     EXPECT_EQ(longer->Data()[5], Managed(late));
-    EXPECT_EQ(ManagedCameraRaised([&] { Camera_GetAllCameras(vo::Array<Camera_o*>::New(3)); }),
+    EXPECT_EQ(ManagedCameraRaised([&] { Camera_o::GetAllCameras(vo::Array<Camera_o*>::New(3)); }),
               "System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
               "cameras. Use Camera.allCamerasCount to get the needed size.");
-    EXPECT_EQ(ManagedCameraRaised([&] { Camera_GetAllCameras(nullptr); }), "System.NullReferenceException: (null)");
+    EXPECT_EQ(ManagedCameraRaised([&] { Camera_o::GetAllCameras(nullptr); }), "System.NullReferenceException: (null)");
 }
 
 Vector3_v ManagedCameraPoint(float x, float y, float z)
@@ -233,24 +233,24 @@ TEST_F(ManagedCameraEngineTest, OrthographicConversionsMatchTheHandWorkedValues)
     };
     for (const Case& c : cases)
     {
-        const Vector3_v world = Camera_ScreenToWorldPoint(self, c.screen);
+        const Vector3_v world = self->ScreenToWorldPoint(c.screen);
         EXPECT_NEAR(world.x, c.world.x, 1e-5f);
         EXPECT_NEAR(world.y, c.world.y, 1e-5f);
         EXPECT_NEAR(world.z, c.world.z, 1e-5f);
-        const Vector3_v screen = Camera_WorldToScreenPoint(self, c.world);
+        const Vector3_v screen = self->WorldToScreenPoint(c.world);
         EXPECT_NEAR(screen.x, c.screen.x, 1e-3f);
         EXPECT_NEAR(screen.y, c.screen.y, 1e-3f);
         EXPECT_NEAR(screen.z, c.screen.z, 1e-5f);
     }
-    const Vector3_v viewport = Camera_WorldToViewportPoint(self, ManagedCameraPoint(2.8169014f, -5, 0));
+    const Vector3_v viewport = self->WorldToViewportPoint(ManagedCameraPoint(2.8169014f, -5, 0));
     EXPECT_NEAR(viewport.x, 1.0f, 1e-6f);
     EXPECT_NEAR(viewport.y, 0.0f, 1e-6f);
-    const Vector3_v fromScreen = Camera_ScreenToViewportPoint(self, ManagedCameraPoint(160, 284, 3));
+    const Vector3_v fromScreen = self->ScreenToViewportPoint(ManagedCameraPoint(160, 284, 3));
     EXPECT_EQ(fromScreen.x, 0.25f);
     EXPECT_EQ(fromScreen.y, 0.25f);
     EXPECT_EQ(fromScreen.z, 3.0f);
     // The ray starts on the near plane under the point and looks down +z.
-    const Ray_v ray = Camera_ScreenPointToRay(self, ManagedCameraPoint(0, 0, 99));
+    const Ray_v ray = self->ScreenPointToRay(ManagedCameraPoint(0, 0, 99));
     EXPECT_NEAR(ray.m_Origin.x, -2.8169014f, 1e-5f);
     EXPECT_NEAR(ray.m_Origin.y, -5.0f, 1e-5f);
     EXPECT_EQ(ray.m_Direction.z, 1.0f);
@@ -273,11 +273,11 @@ TEST_F(ManagedCameraEngineTest, PerspectiveConversionsAndCornersMatchGlm)
     for (const glm::vec3 world : {glm::vec3(0, 0, 0), glm::vec3(3, -4, 20), glm::vec3(-2, 7, 5.5f)})
     {
         const glm::vec3 expected = glm::project(world, view, projection, screenRect);
-        const Vector3_v screen = Camera_WorldToScreenPoint(self, ManagedCameraPoint(world.x, world.y, world.z));
+        const Vector3_v screen = self->WorldToScreenPoint(ManagedCameraPoint(world.x, world.y, world.z));
         EXPECT_NEAR(screen.x, expected.x, 1e-2f);
         EXPECT_NEAR(screen.y, expected.y, 1e-2f);
         EXPECT_NEAR(screen.z, world.z + 10, 1e-4f);
-        const Vector3_v back = Camera_ScreenToWorldPoint(self, screen);
+        const Vector3_v back = self->ScreenToWorldPoint(screen);
         EXPECT_NEAR(back.x, world.x, 1e-3f);
         EXPECT_NEAR(back.y, world.y, 1e-3f);
         EXPECT_NEAR(back.z, world.z, 1e-3f);
@@ -294,7 +294,7 @@ TEST_F(ManagedCameraEngineTest, PerspectiveConversionsAndCornersMatchGlm)
     Rect_v viewport{};
     viewport.m_Width = 1;
     viewport.m_Height = 1;
-    Camera_CalculateFrustumCorners(self, viewport, 10, ManagedCameraEnum<Camera_MonoOrStereoscopicEye_v>(2), corners);
+    self->CalculateFrustumCorners(viewport, 10, ManagedCameraEnum<Camera_MonoOrStereoscopicEye_v>(2), corners);
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_NEAR(corners->Data()[i].x, expected[i][0], 1e-4f) << i;
@@ -317,12 +317,12 @@ void ManagedCameraCountClear(uint32_t, const ColorRGBAf&, float, uint32_t, Globa
 // subscriber and adds the post-render handler while its slot runs.
 std::vector<std::string> g_ManagedCameraHeard;
 Camera_o* g_ManagedCameraRendered = nullptr;
-Camera_CameraCallback_o* g_ManagedCameraRemoved = nullptr;
+CameraCallback_o* g_ManagedCameraRemoved = nullptr;
 struct ManagedCameraListener_o : vo::Vo2ZozObject
 {
     VO_CLASS();
 };
-Camera_CameraCallback_o* ManagedCameraListener(const char* name);
+CameraCallback_o* ManagedCameraListener(const char* name);
 void ManagedCameraHeard(const char* name, Camera_o* camera)
 {
     g_ManagedCameraHeard.push_back(camera == g_ManagedCameraRendered ? name : std::string(name) + " other");
@@ -330,8 +330,8 @@ void ManagedCameraHeard(const char* name, Camera_o* camera)
 void ManagedCameraListener_OnPreCull(Camera_o* camera)
 {
     ManagedCameraHeard("pre-cull", camera);
-    Camera_remove_onPreCull(g_ManagedCameraRemoved);
-    Camera_add_onPostRender(ManagedCameraListener("OnPostRender"));
+    Camera_o::remove_onPreCull(g_ManagedCameraRemoved);
+    Camera_o::add_onPostRender(ManagedCameraListener("OnPostRender"));
 }
 void ManagedCameraListener_Removed(Camera_o* camera)
 {
@@ -354,10 +354,10 @@ VO_DEFINE_CLASS(ManagedCameraListener_o, vo::NoStatics, "CameraManagedTests.dll"
                 vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, MANAGEDCAMERALISTENER_METHODS, nullptr)
 #undef MANAGEDCAMERALISTENER_METHODS
 
-Camera_CameraCallback_o* ManagedCameraListener(const char* name)
+CameraCallback_o* ManagedCameraListener(const char* name)
 {
-    return static_cast<Camera_CameraCallback_o*>(vo::DelegateCreate(
-        Camera_CameraCallback_o::vo_Class(), nullptr, vo::ClassGetMethod(ManagedCameraListener_o::vo_Class(), name, -1)));
+    return static_cast<CameraCallback_o*>(vo::DelegateCreate(
+        CameraCallback_o::vo_Class(), nullptr, vo::ClassGetMethod(ManagedCameraListener_o::vo_Class(), name, -1)));
 }
 
 TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFiresTheThreeSlots)
@@ -376,11 +376,11 @@ TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFir
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
     g_ManagedCameraRendered = Managed(camera);
     g_ManagedCameraRemoved = ManagedCameraListener("Removed");
-    Camera_add_onPreCull(ManagedCameraListener("OnPreCull"));
-    Camera_add_onPreCull(g_ManagedCameraRemoved);
-    Camera_add_onPreRender(ManagedCameraListener("OnPreRender"));
+    Camera_o::add_onPreCull(ManagedCameraListener("OnPreCull"));
+    Camera_o::add_onPreCull(g_ManagedCameraRemoved);
+    Camera_o::add_onPreRender(ManagedCameraListener("OnPreRender"));
 
-    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
+    Managed(camera)->RenderWithShader(nullptr, vo::StringNew("RenderType"));
     EXPECT_EQ(g_ManagedCameraClears, 1);
     EXPECT_EQ(g_ManagedCameraClearViewport, (RectInt{320, 568, 320, 568}));
     // The running pre-cull invocation keeps its list, so the removed
@@ -400,11 +400,11 @@ TEST_F(ManagedCameraEngineTest, RenderWithShaderRendersOnceWithTheViewportAndFir
 
     // The next render: the removal held, and the post-render handler was
     // added once more by the pre-cull handler.
-    Camera_RenderWithShader(Managed(camera), nullptr, vo::StringNew("RenderType"));
+    Managed(camera)->RenderWithShader(nullptr, vo::StringNew("RenderType"));
     EXPECT_EQ(g_ManagedCameraHeard,
               (std::vector<std::string>{"pre-cull", "pre-render", "post-render", "post-render"}));
 
-    auto* statics = VO_STATICS_OF(Camera_o, Camera_Statics);
+    auto* statics = Camera_o::vo_GetStatics();
     statics->onPreCull = statics->onPreRender = statics->onPostRender = nullptr;
     g_ManagedCameraRemoved = nullptr;
     g_ManagedCameraRendered = nullptr;

@@ -164,7 +164,9 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         int kind; // 0 game object, 1 transform (also as a component and a behaviour), 2 object
         std::function<void(Object_o*)> call;
     };
-    auto T = [](Object_o* o) { return static_cast<Transform_o*>(o); };
+    // A member call through a null reference raises the runtime's
+    // NullReferenceException at the call, as compiled code checks it.
+    auto T = [](Object_o* o) { return vo::NullCheck(static_cast<Transform_o*>(o)); };
     auto G = [](Object_o* o) { return static_cast<GameObject_o*>(o); };
     const Vector3_v v = {1, 2, 3};
     const Case cases[] = {
@@ -206,37 +208,37 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         {"Behaviour.enabled=", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::set_enabled>::Call(static_cast<Behaviour_o*>(o), true); }},
         {"Behaviour.isActiveAndEnabled", 1,
          [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_isActiveAndEnabled>::Call(static_cast<Behaviour_o*>(o)); }},
-        {"Transform.position", 1, [T](Object_o* o) { Transform_get_position(T(o)); }},
-        {"Transform.position=", 1, [T, v](Object_o* o) { Transform_set_position(T(o), v); }},
-        {"Transform.localPosition", 1, [T](Object_o* o) { Transform_get_localPosition(T(o)); }},
-        {"Transform.localPosition=", 1, [T, v](Object_o* o) { Transform_set_localPosition(T(o), v); }},
-        {"Transform.rotation", 1, [T](Object_o* o) { Transform_get_rotation(T(o)); }},
-        {"Transform.rotation=", 1, [T](Object_o* o) { Transform_set_rotation(T(o), Quaternion_v{0, 0, 0, 1}); }},
-        {"Transform.localRotation", 1, [T](Object_o* o) { Transform_get_localRotation(T(o)); }},
+        {"Transform.position", 1, [T](Object_o* o) { T(o)->position(); }},
+        {"Transform.position=", 1, [T, v](Object_o* o) { T(o)->set_position(v); }},
+        {"Transform.localPosition", 1, [T](Object_o* o) { T(o)->localPosition(); }},
+        {"Transform.localPosition=", 1, [T, v](Object_o* o) { T(o)->set_localPosition(v); }},
+        {"Transform.rotation", 1, [T](Object_o* o) { T(o)->rotation(); }},
+        {"Transform.rotation=", 1, [T](Object_o* o) { T(o)->set_rotation(Quaternion_v{0, 0, 0, 1}); }},
+        {"Transform.localRotation", 1, [T](Object_o* o) { T(o)->localRotation(); }},
         {"Transform.localRotation=", 1,
-         [T](Object_o* o) { Transform_set_localRotation(T(o), Quaternion_v{0, 0, 0, 1}); }},
-        {"Transform.localScale", 1, [T](Object_o* o) { Transform_get_localScale(T(o)); }},
-        {"Transform.localScale=", 1, [T, v](Object_o* o) { Transform_set_localScale(T(o), v); }},
-        {"Transform.lossyScale", 1, [T](Object_o* o) { Transform_get_lossyScale(T(o)); }},
-        {"Transform.worldToLocalMatrix", 1, [T](Object_o* o) { Transform_get_worldToLocalMatrix(T(o)); }},
-        {"Transform.localToWorldMatrix", 1, [T](Object_o* o) { Transform_get_localToWorldMatrix(T(o)); }},
-        {"Transform.parent", 1, [T](Object_o* o) { Transform_get_parent(T(o)); }},
-        {"Transform.parent=", 1, [T](Object_o* o) { Transform_set_parent(T(o), nullptr); }},
-        {"Transform.SetParent", 1, [T](Object_o* o) { Transform_SetParent(T(o), nullptr, false); }},
-        {"Transform.RotateAroundInternal", 1, [T, v](Object_o* o) { Transform_RotateAroundInternal(T(o), v, 10.0f); }},
-        {"Transform.LookAt", 1, [T, v](Object_o* o) { Transform_LookAt(T(o), v, Vector3_v{0, 1, 0}); }},
-        {"Transform.TransformPoint", 1, [T, v](Object_o* o) { Transform_TransformPoint(T(o), v); }},
-        {"Transform.InverseTransformPoint", 1, [T, v](Object_o* o) { Transform_InverseTransformPoint(T(o), v); }},
-        {"Transform.TransformVector", 1, [T, v](Object_o* o) { Transform_TransformVector(T(o), v); }},
-        {"Transform.InverseTransformVector", 1, [T, v](Object_o* o) { Transform_InverseTransformVector(T(o), v); }},
+         [T](Object_o* o) { T(o)->set_localRotation(Quaternion_v{0, 0, 0, 1}); }},
+        {"Transform.localScale", 1, [T](Object_o* o) { T(o)->localScale(); }},
+        {"Transform.localScale=", 1, [T, v](Object_o* o) { T(o)->set_localScale(v); }},
+        {"Transform.lossyScale", 1, [T](Object_o* o) { T(o)->lossyScale(); }},
+        {"Transform.worldToLocalMatrix", 1, [T](Object_o* o) { T(o)->worldToLocalMatrix(); }},
+        {"Transform.localToWorldMatrix", 1, [T](Object_o* o) { T(o)->localToWorldMatrix(); }},
+        {"Transform.parent", 1, [T](Object_o* o) { T(o)->parent(); }},
+        {"Transform.parent=", 1, [T](Object_o* o) { T(o)->set_parent(nullptr); }},
+        {"Transform.SetParent", 1, [T](Object_o* o) { T(o)->SetParent(nullptr, false); }},
+        {"Transform.RotateAroundInternal", 1, [T, v](Object_o* o) { T(o)->RotateAroundInternal(v, 10.0f); }},
+        {"Transform.LookAt", 1, [T, v](Object_o* o) { T(o)->LookAt(v, Vector3_v{0, 1, 0}); }},
+        {"Transform.TransformPoint", 1, [T, v](Object_o* o) { T(o)->TransformPoint(v); }},
+        {"Transform.InverseTransformPoint", 1, [T, v](Object_o* o) { T(o)->InverseTransformPoint(v); }},
+        {"Transform.TransformVector", 1, [T, v](Object_o* o) { T(o)->TransformVector(v); }},
+        {"Transform.InverseTransformVector", 1, [T, v](Object_o* o) { T(o)->InverseTransformVector(v); }},
         {"Transform.InverseTransformDirection", 1,
-         [T, v](Object_o* o) { Transform_InverseTransformDirection(T(o), v); }},
-        {"Transform.root", 1, [T](Object_o* o) { Transform_get_root(T(o)); }},
-        {"Transform.childCount", 1, [T](Object_o* o) { Transform_get_childCount(T(o)); }},
-        {"Transform.GetChild", 1, [T](Object_o* o) { Transform_GetChild(T(o), 0); }},
-        {"Transform.SetAsFirstSibling", 1, [T](Object_o* o) { Transform_SetAsFirstSibling(T(o)); }},
-        {"Transform.SetAsLastSibling", 1, [T](Object_o* o) { Transform_SetAsLastSibling(T(o)); }},
-        {"Transform.Find", 1, [T](Object_o* o) { Transform_Find(T(o), Str("A")); }},
+         [T, v](Object_o* o) { T(o)->InverseTransformDirection(v); }},
+        {"Transform.root", 1, [T](Object_o* o) { T(o)->root(); }},
+        {"Transform.childCount", 1, [T](Object_o* o) { T(o)->childCount(); }},
+        {"Transform.GetChild", 1, [T](Object_o* o) { T(o)->GetChild(0); }},
+        {"Transform.SetAsFirstSibling", 1, [T](Object_o* o) { T(o)->SetAsFirstSibling(); }},
+        {"Transform.SetAsLastSibling", 1, [T](Object_o* o) { T(o)->SetAsLastSibling(); }},
+        {"Transform.Find", 1, [T](Object_o* o) { T(o)->Find(Str("A")); }},
     };
     Transform_o* deadTransform = DeadTransform();
     GameObject_o* deadGameObject = DeadGameObject();
@@ -257,7 +259,7 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     // rather than used as the wrong kind of object.
     GameObject& go = NewGameObject("Host");
     Object_o* gameObjectAsTransform = Wrap<Object_o>(&go);
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_get_position(T(gameObjectAsTransform)); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { T(gameObjectAsTransform)->position(); }));
     EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(static_cast<RectTransform_o*>(
                                                   static_cast<Object_o*>(WrapTransform(go)))); }));
     EXPECT_EQ(kDeadReceiver,
@@ -282,8 +284,8 @@ TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
     EXPECT_EQ(2, static_cast<Object*>(hero->m_CachedPtr)->GetHideFlags());
 
     // Clones are named with "(Clone)"; under a parent, keeping the world place.
-    Transform_set_position(hero->get_transform(), Vector3_v{1, 2, 3});
-    Transform_set_position(WrapTransform(parent), Vector3_v{10, 0, 0});
+    hero->get_transform()->set_position(Vector3_v{1, 2, 3});
+    WrapTransform(parent)->set_position(Vector3_v{10, 0, 0});
     GameObject_o* copy = static_cast<GameObject_o*>(Object_Instantiate(hero));
     ASSERT_NE(nullptr, copy);
     m_Owned.push_back(Object_GetInstanceID(copy));
@@ -291,14 +293,14 @@ TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
     GameObject_o* child = static_cast<GameObject_o*>(Object_InstantiateUnder(hero, WrapTransform(parent), true));
     ASSERT_NE(nullptr, child);
     m_Owned.push_back(Object_GetInstanceID(child));
-    EXPECT_EQ(WrapTransform(parent), Transform_get_parent(child->get_transform()));
-    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_position(child->get_transform())));
-    EXPECT_TRUE(Same({-9, 2, 3}, Transform_get_localPosition(child->get_transform())));
+    EXPECT_EQ(WrapTransform(parent), child->get_transform()->parent());
+    EXPECT_TRUE(Same({1, 2, 3}, child->get_transform()->position()));
+    EXPECT_TRUE(Same({-9, 2, 3}, child->get_transform()->localPosition()));
     GameObject_o* placed = static_cast<GameObject_o*>(
         Object_InstantiateAt(hero, Vector3_v{0, 5, 0}, Quaternion_v{0, 0, 0, 1}));
     ASSERT_NE(nullptr, placed);
     m_Owned.push_back(Object_GetInstanceID(placed));
-    EXPECT_TRUE(Same({0, 5, 0}, Transform_get_position(placed->get_transform())));
+    EXPECT_TRUE(Same({0, 5, 0}, placed->get_transform()->position()));
     EXPECT_EQ("System.ArgumentException: The Object you want to instantiate is null.",
               Raised([] { Object_Instantiate(nullptr); }));
 
@@ -459,43 +461,43 @@ TEST_F(CoreBindingsTest, TransformPlacementMatricesAndConversions)
     Transform_o* p = WrapTransform(parent);
     Transform_o* c = WrapTransform(child);
 
-    Transform_set_position(p, Vector3_v{10, 0, 0});
-    Transform_set_localScale(p, Vector3_v{2, 2, 2});
-    Transform_set_localPosition(c, Vector3_v{1, 2, 3});
-    EXPECT_TRUE(Same({12, 4, 6}, Transform_get_position(c)));
-    EXPECT_TRUE(Same({1, 2, 3}, Transform_get_localPosition(c)));
-    EXPECT_TRUE(Same({2, 2, 2}, Transform_get_lossyScale(c)));
-    EXPECT_TRUE(Same({1, 1, 1}, Transform_get_localScale(c)));
-    Transform_set_position(c, Vector3_v{14, 0, 0});
-    EXPECT_TRUE(Same({2, 0, 0}, Transform_get_localPosition(c)));
+    p->set_position(Vector3_v{10, 0, 0});
+    p->set_localScale(Vector3_v{2, 2, 2});
+    c->set_localPosition(Vector3_v{1, 2, 3});
+    EXPECT_TRUE(Same({12, 4, 6}, c->position()));
+    EXPECT_TRUE(Same({1, 2, 3}, c->localPosition()));
+    EXPECT_TRUE(Same({2, 2, 2}, c->lossyScale()));
+    EXPECT_TRUE(Same({1, 1, 1}, c->localScale()));
+    c->set_position(Vector3_v{14, 0, 0});
+    EXPECT_TRUE(Same({2, 0, 0}, c->localPosition()));
 
     // A quarter turn about y maps +z to +x.
     const float h = std::sqrt(0.5f);
-    Transform_set_rotation(p, Quaternion_v{0, h, 0, h});
-    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(p)));
-    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(c)));
-    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_localRotation(c)));
-    Transform_set_localRotation(c, Quaternion_v{0, h, 0, h});
-    EXPECT_TRUE(Same({0, 1, 0, 0}, Transform_get_rotation(c)));
-    EXPECT_TRUE(Same({10 + 2, 0, 0}, Transform_TransformPoint(p, Vector3_v{0, 0, 1})));
-    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformPoint(p, Vector3_v{12, 0, 0})));
-    EXPECT_TRUE(Same({2, 0, 0}, Transform_TransformVector(p, Vector3_v{0, 0, 1})));
-    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformVector(p, Vector3_v{2, 0, 0})));
-    EXPECT_TRUE(Same({0, 0, 1}, Transform_InverseTransformDirection(p, Vector3_v{1, 0, 0})));
+    p->set_rotation(Quaternion_v{0, h, 0, h});
+    EXPECT_TRUE(Same({0, h, 0, h}, p->rotation()));
+    EXPECT_TRUE(Same({0, h, 0, h}, c->rotation()));
+    EXPECT_TRUE(Same({0, 0, 0, 1}, c->localRotation()));
+    c->set_localRotation(Quaternion_v{0, h, 0, h});
+    EXPECT_TRUE(Same({0, 1, 0, 0}, c->rotation()));
+    EXPECT_TRUE(Same({10 + 2, 0, 0}, p->TransformPoint(Vector3_v{0, 0, 1})));
+    EXPECT_TRUE(Same({0, 0, 1}, p->InverseTransformPoint(Vector3_v{12, 0, 0})));
+    EXPECT_TRUE(Same({2, 0, 0}, p->TransformVector(Vector3_v{0, 0, 1})));
+    EXPECT_TRUE(Same({0, 0, 1}, p->InverseTransformVector(Vector3_v{2, 0, 0})));
+    EXPECT_TRUE(Same({0, 0, 1}, p->InverseTransformDirection(Vector3_v{1, 0, 0})));
 
     // Matrices: column-major, translation in the last column.
-    Matrix4x4_v toWorld = Transform_get_localToWorldMatrix(p);
+    Matrix4x4_v toWorld = p->localToWorldMatrix();
     EXPECT_FLOAT_EQ(10.0f, toWorld.m03);
     EXPECT_FLOAT_EQ(1.0f, toWorld.m33);
-    Matrix4x4_v toLocal = Transform_get_worldToLocalMatrix(p);
+    Matrix4x4_v toLocal = p->worldToLocalMatrix();
     // worldToLocal * (10, 0, 0, 1) = origin.
     EXPECT_NEAR(0.0f, toLocal.m00 * 10 + toLocal.m03, 1e-4f);
     EXPECT_NEAR(0.0f, toLocal.m20 * 10 + toLocal.m23, 1e-4f);
 
     // RotateAround turns about the axis through the transform's place.
-    Transform_set_rotation(p, Quaternion_v{0, 0, 0, 1});
-    Transform_RotateAroundInternal(p, Vector3_v{0, 1, 0}, 1.57079633f);
-    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(p)));
+    p->set_rotation(Quaternion_v{0, 0, 0, 1});
+    p->RotateAroundInternal(Vector3_v{0, 1, 0}, 1.57079633f);
+    EXPECT_TRUE(Same({0, h, 0, h}, p->rotation()));
 }
 
 TEST_F(CoreBindingsTest, TransformLookAtParentingAndChildren)
@@ -513,60 +515,60 @@ TEST_F(CoreBindingsTest, TransformLookAtParentingAndChildren)
     // transform's own place leaves it unchanged; along the up vector it
     // still turns the forward axis onto the direction.
     const float h = std::sqrt(0.5f);
-    Transform_LookAt(r, Vector3_v{5, 0, 0}, Vector3_v{0, 1, 0});
-    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(r)));
-    Transform_LookAt(r, Vector3_v{0, 0, 0}, Vector3_v{0, 1, 0});
-    EXPECT_TRUE(Same({0, h, 0, h}, Transform_get_rotation(r)));
-    Transform_LookAt(r, Vector3_v{0, 3, 0}, Vector3_v{0, 1, 0});
-    EXPECT_TRUE(Same({-h, 0, 0, h}, Transform_get_rotation(r)));
-    Transform_set_rotation(r, Quaternion_v{0, 0, 0, 1});
-    Transform_LookAtTransform(r, nullptr);
-    EXPECT_TRUE(Same({0, 0, 0, 1}, Transform_get_rotation(r)));
+    r->LookAt(Vector3_v{5, 0, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({0, h, 0, h}, r->rotation()));
+    r->LookAt(Vector3_v{0, 0, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({0, h, 0, h}, r->rotation()));
+    r->LookAt(Vector3_v{0, 3, 0}, Vector3_v{0, 1, 0});
+    EXPECT_TRUE(Same({-h, 0, 0, h}, r->rotation()));
+    r->set_rotation(Quaternion_v{0, 0, 0, 1});
+    r->LookAt(nullptr);
+    EXPECT_TRUE(Same({0, 0, 0, 1}, r->rotation()));
 
-    EXPECT_EQ(2, Transform_get_childCount(r));
-    EXPECT_EQ(ta, Transform_GetChild(r, 0));
-    EXPECT_EQ(tb, Transform_GetChild(r, 1));
+    EXPECT_EQ(2, r->childCount());
+    EXPECT_EQ(ta, r->GetChild(0));
+    EXPECT_EQ(tb, r->GetChild(1));
     for (int32_t bad : {2, -1, 2147483647})
         EXPECT_EQ("DorodEngine.DorodException: Transform child out of bounds",
-                  Raised([&] { Transform_GetChild(r, bad); }))
+                  Raised([&] { r->GetChild(bad); }))
             << bad;
-    Transform_SetAsFirstSibling(tb);
-    EXPECT_EQ(tb, Transform_GetChild(r, 0));
-    Transform_SetAsLastSibling(tb);
-    EXPECT_EQ(tb, Transform_GetChild(r, 1));
-    Transform_SetAsLastSibling(td);
-    EXPECT_EQ(td, Transform_GetChild(ta, 0));
+    tb->SetAsFirstSibling();
+    EXPECT_EQ(tb, r->GetChild(0));
+    tb->SetAsLastSibling();
+    EXPECT_EQ(tb, r->GetChild(1));
+    td->SetAsLastSibling();
+    EXPECT_EQ(td, ta->GetChild(0));
 
-    EXPECT_EQ(r, Transform_get_root(td));
-    EXPECT_EQ(r, Transform_get_root(r));
-    EXPECT_EQ(td, Transform_Find(r, Str("A/Deep")));
-    EXPECT_EQ(ta, Transform_Find(td, Str("..")));
-    EXPECT_EQ(nullptr, Transform_Find(r, Str("Deep")));
-    EXPECT_EQ(nullptr, Transform_Find(r, nullptr));
-    EXPECT_TRUE(Transform_IsChildOf(td, r));
-    EXPECT_TRUE(Transform_IsChildOf(td, td));
-    EXPECT_FALSE(Transform_IsChildOf(r, td));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_IsChildOf(td, nullptr); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_IsChildOf(td, DeadTransform()); }));
+    EXPECT_EQ(r, td->root());
+    EXPECT_EQ(r, r->root());
+    EXPECT_EQ(td, r->Find(Str("A/Deep")));
+    EXPECT_EQ(ta, td->Find(Str("..")));
+    EXPECT_EQ(nullptr, r->Find(Str("Deep")));
+    EXPECT_EQ(nullptr, r->Find(nullptr));
+    EXPECT_TRUE(td->IsChildOf(r));
+    EXPECT_TRUE(td->IsChildOf(td));
+    EXPECT_FALSE(r->IsChildOf(td));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { td->IsChildOf(nullptr); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { td->IsChildOf(DeadTransform()); }));
 
     // Parenting: keep the world place by default, the local values on request.
-    Transform_set_position(r, Vector3_v{0, 0, 0});
-    Transform_set_position(tb, Vector3_v{3, 0, 0});
-    Transform_set_position(ta, Vector3_v{0, 7, 0});
-    Transform_set_parent(tb, ta);
-    EXPECT_EQ(ta, Transform_get_parent(tb));
-    EXPECT_TRUE(Same({3, 0, 0}, Transform_get_position(tb)));
-    Transform_SetParent(tb, r, false);
-    EXPECT_TRUE(Same({3, -7, 0}, Transform_get_position(tb)));
-    Transform_set_parent(tb, nullptr);
-    EXPECT_EQ(nullptr, Transform_get_parent(tb));
+    r->set_position(Vector3_v{0, 0, 0});
+    tb->set_position(Vector3_v{3, 0, 0});
+    ta->set_position(Vector3_v{0, 7, 0});
+    tb->set_parent(ta);
+    EXPECT_EQ(ta, tb->parent());
+    EXPECT_TRUE(Same({3, 0, 0}, tb->position()));
+    tb->SetParent(r, false);
+    EXPECT_TRUE(Same({3, -7, 0}, tb->position()));
+    tb->set_parent(nullptr);
+    EXPECT_EQ(nullptr, tb->parent());
     // A parent whose engine object is gone is refused, not taken as "none".
-    Transform_set_parent(tb, r);
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Transform_set_parent(tb, DeadTransform()); }));
-    EXPECT_EQ(r, Transform_get_parent(tb));
+    tb->set_parent(r);
+    EXPECT_EQ(kDeadReceiver, Raised([&] { tb->set_parent(DeadTransform()); }));
+    EXPECT_EQ(r, tb->parent());
     // A parent inside its own subtree is refused by the hierarchy.
-    Transform_set_parent(ta, td);
-    EXPECT_EQ(r, Transform_get_parent(ta));
+    ta->set_parent(td);
+    EXPECT_EQ(r, ta->parent());
 }
 
 TEST_F(CoreBindingsTest, RectTransformAnchorsSizeAndRect)

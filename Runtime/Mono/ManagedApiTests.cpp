@@ -51,7 +51,7 @@ protected:
         m_Owned.push_back(go.GetInstanceID());
         auto* t = static_cast<Transform_o*>(GetOrCreateScriptingWrapper(go.QueryTransform()));
         if (parent != nullptr)
-            Transform_SetParent(t, parent, true);
+            t->SetParent(parent, true);
         return t;
     }
 };
@@ -117,29 +117,29 @@ VO_DEFINE_CLASS(SceneAction_o, vo::NoStatics, "Tests.dll", "", "SceneAction", Mu
 TEST_F(ManagedApiTest, TransformEulerAnglesAndAxisDirections)
 {
     Transform_o* t = NewTransform("Ship");
-    Transform_set_eulerAngles(t, Vector3_v{0, 0, -90});
-    EXPECT_TRUE(ManagedApiSame({0, 0, 270}, Transform_get_eulerAngles(t), 1e-3f));
-    EXPECT_TRUE(ManagedApiSame({0, 0, -kHalf, kHalf}, Transform_get_rotation(t)));
+    t->set_eulerAngles(Vector3_v{0, 0, -90});
+    EXPECT_TRUE(ManagedApiSame({0, 0, 270}, t->eulerAngles(), 1e-3f));
+    EXPECT_TRUE(ManagedApiSame({0, 0, -kHalf, kHalf}, t->rotation()));
 
     // A quarter turn about y: forward (+z) becomes +x, right (+x) becomes -z.
-    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
-    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
-    EXPECT_TRUE(ManagedApiSame({0, 0, -1}, Transform_get_right(t)));
-    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, Transform_get_up(t)));
-    Transform_set_up(t, Vector3_v{0, 1, 0});
-    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, Transform_get_rotation(t)));
-    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
-    Transform_set_forward(t, Vector3_v{0, 0, 1});
-    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, Transform_get_rotation(t)));
-    Transform_set_up(t, Vector3_v{1, 0, 0});
-    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_up(t)));
+    t->set_rotation(Quaternion_v{0, kHalf, 0, kHalf});
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, t->forward()));
+    EXPECT_TRUE(ManagedApiSame({0, 0, -1}, t->right()));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, t->up()));
+    t->set_up(Vector3_v{0, 1, 0});
+    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, t->rotation()));
+    t->set_rotation(Quaternion_v{0, kHalf, 0, kHalf});
+    t->set_forward(Vector3_v{0, 0, 1});
+    EXPECT_TRUE(ManagedApiSame({0, 0, 0, 1}, t->rotation()));
+    t->set_up(Vector3_v{1, 0, 0});
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, t->up()));
 
     // Local angles under a turned parent.
     Transform_o* child = NewTransform("Turret", t);
-    Transform_set_rotation(t, Quaternion_v{0, kHalf, 0, kHalf});
-    Transform_set_localEulerAngles(child, Vector3_v{0, 90, 0});
-    EXPECT_TRUE(ManagedApiSame({0, 90, 0}, Transform_get_localEulerAngles(child), 1e-3f));
-    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, Transform_get_rotation(child)));
+    t->set_rotation(Quaternion_v{0, kHalf, 0, kHalf});
+    child->set_localEulerAngles(Vector3_v{0, 90, 0});
+    EXPECT_TRUE(ManagedApiSame({0, 90, 0}, child->localEulerAngles(), 1e-3f));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, child->rotation()));
 }
 
 TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
@@ -147,43 +147,43 @@ TEST_F(ManagedApiTest, TransformRotateInLocalAndWorldSpaceAndAroundAPoint)
     Transform_o* parent = NewTransform("Parent");
     Transform_o* t = NewTransform("Child", parent);
     // Turned a quarter about z, the local y axis is the world -x axis.
-    Transform_set_rotation(t, Quaternion_v{0, 0, kHalf, kHalf});
-    const Quaternion_v start = Transform_get_rotation(t);
-    Transform_RotateSelf(t, Vector3_v{0, 90, 0});
-    Transform_RotateSelf(t, Vector3_v{0, -90, 0});
-    EXPECT_TRUE(ManagedApiSame(start, Transform_get_rotation(t)));
+    t->set_rotation(Quaternion_v{0, 0, kHalf, kHalf});
+    const Quaternion_v start = t->rotation();
+    t->Rotate(Vector3_v{0, 90, 0});
+    t->Rotate(Vector3_v{0, -90, 0});
+    EXPECT_TRUE(ManagedApiSame(start, t->rotation()));
 
     // Local: about the transform's own y axis (world -x), which takes the
     // forward axis from +z to +y ...
-    Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_Self);
-    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, Transform_get_forward(t)));
+    t->Rotate(Vector3_v{0, 90, 0}, Space_Self);
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0}, t->forward()));
     // ... world: about the world y axis, whatever the parent's turn.
-    Transform_set_rotation(parent, Quaternion_v{kHalf, 0, 0, kHalf});
-    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
-    Transform_Rotate(t, Vector3_v{0, 90, 0}, Space_World);
-    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
-    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
+    parent->set_rotation(Quaternion_v{kHalf, 0, 0, kHalf});
+    t->set_rotation(Quaternion_v{0, 0, 0, 1});
+    t->Rotate(Vector3_v{0, 90, 0}, Space_World);
+    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, t->rotation()));
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, t->forward()));
     // Any value other than 1 is world space.
-    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
-    Transform_Rotate(t, Vector3_v{0, 90, 0}, 7);
-    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, Transform_get_forward(t)));
+    t->set_rotation(Quaternion_v{0, 0, 0, 1});
+    t->Rotate(Vector3_v{0, 90, 0}, 7);
+    EXPECT_TRUE(ManagedApiSame({1, 0, 0}, t->forward()));
 
     // RotateAround: the place moves about the point, the rotation turns.
-    Transform_set_rotation(parent, Quaternion_v{0, 0, 0, 1});
-    Transform_set_rotation(t, Quaternion_v{0, 0, 0, 1});
-    Transform_set_position(t, Vector3_v{3, 0, 0});
-    Transform_RotateAround(t, Vector3_v{2, 0, 0}, Vector3_v{0, 1, 0}, 90.0f);
-    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, Transform_get_position(t)));
-    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, Transform_get_rotation(t)));
+    parent->set_rotation(Quaternion_v{0, 0, 0, 1});
+    t->set_rotation(Quaternion_v{0, 0, 0, 1});
+    t->set_position(Vector3_v{3, 0, 0});
+    t->RotateAround(Vector3_v{2, 0, 0}, Vector3_v{0, 1, 0}, 90.0f);
+    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, t->position()));
+    EXPECT_TRUE(ManagedApiSame({0, kHalf, 0, kHalf}, t->rotation()));
     // About its own place it only turns.
-    Transform_RotateAround(t, Vector3_v{2, 0, -1}, Vector3_v{0, 1, 0}, 90.0f);
-    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, Transform_get_position(t)));
-    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, Transform_get_rotation(t)));
+    t->RotateAround(Vector3_v{2, 0, -1}, Vector3_v{0, 1, 0}, 90.0f);
+    EXPECT_TRUE(ManagedApiSame({2, 0, -1}, t->position()));
+    EXPECT_TRUE(ManagedApiSame({0, 1, 0, 0}, t->rotation()));
 
     // LookAt with the default up.
-    Transform_set_position(t, Vector3_v{0, 0, 0});
-    Transform_LookAtPosition(t, Vector3_v{-4, 0, 0});
-    EXPECT_TRUE(ManagedApiSame({-1, 0, 0}, Transform_get_forward(t)));
+    t->set_position(Vector3_v{0, 0, 0});
+    t->LookAt(Vector3_v{-4, 0, 0});
+    EXPECT_TRUE(ManagedApiSame({-1, 0, 0}, t->forward()));
 }
 
 TEST_F(ManagedApiTest, TransformMembersAreFoundByName)
@@ -225,21 +225,21 @@ TEST_F(ManagedApiTest, TransformMembersAreFoundByName)
 TEST_F(ManagedApiTest, TransformChildEnumeratorIsLive)
 {
     Transform_o* root = NewTransform("Root");
-    TransformEnumerator_o* e = Transform_GetEnumerator(root);
+    TransformEnumerator_o* e = root->GetEnumerator();
     EXPECT_EQ(-1, e->currentIndex);
-    EXPECT_FALSE(TransformEnumerator_MoveNext(e));
+    EXPECT_FALSE(e->MoveNext());
     Transform_o* a = NewTransform("A", root);
-    TransformEnumerator_Reset(e);
-    ASSERT_TRUE(TransformEnumerator_MoveNext(e));
-    EXPECT_EQ(a, TransformEnumerator_get_Current(e));
+    e->Reset();
+    ASSERT_TRUE(e->MoveNext());
+    EXPECT_EQ(a, e->get_Current());
     // A child added during the walk is reached.
     Transform_o* b = NewTransform("B", root);
-    ASSERT_TRUE(TransformEnumerator_MoveNext(e));
-    EXPECT_EQ(b, TransformEnumerator_get_Current(e));
-    EXPECT_FALSE(TransformEnumerator_MoveNext(e));
+    ASSERT_TRUE(e->MoveNext());
+    EXPECT_EQ(b, e->get_Current());
+    EXPECT_FALSE(e->MoveNext());
     try
     {
-        TransformEnumerator_get_Current(e);
+        e->get_Current();
         ADD_FAILURE() << "Current past the end raised nothing";
     }
     catch (const vo::ManagedException&)
@@ -256,12 +256,12 @@ TEST_F(ManagedApiTest, RectTransformParentPropertyWarnsAndStillReparents)
     Transform_o* panel = NewTransform("Panel", nullptr, "RectTransform");
     Transform_o* plain = NewTransform("Plain");
     LogCapture log;
-    Transform_set_parent(panel, canvas);
-    EXPECT_EQ(canvas, Transform_get_parent(panel));
+    panel->set_parent(canvas);
+    EXPECT_EQ(canvas, panel->parent());
     EXPECT_EQ(1u, log.Count());
     EXPECT_TRUE(log.Contains(LogType_Warning, "Parent of RectTransform is being set with parent property"));
-    Transform_SetParent(panel, nullptr, false);
-    Transform_set_parent(plain, canvas);
+    panel->SetParent(nullptr, false);
+    plain->set_parent(canvas);
     EXPECT_EQ(1u, log.Count());
 }
 

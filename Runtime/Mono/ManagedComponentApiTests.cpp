@@ -543,8 +543,8 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class()});
     GameObject_o* gun = NewShip("Gun", {Weapon_o::vo_Class()});
     GameObject_o* spare = NewShip("Spare", {HeavyWeapon_o::vo_Class()});
-    Transform_set_parent(gun->get_transform(), ship->get_transform());
-    Transform_set_parent(spare->get_transform(), gun->get_transform());
+    gun->get_transform()->set_parent(ship->get_transform());
+    spare->get_transform()->set_parent(gun->get_transform());
     spare->SetActive(false);
     Hull_o* hull = Get<Hull_o>(ship);
     Weapon_o* weapon = Get<Weapon_o>(gun);

@@ -217,7 +217,7 @@ TEST_F(MathBindingsTest, LookRotation)
 
 TEST_F(MathBindingsTest, VectorMatrixAndBoundsNatives)
 {
-    const Vector3_v end = Vector3_Slerp(V3(1, 0, 0), V3(0, 2, 0), 5.0f);
+    const Vector3_v end = Vector3_v::Slerp(V3(1, 0, 0), V3(0, 2, 0), 5.0f);
     EXPECT_NEAR(end.x, 0, 1e-5f);
     EXPECT_NEAR(end.y, 2, 1e-5f);
 

@@ -85,11 +85,11 @@ TEST_F(QuaternionEngineMathTest, LookRotationDefaultsUpwardsAndFallsBackOnZero)
 {
     // Along +x with +y up: forward (+z) is turned onto +x and up stays up.
     Quaternion_v look = Quaternion_LookRotationForward(MakeVector3(5, 0, 0));
-    Vector3_v forward = Quaternion_op_MultiplyPoint(look, Vector3_get_forward());
-    Vector3_v up = Quaternion_op_MultiplyPoint(look, Vector3_get_up());
+    Vector3_v forward = Quaternion_op_MultiplyPoint(look, Vector3_v::forward());
+    Vector3_v up = Quaternion_op_MultiplyPoint(look, Vector3_v::up());
     EXPECT_NEAR(1.0f, forward.x, 1e-5f);
     EXPECT_NEAR(1.0f, up.y, 1e-5f);
-    EXPECT_TRUE(Quaternion_op_Equality(look, Quaternion_LookRotation(MakeVector3(5, 0, 0), Vector3_get_up())));
+    EXPECT_TRUE(Quaternion_op_Equality(look, Quaternion_LookRotation(MakeVector3(5, 0, 0), Vector3_v::up())));
 
     LogCapture log;
     Quaternion_v degenerate = Quaternion_LookRotationForward(MakeVector3(0, 0, 0));
@@ -113,7 +113,7 @@ TEST_F(QuaternionEngineMathTest, InverseAndInterpolationEdges)
 
     Vector3_v from = MakeVector3(1, 0, 0);
     Vector3_v to = MakeVector3(0, 3, 0);
-    EXPECT_TRUE(Vector3_op_Equality(to, Vector3_Slerp(from, to, 7.0f)));
-    EXPECT_TRUE(Vector3_op_Equality(from, Vector3_Slerp(from, to, -7.0f)));
+    EXPECT_TRUE(Vector3_v::op_Equality(to, Vector3_v::Slerp(from, to, 7.0f)));
+    EXPECT_TRUE(Vector3_v::op_Equality(from, Vector3_v::Slerp(from, to, -7.0f)));
 }
 } // namespace

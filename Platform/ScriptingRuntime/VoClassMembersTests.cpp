@@ -1,0 +1,376 @@
+// The members of the concise form beyond fields and methods: properties,
+// internal calls declared in one line, explicit interface implementations,
+// and object creation in one call.
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kMembersAssembly = "ClassMembersTests.dll";
+
+// A value type with a property, as Touch.phase is read: `touch.phase()`.
+VO_MANAGED_STRUCT(MemberSpot, kMembersAssembly, "Members", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, float, m_X),
+    FIELD(Private, float, m_Y),
+    FIELD(Private, int32_t, m_Phase),
+    PROPERTY(Public, int32_t, phase, get, set),
+    PROPERTY(Public, float, sum, get),
+    METHOD(Public, void, Set, (float x, float y)));
+int32_t MemberSpot_v::get_phase()
+{
+    return m_Phase;
+}
+void MemberSpot_v::set_phase(int32_t value)
+{
+    m_Phase = value;
+}
+float MemberSpot_v::get_sum()
+{
+    return m_X + m_Y;
+}
+void MemberSpot_v::Set(float x, float y)
+{
+    m_X = x;
+    m_Y = y;
+}
+
+VO_MANAGED_ENUM(MemberMode, int32_t, kMembersAssembly, "Members", vo::kClassPublic,
+    VALUE(Off, 0), VALUE(Slow, 1), VALUE(Fast, 2));
+
+// A class whose members are internal calls (the natives below), a property
+// with a managed body, and a static property:
+//   public extern float size { get; set; }        public extern bool hdr { get; }
+//   public extern MemberMode mode { get; set; }   public static extern int count { get; }
+//   public MemberSpot WorldToSpot(MemberSpot s) => INTERNAL_CALL_WorldToSpot(this, ref s, out r)...
+//   public int doubled { get { return (int)(size * 2); } }
+VO_MANAGED_CLASS(MemberCam, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, m_Calls),
+    EXTERN_PROPERTY(Public, float, size, get("Members.MemberCam::get_size()"),
+                    set("Members.MemberCam::set_size(System.Single)")),
+    EXTERN_PROPERTY(Public, bool, hdr, get("Members.MemberCam::get_hdr()")),
+    EXTERN_PROPERTY(Public, MemberMode, mode, get("Members.MemberCam::get_mode()"),
+                    set("Members.MemberCam::set_mode(Members.MemberMode)")),
+    STATIC_EXTERN_PROPERTY(Public, int32_t, count, get("Members.MemberCam::get_count()")),
+    EXTERN(Public, MemberSpot_v, WorldToSpot, (MemberSpot_v, bool),
+           "Members.MemberCam::INTERNAL_CALL_WorldToSpot(Members.MemberCam,Members.MemberSpot&,System.Boolean,"
+           "Members.MemberSpot&)"),
+    STATIC_EXTERN(Public, int32_t, Add, (int32_t, int32_t), "Members.MemberCam::Add(System.Int32,System.Int32)"),
+    EXTERN(Public, void, Missing, (), "Members.MemberCam::Missing()"),
+    PROPERTY(Public, int32_t, doubled, get));
+int32_t MemberCam_o::get_doubled()
+{
+    return static_cast<int32_t>(size() * 2);
+}
+
+// The natives, as the engine registers them (bare names).
+float g_MemberSize = 0;
+int32_t g_MemberMode = 0;
+float MemberCam_get_size(MemberCam_o* self)
+{
+    ++self->m_Calls;
+    return g_MemberSize;
+}
+void MemberCam_set_size(MemberCam_o* self, float value)
+{
+    ++self->m_Calls;
+    g_MemberSize = value;
+}
+int32_t MemberCam_get_hdr(MemberCam_o*)
+{
+    return 7; // any non-zero integer is true
+}
+int32_t MemberCam_get_mode(MemberCam_o*)
+{
+    return g_MemberMode;
+}
+void MemberCam_set_mode(MemberCam_o*, int32_t value)
+{
+    g_MemberMode = value;
+}
+int32_t MemberCam_get_count()
+{
+    return 3;
+}
+// Value types by address, the result into the zero-filled local (the phase
+// is left unwritten unless asked).
+void MemberCam_WorldToSpot(MemberCam_o*, const MemberSpot_v* in, int32_t writePhase, MemberSpot_v* out)
+{
+    out->Set(in->sum() * 10, 1);
+    if (writePhase != 0)
+        out->set_phase(in->phase() + 1);
+}
+int32_t MemberCam_Add(int32_t a, int32_t b)
+{
+    return a * 10 + b;
+}
+
+// Explicit implementations: class Dual : IProbe, IOther { int IProbe.Take(int v);
+// public int Take(int v); string IOther.Take(int v); }
+VO_MANAGED_INTERFACE(IProbe, kMembersAssembly, "Members", vo::kClassPublic,
+    METHOD(Public, int32_t, Take, (int32_t v)));
+VO_MANAGED_INTERFACE(IOther, kMembersAssembly, "Members", vo::kClassPublic,
+    METHOD(Public, vo::Vo2ZozString*, Take, (int32_t v)));
+VO_MANAGED_CLASS(Dual, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    INTERFACES(IProbe_o, IOther_o),
+    FIELD(Public, int32_t, m_Base, 100),
+    EXPLICIT(IProbe_o, int32_t, Take, (int32_t v), ProbeTake),
+    METHOD(Public, int32_t, Take, (int32_t v)),
+    EXPLICIT(IOther_o, vo::Vo2ZozString*, Take, (int32_t v), OtherTake));
+int32_t Dual_o::ProbeTake(int32_t v)
+{
+    return m_Base + v;
+}
+int32_t Dual_o::Take(int32_t v)
+{
+    return -v;
+}
+vo::Vo2ZozString* Dual_o::OtherTake(int32_t v)
+{
+    return vo::StringNew(std::to_string(m_Base * v).c_str());
+}
+
+// A nested class: Dual.Part.
+VO_MANAGED_CLASS(Dual_Part, vo::Object_o, kMembersAssembly, "", vo::kClassNestedPublic,
+    NESTED(Dual_o, "Part"),
+    FIELD(Public, int32_t, m_Index));
+
+// The compile-time checks of EXPLICIT and vo::New, on their own predicates.
+static_assert(vo::ListsInterface<Dual_o, IProbe_o> && vo::ListsInterface<Dual_o, IOther_o>);
+static_assert(!vo::ListsInterface<MemberCam_o, IProbe_o>, "a class without INTERFACES lists none");
+static_assert(vo::ConciseInterface<IProbe_o> && !vo::ConciseInterface<Dual_o>);
+static_assert(vo::ConciseClass<Dual_o> && !vo::ConciseClass<IProbe_o>, "EXPLICIT refuses a class");
+
+// vo::New: class Made { int a = 4; int b; Made() { b = 1; } Made(int k) { b = k; } Made(string s) { b = s.Length; } }
+VO_MANAGED_CLASS(Made, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, int32_t, m_A, 4),
+    FIELD(Public, int32_t, m_B),
+    CTOR(Public, ()),
+    CTOR(Public, (int32_t k)),
+    CTOR(Public, (vo::Vo2ZozString * s)));
+void Made_o::Constructor()
+{
+    m_B = 1;
+}
+void Made_o::Constructor(int32_t k)
+{
+    m_B = m_A * 100 + k;
+}
+void Made_o::Constructor(vo::Vo2ZozString* s)
+{
+    m_B = s->length;
+}
+// class MadeMore : Made { int c = 9; }   (no constructor: base() runs)
+VO_MANAGED_CLASS(MadeMore, Made_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, int32_t, m_C, 9));
+
+// A class of the macro lists with a .ctor(int).
+struct ListMade_o : vo::Vo2ZozObject
+{
+    int32_t m_N;
+    VO_CLASS();
+};
+void ListMade__ctorInt(ListMade_o* self, int32_t n)
+{
+    self->m_N = n + 1;
+}
+#define LISTMADE_FIELDS(FIELD, STATIC) FIELD(int32_t, m_N, vo::kFieldPublic)
+#define LISTMADE_METHODS(METHOD) METHOD(.ctor, ListMade__ctorInt, vo::kMethodPublic | vo::kMethodSpecialName)
+VO_DEFINE_CLASS(ListMade_o, vo::NoStatics, kMembersAssembly, "Members", "ListMade", vo::ObjectParent,
+                vo::kClassPublic, LISTMADE_FIELDS, LISTMADE_METHODS, nullptr)
+#undef LISTMADE_FIELDS
+#undef LISTMADE_METHODS
+
+const vo::MethodInfo* MemberMethod(vo::ClassInfo* k, const char* name)
+{
+    for (uint16_t i = 0; i < k->methodCount; ++i)
+        if (std::strcmp(k->methods[i].name, name) == 0)
+            return &k->methods[i];
+    return nullptr;
+}
+
+class VoClassMembers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vo::Initialize();
+        vo::RegisterAssemblyClasses(kMembersAssembly);
+        vo::RegisterInternalCall("Members.MemberCam::get_size", reinterpret_cast<void*>(&MemberCam_get_size));
+        vo::RegisterInternalCall("Members.MemberCam::set_size", reinterpret_cast<void*>(&MemberCam_set_size));
+        vo::RegisterInternalCall("Members.MemberCam::get_hdr", reinterpret_cast<void*>(&MemberCam_get_hdr));
+        vo::RegisterInternalCall("Members.MemberCam::get_mode", reinterpret_cast<void*>(&MemberCam_get_mode));
+        vo::RegisterInternalCall("Members.MemberCam::set_mode", reinterpret_cast<void*>(&MemberCam_set_mode));
+        vo::RegisterInternalCall("Members.MemberCam::get_count", reinterpret_cast<void*>(&MemberCam_get_count));
+        vo::RegisterInternalCall("Members.MemberCam::INTERNAL_CALL_WorldToSpot",
+                                 reinterpret_cast<void*>(&MemberCam_WorldToSpot));
+        vo::RegisterInternalCall("Members.MemberCam::Add", reinterpret_cast<void*>(&MemberCam_Add));
+        g_MemberSize = 0;
+        g_MemberMode = 0;
+    }
+};
+
+TEST_F(VoClassMembers, PropertiesAndInternalCallsHaveTheirMetadataRows)
+{
+    vo::ClassInfo* k = MemberCam_o::vo_Class();
+    struct Row
+    {
+        const char* name;
+        uint16_t flags;
+        uint8_t parameters;
+        vo::ClassInfo* result;
+    };
+    constexpr uint16_t kAccessor = vo::kMethodPublic | vo::kMethodSpecialName;
+    const Row rows[] = {
+        {".ctor", kAccessor, 0, vo::corlib::Void()},
+        {"get_size", kAccessor, 0, vo::corlib::Single()},
+        {"set_size", kAccessor, 1, vo::corlib::Void()},
+        {"get_hdr", kAccessor, 0, vo::corlib::Boolean()},
+        {"get_mode", kAccessor, 0, MemberMode_v::vo_Class()},
+        {"set_mode", kAccessor, 1, vo::corlib::Void()},
+        {"get_count", kAccessor | vo::kMethodStatic, 0, vo::corlib::Int32()},
+        {"WorldToSpot", vo::kMethodPublic, 2, MemberSpot_v::vo_Class()},
+        {"Add", vo::kMethodPublic | vo::kMethodStatic, 2, vo::corlib::Int32()},
+        {"Missing", vo::kMethodPublic, 0, vo::corlib::Void()},
+        {"get_doubled", kAccessor, 0, vo::corlib::Int32()},
+    };
+    ASSERT_EQ(std::size(rows), k->methodCount);
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        const vo::MethodInfo& m = k->methods[i];
+        EXPECT_STREQ(rows[i].name, m.name);
+        EXPECT_EQ(rows[i].flags, m.flags);
+        EXPECT_EQ(rows[i].parameters, m.parameterCount);
+        EXPECT_EQ(rows[i].result, m.returnType->klass);
+    }
+    EXPECT_EQ(vo::corlib::Boolean(), k->methods[7].parameters[1]->klass);
+    EXPECT_EQ(MemberMode_v::vo_Class(), k->methods[5].parameters[0]->klass);
+    // A value type's properties are instance rows of its own.
+    vo::ClassInfo* spot = MemberSpot_v::vo_Class();
+    ASSERT_EQ(4, spot->methodCount);
+    EXPECT_STREQ("get_phase", spot->methods[0].name);
+    EXPECT_STREQ("set_phase", spot->methods[1].name);
+    EXPECT_STREQ("get_sum", spot->methods[2].name);
+    EXPECT_EQ(kAccessor, spot->methods[2].flags);
+}
+
+TEST_F(VoClassMembers, TypedCallsAndTheReflectivePathReachTheNatives)
+{
+    auto* cam = vo::New<MemberCam_o>();
+    cam->set_size(2.5f);
+    EXPECT_EQ(2.5f, g_MemberSize);
+    EXPECT_EQ(2.5f, cam->size());
+    EXPECT_EQ(5, cam->doubled());
+    EXPECT_TRUE(cam->hdr());
+    cam->set_mode(MemberMode::Fast);
+    EXPECT_EQ(2, g_MemberMode);
+    EXPECT_EQ(MemberMode::Fast, cam->mode());
+    EXPECT_EQ(3, MemberCam_o::count());
+    EXPECT_EQ(42, MemberCam_o::Add(4, 2));
+
+    MemberSpot_v spot{};
+    spot.Set(1.5f, 2.0f);
+    spot.set_phase(4);
+    const MemberSpot_v plain = cam->WorldToSpot(spot, false);
+    EXPECT_EQ(36.0f, plain.sum());
+    EXPECT_EQ(0, plain.phase()) << "the result local starts zeroed";
+    EXPECT_EQ(5, cam->WorldToSpot(spot, true).phase());
+    EXPECT_EQ(4, spot.phase()) << "the argument crossed as a copy";
+
+    // The rows run the same code through RuntimeInvoke.
+    vo::ClassInfo* k = MemberCam_o::vo_Class();
+    vo::Vo2ZozObject* exception = nullptr;
+    float size = 8.0f;
+    void* sizeArgs[] = {&size};
+    vo::RuntimeInvoke(MemberMethod(k, "set_size"), cam, sizeArgs, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(8.0f, g_MemberSize);
+    vo::Vo2ZozObject* doubled = vo::RuntimeInvoke(MemberMethod(k, "get_doubled"), cam, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(16, *static_cast<int32_t*>(vo::Unbox(doubled)));
+    uint8_t yes = 1;
+    void* spotArgs[] = {&spot, &yes};
+    vo::Vo2ZozObject* boxed = vo::RuntimeInvoke(MemberMethod(k, "WorldToSpot"), cam, spotArgs, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(5, static_cast<MemberSpot_v*>(vo::Unbox(boxed))->phase());
+    vo::Vo2ZozObject* count = vo::RuntimeInvoke(MemberMethod(k, "get_count"), nullptr, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(3, *static_cast<int32_t*>(vo::Unbox(count)));
+    EXPECT_EQ(5, cam->m_Calls) << "set, get (twice: size and doubled), and the reflective set and get";
+
+    // An unregistered internal call raises with exactly its text, each time;
+    // a null receiver raises before the native is looked up.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ("System.MissingMethodException: Members.MemberCam::Missing()",
+                  votesting::Raised([&] { cam->Missing(); }));
+    vo::RuntimeInvoke(MemberMethod(k, "get_size"), nullptr, nullptr, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(vo::corlib::NullReferenceException(), exception->klass);
+}
+
+TEST_F(VoClassMembers, AnExplicitImplementationAnswersThroughItsInterfaceOnly)
+{
+    vo::ClassInfo* k = Dual_o::vo_Class();
+    auto* dual = vo::New<Dual_o>();
+    // Through each interface: its own body; by name: the public method.
+    EXPECT_EQ(105, (vo::CallInterface<int32_t(int32_t)>(dual, IProbe_o::vo_Class(), 0, 5)));
+    EXPECT_EQ("300", votesting::Utf8(vo::CallInterface<vo::Vo2ZozString*(int32_t)>(dual, IOther_o::vo_Class(), 0, 3)));
+    const vo::MethodInfo* byName = vo::FindMethod<int32_t(int32_t)>(k, "Take");
+    ASSERT_NE(nullptr, byName);
+    EXPECT_EQ(vo::kMethodPublic, byName->flags);
+    EXPECT_EQ(-5, vo::CallVirtual<int32_t(int32_t)>(dual, byName, 5));
+    EXPECT_EQ(nullptr, (vo::FindMethod<vo::Vo2ZozString*(int32_t)>(k, "Take")));
+
+    // The explicit rows: private, final, named after their interface.
+    const vo::MethodInfo* probeRow = MemberMethod(k, "Members.IProbe.Take");
+    const vo::MethodInfo* otherRow = MemberMethod(k, "Members.IOther.Take");
+    ASSERT_NE(nullptr, probeRow);
+    ASSERT_NE(nullptr, otherRow);
+    EXPECT_EQ(vo::kMethodPrivate | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodNewSlot, probeRow->flags);
+    EXPECT_EQ(vo::corlib::String(), otherRow->returnType->klass);
+    EXPECT_EQ(2, k->methodImplCount);
+
+    // The reflective path through the interface's method reaches the body.
+    int32_t v = 7;
+    void* args[] = {&v};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* result = vo::RuntimeInvoke(&IProbe_o::vo_Class()->methods[0], dual, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(107, *static_cast<int32_t*>(vo::Unbox(result)));
+    result = vo::RuntimeInvoke(probeRow, dual, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(107, *static_cast<int32_t*>(vo::Unbox(result)));
+    // The body as a C++ member.
+    EXPECT_EQ(101, dual->ProbeTake(1));
+
+    // NESTED: the class's name and declaring type.
+    EXPECT_STREQ("Part", Dual_Part_o::vo_Class()->name);
+    EXPECT_EQ(k, Dual_Part_o::vo_Class()->declaringType);
+}
+
+TEST_F(VoClassMembers, NewRunsTheMatchingConstructor)
+{
+    Made_o* none = vo::New<Made_o>();
+    EXPECT_EQ(4, none->m_A);
+    EXPECT_EQ(1, none->m_B);
+    EXPECT_EQ(Made_o::vo_Class(), none->klass);
+    EXPECT_EQ(405, vo::New<Made_o>(5)->m_B);
+    EXPECT_EQ(3, vo::New<Made_o>(vo::StringNew("abc"))->m_B);
+    // No constructor of its own: the initialisers, then base().
+    MadeMore_o* more = vo::New<MadeMore_o>();
+    EXPECT_EQ(9, more->m_C);
+    EXPECT_EQ(1, more->m_B);
+    EXPECT_EQ(MadeMore_o::vo_Class(), more->klass);
+    // A class of the macro lists: its .ctor of the arguments' types.
+    EXPECT_EQ(8, vo::New<ListMade_o>(7)->m_N);
+    EXPECT_EQ("System.MissingMethodException: The class has no constructor for these arguments.",
+              votesting::Raised([] { vo::New<ListMade_o>(vo::StringNew("x")); }));
+}
+} // namespace
