@@ -223,34 +223,34 @@ TEST_F(RectTest, PlaneRaycastFindsTheEntryDistance)
 
     float enter = -1;
     // In front: from y = 5 down to y = 2 is 3.
-    EXPECT_TRUE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, -1, 0)), &enter));
+    EXPECT_TRUE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, -1, 0)), &enter));
     EXPECT_EQ(3.0f, enter);
     // Behind the origin: false, but the negative distance is still given.
-    EXPECT_FALSE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, 1, 0)), &enter));
+    EXPECT_FALSE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, 1, 0)), &enter));
     EXPECT_EQ(-3.0f, enter);
     // Parallel: false with 0.
     enter = -1;
-    EXPECT_FALSE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0)), &enter));
+    EXPECT_FALSE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0)), &enter));
     EXPECT_EQ(0.0f, enter);
     // Nearly parallel still counts as parallel below Approximately's floor.
     enter = -1;
     Ray_v grazing = MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0));
     grazing.m_Direction.y = -1e-40f;
-    EXPECT_FALSE(Plane_Raycast(&floor, grazing, &enter));
+    EXPECT_FALSE(floor.Raycast(grazing, &enter));
     EXPECT_EQ(0.0f, enter);
     // A zero normal makes every ray parallel.
     Plane_v degenerate = MakePlane(MakeVector3(0, 0, 0), MakeVector3(1, 1, 1));
-    EXPECT_FALSE(Plane_Raycast(&degenerate, MakeRay(MakeVector3(0, 0, 0), MakeVector3(0, 1, 0)), &enter));
+    EXPECT_FALSE(degenerate.Raycast(MakeRay(MakeVector3(0, 0, 0), MakeVector3(0, 1, 0)), &enter));
 
-    EXPECT_EQ("(normal:(0.0, 1.0, 0.0), distance:-2.0)", Utf8(Plane_ToString(&floor)));
+    EXPECT_EQ("(normal:(0.0, 1.0, 0.0), distance:-2.0)", Utf8(floor.ToString()));
 }
 
 TEST_F(RectTest, IntegerRangeEndWraps)
 {
     IntegerRange_v range{5, 7};
-    EXPECT_EQ(12, IntegerRange_get_end(&range));
+    EXPECT_EQ(12, range.get_end());
     IntegerRange_v edge{INT_MAX, 1};
-    EXPECT_EQ(INT_MIN, IntegerRange_get_end(&edge));
+    EXPECT_EQ(INT_MIN, edge.get_end());
 }
 
 TEST_F(RectTest, RectOffsetOwnsOrBorrowsItsNativeValue)

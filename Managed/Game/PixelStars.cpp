@@ -43,13 +43,13 @@ void PixelStars_o::Start()
     auto* colors = vo::Array<Color_v>::New(uintptr_t(side) * uintptr_t(side));
     for (uintptr_t i = 0; i < vo::ArrayLength(colors); ++i)
         colors->Data()[i] = PixelStarsSky();
-    Random_InitState(m_Seed);
+    Random_o::InitState(m_Seed);
     const int32_t count = m_StarCount > 0 ? m_StarCount : 0;
     m_Stars = vo::Array<int32_t>::New(uintptr_t(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t x = Random_RangeInt(0, side);
-        const int32_t y = Random_RangeInt(0, side);
+        const int32_t x = Random_o::Range(0, side);
+        const int32_t y = Random_o::Range(0, side);
         m_Stars->Data()[i] = y * side + x;
         colors->Data()[y * side + x] = PixelStarsBright();
     }
