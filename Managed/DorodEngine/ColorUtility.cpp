@@ -10,7 +10,7 @@ namespace
 {
 uint8_t ChannelByte(float component)
 {
-    return static_cast<uint8_t>(Mathf_ClampInt(Mathf_RoundToInt(component * 255.0f), 0, 255));
+    return static_cast<uint8_t>(Mathf_v::Clamp(Mathf_v::RoundToInt(component * 255.0f), 0, 255));
 }
 } // namespace
 

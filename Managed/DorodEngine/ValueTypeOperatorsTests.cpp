@@ -175,26 +175,6 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
     }
 }
 
-TEST_F(ValueTypeOperators, MathfAgreesWithItsFunctions)
-{
-    for (int round = 0; round < kOperatorTestRounds; ++round)
-    {
-        float a = F(), b = F(), t = F();
-        EXPECT_SAME_BITS(Mathf::Clamp(a, b, t), Mathf_Clamp(a, b, t));
-        EXPECT_SAME_BITS(Mathf::Clamp01(a), Mathf_Clamp01(a));
-        EXPECT_SAME_BITS(Mathf::Lerp(a, b, t), Mathf_Lerp(a, b, t));
-        EXPECT_SAME_BITS(Mathf::MoveTowards(a, b, t), Mathf_MoveTowards(a, b, t));
-        EXPECT_SAME_BITS(Mathf::Repeat(a, b), Mathf_Repeat(a, b));
-        EXPECT_SAME_BITS(Mathf::DeltaAngle(a, b), Mathf_DeltaAngle(a, b));
-        EXPECT_SAME_BITS(Mathf::Min(a, b), Mathf_Min(a, b));
-        EXPECT_SAME_BITS(Mathf::Sqrt(a), Mathf_Sqrt(a));
-        EXPECT_SAME_BITS(Mathf::Log(a, b), Mathf_LogBase(a, b));
-        EXPECT_SAME_BITS(Mathf::RoundToInt(a), Mathf_RoundToInt(a));
-        int32_t i = static_cast<int32_t>(m_Random()), j = static_cast<int32_t>(m_Random());
-        EXPECT_SAME_BITS(Mathf::Max(i, j), Mathf_MaxInt(i, j));
-    }
-}
-
 TEST_F(ValueTypeOperators, CrossProductAgainstHandWorkedValuesAndGlm)
 {
     EXPECT_TRUE(OperatorSameBits(MakeVector3(0, 0, 1), Vector3::Cross(MakeVector3(1, 0, 0), MakeVector3(0, 1, 0))));

@@ -476,7 +476,7 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, fl
     const float available = size - group->spacing * float(count - 1);
     float t = 0;
     if (contentMin != contentMax)
-        t = Mathf_Clamp01((available - contentMin) / (contentMax - contentMin));
+        t = Mathf_v::Clamp01((available - contentMin) / (contentMax - contentMin));
     float extraPerWeight = 0;
     if (available > contentMax && stretchCount > 0)
         extraPerWeight = (available - contentMax) / float(stretchCount);
