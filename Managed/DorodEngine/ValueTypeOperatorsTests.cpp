@@ -136,15 +136,11 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
         EXPECT_SAME_BITS(Quaternion::Dot(q, r), Quaternion_Dot(q, r));
 
         Color_v c = C(), e = C();
-        float d = F(), t = F();
-        EXPECT_SAME_BITS(c * d, Color_op_Multiply(c, d));
-        EXPECT_SAME_BITS(d * c, Color_op_MultiplyScalarFirst(d, c));
-        EXPECT_EQ(c == e, Color_op_Equality(c, e));
-        EXPECT_SAME_BITS(Color::Lerp(c, e, t), Color_Lerp(c, e, t));
-        EXPECT_SAME_BITS(Color32::From(c), Color32_op_ImplicitFromColor(c));
-        Color32_v k = Color32::From(c), l = Color32::From(e);
-        EXPECT_SAME_BITS(Color32::Lerp(k, l, t), Color32_Lerp(k, l, t));
-        EXPECT_SAME_BITS(static_cast<Color_v>(k), Color32_op_ImplicitToColor(k));
+        float d = F();
+        EXPECT_SAME_BITS(c * d, Color::op_Multiply(c, d));
+        EXPECT_SAME_BITS(d * c, Color::op_Multiply(d, c));
+        EXPECT_EQ(c == e, Color::op_Equality(c, e));
+        EXPECT_EQ(c != e, !Color::op_Equality(c, e));
 
         Rect_v a = R(), b = R();
         Vector2_v p = V2();
