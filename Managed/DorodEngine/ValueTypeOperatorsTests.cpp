@@ -143,26 +143,12 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
         EXPECT_EQ(c != e, !Color::op_Equality(c, e));
 
         Rect_v a = R(), b = R();
-        Vector2_v p = V2();
-        EXPECT_SAME_BITS(a.xMax(), Rect_get_xMax(&a));
-        EXPECT_SAME_BITS(a.center(), Rect_get_center(&a));
-        EXPECT_EQ(a.Contains(p), Rect_Contains(&a, p));
-        EXPECT_EQ(a.Overlaps(b), Rect_Overlaps(&a, b));
-        EXPECT_EQ(a.Overlaps(b, true), Rect_OverlapsAllowInverse(&a, b, true));
-        EXPECT_EQ(a == b, Rect_op_Equality(a, b));
-        Rect_v moved = a, movedByFunction = a;
-        moved.set_xMin(d);
-        Rect_set_xMin(&movedByFunction, d);
-        EXPECT_SAME_BITS(moved, movedByFunction);
+        EXPECT_EQ(a == b, Rect_v::op_Equality(a, b));
+        EXPECT_EQ(a != b, Rect_v::op_Inequality(a, b));
 
         Bounds_v box{V3(), V3()}, other{V3(), V3()};
-        EXPECT_SAME_BITS(box.min(), Bounds_get_min(&box));
-        EXPECT_SAME_BITS(box.size(), Bounds_get_size(&box));
-        EXPECT_EQ(box == other, Bounds_op_Equality(box, other));
-        Bounds_v grown = box, grownByFunction = box;
-        grown.Encapsulate(v);
-        Bounds_Encapsulate(&grownByFunction, v);
-        EXPECT_SAME_BITS(grown, grownByFunction);
+        EXPECT_EQ(box == other, Bounds_v::op_Equality(box, other));
+        EXPECT_EQ(box != other, Bounds_v::op_Inequality(box, other));
 
         Matrix4x4_v m = M(), n = M();
         EXPECT_SAME_BITS(m * n, Matrix4x4_op_Multiply(m, n));

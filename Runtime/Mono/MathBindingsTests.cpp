@@ -325,31 +325,35 @@ TEST_F(MathBindingsTest, AnimationCurveKeysAndTheirFailures)
 TEST_F(MathBindingsTest, RectOffsetAndGradientOwnTheirNativeValue)
 {
     RectOffset_o* offset = New<RectOffset_o>();
-    RectOffset__ctor(offset);
-    EXPECT_EQ(RectOffset_get_left(offset) + RectOffset_get_right(offset) + RectOffset_get_top(offset) +
-                  RectOffset_get_bottom(offset),
+    offset->Constructor();
+    EXPECT_EQ(offset->get_left() + offset->get_right() + offset->get_top() +
+                  offset->get_bottom(),
               0);
-    RectOffset_set_left(offset, 1);
-    RectOffset_set_right(offset, 2);
-    RectOffset_set_top(offset, 3);
-    RectOffset_set_bottom(offset, 4);
-    EXPECT_EQ(RectOffset_get_horizontal(offset), 3);
-    EXPECT_EQ(RectOffset_get_vertical(offset), 7);
-    const Rect_v removed = RectOffset_Remove(offset, Rect_v{10.0f, 20.0f, 100.0f, 50.0f});
+    offset->set_left(1);
+    offset->set_right(2);
+    offset->set_top(3);
+    offset->set_bottom(4);
+    EXPECT_EQ(offset->get_horizontal(), 3);
+    EXPECT_EQ(offset->get_vertical(), 7);
+    const Rect_v removed = offset->Remove(Rect_v{10.0f, 20.0f, 100.0f, 50.0f});
     EXPECT_EQ(removed.m_XMin, 11.0f);
     EXPECT_EQ(removed.m_YMin, 23.0f);
     EXPECT_EQ(removed.m_Width, 97.0f);
     EXPECT_EQ(removed.m_Height, 43.0f);
 
-    RectOffset_Cleanup(offset);
-    RectOffset_Cleanup(offset);
+    offset->Cleanup();
+    offset->Cleanup();
     const std::string getRef = "System.NullReferenceException: GetRef";
-    EXPECT_EQ(Raised([&] { RectOffset_get_top(offset); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_set_top(offset, 1); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_get_vertical(offset); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_Remove(offset, Rect_v{}); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_get_left(nullptr); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset__ctor(nullptr); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->get_top(); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->set_top(1); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->get_vertical(); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->Remove(Rect_v{}); }), getRef);
+    typedef int32_t (*GetLeft)(vo::Vo2ZozObject*);
+    GetLeft getLeft = Native<GetLeft>("DorodEngine.RectOffset::get_left()");
+    typedef void (*InitOffset)(vo::Vo2ZozObject*);
+    InitOffset initOffset = Native<InitOffset>("DorodEngine.RectOffset::Init()");
+    EXPECT_EQ(Raised([&] { getLeft(nullptr); }), getRef);
+    EXPECT_EQ(Raised([&] { initOffset(nullptr); }), getRef);
 
     Gradient_o* gradient = New<Gradient_o>();
     gradient->Constructor();

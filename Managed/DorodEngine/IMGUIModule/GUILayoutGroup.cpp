@@ -70,7 +70,7 @@ RectOffset_o* GUILayoutGroup_o::get_margin()
             vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(),
                                           "The layout group's margin sides are not one record."));
         auto* view = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-        RectOffset__ctorOwned(view, this, intptr_t(base));
+        view->Constructor(this, intptr_t(base));
         margin = view;
     }
     return margin;

@@ -169,7 +169,7 @@ float TextGenerator_o::GetPreferredWidth(vo::Vo2ZozString* str, TextGenerationSe
     settings.verticalOverflow = 1;
     settings.updateBounds = true;
     Populate(str, settings);
-    return get_rectExtents().width();
+    return get_rectExtents().get_width();
 }
 
 float TextGenerator_o::GetPreferredHeight(vo::Vo2ZozString* str, TextGenerationSettings_v settings)
@@ -177,7 +177,7 @@ float TextGenerator_o::GetPreferredHeight(vo::Vo2ZozString* str, TextGenerationS
     settings.verticalOverflow = 1;
     settings.updateBounds = true;
     Populate(str, settings);
-    return get_rectExtents().height();
+    return get_rectExtents().get_height();
 }
 
 bool TextGenerator_o::PopulateWithErrors(vo::Vo2ZozString* str, TextGenerationSettings_v settings,

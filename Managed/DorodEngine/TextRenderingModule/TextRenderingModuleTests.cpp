@@ -293,7 +293,7 @@ TEST_F(TextRenderingModuleTest, PreferredSizesLayOutACopyOfTheSettings)
     // the caller's extents come back unchanged.
     generator->Populate(text, settings);
     EXPECT_EQ(PopulateCounter::calls, 3);
-    EXPECT_NEAR(generator->get_rectExtents().width(), 10.0f, 1e-3f);
+    EXPECT_NEAR(generator->get_rectExtents().get_width(), 10.0f, 1e-3f);
     // The finaliser releases the native generator too.
     generator->Finalize();
     EXPECT_EQ(generator->m_Ptr, nullptr);
