@@ -133,11 +133,11 @@ void BM_VectorAndBoundsManagedVsNative(benchmark::State& state)
         state, static_cast<int64_t>(kCount - 1),
         [&] {
             Bounds_v box;
-            Bounds__ctor(&box, ma[0], Vector3_v{});
+            box.Constructor(ma[0], Vector3_v{});
             for (size_t i = 0; i + 1 < kCount; ++i)
             {
                 managedOut[i] = Vector3_v::op_Multiply(Vector3_v::op_Addition(ma[i], ma[i + 1]), 0.5f);
-                Bounds_Encapsulate(&box, managedOut[i]);
+                box.Encapsulate(managedOut[i]);
             }
             benchmark::DoNotOptimize(box);
             benchmark::DoNotOptimize(managedOut.data());

@@ -98,7 +98,7 @@ void BM_QuaternionAndMatrixOperatorsAgainstFunctions(benchmark::State& state)
             for (int64_t i = 0; i < kOperatorRounds; ++i)
             {
                 acc = Quaternion_op_Multiply(acc, q[i]);
-                sum += Quaternion_op_MultiplyPoint(q[i], p[i]).x + Mathf_Clamp01(p[i].y);
+                sum += Quaternion_op_MultiplyPoint(q[i], p[i]).x + Mathf_v::Clamp01(p[i].y);
                 product = Matrix4x4_op_Multiply(product, m[i]);
             }
             benchmark::DoNotOptimize(acc);

@@ -132,8 +132,8 @@ void BM_GUILayoutTreeMeasureAndPlace(benchmark::State& state)
     {
         GUIStyle_o* style = NewGUIStyle();
         style->set_stretchWidth(s % 2 == 0);
-        RectOffset_set_left(style->get_margin(), 2 + s);
-        RectOffset_set_right(style->get_margin(), 4 - s);
+        style->get_margin()->set_left(2 + s);
+        style->get_margin()->set_right(4 - s);
         styles.push_back(style);
     }
     const uint32_t keep = vo::GCHandleNew(column, vo::kGCHandleKindStrong);

@@ -42,55 +42,55 @@ void ExpectVector(Vector3_v expected, Vector3_v got, const char* what)
 TEST_F(BoundsTest, CentreAndExtentsFromSizeMinAndMax)
 {
     Bounds_v b;
-    Bounds__ctor(&b, V(1, 2, 3), V(4, 6, -2));
-    ExpectVector(V(2, 3, -1), Bounds_get_extents(&b), "extents are half the size, sign kept");
-    ExpectVector(V(4, 6, -2), Bounds_get_size(&b), "size");
-    ExpectVector(V(-1, -1, 4), Bounds_get_min(&b), "min lies above max on the negative axis");
-    ExpectVector(V(3, 5, 2), Bounds_get_max(&b), "max");
+    b.Constructor(V(1, 2, 3), V(4, 6, -2));
+    ExpectVector(V(2, 3, -1), b.get_extents(), "extents are half the size, sign kept");
+    ExpectVector(V(4, 6, -2), b.get_size(), "size");
+    ExpectVector(V(-1, -1, 4), b.get_min(), "min lies above max on the negative axis");
+    ExpectVector(V(3, 5, 2), b.get_max(), "max");
 
-    Bounds_SetMinMax(&b, V(0, 0, 0), V(2, 4, 6));
-    ExpectVector(V(1, 2, 3), Bounds_get_center(&b), "centre after SetMinMax");
-    ExpectVector(V(1, 2, 3), Bounds_get_extents(&b), "extents after SetMinMax");
+    b.SetMinMax(V(0, 0, 0), V(2, 4, 6));
+    ExpectVector(V(1, 2, 3), b.get_center(), "centre after SetMinMax");
+    ExpectVector(V(1, 2, 3), b.get_extents(), "extents after SetMinMax");
 
-    Bounds_set_size(&b, V(10, 10, 10));
-    ExpectVector(V(5, 5, 5), Bounds_get_extents(&b), "set_size");
+    b.set_size(V(10, 10, 10));
+    ExpectVector(V(5, 5, 5), b.get_extents(), "set_size");
 }
 
 TEST_F(BoundsTest, EncapsulateGrowsOnlyForPointsOutside)
 {
     Bounds_v b;
-    Bounds__ctor(&b, V(0, 0, 0), V(2, 2, 2));
+    b.Constructor(V(0, 0, 0), V(2, 2, 2));
     Bounds_v before = b;
-    Bounds_Encapsulate(&b, V(0.5f, -0.5f, 1));
-    EXPECT_TRUE(Bounds_Equals(&b, vo::Box(Bounds_v::vo_Class(), &before)));
+    b.Encapsulate(V(0.5f, -0.5f, 1));
+    EXPECT_TRUE(b.Equals(vo::Box(Bounds_v::vo_Class(), &before)));
 
-    Bounds_Encapsulate(&b, V(3, 0, -2));
-    ExpectVector(V(-1, -1, -2), Bounds_get_min(&b), "min after growing");
-    ExpectVector(V(3, 1, 1), Bounds_get_max(&b), "max after growing");
+    b.Encapsulate(V(3, 0, -2));
+    ExpectVector(V(-1, -1, -2), b.get_min(), "min after growing");
+    ExpectVector(V(3, 1, 1), b.get_max(), "max after growing");
 }
 
 TEST_F(BoundsTest, ExactEqualsApproximateOperatorHashAndText)
 {
     Bounds_v a;
-    Bounds__ctor(&a, V(1, 2, 3), V(1, 1, 1));
+    a.Constructor(V(1, 2, 3), V(1, 1, 1));
     Bounds_v b = a;
     b.m_Center.x += 1e-6f;
-    EXPECT_TRUE(Bounds_op_Equality(a, b));
-    EXPECT_FALSE(Bounds_op_Inequality(a, b));
-    EXPECT_FALSE(Bounds_Equals(&a, vo::Box(Bounds_v::vo_Class(), &b)));
+    EXPECT_TRUE(Bounds_v::op_Equality(a, b));
+    EXPECT_FALSE(Bounds_v::op_Inequality(a, b));
+    EXPECT_FALSE(a.Equals(vo::Box(Bounds_v::vo_Class(), &b)));
     Vector3_v centre = a.m_Center;
-    EXPECT_FALSE(Bounds_Equals(&a, vo::Box(Vector3_v::vo_Class(), &centre)));
+    EXPECT_FALSE(a.Equals(vo::Box(Vector3_v::vo_Class(), &centre)));
     b.m_Extents.z = 2;
-    EXPECT_TRUE(Bounds_op_Inequality(a, b));
+    EXPECT_TRUE(Bounds_v::op_Inequality(a, b));
 
     // Centre (1, 0, 0), no extents: the hash is bits(1.0f).
     Bounds_v unit;
-    Bounds__ctor(&unit, V(1, 0, 0), V(0, 0, 0));
-    EXPECT_EQ(0x3F800000, Bounds_GetHashCode(&unit));
+    unit.Constructor(V(1, 0, 0), V(0, 0, 0));
+    EXPECT_EQ(0x3F800000, unit.GetHashCode());
     // Extents (1, 0, 0) come in shifted left by 2.
     unit.m_Extents.x = 1;
-    EXPECT_EQ(0x3F800000 ^ static_cast<int32_t>(0x3F800000u << 2), Bounds_GetHashCode(&unit));
+    EXPECT_EQ(0x3F800000 ^ static_cast<int32_t>(0x3F800000u << 2), unit.GetHashCode());
 
-    EXPECT_EQ("Center: (1.0, 2.0, 3.0), Extents: (0.5, 0.5, 0.5)", Utf8(Bounds_ToString(&a)));
+    EXPECT_EQ("Center: (1.0, 2.0, 3.0), Extents: (0.5, 0.5, 0.5)", Utf8(a.ToString()));
 }
 } // namespace

@@ -1,6 +1,5 @@
 #include "Managed/DorodEngine/ColorUtility.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
@@ -10,11 +9,11 @@ namespace
 {
 uint8_t ChannelByte(float component)
 {
-    return static_cast<uint8_t>(Mathf_ClampInt(Mathf_RoundToInt(component * 255.0f), 0, 255));
+    return static_cast<uint8_t>(Mathf_v::Clamp(Mathf_v::RoundToInt(component * 255.0f), 0, 255));
 }
 } // namespace
 
-vo::Vo2ZozString* ColorUtility_ToRGBAText(Color_v color)
+vo::Vo2ZozString* ColorUtility_o::ToRGBAText(Color_v color)
 {
     uint8_t bytes[4] = {ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), ChannelByte(color.a)};
     vo::Vo2ZozObject* args[4];
@@ -22,8 +21,4 @@ vo::Vo2ZozString* ColorUtility_ToRGBAText(Color_v color)
         args[i] = vo::Box(vo::corlib::Byte(), &bytes[i]);
     return vo::StringNew(vo::FormatComposite("{0:X2}{1:X2}{2:X2}{3:X2}", args, 4).c_str());
 }
-
-#define COLORUTILITY_METHODS(METHOD) METHOD(ToRGBAText, ColorUtility_ToRGBAText, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(ColorUtility_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ColorUtility", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, COLORUTILITY_METHODS, nullptr)
 } // namespace DorodEngine

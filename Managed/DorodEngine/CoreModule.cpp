@@ -167,8 +167,8 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Shader_o::vo_Class());
     vo::RegisterClass(Transform_o::vo_Class());
     vo::RegisterClass(RectTransform_o::vo_Class());
-    vo::RegisterClass(LayerMask_o::vo_Class());
-    vo::RegisterClass(SortingLayer_o::vo_Class());
+    vo::RegisterClass(LayerMask_v::vo_Class());
+    vo::RegisterClass(SortingLayer_v::vo_Class());
     vo::RegisterClass(Resources_o::vo_Class());
     vo::RegisterClass(AssetBundle_o::vo_Class());
     vo::RegisterClass(TextAsset_o::vo_Class());
@@ -182,7 +182,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(PlayableBinding_o::vo_Class());
     vo::RegisterClass(PlayableAsset_o::vo_Class());
     vo::RegisterClass(PlayableBehaviour_o::vo_Class());
-    vo::RegisterClass(PropertyName_o::vo_Class());
+    vo::RegisterClass(PropertyName_v::vo_Class());
     vo::RegisterClass(PropertyNameUtils_o::vo_Class());
     RegisterCoreAttributeClasses();
     vo::RegisterClass(DelegateExtensions_o::vo_Class());

@@ -2,20 +2,17 @@
 // its default keys), released from the finaliser.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_GRADIENT_FIELDS(FIELD, STATIC) FIELD(intptr_t, m_Ptr, vo::kFieldPrivate)
-struct Gradient_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_GRADIENT_FIELDS)
-    VO_CLASS();
-};
-
-void Gradient__ctor(Gradient_o* self);
-void Gradient_Cleanup(Gradient_o* self);
-void Gradient_Finalize(Gradient_o* self);
+VO_MANAGED_CLASS(Gradient, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
+    FIELD(Private, intptr_t, m_Ptr),
+    CTOR(Public, ()),
+    METHOD(Private, void, Cleanup, ()),
+    METHOD(Protected | Virtual, void, Finalize, ()));
 } // namespace DorodEngine

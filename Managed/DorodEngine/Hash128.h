@@ -2,29 +2,26 @@
 // lower-case hexadecimal digits.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_HASH128_FIELDS(FIELD, STATIC) \
-    FIELD(uint32_t, m_u32_0, vo::kFieldPrivate)   \
-    FIELD(uint32_t, m_u32_1, vo::kFieldPrivate)   \
-    FIELD(uint32_t, m_u32_2, vo::kFieldPrivate)   \
-    FIELD(uint32_t, m_u32_3, vo::kFieldPrivate)
-struct Hash128_v
-{
-    VO_FIELDS(DORODENGINE_HASH128_FIELDS)
-    VO_CLASS();
-};
-
-vo::Vo2ZozString* Hash128_Internal_Hash128ToString(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3);
-vo::Vo2ZozString* Hash128_ToString(Hash128_v* self);
-void Hash128__ctor(Hash128_v* self, uint32_t u32_0, uint32_t u32_1, uint32_t u32_2, uint32_t u32_3);
-// False unless obj is a boxed Hash128 with the same four words.
-bool Hash128_Equals(Hash128_v* self, vo::Vo2ZozObject* obj);
-bool Hash128_op_Equality(Hash128_v hash1, Hash128_v hash2);
-// The XOR of the four words.
-int32_t Hash128_GetHashCode(Hash128_v* self);
+VO_MANAGED_STRUCT(Hash128, kCoreModuleAssembly, "DorodEngine",
+                  vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
+    FIELD(Private, uint32_t, m_u32_0),
+    FIELD(Private, uint32_t, m_u32_1),
+    FIELD(Private, uint32_t, m_u32_2),
+    FIELD(Private, uint32_t, m_u32_3),
+    CTOR(Public, (uint32_t u32_0, uint32_t u32_1, uint32_t u32_2, uint32_t u32_3)),
+    // False unless obj is a boxed Hash128 with the same four words.
+    METHOD(Public | Virtual, bool, Equals, (vo::Vo2ZozObject* obj)),
+    STATIC_METHOD(Public | SpecialName, bool, op_Equality, (Hash128_v hash1, Hash128_v hash2)),
+    // The XOR of the four words.
+    METHOD(Public | Virtual, int32_t, GetHashCode, ()),
+    STATIC_METHOD(Private, vo::Vo2ZozString*, Internal_Hash128ToString,
+                  (uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3)),
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
 } // namespace DorodEngine

@@ -1,22 +1,17 @@
 // DorodEngine.IntegerRange: a start and a length as 32-bit integers.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_INTEGERRANGE_FIELDS(FIELD, STATIC) \
-    FIELD(int32_t, start, vo::kFieldPublic)            \
-    FIELD(int32_t, length, vo::kFieldPublic)
-struct IntegerRange_v
-{
-    VO_FIELDS(DORODENGINE_INTEGERRANGE_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(IntegerRange, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public, int32_t, start),
+    FIELD(Public, int32_t, length),
+    // start + length, wrapping in 32 bits as managed integer arithmetic does.
+    METHOD(Public | SpecialName, int32_t, get_end, ()));
 static_assert(sizeof(IntegerRange_v) == 8, "IntegerRange is two packed integers");
-
-// start + length, wrapping in 32 bits as managed integer arithmetic does.
-int32_t IntegerRange_get_end(IntegerRange_v* self);
 } // namespace DorodEngine

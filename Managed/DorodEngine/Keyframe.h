@@ -2,24 +2,19 @@
 // the engine's key (time, value, in-tangent, out-tangent).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-#define DORODENGINE_KEYFRAME_FIELDS(FIELD, STATIC) \
-    FIELD(float, m_Time, vo::kFieldPrivate)        \
-    FIELD(float, m_Value, vo::kFieldPrivate)       \
-    FIELD(float, m_InTangent, vo::kFieldPrivate)   \
-    FIELD(float, m_OutTangent, vo::kFieldPrivate)
-struct Keyframe_v
-{
-    VO_FIELDS(DORODENGINE_KEYFRAME_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(Keyframe, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, float, m_Time),
+    FIELD(Private, float, m_Value),
+    FIELD(Private, float, m_InTangent),
+    FIELD(Private, float, m_OutTangent),
+    // Both slopes 0.
+    CTOR(Public, (float time, float value)),
+    METHOD(Public | SpecialName, float, get_time, ()),
+    METHOD(Public | SpecialName, float, get_value, ()));
 static_assert(sizeof(Keyframe_v) == 16, "Keyframe is four packed floats");
-
-// Both slopes 0.
-void Keyframe__ctor(Keyframe_v* self, float time, float value);
-float Keyframe_get_time(Keyframe_v* self);
-float Keyframe_get_value(Keyframe_v* self);
 } // namespace DorodEngine

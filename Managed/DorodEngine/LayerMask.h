@@ -2,6 +2,7 @@
 // manager. Its companion SortingLayer comes with it.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/SortingLayer.h"
 
@@ -9,18 +10,14 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_LAYERMASK_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Mask, vo::kFieldPrivate)
-struct LayerMask_o
-{
-    VO_FIELDS(DORODENGINE_LAYERMASK_FIELDS)
-    VO_CLASS();
-};
-// value: the mask bits; the conversions to and from int32 keep them
-// unchanged.
-int32_t LayerMask_get_value(LayerMask_o* self);
-void LayerMask_set_value(LayerMask_o* self, int32_t value);
-int32_t LayerMask_op_ImplicitToInt(LayerMask_o mask);
-LayerMask_o LayerMask_op_ImplicitFromInt(int32_t intVal);
-// The layer of that name; -1 when no layer has it.
-int32_t LayerMask_NameToLayer(vo::Vo2ZozString* layerName);
+VO_MANAGED_STRUCT(LayerMask, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, m_Mask),
+    // value: the mask bits; the conversions to and from int32 keep them
+    // unchanged.
+    METHOD(Public | SpecialName, int32_t, get_value, ()),
+    METHOD(Public | SpecialName, void, set_value, (int32_t value)),
+    STATIC_METHOD(Public | SpecialName, int32_t, op_Implicit, (LayerMask_v mask)),
+    STATIC_METHOD(Public | SpecialName, LayerMask_v, op_Implicit, (int32_t intVal)),
+    // The layer of that name; -1 when no layer has it.
+    STATIC_METHOD(Public, int32_t, NameToLayer, (vo::Vo2ZozString* layerName)));
 } // namespace DorodEngine

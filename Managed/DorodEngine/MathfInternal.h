@@ -3,24 +3,16 @@
 // float, and whether denormals flush to zero (always, in this system).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <bit>
+#include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_MATHFINTERNAL_FIELDS(FIELD, STATIC)             \
-    STATIC(float, FloatMinNormal, vo::kFieldPublic | vo::kFieldInitOnly)   \
-    STATIC(float, FloatMinDenormal, vo::kFieldPublic | vo::kFieldInitOnly) \
-    STATIC(bool, IsFlushToZeroEnabled, vo::kFieldPublic | vo::kFieldInitOnly)
-struct MathfInternal_v
-{
-    VO_FIELDS(DORODENGINE_MATHFINTERNAL_FIELDS)
-    VO_CLASS();
-};
-struct MathfInternal_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_MATHFINTERNAL_FIELDS)
-};
-
-// The statics after the class constructor ran.
-MathfInternal_Statics* MathfInternal_GetStatics();
+VO_MANAGED_STRUCT(MathfInternal, kCoreModuleAssembly, "DorodEngine", vo::kClassSealed,
+    STATIC_FIELD(Public | InitOnly, float, FloatMinNormal, std::bit_cast<float>(uint32_t{0x00800000u})),
+    STATIC_FIELD(Public | InitOnly, float, FloatMinDenormal, std::bit_cast<float>(uint32_t{0x00000001u})),
+    STATIC_FIELD(Public | InitOnly, bool, IsFlushToZeroEnabled, true));
 } // namespace DorodEngine

@@ -3,38 +3,33 @@
 // which asks the engine for it.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_PROPERTYNAME_FIELDS(FIELD, STATIC) FIELD(int32_t, id, vo::kFieldPrivate)
-struct PropertyName_o
-{
-    VO_FIELDS(DORODENGINE_PROPERTYNAME_FIELDS)
-    VO_CLASS();
-};
-static_assert(sizeof(PropertyName_o) == 4, "PropertyName is one int");
+VO_MANAGED_STRUCT(PropertyName, kCoreModuleAssembly, "DorodEngine",
+                  vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
+    FIELD(Private, int32_t, id),
+    CTOR(Public, (vo::Vo2ZozString* name)),
+    CTOR(Public, (PropertyName_v other)),
+    CTOR(Public, (int32_t id)),
+    STATIC_METHOD(Public | SpecialName, PropertyName_v, op_Implicit, (vo::Vo2ZozString* name)),
+    STATIC_METHOD(Public | SpecialName, PropertyName_v, op_Implicit, (int32_t id)),
+    STATIC_METHOD(Public | SpecialName, bool, op_Equality, (PropertyName_v lhs, PropertyName_v rhs)),
+    STATIC_METHOD(Public | SpecialName, bool, op_Inequality, (PropertyName_v lhs, PropertyName_v rhs)),
+    // Equal only to a boxed PropertyName with the same id.
+    METHOD(Public | Virtual, bool, Equals, (vo::Vo2ZozObject* other)),
+    // The id itself.
+    METHOD(Public | Virtual, int32_t, GetHashCode, ()),
+    // "PropertyName(<id>)".
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
+static_assert(sizeof(PropertyName_v) == 4, "PropertyName is one int");
 
-void PropertyName__ctorName(PropertyName_o* self, vo::Vo2ZozString* name);
-void PropertyName__ctorCopy(PropertyName_o* self, PropertyName_o other);
-void PropertyName__ctorId(PropertyName_o* self, int32_t id);
-PropertyName_o PropertyName_op_ImplicitString(vo::Vo2ZozString* name);
-PropertyName_o PropertyName_op_ImplicitInt(int32_t id);
-bool PropertyName_op_Equality(PropertyName_o lhs, PropertyName_o rhs);
-bool PropertyName_op_Inequality(PropertyName_o lhs, PropertyName_o rhs);
-// Equal only to a boxed PropertyName with the same id.
-bool PropertyName_Equals(PropertyName_o* self, vo::Vo2ZozObject* other);
-// The id itself.
-int32_t PropertyName_GetHashCode(PropertyName_o* self);
-// "PropertyName(<id>)".
-vo::Vo2ZozString* PropertyName_ToString(PropertyName_o* self);
-
-struct PropertyNameUtils_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-// The engine's id of name.
-PropertyName_o PropertyNameUtils_PropertyNameFromString(vo::Vo2ZozString* name);
+VO_MANAGED_CLASS(PropertyNameUtils, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    // The engine's id of name.
+    STATIC_METHOD(Public, PropertyName_v, PropertyNameFromString, (vo::Vo2ZozString* name)));
 } // namespace DorodEngine

@@ -5,6 +5,7 @@
 // never releases it.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -12,37 +13,32 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_RECTOFFSET_FIELDS(FIELD, STATIC)    \
-    FIELD(intptr_t, nativeRectOffset, vo::kFieldPrivate) \
-    FIELD(vo::Vo2ZozObject*, ownerStyle, vo::kFieldPrivate)
-struct RectOffset_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_RECTOFFSET_FIELDS)
-    VO_CLASS();
-};
-
-// All four 0.
-void RectOffset__ctor(RectOffset_o* self);
-// A new native value set to the four sides, in the order left, right, top,
-// bottom.
-void RectOffset__ctorSides(RectOffset_o* self, int32_t left, int32_t right, int32_t top, int32_t bottom);
-// Borrows the native value of ownerStyle at source; creates nothing.
-void RectOffset__ctorOwned(RectOffset_o* self, vo::Vo2ZozObject* ownerStyle, intptr_t source);
-// "RectOffset (l:L r:R t:T b:B)".
-vo::Vo2ZozString* RectOffset_ToString(RectOffset_o* self);
-void RectOffset_Cleanup(RectOffset_o* self);
-// Releases the native value unless a style owns it.
-void RectOffset_Finalize(RectOffset_o* self);
-int32_t RectOffset_get_left(RectOffset_o* self);
-void RectOffset_set_left(RectOffset_o* self, int32_t value);
-int32_t RectOffset_get_right(RectOffset_o* self);
-void RectOffset_set_right(RectOffset_o* self, int32_t value);
-int32_t RectOffset_get_top(RectOffset_o* self);
-void RectOffset_set_top(RectOffset_o* self, int32_t value);
-int32_t RectOffset_get_bottom(RectOffset_o* self);
-void RectOffset_set_bottom(RectOffset_o* self, int32_t value);
-int32_t RectOffset_get_horizontal(RectOffset_o* self);
-int32_t RectOffset_get_vertical(RectOffset_o* self);
-// rect shrunk by the offsets.
-Rect_v RectOffset_Remove(RectOffset_o* self, Rect_v rect);
+VO_MANAGED_CLASS(RectOffset, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Private, intptr_t, nativeRectOffset),
+    FIELD(Private, vo::Vo2ZozObject*, ownerStyle),
+    // All four 0.
+    CTOR(Public, ()),
+    // A new native value set to the four sides, in the order left, right,
+    // top, bottom.
+    CTOR(Public, (int32_t left, int32_t right, int32_t top, int32_t bottom)),
+    // Borrows the native value of ownerStyle at source; creates nothing.
+    CTOR(Private, (vo::Vo2ZozObject * ownerStyle, intptr_t source)),
+    METHOD(Private, void, Cleanup, ()),
+    // Releases the native value unless a style owns it.
+    METHOD(Protected | Virtual, void, Finalize, ()),
+    METHOD(Public | SpecialName, int32_t, get_left, ()),
+    METHOD(Public | SpecialName, void, set_left, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_right, ()),
+    METHOD(Public | SpecialName, void, set_right, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_top, ()),
+    METHOD(Public | SpecialName, void, set_top, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_bottom, ()),
+    METHOD(Public | SpecialName, void, set_bottom, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_horizontal, ()),
+    METHOD(Public | SpecialName, int32_t, get_vertical, ()),
+    // rect shrunk by the offsets.
+    METHOD(Public, Rect_v, Remove, (Rect_v rect)),
+    // "RectOffset (l:L r:R t:T b:B)".
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
 } // namespace DorodEngine

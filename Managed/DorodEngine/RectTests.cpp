@@ -95,26 +95,26 @@ vo::Vo2ZozObject* Boxed(Rect_v value)
 TEST_F(RectTest, EdgesMoveOneSideOnly)
 {
     Rect_v r = MakeRect(10, 20, 30, 40);
-    EXPECT_EQ(40.0f, Rect_get_xMax(&r));
-    EXPECT_EQ(60.0f, Rect_get_yMax(&r));
-    Vector2_v center = Rect_get_center(&r);
+    EXPECT_EQ(40.0f, r.get_xMax());
+    EXPECT_EQ(60.0f, r.get_yMax());
+    Vector2_v center = r.get_center();
     EXPECT_EQ(25.0f, center.x);
     EXPECT_EQ(40.0f, center.y);
-    EXPECT_EQ(40.0f, Rect_get_max(&r).x);
-    EXPECT_EQ(20.0f, Rect_get_min(&r).y);
-    EXPECT_EQ(30.0f, Rect_get_size(&r).x);
+    EXPECT_EQ(40.0f, r.get_max().x);
+    EXPECT_EQ(20.0f, r.get_min().y);
+    EXPECT_EQ(30.0f, r.get_size().x);
 
-    Rect_set_xMin(&r, 15); // the right edge stays at 40
+    r.set_xMin(15); // the right edge stays at 40
     EXPECT_TRUE(SameRect(MakeRect(15, 20, 25, 40), r));
-    Rect_set_yMin(&r, 70); // past the top edge: the height turns negative
+    r.set_yMin(70); // past the top edge: the height turns negative
     EXPECT_TRUE(SameRect(MakeRect(15, 70, 25, -10), r));
-    Rect_set_xMax(&r, 5); // the left edge stays at 15
+    r.set_xMax(5); // the left edge stays at 15
     EXPECT_TRUE(SameRect(MakeRect(15, 70, -10, -10), r));
-    Rect_set_yMax(&r, 100);
+    r.set_yMax(100);
     EXPECT_TRUE(SameRect(MakeRect(15, 70, -10, 30), r));
 
     Rect_v fromVectors;
-    Rect__ctorPositionSize(&fromVectors, MakeVector2(1, 2), MakeVector2(3, 4));
+    fromVectors.Constructor(MakeVector2(1, 2), MakeVector2(3, 4));
     EXPECT_TRUE(SameRect(MakeRect(1, 2, 3, 4), fromVectors));
 }
 
@@ -130,12 +130,12 @@ TEST_F(RectTest, ContainsTakesTheMinimumEdgesOnly)
                           {-0.001f, 1, false}, {5, 2.5f, true},    {5, -1e-7f, false}};
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.inside, Rect_Contains(&r, MakeVector2(c.x, c.y))) << c.x << ", " << c.y;
-        EXPECT_EQ(c.inside, Rect_ContainsVector3(&r, MakeVector3(c.x, c.y, 1e9f))) << c.x << ", " << c.y;
+        EXPECT_EQ(c.inside, r.Contains(MakeVector2(c.x, c.y))) << c.x << ", " << c.y;
+        EXPECT_EQ(c.inside, r.Contains(MakeVector3(c.x, c.y, 1e9f))) << c.x << ", " << c.y;
     }
     // A negative width covers nothing.
     Rect_v inverted = MakeRect(10, 0, -10, 5);
-    EXPECT_FALSE(Rect_Contains(&inverted, MakeVector2(5, 2)));
+    EXPECT_FALSE(inverted.Contains(MakeVector2(5, 2)));
 }
 
 TEST_F(RectTest, OverlapsIsStrictAndOrdersOnlyWhenAsked)
@@ -154,19 +154,19 @@ TEST_F(RectTest, OverlapsIsStrictAndOrdersOnlyWhenAsked)
     };
     for (Case c : cases)
     {
-        EXPECT_EQ(c.overlaps, Rect_Overlaps(&r, c.other)) << c.other.m_XMin << ", " << c.other.m_YMin;
-        EXPECT_EQ(c.overlaps, Rect_Overlaps(&c.other, r));
+        EXPECT_EQ(c.overlaps, r.Overlaps(c.other)) << c.other.m_XMin << ", " << c.other.m_YMin;
+        EXPECT_EQ(c.overlaps, c.other.Overlaps(r));
     }
 
     // (15, 0) with width -10 covers 5..15 once ordered.
     Rect_v inverted = MakeRect(15, 0, -10, 5);
-    EXPECT_FALSE(Rect_OverlapsAllowInverse(&r, inverted, false));
-    EXPECT_TRUE(Rect_OverlapsAllowInverse(&r, inverted, true));
-    EXPECT_TRUE(Rect_OverlapsAllowInverse(&inverted, r, true));
+    EXPECT_FALSE(r.Overlaps(inverted, false));
+    EXPECT_TRUE(r.Overlaps(inverted, true));
+    EXPECT_TRUE(inverted.Overlaps(r, true));
 
-    EXPECT_TRUE(SameRect(MakeRect(6, 0, 4, 5), Rect_SortedMinMax(MakeRect(10, 0, -4, 5))));
-    EXPECT_TRUE(SameRect(MakeRect(1, -3, 2, 7), Rect_SortedMinMax(MakeRect(1, 4, 2, -7))));
-    EXPECT_TRUE(SameRect(MakeRect(1, 2, 3, 4), Rect_SortedMinMax(MakeRect(1, 2, 3, 4))));
+    EXPECT_TRUE(SameRect(MakeRect(6, 0, 4, 5), Rect_v::SortedMinMax(MakeRect(10, 0, -4, 5))));
+    EXPECT_TRUE(SameRect(MakeRect(1, -3, 2, 7), Rect_v::SortedMinMax(MakeRect(1, 4, 2, -7))));
+    EXPECT_TRUE(SameRect(MakeRect(1, 2, 3, 4), Rect_v::SortedMinMax(MakeRect(1, 2, 3, 4))));
 }
 
 TEST_F(RectTest, EqualityHashAndText)
@@ -174,29 +174,29 @@ TEST_F(RectTest, EqualityHashAndText)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Rect_v a = MakeRect(1, 2, 3, 4);
     Rect_v withNan = MakeRect(1, nan, 3, 4);
-    EXPECT_TRUE(Rect_op_Equality(a, MakeRect(1, 2, 3, 4)));
-    EXPECT_FALSE(Rect_op_Equality(a, MakeRect(1, 2, 3, 4.0000005f))); // exact, not approximate
-    EXPECT_FALSE(Rect_op_Equality(withNan, withNan));
-    EXPECT_TRUE(Rect_op_Inequality(withNan, withNan));
-    EXPECT_TRUE(Rect_Equals(&withNan, Boxed(withNan)));
-    EXPECT_FALSE(Rect_Equals(&a, Boxed(withNan)));
-    EXPECT_FALSE(Rect_Equals(&a, nullptr));
+    EXPECT_TRUE(Rect_v::op_Equality(a, MakeRect(1, 2, 3, 4)));
+    EXPECT_FALSE(Rect_v::op_Equality(a, MakeRect(1, 2, 3, 4.0000005f))); // exact, not approximate
+    EXPECT_FALSE(Rect_v::op_Equality(withNan, withNan));
+    EXPECT_TRUE(Rect_v::op_Inequality(withNan, withNan));
+    EXPECT_TRUE(withNan.Equals(Boxed(withNan)));
+    EXPECT_FALSE(a.Equals(Boxed(withNan)));
+    EXPECT_FALSE(a.Equals(nullptr));
     Vector4_v sameBytes = MakeVector4(1, 2, 3, 4);
-    EXPECT_FALSE(Rect_Equals(&a, vo::Box(Vector4_v::vo_Class(), &sameBytes)));
+    EXPECT_FALSE(a.Equals(vo::Box(Vector4_v::vo_Class(), &sameBytes)));
 
     // h(x) ^ h(width) << 2 ^ h(y) >> 2 ^ h(height) >> 1, worked out by hand:
     // 0x3F800000 ^ (0x40400000 << 2 = 0x01000000) ^ (0x40000000 >> 2 =
     // 0x10000000) ^ (0x40800000 >> 1 = 0x20400000).
-    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0x01000000u ^ 0x10000000u ^ 0x20400000u), Rect_GetHashCode(&a));
+    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0x01000000u ^ 0x10000000u ^ 0x20400000u), a.GetHashCode());
     Rect_v zeros = MakeRect(0, 0, 0, 0);
     Rect_v negativeZeros = MakeRect(-0.0f, -0.0f, -0.0f, -0.0f);
-    EXPECT_TRUE(Rect_Equals(&zeros, Boxed(negativeZeros)));
-    EXPECT_EQ(Rect_GetHashCode(&zeros), Rect_GetHashCode(&negativeZeros));
+    EXPECT_TRUE(zeros.Equals(Boxed(negativeZeros)));
+    EXPECT_EQ(zeros.GetHashCode(), negativeZeros.GetHashCode());
     Rect_v otherNan = MakeRect(1, -nan, 3, 4);
-    EXPECT_TRUE(Rect_Equals(&withNan, Boxed(otherNan)));
-    EXPECT_EQ(Rect_GetHashCode(&withNan), Rect_GetHashCode(&otherNan));
+    EXPECT_TRUE(withNan.Equals(Boxed(otherNan)));
+    EXPECT_EQ(withNan.GetHashCode(), otherNan.GetHashCode());
 
-    EXPECT_EQ("(x:1.00, y:2.00, width:3.00, height:4.00)", Utf8(Rect_ToString(&a)));
+    EXPECT_EQ("(x:1.00, y:2.00, width:3.00, height:4.00)", Utf8(a.ToString()));
 }
 
 TEST_F(RectTest, RayNormalisesItsDirection)
@@ -223,47 +223,47 @@ TEST_F(RectTest, PlaneRaycastFindsTheEntryDistance)
 
     float enter = -1;
     // In front: from y = 5 down to y = 2 is 3.
-    EXPECT_TRUE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, -1, 0)), &enter));
+    EXPECT_TRUE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, -1, 0)), &enter));
     EXPECT_EQ(3.0f, enter);
     // Behind the origin: false, but the negative distance is still given.
-    EXPECT_FALSE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, 1, 0)), &enter));
+    EXPECT_FALSE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(0, 1, 0)), &enter));
     EXPECT_EQ(-3.0f, enter);
     // Parallel: false with 0.
     enter = -1;
-    EXPECT_FALSE(Plane_Raycast(&floor, MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0)), &enter));
+    EXPECT_FALSE(floor.Raycast(MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0)), &enter));
     EXPECT_EQ(0.0f, enter);
     // Nearly parallel still counts as parallel below Approximately's floor.
     enter = -1;
     Ray_v grazing = MakeRay(MakeVector3(0, 5, 0), MakeVector3(1, 0, 0));
     grazing.m_Direction.y = -1e-40f;
-    EXPECT_FALSE(Plane_Raycast(&floor, grazing, &enter));
+    EXPECT_FALSE(floor.Raycast(grazing, &enter));
     EXPECT_EQ(0.0f, enter);
     // A zero normal makes every ray parallel.
     Plane_v degenerate = MakePlane(MakeVector3(0, 0, 0), MakeVector3(1, 1, 1));
-    EXPECT_FALSE(Plane_Raycast(&degenerate, MakeRay(MakeVector3(0, 0, 0), MakeVector3(0, 1, 0)), &enter));
+    EXPECT_FALSE(degenerate.Raycast(MakeRay(MakeVector3(0, 0, 0), MakeVector3(0, 1, 0)), &enter));
 
-    EXPECT_EQ("(normal:(0.0, 1.0, 0.0), distance:-2.0)", Utf8(Plane_ToString(&floor)));
+    EXPECT_EQ("(normal:(0.0, 1.0, 0.0), distance:-2.0)", Utf8(floor.ToString()));
 }
 
 TEST_F(RectTest, IntegerRangeEndWraps)
 {
     IntegerRange_v range{5, 7};
-    EXPECT_EQ(12, IntegerRange_get_end(&range));
+    EXPECT_EQ(12, range.get_end());
     IntegerRange_v edge{INT_MAX, 1};
-    EXPECT_EQ(INT_MIN, IntegerRange_get_end(&edge));
+    EXPECT_EQ(INT_MIN, edge.get_end());
 }
 
 TEST_F(RectTest, RectOffsetOwnsOrBorrowsItsNativeValue)
 {
     RectOffset_o* owned = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-    RectOffset__ctorSides(owned, 1, 2, 3, 4);
+    owned->Constructor(1, 2, 3, 4);
     EXPECT_EQ("Init set0 set1 set2 set3 ", g_Calls);
     EXPECT_EQ(4, g_Offset.sides[3]);
     g_Calls.clear();
-    EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", Utf8(RectOffset_ToString(owned)));
+    EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", Utf8(owned->ToString()));
     EXPECT_EQ("get0 get1 get2 get3 ", g_Calls);
     g_Calls.clear();
-    RectOffset_Finalize(owned);
+    owned->Finalize();
     EXPECT_EQ("Cleanup ", g_Calls);
 
     // A style's offset borrows the style's native value: nothing created,
@@ -271,10 +271,10 @@ TEST_F(RectTest, RectOffsetOwnsOrBorrowsItsNativeValue)
     g_Calls.clear();
     vo::Vo2ZozObject* style = vo::ObjectNewChecked(vo::corlib::Object());
     RectOffset_o* borrowed = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-    RectOffset__ctorOwned(borrowed, style, reinterpret_cast<intptr_t>(&g_Offset));
+    borrowed->Constructor(style, reinterpret_cast<intptr_t>(&g_Offset));
     EXPECT_EQ(style, borrowed->ownerStyle);
     EXPECT_EQ(reinterpret_cast<intptr_t>(&g_Offset), borrowed->nativeRectOffset);
-    RectOffset_Finalize(borrowed);
+    borrowed->Finalize();
     EXPECT_EQ("", g_Calls);
     EXPECT_EQ(reinterpret_cast<intptr_t>(&g_Offset), borrowed->nativeRectOffset);
 }

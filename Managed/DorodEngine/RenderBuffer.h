@@ -3,19 +3,15 @@
 // only carry it.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_RENDERBUFFER_FIELDS(FIELD, STATIC)            \
-    FIELD(int32_t, m_RenderTextureInstanceID, vo::kFieldPrivate) \
-    FIELD(void*, m_BufferPtr, vo::kFieldPrivate)
-struct RenderBuffer_v
-{
-    VO_FIELDS(DORODENGINE_RENDERBUFFER_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(RenderBuffer, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, m_RenderTextureInstanceID),
+    FIELD(Private, void*, m_BufferPtr));
 static_assert(sizeof(RenderBuffer_v) == 16, "the engine fills sixteen bytes");
 } // namespace DorodEngine

@@ -205,18 +205,18 @@ RenderTexture_o* RenderTexture_GetTemporaryFull(int32_t width, int32_t height, i
                                                 int32_t vrUsage)
 {
     RenderTextureDescriptor_v desc;
-    RenderTextureDescriptor__ctor_Full(&desc, width, height, format, depthBuffer);
+    desc.Constructor(width, height, format, depthBuffer);
     desc.sampleCount = antiAliasing;
     desc.vrUsage = vrUsage;
     desc.memorylessMode = memorylessMode;
-    RenderTextureDescriptor_set_sRGB(&desc, readWrite != kReadWriteLinear);
+    desc.set_sRGB(readWrite != kReadWriteLinear);
     return RenderTexture_GetTemporaryDesc(desc);
 }
 
 RenderTexture_o* RenderTexture_GetTemporaryDesc(RenderTextureDescriptor_v desc)
 {
     RenderTexture_ValidateRenderTextureDesc(desc);
-    RenderTextureDescriptor_set_createdFromScript(&desc, true);
+    desc.set_createdFromScript(true);
     return RenderTexture_GetTemporary_Internal(desc);
 }
 
@@ -244,7 +244,7 @@ void RenderTexture_ValidateRenderTextureDesc(RenderTextureDescriptor_v desc)
         RaiseArgument("RenderTextureDesc sliceCount must be greater than zero.", "desc.sliceCount");
     if (desc.sampleCount != 1 && desc.sampleCount != 2 && desc.sampleCount != 4 && desc.sampleCount != 8)
         RaiseArgument("RenderTextureDesc sampleCount must be 1, 2, 4, or 8.", "desc.sampleCount");
-    const int32_t bits = RenderTextureDescriptor_get_depthBufferBits(&desc);
+    const int32_t bits = desc.get_depthBufferBits();
     if (bits != 0 && bits != 16 && bits != 24)
         RaiseArgument("RenderTextureDesc depthBufferBits must be 0, 16, or 24.", "desc.depthBufferBits");
 }

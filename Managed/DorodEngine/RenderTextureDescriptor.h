@@ -4,34 +4,51 @@
 // depth below 1 gives 0, 1 to 16 gives 16 bits, more gives 24.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_RENDERTEXTUREDESCRIPTOR_FIELDS(FIELD, STATIC)          \
-    FIELD(int32_t, width, vo::kFieldPrivate)                               \
-    FIELD(int32_t, height, vo::kFieldPrivate)                              \
-    FIELD(int32_t, sampleCount, vo::kFieldPrivate)                         \
-    FIELD(int32_t, sliceCount, vo::kFieldPrivate)                          \
-    FIELD(int32_t, colorFormat, vo::kFieldPrivate)                         \
-    FIELD(int32_t, depthBitsIndex, vo::kFieldPrivate)                      \
-    FIELD(int32_t, dimension, vo::kFieldPrivate)                           \
-    FIELD(int32_t, shadowSamplingMode, vo::kFieldPrivate)                  \
-    FIELD(int32_t, vrUsage, vo::kFieldPrivate)                             \
-    FIELD(int32_t, creationFlags, vo::kFieldPrivate)                       \
-    FIELD(int32_t, memorylessMode, vo::kFieldPrivate)                      \
-    STATIC(vo::Array<int32_t>*, depthFormatBits, vo::kFieldPrivate | vo::kFieldInitOnly)
-struct RenderTextureDescriptor_v
-{
-    VO_FIELDS(DORODENGINE_RENDERTEXTUREDESCRIPTOR_FIELDS)
-    VO_CLASS();
-};
-struct RenderTextureDescriptor_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_RENDERTEXTUREDESCRIPTOR_FIELDS)
-};
+// The depth-bits table {0, 16, 24}, a new array (the class constructor's).
+vo::Array<int32_t>* NewRenderTextureDepthBitsTable();
+
+VO_MANAGED_STRUCT(RenderTextureDescriptor, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, width),
+    FIELD(Private, int32_t, height),
+    FIELD(Private, int32_t, sampleCount),
+    FIELD(Private, int32_t, sliceCount),
+    FIELD(Private, int32_t, colorFormat),
+    FIELD(Private, int32_t, depthBitsIndex),
+    FIELD(Private, int32_t, dimension),
+    FIELD(Private, int32_t, shadowSamplingMode),
+    FIELD(Private, int32_t, vrUsage),
+    FIELD(Private, int32_t, creationFlags),
+    FIELD(Private, int32_t, memorylessMode),
+    STATIC_FIELD(Private | InitOnly, vo::Array<int32_t>*, depthFormatBits, NewRenderTextureDepthBitsTable()),
+    CTOR(Public, (int32_t width, int32_t height)),
+    CTOR(Public, (int32_t width, int32_t height, int32_t colorFormat, int32_t depthBufferBits)),
+    METHOD(Public | SpecialName, int32_t, get_width, ()),
+    METHOD(Public | SpecialName, void, set_width, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_height, ()),
+    METHOD(Public | SpecialName, void, set_height, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_sampleCount, ()),
+    METHOD(Public | SpecialName, void, set_sampleCount, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_sliceCount, ()),
+    METHOD(Public | SpecialName, void, set_sliceCount, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_colorFormat, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_dimension, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_shadowSamplingMode, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_vrUsage, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_memorylessMode, (int32_t value)),
+    // The table's entry at depthBitsIndex (IndexOutOfRangeException outside
+    // 0 to 2).
+    METHOD(Public | SpecialName, int32_t, get_depthBufferBits, ()),
+    METHOD(Public | SpecialName, void, set_depthBufferBits, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_sRGB, (bool value)),
+    METHOD(Public | SpecialName, void, set_createdFromScript, (bool value)),
+    METHOD(Private, void, SetOrClearRenderTextureCreationFlag, (bool value, int32_t flag)));
 static_assert(sizeof(RenderTextureDescriptor_v) == 44, "the engine reads the descriptor as eleven integers");
 
 // The creation-flag bits managed code sets.
@@ -42,29 +59,6 @@ enum : int32_t
     kRenderTextureCreationFlagCreatedFromScript = 0x20,
 };
 
-void RenderTextureDescriptor__ctor(RenderTextureDescriptor_v* self, int32_t width, int32_t height);
-void RenderTextureDescriptor__ctor_Full(RenderTextureDescriptor_v* self, int32_t width, int32_t height,
-                                        int32_t colorFormat, int32_t depthBufferBits);
-int32_t RenderTextureDescriptor_get_width(RenderTextureDescriptor_v* self);
-void RenderTextureDescriptor_set_width(RenderTextureDescriptor_v* self, int32_t value);
-int32_t RenderTextureDescriptor_get_height(RenderTextureDescriptor_v* self);
-void RenderTextureDescriptor_set_height(RenderTextureDescriptor_v* self, int32_t value);
-int32_t RenderTextureDescriptor_get_sampleCount(RenderTextureDescriptor_v* self);
-void RenderTextureDescriptor_set_sampleCount(RenderTextureDescriptor_v* self, int32_t value);
-int32_t RenderTextureDescriptor_get_sliceCount(RenderTextureDescriptor_v* self);
-void RenderTextureDescriptor_set_sliceCount(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_colorFormat(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_dimension(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_shadowSamplingMode(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_vrUsage(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_memorylessMode(RenderTextureDescriptor_v* self, int32_t value);
-// The table's entry at depthBitsIndex (IndexOutOfRangeException outside 0 to 2).
-int32_t RenderTextureDescriptor_get_depthBufferBits(RenderTextureDescriptor_v* self);
-void RenderTextureDescriptor_set_depthBufferBits(RenderTextureDescriptor_v* self, int32_t value);
-void RenderTextureDescriptor_set_sRGB(RenderTextureDescriptor_v* self, bool value);
-void RenderTextureDescriptor_set_createdFromScript(RenderTextureDescriptor_v* self, bool value);
-void RenderTextureDescriptor_SetOrClearRenderTextureCreationFlag(RenderTextureDescriptor_v* self, bool value,
-                                                                 int32_t flag);
 // The table index of a depth request.
 int32_t RenderTextureDescriptor_DepthBitsIndexOf(int32_t depthBufferBits);
 } // namespace DorodEngine

@@ -99,10 +99,10 @@ TEST_F(SceneAndResourceCalls, ResourcesLoadAsksForAnyObjectByDefault)
 
 TEST_F(SceneAndResourceCalls, PropertyNamesHoldTheEnginesId)
 {
-    PropertyName_o name = PropertyName_op_ImplicitString(vo::StringNew("_Tint"));
+    PropertyName_v name = PropertyName_v::op_Implicit(vo::StringNew("_Tint"));
     EXPECT_EQ("_Tint", g_Call);
     EXPECT_EQ(55, name.id);
-    EXPECT_EQ(55, PropertyName_GetHashCode(&name));
-    EXPECT_EQ(55, PropertyNameUtils_PropertyNameFromString(vo::StringNew("_Tint")).id);
+    EXPECT_EQ(55, name.GetHashCode());
+    EXPECT_EQ(55, PropertyNameUtils_o::PropertyNameFromString(vo::StringNew("_Tint")).id);
 }
 } // namespace

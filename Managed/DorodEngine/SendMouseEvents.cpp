@@ -135,7 +135,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 
             const Ray_v ray = camera->ScreenPointToRay(eventPosition);
             const float dz = ray.m_Direction.z;
-            const float distance = Mathf_Approximately(0.0f, dz)
+            const float distance = Mathf_v::Approximately(0.0f, dz)
                                        ? std::numeric_limits<float>::infinity()
                                        : std::fabs((camera->farClipPlane() - camera->nearClipPlane()) / dz);
 

@@ -2,19 +2,16 @@
 // tag manager. Scripts use only its static query.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_SORTINGLAYER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Id, vo::kFieldPrivate)
-struct SortingLayer_o
-{
-    VO_FIELDS(DORODENGINE_SORTINGLAYER_FIELDS)
-    VO_CLASS();
-};
-// The sorting layer's value relative to the default layer; 0 for an unknown
-// ID.
-int32_t SortingLayer_GetLayerValueFromID(int32_t id);
+VO_MANAGED_STRUCT(SortingLayer, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, m_Id),
+    // The sorting layer's value relative to the default layer; 0 for an
+    // unknown ID.
+    STATIC_METHOD(Public, int32_t, GetLayerValueFromID, (int32_t id)));
 } // namespace DorodEngine

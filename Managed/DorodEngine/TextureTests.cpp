@@ -236,7 +236,7 @@ TEST_F(ManagedTexture, GetTemporarySendsTheDocumentedDescriptor)
     RenderTexture_GetTemporaryDepth(16, 16, 32);
     RenderTexture_GetTemporaryFormat(16, 16, 16, 9);
     RenderTextureDescriptor_v desc;
-    RenderTextureDescriptor__ctor(&desc, 32, 16);
+    desc.Constructor(32, 16);
     EXPECT_EQ(desc.creationFlags, 0x82);
     RenderTexture_GetTemporaryDesc(desc);
     ASSERT_EQ(s_Tex.requests.size(), 5u);
@@ -252,21 +252,21 @@ TEST_F(ManagedTexture, GetTemporarySendsTheDocumentedDescriptor)
 TEST_F(ManagedTexture, DescriptorDepthBitsAndFlagsMapAsDocumented)
 {
     RenderTextureDescriptor_v desc;
-    RenderTextureDescriptor__ctor_Full(&desc, 4, 4, 0, 0);
+    desc.Constructor(4, 4, 0, 0);
     const int32_t requested[] = {-5, 0, 1, 8, 16, 17, 24, 32};
     const int32_t bits[] = {0, 0, 16, 16, 16, 24, 24, 24};
     for (size_t i = 0; i < sizeof(requested) / sizeof(requested[0]); ++i)
     {
-        RenderTextureDescriptor_set_depthBufferBits(&desc, requested[i]);
-        EXPECT_EQ(RenderTextureDescriptor_get_depthBufferBits(&desc), bits[i]) << requested[i];
+        desc.set_depthBufferBits(requested[i]);
+        EXPECT_EQ(desc.get_depthBufferBits(), bits[i]) << requested[i];
     }
-    RenderTextureDescriptor_set_sRGB(&desc, true);
+    desc.set_sRGB(true);
     EXPECT_EQ(desc.creationFlags, 0x86);
-    RenderTextureDescriptor_set_createdFromScript(&desc, true);
-    RenderTextureDescriptor_set_sRGB(&desc, false);
+    desc.set_createdFromScript(true);
+    desc.set_sRGB(false);
     EXPECT_EQ(desc.creationFlags, 0xA2);
     desc.depthBitsIndex = 3;
-    EXPECT_EQ(events_test::RaisedClass([&] { RenderTextureDescriptor_get_depthBufferBits(&desc); }),
+    EXPECT_EQ(events_test::RaisedClass([&] { desc.get_depthBufferBits(); }),
               "System.IndexOutOfRangeException");
 }
 
@@ -309,7 +309,7 @@ TEST_F(ManagedTexture, InvalidRequestsRaiseInOrderAndNeverReachTheEngine)
     for (const Case& c : cases)
     {
         RenderTextureDescriptor_v desc;
-        RenderTextureDescriptor__ctor(&desc, c.width, c.height);
+        desc.Constructor(c.width, c.height);
         desc.sliceCount = c.slices;
         desc.sampleCount = c.samples;
         desc.depthBitsIndex = c.depthIndex;

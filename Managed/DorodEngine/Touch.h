@@ -2,6 +2,7 @@
 // copied unchanged from the engine.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -9,42 +10,35 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_TOUCH_FIELDS(FIELD, STATIC)                \
-    FIELD(int32_t, m_FingerId, vo::kFieldPrivate)              \
-    FIELD(Vector2_v, m_Position, vo::kFieldPrivate)            \
-    FIELD(Vector2_v, m_RawPosition, vo::kFieldPrivate)         \
-    FIELD(Vector2_v, m_PositionDelta, vo::kFieldPrivate)       \
-    FIELD(float, m_TimeDelta, vo::kFieldPrivate)               \
-    FIELD(int32_t, m_TapCount, vo::kFieldPrivate)              \
-    FIELD(int32_t, m_Phase, vo::kFieldPrivate)                 \
-    FIELD(int32_t, m_Type, vo::kFieldPrivate)                  \
-    FIELD(float, m_Pressure, vo::kFieldPrivate)                \
-    FIELD(float, m_maximumPossiblePressure, vo::kFieldPrivate) \
-    FIELD(float, m_Radius, vo::kFieldPrivate)                  \
-    FIELD(float, m_RadiusVariance, vo::kFieldPrivate)          \
-    FIELD(float, m_AltitudeAngle, vo::kFieldPrivate)           \
-    FIELD(float, m_AzimuthAngle, vo::kFieldPrivate)
-struct Touch_v
-{
-    VO_FIELDS(DORODENGINE_TOUCH_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(Touch, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, int32_t, m_FingerId),
+    FIELD(Private, Vector2_v, m_Position),
+    FIELD(Private, Vector2_v, m_RawPosition),
+    FIELD(Private, Vector2_v, m_PositionDelta),
+    FIELD(Private, float, m_TimeDelta),
+    FIELD(Private, int32_t, m_TapCount),
+    FIELD(Private, int32_t, m_Phase),
+    FIELD(Private, int32_t, m_Type),
+    FIELD(Private, float, m_Pressure),
+    FIELD(Private, float, m_maximumPossiblePressure),
+    FIELD(Private, float, m_Radius),
+    FIELD(Private, float, m_RadiusVariance),
+    FIELD(Private, float, m_AltitudeAngle),
+    FIELD(Private, float, m_AzimuthAngle),
+    // The record's fields; phase and type as their enumerations' int32 values.
+    METHOD(Public | SpecialName, int32_t, get_fingerId, ()),
+    METHOD(Public | SpecialName, Vector2_v, get_position, ()),
+    METHOD(Public | SpecialName, Vector2_v, get_rawPosition, ()),
+    METHOD(Public | SpecialName, Vector2_v, get_deltaPosition, ()),
+    METHOD(Public | SpecialName, float, get_deltaTime, ()),
+    METHOD(Public | SpecialName, int32_t, get_tapCount, ()),
+    METHOD(Public | SpecialName, int32_t, get_phase, ()),
+    METHOD(Public | SpecialName, int32_t, get_type, ()),
+    METHOD(Public | SpecialName, float, get_pressure, ()),
+    METHOD(Public | SpecialName, float, get_maximumPossiblePressure, ()),
+    METHOD(Public | SpecialName, float, get_radius, ()),
+    METHOD(Public | SpecialName, float, get_radiusVariance, ()),
+    METHOD(Public | SpecialName, float, get_altitudeAngle, ()),
+    METHOD(Public | SpecialName, float, get_azimuthAngle, ()));
 static_assert(sizeof(Touch_v) == 68, "the touch record is 68 bytes");
-
-// The record's fields; phase and type as their enumerations' int32 values.
-int32_t Touch_get_fingerId(Touch_v* self);
-Vector2_v Touch_get_position(Touch_v* self);
-Vector2_v Touch_get_rawPosition(Touch_v* self);
-Vector2_v Touch_get_deltaPosition(Touch_v* self);
-float Touch_get_deltaTime(Touch_v* self);
-int32_t Touch_get_tapCount(Touch_v* self);
-int32_t Touch_get_phase(Touch_v* self);
-int32_t Touch_get_type(Touch_v* self);
-float Touch_get_pressure(Touch_v* self);
-float Touch_get_maximumPossiblePressure(Touch_v* self);
-float Touch_get_radius(Touch_v* self);
-float Touch_get_radiusVariance(Touch_v* self);
-float Touch_get_altitudeAngle(Touch_v* self);
-float Touch_get_azimuthAngle(Touch_v* self);
-
 } // namespace DorodEngine

@@ -136,62 +136,24 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
         EXPECT_SAME_BITS(Quaternion::Dot(q, r), Quaternion_Dot(q, r));
 
         Color_v c = C(), e = C();
-        float d = F(), t = F();
-        EXPECT_SAME_BITS(c * d, Color_op_Multiply(c, d));
-        EXPECT_SAME_BITS(d * c, Color_op_MultiplyScalarFirst(d, c));
-        EXPECT_EQ(c == e, Color_op_Equality(c, e));
-        EXPECT_SAME_BITS(Color::Lerp(c, e, t), Color_Lerp(c, e, t));
-        EXPECT_SAME_BITS(Color32::From(c), Color32_op_ImplicitFromColor(c));
-        Color32_v k = Color32::From(c), l = Color32::From(e);
-        EXPECT_SAME_BITS(Color32::Lerp(k, l, t), Color32_Lerp(k, l, t));
-        EXPECT_SAME_BITS(static_cast<Color_v>(k), Color32_op_ImplicitToColor(k));
+        float d = F();
+        EXPECT_SAME_BITS(c * d, Color::op_Multiply(c, d));
+        EXPECT_SAME_BITS(d * c, Color::op_Multiply(d, c));
+        EXPECT_EQ(c == e, Color::op_Equality(c, e));
+        EXPECT_EQ(c != e, !Color::op_Equality(c, e));
 
         Rect_v a = R(), b = R();
-        Vector2_v p = V2();
-        EXPECT_SAME_BITS(a.xMax(), Rect_get_xMax(&a));
-        EXPECT_SAME_BITS(a.center(), Rect_get_center(&a));
-        EXPECT_EQ(a.Contains(p), Rect_Contains(&a, p));
-        EXPECT_EQ(a.Overlaps(b), Rect_Overlaps(&a, b));
-        EXPECT_EQ(a.Overlaps(b, true), Rect_OverlapsAllowInverse(&a, b, true));
-        EXPECT_EQ(a == b, Rect_op_Equality(a, b));
-        Rect_v moved = a, movedByFunction = a;
-        moved.set_xMin(d);
-        Rect_set_xMin(&movedByFunction, d);
-        EXPECT_SAME_BITS(moved, movedByFunction);
+        EXPECT_EQ(a == b, Rect_v::op_Equality(a, b));
+        EXPECT_EQ(a != b, Rect_v::op_Inequality(a, b));
 
         Bounds_v box{V3(), V3()}, other{V3(), V3()};
-        EXPECT_SAME_BITS(box.min(), Bounds_get_min(&box));
-        EXPECT_SAME_BITS(box.size(), Bounds_get_size(&box));
-        EXPECT_EQ(box == other, Bounds_op_Equality(box, other));
-        Bounds_v grown = box, grownByFunction = box;
-        grown.Encapsulate(v);
-        Bounds_Encapsulate(&grownByFunction, v);
-        EXPECT_SAME_BITS(grown, grownByFunction);
+        EXPECT_EQ(box == other, Bounds_v::op_Equality(box, other));
+        EXPECT_EQ(box != other, Bounds_v::op_Inequality(box, other));
 
         Matrix4x4_v m = M(), n = M();
         EXPECT_SAME_BITS(m * n, Matrix4x4_op_Multiply(m, n));
         EXPECT_SAME_BITS(m.MultiplyPoint3x4(v), Matrix4x4_MultiplyPoint3x4(&m, v));
         EXPECT_SAME_BITS(m(2, 1), Matrix4x4_get_ItemRowColumn(&m, 2, 1));
-    }
-}
-
-TEST_F(ValueTypeOperators, MathfAgreesWithItsFunctions)
-{
-    for (int round = 0; round < kOperatorTestRounds; ++round)
-    {
-        float a = F(), b = F(), t = F();
-        EXPECT_SAME_BITS(Mathf::Clamp(a, b, t), Mathf_Clamp(a, b, t));
-        EXPECT_SAME_BITS(Mathf::Clamp01(a), Mathf_Clamp01(a));
-        EXPECT_SAME_BITS(Mathf::Lerp(a, b, t), Mathf_Lerp(a, b, t));
-        EXPECT_SAME_BITS(Mathf::MoveTowards(a, b, t), Mathf_MoveTowards(a, b, t));
-        EXPECT_SAME_BITS(Mathf::Repeat(a, b), Mathf_Repeat(a, b));
-        EXPECT_SAME_BITS(Mathf::DeltaAngle(a, b), Mathf_DeltaAngle(a, b));
-        EXPECT_SAME_BITS(Mathf::Min(a, b), Mathf_Min(a, b));
-        EXPECT_SAME_BITS(Mathf::Sqrt(a), Mathf_Sqrt(a));
-        EXPECT_SAME_BITS(Mathf::Log(a, b), Mathf_LogBase(a, b));
-        EXPECT_SAME_BITS(Mathf::RoundToInt(a), Mathf_RoundToInt(a));
-        int32_t i = static_cast<int32_t>(m_Random()), j = static_cast<int32_t>(m_Random());
-        EXPECT_SAME_BITS(Mathf::Max(i, j), Mathf_MaxInt(i, j));
     }
 }
 

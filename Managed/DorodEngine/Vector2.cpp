@@ -85,7 +85,7 @@ void Vector2_Set(Vector2_v* self, float x, float y)
 
 Vector2_v Vector2_Lerp(Vector2_v a, Vector2_v b, float t)
 {
-    t = Mathf_Clamp01(t);
+    t = Mathf_v::Clamp01(t);
     return MakeVector2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
@@ -110,7 +110,7 @@ float Vector2_Dot(Vector2_v lhs, Vector2_v rhs)
 
 float Vector2_get_magnitude(Vector2_v* self)
 {
-    return Mathf_Sqrt(self->x * self->x + self->y * self->y);
+    return Mathf_v::Sqrt(self->x * self->x + self->y * self->y);
 }
 
 float Vector2_get_sqrMagnitude(Vector2_v* self)

@@ -267,9 +267,9 @@ void CameraRig_o::ReportTouches()
     for (int32_t i = 0; i < count; ++i)
     {
         Touch_v touch = Input_GetTouch(i);
-        if (Touch_get_phase(&touch) != 0)
+        if (touch.get_phase() != 0)
             continue;
-        const Vector2_v at = Touch_get_position(&touch);
+        const Vector2_v at = touch.get_position();
         Vector3 screen;
         screen.x = at.x;
         screen.y = at.y;

@@ -43,13 +43,13 @@ void PixelStars_o::Start()
     auto* colors = vo::Array<Color_v>::New(uintptr_t(side) * uintptr_t(side));
     for (uintptr_t i = 0; i < vo::ArrayLength(colors); ++i)
         colors->Data()[i] = PixelStarsSky();
-    Random_InitState(m_Seed);
+    Random_o::InitState(m_Seed);
     const int32_t count = m_StarCount > 0 ? m_StarCount : 0;
     m_Stars = vo::Array<int32_t>::New(uintptr_t(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t x = Random_RangeInt(0, side);
-        const int32_t y = Random_RangeInt(0, side);
+        const int32_t x = Random_o::Range(0, side);
+        const int32_t y = Random_o::Range(0, side);
         m_Stars->Data()[i] = y * side + x;
         colors->Data()[y * side + x] = PixelStarsBright();
     }
@@ -106,14 +106,14 @@ void PixelStars_o::CutSprite()
     Sprite_o* sprite = Sprite_Create(m_Texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
     if (!Object_o::Alive(sprite))
         return;
-    const Rect_v rect = Sprite_get_rect(sprite);
-    const Bounds_v bounds = Sprite_get_bounds(sprite);
-    const Vector3_v centre = bounds.center();
-    const Vector3_v extents = bounds.extents();
+    Rect_v rect = Sprite_get_rect(sprite);
+    Bounds_v bounds = Sprite_get_bounds(sprite);
+    const Vector3_v centre = bounds.get_center();
+    const Vector3_v extents = bounds.get_extents();
     Debug::Log(vo::Format("PixelStars: sprite rect ({0}, {1}, {2}, {3}), bounds centre ({4:F2}, {5:F2}) extents "
                           "({6:F2}, {7:F2}), {8} pixels per unit",
-                          rect.x(), rect.y(), rect.width(), rect.height(), centre.x, centre.y, extents.x, extents.y,
-                          Sprite_get_pixelsPerUnit(sprite)),
+                          rect.get_x(), rect.get_y(), rect.get_width(), rect.get_height(), centre.x, centre.y,
+                          extents.x, extents.y, Sprite_get_pixelsPerUnit(sprite)),
                this);
 }
 

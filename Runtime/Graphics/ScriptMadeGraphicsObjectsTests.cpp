@@ -549,8 +549,8 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteQueriesAndTheDataUtilityByHand)
     ASSERT_NE(Engine<Sprite>(sprite), nullptr);
 
     const Rect_v rect = Sprite_get_rect(sprite);
-    EXPECT_EQ(rect.x(), 16.0f);
-    EXPECT_EQ(rect.width(), 16.0f);
+    EXPECT_EQ(rect.m_XMin, 16.0f);
+    EXPECT_EQ(rect.m_Width, 16.0f);
     EXPECT_EQ(Sprite_get_pixelsPerUnit(sprite), 32.0f);
     // Half of 16 pixels at 32 per unit, around the centre.
     const Bounds_v bounds = Sprite_get_bounds(sprite);
@@ -560,8 +560,8 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteQueriesAndTheDataUtilityByHand)
     EXPECT_EQ(Sprite_get_texture(sprite), texture);
     EXPECT_EQ(Sprite_get_associatedAlphaSplitTexture(sprite), nullptr);
     const Rect_v textureRect = Sprite_get_textureRect(sprite);
-    EXPECT_EQ(textureRect.x(), 16.0f);
-    EXPECT_EQ(textureRect.height(), 16.0f);
+    EXPECT_EQ(textureRect.m_XMin, 16.0f);
+    EXPECT_EQ(textureRect.m_Height, 16.0f);
     const Vector4_v border = Sprite_get_border(sprite);
     EXPECT_EQ(border.z, 4.0f);
 

@@ -258,10 +258,10 @@ TEST_F(ScriptMadeGraphicsLayouts, OutValuesFillExactlyTheirBytes)
     Row<OutRow>("DorodEngine.Sprite::INTERNAL_get_rect(DorodEngine.Rect&)")(sprite, rect.Value());
     EXPECT_TRUE(rect.OnlyValueWritten(16));
     const Rect_v r = rect.As<Rect_v>();
-    EXPECT_EQ(r.x(), 16.0f);
-    EXPECT_EQ(r.y(), 8.0f);
-    EXPECT_EQ(r.width(), 32.0f);
-    EXPECT_EQ(r.height(), 16.0f);
+    EXPECT_EQ(r.m_XMin, 16.0f);
+    EXPECT_EQ(r.m_YMin, 8.0f);
+    EXPECT_EQ(r.m_Width, 32.0f);
+    EXPECT_EQ(r.m_Height, 16.0f);
 
     ScriptMadeFence border;
     Row<OutRow>("DorodEngine.Sprite::INTERNAL_get_border(DorodEngine.Vector4&)")(sprite, border.Value());

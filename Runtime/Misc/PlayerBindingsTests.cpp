@@ -507,10 +507,10 @@ TEST_F(PlayerBindingsTest, ConsoleWritesThroughTheLogWriterKeepTheirExactBytes)
 TEST_F(PlayerBindingsTest, Hash128TextIsItsSixteenBytesInHex)
 {
     // The words little-endian: bytes 00 01 02 ... 0f.
-    EXPECT_EQ(Utf8(Hash128_Internal_Hash128ToString(0x03020100u, 0x07060504u, 0x0b0a0908u, 0x0f0e0d0cu)),
+    EXPECT_EQ(Utf8(Hash128_v::Internal_Hash128ToString(0x03020100u, 0x07060504u, 0x0b0a0908u, 0x0f0e0d0cu)),
               "000102030405060708090a0b0c0d0e0f");
     Hash128_v hash{0xffffffffu, 0, 0, 0x10u};
-    EXPECT_EQ(Utf8(Hash128_ToString(&hash)), "ffffffff000000000000000010000000");
+    EXPECT_EQ(Utf8(hash.ToString()), "ffffffff000000000000000010000000");
 }
 
 TEST_F(PlayerBindingsTest, UnhandledExceptionFlushesTheLogBeforeTheProcessEnds)

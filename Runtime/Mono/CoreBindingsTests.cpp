@@ -612,10 +612,10 @@ TEST_F(CoreBindingsTest, LayerAndSortingLayerNames)
     const Case cases[] = {{Str("Default"), 0}, {Str("UI"), 5}, {Str("Water"), 4}, {Str("ui"), -1},
                           {Str(""), -1},       {Str("Nope"), -1}, {nullptr, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.layer, LayerMask_NameToLayer(c.name)) << Utf8(c.name);
-    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(0));
-    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(12345));
-    EXPECT_EQ(0, SortingLayer_GetLayerValueFromID(-1));
+        EXPECT_EQ(c.layer, LayerMask_v::NameToLayer(c.name)) << Utf8(c.name);
+    EXPECT_EQ(0, SortingLayer_v::GetLayerValueFromID(0));
+    EXPECT_EQ(0, SortingLayer_v::GetLayerValueFromID(12345));
+    EXPECT_EQ(0, SortingLayer_v::GetLayerValueFromID(-1));
 }
 
 // ---------------------------------------------------------------------------

@@ -449,22 +449,22 @@ TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
 
 TEST_F(ManagedApiTest, PropertyNamesFromTheSameNameAreEqual)
 {
-    PropertyName_o a = PropertyName_op_ImplicitString(vo::StringNew("_MainTex"));
-    PropertyName_o b;
-    PropertyName__ctorName(&b, vo::StringNew("_MainTex"));
-    PropertyName_o c = PropertyName_op_ImplicitString(vo::StringNew("_Color"));
+    PropertyName_v a = PropertyName_v::op_Implicit(vo::StringNew("_MainTex"));
+    PropertyName_v b;
+    b.Constructor(vo::StringNew("_MainTex"));
+    PropertyName_v c = PropertyName_v::op_Implicit(vo::StringNew("_Color"));
     EXPECT_NE(0, a.id);
-    EXPECT_TRUE(PropertyName_op_Equality(a, b));
-    EXPECT_FALSE(PropertyName_op_Equality(a, c));
-    EXPECT_EQ(a.id, PropertyName_GetHashCode(&a));
-    EXPECT_EQ(0, PropertyName_op_ImplicitString(nullptr).id);
-    EXPECT_TRUE(PropertyName_Equals(&a, vo::Box(PropertyName_o::vo_Class(), &b)));
+    EXPECT_TRUE(PropertyName_v::op_Equality(a, b));
+    EXPECT_FALSE(PropertyName_v::op_Equality(a, c));
+    EXPECT_EQ(a.id, a.GetHashCode());
+    EXPECT_EQ(0, PropertyName_v::op_Implicit(nullptr).id);
+    EXPECT_TRUE(a.Equals(vo::Box(PropertyName_v::vo_Class(), &b)));
     int32_t sameId = a.id;
-    EXPECT_FALSE(PropertyName_Equals(&a, vo::Box(vo::corlib::Int32(), &sameId)));
-    PropertyName_o fromId = PropertyName_op_ImplicitInt(sameId);
-    EXPECT_TRUE(PropertyName_op_Equality(a, fromId));
+    EXPECT_FALSE(a.Equals(vo::Box(vo::corlib::Int32(), &sameId)));
+    PropertyName_v fromId = PropertyName_v::op_Implicit(sameId);
+    EXPECT_TRUE(PropertyName_v::op_Equality(a, fromId));
     EXPECT_EQ("PropertyName(" + std::to_string(a.id) + ")",
-              std::string(ScriptingStringToCppString(PropertyName_ToString(&a)).c_str()));
+              std::string(ScriptingStringToCppString(a.ToString()).c_str()));
 }
 
 // [RequiredComponent(typeof(Transform), typeof(Rigid))] class Thruster

@@ -615,25 +615,25 @@ TEST_F(ManagedComponentApiTest, LayerMasksTouchesAndTheNotificationReferenceDate
     native.azimuthAngle = 1.5f;
     Touch_v touch;
     std::memcpy(static_cast<void*>(&touch), &native, sizeof(touch));
-    EXPECT_EQ(9, Touch_get_fingerId(&touch));
-    EXPECT_EQ(12.5f, Touch_get_position(&touch).x);
-    EXPECT_EQ(-3.0f, Touch_get_position(&touch).y);
-    EXPECT_EQ(2.0f, Touch_get_deltaPosition(&touch).y);
-    EXPECT_EQ(2, Touch_get_tapCount(&touch));
-    EXPECT_EQ(1, Touch_get_phase(&touch));
-    EXPECT_EQ(2, Touch_get_type(&touch));
-    EXPECT_EQ(0.75f, Touch_get_pressure(&touch));
-    EXPECT_EQ(1.5f, Touch_get_azimuthAngle(&touch));
+    EXPECT_EQ(9, touch.get_fingerId());
+    EXPECT_EQ(12.5f, touch.get_position().x);
+    EXPECT_EQ(-3.0f, touch.get_position().y);
+    EXPECT_EQ(2.0f, touch.get_deltaPosition().y);
+    EXPECT_EQ(2, touch.get_tapCount());
+    EXPECT_EQ(1, touch.get_phase());
+    EXPECT_EQ(2, touch.get_type());
+    EXPECT_EQ(0.75f, touch.get_pressure());
+    EXPECT_EQ(1.5f, touch.get_azimuthAngle());
 
     for (int32_t bits : {0, 1, 1 << 8, INT32_MIN, -1})
     {
-        LayerMask_o mask = LayerMask_op_ImplicitFromInt(bits);
-        EXPECT_EQ(bits, LayerMask_get_value(&mask));
-        EXPECT_EQ(bits, LayerMask_op_ImplicitToInt(mask));
+        LayerMask_v mask = LayerMask_v::op_Implicit(bits);
+        EXPECT_EQ(bits, mask.get_value());
+        EXPECT_EQ(bits, LayerMask_v::op_Implicit(mask));
     }
-    LayerMask_o mask = LayerMask_op_ImplicitFromInt(0);
-    LayerMask_set_value(&mask, static_cast<int32_t>(0x80000000u));
-    EXPECT_EQ(-2147483648LL, LayerMask_op_ImplicitToInt(mask));
+    LayerMask_v mask = LayerMask_v::op_Implicit(0);
+    mask.set_value(static_cast<int32_t>(0x80000000u));
+    EXPECT_EQ(-2147483648LL, LayerMask_v::op_Implicit(mask));
 
     // 100 ns ticks from 0001-01-01 to 2001-01-01, by the calendar.
     using namespace std::chrono;

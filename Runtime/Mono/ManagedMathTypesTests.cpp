@@ -81,12 +81,12 @@ TEST_F(ManagedMathTypesTest, TrsAndInverseAgreeWithGlm)
 TEST_F(ManagedMathTypesTest, ContainsIncludesTheFaces)
 {
     Bounds_v b;
-    Bounds__ctor(&b, V(1, 1, 1), V(2, 4, 6));
-    EXPECT_TRUE(Bounds_Contains(&b, V(1, 1, 1)));
-    EXPECT_TRUE(Bounds_Contains(&b, V(2, 3, 4)));
-    EXPECT_TRUE(Bounds_Contains(&b, V(0, -1, -2)));
-    EXPECT_FALSE(Bounds_Contains(&b, V(2.001f, 1, 1)));
-    EXPECT_FALSE(Bounds_Contains(&b, V(1, 1, -2.001f)));
+    b.Constructor(V(1, 1, 1), V(2, 4, 6));
+    EXPECT_TRUE(b.Contains(V(1, 1, 1)));
+    EXPECT_TRUE(b.Contains(V(2, 3, 4)));
+    EXPECT_TRUE(b.Contains(V(0, -1, -2)));
+    EXPECT_FALSE(b.Contains(V(2.001f, 1, 1)));
+    EXPECT_FALSE(b.Contains(V(1, 1, -2.001f)));
     // Contains works on a copy: the box is unchanged.
     EXPECT_EQ(3.0f, b.m_Extents.z);
 }

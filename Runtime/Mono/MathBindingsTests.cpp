@@ -95,7 +95,7 @@ protected:
 
 TEST_F(MathBindingsTest, RandomFollowsTheSeededXorshiftSequence)
 {
-    Random_InitState(0);
+    Random_o::InitState(0);
     // Seed 0: s0 = 0, s1 = 1, s2 = 1812433254, s3 = 1900727103; the first
     // draw is 0x714ac516, the second 0x714ac336 (worked out by hand).
     const Rand& state = GetGlobalRand();
@@ -103,9 +103,9 @@ TEST_F(MathBindingsTest, RandomFollowsTheSeededXorshiftSequence)
     EXPECT_EQ(state.y, 1u);
     EXPECT_EQ(state.z, 1812433254u);
     EXPECT_EQ(state.w, 1900727103u);
-    EXPECT_FLOAT_EQ(Random_get_value(), static_cast<float>(0x714ac516u & 0x7FFFFFu) / 8388607.0f);
-    EXPECT_FLOAT_EQ(Random_get_value(), static_cast<float>(0x714ac336u & 0x7FFFFFu) / 8388607.0f);
-    Random_InitState(42);
+    EXPECT_FLOAT_EQ(Random_o::get_value(), static_cast<float>(0x714ac516u & 0x7FFFFFu) / 8388607.0f);
+    EXPECT_FLOAT_EQ(Random_o::get_value(), static_cast<float>(0x714ac336u & 0x7FFFFFu) / 8388607.0f);
+    Random_o::InitState(42);
     EXPECT_EQ(GetGlobalRand().y, 3107752595u);
     EXPECT_EQ(GetGlobalRand().z, 1225807616u);
     EXPECT_EQ(GetGlobalRand().w, 4076950273u);
@@ -125,20 +125,20 @@ TEST_F(MathBindingsTest, RandomValueReachesBothEndsAndRangeMixesThem)
         GetGlobalRand() = Rand();
         GetGlobalRand().y = 1;
         GetGlobalRand().w = c.w;
-        EXPECT_EQ(Random_get_value(), c.value);
+        EXPECT_EQ(Random_o::get_value(), c.value);
         GetGlobalRand() = Rand();
         GetGlobalRand().y = 1;
         GetGlobalRand().w = c.w;
         // t × min + (1 − t) × max: t = 1 gives min, t = 0 gives max.
-        EXPECT_EQ(Random_Range(2.0f, 5.0f), c.value == 1.0f ? 2.0f : 5.0f);
+        EXPECT_EQ(Random_o::Range(2.0f, 5.0f), c.value == 1.0f ? 2.0f : 5.0f);
     }
 }
 
 TEST_F(MathBindingsTest, IntegerRangeStaysInsideItsBounds)
 {
-    Random_InitState(7);
+    Random_o::InitState(7);
     const Rand before = GetGlobalRand();
-    EXPECT_EQ(Random_RangeInt(5, 5), 5);
+    EXPECT_EQ(Random_o::Range(5, 5), 5);
     EXPECT_EQ(GetGlobalRand().w, before.w) << "an empty range draws nothing";
     struct Case
     {
@@ -155,7 +155,7 @@ TEST_F(MathBindingsTest, IntegerRangeStaysInsideItsBounds)
         bool sawLo = false;
         for (int i = 0; i < 2000; ++i)
         {
-            const int32_t r = Random_RangeInt(c.min, c.max);
+            const int32_t r = Random_o::Range(c.min, c.max);
             ASSERT_GE(r, c.lo) << c.min << ".." << c.max;
             ASSERT_LE(r, c.hi) << c.min << ".." << c.max;
             sawLo = sawLo || r == c.lo;
@@ -264,14 +264,14 @@ TEST_F(MathBindingsTest, AnimationCurveKeysAndTheirFailures)
     keys->Data()[0] = Keyframe_v{1.0f, 10.0f, 0.0f, 0.0f};
     keys->Data()[1] = Keyframe_v{0.0f, 0.0f, 0.0f, 0.0f};
     AnimationCurve_o* curve = New<AnimationCurve_o>();
-    AnimationCurve__ctor(curve, keys);
+    curve->Constructor(keys);
     ASSERT_NE(curve->m_Ptr, 0);
-    EXPECT_EQ(AnimationCurve_get_length(curve), 2);
+    EXPECT_EQ(curve->get_length(), 2);
     // Sorted by time; flat tangents make the middle the mean.
-    EXPECT_EQ(AnimationCurve_get_Item(curve, 0).m_Time, 0.0f);
-    EXPECT_EQ(AnimationCurve_get_Item(curve, 1).m_Value, 10.0f);
-    EXPECT_NEAR(AnimationCurve_Evaluate(curve, 0.5f), 5.0f, 1e-5f);
-    vo::Array<Keyframe_v>* copy = AnimationCurve_get_keys(curve);
+    EXPECT_EQ(curve->get_Item(0).m_Time, 0.0f);
+    EXPECT_EQ(curve->get_Item(1).m_Value, 10.0f);
+    EXPECT_NEAR(curve->Evaluate(0.5f), 5.0f, 1e-5f);
+    vo::Array<Keyframe_v>* copy = curve->get_keys();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(vo::ArrayLength(copy), 2u);
     EXPECT_EQ(copy->Data()[1].m_Time, 1.0f);
@@ -288,72 +288,78 @@ TEST_F(MathBindingsTest, AnimationCurveKeysAndTheirFailures)
         {1, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Raised([&] { AnimationCurve_GetKey_Internal(curve, c.index); }), c.raised) << c.index;
+        EXPECT_EQ(Raised([&] { curve->GetKey_Internal(c.index); }), c.raised) << c.index;
 
-    AnimationCurve_Cleanup(curve);
+    curve->Cleanup();
     EXPECT_EQ(curve->m_Ptr, 0);
-    AnimationCurve_Cleanup(curve);
+    curve->Cleanup();
     // Without its curve: a negative index is refused first, then "GetRef".
-    EXPECT_EQ(Raised([&] { AnimationCurve_GetKey_Internal(curve, -1); }), "System.IndexOutOfRangeException: GetKey");
-    EXPECT_EQ(Raised([&] { AnimationCurve_GetKey_Internal(curve, 0); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(Raised([&] { AnimationCurve_Evaluate(curve, 0.0f); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(Raised([&] { AnimationCurve_get_length(curve); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(Raised([&] { AnimationCurve_get_keys(curve); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(Raised([&] { AnimationCurve_get_length(nullptr); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(Raised([&] { curve->GetKey_Internal(-1); }), "System.IndexOutOfRangeException: GetKey");
+    EXPECT_EQ(Raised([&] { curve->GetKey_Internal(0); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(Raised([&] { curve->Evaluate(0.0f); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(Raised([&] { curve->get_length(); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(Raised([&] { curve->get_keys(); }), "System.NullReferenceException: GetRef");
+    typedef int32_t (*GetLength)(vo::Vo2ZozObject*);
+    GetLength getLength = Native<GetLength>("DorodEngine.AnimationCurve::get_length()");
+    EXPECT_EQ(Raised([&] { getLength(nullptr); }), "System.NullReferenceException: GetRef");
 
     // No keys, and keys of the wrong element type.
-    AnimationCurve__ctorEmpty(curve);
-    EXPECT_EQ(AnimationCurve_get_length(curve), 0);
-    EXPECT_EQ(vo::ArrayLength(AnimationCurve_get_keys(curve)), 0u);
-    AnimationCurve_Cleanup(curve);
+    curve->Constructor();
+    EXPECT_EQ(curve->get_length(), 0);
+    EXPECT_EQ(vo::ArrayLength(curve->get_keys()), 0u);
+    curve->Cleanup();
     typedef void (*Init)(vo::Vo2ZozObject*, vo::Vo2ZozArray*);
     Init init = Native<Init>("DorodEngine.AnimationCurve::Init(DorodEngine.Keyframe[])");
     EXPECT_NE(Raised([&] { init(curve, vo::ArrayNew(vo::corlib::Int32(), 3)); }), "");
     EXPECT_EQ(curve->m_Ptr, 0);
 
     // The keyframe class missing from the core table.
-    AnimationCurve__ctor(curve, keys);
+    curve->Constructor(keys);
     core.keyframe = nullptr;
-    EXPECT_EQ(Raised([&] { AnimationCurve_get_keys(curve); }),
+    EXPECT_EQ(Raised([&] { curve->get_keys(); }),
               "DorodEngine.DorodException: The managed class DorodEngine.Keyframe is not loaded.");
     core.keyframe = savedKeyframe;
-    AnimationCurve_Cleanup(curve);
+    curve->Cleanup();
 }
 
 TEST_F(MathBindingsTest, RectOffsetAndGradientOwnTheirNativeValue)
 {
     RectOffset_o* offset = New<RectOffset_o>();
-    RectOffset__ctor(offset);
-    EXPECT_EQ(RectOffset_get_left(offset) + RectOffset_get_right(offset) + RectOffset_get_top(offset) +
-                  RectOffset_get_bottom(offset),
+    offset->Constructor();
+    EXPECT_EQ(offset->get_left() + offset->get_right() + offset->get_top() +
+                  offset->get_bottom(),
               0);
-    RectOffset_set_left(offset, 1);
-    RectOffset_set_right(offset, 2);
-    RectOffset_set_top(offset, 3);
-    RectOffset_set_bottom(offset, 4);
-    EXPECT_EQ(RectOffset_get_horizontal(offset), 3);
-    EXPECT_EQ(RectOffset_get_vertical(offset), 7);
-    const Rect_v removed = RectOffset_Remove(offset, Rect_v{10.0f, 20.0f, 100.0f, 50.0f});
+    offset->set_left(1);
+    offset->set_right(2);
+    offset->set_top(3);
+    offset->set_bottom(4);
+    EXPECT_EQ(offset->get_horizontal(), 3);
+    EXPECT_EQ(offset->get_vertical(), 7);
+    const Rect_v removed = offset->Remove(Rect_v{10.0f, 20.0f, 100.0f, 50.0f});
     EXPECT_EQ(removed.m_XMin, 11.0f);
     EXPECT_EQ(removed.m_YMin, 23.0f);
     EXPECT_EQ(removed.m_Width, 97.0f);
     EXPECT_EQ(removed.m_Height, 43.0f);
 
-    RectOffset_Cleanup(offset);
-    RectOffset_Cleanup(offset);
+    offset->Cleanup();
+    offset->Cleanup();
     const std::string getRef = "System.NullReferenceException: GetRef";
-    EXPECT_EQ(Raised([&] { RectOffset_get_top(offset); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_set_top(offset, 1); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_get_vertical(offset); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_Remove(offset, Rect_v{}); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset_get_left(nullptr); }), getRef);
-    EXPECT_EQ(Raised([&] { RectOffset__ctor(nullptr); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->get_top(); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->set_top(1); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->get_vertical(); }), getRef);
+    EXPECT_EQ(Raised([&] { offset->Remove(Rect_v{}); }), getRef);
+    typedef int32_t (*GetLeft)(vo::Vo2ZozObject*);
+    GetLeft getLeft = Native<GetLeft>("DorodEngine.RectOffset::get_left()");
+    typedef void (*InitOffset)(vo::Vo2ZozObject*);
+    InitOffset initOffset = Native<InitOffset>("DorodEngine.RectOffset::Init()");
+    EXPECT_EQ(Raised([&] { getLeft(nullptr); }), getRef);
+    EXPECT_EQ(Raised([&] { initOffset(nullptr); }), getRef);
 
     Gradient_o* gradient = New<Gradient_o>();
-    Gradient__ctor(gradient);
+    gradient->Constructor();
     EXPECT_NE(gradient->m_Ptr, 0);
-    Gradient_Cleanup(gradient);
+    gradient->Cleanup();
     EXPECT_EQ(gradient->m_Ptr, 0);
-    Gradient_Cleanup(gradient);
+    gradient->Cleanup();
 }
 } // namespace

@@ -231,7 +231,7 @@ void GUI_o::DoTextField(Rect_v position, int32_t id, GUIContent_o* content, bool
     }
     else if (type == kGUIEventMouseDown)
     {
-        if (Rect_Contains(&position, current->get_mousePosition()))
+        if (position.Contains(current->get_mousePosition()))
         {
             GUIUtility_o::set_hotControl(id);
             const int32_t previous = vo_GetStatics()->hotTextFieldId;

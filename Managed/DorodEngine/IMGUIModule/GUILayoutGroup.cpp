@@ -70,7 +70,7 @@ RectOffset_o* GUILayoutGroup_o::get_margin()
             vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(),
                                           "The layout group's margin sides are not one record."));
         auto* view = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-        RectOffset__ctorOwned(view, this, intptr_t(base));
+        view->Constructor(this, intptr_t(base));
         margin = view;
     }
     return margin;
@@ -476,7 +476,7 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, fl
     const float available = size - group->spacing * float(count - 1);
     float t = 0;
     if (contentMin != contentMax)
-        t = Mathf_Clamp01((available - contentMin) / (contentMax - contentMin));
+        t = Mathf_v::Clamp01((available - contentMin) / (contentMax - contentMin));
     float extraPerWeight = 0;
     if (available > contentMax && stretchCount > 0)
         extraPerWeight = (available - contentMax) / float(stretchCount);

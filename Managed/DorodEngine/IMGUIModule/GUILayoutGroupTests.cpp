@@ -43,10 +43,10 @@ protected:
     {
         GUIStyle_o* style = NewGUIStyle();
         RectOffset_o* margin = style->get_margin();
-        RectOffset_set_left(margin, left);
-        RectOffset_set_right(margin, right);
-        RectOffset_set_top(margin, top);
-        RectOffset_set_bottom(margin, bottom);
+        margin->set_left(left);
+        margin->set_right(right);
+        margin->set_top(top);
+        margin->set_bottom(bottom);
         style->set_stretchWidth(stretch);
         return style;
     }
@@ -54,10 +54,10 @@ protected:
     {
         return NewGUILayoutEntry(minW, maxW, minH, maxH, style, nullptr);
     }
-    static int32_t Left(GUILayoutGroup_o* g) { return RectOffset_get_left(g->get_margin()); }
-    static int32_t Right(GUILayoutGroup_o* g) { return RectOffset_get_right(g->get_margin()); }
-    static int32_t Top(GUILayoutGroup_o* g) { return RectOffset_get_top(g->get_margin()); }
-    static int32_t Bottom(GUILayoutGroup_o* g) { return RectOffset_get_bottom(g->get_margin()); }
+    static int32_t Left(GUILayoutGroup_o* g) { return g->get_margin()->get_left(); }
+    static int32_t Right(GUILayoutGroup_o* g) { return g->get_margin()->get_right(); }
+    static int32_t Top(GUILayoutGroup_o* g) { return g->get_margin()->get_top(); }
+    static int32_t Bottom(GUILayoutGroup_o* g) { return g->get_margin()->get_bottom(); }
 };
 
 TEST_F(GUILayoutGroupTest, AHorizontalGroupAddsMarginGapsAdoptsOuterMarginsAndSharesTheRoomByWeight)
@@ -108,7 +108,7 @@ TEST_F(GUILayoutGroupTest, AGroupsMarginRecordIsItsOwnMarginForReadingAndWriting
     row->Add(inner);
     // Written through the record, the margin moves the group in its row:
     // 10 for the first entry, then the larger neighbouring margin 12.
-    RectOffset_set_left(margin, 12);
+    margin->set_left(12);
     GUILayoutEntryCalcWidth(row);
     GUILayoutEntrySetHorizontal(row, 0, 200);
     EXPECT_EQ(inner->rect.m_XMin, 22.0f);
@@ -147,10 +147,10 @@ TEST_F(GUILayoutGroupTest, AnEmptyGroupMeasuresToItsPaddingAndPlacesNothing)
     GUILayoutGroup_o* group = NewGUILayoutGroup();
     GUIStyle_o* style = NewGUIStyle();
     RectOffset_o* padding = style->get_padding();
-    RectOffset_set_left(padding, 3);
-    RectOffset_set_right(padding, 5);
-    RectOffset_set_top(padding, 7);
-    RectOffset_set_bottom(padding, 11);
+    padding->set_left(3);
+    padding->set_right(5);
+    padding->set_top(7);
+    padding->set_bottom(11);
     group->set_style(style);
     GUILayoutEntryCalcWidth(group);
     GUILayoutEntryCalcHeight(group);
@@ -284,10 +284,10 @@ GUIStyle_o* ReferenceEntryStyle(int sw, int sh, const int margin[4])
     style->set_stretchWidth(sw != 0);
     style->set_stretchHeight(sh != 0);
     RectOffset_o* offset = style->get_margin();
-    RectOffset_set_left(offset, margin[0]);
-    RectOffset_set_right(offset, margin[1]);
-    RectOffset_set_top(offset, margin[2]);
-    RectOffset_set_bottom(offset, margin[3]);
+    offset->set_left(margin[0]);
+    offset->set_right(margin[1]);
+    offset->set_top(margin[2]);
+    offset->set_bottom(margin[3]);
     return style;
 }
 

@@ -143,11 +143,11 @@ void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)
     float low = i->minWidth;
     float high = i->maxWidth;
     GUILayoutEntryCalcWidth(i);
-    GUILayoutEntrySetHorizontal(i, i->rect.m_XMin, Mathf_Clamp(i->maxWidth, low, high));
+    GUILayoutEntrySetHorizontal(i, i->rect.m_XMin, Mathf_v::Clamp(i->maxWidth, low, high));
     low = i->minHeight;
     high = i->maxHeight;
     GUILayoutEntryCalcHeight(i);
-    GUILayoutEntrySetVertical(i, i->rect.m_YMin, Mathf_Clamp(i->maxHeight, low, high));
+    GUILayoutEntrySetVertical(i, i->rect.m_YMin, Mathf_v::Clamp(i->maxHeight, low, high));
 }
 
 GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,

@@ -106,8 +106,8 @@ TEST_F(GUILayoutUtilityTest, SpacesAreFixedGapsAlongTheirBlockThatTakeNoMargins)
 {
     GUIStyle_o* spaced = NewGUIStyle();
     spaced->set_stretchWidth(false);
-    RectOffset_set_top(spaced->get_margin(), 8);
-    RectOffset_set_bottom(spaced->get_margin(), 8);
+    spaced->get_margin()->set_top(8);
+    spaced->get_margin()->set_bottom(8);
     auto draw = [&]() -> std::vector<Rect_v> {
         std::vector<Rect_v> rects;
         rects.push_back(GUILayoutUtility_o::GetRect(50, 20, spaced, nullptr));

@@ -200,7 +200,7 @@ RectOffset_o* GUIStyle_o::GetRectOffset(int32_t index)
         VO_INTERNAL_CALL(Native, "DorodEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(DorodEngine.GUIStyle,"
                                  "System.Int32,System.IntPtr&)")(this, index, &record);
         auto* offset = static_cast<RectOffset_o*>(vo::ObjectNewChecked(RectOffset_o::vo_Class()));
-        RectOffset__ctorOwned(offset, this, record);
+        offset->Constructor(this, record);
         cached = offset;
     }
     return cached;

@@ -102,20 +102,20 @@ TEST_F(ManagedGUIStyleTest, StatesAndOffsetsAreCachedWrappersIntoTheStylesRecord
 
     RectOffset_o* margin = style->get_margin();
     EXPECT_EQ(style->get_margin(), margin);
-    RectOffset_set_left(margin, 6);
+    margin->set_left(6);
     EXPECT_EQ(Record(style).offsets[1].left, 6);
     EXPECT_EQ(margin->ownerStyle, style);
 
     // The padding set from another style copies its values once.
     GUIStyle_o* source = NewGUIStyle();
-    RectOffset_set_top(source->get_padding(), 9);
-    RectOffset_set_bottom(source->get_padding(), 2);
+    source->get_padding()->set_top(9);
+    source->get_padding()->set_bottom(2);
     RectOffset_o* targetPadding = style->get_padding();
     style->set_padding(source->get_padding());
-    EXPECT_EQ(RectOffset_get_top(targetPadding), 9);
-    EXPECT_EQ(RectOffset_get_bottom(targetPadding), 2);
-    RectOffset_set_top(source->get_padding(), 30);
-    EXPECT_EQ(RectOffset_get_top(style->get_padding()), 9);
+    EXPECT_EQ(targetPadding->get_top(), 9);
+    EXPECT_EQ(targetPadding->get_bottom(), 2);
+    source->get_padding()->set_top(30);
+    EXPECT_EQ(style->get_padding()->get_top(), 9);
 
     EXPECT_EQ(managedtesting::Raised([&] { style->set_padding(nullptr); }), kGUIStyleNullReference);
     for (int32_t index : {-1, 8})
@@ -206,7 +206,7 @@ TEST_F(ManagedGUIStyleTest, AStyleFieldCrossesTheFieldTransferThroughTheNativeRe
     ASSERT_TRUE(EngineValueToManaged(GUIStyle_o::vo_Class(), value, object));
     GUIStyle_o* style = static_cast<GUIStyle_o*>(object);
     EXPECT_EQ(managedtesting::Utf8(style->get_name()), "panel");
-    EXPECT_EQ(RectOffset_get_bottom(style->get_padding()), 4);
+    EXPECT_EQ(style->get_padding()->get_bottom(), 4);
     EXPECT_EQ(Record(style).fontSize, 21);
     EXPECT_TRUE(style->get_wordWrap());
     EXPECT_FALSE(style->get_stretchWidth());

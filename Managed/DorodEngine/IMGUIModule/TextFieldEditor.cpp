@@ -112,10 +112,10 @@ void TextFieldEditor_o::RecomputeScrollOffset()
     const float width = m_Position.m_Width;
     const float height = m_Position.m_Height;
     RectOffset_o* pad = fieldStyle->get_padding();
-    const float padLeft = float(RectOffset_get_left(pad));
-    const float padTop = float(RectOffset_get_top(pad));
-    const float padBottom = float(RectOffset_get_bottom(pad));
-    const float innerWidth = width - padLeft - float(RectOffset_get_right(pad));
+    const float padLeft = float(pad->get_left());
+    const float padTop = float(pad->get_top());
+    const float padBottom = float(pad->get_bottom());
+    const float innerWidth = width - padLeft - float(pad->get_right());
     const float innerHeight = height - padTop - padBottom;
 
     graphicalCursorPos = fieldStyle->GetCursorPixelPosition(Rect_v{0.0f, 0.0f, width, height}, m_Content, m_CaretIndex);

@@ -35,7 +35,7 @@ void ContactFilter2D_v::CheckConsistency()
         std::swap(minNormalAngle, maxNormalAngle);
 }
 
-void ContactFilter2D_v::SetLayerMask(LayerMask_o mask)
+void ContactFilter2D_v::SetLayerMask(LayerMask_v mask)
 {
     layerMask = mask;
     useLayerMask = true;

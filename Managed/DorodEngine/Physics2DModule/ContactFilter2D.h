@@ -19,7 +19,7 @@ VO_MANAGED_STRUCT(ContactFilter2D, kPhysics2DModuleAssembly, "DorodEngine", vo::
     FIELD(Public, bool, useOutsideDepth),
     FIELD(Public, bool, useNormalAngle),
     FIELD(Public, bool, useOutsideNormalAngle),
-    FIELD(Public, LayerMask_o, layerMask),
+    FIELD(Public, LayerMask_v, layerMask),
     FIELD(Public, float, minDepth),
     FIELD(Public, float, maxDepth),
     FIELD(Public, float, minNormalAngle),
@@ -28,7 +28,7 @@ VO_MANAGED_STRUCT(ContactFilter2D, kPhysics2DModuleAssembly, "DorodEngine", vo::
     // 0 ... 359.9999 (NaN: the range's own end), each range ordered. The
     // flags and the mask stay.
     METHOD(Public, void, CheckConsistency, ()),
-    METHOD(Public, void, SetLayerMask, (LayerMask_o layerMask)),
+    METHOD(Public, void, SetLayerMask, (LayerMask_v layerMask)),
     // Stores the range, switches it on and checks the filter.
     METHOD(Public, void, SetDepth, (float minDepth, float maxDepth)),
     // The filter of the queries that take a mask and depths: triggers as

@@ -247,7 +247,7 @@ TEST_F(ManagedPhysics2DTest, FilterConsistencyAndItsSetters)
     EXPECT_TRUE(filter.useDepth);
     EXPECT_EQ(filter.minDepth, kManagedP2DLowest);
     EXPECT_EQ(filter.maxDepth, kManagedP2DHighest);
-    filter.SetLayerMask(LayerMask_o{12});
+    filter.SetLayerMask(LayerMask_v{12});
     EXPECT_TRUE(filter.useLayerMask);
     EXPECT_EQ(filter.layerMask.m_Mask, 12);
 

@@ -71,6 +71,7 @@ void Rigidbody2D_o::set_bodyType(RigidbodyType2D_v value)
 
 void Rigidbody2D_o::set_isKinematic(bool value)
 {
-    set_bodyType(RigidbodyType2D_v{value ? kRigidbodyType2DKinematic : kRigidbodyType2DDynamic});
+    const RigidbodyType2D type = value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+    set_bodyType(RigidbodyType2D_v{static_cast<int32_t>(type)});
 }
 } // namespace DorodEngine

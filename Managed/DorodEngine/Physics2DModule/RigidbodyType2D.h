@@ -1,22 +1,11 @@
 // DorodEngine.RigidbodyType2D: the body type as the engine numbers it.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
-
-#include <cstdint>
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 namespace DorodEngine
 {
-enum RigidbodyType2DValue : int32_t
-{
-    kRigidbodyType2DDynamic = 0,
-    kRigidbodyType2DKinematic = 1,
-    kRigidbodyType2DStatic = 2,
-};
-#define DORODENGINE_RIGIDBODYTYPE2D_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-struct RigidbodyType2D_v
-{
-    VO_FIELDS(DORODENGINE_RIGIDBODYTYPE2D_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_ENUM(RigidbodyType2D, int32_t, kPhysics2DModuleAssembly, "DorodEngine", vo::kClassPublic,
+    VALUE(Dynamic, 0), VALUE(Kinematic, 1), VALUE(Static, 2));
 } // namespace DorodEngine

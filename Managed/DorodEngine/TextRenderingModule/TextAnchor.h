@@ -2,28 +2,12 @@
 // to lower right (8), row by row.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
-
-#include <cstdint>
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 namespace DorodEngine
 {
-enum TextAnchorValue : int32_t
-{
-    kTextAnchorUpperLeft = 0,
-    kTextAnchorUpperCenter = 1,
-    kTextAnchorUpperRight = 2,
-    kTextAnchorMiddleLeft = 3,
-    kTextAnchorMiddleCenter = 4,
-    kTextAnchorMiddleRight = 5,
-    kTextAnchorLowerLeft = 6,
-    kTextAnchorLowerCenter = 7,
-    kTextAnchorLowerRight = 8,
-};
-#define DORODENGINE_TEXTANCHOR_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-struct TextAnchor_v
-{
-    VO_FIELDS(DORODENGINE_TEXTANCHOR_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_ENUM(TextAnchor, int32_t, kTextRenderingModuleAssembly, "DorodEngine", vo::kClassPublic,
+    VALUE(UpperLeft, 0), VALUE(UpperCenter), VALUE(UpperRight), VALUE(MiddleLeft), VALUE(MiddleCenter),
+    VALUE(MiddleRight), VALUE(LowerLeft), VALUE(LowerCenter), VALUE(LowerRight));
 } // namespace DorodEngine

@@ -2,23 +2,11 @@
 // flags (size or style override on a font that is not dynamic, no font).
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
-
-#include <cstdint>
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 namespace DorodEngine
 {
-enum TextGenerationErrorValue : int32_t
-{
-    kTextGenerationErrorNone = 0,
-    kTextGenerationErrorCustomSizeOnNonDynamicFont = 1,
-    kTextGenerationErrorCustomStyleOnNonDynamicFont = 2,
-    kTextGenerationErrorNoFont = 4,
-};
-#define DORODENGINE_TEXTGENERATIONERROR_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-struct TextGenerationError_v
-{
-    VO_FIELDS(DORODENGINE_TEXTGENERATIONERROR_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_ENUM(TextGenerationError, int32_t, kTextRenderingModuleAssembly, "DorodEngine", vo::kClassPublic, FLAGS,
+    VALUE(None, 0), VALUE(CustomSizeOnNonDynamicFont, 1), VALUE(CustomStyleOnNonDynamicFont, 2), VALUE(NoFont, 4));
 } // namespace DorodEngine

@@ -82,7 +82,7 @@ bool TextGenerator_o::Populate_Internal(vo::Vo2ZozString* str, Font_o* font, Col
 {
     if (!Object_op_Implicit(font))
     {
-        error->value__ = kTextGenerationErrorNoFont;
+        error->value__ = static_cast<int32_t>(TextGenerationError::NoFont);
         return false;
     }
     uint32_t flags = 0;
@@ -120,7 +120,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
     const bool hasFont = Object_op_Implicit(settings.font);
     if (hasFont && settings.font->get_dynamic())
         return settings;
-    if (settings.fontSize != 0 || settings.fontStyle.value__ != kFontStyleNormal)
+    if (settings.fontSize != 0 || settings.fontStyle != FontStyle::Normal)
     {
         if (hasFont)
             Debug_LogWarningWithContext(
@@ -129,7 +129,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
                            Object_get_name(settings.font)),
                 settings.font);
         settings.fontSize = 0;
-        settings.fontStyle.value__ = kFontStyleNormal;
+        settings.fontStyle.value__ = static_cast<int32_t>(FontStyle::Normal);
     }
     if (settings.resizeTextForBestFit)
     {
@@ -169,7 +169,7 @@ float TextGenerator_o::GetPreferredWidth(vo::Vo2ZozString* str, TextGenerationSe
     settings.verticalOverflow = 1;
     settings.updateBounds = true;
     Populate(str, settings);
-    return get_rectExtents().width();
+    return get_rectExtents().get_width();
 }
 
 float TextGenerator_o::GetPreferredHeight(vo::Vo2ZozString* str, TextGenerationSettings_v settings)
@@ -177,20 +177,20 @@ float TextGenerator_o::GetPreferredHeight(vo::Vo2ZozString* str, TextGenerationS
     settings.verticalOverflow = 1;
     settings.updateBounds = true;
     Populate(str, settings);
-    return get_rectExtents().height();
+    return get_rectExtents().get_height();
 }
 
 bool TextGenerator_o::PopulateWithErrors(vo::Vo2ZozString* str, TextGenerationSettings_v settings,
                                          GameObject_o* context)
 {
     const TextGenerationError_v error = PopulateWithError(str, settings);
-    if (error.value__ == kTextGenerationErrorNone)
+    if (error == TextGenerationError::None)
         return true;
-    if ((error.value__ & kTextGenerationErrorCustomSizeOnNonDynamicFont) != 0)
+    if ((error & TextGenerationError::CustomSizeOnNonDynamicFont) != TextGenerationError::None)
         Debug_LogErrorWithContext(
             vo::Format("Font '{0}' is not dynamic, which is required to override its size",
                        Object_get_name(settings.font)), context);
-    if ((error.value__ & kTextGenerationErrorCustomStyleOnNonDynamicFont) != 0)
+    if ((error & TextGenerationError::CustomStyleOnNonDynamicFont) != TextGenerationError::None)
         Debug_LogErrorWithContext(
             vo::Format("Font '{0}' is not dynamic, which is required to override its style",
                        Object_get_name(settings.font)), context);
@@ -199,7 +199,7 @@ bool TextGenerator_o::PopulateWithErrors(vo::Vo2ZozString* str, TextGenerationSe
 
 bool TextGenerator_o::Populate(vo::Vo2ZozString* str, TextGenerationSettings_v settings)
 {
-    return PopulateWithError(str, settings).value__ == kTextGenerationErrorNone;
+    return PopulateWithError(str, settings) == TextGenerationError::None;
 }
 
 TextGenerationError_v TextGenerator_o::PopulateWithError(vo::Vo2ZozString* str, TextGenerationSettings_v settings)

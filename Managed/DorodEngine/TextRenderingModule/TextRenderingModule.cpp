@@ -10,18 +10,12 @@
 #include "Managed/DorodEngine/TextRenderingModule/UICharInfo.h"
 #include "Managed/DorodEngine/TextRenderingModule/UILineInfo.h"
 #include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
-#include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
 namespace DorodEngine
 {
-void TextRenderingEnum32Hook(vo::ClassInfo* klass)
-{
-    vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
-}
-
 vo::ImageInfo* RegisterTextRenderingModuleClasses()
 {
-    // The classes of the older macro form, then the concise ones.
+    // These first, in the order the assembly has always listed them, then the rest.
     vo::RegisterClass(FontStyle_v::vo_Class());
     vo::RegisterClass(TextAnchor_v::vo_Class());
     vo::RegisterClass(TextGenerationError_v::vo_Class());

@@ -16,6 +16,4 @@ constexpr const char* kTextRenderingModuleAssembly = "DorodEngine.TextRenderingM
 // changes nothing. Main thread.
 vo::ImageInfo* RegisterTextRenderingModuleClasses();
 
-// The class hook of the assembly's enumerations: Int32 underneath.
-void TextRenderingEnum32Hook(vo::ClassInfo* klass);
 } // namespace DorodEngine

@@ -66,25 +66,18 @@ bool TextModuleNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMat
 // Static handlers of the texture-rebuilt event.
 std::atomic<int> g_RebuiltCalls{0};
 Font_o* g_RebuiltFont = nullptr;
-struct TextModuleHandlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void TextModuleHandlers_OnRebuilt(Font_o* font)
+VO_MANAGED_CLASS(Handlers, vo::Object_o, "TextRenderingModuleTests.dll", "Tests", vo::kClassPublic,
+    STATIC_METHOD(Public, void, OnRebuilt, (Font_o * font)));
+void Handlers_o::OnRebuilt(Font_o* font)
 {
     ++g_RebuiltCalls;
     g_RebuiltFont = font;
 }
-#define TEXTMODULEHANDLERS_METHODS(METHOD) \
-    METHOD(OnRebuilt, TextModuleHandlers_OnRebuilt, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(TextModuleHandlers_o, vo::NoStatics, "TextRenderingModuleTests.dll", "Tests", "Handlers",
-                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, TEXTMODULEHANDLERS_METHODS, nullptr)
-#undef TEXTMODULEHANDLERS_METHODS
 
 DorodAction1_o* RebuiltHandler()
 {
     return static_cast<DorodAction1_o*>(vo::DelegateCreate(
-        DorodAction1_o::vo_Class(), nullptr, vo::ClassGetMethod(TextModuleHandlers_o::vo_Class(), "OnRebuilt", -1)));
+        DorodAction1_o::vo_Class(), nullptr, vo::ClassGetMethod(Handlers_o::vo_Class(), "OnRebuilt", -1)));
 }
 
 int InvocationCount(vo::Vo2ZozDelegate* handlers)
@@ -210,7 +203,8 @@ TEST_F(TextRenderingModuleTest, PopulationRunsOnlyWhenTheTextOrTheSettingsChange
         {"another text", "Hello!", nullptr, 3},
         {"a null text", nullptr, nullptr, 4},
         {"a null text again", nullptr, nullptr, 4},
-        {"another anchor", nullptr, [](TextGenerationSettings_v& s) { s.textAnchor.value__ = kTextAnchorLowerRight; }, 5},
+        {"another anchor", nullptr,
+         [](TextGenerationSettings_v& s) { s.textAnchor.value__ = static_cast<int32_t>(TextAnchor::LowerRight); }, 5},
     };
     for (const Step& step : steps)
     {
@@ -223,7 +217,7 @@ TEST_F(TextRenderingModuleTest, PopulationRunsOnlyWhenTheTextOrTheSettingsChange
     }
     // Invalidate forgets the last layout.
     TextGenerationSettings_v last = settings;
-    last.textAnchor.value__ = kTextAnchorLowerRight;
+    last.textAnchor.value__ = static_cast<int32_t>(TextAnchor::LowerRight);
     generator->Invalidate();
     generator->Populate(nullptr, last);
     EXPECT_EQ(PopulateCounter::calls, 6);
@@ -299,7 +293,7 @@ TEST_F(TextRenderingModuleTest, PreferredSizesLayOutACopyOfTheSettings)
     // the caller's extents come back unchanged.
     generator->Populate(text, settings);
     EXPECT_EQ(PopulateCounter::calls, 3);
-    EXPECT_NEAR(generator->get_rectExtents().width(), 10.0f, 1e-3f);
+    EXPECT_NEAR(generator->get_rectExtents().get_width(), 10.0f, 1e-3f);
     // The finaliser releases the native generator too.
     generator->Finalize();
     EXPECT_EQ(generator->m_Ptr, nullptr);
@@ -335,7 +329,7 @@ TEST_F(TextRenderingModuleTest, OverridesOnAFontThatIsNotDynamicAreWarnedAboutAn
     TextGenerationSettings_v markup = Settings(font);
     markup.richText = true;
     EXPECT_FALSE(generator->PopulateWithErrors(vo::StringNew("<size=20>a</size>"), markup, nullptr));
-    EXPECT_EQ(generator->m_LastValid.value__, kTextGenerationErrorCustomSizeOnNonDynamicFont);
+    EXPECT_EQ(generator->m_LastValid, TextGenerationError::CustomSizeOnNonDynamicFont);
     EXPECT_TRUE(log.Contains(LogType_Error, "required to override its size")) << log.Count();
     generator->Dispose();
 }
@@ -348,7 +342,7 @@ TEST_F(TextRenderingModuleTest, MissingFontNullListAndDisposedGeneratorFail)
         EXPECT_FALSE(generator->PopulateWithErrors(vo::StringNew("Hello"), Settings(nullptr), nullptr));
         EXPECT_EQ(quiet.Count(), 0u);
     }
-    EXPECT_EQ(generator->m_LastValid.value__, kTextGenerationErrorNoFont);
+    EXPECT_EQ(generator->m_LastValid, TextGenerationError::NoFont);
     EXPECT_EQ(PopulateCounter::calls, 0);
     EXPECT_EQ(generator->get_characterCount(), 0);
     EXPECT_EQ(generator->get_characterCountVisible(), -1);

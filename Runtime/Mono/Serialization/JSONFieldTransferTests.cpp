@@ -164,7 +164,7 @@ TEST_F(JSONFieldTransferTest, EveryEngineTypeOfTheFieldsHasItsRow)
     const std::pair<vo::ClassInfo*, ScriptFieldRow> cases[] = {
         {Vector3_v::vo_Class(), kScriptFieldRowVector3},     {Vector2Int_v::vo_Class(), kScriptFieldRowVector2Int},
         {Color32_v::vo_Class(), kScriptFieldRowColor32},     {Rect_v::vo_Class(), kScriptFieldRowRect},
-        {LayerMask_o::vo_Class(), kScriptFieldRowLayerMask}, {AnimationCurve_o::vo_Class(), kScriptFieldRowAnimationCurve},
+        {LayerMask_v::vo_Class(), kScriptFieldRowLayerMask}, {AnimationCurve_o::vo_Class(), kScriptFieldRowAnimationCurve},
         {RectOffset_o::vo_Class(), kScriptFieldRowRectOffset}, {GUIStyle_o::vo_Class(), kScriptFieldRowGUIStyle},
     };
     for (const auto& [klass, row] : cases)

@@ -68,7 +68,7 @@ using DorodEngine::Bounds_v;
 using DorodEngine::Color32_v;
 using DorodEngine::Matrix4x4_v;
 using DorodEngine::Vector3_v;
-using LayerMask_v = DorodEngine::LayerMask_o;
+using DorodEngine::LayerMask_v;
 using Curve_o = DorodEngine::AnimationCurve_o;
 using Gradient_o = DorodEngine::Gradient_o;
 using Offset_o = DorodEngine::RectOffset_o;

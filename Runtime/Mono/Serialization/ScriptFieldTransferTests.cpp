@@ -97,7 +97,7 @@ using DorodEngine::RectOffset_o;
 using DorodEngine::Vector2_v;
 using DorodEngine::Vector3_v;
 using DorodEngine::Vector4_v;
-using LayerMask_v = DorodEngine::LayerMask_o;
+using DorodEngine::LayerMask_v;
 
 #define W1(FIELD, STATIC) FIELD(uint32_t, w0, vo::kFieldPublic)
 #define W2(FIELD, STATIC) W1(FIELD, STATIC) FIELD(uint32_t, w1, vo::kFieldPublic)

@@ -96,7 +96,7 @@ struct BaseFields_o : vo::Vo2ZozObject
     FIELD(Vector2Int_v, cell, vo::kFieldPublic)                             \
     FIELD(DorodEngine::Color32_v, tint, vo::kFieldPublic)                   \
     FIELD(DorodEngine::Rect_v, area, vo::kFieldPublic)                      \
-    FIELD(DorodEngine::LayerMask_o, mask, vo::kFieldPublic)                 \
+    FIELD(DorodEngine::LayerMask_v, mask, vo::kFieldPublic)                 \
     FIELD(DorodEngine::AnimationCurve_o*, curve, vo::kFieldPublic)          \
     FIELD(DorodEngine::RectOffset_o*, padding, vo::kFieldPublic)            \
     FIELD(Inner_o*, inner, vo::kFieldPublic)                                \
