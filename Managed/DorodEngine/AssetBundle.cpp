@@ -8,7 +8,7 @@ namespace DorodEngine
 void AssetBundle__ctor(AssetBundle_o* self)
 {
     vo::RunClassConstructor(Object_o::vo_Class());
-    Object__ctor(self);
+    Object_o::vo_ConstructDefault(self);
 }
 
 AssetBundle_o* AssetBundle_LoadFromMemory(vo::Vo2ZozArray* binary, uint32_t crc)

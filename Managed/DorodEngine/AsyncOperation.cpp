@@ -7,7 +7,7 @@ namespace DorodEngine
 {
 void AsyncOperation__ctor(AsyncOperation_o* self)
 {
-    YieldInstruction__ctor(self);
+    YieldInstruction_o::vo_ConstructDefault(self);
 }
 
 void AsyncOperation_InternalDestroy(AsyncOperation_o* self)

@@ -11,7 +11,7 @@ namespace DorodEngine
 {
 void Coroutine__ctor(Coroutine_o* self)
 {
-    YieldInstruction__ctor(self);
+    YieldInstruction_o::vo_ConstructDefault(self);
 }
 
 void Coroutine_Finalize(Coroutine_o* self)

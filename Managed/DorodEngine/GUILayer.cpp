@@ -7,7 +7,7 @@ namespace DorodEngine
 {
 void GUILayer__ctor(GUILayer_o* self)
 {
-    Object__ctor(self);
+    Object_o::vo_ConstructDefault(self);
 }
 
 Object_o* GUILayer_HitTest(GUILayer_o* self, Vector3_v screenPosition)

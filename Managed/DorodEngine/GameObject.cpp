@@ -8,7 +8,7 @@ namespace DorodEngine
 {
 void GameObject__ctor(GameObject_o* self, vo::Vo2ZozString* name)
 {
-    Object__ctor(self);
+    Object_o::vo_ConstructDefault(self);
     typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
     VO_INTERNAL_CALL(Native, "DorodEngine.GameObject::Internal_CreateGameObject(DorodEngine.GameObject,System.String)")(
         self, name);

@@ -66,7 +66,8 @@ PersistentCall_o* PersistentCall_New()
 
 bool PersistentCall_IsValid(PersistentCall_o* self)
 {
-    return Object_op_Inequality(vo::NullCheck(self)->m_Target, nullptr) && !support::IsNullOrEmpty(self->m_MethodName);
+    return DorodEngine::Object_o::op_Inequality(vo::NullCheck(self)->m_Target, nullptr) &&
+           !support::IsNullOrEmpty(self->m_MethodName);
 }
 
 BaseInvokableCall_o* PersistentCall_GetRuntimeCall(PersistentCall_o* self, DorodEventBase_o* theEvent)
@@ -120,7 +121,8 @@ BaseInvokableCall_o* PersistentCall_GetObjectCall(Object_o* target, vo::Vo2ZozRe
         return nullptr;
     Object_o* argument = arguments->m_ObjectArgument;
     // A live argument of another type is not passed; a destroyed one is.
-    if (Object_op_Inequality(argument, nullptr) && !vo::ClassIsAssignableFrom(argumentType, argument->klass))
+    if (DorodEngine::Object_o::op_Inequality(argument, nullptr) &&
+        !vo::ClassIsAssignableFrom(argumentType, argument->klass))
         argument = nullptr;
     vo::Vo2ZozObject* call = vo::ObjectNewChecked(callClass);
     void* args[3] = {target, method, argument};

@@ -234,7 +234,7 @@ void Transform_RotateAround(Transform_o* self, Vector3_v point, Vector3_v axis, 
 void Transform_LookAtTransform(Transform_o* self, Transform_o* target)
 {
     // Object equality: a destroyed target counts as none.
-    if (Object_op_Implicit(target))
+    if (DorodEngine::Object_o::op_Implicit(target))
         Transform_LookAt(self, Transform_get_position(target), Vector3_v{0.0f, 1.0f, 0.0f});
 }
 
