@@ -55,7 +55,7 @@ struct BulkMesh
     BulkMesh()
     {
         managed = static_cast<DorodEngine::Mesh_o*>(vo::ObjectNewChecked(DorodEngine::Mesh_o::vo_Class()));
-        DorodEngine::Mesh__ctor(managed);
+        vo::ConstructorThunk<&DorodEngine::Mesh_o::Constructor>::Call(managed);
         mesh = ObjectCast<Mesh>(GetCachedPtrFromScriptingWrapper(managed));
     }
     ~BulkMesh() { DestroyObjectHighLevel(mesh); }
@@ -68,7 +68,9 @@ struct BulkTexture
     BulkTexture()
     {
         managed = static_cast<DorodEngine::Texture2D_o*>(vo::ObjectNewChecked(DorodEngine::Texture2D_o::vo_Class()));
-        DorodEngine::Texture2D__ctor_Format(managed, kBulkTextureSide, kBulkTextureSide, kTexFormatRGBA32, false);
+        vo::ConstructorThunk<static_cast<void (DorodEngine::Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+            &DorodEngine::Texture2D_o::Constructor)>::Call(managed, kBulkTextureSide, kBulkTextureSide,
+                                                           kTexFormatRGBA32, false);
         texture = ObjectCast<Texture2D>(GetCachedPtrFromScriptingWrapper(managed));
     }
     ~BulkTexture() { DestroyObjectHighLevel(texture); }
@@ -94,7 +96,7 @@ void BM_MeshSetVertices(benchmark::State& state)
     std::vector<Vector3f> floats;
     vo::Array<DorodEngine::Vector3_v>* positions = BulkPositions(floats);
     BenchmarkRatio::Run(
-        state, 1, [&] { DorodEngine::Mesh_set_vertices(script.managed, positions); },
+        state, 1, [&] { script.managed->set_vertices(positions); },
         [&] { benchmark::DoNotOptimize(direct.mesh->SetVertices(floats.data(), kBulkVertexCount)); });
 }
 BENCHMARK(BM_MeshSetVertices);
@@ -104,10 +106,10 @@ void BM_MeshGetVertices(benchmark::State& state)
     StartBulkBindingBenchmarks();
     BulkMesh mesh;
     std::vector<Vector3f> floats;
-    DorodEngine::Mesh_set_vertices(mesh.managed, BulkPositions(floats));
+    mesh.managed->set_vertices(BulkPositions(floats));
     std::vector<Vector3f> out(kBulkVertexCount);
     BenchmarkRatio::Run(
-        state, 1, [&] { benchmark::DoNotOptimize(DorodEngine::Mesh_get_vertices(mesh.managed)); },
+        state, 1, [&] { benchmark::DoNotOptimize(mesh.managed->get_vertices()); },
         [&] {
             mesh.mesh->GetVertices(out.data());
             benchmark::DoNotOptimize(out.data());
@@ -129,7 +131,7 @@ void BM_TextureSetPixels(benchmark::State& state)
         colors->Data()[i] = DorodEngine::Color_v{floats[i].r, floats[i].g, floats[i].b, floats[i].a};
     }
     BenchmarkRatio::Run(
-        state, 1, [&] { DorodEngine::Texture2D_SetPixels(script.managed, colors); },
+        state, 1, [&] { script.managed->SetPixels(colors); },
         [&] {
             direct.texture->SetPixels(0, 0, kBulkTextureSide, kBulkTextureSide, int64_t(count), floats.data(), 0);
         });
@@ -142,7 +144,7 @@ void BM_TextureGetPixels(benchmark::State& state)
     BulkTexture texture;
     std::vector<ColorRGBAf> out(size_t(kBulkTextureSide) * kBulkTextureSide);
     BenchmarkRatio::Run(
-        state, 1, [&] { benchmark::DoNotOptimize(DorodEngine::Texture2D_GetPixels(texture.managed)); },
+        state, 1, [&] { benchmark::DoNotOptimize(texture.managed->GetPixels()); },
         [&] {
             benchmark::DoNotOptimize(
                 texture.texture->GetPixels(0, 0, kBulkTextureSide, kBulkTextureSide, 0, out.data()));

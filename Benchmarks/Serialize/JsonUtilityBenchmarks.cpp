@@ -106,7 +106,7 @@ struct Fixture
     {
         StartJSONTestRuntime();
         object = MakeObject(shape);
-        managedText = DorodEngine::JsonUtility_ToJson(object);
+        managedText = DorodEngine::JsonUtility_o::ToJson(object);
         text = ScriptingStringToCppString(managedText).c_str();
         document.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str());
     }
@@ -127,7 +127,7 @@ void BM_ToJson(benchmark::State& state)
     BenchmarkRatio::Run(
         state, 1,
         [&] {
-            vo::Vo2ZozString* text = DorodEngine::JsonUtility_ToJson(fixture.object);
+            vo::Vo2ZozString* text = DorodEngine::JsonUtility_o::ToJson(fixture.object);
             benchmark::DoNotOptimize(text);
         },
         [&] {
@@ -149,7 +149,7 @@ void BM_FromJsonOverwrite(benchmark::State& state)
     std::vector<char> copy(fixture.text.size() + 1);
     vo::Vo2ZozObject* target = MakeObject(static_cast<Shape>(state.range(0)));
     BenchmarkRatio::Run(
-        state, 1, [&] { DorodEngine::JsonUtility_FromJsonOverwrite(fixture.managedText, target); },
+        state, 1, [&] { DorodEngine::JsonUtility_o::FromJsonOverwrite(fixture.managedText, target); },
         [&] {
             std::memcpy(copy.data(), fixture.text.c_str(), fixture.text.size() + 1);
             rapidjson::Document document;
@@ -172,7 +172,7 @@ void BM_CommandListShareOfToJson(benchmark::State& state)
             benchmark::DoNotOptimize(list.size());
         },
         [&] {
-            vo::Vo2ZozString* text = DorodEngine::JsonUtility_ToJson(fixture.object);
+            vo::Vo2ZozString* text = DorodEngine::JsonUtility_o::ToJson(fixture.object);
             benchmark::DoNotOptimize(text);
         });
 }
@@ -189,7 +189,7 @@ void BM_CommandListShareOfFromJsonOverwrite(benchmark::State& state)
             BuildFieldTransferCommandsForClass(klass, kJSONReadTransferKind, list);
             benchmark::DoNotOptimize(list.size());
         },
-        [&] { DorodEngine::JsonUtility_FromJsonOverwrite(fixture.managedText, target); });
+        [&] { DorodEngine::JsonUtility_o::FromJsonOverwrite(fixture.managedText, target); });
 }
 
 #define DOROD_JSON_SHAPES ArgName("shape")->Arg(kFlat)->Arg(kFloats)->Arg(kNested)

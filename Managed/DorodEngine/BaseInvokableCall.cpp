@@ -37,7 +37,7 @@ bool BaseInvokableCall_o::AllowInvoke(vo::Vo2ZozDelegate* d)
     // parent chain alone.
     if (!vo::ClassIsSubclassOf(target->klass, DorodEngine::Object_o::vo_Class(), false))
         return true;
-    return Object_op_Inequality(static_cast<DorodEngine::Object_o*>(target), nullptr);
+    return DorodEngine::Object_o::op_Inequality(static_cast<DorodEngine::Object_o*>(target), nullptr);
 }
 
 void BaseInvokableCall_InvokeVirtual(BaseInvokableCall_o* self, vo::Array<vo::Vo2ZozObject*>* args)

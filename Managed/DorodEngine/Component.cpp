@@ -10,7 +10,7 @@ namespace DorodEngine
 void Component__ctor(Component_o* self)
 {
     vo::RunClassConstructor(Object_o::vo_Class());
-    Object__ctor(self);
+    Object_o::vo_ConstructDefault(self);
 }
 
 Transform_o* Component_get_transform(Component_o* self)

@@ -54,7 +54,7 @@ protected:
                                  reinterpret_cast<void*>(&CaptureUnhandled));
         ConsoleBytes().clear();
         Reports().clear();
-        StackTraceUtility_SetProjectFolder(vo::StringNew("C:\\Work\\Game\\"));
+        StackTraceUtility_o::SetProjectFolder(vo::StringNew("C:\\Work\\Game\\"));
     }
     static vo::Vo2ZozException* NewException(vo::ClassInfo* klass, const char* message, const char* trace,
                                              vo::Vo2ZozException* inner = nullptr)
@@ -66,7 +66,7 @@ protected:
     }
     static std::string Postprocess(const char* text, bool strip)
     {
-        return Utf8(StackTraceUtility_PostprocessStacktrace(text != nullptr ? vo::StringNew(text) : nullptr, strip));
+        return Utf8(StackTraceUtility_o::PostprocessStacktrace(text != nullptr ? vo::StringNew(text) : nullptr, strip));
     }
 };
 
@@ -106,20 +106,20 @@ TEST_F(DiagnosticsTest, TheExceptionWalkGivesTheInnermostLineAndTracesInnermostF
     vo::Vo2ZozException* outer = NewException(vo::corlib::Exception(), "outer failed", "Game.Outer:Run()", inner);
     vo::Vo2ZozString* message = nullptr;
     vo::Vo2ZozString* trace = nullptr;
-    StackTraceUtility_ExtractStringFromExceptionInternal(outer, &message, &trace);
+    StackTraceUtility_o::ExtractStringFromExceptionInternal(outer, &message, &trace);
     EXPECT_EQ(Utf8(message), "InvalidOperationException: inner failed");
     EXPECT_EQ(Utf8(trace), "Game.Inner:Run()\nRethrow as Exception: outer failed\nGame.Outer:Run()\n");
 
     // A blank message leaves the type name alone; no trace text is empty.
     vo::Vo2ZozException* blank = NewException(vo::corlib::ArgumentException(), " \t\n", nullptr);
-    StackTraceUtility_ExtractStringFromExceptionInternal(blank, &message, &trace);
+    StackTraceUtility_o::ExtractStringFromExceptionInternal(blank, &message, &trace);
     EXPECT_EQ(Utf8(message), "ArgumentException");
     EXPECT_EQ(Utf8(trace), "\n");
 
-    EXPECT_EQ(Raised([&] { StackTraceUtility_ExtractStringFromExceptionInternal(nullptr, &message, &trace); }),
+    EXPECT_EQ(Raised([&] { StackTraceUtility_o::ExtractStringFromExceptionInternal(nullptr, &message, &trace); }),
               "System.ArgumentException: ExtractStringFromExceptionInternal called with null exception");
     EXPECT_EQ(Raised([&] {
-                  StackTraceUtility_ExtractStringFromExceptionInternal(vo::StringNew("x"), &message, &trace);
+                  StackTraceUtility_o::ExtractStringFromExceptionInternal(vo::StringNew("x"), &message, &trace);
               }),
               "System.ArgumentException: ExtractStringFromExceptionInternal called with an object that is not a "
               "System.Exception");
@@ -167,13 +167,13 @@ TEST_F(DiagnosticsTest, FormattedTracesHaveOneLinePerFrameWithTheirLocation)
         vo::StackFrameNew(nullptr, "y.cs", 2),
     };
     vo::StackTrace_o* trace = vo::StackTraceNewFromFrames(frames, 6);
-    EXPECT_EQ(Utf8(StackTraceUtility_ExtractFormattedStackTrace(trace)),
+    EXPECT_EQ(Utf8(StackTraceUtility_o::ExtractFormattedStackTrace(trace)),
               "DorodEngine.Debug:Log(Object)\n"
               "Game.Units.Ship:Fire(Int32, String) (at Assets/Ship.cs:42)\n"
               "Game.Units.Ship:Move(Single&) (at /elsewhere/Move.cs:7)\n"
               "Global:Tick()\n");
     // The running thread's own capture has no frames in compiled code.
-    EXPECT_EQ(Utf8(StackTraceUtility_ExtractStackTrace()), "");
+    EXPECT_EQ(Utf8(StackTraceUtility_o::ExtractStackTrace()), "");
 }
 
 TEST_F(DiagnosticsTest, RawTracesAreRewrittenIntoTheEngineForm)
@@ -207,17 +207,20 @@ TEST_F(DiagnosticsTest, StrippingDropsRunsOfSystemFramesAndStopsAtTheStopMarker)
                                        "[some engine note]\n"
                                        "System.Reflection.MethodBase.Invoke ()\n"
                                        "Game.After () (at /src/After.cs:4)\n");
-    EXPECT_TRUE(StackTraceUtility_IsSystemStacktraceType(vo::StringNew("Mono.Runtime:Run")));
-    EXPECT_FALSE(StackTraceUtility_IsSystemStacktraceType(vo::StringNew("Game.Ship:Fire")));
-    EXPECT_EQ(Raised([&] { int32_t zero = 0; StackTraceUtility_IsSystemStacktraceType(vo::Box(vo::corlib::Int32(), &zero)); }),
+    EXPECT_TRUE(StackTraceUtility_o::IsSystemStacktraceType(vo::StringNew("Mono.Runtime:Run")));
+    EXPECT_FALSE(StackTraceUtility_o::IsSystemStacktraceType(vo::StringNew("Game.Ship:Fire")));
+    EXPECT_EQ(Raised([&] {
+                  int32_t zero = 0;
+                  StackTraceUtility_o::IsSystemStacktraceType(vo::Box(vo::corlib::Int32(), &zero));
+              }),
               "System.InvalidCastException: Unable to cast object of type 'System.Int32' to type 'System.String'.");
-    EXPECT_EQ(Raised([&] { StackTraceUtility_SetProjectFolder(nullptr); }),
+    EXPECT_EQ(Raised([&] { StackTraceUtility_o::SetProjectFolder(nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(DiagnosticsTest, AnUnhandledExceptionIsLoggedWithItsChainAndReportedToTheEngine)
 {
-    UnhandledExceptionHandler_RegisterUECatcher();
+    UnhandledExceptionHandler_o::RegisterUECatcher();
     vo::Vo2ZozException* inner = NewException(vo::corlib::InvalidOperationException(), "inner", "inner trace");
     vo::Vo2ZozException* outer = NewException(vo::corlib::Exception(), "outer", "outer trace", inner);
     vo::RaiseUnhandledException(outer);
@@ -231,7 +234,7 @@ TEST_F(DiagnosticsTest, AnUnhandledExceptionIsLoggedWithItsChainAndReportedToThe
     EXPECT_EQ(log[1].text, "inner");
 
     // A second registration adds the same delegate again.
-    UnhandledExceptionHandler_RegisterUECatcher();
+    UnhandledExceptionHandler_o::RegisterUECatcher();
     vo::RaiseUnhandledException(inner);
     EXPECT_EQ(Reports().size(), 3u);
 
@@ -239,11 +242,11 @@ TEST_F(DiagnosticsTest, AnUnhandledExceptionIsLoggedWithItsChainAndReportedToThe
     auto* args = static_cast<vo::UnhandledExceptionEventArgs_o*>(
         vo::ObjectNewChecked(vo::UnhandledExceptionEventArgs_o::vo_Class()));
     args->exception = vo::StringNew("not an exception");
-    UnhandledExceptionHandler_HandleUnhandledException(nullptr, args);
+    UnhandledExceptionHandler_o::HandleUnhandledException(nullptr, args);
     EXPECT_EQ(Reports().back().type, "<null>");
     EXPECT_EQ(Reports().back().message, "<null>");
 
-    auto* statics = VO_STATICS_OF(UnhandledExceptionHandler_o, UnhandledExceptionHandler_Statics);
+    auto* statics = UnhandledExceptionHandler_o::vo_GetStatics();
     vo::AppDomainRemoveUnhandledException(statics->s_Handler);
     vo::AppDomainRemoveUnhandledException(statics->s_Handler);
     Reports().clear();

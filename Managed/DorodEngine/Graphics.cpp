@@ -39,7 +39,7 @@ void Graphics_o::DrawMesh(Mesh_o* mesh, Matrix4x4_v matrix, Material_o* material
     arguments.castShadows = castShadows;
     arguments.receiveShadows = receiveShadows ? 1 : 0;
     arguments.reflectionProbeAnchorInstanceID =
-        Object_op_Inequality(probeAnchor, nullptr) ? Object_GetInstanceID(probeAnchor) : 0;
+        DorodEngine::Object_o::op_Inequality(probeAnchor, nullptr) ? probeAnchor->GetInstanceID() : 0;
     arguments.useLightProbes = useLightProbes;
     Internal_DrawMeshMatrix(&arguments, properties, material, mesh, camera);
 }
@@ -62,7 +62,7 @@ void Graphics_o::DrawMeshNow(Mesh_o* mesh, Matrix4x4_v matrix)
 
 void Graphics_o::DrawMeshNow(Mesh_o* mesh, Matrix4x4_v matrix, int32_t materialIndex)
 {
-    if (Object_op_Equality(mesh, nullptr))
+    if (DorodEngine::Object_o::op_Equality(mesh, nullptr))
         vo::Raise(vo::CreateArgumentNullException("mesh"));
     typedef void (*Native)(vo::Vo2ZozObject*, int32_t, Matrix4x4_v*);
     VO_INTERNAL_CALL(Native, "DorodEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(DorodEngine.Mesh,"
@@ -115,13 +115,13 @@ void Graphics_o::SetRenderTarget(RenderTexture_o* rt)
 
 void Graphics_o::SetRenderTarget(RenderTexture_o* rt, int32_t mipLevel, int32_t face, int32_t depthSlice)
 {
-    if (!Object_op_Implicit(rt))
+    if (!DorodEngine::Object_o::op_Implicit(rt))
     {
         Internal_SetNullRT();
         return;
     }
-    RenderBuffer_v color = RenderTexture_get_colorBuffer(rt);
-    RenderBuffer_v depth = RenderTexture_get_depthBuffer(rt);
+    RenderBuffer_v color = rt->get_colorBuffer();
+    RenderBuffer_v depth = rt->get_depthBuffer();
     typedef void (*Native)(RenderBuffer_v*, RenderBuffer_v*, int32_t, int32_t, int32_t);
     VO_INTERNAL_CALL(Native, "DorodEngine.Graphics::Internal_SetRTSimple(DorodEngine.RenderBuffer&,"
                              "DorodEngine.RenderBuffer&,System.Int32,DorodEngine.CubemapFace,System.Int32)")(

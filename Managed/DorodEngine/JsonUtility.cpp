@@ -11,26 +11,26 @@
 
 namespace DorodEngine
 {
-vo::Vo2ZozString* JsonUtility_ToJson(vo::Vo2ZozObject* obj)
+vo::Vo2ZozString* JsonUtility_o::ToJson(vo::Vo2ZozObject* obj)
 {
-    return JsonUtility_ToJson_Pretty(obj, false);
+    return JsonUtility_o::ToJson(obj, false);
 }
 
-vo::Vo2ZozString* JsonUtility_ToJson_Pretty(vo::Vo2ZozObject* obj, bool prettyPrint)
+vo::Vo2ZozString* JsonUtility_o::ToJson(vo::Vo2ZozObject* obj, bool prettyPrint)
 {
     typedef vo::Vo2ZozString* (*ToJsonFn)(vo::Vo2ZozObject*, int32_t);
     return VO_INTERNAL_CALL(ToJsonFn, "DorodEngine.JsonUtility::ToJson(System.Object,System.Boolean)")(
         obj, ToInternalBool(prettyPrint));
 }
 
-void JsonUtility_FromJsonOverwrite(vo::Vo2ZozString* json, vo::Vo2ZozObject* objectToOverwrite)
+void JsonUtility_o::FromJsonOverwrite(vo::Vo2ZozString* json, vo::Vo2ZozObject* objectToOverwrite)
 {
     typedef void (*FromJsonOverwriteFn)(vo::Vo2ZozString*, vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(FromJsonOverwriteFn, "DorodEngine.JsonUtility::FromJsonOverwrite(System.String,System.Object)")(
         json, objectToOverwrite);
 }
 
-vo::Vo2ZozObject* JsonUtility_FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject* type)
+vo::Vo2ZozObject* JsonUtility_o::FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject* type)
 {
     if (json == nullptr || json->length == 0)
         return nullptr;
@@ -38,7 +38,7 @@ vo::Vo2ZozObject* JsonUtility_FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject*
         vo::Raise(vo::CreateArgumentNullException("type"));
     vo::ClassInfo* klass = static_cast<vo::Vo2ZozReflectionType*>(type)->type->klass;
     if (klass == nullptr || (klass->flags & (vo::kClassAbstract | vo::kClassInterface)) != 0 ||
-        vo::ClassIsSubclassOf(klass, Object_o::vo_Class(), false))
+        vo::ClassIsSubclassOf(klass, DorodEngine::Object_o::vo_Class(), false))
     {
         std::string message = std::string("JsonUtility.FromJson cannot create an instance of type '") +
                               (klass != nullptr ? klass->name : "") + "'.";
@@ -57,17 +57,7 @@ vo::Vo2ZozObject* JsonUtility_FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject*
             break;
         }
     }
-    JsonUtility_FromJsonOverwrite(json, object);
+    JsonUtility_o::FromJsonOverwrite(json, object);
     return object;
 }
-
-#define DORODENGINE_JSONUTILITY_METHODS(METHOD)                                                     \
-    METHOD(ToJson, JsonUtility_ToJson, vo::kMethodPublic | vo::kMethodStatic)                       \
-    METHOD(ToJson, JsonUtility_ToJson_Pretty, vo::kMethodPublic | vo::kMethodStatic)                \
-    METHOD(FromJsonOverwrite, JsonUtility_FromJsonOverwrite, vo::kMethodPublic | vo::kMethodStatic)     \
-    METHOD(FromJson, JsonUtility_FromJson, vo::kMethodPublic | vo::kMethodStatic)
-
-VO_DEFINE_CLASS(JsonUtility_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "JsonUtility", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, VO_NO_FIELDS, DORODENGINE_JSONUTILITY_METHODS,
-                nullptr)
 } // namespace DorodEngine

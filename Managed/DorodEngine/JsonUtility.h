@@ -8,29 +8,27 @@
 // such references out of JSON meant to outlive the run.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct JsonUtility_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// ToJson(obj): compact text. ToJson(obj, prettyPrint): indented by 4 spaces
-// when prettyPrint. Null gives the empty string; an engine object other than
-// a MonoBehaviour or ScriptableObject raises ArgumentException.
-vo::Vo2ZozString* JsonUtility_ToJson(vo::Vo2ZozObject* obj);
-vo::Vo2ZozString* JsonUtility_ToJson_Pretty(vo::Vo2ZozObject* obj, bool prettyPrint);
-// Overwrites the fields of objectToOverwrite that the text names. A null or
-// empty text does nothing; a null object raises ArgumentNullException; text
-// that is not one JSON object raises ArgumentException with the parser's
-// message and leaves the object untouched.
-void JsonUtility_FromJsonOverwrite(vo::Vo2ZozString* json, vo::Vo2ZozObject* objectToOverwrite);
-// A new instance of type (its default constructor run; a struct comes
-// boxed) overwritten from the text. A null or empty text gives null; a null
-// type raises ArgumentNullException; an abstract type, an interface or an
-// engine object type raises ArgumentException; bad text as
-// FromJsonOverwrite.
-vo::Vo2ZozObject* JsonUtility_FromJson(vo::Vo2ZozString* json, vo::Vo2ZozObject* type);
+VO_MANAGED_CLASS(JsonUtility, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
+    // ToJson(obj): compact text. ToJson(obj, prettyPrint): indented by 4 spaces
+    // when prettyPrint. Null gives the empty string; an engine object other than
+    // a MonoBehaviour or ScriptableObject raises ArgumentException.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, ToJson, (vo::Vo2ZozObject* obj)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, ToJson, (vo::Vo2ZozObject* obj, bool prettyPrint)),
+    // Overwrites the fields of objectToOverwrite that the text names. A null or
+    // empty text does nothing; a null object raises ArgumentNullException; text
+    // that is not one JSON object raises ArgumentException with the parser's
+    // message and leaves the object untouched.
+    STATIC_METHOD(Public, void, FromJsonOverwrite, (vo::Vo2ZozString* json, vo::Vo2ZozObject* objectToOverwrite)),
+    // A new instance of type (its default constructor run; a struct comes
+    // boxed) overwritten from the text. A null or empty text gives null; a null
+    // type raises ArgumentNullException; an abstract type, an interface or an
+    // engine object type raises ArgumentException; bad text as
+    // FromJsonOverwrite.
+    STATIC_METHOD(Public, vo::Vo2ZozObject*, FromJson, (vo::Vo2ZozString* json, vo::Vo2ZozObject* type)));
 } // namespace DorodEngine

@@ -26,7 +26,7 @@ void CheckResultAddress(void* returnValueAddress)
 }
 } // namespace
 
-void ManagedStreamHelpers_ValidateLoadFromStream(vo::Vo2ZozObject* stream)
+void ManagedStreamHelpers_o::ValidateLoadFromStream(vo::Vo2ZozObject* stream)
 {
     if (stream == nullptr)
         vo::Raise(vo::CreateArgumentNullException("stream"));
@@ -36,38 +36,29 @@ void ManagedStreamHelpers_ValidateLoadFromStream(vo::Vo2ZozObject* stream)
         RaiseArgument("Stream does not support seeking.", "stream");
 }
 
-void ManagedStreamHelpers_ManagedStreamRead(vo::Array<uint8_t>* buffer, int32_t offset, int32_t count,
-                                            vo::Vo2ZozObject* stream, void* returnValueAddress)
+void ManagedStreamHelpers_o::ManagedStreamRead(vo::Array<uint8_t>* buffer, int32_t offset, int32_t count,
+                                               vo::Vo2ZozObject* stream, void* returnValueAddress)
 {
     CheckResultAddress(returnValueAddress);
-    ManagedStreamHelpers_ValidateLoadFromStream(stream);
+    ManagedStreamHelpers_o::ValidateLoadFromStream(stream);
     int32_t read = vo::StreamRead(stream, buffer, offset, count);
     std::memcpy(returnValueAddress, &read, sizeof(read));
 }
 
-void ManagedStreamHelpers_ManagedStreamSeek(int64_t offset, uint32_t origin, vo::Vo2ZozObject* stream,
-                                            void* returnValueAddress)
+void ManagedStreamHelpers_o::ManagedStreamSeek(int64_t offset, uint32_t origin, vo::Vo2ZozObject* stream,
+                                               void* returnValueAddress)
 {
     CheckResultAddress(returnValueAddress);
-    ManagedStreamHelpers_ValidateLoadFromStream(stream);
+    ManagedStreamHelpers_o::ValidateLoadFromStream(stream);
     int64_t position = vo::StreamSeek(stream, offset, static_cast<int32_t>(origin));
     std::memcpy(returnValueAddress, &position, sizeof(position));
 }
 
-void ManagedStreamHelpers_ManagedStreamLength(vo::Vo2ZozObject* stream, void* returnValueAddress)
+void ManagedStreamHelpers_o::ManagedStreamLength(vo::Vo2ZozObject* stream, void* returnValueAddress)
 {
     CheckResultAddress(returnValueAddress);
-    ManagedStreamHelpers_ValidateLoadFromStream(stream);
+    ManagedStreamHelpers_o::ValidateLoadFromStream(stream);
     int64_t length = vo::StreamLength(stream);
     std::memcpy(returnValueAddress, &length, sizeof(length));
 }
-
-#define MANAGEDSTREAMHELPERS_METHODS(METHOD)                                                                       \
-    METHOD(ValidateLoadFromStream, ManagedStreamHelpers_ValidateLoadFromStream, vo::kMethodFamily | vo::kMethodStatic) \
-    METHOD(ManagedStreamRead, ManagedStreamHelpers_ManagedStreamRead, vo::kMethodFamily | vo::kMethodStatic)       \
-    METHOD(ManagedStreamSeek, ManagedStreamHelpers_ManagedStreamSeek, vo::kMethodFamily | vo::kMethodStatic)       \
-    METHOD(ManagedStreamLength, ManagedStreamHelpers_ManagedStreamLength, vo::kMethodFamily | vo::kMethodStatic)
-VO_DEFINE_CLASS(ManagedStreamHelpers_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ManagedStreamHelpers",
-                vo::ObjectParent, vo::kClassSealed | vo::kClassAbstract, VO_NO_FIELDS, MANAGEDSTREAMHELPERS_METHODS,
-                nullptr)
 } // namespace DorodEngine

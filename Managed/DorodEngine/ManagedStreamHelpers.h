@@ -5,23 +5,22 @@
 // raises.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct ManagedStreamHelpers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// ArgumentNullException for a null stream; ArgumentException "Stream was
-// not readable." or "Stream does not support seeking." (parameter "stream").
-void ManagedStreamHelpers_ValidateLoadFromStream(vo::Vo2ZozObject* stream);
-// A null result address raises ArgumentException (parameter
-// "returnValueAddress") before the stream checks.
-void ManagedStreamHelpers_ManagedStreamRead(vo::Array<uint8_t>* buffer, int32_t offset, int32_t count,
-                                            vo::Vo2ZozObject* stream, void* returnValueAddress);
-void ManagedStreamHelpers_ManagedStreamSeek(int64_t offset, uint32_t origin, vo::Vo2ZozObject* stream,
-                                            void* returnValueAddress);
-void ManagedStreamHelpers_ManagedStreamLength(vo::Vo2ZozObject* stream, void* returnValueAddress);
+VO_MANAGED_CLASS(ManagedStreamHelpers, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassSealed | vo::kClassAbstract,
+    // ArgumentNullException for a null stream; ArgumentException "Stream was
+    // not readable." or "Stream does not support seeking." (parameter "stream").
+    STATIC_METHOD(Protected, void, ValidateLoadFromStream, (vo::Vo2ZozObject* stream)),
+    // A null result address raises ArgumentException (parameter
+    // "returnValueAddress") before the stream checks.
+    STATIC_METHOD(Protected, void, ManagedStreamRead,
+                  (vo::Array<uint8_t>* buffer, int32_t offset, int32_t count, vo::Vo2ZozObject* stream,
+                   void* returnValueAddress)),
+    STATIC_METHOD(Protected, void, ManagedStreamSeek,
+                  (int64_t offset, uint32_t origin, vo::Vo2ZozObject* stream, void* returnValueAddress)),
+    STATIC_METHOD(Protected, void, ManagedStreamLength, (vo::Vo2ZozObject* stream, void* returnValueAddress)));
 } // namespace DorodEngine

@@ -9,48 +9,39 @@ namespace
 using namespace DorodEngine;
 using events_test::Raised;
 
-struct StreamParent
+struct StreamParent : vo::Vo2ZozObject
 {
     static vo::ClassInfo* vo_Class() { return vo::StreamClass(); }
 };
 
 // A stream over a byte array, readable and seekable as asked.
-#define BYTESTREAM_FIELDS(FIELD, STATIC)                   \
-    FIELD(vo::Array<uint8_t>*, m_Bytes, vo::kFieldPublic)  \
-    FIELD(int64_t, m_Position, vo::kFieldPublic)           \
-    FIELD(bool, m_CanRead, vo::kFieldPublic)               \
-    FIELD(bool, m_CanSeek, vo::kFieldPublic)
-struct ByteStream_o : vo::Vo2ZozObject
+VO_MANAGED_CLASS(ByteStream, StreamParent, "StreamTests.dll", "Tests", vo::kClassPublic,
+    FIELD(Public, vo::Array<uint8_t>*, m_Bytes),
+    FIELD(Public, int64_t, m_Position),
+    FIELD(Public, bool, m_CanRead),
+    FIELD(Public, bool, m_CanSeek),
+    METHOD(Public | Virtual | SpecialName, bool, get_CanRead, ()),
+    METHOD(Public | Virtual | SpecialName, bool, get_CanSeek, ()),
+    METHOD(Public | Virtual | SpecialName, int64_t, get_Length, ()),
+    METHOD(Public | Virtual, int32_t, Read, (vo::Array<uint8_t>* buffer, int32_t offset, int32_t count)),
+    METHOD(Public | Virtual, int64_t, Seek, (int64_t offset, int32_t origin)));
+bool ByteStream_o::get_CanRead() { return m_CanRead; }
+bool ByteStream_o::get_CanSeek() { return m_CanSeek; }
+int64_t ByteStream_o::get_Length() { return static_cast<int64_t>(m_Bytes->maxLength); }
+int32_t ByteStream_o::Read(vo::Array<uint8_t>* buffer, int32_t offset, int32_t count)
 {
-    VO_FIELDS(BYTESTREAM_FIELDS)
-    VO_CLASS();
-};
-bool ByteStream_get_CanRead(ByteStream_o* self) { return self->m_CanRead; }
-bool ByteStream_get_CanSeek(ByteStream_o* self) { return self->m_CanSeek; }
-int64_t ByteStream_get_Length(ByteStream_o* self) { return static_cast<int64_t>(self->m_Bytes->maxLength); }
-int32_t ByteStream_Read(ByteStream_o* self, vo::Array<uint8_t>* buffer, int32_t offset, int32_t count)
-{
-    int64_t left = static_cast<int64_t>(self->m_Bytes->maxLength) - self->m_Position;
+    int64_t left = static_cast<int64_t>(m_Bytes->maxLength) - m_Position;
     int32_t n = static_cast<int32_t>(count < left ? count : left);
-    std::memcpy(buffer->Data() + offset, self->m_Bytes->Data() + self->m_Position, static_cast<size_t>(n));
-    self->m_Position += n;
+    std::memcpy(buffer->Data() + offset, m_Bytes->Data() + m_Position, static_cast<size_t>(n));
+    m_Position += n;
     return n;
 }
-int64_t ByteStream_Seek(ByteStream_o* self, int64_t offset, int32_t origin)
+int64_t ByteStream_o::Seek(int64_t offset, int32_t origin)
 {
-    int64_t base = origin == 0 ? 0 : origin == 1 ? self->m_Position : static_cast<int64_t>(self->m_Bytes->maxLength);
-    self->m_Position = base + offset;
-    return self->m_Position;
+    int64_t base = origin == 0 ? 0 : origin == 1 ? m_Position : static_cast<int64_t>(m_Bytes->maxLength);
+    m_Position = base + offset;
+    return m_Position;
 }
-constexpr uint16_t kOverride = vo::kMethodPublic | vo::kMethodVirtual;
-#define BYTESTREAM_METHODS(METHOD)                                             \
-    METHOD(get_CanRead, ByteStream_get_CanRead, kOverride | vo::kMethodSpecialName) \
-    METHOD(get_CanSeek, ByteStream_get_CanSeek, kOverride | vo::kMethodSpecialName) \
-    METHOD(get_Length, ByteStream_get_Length, kOverride | vo::kMethodSpecialName)   \
-    METHOD(Read, ByteStream_Read, kOverride)                                   \
-    METHOD(Seek, ByteStream_Seek, kOverride)
-VO_DEFINE_CLASS(ByteStream_o, vo::NoStatics, "StreamTests.dll", "Tests", "ByteStream", StreamParent, vo::kClassPublic,
-                BYTESTREAM_FIELDS, BYTESTREAM_METHODS, nullptr)
 
 class ManagedStreamHelpersTest : public events_test::ManagedTest
 {
@@ -73,14 +64,14 @@ TEST_F(ManagedStreamHelpersTest, ReadSeekAndLengthWriteTheirResultsAtTheAddress)
     auto* buffer = vo::Array<uint8_t>::New(8);
     int32_t read = -1;
     int64_t position = -1;
-    ManagedStreamHelpers_ManagedStreamSeek(-4, 2, stream, &position);
+    ManagedStreamHelpers_o::ManagedStreamSeek(-4, 2, stream, &position);
     EXPECT_EQ(position, 6);
-    ManagedStreamHelpers_ManagedStreamRead(buffer, 2, 6, stream, &read);
+    ManagedStreamHelpers_o::ManagedStreamRead(buffer, 2, 6, stream, &read);
     EXPECT_EQ(read, 4);
     EXPECT_EQ(buffer->Data()[2], 18);
     EXPECT_EQ(buffer->Data()[5], 27);
     int64_t length = -1;
-    ManagedStreamHelpers_ManagedStreamLength(stream, &length);
+    ManagedStreamHelpers_o::ManagedStreamLength(stream, &length);
     EXPECT_EQ(length, 10);
 }
 
@@ -103,9 +94,10 @@ TEST_F(ManagedStreamHelpersTest, ChecksRaiseBeforeTheStreamIsTouchedAndWriteNoth
     {
         int64_t result = 77;
         void* address = c.address ? &result : nullptr;
-        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_ManagedStreamRead(buffer, 0, 4, c.stream, address); }), c.raised);
-        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_ManagedStreamSeek(0, 0, c.stream, address); }), c.raised);
-        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_ManagedStreamLength(c.stream, address); }), c.raised);
+        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_o::ManagedStreamRead(buffer, 0, 4, c.stream, address); }),
+                  c.raised);
+        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_o::ManagedStreamSeek(0, 0, c.stream, address); }), c.raised);
+        EXPECT_EQ(Raised([&] { ManagedStreamHelpers_o::ManagedStreamLength(c.stream, address); }), c.raised);
         EXPECT_EQ(result, 77);
         if (c.stream != nullptr)
         {
@@ -115,5 +107,3 @@ TEST_F(ManagedStreamHelpersTest, ChecksRaiseBeforeTheStreamIsTouchedAndWriteNoth
 }
 } // namespace
 
-#undef BYTESTREAM_FIELDS
-#undef BYTESTREAM_METHODS

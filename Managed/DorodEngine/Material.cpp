@@ -8,15 +8,15 @@ namespace
 {
 int32_t MaterialPropertyID(vo::Vo2ZozString* name)
 {
-    return Shader_PropertyToID(name);
+    return Shader_o::PropertyToID(name);
 }
 int32_t MaterialMainColorID()
 {
-    return Shader_PropertyToID(VO_LITERAL("_Color"));
+    return Shader_o::PropertyToID(VO_LITERAL("_Color"));
 }
 int32_t MaterialMainTextureID()
 {
-    return Shader_PropertyToID(VO_LITERAL("_MainTex"));
+    return Shader_o::PropertyToID(VO_LITERAL("_MainTex"));
 }
 } // namespace
 

@@ -25,7 +25,7 @@ void MaterialPropertyBlock_o::Finalize()
 
 void MaterialPropertyBlock_o::SetColor(vo::Vo2ZozString* name, Color_v value)
 {
-    SetColor(Shader_PropertyToID(name), value);
+    SetColor(Shader_o::PropertyToID(name), value);
 }
 
 void MaterialPropertyBlock_o::SetColor(int32_t nameID, Color_v value)
@@ -38,12 +38,12 @@ void MaterialPropertyBlock_o::SetColor(int32_t nameID, Color_v value)
 
 void MaterialPropertyBlock_o::SetTexture(vo::Vo2ZozString* name, Texture_o* value)
 {
-    SetTexture(Shader_PropertyToID(name), value);
+    SetTexture(Shader_o::PropertyToID(name), value);
 }
 
 void MaterialPropertyBlock_o::SetTexture(int32_t nameID, Texture_o* value)
 {
-    if (Object_op_Equality(value, nullptr))
+    if (DorodEngine::Object_o::op_Equality(value, nullptr))
         vo::Raise(vo::CreateArgumentNullException("value"));
     SetTextureImpl(nameID, value);
 }

@@ -7,6 +7,7 @@
 // one element (Color32).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Bounds.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Color32.h"
@@ -15,10 +16,59 @@
 
 namespace DorodEngine
 {
-struct Mesh_o : Object_o
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(Mesh, Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    // The natives.
+    METHOD(Private | SpecialName, bool, get_canAccess, ()),
+    METHOD(Private, bool, HasChannel, (int32_t channel)),
+    // The channel properties.
+    METHOD(Public | SpecialName, vo::Array<Vector3_v>*, get_vertices, ()),
+    METHOD(Public | SpecialName, void, set_vertices, (vo::Array<Vector3_v>* value)),
+    METHOD(Public | SpecialName, vo::Array<Vector3_v>*, get_normals, ()),
+    METHOD(Public | SpecialName, void, set_normals, (vo::Array<Vector3_v>* value)),
+    METHOD(Public | SpecialName, vo::Array<Vector4_v>*, get_tangents, ()),
+    METHOD(Public | SpecialName, void, set_tangents, (vo::Array<Vector4_v>* value)),
+    METHOD(Public | SpecialName, vo::Array<Color_v>*, get_colors, ()),
+    METHOD(Public | SpecialName, void, set_colors, (vo::Array<Color_v>* value)),
+    METHOD(Public | SpecialName, vo::Array<Color32_v>*, get_colors32, ()),
+    METHOD(Public | SpecialName, void, set_colors32, (vo::Array<Color32_v>* value)),
+    // uv is texture coordinates 0, uv2 to uv4 the others.
+    METHOD(Public | SpecialName, vo::Array<Vector2_v>*, get_uv, ()),
+    METHOD(Public | SpecialName, void, set_uv, (vo::Array<Vector2_v>* value)),
+    METHOD(Public, vo::Array<Vector2_v>*, GetUVs, (int32_t uvIndex)),
+    METHOD(Public, void, SetUVs, (int32_t channel, vo::List<Vector2_v>* uvs)),
+    // ---- construction, counts and the index buffer
+    // new Mesh(): the engine-object constructor, then a new engine mesh bound to
+    // this wrapper.
+    CTOR(Public, ()),
+    METHOD(Public | SpecialName, int32_t, get_vertexCount, ()),
+    METHOD(Public | SpecialName, int32_t, get_subMeshCount, ()),
+    METHOD(Public | SpecialName, void, set_subMeshCount, (int32_t value)),
+    METHOD(Public | SpecialName, vo::Array<Vector2_v>*, get_uv2, ()),
+    METHOD(Public | SpecialName, void, set_uv2, (vo::Array<Vector2_v>* value)),
+    METHOD(Public | SpecialName, vo::Array<Vector2_v>*, get_uv3, ()),
+    METHOD(Public | SpecialName, vo::Array<Vector2_v>*, get_uv4, ()),
+    METHOD(Public, void, SetVertices, (vo::List<Vector3_v>* inVertices)),
+    METHOD(Public, void, SetNormals, (vo::List<Vector3_v>* inNormals)),
+    METHOD(Public, void, SetTangents, (vo::List<Vector4_v>* inTangents)),
+    METHOD(Public, void, SetColors, (vo::List<Color32_v>* inColors)),
+    // The triangles of every sub-mesh; an unreadable mesh logs and answers (or
+    // drops) nothing, never raising.
+    METHOD(Public | SpecialName, vo::Array<int32_t>*, get_triangles, ()),
+    // Null clears the indices; the bounds are recalculated.
+    METHOD(Public | SpecialName, void, set_triangles, (vo::Array<int32_t>* value)),
+    METHOD(Public, void, SetTriangles, (vo::Array<int32_t>* triangles, int32_t submesh)),
+    METHOD(Public, void, SetTriangles, (vo::Array<int32_t>* triangles, int32_t submesh, bool calculateBounds)),
+    METHOD(Public, void, SetTriangles, (vo::List<int32_t>* triangles, int32_t submesh)),
+    METHOD(Public, void, SetTriangles, (vo::List<int32_t>* triangles, int32_t submesh, bool calculateBounds)),
+    // The sub-mesh's indices; empty when the check fails.
+    METHOD(Public, vo::Array<int32_t>*, GetIndices, (int32_t submesh)),
+    METHOD(Public | SpecialName, void, set_bounds, (Bounds_v value)),
+    // Removes the vertices and indices, keeping the vertex layout.
+    METHOD(Public, void, Clear, ()),
+    // Unreadable meshes log an error naming the mesh (MarkDynamic does nothing).
+    METHOD(Public, void, RecalculateBounds, ()),
+    METHOD(Public, void, RecalculateNormals, ()),
+    METHOD(Public, void, MarkDynamic, ()));
 
 enum MeshChannel : int32_t
 {
@@ -34,9 +84,6 @@ enum MeshChannelFormat : int32_t
     MeshChannelFormat_Color = 2,
 };
 
-// The natives.
-bool Mesh_get_canAccess(Mesh_o* self);
-bool Mesh_HasChannel(Mesh_o* self, int32_t channel);
 void Mesh_PrintErrorCantAccessChannel(Mesh_o* self, int32_t channel);
 void Mesh_SetArrayForChannelImpl(Mesh_o* self, int32_t channel, int32_t format, int32_t dim, vo::Vo2ZozArray* values,
                                  int32_t arraySize);
@@ -95,12 +142,12 @@ template <class T> void Mesh_SetUvsImpl(Mesh_o* self, int32_t uvIndex, int32_t d
 // the error) or lacks the channel.
 template <class T> vo::Array<T>* Mesh_GetAllocArrayFromChannel(Mesh_o* self, int32_t channel, int32_t format, int32_t dim)
 {
-    if (!Mesh_get_canAccess(self))
+    if (!self->get_canAccess())
     {
         Mesh_PrintErrorCantAccessChannel(self, channel);
         return vo::Array<T>::New(0);
     }
-    if (Mesh_HasChannel(self, channel))
+    if (self->HasChannel(channel))
         return static_cast<vo::Array<T>*>(vo::CastClass(Mesh_GetAllocArrayFromChannelImpl(self, channel, format, dim),
                                                         vo::ClassOfTraits<vo::Array<T>>::Get()));
     return vo::Array<T>::New(0);
@@ -111,58 +158,9 @@ template <class T> vo::Array<T>* Mesh_GetAllocArrayFromChannel(Mesh_o* self, int
                                             Mesh_DefaultDimensionForChannel(channel));
 }
 
-// The channel properties.
-vo::Array<Vector3_v>* Mesh_get_vertices(Mesh_o* self);
-void Mesh_set_vertices(Mesh_o* self, vo::Array<Vector3_v>* value);
-vo::Array<Vector3_v>* Mesh_get_normals(Mesh_o* self);
-void Mesh_set_normals(Mesh_o* self, vo::Array<Vector3_v>* value);
-vo::Array<Vector4_v>* Mesh_get_tangents(Mesh_o* self);
-void Mesh_set_tangents(Mesh_o* self, vo::Array<Vector4_v>* value);
-vo::Array<Color_v>* Mesh_get_colors(Mesh_o* self);
-void Mesh_set_colors(Mesh_o* self, vo::Array<Color_v>* value);
-vo::Array<Color32_v>* Mesh_get_colors32(Mesh_o* self);
-void Mesh_set_colors32(Mesh_o* self, vo::Array<Color32_v>* value);
-// uv is texture coordinates 0, uv2 to uv4 the others.
-vo::Array<Vector2_v>* Mesh_get_uv(Mesh_o* self);
-void Mesh_set_uv(Mesh_o* self, vo::Array<Vector2_v>* value);
-vo::Array<Vector2_v>* Mesh_GetUVs(Mesh_o* self, int32_t uvIndex);
-void Mesh_SetUVs(Mesh_o* self, int32_t channel, vo::List<Vector2_v>* uvs);
-// ---- construction, counts and the index buffer
-// new Mesh(): the engine-object constructor, then a new engine mesh bound to
-// this wrapper.
-void Mesh__ctor(Mesh_o* self);
 Mesh_o* NewMesh();
-int32_t Mesh_get_vertexCount(Mesh_o* self);
-int32_t Mesh_get_subMeshCount(Mesh_o* self);
-void Mesh_set_subMeshCount(Mesh_o* self, int32_t value);
-vo::Array<Vector2_v>* Mesh_get_uv2(Mesh_o* self);
-void Mesh_set_uv2(Mesh_o* self, vo::Array<Vector2_v>* value);
-vo::Array<Vector2_v>* Mesh_get_uv3(Mesh_o* self);
-vo::Array<Vector2_v>* Mesh_get_uv4(Mesh_o* self);
-void Mesh_SetVertices(Mesh_o* self, vo::List<Vector3_v>* inVertices);
-void Mesh_SetNormals(Mesh_o* self, vo::List<Vector3_v>* inNormals);
-void Mesh_SetTangents(Mesh_o* self, vo::List<Vector4_v>* inTangents);
-void Mesh_SetColors(Mesh_o* self, vo::List<Color32_v>* inColors);
 
-// The triangles of every sub-mesh; an unreadable mesh logs and answers (or
-// drops) nothing, never raising.
-vo::Array<int32_t>* Mesh_get_triangles(Mesh_o* self);
-// Null clears the indices; the bounds are recalculated.
-void Mesh_set_triangles(Mesh_o* self, vo::Array<int32_t>* value);
 // The sub-mesh check: false (after an error) for an unreadable mesh or a
 // sub-mesh outside 0 to subMeshCount - 1; indices picks the wording.
 bool Mesh_CheckCanAccessSubmesh(Mesh_o* self, int32_t submesh, bool indices);
-void Mesh_SetTriangles(Mesh_o* self, vo::Array<int32_t>* triangles, int32_t submesh);
-void Mesh_SetTrianglesBounds(Mesh_o* self, vo::Array<int32_t>* triangles, int32_t submesh, bool calculateBounds);
-void Mesh_SetTrianglesList(Mesh_o* self, vo::List<int32_t>* triangles, int32_t submesh);
-void Mesh_SetTrianglesListBounds(Mesh_o* self, vo::List<int32_t>* triangles, int32_t submesh, bool calculateBounds);
-// The sub-mesh's indices; empty when the check fails.
-vo::Array<int32_t>* Mesh_GetIndices(Mesh_o* self, int32_t submesh);
-void Mesh_set_bounds(Mesh_o* self, Bounds_v value);
-// Removes the vertices and indices, keeping the vertex layout.
-void Mesh_Clear(Mesh_o* self);
-// Unreadable meshes log an error naming the mesh (MarkDynamic does nothing).
-void Mesh_RecalculateBounds(Mesh_o* self);
-void Mesh_RecalculateNormals(Mesh_o* self);
-void Mesh_MarkDynamic(Mesh_o* self);
 } // namespace DorodEngine

@@ -74,13 +74,13 @@ protected:
 TEST_F(ManagedMesh, SettersHandTheirChannelFormatDimensionAndCount)
 {
     auto* positions = vo::Array<Vector3_v>::New(5);
-    Mesh_set_vertices(m_Mesh, positions);
+    m_Mesh->set_vertices(positions);
     EXPECT_EQ(positions, s_Mesh.handed);
-    Mesh_set_normals(m_Mesh, nullptr);
-    Mesh_set_tangents(m_Mesh, vo::Array<Vector4_v>::New(2));
-    Mesh_set_colors(m_Mesh, vo::Array<Color_v>::New(1));
-    Mesh_set_colors32(m_Mesh, vo::Array<Color32_v>::New(3));
-    Mesh_set_uv(m_Mesh, vo::Array<Vector2_v>::New(4));
+    m_Mesh->set_normals(nullptr);
+    m_Mesh->set_tangents(vo::Array<Vector4_v>::New(2));
+    m_Mesh->set_colors(vo::Array<Color_v>::New(1));
+    m_Mesh->set_colors32(vo::Array<Color32_v>::New(3));
+    m_Mesh->set_uv(vo::Array<Vector2_v>::New(4));
     EXPECT_EQ("set 0 0 3 5;set 1 0 3 0;set 7 0 4 2;set 2 0 4 1;set 2 2 1 3;set 3 0 2 4;", s_Mesh.calls);
 
     // A list hands its own items array with its count, not its capacity.
@@ -88,7 +88,7 @@ TEST_F(ManagedMesh, SettersHandTheirChannelFormatDimensionAndCount)
     for (int i = 0; i < 5; ++i)
         uvs->Add(Vector2_v{static_cast<float>(i), 0.0f});
     s_Mesh.calls.clear();
-    Mesh_SetUVs(m_Mesh, 3, uvs);
+    m_Mesh->SetUVs(3, uvs);
     EXPECT_EQ("set 6 0 2 5;", s_Mesh.calls);
     EXPECT_EQ(uvs->_items, s_Mesh.handed);
     EXPECT_EQ(8u, vo::ArrayLength(s_Mesh.handed));
@@ -98,7 +98,7 @@ TEST_F(ManagedMesh, SettersHandTheirChannelFormatDimensionAndCount)
     {
         s_Mesh.calls.clear();
         TakeLog();
-        Mesh_SetUVs(m_Mesh, bad, uvs);
+        m_Mesh->SetUVs(bad, uvs);
         EXPECT_EQ("", s_Mesh.calls) << bad;
         std::vector<events_test::CapturedLog> log = TakeLog();
         ASSERT_EQ(1u, log.size()) << bad;
@@ -108,27 +108,27 @@ TEST_F(ManagedMesh, SettersHandTheirChannelFormatDimensionAndCount)
     // A mesh that is not readable: the error, no data.
     s_Mesh.canAccess = 0;
     s_Mesh.calls.clear();
-    Mesh_set_vertices(m_Mesh, positions);
+    m_Mesh->set_vertices(positions);
     EXPECT_EQ("cannot access 0;", s_Mesh.calls);
 }
 
 TEST_F(ManagedMesh, GettersAnswerATypedArrayNeverNull)
 {
     s_Mesh.stored = vo::ArrayNew(Vector3_v::vo_Class(), 2);
-    vo::Array<Vector3_v>* positions = Mesh_get_vertices(m_Mesh);
+    vo::Array<Vector3_v>* positions = m_Mesh->get_vertices();
     EXPECT_EQ(s_Mesh.stored, positions);
     EXPECT_EQ("get 0 0 3;", s_Mesh.calls);
 
     s_Mesh.calls.clear();
     s_Mesh.hasChannel = 0;
-    vo::Array<Vector2_v>* uv2 = Mesh_GetUVs(m_Mesh, 1);
+    vo::Array<Vector2_v>* uv2 = m_Mesh->GetUVs(1);
     ASSERT_NE(nullptr, uv2);
     EXPECT_EQ(0u, vo::ArrayLength(uv2));
     EXPECT_EQ(vo::ArrayClassGet(Vector2_v::vo_Class(), 1), uv2->klass);
     EXPECT_EQ("", s_Mesh.calls) << "a missing channel is not fetched";
 
     s_Mesh.canAccess = 0;
-    vo::Array<Color32_v>* colours = Mesh_get_colors32(m_Mesh);
+    vo::Array<Color32_v>* colours = m_Mesh->get_colors32();
     ASSERT_NE(nullptr, colours);
     EXPECT_EQ(0u, vo::ArrayLength(colours));
     EXPECT_EQ("cannot access 2;", s_Mesh.calls);
@@ -137,8 +137,8 @@ TEST_F(ManagedMesh, GettersAnswerATypedArrayNeverNull)
     s_Mesh.canAccess = 1;
     s_Mesh.hasChannel = 1;
     s_Mesh.stored = vo::ArrayNew(Vector2_v::vo_Class(), 1);
-    EXPECT_THROW(Mesh_get_vertices(m_Mesh), vo::ManagedException);
+    EXPECT_THROW(m_Mesh->get_vertices(), vo::ManagedException);
     EXPECT_THROW(Mesh_DefaultDimensionForChannel(8), vo::ManagedException);
-    EXPECT_THROW(Mesh_GetUVs(m_Mesh, 4), vo::ManagedException);
+    EXPECT_THROW(m_Mesh->GetUVs(4), vo::ManagedException);
 }
 } // namespace

@@ -20,8 +20,6 @@ using events_test::RaisedClass;
 
 using namespace DorodEngine;
 
-
-
 // A game script with overloads by argument count, a static method of the
 // same name as an instance one, and a static-only method.
 struct Turret_o : MonoBehaviour_o
@@ -62,33 +60,25 @@ VO_DEFINE_CLASS(Turret_o, vo::NoStatics, "Assembly-CSharp.dll", "", "Turret", Mo
                 TURRET_FIELDS, TURRET_METHODS, nullptr)
 
 // An enumerator that advances twice.
-struct Countdown_o : vo::Vo2ZozObject
+struct CountdownEnumerator
 {
-#define COUNTDOWN_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Left, vo::kFieldPrivate)
-    VO_FIELDS(COUNTDOWN_FIELDS)
-    VO_CLASS();
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
 };
-bool Countdown_MoveNext(Countdown_o* self)
+VO_MANAGED_CLASS(Countdown, vo::Object_o, "Assembly-CSharp.dll", "", vo::kClassPublic,
+    FIELD(Private, int32_t, m_Left),
+    METHOD(Public | Virtual, bool, MoveNext, ()),
+    METHOD(Public | Virtual, vo::Vo2ZozObject*, get_Current, ()),
+    METHOD(Public | Virtual, void, Reset, ()),
+    INTERFACES(CountdownEnumerator));
+bool Countdown_o::MoveNext()
 {
-    return self->m_Left-- > 0;
+    return m_Left-- > 0;
 }
-vo::Vo2ZozObject* Countdown_get_Current(Countdown_o*)
+vo::Vo2ZozObject* Countdown_o::get_Current()
 {
     return nullptr;
 }
-void Countdown_Reset(Countdown_o*) {}
-void Countdown_Hook(vo::ClassInfo* k)
-{
-    static vo::ClassInfo* s_Interfaces[1];
-    s_Interfaces[0] = vo::corlib::IEnumerator();
-    vo::SetClassInterfaces(k, s_Interfaces, 1);
-}
-#define COUNTDOWN_METHODS(METHOD)                                             \
-    METHOD(MoveNext, Countdown_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)       \
-    METHOD(get_Current, Countdown_get_Current, vo::kMethodPublic | vo::kMethodVirtual) \
-    METHOD(Reset, Countdown_Reset, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(Countdown_o, vo::NoStatics, "Assembly-CSharp.dll", "", "Countdown", vo::ObjectParent, vo::kClassPublic,
-                COUNTDOWN_FIELDS, COUNTDOWN_METHODS, &Countdown_Hook)
+void Countdown_o::Reset() {}
 
 // Recording stand-ins of the engine's script natives.
 vo::Vo2ZozObject* s_Created = nullptr;
@@ -116,24 +106,24 @@ protected:
 TEST_F(ScriptBaseClasses, ConstructorsBindNothingButScriptableObjectsAskTheEngine)
 {
     auto* turret = static_cast<Turret_o*>(vo::ObjectNewChecked(Turret_o::vo_Class()));
-    MonoBehaviour__ctor(turret);
+    MonoBehaviour_o::vo_ConstructDefault(turret);
     EXPECT_EQ(nullptr, turret->m_CachedPtr);
-    EXPECT_FALSE(Object_op_Implicit(turret)) << "a script made with new is not alive";
-    EXPECT_TRUE(Object_op_Equality(turret, nullptr));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(turret)) << "a script made with new is not alive";
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(turret, nullptr));
     EXPECT_EQ(2, Object_o::vo_Class()->cctorState.load()) << "Object's static initialisation ran";
 
     vo::RegisterInternalCall("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
                              reinterpret_cast<void*>(&FakeCreateScriptableObject));
     auto* asset = static_cast<ScriptableObject_o*>(vo::ObjectNewChecked(ScriptableObject_o::vo_Class()));
     s_Created = nullptr;
-    ScriptableObject__ctor(asset);
+    vo::ConstructorThunk<&ScriptableObject_o::Constructor>::Call(asset);
     EXPECT_EQ(asset, s_Created);
 
     vo::RegisterInternalCall("DorodEngine.MonoBehaviour::StartCoroutine",
                              reinterpret_cast<void*>(&FakeStartCoroutineByName));
-    MonoBehaviour_StartCoroutineByName(turret, vo::StringNew("Spin"));
+    turret->StartCoroutine(vo::StringNew("Spin"));
     EXPECT_EQ("Spin without a value", s_Started);
-    MonoBehaviour_StartCoroutineByNameWithValue(turret, vo::StringNew("Spin"), vo::StringNew("fast"));
+    turret->StartCoroutine(vo::StringNew("Spin"), vo::StringNew("fast"));
     EXPECT_EQ("Spin with a value", s_Started);
 }
 
@@ -190,5 +180,3 @@ TEST_F(ScriptBaseClasses, InvokeMemberCallsInstanceMethodsByArgumentCount)
 
 #undef TURRET_FIELDS
 #undef TURRET_METHODS
-#undef COUNTDOWN_FIELDS
-#undef COUNTDOWN_METHODS

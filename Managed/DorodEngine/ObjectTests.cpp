@@ -70,12 +70,12 @@ TEST_F(ManagedObject, EqualityTreatsAWrapperWithoutEngineObjectAsNull)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.equal, DorodEngine::Object_op_Equality(c.x, c.y)) << (c.x == dead) << (c.y == dead);
-        EXPECT_EQ(!c.equal, DorodEngine::Object_op_Inequality(c.x, c.y));
+        EXPECT_EQ(c.equal, DorodEngine::Object_o::op_Equality(c.x, c.y)) << (c.x == dead) << (c.y == dead);
+        EXPECT_EQ(!c.equal, DorodEngine::Object_o::op_Inequality(c.x, c.y));
     }
-    EXPECT_TRUE(DorodEngine::Object_op_Implicit(alive));
-    EXPECT_FALSE(DorodEngine::Object_op_Implicit(dead));
-    EXPECT_FALSE(DorodEngine::Object_op_Implicit(nullptr));
+    EXPECT_TRUE(DorodEngine::Object_o::op_Implicit(alive));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(dead));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(nullptr));
     // The equality ran the class constructor first.
     EXPECT_EQ(2, Object_o::vo_Class()->cctorState.load());
 
@@ -107,14 +107,14 @@ TEST_F(ManagedObject, InstanceIDIsReadAtTheOffsetTheEngineReports)
                              reinterpret_cast<void*>(&ReportOffsetEight));
     s_OffsetCalls = 0;
     Object_o* o = NewWrapper(&native);
-    EXPECT_EQ(-1234, DorodEngine::Object_GetInstanceID(o));
+    EXPECT_EQ(-1234, o->GetInstanceID());
     native.id = 77;
-    EXPECT_EQ(77, DorodEngine::Object_GetInstanceID(o));
+    EXPECT_EQ(77, o->GetInstanceID());
     // The offset is asked once.
     EXPECT_EQ(1, s_OffsetCalls);
-    EXPECT_EQ(0, DorodEngine::Object_GetInstanceID(NewWrapper(nullptr)));
+    EXPECT_EQ(0, NewWrapper(nullptr)->GetInstanceID());
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
-              Raised([] { DorodEngine::Object_GetInstanceID(nullptr); }));
+              Raised([] { vo::MemberThunk<&DorodEngine::Object_o::GetInstanceID>::Call(nullptr); }));
 }
 
 // A managed class with internal-call wrappers written by the conventions.
@@ -270,7 +270,7 @@ TEST_F(ManagedObject, EqualsAndHashFollowTheEngineObjectRules)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.equal, DorodEngine::Object_Equals(c.self, c.other));
+        EXPECT_EQ(c.equal, c.self->Equals(c.other));
         // Through the virtual slot, as System.Object.Equals dispatches.
         const vo::MethodInfo* equals = vo::ClassGetMethod(vo::corlib::Object(), "Equals", 1);
         if (equals != nullptr && equals->slot >= 0)
@@ -281,21 +281,21 @@ TEST_F(ManagedObject, EqualsAndHashFollowTheEngineObjectRules)
     }
     // Two different destroyed wrappers are not equal to each other, though
     // both equal null.
-    EXPECT_FALSE(DorodEngine::Object_op_Equality(dead, otherDead));
-    EXPECT_TRUE(DorodEngine::Object_op_Equality(otherDead, nullptr));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Equality(dead, otherDead));
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(otherDead, nullptr));
 
     // A never-bound script component is a dead wrapper: equal to null, false
     // as a truth value, instance ID 0.
     auto* unbound = static_cast<Object_o*>(vo::ObjectNewChecked(DorodEngine::MonoBehaviour_o::vo_Class()));
-    EXPECT_TRUE(DorodEngine::Object_op_Equality(unbound, nullptr));
-    EXPECT_FALSE(DorodEngine::Object_op_Implicit(unbound));
-    EXPECT_EQ(0, DorodEngine::Object_GetInstanceID(unbound));
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(unbound, nullptr));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(unbound));
+    EXPECT_EQ(0, unbound->GetInstanceID());
 
     // The hash is the wrapper's identity and survives the engine object.
-    int32_t hash = DorodEngine::Object_GetHashCode(alive);
+    int32_t hash = alive->GetHashCode();
     vo::Collect();
     alive->m_CachedPtr = nullptr;
-    EXPECT_EQ(hash, DorodEngine::Object_GetHashCode(alive));
+    EXPECT_EQ(hash, alive->GetHashCode());
 }
 
 // Recording stand-ins of the engine's clone and search bindings.
@@ -345,22 +345,22 @@ TEST_F(ManagedObject, InstantiateChecksItsArgumentsBeforeTheEngineCopies)
     const DorodEngine::Quaternion_v turn{};
 
     s_Clone.clear();
-    EXPECT_EQ(nullOriginal, Raised([] { DorodEngine::Object_Instantiate(nullptr); }));
-    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_InstantiateAt(nullptr, at, turn); }));
-    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_InstantiateUnder(nullptr, parent, true); }));
+    EXPECT_EQ(nullOriginal, Raised([] { DorodEngine::Object_o::Instantiate(nullptr); }));
+    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_o::Instantiate(nullptr, at, turn); }));
+    EXPECT_EQ(nullOriginal, Raised([&] { DorodEngine::Object_o::Instantiate(nullptr, parent, true); }));
     EXPECT_EQ("", s_Clone) << "nothing was copied";
     EXPECT_EQ("System.ArgumentException: Cannot instantiate a ScriptableObject with a position and rotation",
-              Raised([&] { DorodEngine::Object_InstantiateAt(asset, at, turn); }));
+              Raised([&] { DorodEngine::Object_o::Instantiate(asset, at, turn); }));
     EXPECT_EQ("", s_Clone);
 
     // Without a live parent the parented form is the plain clone, and a null
     // original reaches the engine's binding (its null reference).
-    EXPECT_EQ(original, DorodEngine::Object_InstantiateUnder(original, deadParent, true));
+    EXPECT_EQ(original, DorodEngine::Object_o::Instantiate(original, deadParent, true));
     EXPECT_EQ("single", s_Clone);
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
-              Raised([&] { DorodEngine::Object_InstantiateUnder(nullptr, nullptr, true); }));
+              Raised([&] { DorodEngine::Object_o::Instantiate(nullptr, nullptr, true); }));
 
-    EXPECT_EQ(original, DorodEngine::Object_InstantiateUnder(original, parent, true));
+    EXPECT_EQ(original, DorodEngine::Object_o::Instantiate(original, parent, true));
     EXPECT_EQ("parented, world", s_Clone);
     // The generic form with a parent keeps the local placement.
     EXPECT_EQ(original, DorodEngine::Object_InstantiateOfUnder<Object_o>(original, parent));
@@ -372,7 +372,7 @@ TEST_F(ManagedObject, InstantiateChecksItsArgumentsBeforeTheEngineCopies)
     EXPECT_EQ("System.InvalidCastException: Unable to cast object of type 'DorodEngine.Object' to type "
               "'DorodEngine.Transform'.",
               Raised([&] {
-                  DorodEngine::Object_CastTo<DorodEngine::Transform_o>(DorodEngine::Object_Instantiate(original));
+                  DorodEngine::Object_CastTo<DorodEngine::Transform_o>(DorodEngine::Object_o::Instantiate(original));
               }));
 }
 
@@ -381,14 +381,14 @@ TEST_F(ManagedObject, FindObjectOfTypeAnswersTheFirstOrNull)
     vo::RegisterInternalCall("DorodEngine.Object::FindObjectsOfType", reinterpret_cast<void*>(&FakeFindObjectsOfType));
     vo::Vo2ZozReflectionType* type = DorodEngine::TypeOf(Object_o::vo_Class());
     s_Found = nullptr;
-    EXPECT_EQ(nullptr, DorodEngine::Object_FindObjectOfType(type));
+    EXPECT_EQ(nullptr, DorodEngine::Object_o::FindObjectOfType(type));
     EXPECT_EQ(nullptr, DorodEngine::Object_FindObjectOfTypeOf<Object_o>());
     EXPECT_EQ(0u, vo::ArrayLength(DorodEngine::Object_FindObjectsOfTypeOf<Object_o>()));
 
     int engine = 0;
     Object_o* one = NewWrapper(&engine);
     s_Found = one;
-    EXPECT_EQ(one, DorodEngine::Object_FindObjectOfType(type));
+    EXPECT_EQ(one, DorodEngine::Object_o::FindObjectOfType(type));
     vo::Array<Object_o*>* typed = DorodEngine::Object_FindObjectsOfTypeOf<Object_o>();
     ASSERT_EQ(1u, vo::ArrayLength(typed));
     EXPECT_EQ(one, typed->Data()[0]);
@@ -418,7 +418,7 @@ TEST_F(ManagedObject, GenericFormsCastStrictlyAndPlayableTypesCompareByIdentity)
     vo::RegisterInternalCall("DorodEngine.Resources::GetBuiltinResource", reinterpret_cast<void*>(&FakeGetBuiltinResource));
     vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
                              reinterpret_cast<void*>(&FakeCreateInstanceFromType));
-    DorodEngine::PlayableHandle_o handle{};
+    DorodEngine::PlayableHandle_v handle{};
     s_Answer = DorodEngine::TypeOf(DorodEngine::Behaviour_o::vo_Class());
     EXPECT_TRUE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Behaviour_o>(&handle));
     EXPECT_FALSE(DorodEngine::PlayableHandle_IsPlayableOfTypeOf<DorodEngine::Component_o>(&handle))

@@ -63,7 +63,7 @@ PersistentCall_o* PersistentCall_New()
 
 bool PersistentCall_o::IsValid()
 {
-    return Object_op_Inequality(m_Target, nullptr) && !support::IsNullOrEmpty(m_MethodName);
+    return DorodEngine::Object_o::op_Inequality(m_Target, nullptr) && !support::IsNullOrEmpty(m_MethodName);
 }
 
 BaseInvokableCall_o* PersistentCall_o::GetRuntimeCall(DorodEventBase_o* theEvent)
@@ -112,7 +112,8 @@ BaseInvokableCall_o* PersistentCall_o::GetObjectCall(DorodEngine::Object_o* targ
         return nullptr;
     DorodEngine::Object_o* argument = arguments->m_ObjectArgument;
     // A live argument of another type is not passed; a destroyed one is.
-    if (Object_op_Inequality(argument, nullptr) && !vo::ClassIsAssignableFrom(argumentType, argument->klass))
+    if (DorodEngine::Object_o::op_Inequality(argument, nullptr) &&
+        !vo::ClassIsAssignableFrom(argumentType, argument->klass))
         argument = nullptr;
     return CachedInvokableCall_New(argumentType, target, method, argument);
 }

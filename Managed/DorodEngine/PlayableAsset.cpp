@@ -21,38 +21,37 @@ vo::Vo2ZozObject* CallVirtual(PlayableAsset_o* self, const char* name, int param
 }
 } // namespace
 
-void PlayableAsset__ctor(PlayableAsset_o* self)
+void PlayableAsset_o::Constructor()
 {
-    ScriptableObject__ctor(self);
 }
 
-Playable_o PlayableAsset_CreatePlayable(PlayableAsset_o*, PlayableGraph_o, GameObject_o*)
+Playable_v PlayableAsset_o::CreatePlayable(PlayableGraph_v, GameObject_o*)
 {
     // Abstract: every concrete asset overrides it.
     vo::RaiseMissingMethodException("DorodEngine.Playables.PlayableAsset::CreatePlayable");
 }
 
-double PlayableAsset_get_duration(PlayableAsset_o*)
+double PlayableAsset_o::get_duration()
 {
     return PlayableBinding_GetStatics()->UnboundedDuration;
 }
 
-void PlayableAsset_Internal_CreatePlayable(PlayableAsset_o* asset, PlayableGraph_o graph, GameObject_o* owner,
-                                           void* resultAddress)
+void PlayableAsset_o::Internal_CreatePlayable(PlayableAsset_o* asset, PlayableGraph_v graph, GameObject_o* owner,
+                                              void* resultAddress)
 {
-    Playable_o result;
-    if (Object_op_Equality(asset, nullptr))
-        result = Playable_get_Null();
+    Playable_v result;
+    if (DorodEngine::Object_o::op_Equality(asset, nullptr))
+        result = Playable_v::get_Null();
     else
     {
         void* args[] = {&graph, owner};
         vo::Vo2ZozObject* boxed = CallVirtual(asset, "CreatePlayable", 2, args);
-        result = boxed != nullptr ? *static_cast<Playable_o*>(vo::Unbox(boxed)) : Playable_get_Null();
+        result = boxed != nullptr ? *static_cast<Playable_v*>(vo::Unbox(boxed)) : Playable_v::get_Null();
     }
     std::memcpy(resultAddress, &result, sizeof(result));
 }
 
-void PlayableAsset_Internal_GetPlayableAssetDuration(PlayableAsset_o* asset, void* resultAddress)
+void PlayableAsset_o::Internal_GetPlayableAssetDuration(PlayableAsset_o* asset, void* resultAddress)
 {
     vo::NullCheck(asset);
     vo::Vo2ZozObject* boxed = CallVirtual(asset, "get_duration", 0, nullptr);
@@ -60,38 +59,12 @@ void PlayableAsset_Internal_GetPlayableAssetDuration(PlayableAsset_o* asset, voi
     std::memcpy(resultAddress, &duration, sizeof(duration));
 }
 
-#define DORODENGINE_PLAYABLEASSET_METHODS(METHOD)                                                         \
-    METHOD(.ctor, PlayableAsset__ctor, vo::kMethodFamily | vo::kMethodSpecialName)                        \
-    METHOD(CreatePlayable, PlayableAsset_CreatePlayable,                                                  \
-           vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodNewSlot | vo::kMethodAbstract)             \
-    METHOD(get_duration, PlayableAsset_get_duration,                                                      \
-           vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodNewSlot | vo::kMethodSpecialName)          \
-    METHOD(Internal_CreatePlayable, PlayableAsset_Internal_CreatePlayable,                                \
-           vo::kMethodPrivate | vo::kMethodStatic)                                                                     \
-    METHOD(Internal_GetPlayableAssetDuration, PlayableAsset_Internal_GetPlayableAssetDuration,            \
-           vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(PlayableAsset_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Playables", "PlayableAsset",
-                ScriptableObject_o, vo::kClassPublic | vo::kClassAbstract, VO_NO_FIELDS,
-                DORODENGINE_PLAYABLEASSET_METHODS, nullptr)
-
-void PlayableBehaviour__ctor(PlayableBehaviour_o*)
+vo::Vo2ZozObject* PlayableBehaviour_o::Clone()
 {
-}
-
-vo::Vo2ZozObject* PlayableBehaviour_Clone(PlayableBehaviour_o* self)
-{
-    vo::NullCheck(self);
-    vo::Vo2ZozObject* copy = vo::ObjectNewChecked(self->klass);
+    vo::Vo2ZozObject* copy = vo::ObjectNewChecked(klass);
     const size_t header = vo::kObjectHeaderSize;
-    std::memcpy(reinterpret_cast<char*>(copy) + header, reinterpret_cast<const char*>(self) + header,
-                self->klass->instanceSize - header);
+    std::memcpy(reinterpret_cast<char*>(copy) + header, reinterpret_cast<const char*>(this) + header,
+                klass->instanceSize - header);
     return copy;
 }
-
-#define DORODENGINE_PLAYABLEBEHAVIOUR_METHODS(METHOD)                                  \
-    METHOD(.ctor, PlayableBehaviour__ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(Clone, PlayableBehaviour_Clone, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodNewSlot)
-VO_DEFINE_CLASS(PlayableBehaviour_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Playables",
-                "PlayableBehaviour", vo::ObjectParent, vo::kClassPublic | vo::kClassAbstract, VO_NO_FIELDS,
-                DORODENGINE_PLAYABLEBEHAVIOUR_METHODS, nullptr)
 } // namespace DorodEngine

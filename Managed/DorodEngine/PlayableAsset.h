@@ -4,36 +4,31 @@
 // script logic.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Playable.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 
 namespace DorodEngine
 {
-struct PlayableAsset_o : ScriptableObject_o
-{
-    VO_CLASS();
-};
-void PlayableAsset__ctor(PlayableAsset_o* self);
-// Virtual: CreatePlayable (abstract) builds the asset's playable in graph for
-// owner; duration (base: PlayableBinding.UnboundedDuration) is its length in
-// seconds.
-Playable_o PlayableAsset_CreatePlayable(PlayableAsset_o* self, PlayableGraph_o graph, GameObject_o* owner);
-double PlayableAsset_get_duration(PlayableAsset_o* self);
+VO_MANAGED_CLASS(PlayableAsset, ScriptableObject_o, kCoreModuleAssembly, "DorodEngine.Playables",
+                 vo::kClassPublic | vo::kClassAbstract,
+    CTOR(Protected, ()),
+    // Virtual: CreatePlayable (abstract) builds the asset's playable in graph for
+    // owner; duration (base: PlayableBinding.UnboundedDuration) is its length in
+    // seconds.
+    METHOD(Public | Virtual | NewSlot | Abstract, Playable_v, CreatePlayable, (PlayableGraph_v, GameObject_o*)),
+    METHOD(Public | Virtual | NewSlot | SpecialName, double, get_duration, ()),
+    // The engine's entry points. CreatePlayable stores the asset's playable (the
+    // null playable for a null or destroyed asset, without calling it) at
+    // resultAddress; GetPlayableAssetDuration stores the duration as a double
+    // there (a null asset raises NullReferenceException).
+    STATIC_METHOD(Private, void, Internal_CreatePlayable,
+                  (PlayableAsset_o* asset, PlayableGraph_v graph, GameObject_o* owner, void* resultAddress)),
+    STATIC_METHOD(Private, void, Internal_GetPlayableAssetDuration, (PlayableAsset_o* asset, void* resultAddress)));
 
-// The engine's entry points. CreatePlayable stores the asset's playable (the
-// null playable for a null or destroyed asset, without calling it) at
-// resultAddress; GetPlayableAssetDuration stores the duration as a double
-// there (a null asset raises NullReferenceException).
-void PlayableAsset_Internal_CreatePlayable(PlayableAsset_o* asset, PlayableGraph_o graph, GameObject_o* owner,
-                                           void* resultAddress);
-void PlayableAsset_Internal_GetPlayableAssetDuration(PlayableAsset_o* asset, void* resultAddress);
-
-struct PlayableBehaviour_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void PlayableBehaviour__ctor(PlayableBehaviour_o* self);
-// A member-wise copy of the behaviour.
-vo::Vo2ZozObject* PlayableBehaviour_Clone(PlayableBehaviour_o* self);
+VO_MANAGED_CLASS(PlayableBehaviour, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Playables",
+                 vo::kClassPublic | vo::kClassAbstract,
+    // A member-wise copy of the behaviour.
+    METHOD(Public | Virtual | NewSlot, vo::Vo2ZozObject*, Clone, ()));
 } // namespace DorodEngine

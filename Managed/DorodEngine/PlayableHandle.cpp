@@ -5,8 +5,8 @@
 
 namespace DorodEngine
 {
-static_assert(sizeof(PlayableHandle_o) == 16, "the layout the natives read");
-static_assert(sizeof(PlayableOutputHandle_o) == 16, "the layout the natives read");
+static_assert(sizeof(PlayableHandle_v) == 16, "the layout the natives read");
+static_assert(sizeof(PlayableOutputHandle_v) == 16, "the layout the natives read");
 
 namespace
 {
@@ -37,68 +37,68 @@ template <class Handle> int32_t HandleHash(const Handle& handle)
 }
 } // namespace
 
-PlayableHandle_o PlayableHandle_get_Null()
+PlayableHandle_v PlayableHandle_v::get_Null()
 {
-    return MakeNull<PlayableHandle_o>(10);
+    return MakeNull<PlayableHandle_v>(10);
 }
 
-bool PlayableHandle_op_Equality(PlayableHandle_o x, PlayableHandle_o y)
+bool PlayableHandle_v::op_Equality(PlayableHandle_v x, PlayableHandle_v y)
 {
     return SameHandle(x, y);
 }
 
-bool PlayableHandle_op_Inequality(PlayableHandle_o x, PlayableHandle_o y)
+bool PlayableHandle_v::op_Inequality(PlayableHandle_v x, PlayableHandle_v y)
 {
     return !SameHandle(x, y);
 }
 
-bool PlayableHandle_Equals(PlayableHandle_o* self, vo::Vo2ZozObject* other)
+bool PlayableHandle_v::Equals(vo::Vo2ZozObject* other)
 {
-    return EqualsBoxed(self, other);
+    return EqualsBoxed(this, other);
 }
 
-int32_t PlayableHandle_GetHashCode(PlayableHandle_o* self)
+int32_t PlayableHandle_v::GetHashCode()
 {
-    return HandleHash(*self);
+    return HandleHash(*this);
 }
 
-PlayableOutputHandle_o PlayableOutputHandle_get_Null()
+PlayableOutputHandle_v PlayableOutputHandle_v::get_Null()
 {
-    return MakeNull<PlayableOutputHandle_o>(2147483647);
+    return MakeNull<PlayableOutputHandle_v>(2147483647);
 }
 
-bool PlayableOutputHandle_op_Equality(PlayableOutputHandle_o lhs, PlayableOutputHandle_o rhs)
+bool PlayableOutputHandle_v::op_Equality(PlayableOutputHandle_v lhs, PlayableOutputHandle_v rhs)
 {
     return SameHandle(lhs, rhs);
 }
 
-bool PlayableOutputHandle_op_Inequality(PlayableOutputHandle_o lhs, PlayableOutputHandle_o rhs)
+bool PlayableOutputHandle_v::op_Inequality(PlayableOutputHandle_v lhs, PlayableOutputHandle_v rhs)
 {
     return !SameHandle(lhs, rhs);
 }
 
-bool PlayableOutputHandle_Equals(PlayableOutputHandle_o* self, vo::Vo2ZozObject* other)
+bool PlayableOutputHandle_v::Equals(vo::Vo2ZozObject* other)
 {
-    return EqualsBoxed(self, other);
+    return EqualsBoxed(this, other);
 }
 
-int32_t PlayableOutputHandle_GetHashCode(PlayableOutputHandle_o* self)
+int32_t PlayableOutputHandle_v::GetHashCode()
 {
-    return HandleHash(*self);
+    return HandleHash(*this);
 }
 
-bool PlayableHandle_IsValid(PlayableHandle_o* self)
+bool PlayableHandle_IsValid(PlayableHandle_v* self)
 {
     typedef int32_t (*Native)(void*);
-    PlayableHandle_o handle = *self;
+    PlayableHandle_v handle = *self;
     return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal("
                                                      "DorodEngine.Playables.PlayableHandle&)")(&handle));
 }
 
-vo::Vo2ZozReflectionType* PlayableHandle_GetPlayableType(PlayableHandle_o* self)
+vo::Vo2ZozReflectionType* PlayableHandle_GetPlayableType(PlayableHandle_v* self)
 {
     typedef vo::Vo2ZozObject* (*Native)(void*);
-    PlayableHandle_o handle = *self;
+    PlayableHandle_v handle = *self;
     return static_cast<vo::Vo2ZozReflectionType*>(
         VO_INTERNAL_CALL(Native, "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf("
                                  "DorodEngine.Playables.PlayableHandle&)")(&handle));
@@ -106,26 +106,4 @@ vo::Vo2ZozReflectionType* PlayableHandle_GetPlayableType(PlayableHandle_o* self)
 
 // IsValid and the playable type take the handle by address; compiled code
 // calls them directly.
-#define DORODENGINE_PLAYABLEHANDLE_METHODS(METHOD)                                                          \
-    METHOD(get_Null, PlayableHandle_get_Null, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(op_Equality, PlayableHandle_op_Equality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(op_Inequality, PlayableHandle_op_Inequality,                                                     \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                  \
-    METHOD(Equals, PlayableHandle_Equals, vo::kMethodPublic | vo::kMethodVirtual)                           \
-    METHOD(GetHashCode, PlayableHandle_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(PlayableHandle_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Playables", "PlayableHandle",
-                vo::ValueTypeParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_PLAYABLEHANDLE_FIELDS,
-                DORODENGINE_PLAYABLEHANDLE_METHODS, nullptr)
-
-#define DORODENGINE_PLAYABLEOUTPUTHANDLE_METHODS(METHOD)                                                     \
-    METHOD(get_Null, PlayableOutputHandle_get_Null, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(op_Equality, PlayableOutputHandle_op_Equality,                                                    \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                   \
-    METHOD(op_Inequality, PlayableOutputHandle_op_Inequality,                                                \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                   \
-    METHOD(Equals, PlayableOutputHandle_Equals, vo::kMethodPublic | vo::kMethodVirtual)                      \
-    METHOD(GetHashCode, PlayableOutputHandle_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(PlayableOutputHandle_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.Playables",
-                "PlayableOutputHandle", vo::ValueTypeParent, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_PLAYABLEOUTPUTHANDLE_FIELDS, DORODENGINE_PLAYABLEOUTPUTHANDLE_METHODS, nullptr)
 } // namespace DorodEngine

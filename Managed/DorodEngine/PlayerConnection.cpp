@@ -113,7 +113,7 @@ void PlayerConnection_o::Constructor()
 PlayerConnection_o* PlayerConnection_o::get_instance()
 {
     PlayerConnection_o* instance = vo_GetStatics()->s_Instance;
-    if (Object_op_Equality(instance, nullptr))
+    if (DorodEngine::Object_o::op_Equality(instance, nullptr))
         return CreateInstance();
     return instance;
 }
@@ -122,7 +122,7 @@ PlayerConnection_o* PlayerConnection_o::CreateInstance()
 {
     PlayerConnection_o* instance = ScriptableObject_CreateInstanceOf<PlayerConnection_o>();
     vo_GetStatics()->s_Instance = instance;
-    Object_set_hideFlags(instance, kPlayerConnectionHideFlags);
+    instance->set_hideFlags(kPlayerConnectionHideFlags);
     return instance;
 }
 

@@ -2,19 +2,16 @@
 // scripts touch, and the project's colour space.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct QualitySettings_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-void QualitySettings_set_vSyncCount(int32_t value);
-int32_t QualitySettings_get_antiAliasing();
-// ColorSpace: 0 gamma, 1 linear.
-int32_t QualitySettings_get_activeColorSpace();
+VO_MANAGED_CLASS(QualitySettings, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    STATIC_METHOD(Public | SpecialName, void, set_vSyncCount, (int32_t value)),
+    STATIC_METHOD(Public | SpecialName, int32_t, get_antiAliasing, ()),
+    // ColorSpace: 0 gamma, 1 linear.
+    STATIC_METHOD(Public | SpecialName, int32_t, get_activeColorSpace, ()));
 } // namespace DorodEngine

@@ -11,9 +11,9 @@ namespace DorodEngine
 {
 namespace
 {
-RectTransform_Statics* RectTransformStatics()
+RectTransform_o::vo_Statics* RectTransformStatics()
 {
-    return VO_STATICS_OF(RectTransform_o, RectTransform_Statics);
+    return RectTransform_o::vo_GetStatics();
 }
 
 void ReapplyDrivenPropertiesHandler__ctor(RectTransform_ReapplyDrivenPropertiesHandler_o* self, vo::Vo2ZozObject* target,
@@ -47,26 +47,26 @@ Vector3_v* RectTransformCorners(vo::Array<Vector3_v>* corners, const char* messa
 }
 } // namespace
 
-Rect_v RectTransform_get_rect(RectTransform_o* self)
+Rect_v RectTransform_o::get_rect()
 {
     typedef void (*Native)(vo::Vo2ZozObject*, void*);
     return InternalCallWithResult<Rect_v>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.RectTransform::INTERNAL_get_rect(DorodEngine.Rect&)"), self);
+        VO_INTERNAL_CALL(Native, "DorodEngine.RectTransform::INTERNAL_get_rect(DorodEngine.Rect&)"), this);
 }
 
 #define DORODENGINE_RECT_PROPERTY(NAME)                                                                      \
-    Vector2_v RectTransform_get_##NAME(RectTransform_o* self)                                                \
+    Vector2_v RectTransform_o::get_##NAME()                                                                  \
     {                                                                                                        \
         typedef void (*Native)(vo::Vo2ZozObject*, void*);                                                \
         return InternalCallWithResult<Vector2_v>(                                                            \
             VO_INTERNAL_CALL(Native, "DorodEngine.RectTransform::INTERNAL_get_" #NAME "(DorodEngine.Vector2&)"), \
-            self);                                                                                           \
+            this);                                                                                           \
     }                                                                                                        \
-    void RectTransform_set_##NAME(RectTransform_o* self, Vector2_v value)                                    \
+    void RectTransform_o::set_##NAME(Vector2_v value)                                                        \
     {                                                                                                        \
         typedef void (*Native)(vo::Vo2ZozObject*, void*);                                                \
         VO_INTERNAL_CALL(Native, "DorodEngine.RectTransform::INTERNAL_set_" #NAME "(DorodEngine.Vector2&)")( \
-            self, &value);                                                                                   \
+            this, &value);                                                                                   \
     }
 DORODENGINE_RECT_PROPERTY(anchorMin)
 DORODENGINE_RECT_PROPERTY(anchorMax)
@@ -75,42 +75,40 @@ DORODENGINE_RECT_PROPERTY(sizeDelta)
 DORODENGINE_RECT_PROPERTY(pivot)
 #undef DORODENGINE_RECT_PROPERTY
 
-void RectTransform_set_anchoredPositionWithDepth(RectTransform_o* self, Vector3_v value)
+void RectTransform_o::set_anchoredPositionWithDepth(Vector3_v value)
 {
-    RectTransform_set_anchoredPosition(self, MakeVector2(value.x, value.y));
-    const Vector3_v local = self->localPosition();
-    self->set_localPosition(MakeVector3(local.x, local.y, value.z));
+    set_anchoredPosition(MakeVector2(value.x, value.y));
+    const Vector3_v local = localPosition();
+    set_localPosition(MakeVector3(local.x, local.y, value.z));
 }
 
-void RectTransform_set_offsetFromMinAnchor(RectTransform_o* self, Vector2_v value)
+void RectTransform_o::set_offsetFromMinAnchor(Vector2_v value)
 {
-    const Vector2_v position = RectTransform_get_anchoredPosition(self);
-    const Vector2_v size = RectTransform_get_sizeDelta(self);
-    const Vector2_v pivot = RectTransform_get_pivot(self);
+    const Vector2_v position = get_anchoredPosition();
+    const Vector2_v size = get_sizeDelta();
+    const Vector2_v pivot = get_pivot();
     const Vector2_v offset = value - (position - RectTransformProduct(size, pivot));
-    RectTransform_set_sizeDelta(self, RectTransform_get_sizeDelta(self) - offset);
-    RectTransform_set_anchoredPosition(
-        self, RectTransform_get_anchoredPosition(self) +
-                  RectTransformProduct(offset, Vector2_get_one() - RectTransform_get_pivot(self)));
+    set_sizeDelta(get_sizeDelta() - offset);
+    set_anchoredPosition(get_anchoredPosition() +
+                  RectTransformProduct(offset, Vector2_get_one() - get_pivot()));
 }
 
-void RectTransform_set_offsetFromMaxAnchor(RectTransform_o* self, Vector2_v value)
+void RectTransform_o::set_offsetFromMaxAnchor(Vector2_v value)
 {
-    const Vector2_v position = RectTransform_get_anchoredPosition(self);
-    const Vector2_v size = RectTransform_get_sizeDelta(self);
-    const Vector2_v pivot = RectTransform_get_pivot(self);
+    const Vector2_v position = get_anchoredPosition();
+    const Vector2_v size = get_sizeDelta();
+    const Vector2_v pivot = get_pivot();
     const Vector2_v offset = value - (position + RectTransformProduct(size, Vector2_get_one() - pivot));
-    RectTransform_set_sizeDelta(self, RectTransform_get_sizeDelta(self) + offset);
-    RectTransform_set_anchoredPosition(
-        self, RectTransform_get_anchoredPosition(self) + RectTransformProduct(offset, RectTransform_get_pivot(self)));
+    set_sizeDelta(get_sizeDelta() + offset);
+    set_anchoredPosition(get_anchoredPosition() + RectTransformProduct(offset, get_pivot()));
 }
 
-void RectTransform_GetLocalCornerPoints(RectTransform_o* self, vo::Array<Vector3_v>* corners)
+void RectTransform_o::GetLocalCornerPoints(vo::Array<Vector3_v>* corners)
 {
     Vector3_v* out = RectTransformCorners(corners, "GetLocalCornerPoints: the array needs room for 4 corners");
     if (out == nullptr)
         return;
-    const Rect_v r = RectTransform_get_rect(self);
+    const Rect_v r = get_rect();
     const float x = r.m_XMin, y = r.m_YMin, w = r.m_Width, h = r.m_Height;
     out[0] = MakeVector3(x, y, 0.0f);
     out[1] = MakeVector3(x, y + h, 0.0f);
@@ -118,67 +116,67 @@ void RectTransform_GetLocalCornerPoints(RectTransform_o* self, vo::Array<Vector3
     out[3] = MakeVector3(x + w, y, 0.0f);
 }
 
-void RectTransform_GetWorldCornerPoints(RectTransform_o* self, vo::Array<Vector3_v>* corners)
+void RectTransform_o::GetWorldCornerPoints(vo::Array<Vector3_v>* corners)
 {
     Vector3_v* out = RectTransformCorners(corners, "GetWorldCornerPoints: the array needs room for 4 corners");
     if (out == nullptr)
         return;
-    RectTransform_GetLocalCornerPoints(self, corners);
-    Transform_o* transform = Component_get_transform(self);
+    GetLocalCornerPoints(corners);
+    Transform_o* transform = Component_get_transform(this);
     for (int i = 0; i < 4; ++i)
         out[i] = transform->TransformPoint(out[i]);
 }
 
-void RectTransform_PlaceAgainstParentEdge(RectTransform_o* self, int32_t edge, float inset, float size)
+void RectTransform_o::PlaceAgainstParentEdge(int32_t edge, float inset, float size)
 {
     const int32_t axis = edge == kRectEdgeTop || edge == kRectEdgeBottom ? 1 : 0;
     const bool far = edge == kRectEdgeTop || edge == kRectEdgeRight;
     const float anchor = far ? 1.0f : 0.0f;
-    Vector2_v v = RectTransform_get_anchorMin(self);
+    Vector2_v v = get_anchorMin();
     Vector2_set_Item(&v, axis, anchor);
-    RectTransform_set_anchorMin(self, v);
-    v = RectTransform_get_anchorMax(self);
+    set_anchorMin(v);
+    v = get_anchorMax();
     Vector2_set_Item(&v, axis, anchor);
-    RectTransform_set_anchorMax(self, v);
-    v = RectTransform_get_sizeDelta(self);
+    set_anchorMax(v);
+    v = get_sizeDelta();
     Vector2_set_Item(&v, axis, size);
-    RectTransform_set_sizeDelta(self, v);
-    v = RectTransform_get_anchoredPosition(self);
-    Vector2_v pivot = RectTransform_get_pivot(self);
+    set_sizeDelta(v);
+    v = get_anchoredPosition();
+    Vector2_v pivot = get_pivot();
     const float p = Vector2_get_Item(&pivot, axis);
     Vector2_set_Item(&v, axis, far ? -inset - size * (1.0f - p) : inset + size * p);
-    RectTransform_set_anchoredPosition(self, v);
+    set_anchoredPosition(v);
 }
 
-void RectTransform_SetSizeKeepingAnchors(RectTransform_o* self, int32_t axis, float size)
+void RectTransform_o::SetSizeKeepingAnchors(int32_t axis, float size)
 {
-    Vector2_v parent = RectTransform_ParentRectSize(self);
-    Vector2_v anchorMax = RectTransform_get_anchorMax(self);
-    Vector2_v anchorMin = RectTransform_get_anchorMin(self);
-    Vector2_v delta = RectTransform_get_sizeDelta(self);
+    Vector2_v parent = ParentRectSize();
+    Vector2_v anchorMax = get_anchorMax();
+    Vector2_v anchorMin = get_anchorMin();
+    Vector2_v delta = get_sizeDelta();
     Vector2_set_Item(&delta, axis,
                      size - Vector2_get_Item(&parent, axis) *
                                 (Vector2_get_Item(&anchorMax, axis) - Vector2_get_Item(&anchorMin, axis)));
-    RectTransform_set_sizeDelta(self, delta);
+    set_sizeDelta(delta);
 }
 
-Vector2_v RectTransform_ParentRectSize(RectTransform_o* self)
+Vector2_v RectTransform_o::ParentRectSize()
 {
-    Transform_o* parent = self->parent();
+    Transform_o* parent = this->parent();
     RectTransform_o* rectParent =
         parent != nullptr && parent->klass == RectTransform_o::vo_Class() ? static_cast<RectTransform_o*>(parent) : nullptr;
-    if (!Object_op_Implicit(rectParent))
+    if (!DorodEngine::Object_o::op_Implicit(rectParent))
         return Vector2_get_zero();
-    const Rect_v r = RectTransform_get_rect(rectParent);
+    const Rect_v r = rectParent->get_rect();
     return MakeVector2(r.m_Width, r.m_Height);
 }
 
-void RectTransform_add_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
+void RectTransform_o::add_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
 {
     AtomicCombineDelegate(&RectTransformStatics()->onReapplyDrivenProperties, value);
 }
 
-void RectTransform_remove_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
+void RectTransform_o::remove_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
 {
     AtomicRemoveDelegate(&RectTransformStatics()->onReapplyDrivenProperties, value);
 }
@@ -195,40 +193,11 @@ void RectTransform_ReapplyDrivenPropertiesHandler_Invoke(RectTransform_ReapplyDr
     vo::DelegateInvoke(vo::NullCheck(self), args);
 }
 
-void RectTransform_SendReapplyDrivenProperties(RectTransform_o* driven)
+void RectTransform_o::SendReapplyDrivenProperties(RectTransform_o* driven)
 {
     if (RectTransform_ReapplyDrivenPropertiesHandler_o* handler = RectTransformStatics()->onReapplyDrivenProperties)
         RectTransform_ReapplyDrivenPropertiesHandler_Invoke(handler, driven);
 }
-
-#define DORODENGINE_RECT_METHODS(METHOD, NAME)                                                                 \
-    METHOD(get_##NAME, RectTransform_get_##NAME, vo::kMethodPublic | vo::kMethodSpecialName)            \
-    METHOD(set_##NAME, RectTransform_set_##NAME, vo::kMethodPublic | vo::kMethodSpecialName)
-#define DORODENGINE_RECTTRANSFORM_METHODS(METHOD)                                          \
-    METHOD(get_rect, RectTransform_get_rect, vo::kMethodPublic | vo::kMethodSpecialName)   \
-    DORODENGINE_RECT_METHODS(METHOD, anchorMin)                                                    \
-    DORODENGINE_RECT_METHODS(METHOD, anchorMax)                                                    \
-    DORODENGINE_RECT_METHODS(METHOD, anchoredPosition)                                             \
-    DORODENGINE_RECT_METHODS(METHOD, sizeDelta)                                                    \
-    DORODENGINE_RECT_METHODS(METHOD, pivot)                                                        \
-    METHOD(set_anchoredPositionWithDepth, RectTransform_set_anchoredPositionWithDepth,                      \
-           vo::kMethodPublic | vo::kMethodSpecialName)                                                    \
-    METHOD(set_offsetFromMinAnchor, RectTransform_set_offsetFromMinAnchor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(set_offsetFromMaxAnchor, RectTransform_set_offsetFromMaxAnchor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(GetLocalCornerPoints, RectTransform_GetLocalCornerPoints, vo::kMethodPublic)                     \
-    METHOD(GetWorldCornerPoints, RectTransform_GetWorldCornerPoints, vo::kMethodPublic)                     \
-    METHOD(PlaceAgainstParentEdge, RectTransform_PlaceAgainstParentEdge, vo::kMethodPublic)                 \
-    METHOD(SetSizeKeepingAnchors, RectTransform_SetSizeKeepingAnchors, vo::kMethodPublic)                   \
-    METHOD(ParentRectSize, RectTransform_ParentRectSize, vo::kMethodPrivate)                                \
-    METHOD(add_onReapplyDrivenProperties, RectTransform_add_onReapplyDrivenProperties,                      \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                  \
-    METHOD(remove_onReapplyDrivenProperties, RectTransform_remove_onReapplyDrivenProperties,                \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                  \
-    METHOD(SendReapplyDrivenProperties, RectTransform_SendReapplyDrivenProperties,                          \
-           vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(RectTransform_o, RectTransform_Statics, kCoreModuleAssembly, "DorodEngine", "RectTransform", Transform_o,
-                vo::kClassPublic | vo::kClassSealed, DORODENGINE_RECTTRANSFORM_FIELDS, DORODENGINE_RECTTRANSFORM_METHODS,
-                nullptr)
 
 #define REAPPLYDRIVENPROPERTIESHANDLER_METHODS(METHOD)                                                   \
     METHOD(.ctor, ReapplyDrivenPropertiesHandler__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
@@ -237,4 +206,5 @@ VO_DEFINE_CLASS(RectTransform_ReapplyDrivenPropertiesHandler_o, vo::NoStatics, k
                 "ReapplyDrivenPropertiesHandler", vo::corlib::MulticastDelegateBase,
                 vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, REAPPLYDRIVENPROPERTIESHANDLER_METHODS,
                 &NestedInRectTransform_Hook)
+#undef REAPPLYDRIVENPROPERTIESHANDLER_METHODS
 } // namespace DorodEngine

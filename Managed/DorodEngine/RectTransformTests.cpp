@@ -77,17 +77,12 @@ void FakeTransformPoint(vo::Vo2ZozObject*, void* in, void* out)
     *static_cast<Vector3_v*>(out) = Vector3_v{p.x + 100.0f, p.y + 200.0f, p.z};
 }
 
-struct RectHandlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void RectHandlers_OnReapply(RectTransform_o*)
+VO_MANAGED_CLASS(RectHandlers, vo::Object_o, "RectTransformTests.dll", "Tests", vo::kClassPublic,
+    STATIC_METHOD(Public, void, OnReapply, (RectTransform_o*)));
+void RectHandlers_o::OnReapply(RectTransform_o*)
 {
     ++g_ReapplyCalls;
 }
-#define RECTHANDLERS_METHODS(METHOD) METHOD(OnReapply, RectHandlers_OnReapply, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(RectHandlers_o, vo::NoStatics, "RectTransformTests.dll", "Tests", "RectHandlers", vo::ObjectParent,
-                vo::kClassPublic, VO_NO_FIELDS, RECTHANDLERS_METHODS, nullptr)
 
 RectTransform_ReapplyDrivenPropertiesHandler_o* MakeReapplyHandler()
 {
@@ -146,7 +141,7 @@ TEST_F(RectTransformTest, CornerQueriesFillFourCornersOrLogAndLeaveTheArray)
     FakeOf(rt).pivot = Vector2_v{0, 0};
     auto* six = vo::Array<Vector3_v>::New(6);
     six->Data()[4] = Vector3_v{7, 7, 7};
-    RectTransform_GetLocalCornerPoints(rt, six);
+    rt->GetLocalCornerPoints(six);
     const float expected[4][2] = {{0, 0}, {0, 20}, {40, 20}, {40, 0}};
     for (int i = 0; i < 4; ++i)
     {
@@ -154,16 +149,16 @@ TEST_F(RectTransformTest, CornerQueriesFillFourCornersOrLogAndLeaveTheArray)
         EXPECT_EQ(six->Data()[i].y, expected[i][1]) << i;
     }
     EXPECT_EQ(six->Data()[4].x, 7.0f);
-    RectTransform_GetWorldCornerPoints(rt, six);
+    rt->GetWorldCornerPoints(six);
     EXPECT_EQ(six->Data()[2].x, 140.0f);
     EXPECT_EQ(six->Data()[2].y, 220.0f);
     EXPECT_TRUE(TakeLog().empty());
 
     auto* three = vo::Array<Vector3_v>::New(3);
     three->Data()[0] = Vector3_v{5, 5, 5};
-    RectTransform_GetLocalCornerPoints(rt, three);
-    RectTransform_GetWorldCornerPoints(rt, three);
-    RectTransform_GetLocalCornerPoints(rt, nullptr);
+    rt->GetLocalCornerPoints(three);
+    rt->GetWorldCornerPoints(three);
+    rt->GetLocalCornerPoints(nullptr);
     EXPECT_EQ(three->Data()[0].x, 5.0f);
     const auto log = TakeLog();
     ASSERT_EQ(log.size(), 3u);
@@ -185,11 +180,11 @@ TEST_F(RectTransformTest, OffsetsRoundTripAndTheCurrentOffsetChangesNothing)
     const Vector2_v minBefore{10 - 20 * 0.25f, -6 - 40 * 0.75f};
 
     // The current lower-left offset leaves everything as it is.
-    RectTransform_set_offsetFromMinAnchor(rt, minBefore);
+    rt->set_offsetFromMinAnchor(minBefore);
     EXPECT_EQ(f.sizeDelta.x, 20.0f);
     EXPECT_EQ(f.anchoredPosition.y, -6.0f);
 
-    RectTransform_set_offsetFromMaxAnchor(rt, Vector2_v{50, 12});
+    rt->set_offsetFromMaxAnchor(Vector2_v{50, 12});
     // The rect's right and top edges, from the rect the natives compute,
     // sit at the new offsets; the lower-left offset did not move.
     EXPECT_FLOAT_EQ(f.anchoredPosition.x + f.sizeDelta.x * 0.75f, 50.0f);
@@ -200,7 +195,7 @@ TEST_F(RectTransformTest, OffsetsRoundTripAndTheCurrentOffsetChangesNothing)
     FakeRectTransformGetRect(rt, rect);
     EXPECT_FLOAT_EQ(rect[2], 150.0f + f.sizeDelta.x);
 
-    RectTransform_set_anchoredPositionWithDepth(rt, Vector3_v{3, 4, 9});
+    rt->set_anchoredPositionWithDepth(Vector3_v{3, 4, 9});
     EXPECT_EQ(f.anchoredPosition.x, 3.0f);
     EXPECT_EQ(f.localPosition.z, 9.0f);
 }
@@ -208,37 +203,37 @@ TEST_F(RectTransformTest, OffsetsRoundTripAndTheCurrentOffsetChangesNothing)
 TEST_F(RectTransformTest, PlacesAgainstAnEdgeAndSizesUnderItsParent)
 {
     RectTransform_o* rt = Make<RectTransform_o>();
-    RectTransform_PlaceAgainstParentEdge(rt, kRectEdgeTop, 10, 50);
+    rt->PlaceAgainstParentEdge(kRectEdgeTop, 10, 50);
     const FakeRectTransform& f = FakeOf(rt);
     EXPECT_EQ(f.anchorMin.y, 1.0f);
     EXPECT_EQ(f.anchorMax.y, 1.0f);
     EXPECT_EQ(f.sizeDelta.y, 50.0f);
     EXPECT_EQ(f.anchoredPosition.y, -35.0f);
     EXPECT_EQ(f.anchorMin.x, 0.5f);
-    RectTransform_PlaceAgainstParentEdge(rt, kRectEdgeLeft, 10, 50);
+    rt->PlaceAgainstParentEdge(kRectEdgeLeft, 10, 50);
     EXPECT_EQ(f.anchorMin.x, 0.0f);
     EXPECT_EQ(f.anchoredPosition.x, 35.0f);
 
     // A parent that is not a rect transform (or is destroyed) has size zero.
     FakeOf(rt).parent = Make<Transform_o>();
-    RectTransform_SetSizeKeepingAnchors(rt, kRectAxisHorizontal, 80);
+    rt->SetSizeKeepingAnchors(kRectAxisHorizontal, 80);
     EXPECT_EQ(FakeOf(rt).sizeDelta.x, 80.0f);
     RectTransform_o* dead = Make<RectTransform_o>(false);
     FakeOf(rt).parent = dead;
-    RectTransform_SetSizeKeepingAnchors(rt, kRectAxisHorizontal, 70);
+    rt->SetSizeKeepingAnchors(kRectAxisHorizontal, 70);
     EXPECT_EQ(FakeOf(rt).sizeDelta.x, 70.0f);
     RectTransform_o* parent = Make<RectTransform_o>();
     FakeOf(parent).sizeDelta = Vector2_v{200, 100};
     FakeOf(rt).parent = parent;
     FakeOf(rt).anchorMax.x = 0.5f; // anchors 0 .. 0.5 of 200
-    RectTransform_SetSizeKeepingAnchors(rt, kRectAxisHorizontal, 150);
+    rt->SetSizeKeepingAnchors(kRectAxisHorizontal, 150);
     EXPECT_EQ(FakeOf(rt).sizeDelta.x, 50.0f);
 }
 
 TEST_F(RectTransformTest, HandlersAddedAndRemovedFromSeveralThreadsAreNotLost)
 {
     RectTransform_o* rt = Make<RectTransform_o>();
-    RectTransform_SendReapplyDrivenProperties(rt);
+    RectTransform_o::SendReapplyDrivenProperties(rt);
     EXPECT_EQ(g_ReapplyCalls.load(), 0);
 
     constexpr int kThreads = 4, kPerThread = 50;
@@ -250,14 +245,14 @@ TEST_F(RectTransformTest, HandlersAddedAndRemovedFromSeveralThreadsAreNotLost)
             for (int i = 0; i < kPerThread; ++i)
             {
                 mine.push_back(MakeReapplyHandler());
-                RectTransform_add_onReapplyDrivenProperties(mine.back());
+                RectTransform_o::add_onReapplyDrivenProperties(mine.back());
             }
             for (int i = 0; i < kPerThread / 2; ++i)
-                RectTransform_remove_onReapplyDrivenProperties(mine[size_t(i)]);
+                RectTransform_o::remove_onReapplyDrivenProperties(mine[size_t(i)]);
             vo::ThreadDetach(thread);
         });
     for (std::thread& t : threads)
         t.join();
-    RectTransform_SendReapplyDrivenProperties(rt);
+    RectTransform_o::SendReapplyDrivenProperties(rt);
     EXPECT_EQ(g_ReapplyCalls.load(), kThreads * kPerThread / 2);
 }

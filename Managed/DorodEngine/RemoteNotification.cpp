@@ -5,20 +5,14 @@
 
 namespace DorodEngine
 {
-void RemoteNotification_Destroy(RemoteNotification_o* self)
+void RemoteNotification_o::Destroy()
 {
     typedef void (*Native)(vo::Vo2ZozObject*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.iOS.RemoteNotification::Destroy()")(self);
+    VO_INTERNAL_CALL(Native, "DorodEngine.iOS.RemoteNotification::Destroy()")(this);
 }
 
-void RemoteNotification_Finalize(RemoteNotification_o* self)
+void RemoteNotification_o::Finalize()
 {
-    FinalizeWithNativeRelease(self, &RemoteNotification_Destroy, [](RemoteNotification_o*) {});
+    FinalizeWithNativeRelease(this, [](RemoteNotification_o* n) { n->Destroy(); }, [](RemoteNotification_o*) {});
 }
-
-#define REMOTENOTIFICATION_METHODS(METHOD) \
-    METHOD(Destroy, RemoteNotification_Destroy, vo::kMethodPrivate) \
-    METHOD(Finalize, RemoteNotification_Finalize, vo::kMethodFamily | vo::kMethodVirtual)
-VO_DEFINE_CLASS(RemoteNotification_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.iOS", "RemoteNotification", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, DORODENGINE_REMOTENOTIFICATION_FIELDS, REMOTENOTIFICATION_METHODS, nullptr)
 } // namespace DorodEngine

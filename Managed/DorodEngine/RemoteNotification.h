@@ -2,21 +2,18 @@
 // address in the one field), released from the finaliser.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-#define DORODENGINE_REMOTENOTIFICATION_FIELDS(FIELD, STATIC) FIELD(intptr_t, notificationWrapper, vo::kFieldPrivate)
-struct RemoteNotification_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_REMOTENOTIFICATION_FIELDS)
-    VO_CLASS();
-};
-
-// Releases the notification; nothing without one.
-void RemoteNotification_Destroy(RemoteNotification_o* self);
-// The finaliser: Destroy, then the base finaliser also when Destroy raised.
-void RemoteNotification_Finalize(RemoteNotification_o* self);
+VO_MANAGED_CLASS(RemoteNotification, vo::Object_o, kCoreModuleAssembly, "DorodEngine.iOS",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, intptr_t, notificationWrapper),
+    // Releases the notification; nothing without one.
+    METHOD(Private, void, Destroy, ()),
+    // The finaliser: Destroy, then the base finaliser also when Destroy raised.
+    METHOD(Protected | Virtual, void, Finalize, ()));
 } // namespace DorodEngine

@@ -34,175 +34,173 @@ int32_t ActiveColorSpace()
 }
 } // namespace
 
-void RenderTexture__ctor(RenderTexture_o* self)
+void RenderTexture_o::Constructor()
 {
-    Texture__ctor(self);
 }
 
-void RenderTexture__ctor_Depth(RenderTexture_o* self, int32_t width, int32_t height, int32_t depth)
+void RenderTexture_o::Constructor(int32_t width, int32_t height, int32_t depth)
 {
-    RenderTexture__ctor_Format(self, width, height, depth, kRenderTextureFormatDefault);
+    Constructor(width, height, depth, kRenderTextureFormatDefault);
 }
 
-void RenderTexture__ctor_Format(RenderTexture_o* self, int32_t width, int32_t height, int32_t depth, int32_t format)
+void RenderTexture_o::Constructor(int32_t width, int32_t height, int32_t depth, int32_t format)
 {
-    Texture__ctor(self);
-    RenderTexture_Internal_CreateRenderTexture(self);
-    Texture_SetWidth(self, width);
-    Texture_SetHeight(self, height);
-    RenderTexture_set_depth(self, depth);
-    RenderTexture_set_format(self, format);
-    RenderTexture_Internal_SetSRGBReadWrite(self, ActiveColorSpace() == kColorSpaceLinear);
+    RenderTexture_o::Internal_CreateRenderTexture(this);
+    Texture_SetWidth(this, width);
+    Texture_SetHeight(this, height);
+    set_depth(depth);
+    set_format(format);
+    RenderTexture_o::Internal_SetSRGBReadWrite(this, ActiveColorSpace() == kColorSpaceLinear);
 }
 
-void RenderTexture_Internal_CreateRenderTexture(RenderTexture_o* rt)
+void RenderTexture_o::Internal_CreateRenderTexture(RenderTexture_o* rt)
 {
     VO_INTERNAL_CALL(SelfFn, "DorodEngine.RenderTexture::Internal_CreateRenderTexture(DorodEngine.RenderTexture)")(rt);
 }
 
-int32_t RenderTexture_Internal_GetWidth(RenderTexture_o* mono)
+int32_t RenderTexture_o::Internal_GetWidth(RenderTexture_o* mono)
 {
     return VO_INTERNAL_CALL(SelfIntFn, "DorodEngine.RenderTexture::Internal_GetWidth(DorodEngine.RenderTexture)")(mono);
 }
 
-void RenderTexture_Internal_SetWidth(RenderTexture_o* mono, int32_t width)
+void RenderTexture_o::Internal_SetWidth(RenderTexture_o* mono, int32_t width)
 {
     VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::Internal_SetWidth(DorodEngine.RenderTexture,System.Int32)")(
         mono, width);
 }
 
-int32_t RenderTexture_Internal_GetHeight(RenderTexture_o* mono)
+int32_t RenderTexture_o::Internal_GetHeight(RenderTexture_o* mono)
 {
     return VO_INTERNAL_CALL(SelfIntFn, "DorodEngine.RenderTexture::Internal_GetHeight(DorodEngine.RenderTexture)")(
         mono);
 }
 
-void RenderTexture_Internal_SetHeight(RenderTexture_o* mono, int32_t height)
+void RenderTexture_o::Internal_SetHeight(RenderTexture_o* mono, int32_t height)
 {
     VO_INTERNAL_CALL(SetIntFn,
                      "DorodEngine.RenderTexture::Internal_SetHeight(DorodEngine.RenderTexture,System.Int32)")(mono,
                                                                                                             height);
 }
 
-void RenderTexture_Internal_SetSRGBReadWrite(RenderTexture_o* mono, bool sRGB)
+void RenderTexture_o::Internal_SetSRGBReadWrite(RenderTexture_o* mono, bool sRGB)
 {
     VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::Internal_SetSRGBReadWrite(DorodEngine.RenderTexture,"
                                "System.Boolean)")(mono, ToInternalBool(sRGB));
 }
 
-int32_t RenderTexture_get_width(RenderTexture_o* self)
+int32_t RenderTexture_o::get_width()
 {
-    return RenderTexture_Internal_GetWidth(self);
+    return RenderTexture_o::Internal_GetWidth(this);
 }
 
-void RenderTexture_set_width(RenderTexture_o* self, int32_t value)
+void RenderTexture_o::set_width(int32_t value)
 {
-    RenderTexture_Internal_SetWidth(self, value);
+    RenderTexture_o::Internal_SetWidth(this, value);
 }
 
-int32_t RenderTexture_get_height(RenderTexture_o* self)
+int32_t RenderTexture_o::get_height()
 {
-    return RenderTexture_Internal_GetHeight(self);
+    return RenderTexture_o::Internal_GetHeight(this);
 }
 
-void RenderTexture_set_height(RenderTexture_o* self, int32_t value)
+void RenderTexture_o::set_height(int32_t value)
 {
-    RenderTexture_Internal_SetHeight(self, value);
+    RenderTexture_o::Internal_SetHeight(this, value);
 }
 
-void RenderTexture_set_depth(RenderTexture_o* self, int32_t value)
+void RenderTexture_o::set_depth(int32_t value)
 {
-    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_depth(System.Int32)")(self, value);
+    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_depth(System.Int32)")(this, value);
 }
 
-int32_t RenderTexture_get_format(RenderTexture_o* self)
+int32_t RenderTexture_o::get_format()
 {
-    return VO_INTERNAL_CALL(SelfIntFn, "DorodEngine.RenderTexture::get_format()")(self);
+    return VO_INTERNAL_CALL(SelfIntFn, "DorodEngine.RenderTexture::get_format()")(this);
 }
 
-void RenderTexture_set_format(RenderTexture_o* self, int32_t value)
+void RenderTexture_o::set_format(int32_t value)
 {
-    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_format(DorodEngine.RenderTextureFormat)")(self, value);
+    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_format(DorodEngine.RenderTextureFormat)")(this, value);
 }
 
-void RenderTexture_set_antiAliasing(RenderTexture_o* self, int32_t value)
+void RenderTexture_o::set_antiAliasing(int32_t value)
 {
-    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_antiAliasing(System.Int32)")(self, value);
+    VO_INTERNAL_CALL(SetIntFn, "DorodEngine.RenderTexture::set_antiAliasing(System.Int32)")(this, value);
 }
 
-bool RenderTexture_Create(RenderTexture_o* self)
-{
-    return FromInternalBool(VO_INTERNAL_CALL(
-        SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Create(DorodEngine.RenderTexture)")(self));
-}
-
-void RenderTexture_Release(RenderTexture_o* self)
-{
-    VO_INTERNAL_CALL(SelfFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Release(DorodEngine.RenderTexture)")(self);
-}
-
-bool RenderTexture_IsCreated(RenderTexture_o* self)
+bool RenderTexture_o::Create()
 {
     return FromInternalBool(VO_INTERNAL_CALL(
-        SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_IsCreated(DorodEngine.RenderTexture)")(self));
+        SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Create(DorodEngine.RenderTexture)")(this));
 }
 
-void RenderTexture_DiscardContents(RenderTexture_o* self)
+void RenderTexture_o::Release()
+{
+    VO_INTERNAL_CALL(SelfFn, "DorodEngine.RenderTexture::INTERNAL_CALL_Release(DorodEngine.RenderTexture)")(this);
+}
+
+bool RenderTexture_o::IsCreated()
+{
+    return FromInternalBool(VO_INTERNAL_CALL(
+        SelfIntFn, "DorodEngine.RenderTexture::INTERNAL_CALL_IsCreated(DorodEngine.RenderTexture)")(this));
+}
+
+void RenderTexture_o::DiscardContents()
 {
     VO_INTERNAL_CALL(SelfFn, "DorodEngine.RenderTexture::INTERNAL_CALL_DiscardContents(DorodEngine.RenderTexture)")(
-        self);
+        this);
 }
 
-void RenderTexture_MarkRestoreExpected(RenderTexture_o* self)
+void RenderTexture_o::MarkRestoreExpected()
 {
     VO_INTERNAL_CALL(SelfFn,
-                     "DorodEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(DorodEngine.RenderTexture)")(self);
+                     "DorodEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(DorodEngine.RenderTexture)")(this);
 }
 
-RenderBuffer_v RenderTexture_get_colorBuffer(RenderTexture_o* self)
+RenderBuffer_v RenderTexture_o::get_colorBuffer()
 {
     typedef void (*Native)(vo::Vo2ZozObject*, RenderBuffer_v*);
     return InternalCallWithResult<RenderBuffer_v>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::GetColorBuffer(DorodEngine.RenderBuffer&)"), self);
+        VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::GetColorBuffer(DorodEngine.RenderBuffer&)"), this);
 }
 
-RenderBuffer_v RenderTexture_get_depthBuffer(RenderTexture_o* self)
+RenderBuffer_v RenderTexture_o::get_depthBuffer()
 {
     typedef void (*Native)(vo::Vo2ZozObject*, RenderBuffer_v*);
     return InternalCallWithResult<RenderBuffer_v>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::GetDepthBuffer(DorodEngine.RenderBuffer&)"), self);
+        VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::GetDepthBuffer(DorodEngine.RenderBuffer&)"), this);
 }
 
-RenderTexture_o* RenderTexture_get_active()
+RenderTexture_o* RenderTexture_o::get_active()
 {
     typedef vo::Vo2ZozObject* (*Native)();
     return static_cast<RenderTexture_o*>(VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::get_active()")());
 }
 
-void RenderTexture_set_active(RenderTexture_o* value)
+void RenderTexture_o::set_active(RenderTexture_o* value)
 {
     typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::set_active(DorodEngine.RenderTexture)")(value);
 }
 
-RenderTexture_o* RenderTexture_GetTemporary(int32_t width, int32_t height)
+RenderTexture_o* RenderTexture_o::GetTemporary(int32_t width, int32_t height)
 {
-    return RenderTexture_GetTemporaryFull(width, height, 0, kRenderTextureFormatDefault, 0, 1, 0, 0);
+    return RenderTexture_o::GetTemporary(width, height, 0, kRenderTextureFormatDefault, 0, 1, 0, 0);
 }
 
-RenderTexture_o* RenderTexture_GetTemporaryDepth(int32_t width, int32_t height, int32_t depthBuffer)
+RenderTexture_o* RenderTexture_o::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer)
 {
-    return RenderTexture_GetTemporaryFull(width, height, depthBuffer, kRenderTextureFormatDefault, 0, 1, 0, 0);
+    return RenderTexture_o::GetTemporary(width, height, depthBuffer, kRenderTextureFormatDefault, 0, 1, 0, 0);
 }
 
-RenderTexture_o* RenderTexture_GetTemporaryFormat(int32_t width, int32_t height, int32_t depthBuffer, int32_t format)
+RenderTexture_o* RenderTexture_o::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format)
 {
-    return RenderTexture_GetTemporaryFull(width, height, depthBuffer, format, 0, 1, 0, 0);
+    return RenderTexture_o::GetTemporary(width, height, depthBuffer, format, 0, 1, 0, 0);
 }
 
-RenderTexture_o* RenderTexture_GetTemporaryFull(int32_t width, int32_t height, int32_t depthBuffer, int32_t format,
-                                                int32_t readWrite, int32_t antiAliasing, int32_t memorylessMode,
-                                                int32_t vrUsage)
+RenderTexture_o* RenderTexture_o::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format,
+                                               int32_t readWrite, int32_t antiAliasing, int32_t memorylessMode,
+                                               int32_t vrUsage)
 {
     RenderTextureDescriptor_v desc;
     desc.Constructor(width, height, format, depthBuffer);
@@ -210,17 +208,17 @@ RenderTexture_o* RenderTexture_GetTemporaryFull(int32_t width, int32_t height, i
     desc.vrUsage = vrUsage;
     desc.memorylessMode = memorylessMode;
     desc.set_sRGB(readWrite != kReadWriteLinear);
-    return RenderTexture_GetTemporaryDesc(desc);
+    return RenderTexture_o::GetTemporary(desc);
 }
 
-RenderTexture_o* RenderTexture_GetTemporaryDesc(RenderTextureDescriptor_v desc)
+RenderTexture_o* RenderTexture_o::GetTemporary(RenderTextureDescriptor_v desc)
 {
-    RenderTexture_ValidateRenderTextureDesc(desc);
+    RenderTexture_o::ValidateRenderTextureDesc(desc);
     desc.set_createdFromScript(true);
-    return RenderTexture_GetTemporary_Internal(desc);
+    return RenderTexture_o::GetTemporary_Internal(desc);
 }
 
-RenderTexture_o* RenderTexture_GetTemporary_Internal(RenderTextureDescriptor_v desc)
+RenderTexture_o* RenderTexture_o::GetTemporary_Internal(RenderTextureDescriptor_v desc)
 {
     typedef vo::Vo2ZozObject* (*Native)(RenderTextureDescriptor_v*);
     return static_cast<RenderTexture_o*>(VO_INTERNAL_CALL(
@@ -228,13 +226,13 @@ RenderTexture_o* RenderTexture_GetTemporary_Internal(RenderTextureDescriptor_v d
         &desc));
 }
 
-void RenderTexture_ReleaseTemporary(RenderTexture_o* temp)
+void RenderTexture_o::ReleaseTemporary(RenderTexture_o* temp)
 {
     typedef void (*Native)(vo::Vo2ZozObject*);
     VO_INTERNAL_CALL(Native, "DorodEngine.RenderTexture::ReleaseTemporary(DorodEngine.RenderTexture)")(temp);
 }
 
-void RenderTexture_ValidateRenderTextureDesc(RenderTextureDescriptor_v desc)
+void RenderTexture_o::ValidateRenderTextureDesc(RenderTextureDescriptor_v desc)
 {
     if (desc.width <= 0)
         RaiseArgument("RenderTextureDesc width must be greater than zero.", "desc.width");
@@ -248,44 +246,4 @@ void RenderTexture_ValidateRenderTextureDesc(RenderTextureDescriptor_v desc)
     if (bits != 0 && bits != 16 && bits != 24)
         RaiseArgument("RenderTextureDesc depthBufferBits must be 0, 16, or 24.", "desc.depthBufferBits");
 }
-
-#define DORODENGINE_RENDERTEXTURE_METHODS(METHOD)                                                                  \
-    METHOD(.ctor, RenderTexture__ctor, vo::kMethodFamily | vo::kMethodSpecialName)                                  \
-    METHOD(.ctor, RenderTexture__ctor_Depth, vo::kMethodPublic | vo::kMethodSpecialName)                            \
-    METHOD(.ctor, RenderTexture__ctor_Format, vo::kMethodPublic | vo::kMethodSpecialName)                           \
-    METHOD(Internal_CreateRenderTexture, RenderTexture_Internal_CreateRenderTexture,                                \
-           vo::kMethodPrivate | vo::kMethodStatic)                                                                  \
-    METHOD(Internal_GetWidth, RenderTexture_Internal_GetWidth, vo::kMethodPrivate | vo::kMethodStatic)              \
-    METHOD(Internal_SetWidth, RenderTexture_Internal_SetWidth, vo::kMethodPrivate | vo::kMethodStatic)              \
-    METHOD(Internal_GetHeight, RenderTexture_Internal_GetHeight, vo::kMethodPrivate | vo::kMethodStatic)            \
-    METHOD(Internal_SetHeight, RenderTexture_Internal_SetHeight, vo::kMethodPrivate | vo::kMethodStatic)            \
-    METHOD(Internal_SetSRGBReadWrite, RenderTexture_Internal_SetSRGBReadWrite,                                      \
-           vo::kMethodPrivate | vo::kMethodStatic)                                                                  \
-    METHOD(get_width, RenderTexture_get_width, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)     \
-    METHOD(set_width, RenderTexture_set_width, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)     \
-    METHOD(get_height, RenderTexture_get_height, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)   \
-    METHOD(set_height, RenderTexture_set_height, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodSpecialName)   \
-    METHOD(set_depth, RenderTexture_set_depth, vo::kMethodPublic | vo::kMethodSpecialName)                          \
-    METHOD(get_format, RenderTexture_get_format, vo::kMethodPublic | vo::kMethodSpecialName)                        \
-    METHOD(set_format, RenderTexture_set_format, vo::kMethodPublic | vo::kMethodSpecialName)                        \
-    METHOD(set_antiAliasing, RenderTexture_set_antiAliasing, vo::kMethodPublic | vo::kMethodSpecialName)            \
-    METHOD(Create, RenderTexture_Create, vo::kMethodPublic)                                                         \
-    METHOD(Release, RenderTexture_Release, vo::kMethodPublic)                                                       \
-    METHOD(IsCreated, RenderTexture_IsCreated, vo::kMethodPublic)                                                   \
-    METHOD(DiscardContents, RenderTexture_DiscardContents, vo::kMethodPublic)                                       \
-    METHOD(MarkRestoreExpected, RenderTexture_MarkRestoreExpected, vo::kMethodPublic)                               \
-    METHOD(get_colorBuffer, RenderTexture_get_colorBuffer, vo::kMethodPublic | vo::kMethodSpecialName)              \
-    METHOD(get_depthBuffer, RenderTexture_get_depthBuffer, vo::kMethodPublic | vo::kMethodSpecialName)              \
-    METHOD(get_active, RenderTexture_get_active, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)    \
-    METHOD(set_active, RenderTexture_set_active, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)    \
-    METHOD(GetTemporary, RenderTexture_GetTemporary, vo::kMethodPublic | vo::kMethodStatic)                         \
-    METHOD(GetTemporary, RenderTexture_GetTemporaryDepth, vo::kMethodPublic | vo::kMethodStatic)                    \
-    METHOD(GetTemporary, RenderTexture_GetTemporaryFormat, vo::kMethodPublic | vo::kMethodStatic)                   \
-    METHOD(GetTemporary, RenderTexture_GetTemporaryFull, vo::kMethodPublic | vo::kMethodStatic)                     \
-    METHOD(GetTemporary, RenderTexture_GetTemporaryDesc, vo::kMethodPublic | vo::kMethodStatic)                     \
-    METHOD(GetTemporary_Internal, RenderTexture_GetTemporary_Internal, vo::kMethodPrivate | vo::kMethodStatic)      \
-    METHOD(ReleaseTemporary, RenderTexture_ReleaseTemporary, vo::kMethodPublic | vo::kMethodStatic)                 \
-    METHOD(ValidateRenderTextureDesc, RenderTexture_ValidateRenderTextureDesc, vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(RenderTexture_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "RenderTexture", Texture_o,
-                vo::kClassPublic, VO_NO_FIELDS, DORODENGINE_RENDERTEXTURE_METHODS, nullptr)
 } // namespace DorodEngine

@@ -7,54 +7,51 @@
 // before it goes to the engine.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/RenderBuffer.h"
 #include "Managed/DorodEngine/RenderTextureDescriptor.h"
 #include "Managed/DorodEngine/Texture.h"
 
 namespace DorodEngine
 {
-struct RenderTexture_o : Texture_o
-{
-    VO_CLASS();
-};
-
-void RenderTexture__ctor(RenderTexture_o* self);
-void RenderTexture__ctor_Depth(RenderTexture_o* self, int32_t width, int32_t height, int32_t depth);
-void RenderTexture__ctor_Format(RenderTexture_o* self, int32_t width, int32_t height, int32_t depth, int32_t format);
-void RenderTexture_Internal_CreateRenderTexture(RenderTexture_o* rt);
-int32_t RenderTexture_Internal_GetWidth(RenderTexture_o* mono);
-void RenderTexture_Internal_SetWidth(RenderTexture_o* mono, int32_t width);
-int32_t RenderTexture_Internal_GetHeight(RenderTexture_o* mono);
-void RenderTexture_Internal_SetHeight(RenderTexture_o* mono, int32_t height);
-void RenderTexture_Internal_SetSRGBReadWrite(RenderTexture_o* mono, bool sRGB);
-// Overrides of Texture's width and height.
-int32_t RenderTexture_get_width(RenderTexture_o* self);
-void RenderTexture_set_width(RenderTexture_o* self, int32_t value);
-int32_t RenderTexture_get_height(RenderTexture_o* self);
-void RenderTexture_set_height(RenderTexture_o* self, int32_t value);
-void RenderTexture_set_depth(RenderTexture_o* self, int32_t value);
-int32_t RenderTexture_get_format(RenderTexture_o* self);
-void RenderTexture_set_format(RenderTexture_o* self, int32_t value);
-void RenderTexture_set_antiAliasing(RenderTexture_o* self, int32_t value);
-bool RenderTexture_Create(RenderTexture_o* self);
-void RenderTexture_Release(RenderTexture_o* self);
-bool RenderTexture_IsCreated(RenderTexture_o* self);
-void RenderTexture_DiscardContents(RenderTexture_o* self);
-void RenderTexture_MarkRestoreExpected(RenderTexture_o* self);
-RenderBuffer_v RenderTexture_get_colorBuffer(RenderTexture_o* self);
-RenderBuffer_v RenderTexture_get_depthBuffer(RenderTexture_o* self);
-
-RenderTexture_o* RenderTexture_get_active();
-void RenderTexture_set_active(RenderTexture_o* value);
-RenderTexture_o* RenderTexture_GetTemporary(int32_t width, int32_t height);
-RenderTexture_o* RenderTexture_GetTemporaryDepth(int32_t width, int32_t height, int32_t depthBuffer);
-RenderTexture_o* RenderTexture_GetTemporaryFormat(int32_t width, int32_t height, int32_t depthBuffer, int32_t format);
-RenderTexture_o* RenderTexture_GetTemporaryFull(int32_t width, int32_t height, int32_t depthBuffer, int32_t format,
-                                                int32_t readWrite, int32_t antiAliasing, int32_t memorylessMode,
-                                                int32_t vrUsage);
-RenderTexture_o* RenderTexture_GetTemporaryDesc(RenderTextureDescriptor_v desc);
-RenderTexture_o* RenderTexture_GetTemporary_Internal(RenderTextureDescriptor_v desc);
-void RenderTexture_ReleaseTemporary(RenderTexture_o* temp);
-// ArgumentException for the first bad member, in the documented order.
-void RenderTexture_ValidateRenderTextureDesc(RenderTextureDescriptor_v desc);
+VO_MANAGED_CLASS(RenderTexture, Texture_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    CTOR(Protected, ()),
+    CTOR(Public, (int32_t width, int32_t height, int32_t depth)),
+    CTOR(Public, (int32_t width, int32_t height, int32_t depth, int32_t format)),
+    STATIC_METHOD(Private, void, Internal_CreateRenderTexture, (RenderTexture_o* rt)),
+    STATIC_METHOD(Private, int32_t, Internal_GetWidth, (RenderTexture_o* mono)),
+    STATIC_METHOD(Private, void, Internal_SetWidth, (RenderTexture_o* mono, int32_t width)),
+    STATIC_METHOD(Private, int32_t, Internal_GetHeight, (RenderTexture_o* mono)),
+    STATIC_METHOD(Private, void, Internal_SetHeight, (RenderTexture_o* mono, int32_t height)),
+    STATIC_METHOD(Private, void, Internal_SetSRGBReadWrite, (RenderTexture_o* mono, bool sRGB)),
+    // Overrides of Texture's width and height.
+    METHOD(Public | Virtual | SpecialName, int32_t, get_width, ()),
+    METHOD(Public | Virtual | SpecialName, void, set_width, (int32_t value)),
+    METHOD(Public | Virtual | SpecialName, int32_t, get_height, ()),
+    METHOD(Public | Virtual | SpecialName, void, set_height, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_depth, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_format, ()),
+    METHOD(Public | SpecialName, void, set_format, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_antiAliasing, (int32_t value)),
+    METHOD(Public, bool, Create, ()),
+    METHOD(Public, void, Release, ()),
+    METHOD(Public, bool, IsCreated, ()),
+    METHOD(Public, void, DiscardContents, ()),
+    METHOD(Public, void, MarkRestoreExpected, ()),
+    METHOD(Public | SpecialName, RenderBuffer_v, get_colorBuffer, ()),
+    METHOD(Public | SpecialName, RenderBuffer_v, get_depthBuffer, ()),
+    STATIC_METHOD(Public | SpecialName, RenderTexture_o*, get_active, ()),
+    STATIC_METHOD(Public | SpecialName, void, set_active, (RenderTexture_o* value)),
+    STATIC_METHOD(Public, RenderTexture_o*, GetTemporary, (int32_t width, int32_t height)),
+    STATIC_METHOD(Public, RenderTexture_o*, GetTemporary, (int32_t width, int32_t height, int32_t depthBuffer)),
+    STATIC_METHOD(Public, RenderTexture_o*, GetTemporary,
+                  (int32_t width, int32_t height, int32_t depthBuffer, int32_t format)),
+    STATIC_METHOD(Public, RenderTexture_o*, GetTemporary,
+                  (int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite,
+                   int32_t antiAliasing, int32_t memorylessMode, int32_t vrUsage)),
+    STATIC_METHOD(Public, RenderTexture_o*, GetTemporary, (RenderTextureDescriptor_v desc)),
+    STATIC_METHOD(Private, RenderTexture_o*, GetTemporary_Internal, (RenderTextureDescriptor_v desc)),
+    STATIC_METHOD(Public, void, ReleaseTemporary, (RenderTexture_o* temp)),
+    // ArgumentException for the first bad member, in the documented order.
+    STATIC_METHOD(Private, void, ValidateRenderTextureDesc, (RenderTextureDescriptor_v desc)));
 } // namespace DorodEngine

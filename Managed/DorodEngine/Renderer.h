@@ -4,32 +4,27 @@
 // managed Material class.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Component.h"
 
 namespace DorodEngine
 {
-struct Renderer_o : Component_o
-{
-    VO_CLASS();
-};
-
-// new Renderer(): the Component constructor.
-void Renderer__ctor(Renderer_o* self);
-bool Renderer_get_enabled(Renderer_o* self);
-void Renderer_set_enabled(Renderer_o* self, bool value);
-// The renderer's own copy of its first material.
-Object_o* Renderer_get_material(Renderer_o* self);
-void Renderer_set_material(Renderer_o* self, Object_o* value);
-Object_o* Renderer_get_sharedMaterial(Renderer_o* self);
-void Renderer_set_sharedMaterial(Renderer_o* self, Object_o* value);
-vo::Array<Object_o*>* Renderer_get_materials(Renderer_o* self);
-vo::Array<Object_o*>* Renderer_get_sharedMaterials(Renderer_o* self);
-void Renderer_set_sharedMaterials(Renderer_o* self, vo::Array<Object_o*>* value);
-bool Renderer_get_isVisible(Renderer_o* self);
-// Write only: scripts read the layer through sortingLayerID.
-void Renderer_set_sortingLayerName(Renderer_o* self, vo::Vo2ZozString* value);
-int32_t Renderer_get_sortingLayerID(Renderer_o* self);
-void Renderer_set_sortingLayerID(Renderer_o* self, int32_t value);
-int32_t Renderer_get_sortingOrder(Renderer_o* self);
-void Renderer_set_sortingOrder(Renderer_o* self, int32_t value);
+VO_MANAGED_CLASS(Renderer, Component_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    METHOD(Public | SpecialName, bool, get_enabled, ()),
+    METHOD(Public | SpecialName, void, set_enabled, (bool value)),
+    // The renderer's own copy of its first material.
+    METHOD(Public | SpecialName, Object_o*, get_material, ()),
+    METHOD(Public | SpecialName, void, set_material, (Object_o* value)),
+    METHOD(Public | SpecialName, Object_o*, get_sharedMaterial, ()),
+    METHOD(Public | SpecialName, void, set_sharedMaterial, (Object_o* value)),
+    METHOD(Public | SpecialName, vo::Array<Object_o*>*, get_materials, ()),
+    METHOD(Public | SpecialName, vo::Array<Object_o*>*, get_sharedMaterials, ()),
+    METHOD(Public | SpecialName, void, set_sharedMaterials, (vo::Array<Object_o*>* value)),
+    METHOD(Public | SpecialName, bool, get_isVisible, ()),
+    // Write only: scripts read the layer through sortingLayerID.
+    METHOD(Public | SpecialName, void, set_sortingLayerName, (vo::Vo2ZozString* value)),
+    METHOD(Public | SpecialName, int32_t, get_sortingLayerID, ()),
+    METHOD(Public | SpecialName, void, set_sortingLayerID, (int32_t value)),
+    METHOD(Public | SpecialName, int32_t, get_sortingOrder, ()),
+    METHOD(Public | SpecialName, void, set_sortingOrder, (int32_t value)));
 } // namespace DorodEngine

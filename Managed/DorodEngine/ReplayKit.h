@@ -1,24 +1,22 @@
 // DorodEngine.Apple.ReplayKit.ReplayKit: screen recording through the shell.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct ReplayKit_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-bool ReplayKit_get_APIAvailable();
-bool ReplayKit_get_recordingAvailable();
-bool ReplayKit_get_isRecording();
-bool ReplayKit_StartRecordingImpl(bool enableMicrophone, bool enableCamera);
-// StartRecordingImpl with the two flags unchanged.
-bool ReplayKit_StartRecording(bool enableMicrophone, bool enableCamera);
-bool ReplayKit_StopRecording();
-bool ReplayKit_Preview();
-bool ReplayKit_Discard();
+VO_MANAGED_CLASS(ReplayKit, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Apple.ReplayKit",
+                 vo::kClassPublic | vo::kClassSealed,
+    // StartRecordingImpl with the two flags unchanged.
+    STATIC_METHOD(Public, bool, StartRecording, (bool enableMicrophone, bool enableCamera)),
+    STATIC_METHOD(Public | SpecialName, bool, get_APIAvailable, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_recordingAvailable, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_isRecording, ()),
+    STATIC_METHOD(Private, bool, StartRecordingImpl, (bool enableMicrophone, bool enableCamera)),
+    STATIC_METHOD(Public, bool, StopRecording, ()),
+    STATIC_METHOD(Public, bool, Preview, ()),
+    STATIC_METHOD(Public, bool, Discard, ()));
 } // namespace DorodEngine

@@ -68,18 +68,19 @@ TEST_F(SceneAndResourceCalls, SceneLoadsPassTheirDefaults)
         const char* sent;
     };
     const Case cases[] = {
-        {"LoadScene(name)", [](vo::Vo2ZozString* n) { SceneManager_LoadSceneByName(n, LoadSceneMode_Single); },
+        {"LoadScene(name)", [](vo::Vo2ZozString* n) { SceneManager_o::LoadScene(n, LoadSceneMode_Single); },
          "Level2 -1 0 1"},
-        {"LoadScene(name, Additive)", [](vo::Vo2ZozString* n) { SceneManager_LoadSceneByName(n, 1); }, "Level2 -1 1 1"},
-        {"LoadScene(name, 2)", [](vo::Vo2ZozString* n) { SceneManager_LoadSceneByName(n, 2); }, "Level2 -1 0 1"},
-        {"LoadSceneAsync(name)",
-         [](vo::Vo2ZozString* n) { SceneManager_LoadSceneAsyncByName(n, LoadSceneMode_Single); }, "Level2 -1 0 0"},
-        {"LoadSceneAsync(name, Additive)", [](vo::Vo2ZozString* n) { SceneManager_LoadSceneAsyncByName(n, 1); },
+        {"LoadScene(name, Additive)", [](vo::Vo2ZozString* n) { SceneManager_o::LoadScene(n, 1); }, "Level2 -1 1 1"},
+        {"LoadScene(name, 2)", [](vo::Vo2ZozString* n) { SceneManager_o::LoadScene(n, 2); }, "Level2 -1 0 1"},
+        {"LoadSceneAsync(name)", [](vo::Vo2ZozString* n) { SceneManager_o::LoadSceneAsync(n, LoadSceneMode_Single); },
+         "Level2 -1 0 0"},
+        {"LoadSceneAsync(name, Additive)", [](vo::Vo2ZozString* n) { SceneManager_o::LoadSceneAsync(n, 1); },
          "Level2 -1 1 0"},
-        {"LoadSceneAsync(3)", [](vo::Vo2ZozString*) { SceneManager_LoadSceneAsync(3, LoadSceneMode_Single); },
+        {"LoadSceneAsync(3)", [](vo::Vo2ZozString*) { SceneManager_o::LoadSceneAsync(3, LoadSceneMode_Single); },
          "<null> 3 0 0"},
-        {"LoadSceneAsync(3, Additive)", [](vo::Vo2ZozString*) { SceneManager_LoadSceneAsync(3, 1); }, "<null> 3 1 0"},
-        {"LoadSceneAsync(3, -1)", [](vo::Vo2ZozString*) { SceneManager_LoadSceneAsync(3, -1); }, "<null> 3 0 0"},
+        {"LoadSceneAsync(3, Additive)", [](vo::Vo2ZozString*) { SceneManager_o::LoadSceneAsync(3, 1); },
+         "<null> 3 1 0"},
+        {"LoadSceneAsync(3, -1)", [](vo::Vo2ZozString*) { SceneManager_o::LoadSceneAsync(3, -1); }, "<null> 3 0 0"},
     };
     for (const Case& c : cases)
     {
@@ -91,9 +92,9 @@ TEST_F(SceneAndResourceCalls, SceneLoadsPassTheirDefaults)
 
 TEST_F(SceneAndResourceCalls, ResourcesLoadAsksForAnyObjectByDefault)
 {
-    Resources_LoadAny(vo::StringNew("Prefabs/Ship"));
+    Resources_o::Load(vo::StringNew("Prefabs/Ship"));
     EXPECT_EQ("Prefabs/Ship as DorodEngine.Object", g_Call);
-    Resources_Load(vo::StringNew("Texts/Intro"), vo::ClassGetSystemType(Scene_o::vo_Class()));
+    Resources_o::Load(vo::StringNew("Texts/Intro"), vo::ClassGetSystemType(Scene_v::vo_Class()));
     EXPECT_EQ("Texts/Intro as DorodEngine.SceneManagement.Scene", g_Call);
 }
 

@@ -1,22 +1,19 @@
 // DorodEngine.Screen: the screen's size and the requests scripts make of it.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct Screen_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-int32_t Screen_get_width();
-int32_t Screen_get_height();
-float Screen_get_dpi();
-bool Screen_get_fullScreen();
-// Records a request only when it changes the pending (or present) state.
-void Screen_set_fullScreen(bool value);
-void Screen_set_orientation(int32_t value);
+VO_MANAGED_CLASS(Screen, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    STATIC_METHOD(Public | SpecialName, int32_t, get_width, ()),
+    STATIC_METHOD(Public | SpecialName, int32_t, get_height, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_dpi, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_fullScreen, ()),
+    // Records a request only when it changes the pending (or present) state.
+    STATIC_METHOD(Public | SpecialName, void, set_fullScreen, (bool value)),
+    STATIC_METHOD(Public | SpecialName, void, set_orientation, (int32_t value)));
 } // namespace DorodEngine

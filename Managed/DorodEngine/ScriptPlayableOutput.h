@@ -11,5 +11,5 @@ namespace DorodEngine
 {
 VO_MANAGED_STRUCT(ScriptPlayableOutput, kCoreModuleAssembly, "DorodEngine.Playables",
                   vo::kClassPublic | vo::kClassSealed,
-    FIELD(Private, PlayableOutputHandle_o, m_Handle));
+    FIELD(Private, PlayableOutputHandle_v, m_Handle));
 } // namespace DorodEngine

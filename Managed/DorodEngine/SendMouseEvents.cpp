@@ -29,7 +29,7 @@ void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 // slot only when the camera paints its whole background (clear flags 1 or 2).
 void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
 {
-    if (Object_op_Implicit(hit))
+    if (DorodEngine::Object_o::op_Implicit(hit))
         slot = HitInfo_v{hit, camera};
     else
     {
@@ -42,12 +42,13 @@ void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
 
 bool SendMouseEvents_HitInfo_v::IsSet()
 {
-    return Object_op_Implicit(target) && Object_op_Implicit(camera);
+    return DorodEngine::Object_o::op_Implicit(target) && DorodEngine::Object_o::op_Implicit(camera);
 }
 
 bool SendMouseEvents_HitInfo_v::SameHit(HitInfo_v lhs, HitInfo_v rhs)
 {
-    return Object_op_Equality(lhs.target, rhs.target) && Object_op_Equality(lhs.camera, rhs.camera);
+    return DorodEngine::Object_o::op_Equality(lhs.target, rhs.target) &&
+           DorodEngine::Object_o::op_Equality(lhs.camera, rhs.camera);
 }
 
 HitInfoArray* NewEmptyHitInfoArray()
@@ -64,10 +65,10 @@ void SendMouseEvents_o::SetMouseMoved()
 void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
 {
     GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
-    if (!Object_op_Implicit(layer))
+    if (!DorodEngine::Object_o::op_Implicit(layer))
         return;
     Object_o* element = layer->HitTest(mousePosition);
-    if (Object_op_Implicit(element))
+    if (DorodEngine::Object_o::op_Implicit(element))
         *hitInfo = HitInfo_v{Component_get_gameObject(static_cast<Component_o*>(element)), camera};
     else
         *hitInfo = EmptyHit();
@@ -76,7 +77,7 @@ void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePositio
 void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 {
     vo_Statics* statics = vo_GetStatics();
-    const Vector3_v mousePosition = Input_get_mousePosition();
+    const Vector3_v mousePosition = Input_o::get_mousePosition();
 
     const int32_t cameraCount = Camera_o::allCamerasCount();
     if (statics->cameraBuffer == nullptr || int64_t(statics->cameraBuffer->maxLength) != cameraCount)
@@ -93,8 +94,8 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
         for (uintptr_t c = 0; c < cameras->maxLength; ++c)
         {
             Camera_o* camera = cameras->Data()[c];
-            if (Object_op_Equality(camera, nullptr) ||
-                (skipRTCameras != 0 && Object_op_Inequality(camera->targetTexture(), nullptr)))
+            if (DorodEngine::Object_o::op_Equality(camera, nullptr) ||
+                (skipRTCameras != 0 && DorodEngine::Object_o::op_Inequality(camera->targetTexture(), nullptr)))
                 continue;
 
             const int32_t targetDisplay = camera->targetDisplay();
@@ -104,8 +105,8 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
             {
                 if (vo::ConvertToInt32(relative.z) != targetDisplay)
                     continue;
-                float w = float(Screen_get_width());
-                float h = float(Screen_get_height());
+                float w = float(Screen_o::get_width());
+                float h = float(Screen_o::get_height());
                 vo::Array<Display_o*>* displays = Display_o::get_displays();
                 if (targetDisplay > 0 && uintptr_t(targetDisplay) < displays->maxLength)
                 {
@@ -158,8 +159,8 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 void SendMouseEvents_o::DispatchHitEvents(int32_t i, HitInfo_v hit)
 {
     vo_Statics* statics = vo_GetStatics();
-    const bool pressedThisFrame = Input_GetMouseButtonDown(0);
-    const bool held = Input_GetMouseButton(0);
+    const bool pressedThisFrame = Input_o::GetMouseButtonDown(0);
+    const bool held = Input_o::GetMouseButton(0);
 
     HitInfo_v& pressed = statics->pressHits->At(uintptr_t(i));
     if (pressedThisFrame)

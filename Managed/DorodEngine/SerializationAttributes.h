@@ -6,22 +6,16 @@
 // The engine finds them by class through the core scripting-class table.
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ScriptAttributes.h"
 
 namespace DorodEngine
 {
-struct SerializeField_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-struct SerializePrivateVariables_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-struct ISerializationCallbackReceiver_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(SerializeField, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
+VO_MANAGED_CLASS(SerializePrivateVariables, ScriptAttributeBase, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
+VO_MANAGED_INTERFACE(ISerializationCallbackReceiver, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    METHOD(Public, void, OnBeforeSerialize, ()),
+    METHOD(Public, void, OnAfterDeserialize, ()));
 } // namespace DorodEngine

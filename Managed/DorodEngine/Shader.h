@@ -2,19 +2,15 @@
 // from Find or from loaded content; the constructor runs only the bases.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Object.h"
 
 namespace DorodEngine
 {
-struct Shader_o : Object_o
-{
-    VO_CLASS();
-};
-
-void Shader__ctor(Shader_o* self);
-// The shader of that name, or null.
-Shader_o* Shader_Find(vo::Vo2ZozString* name);
-bool Shader_get_isSupported(Shader_o* self);
-// The property's identifier; -1 for a null name.
-int32_t Shader_PropertyToID(vo::Vo2ZozString* name);
+VO_MANAGED_CLASS(Shader, Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    // The shader of that name, or null.
+    STATIC_METHOD(Public, Shader_o*, Find, (vo::Vo2ZozString* name)),
+    METHOD(Public | SpecialName, bool, get_isSupported, ()),
+    // The property's identifier; -1 for a null name.
+    STATIC_METHOD(Public, int32_t, PropertyToID, (vo::Vo2ZozString* name)));
 } // namespace DorodEngine

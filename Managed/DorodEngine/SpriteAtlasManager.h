@@ -6,35 +6,25 @@
 // and DorodAction`1 (the atlas).
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/DorodActionN.h"
 #include "Managed/DorodEngine/Object.h"
 
 namespace DorodEngine
 {
-struct SpriteAtlas_o : Object_o
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(SpriteAtlas, Object_o, kCoreModuleAssembly, "DorodEngine.U2D", vo::kClassPublic);
 
-#define DORODENGINE_SPRITEATLASMANAGER_FIELDS(FIELD, STATIC)          \
-    STATIC(DorodAction2_o*, atlasRequested, vo::kFieldPrivate)         \
-    STATIC(DorodAction1_o*, s_RegisterDelegate, vo::kFieldPrivate)
-struct SpriteAtlasManager_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct SpriteAtlasManager_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_SPRITEATLASMANAGER_FIELDS)
-};
-
-void SpriteAtlasManager_add_atlasRequested(DorodAction2_o* value);
-void SpriteAtlasManager_remove_atlasRequested(DorodAction2_o* value);
-// Called by the engine: false without a listener; otherwise every listener
-// gets the tag and the registering callback, and the answer is true.
-// Listeners' exceptions reach the caller.
-bool SpriteAtlasManager_RequestAtlas(vo::Vo2ZozString* tag);
-// The internal call "DorodEngine.U2D.SpriteAtlasManager::Register".
-void SpriteAtlasManager_Register(SpriteAtlas_o* spriteAtlas);
+VO_MANAGED_CLASS(SpriteAtlasManager, vo::Object_o, kCoreModuleAssembly, "DorodEngine.U2D",
+                 vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
+    STATIC_FIELD(Private, DorodAction2_o*, atlasRequested),
+    STATIC_FIELD(Private, DorodAction1_o*, s_RegisterDelegate),
+    STATIC_METHOD(Public | SpecialName, void, add_atlasRequested, (DorodAction2_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_atlasRequested, (DorodAction2_o* value)),
+    // Called by the engine: false without a listener; otherwise every listener
+    // gets the tag and the registering callback, and the answer is true.
+    // Listeners' exceptions reach the caller.
+    STATIC_METHOD(Private, bool, RequestAtlas, (vo::Vo2ZozString* tag)),
+    // The internal call "DorodEngine.U2D.SpriteAtlasManager::Register".
+    STATIC_METHOD(Private, void, Register, (SpriteAtlas_o* spriteAtlas)));
 } // namespace DorodEngine

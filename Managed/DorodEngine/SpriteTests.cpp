@@ -102,7 +102,7 @@ TEST_F(ManagedSprite, ShortCreateSendsTheDefaults)
     const float p[2] = {0.25f, 0.75f};
     std::memcpy(static_cast<void*>(&pivot), p, sizeof(p));
     auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-    EXPECT_EQ(Sprite_Create(texture, rect, pivot), m_Sprite);
+    EXPECT_EQ(Sprite_o::Create(texture, rect, pivot), m_Sprite);
     EXPECT_EQ(s_Sprite.texture, texture);
     EXPECT_EQ(std::memcmp(s_Sprite.rect, r, sizeof(r)), 0);
     EXPECT_EQ(std::memcmp(s_Sprite.pivot, p, sizeof(p)), 0);
@@ -122,10 +122,10 @@ TEST_F(ManagedSprite, ReadsReturnWhatTheEngineFilled)
         float expected[6];
         size_t count;
     };
-    Rect_v rect = Sprite_get_rect(m_Sprite);
-    Rect_v textureRect = Sprite_get_textureRect(m_Sprite);
-    Bounds_v bounds = Sprite_get_bounds(m_Sprite);
-    Vector4_v border = Sprite_get_border(m_Sprite);
+    Rect_v rect = m_Sprite->get_rect();
+    Rect_v textureRect = m_Sprite->get_textureRect();
+    Bounds_v bounds = m_Sprite->get_bounds();
+    Vector4_v border = m_Sprite->get_border();
     Case cases[] = {
         {"rect", {}, {1.0f, 2.0f, 30.0f, 40.0f}, 4},
         {"textureRect", {}, {5.0f, 6.0f, 7.0f, 8.0f}, 4},
@@ -139,8 +139,8 @@ TEST_F(ManagedSprite, ReadsReturnWhatTheEngineFilled)
     for (const Case& c : cases)
         for (size_t i = 0; i < c.count; ++i)
             EXPECT_EQ(c.got[i], c.expected[i]) << c.what << " " << i;
-    EXPECT_EQ(Sprite_get_pixelsPerUnit(m_Sprite), 32.0f);
-    EXPECT_TRUE(Sprite_get_packed(m_Sprite));
-    EXPECT_EQ(Sprite_get_packingRotation(m_Sprite), 3);
+    EXPECT_EQ(m_Sprite->get_pixelsPerUnit(), 32.0f);
+    EXPECT_TRUE(m_Sprite->get_packed());
+    EXPECT_EQ(m_Sprite->get_packingRotation(), 3);
 }
 } // namespace

@@ -134,37 +134,26 @@ bool IsSystemLine(const Text& line)
             return true;
     return false;
 }
-
-void StackTraceUtility_cctor()
-{
-    auto* statics = static_cast<StackTraceUtility_Statics*>(StackTraceUtility_o::vo_Class()->staticFields);
-    statics->projectFolder = vo::StringNew("");
-}
-
-void StackTraceUtility_Hook(vo::ClassInfo* klass)
-{
-    klass->cctor = &StackTraceUtility_cctor;
-}
 } // namespace
 
-void StackTraceUtility_SetProjectFolder(vo::Vo2ZozString* folder)
+void StackTraceUtility_o::SetProjectFolder(vo::Vo2ZozString* folder)
 {
     Text text = ToText(vo::NullCheck(folder));
     ReplaceAll(text, kPathSearch, kPathReplacement);
-    VO_STATICS_OF(StackTraceUtility_o, StackTraceUtility_Statics)->projectFolder = ToString(text);
+    StackTraceUtility_o::vo_GetStatics()->projectFolder = ToString(text);
 }
 
 vo::Vo2ZozString* StackTraceUtility_get_ProjectFolder()
 {
-    return VO_STATICS_OF(StackTraceUtility_o, StackTraceUtility_Statics)->projectFolder;
+    return StackTraceUtility_o::vo_GetStatics()->projectFolder;
 }
 
-vo::Vo2ZozString* StackTraceUtility_ExtractStackTrace()
+vo::Vo2ZozString* StackTraceUtility_o::ExtractStackTrace()
 {
-    return StackTraceUtility_ExtractFormattedStackTrace(vo::StackTraceNew(1, true));
+    return StackTraceUtility_o::ExtractFormattedStackTrace(vo::StackTraceNew(1, true));
 }
 
-vo::Vo2ZozString* StackTraceUtility_ExtractFormattedStackTrace(vo::StackTrace_o* trace)
+vo::Vo2ZozString* StackTraceUtility_o::ExtractFormattedStackTrace(vo::StackTrace_o* trace)
 {
     Text out;
     out.reserve(255);
@@ -204,8 +193,8 @@ vo::Vo2ZozString* StackTraceUtility_ExtractFormattedStackTrace(vo::StackTrace_o*
     return ToString(out);
 }
 
-void StackTraceUtility_ExtractStringFromExceptionInternal(vo::Vo2ZozObject* exceptionObject,
-                                                          vo::Vo2ZozString** message, vo::Vo2ZozString** stackTrace)
+void StackTraceUtility_o::ExtractStringFromExceptionInternal(vo::Vo2ZozObject* exceptionObject,
+                                                             vo::Vo2ZozString** message, vo::Vo2ZozString** stackTrace)
 {
     if (exceptionObject == nullptr)
         vo::Raise(vo::CreateException(vo::corlib::ArgumentException(),
@@ -229,12 +218,13 @@ void StackTraceUtility_ExtractStringFromExceptionInternal(vo::Vo2ZozObject* exce
         if (current->innerException != nullptr)
             trace = kRethrow + line + kNewLine + trace;
     }
-    Text out = trace + kNewLine + ToText(StackTraceUtility_ExtractFormattedStackTrace(vo::StackTraceNew(1, true)));
+    Text out = trace + kNewLine + ToText(StackTraceUtility_o::ExtractFormattedStackTrace(vo::StackTraceNew(1, true)));
     *vo::NullCheck(message) = ToString(messageText);
     *vo::NullCheck(stackTrace) = ToString(out);
 }
 
-vo::Vo2ZozString* StackTraceUtility_PostprocessStacktrace(vo::Vo2ZozString* oldString, bool stripEngineInternalInformation)
+vo::Vo2ZozString* StackTraceUtility_o::PostprocessStacktrace(vo::Vo2ZozString* oldString,
+                                                             bool stripEngineInternalInformation)
 {
     if (oldString == nullptr)
         return vo::StringNew("");
@@ -303,22 +293,9 @@ vo::Vo2ZozString* StackTraceUtility_PostprocessStacktrace(vo::Vo2ZozString* oldS
     return ToString(out);
 }
 
-bool StackTraceUtility_IsSystemStacktraceType(vo::Vo2ZozObject* name)
+bool StackTraceUtility_o::IsSystemStacktraceType(vo::Vo2ZozObject* name)
 {
     auto* s = static_cast<vo::Vo2ZozString*>(vo::CastClass(name, vo::corlib::String()));
     return IsSystemLine(ToText(vo::NullCheck(s)));
 }
-
-#define STACKTRACEUTILITY_METHODS(METHOD)                                                                           \
-    METHOD(SetProjectFolder, StackTraceUtility_SetProjectFolder, vo::kMethodPrivate | vo::kMethodStatic)           \
-    METHOD(ExtractStackTrace, StackTraceUtility_ExtractStackTrace, vo::kMethodPublic | vo::kMethodStatic)          \
-    METHOD(ExtractFormattedStackTrace, StackTraceUtility_ExtractFormattedStackTrace,                               \
-           vo::kMethodPrivate | vo::kMethodStatic)                                                                  \
-    METHOD(ExtractStringFromExceptionInternal, StackTraceUtility_ExtractStringFromExceptionInternal,               \
-           vo::kMethodPrivate | vo::kMethodStatic)                                                                  \
-    METHOD(PostprocessStacktrace, StackTraceUtility_PostprocessStacktrace, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(IsSystemStacktraceType, StackTraceUtility_IsSystemStacktraceType, vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(StackTraceUtility_o, StackTraceUtility_Statics, kCoreModuleAssembly, "DorodEngine", "StackTraceUtility",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
-                DORODENGINE_STACKTRACEUTILITY_FIELDS, STACKTRACEUTILITY_METHODS, &StackTraceUtility_Hook)
 } // namespace DorodEngine

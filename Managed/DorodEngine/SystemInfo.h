@@ -1,23 +1,20 @@
 // DorodEngine.SystemInfo: the device and its graphics capabilities.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct SystemInfo_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-int32_t SystemInfo_get_operatingSystemFamily();
-int32_t SystemInfo_get_graphicsShaderLevel();
-bool SystemInfo_get_supportsImageEffects();
-bool SystemInfo_get_supports3DTextures();
-bool SystemInfo_get_supportsComputeShaders();
-// ArgumentException for a format outside 0..27.
-bool SystemInfo_SupportsRenderTextureFormat(int32_t format);
-vo::Vo2ZozString* SystemInfo_get_deviceModel();
+VO_MANAGED_CLASS(SystemInfo, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    STATIC_METHOD(Public | SpecialName, int32_t, get_operatingSystemFamily, ()),
+    STATIC_METHOD(Public | SpecialName, int32_t, get_graphicsShaderLevel, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_supportsImageEffects, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_supports3DTextures, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_supportsComputeShaders, ()),
+    // ArgumentException for a format outside 0..27.
+    STATIC_METHOD(Public, bool, SupportsRenderTextureFormat, (int32_t format)),
+    STATIC_METHOD(Public | SpecialName, vo::Vo2ZozString*, get_deviceModel, ()));
 } // namespace DorodEngine

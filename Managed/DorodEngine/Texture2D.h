@@ -6,35 +6,33 @@
 // unchecked: the engine refuses what does not fit.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/Texture.h"
 
 namespace DorodEngine
 {
-struct Texture2D_o : Texture_o
-{
-    VO_CLASS();
-};
-
-void Texture2D__ctor(Texture2D_o* self, int32_t width, int32_t height);
-void Texture2D__ctor_Format(Texture2D_o* self, int32_t width, int32_t height, int32_t format, bool mipmap);
-void Texture2D__ctor_Linear(Texture2D_o* self, int32_t width, int32_t height, int32_t format, bool mipmap,
-                            bool linear);
-void Texture2D_Internal_Create(Texture2D_o* mono, int32_t width, int32_t height, int32_t format, bool mipmap,
-                               bool linear, void* nativeTex);
-Texture2D_o* Texture2D_get_whiteTexture();
-void Texture2D_SetPixel(Texture2D_o* self, int32_t x, int32_t y, Color_v color);
-Color_v Texture2D_GetPixelBilinear(Texture2D_o* self, float u, float v);
-void Texture2D_SetPixels(Texture2D_o* self, vo::Array<Color_v>* colors);
-void Texture2D_SetPixelsLevel(Texture2D_o* self, vo::Array<Color_v>* colors, int32_t miplevel);
-void Texture2D_SetPixelsRect(Texture2D_o* self, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
-                             vo::Array<Color_v>* colors, int32_t miplevel);
-vo::Array<Color_v>* Texture2D_GetPixels(Texture2D_o* self);
-vo::Array<Color_v>* Texture2D_GetPixelsLevel(Texture2D_o* self, int32_t miplevel);
-vo::Array<Color_v>* Texture2D_GetPixelsRect(Texture2D_o* self, int32_t x, int32_t y, int32_t blockWidth,
-                                            int32_t blockHeight, int32_t miplevel);
-void Texture2D_Apply(Texture2D_o* self);
-void Texture2D_ApplyWith(Texture2D_o* self, bool updateMipmaps, bool makeNoLongerReadable);
-void Texture2D_ReadPixels(Texture2D_o* self, Rect_v source, int32_t destX, int32_t destY);
+VO_MANAGED_CLASS(Texture2D, Texture_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    CTOR(Public, (int32_t width, int32_t height)),
+    CTOR(Public, (int32_t width, int32_t height, int32_t format, bool mipmap)),
+    CTOR(Public, (int32_t width, int32_t height, int32_t format, bool mipmap, bool linear)),
+    STATIC_METHOD(Private, void, Internal_Create,
+                  (Texture2D_o* mono, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear,
+                   void* nativeTex)),
+    STATIC_METHOD(Public | SpecialName, Texture2D_o*, get_whiteTexture, ()),
+    METHOD(Public, void, SetPixel, (int32_t x, int32_t y, Color_v color)),
+    METHOD(Public, Color_v, GetPixelBilinear, (float u, float v)),
+    METHOD(Public, void, SetPixels, (vo::Array<Color_v>* colors)),
+    METHOD(Public, void, SetPixels, (vo::Array<Color_v>* colors, int32_t miplevel)),
+    METHOD(Public, void, SetPixels,
+           (int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, vo::Array<Color_v>* colors,
+            int32_t miplevel)),
+    METHOD(Public, vo::Array<Color_v>*, GetPixels, ()),
+    METHOD(Public, vo::Array<Color_v>*, GetPixels, (int32_t miplevel)),
+    METHOD(Public, vo::Array<Color_v>*, GetPixels,
+           (int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t miplevel)),
+    METHOD(Public, void, Apply, ()),
+    METHOD(Public, void, Apply, (bool updateMipmaps, bool makeNoLongerReadable)),
+    METHOD(Public, void, ReadPixels, (Rect_v source, int32_t destX, int32_t destY)));
 } // namespace DorodEngine

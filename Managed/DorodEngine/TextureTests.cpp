@@ -165,35 +165,38 @@ TEST_F(ManagedTexture, WholeLevelPixelAccessAsksForTheShiftedSizes)
 {
     auto* texture = New<Texture2D_o>();
     // 16 x 4: level 3 is 2 x 1 (4 >> 3 = 0 raised to 1); 32 shifts by 0.
-    Texture2D_GetPixelsLevel(texture, 3);
-    Texture2D_GetPixelsLevel(texture, 32);
-    Texture2D_GetPixels(texture);
-    Texture2D_SetPixelsLevel(texture, nullptr, 3);
-    Texture2D_SetPixels(texture, nullptr);
-    Texture2D_GetPixelsLevel(texture, 5);
+    texture->GetPixels(3);
+    texture->GetPixels(32);
+    texture->GetPixels();
+    texture->SetPixels(nullptr, 3);
+    texture->SetPixels(nullptr);
+    texture->GetPixels(5);
     EXPECT_EQ(s_Tex.calls, "get 0 0 2 1 3;get 0 0 16 4 32;get 0 0 16 4 0;set 0 0 2 1 3;set 0 0 16 4 0;"
                            "get 0 0 1 1 5;");
 }
 
 TEST_F(ManagedTexture, ConstructorsAndDefaultsReachTheEngineAsDocumented)
 {
-    Texture2D__ctor(New<Texture2D_o>(), 64, 32);
-    Texture2D__ctor_Format(New<Texture2D_o>(), 8, 8, 5, false);
-    Texture2D__ctor_Linear(New<Texture2D_o>(), 8, 4, 3, true, true);
-    Texture3D__ctor(New<Texture3D_o>(), 4, 2, 3, 4, false);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t)>(&Texture2D_o::Constructor)>::Call(
+        New<Texture2D_o>(), 64, 32);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(New<Texture2D_o>(), 8, 8, 5, false);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool, bool)>(
+        &Texture2D_o::Constructor)>::Call(New<Texture2D_o>(), 8, 4, 3, true, true);
+    vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(New<Texture3D_o>(), 4, 2, 3, 4, false);
     auto* texture = New<Texture2D_o>();
-    Texture2D_Apply(texture);
-    Texture2D_ApplyWith(texture, false, true);
+    texture->Apply();
+    texture->Apply(false, true);
     Rect_v source;
     const float rect[4] = {1.0f, 2.0f, 30.0f, 40.0f};
     std::memcpy(&source, rect, sizeof(rect));
-    Texture2D_ReadPixels(texture, source, 5, 6);
+    texture->ReadPixels(source, 5, 6);
     auto* volume = New<Texture3D_o>();
-    Texture3D_SetPixels(volume, nullptr);
-    Texture3D_Apply(volume);
+    volume->SetPixels(nullptr);
+    volume->Apply();
     EXPECT_EQ(s_Tex.calls, "create 64 32 4 1 0 0;create 8 8 5 0 0 0;create 8 4 3 1 1 0;create3d 4 2 3 4 0;"
                            "apply 1 0;apply 0 1;read 1 2 30 40 5 6 1;set3d 0;apply 1 0;");
-    const Color_v sampled = Texture2D_GetPixelBilinear(texture, 0.25f, 0.75f);
+    const Color_v sampled = texture->GetPixelBilinear(0.25f, 0.75f);
     EXPECT_EQ(sampled.r, 0.25f);
     EXPECT_EQ(sampled.g, 0.75f);
     EXPECT_EQ(sampled.b, 0.0f);
@@ -211,13 +214,16 @@ TEST_F(ManagedTexture, WidthAndHeightCannotBeSetOnAPlainTexture)
 
 TEST_F(ManagedTexture, RenderTextureConstructorsSetSizesThroughTheOverridesThenDepthFormatAndSRGB)
 {
-    RenderTexture__ctor_Format(New<RenderTexture_o>(), 128, 64, 24, 2);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(New<RenderTexture_o>(), 128, 64, 24, 2);
     s_Tex.colorSpace = 1;
-    RenderTexture__ctor_Depth(New<RenderTexture_o>(), 128, 64, 16);
-    RenderTexture__ctor(New<RenderTexture_o>());
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(New<RenderTexture_o>(), 128, 64, 16);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)()>(&RenderTexture_o::Constructor)>::Call(
+        New<RenderTexture_o>());
     EXPECT_EQ(s_Tex.calls, "rt;width 128;height 64;depth 24;format 2;srgb 0;"
                            "rt;width 128;height 64;depth 16;format 7;srgb 1;");
-    const RenderBuffer_v buffer = RenderTexture_get_colorBuffer(New<RenderTexture_o>());
+    const RenderBuffer_v buffer = (New<RenderTexture_o>())->get_colorBuffer();
     EXPECT_EQ(buffer.m_RenderTextureInstanceID, 42);
     EXPECT_EQ(buffer.m_BufferPtr, &s_Tex);
 }
@@ -231,14 +237,14 @@ std::vector<int32_t> Words(const RenderTextureDescriptor_v& desc)
 
 TEST_F(ManagedTexture, GetTemporarySendsTheDocumentedDescriptor)
 {
-    RenderTexture_GetTemporary(256, 256);
-    RenderTexture_GetTemporaryFull(256, 128, 8, 2, 1, 8, 1, 3);
-    RenderTexture_GetTemporaryDepth(16, 16, 32);
-    RenderTexture_GetTemporaryFormat(16, 16, 16, 9);
+    RenderTexture_o::GetTemporary(256, 256);
+    RenderTexture_o::GetTemporary(256, 128, 8, 2, 1, 8, 1, 3);
+    RenderTexture_o::GetTemporary(16, 16, 32);
+    RenderTexture_o::GetTemporary(16, 16, 16, 9);
     RenderTextureDescriptor_v desc;
     desc.Constructor(32, 16);
     EXPECT_EQ(desc.creationFlags, 0x82);
-    RenderTexture_GetTemporaryDesc(desc);
+    RenderTexture_o::GetTemporary(desc);
     ASSERT_EQ(s_Tex.requests.size(), 5u);
     // width, height, samples, slices, format, depth index, dimension, shadow
     // mode, VR usage, flags, memoryless.
@@ -274,7 +280,7 @@ std::string RaisedParameter(RenderTextureDescriptor_v desc)
 {
     try
     {
-        RenderTexture_GetTemporaryDesc(desc);
+        RenderTexture_o::GetTemporary(desc);
     }
     catch (const vo::ManagedException& e)
     {
@@ -319,7 +325,7 @@ TEST_F(ManagedTexture, InvalidRequestsRaiseInOrderAndNeverReachTheEngine)
     }
     EXPECT_EQ(s_Tex.requests.size(), accepted);
     // The full form checks the anti-aliasing it is given the same way.
-    EXPECT_EQ(events_test::RaisedClass([] { RenderTexture_GetTemporaryFull(64, 64, 0, 7, 0, 3, 0, 0); }),
+    EXPECT_EQ(events_test::RaisedClass([] { RenderTexture_o::GetTemporary(64, 64, 0, 7, 0, 3, 0, 0); }),
               "System.ArgumentException");
     EXPECT_EQ(s_Tex.requests.size(), accepted);
 }

@@ -1,24 +1,21 @@
 // DorodEngine.Time: the time manager's clocks as scripts read them.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct Time_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-float Time_get_time();
-float Time_get_deltaTime();
-float Time_get_unscaledTime();
-float Time_get_unscaledDeltaTime();
-float Time_get_timeScale();
-// Values outside 0..100 are refused with the time manager's error.
-void Time_set_timeScale(float value);
-int32_t Time_get_frameCount();
-float Time_get_realtimeSinceStartup();
+VO_MANAGED_CLASS(Time, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    STATIC_METHOD(Public | SpecialName, float, get_time, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_deltaTime, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_unscaledTime, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_unscaledDeltaTime, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_timeScale, ()),
+    // Values outside 0..100 are refused with the time manager's error.
+    STATIC_METHOD(Public | SpecialName, void, set_timeScale, (float value)),
+    STATIC_METHOD(Public | SpecialName, int32_t, get_frameCount, ()),
+    STATIC_METHOD(Public | SpecialName, float, get_realtimeSinceStartup, ()));
 } // namespace DorodEngine

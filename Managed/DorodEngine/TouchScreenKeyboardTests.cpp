@@ -72,17 +72,17 @@ TEST_F(TouchScreenKeyboardTest, SupportedOnThisSystemAndTheTouchPlatformsOnly)
     for (const auto& c : cases)
     {
         record.platform = c.first;
-        EXPECT_EQ(c.second, TouchScreenKeyboard_get_isSupported()) << c.first;
+        EXPECT_EQ(c.second, TouchScreenKeyboard_o::get_isSupported()) << c.first;
     }
 }
 
 TEST_F(TouchScreenKeyboardTest, ShortOpenFormsFillTheSevenArgumentDefaults)
 {
     vo::Vo2ZozString* text = vo::StringNew("name");
-    TouchScreenKeyboard_Open(text, 5, true, true, false, false, vo::StringNew(""));
-    TouchScreenKeyboard_Open4(text, 5, true, true);
-    TouchScreenKeyboard_Open(text, 2, false, true, true, false, vo::StringNew(""));
-    TouchScreenKeyboard_Open5(text, 2, false, true, true);
+    TouchScreenKeyboard_o::Open(text, 5, true, true, false, false, vo::StringNew(""));
+    TouchScreenKeyboard_o::Open(text, 5, true, true);
+    TouchScreenKeyboard_o::Open(text, 2, false, true, true, false, vo::StringNew(""));
+    TouchScreenKeyboard_o::Open(text, 2, false, true, true);
     ASSERT_EQ(4u, record.opened.size());
     EXPECT_EQ("5 1100 [name] []", record.opened[0]);
     EXPECT_EQ(record.opened[0], record.opened[1]);
@@ -92,16 +92,16 @@ TEST_F(TouchScreenKeyboardTest, ShortOpenFormsFillTheSevenArgumentDefaults)
 
 TEST_F(TouchScreenKeyboardTest, SelectionAndFinaliser)
 {
-    TouchScreenKeyboard_o* keyboard = TouchScreenKeyboard_Open4(vo::StringNew(""), 0, false, false);
-    const IntegerRange_v selection = TouchScreenKeyboard_get_selection(keyboard);
+    TouchScreenKeyboard_o* keyboard = TouchScreenKeyboard_o::Open(vo::StringNew(""), 0, false, false);
+    const IntegerRange_v selection = keyboard->get_selection();
     EXPECT_EQ(3, selection.start);
     EXPECT_EQ(4, selection.length);
 
-    TouchScreenKeyboard_Finalize(keyboard);
+    keyboard->Finalize();
     EXPECT_EQ(1, record.destroyed);
     // A raising Destroy still lets the finalisation finish, then passes on.
     record.destroyRaises = true;
-    EXPECT_EQ("System.InvalidOperationException: destroy failed", Raised([&] { TouchScreenKeyboard_Finalize(keyboard); }));
+    EXPECT_EQ("System.InvalidOperationException: destroy failed", Raised([&] { keyboard->Finalize(); }));
     EXPECT_EQ(2, record.destroyed);
     // The runtime calls the class's Finalize.
     ASSERT_NE(nullptr, TouchScreenKeyboard_o::vo_Class()->finalizer);

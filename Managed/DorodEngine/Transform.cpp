@@ -87,7 +87,8 @@ void Transform_o::RotateAround(Vector3_v point, Vector3_v axis, float angle)
 
 void Transform_o::LookAt(Transform_o* target)
 {
-    if (Object_op_Implicit(target))
+    // Object equality: a destroyed target counts as none.
+    if (DorodEngine::Object_o::op_Implicit(target))
         LookAt(target->position(), Vector3_v{0.0f, 1.0f, 0.0f});
 }
 

@@ -5,6 +5,7 @@
 // the engine.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoDiagnostics.h"
 
@@ -12,25 +13,19 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_UNHANDLEDEXCEPTIONHANDLER_FIELDS(FIELD, STATIC) \
-    STATIC(vo::UnhandledExceptionEventHandler_o*, s_Handler, vo::kFieldPrivate)
-struct UnhandledExceptionHandler_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct UnhandledExceptionHandler_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_UNHANDLEDEXCEPTIONHANDLER_FIELDS)
-};
-
-// Adds the handler delegate (made once, then reused) to the domain's event.
-void UnhandledExceptionHandler_RegisterUECatcher();
-// The exception (when the event's object is one) is printed, then its
-// runtime type name, message and stack text go to the native handler; any
-// other object sends three nulls.
-void UnhandledExceptionHandler_HandleUnhandledException(vo::Vo2ZozObject* sender, vo::UnhandledExceptionEventArgs_o* args);
-// Debug.LogException of the exception, then of each inner one, innermost last.
-void UnhandledExceptionHandler_PrintException(vo::Vo2ZozException* exception);
-// On the main thread: records the texts, flushes the log and ends the process.
-void UnhandledExceptionHandler_NativeUnhandledExceptionHandler(vo::Vo2ZozString* managedExceptionType, vo::Vo2ZozString* managedExceptionMessage, vo::Vo2ZozString* managedExceptionStack);
+VO_MANAGED_CLASS(UnhandledExceptionHandler, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassSealed,
+    STATIC_FIELD(Private, vo::UnhandledExceptionEventHandler_o*, s_Handler),
+    // Adds the handler delegate (made once, then reused) to the domain's event.
+    STATIC_METHOD(Private, void, RegisterUECatcher, ()),
+    // The exception (when the event's object is one) is printed, then its
+    // runtime type name, message and stack text go to the native handler; any
+    // other object sends three nulls.
+    STATIC_METHOD(Private, void, HandleUnhandledException,
+                  (vo::Vo2ZozObject*, vo::UnhandledExceptionEventArgs_o* args)),
+    // Debug.LogException of the exception, then of each inner one, innermost last.
+    STATIC_METHOD(Private, void, PrintException, (vo::Vo2ZozException* exception)),
+    // On the main thread: records the texts, flushes the log and ends the process.
+    STATIC_METHOD(Private, void, NativeUnhandledExceptionHandler,
+                  (vo::Vo2ZozString* managedExceptionType, vo::Vo2ZozString* managedExceptionMessage,
+                   vo::Vo2ZozString* managedExceptionStack)));
 } // namespace DorodEngine

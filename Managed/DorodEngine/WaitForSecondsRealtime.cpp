@@ -6,12 +6,12 @@ namespace DorodEngine
 {
 void WaitForSecondsRealtime_o::Constructor(float time)
 {
-    waitTime = Time_get_realtimeSinceStartup() + time;
+    waitTime = Time_o::get_realtimeSinceStartup() + time;
 }
 
 bool WaitForSecondsRealtime_o::get_keepWaiting()
 {
-    return Time_get_realtimeSinceStartup() < waitTime;
+    return Time_o::get_realtimeSinceStartup() < waitTime;
 }
 
 WaitForSecondsRealtime_o* NewWaitForSecondsRealtime(float time)

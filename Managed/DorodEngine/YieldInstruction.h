@@ -5,36 +5,23 @@
 // are its first field.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct YieldInstruction_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(YieldInstruction, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic);
 
-#define DORODENGINE_WAITFORSECONDS_FIELDS(FIELD, STATIC) FIELD(float, m_Seconds, vo::kFieldFamily)
-struct WaitForSeconds_o : YieldInstruction_o
-{
-    VO_FIELDS(DORODENGINE_WAITFORSECONDS_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(WaitForSeconds, YieldInstruction_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed,
+    FIELD(Protected, float, m_Seconds),
+    CTOR(Public, (float seconds)));
 
-struct WaitForFixedUpdate_o : YieldInstruction_o
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(WaitForFixedUpdate, YieldInstruction_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
-struct WaitForEndOfFrame_o : YieldInstruction_o
-{
-    VO_CLASS();
-};
-
-void YieldInstruction__ctor(YieldInstruction_o* self);
-void WaitForSeconds__ctor(WaitForSeconds_o* self, float seconds);
-void WaitForFixedUpdate__ctor(WaitForFixedUpdate_o* self);
-void WaitForEndOfFrame__ctor(WaitForEndOfFrame_o* self);
+VO_MANAGED_CLASS(WaitForEndOfFrame, YieldInstruction_o, kCoreModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
 
 // new WaitForSeconds(seconds) and the others, as compiled code writes them.
 WaitForSeconds_o* NewWaitForSeconds(float seconds);

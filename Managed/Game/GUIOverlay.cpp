@@ -29,7 +29,7 @@ void GUIOverlay_o::OnGUI()
     Event_o* event = Event_o::get_current();
     if (event == nullptr)
         return;
-    const int32_t frame = Time_get_frameCount();
+    const int32_t frame = Time_o::get_frameCount();
     if (frame != m_Frame)
     {
         FlushEvents();

@@ -25,7 +25,7 @@ using namespace DorodEngine;
 
 void GameDirector_o::Awake()
 {
-    Object_o::DontDestroyOnLoad(this);
+    DorodEngine::Object_o::DontDestroyOnLoad(this);
     vo_GetStatics()->s_Instance = this;
     Application_set_targetFrameRate(m_TargetFrameRate);
     Debug::Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), this);
@@ -45,7 +45,7 @@ void GameDirector_o::Start()
 vo::Vo2ZozString* GameDirector_o::LevelScene(int32_t buildIndex)
 {
     GameDirector_o* director = vo_GetStatics()->s_Instance;
-    if (!Object_o::Alive(director) || director->m_LevelScenes == nullptr || buildIndex < 1 ||
+    if (!DorodEngine::Object_o::op_Implicit(director) || director->m_LevelScenes == nullptr || buildIndex < 1 ||
         static_cast<uintptr_t>(buildIndex) > vo::ArrayLength(director->m_LevelScenes))
         return nullptr;
     return director->m_LevelScenes->At(static_cast<uintptr_t>(buildIndex - 1));
@@ -62,7 +62,7 @@ void Mover_o::Start()
 void Mover_o::Update()
 {
     // The step is along the ship's own axes, so a turned ship flies its way.
-    if (!Object_o::Alive(m_Transform))
+    if (!DorodEngine::Object_o::op_Implicit(m_Transform))
         return;
     Vector3 step = m_Transform->right() * m_StepX + m_Transform->up() * m_StepY;
     Vector3 position = m_Transform->position() + step;
@@ -92,18 +92,18 @@ void SceneTimer_o::LoadNextScene()
     if (scene != nullptr)
     {
         Debug::Log(vo::Concat("SceneTimer: time is up, loading ", scene), this);
-        SceneManager_LoadSceneByName(scene, LoadSceneMode_Single);
+        SceneManager_o::LoadScene(scene, LoadSceneMode_Single);
         return;
     }
     Debug::Log(vo::Concat("SceneTimer: time is up, loading scene ", m_NextScene), this);
-    SceneManager_LoadScene(m_NextScene, LoadSceneMode_Single);
+    SceneManager_o::LoadScene(m_NextScene, LoadSceneMode_Single);
 }
 
 // ---- MouseReporter
 
 void MouseReporter_o::Report(vo::Vo2ZozString* message)
 {
-    Debug::Log(vo::Concat("MouseReporter: ", Object_get_name(this), " ", message), this);
+    Debug::Log(vo::Concat("MouseReporter: ", get_name(), " ", message), this);
 }
 
 void MouseReporter_o::OnMousePressed()
@@ -126,25 +126,25 @@ void MouseReporter_o::OnMouseReleased()
 void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionEnter2D")), this);
+    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")), this);
     ScoreHud_o::AddCollision();
 }
 
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(Object_get_name(this), VO_LITERAL(": OnCollisionExit2D")), this);
+    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionExit2D")), this);
 }
 
 // ---- ShotReporter
 
 void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
 {
-    if (!Object_o::Alive(other))
+    if (!DorodEngine::Object_o::op_Implicit(other))
         return;
     Rigidbody2D_o* body = other->get_attachedRigidbody();
-    vo::Vo2ZozString* bodyName = Object_o::Alive(body) ? Object_get_name(body) : VO_LITERAL("none");
-    Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", Object_get_name(other), bodyName), this);
+    vo::Vo2ZozString* bodyName = DorodEngine::Object_o::op_Implicit(body) ? body->get_name() : VO_LITERAL("none");
+    Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName), this);
     ScoreHud_o::AddHit();
 }
 
@@ -155,17 +155,17 @@ void Radar_o::Update()
     if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
         return;
     Transform_o* transform = GetComponent<Transform_o>();
-    if (!Object_o::Alive(transform))
+    if (!DorodEngine::Object_o::op_Implicit(transform))
         return;
     const Vector3 position = transform->position();
     const RaycastHit2D_v hit = Physics2D_o::Raycast(Vector2_v{position.x, position.y + m_Offset}, Vector2_v::up());
     Collider2D_o* collider = RaycastHit2D_v(hit).get_collider();
-    if (!Object_o::Alive(collider))
+    if (!DorodEngine::Object_o::op_Implicit(collider))
     {
         Debug::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames), this);
         return;
     }
-    Debug::Log(vo::Format("Radar: {0} at {1} after {2} frames", Object_get_name(collider),
+    Debug::Log(vo::Format("Radar: {0} at {1} after {2} frames", collider->get_name(),
                           vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames),
                this);
 }
@@ -177,10 +177,10 @@ void PositionLogger_o::Update()
     if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
         return;
     Transform_o* transform = GetComponent<Transform_o>();
-    if (!Object_o::Alive(transform))
+    if (!DorodEngine::Object_o::op_Implicit(transform))
         return;
     const Vector3 position = transform->position();
-    Debug::Log(vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", Object_get_name(this), position.x, position.y,
+    Debug::Log(vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", get_name(), position.x, position.y,
                           m_Frames),
                this);
 }
@@ -194,7 +194,7 @@ Transform_o* FindTransform(vo::Vo2ZozString* name)
     if (name == nullptr || name->length == 0)
         return nullptr;
     GameObject_o* found = GameObject_o::Find(name);
-    return Object_o::Alive(found) ? found->get_transform() : nullptr;
+    return DorodEngine::Object_o::op_Implicit(found) ? found->get_transform() : nullptr;
 }
 
 Renderer_o* FindRenderer(vo::Vo2ZozString* name)
@@ -207,12 +207,12 @@ Renderer_o* FindRenderer(vo::Vo2ZozString* name)
 void CameraRig_o::Start()
 {
     m_Camera = GetComponent<Camera_o>();
-    if (!Object_o::Alive(m_Camera))
+    if (!DorodEngine::Object_o::op_Implicit(m_Camera))
         return;
     const Rect_v rect = m_Camera->pixelRect();
     Debug::Log(vo::Format("CameraRig: {0} is the main camera: {1}, {2} cameras, aspect {3:F4}, depth {4}, "
                           "pixel rect ({5}, {6}, {7}, {8})",
-                          Object_get_name(this), Object_op_Equality(Camera_o::main(), m_Camera) ? "yes" : "no",
+                          get_name(), DorodEngine::Object_o::op_Equality(Camera_o::main(), m_Camera) ? "yes" : "no",
                           Camera_o::allCamerasCount(), m_Camera->aspect(), m_Camera->depth(),
                           rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height),
                this);
@@ -220,34 +220,35 @@ void CameraRig_o::Start()
     m_Watched = FindTransform(m_WatchName);
     if (m_Target == nullptr)
         return;
-    m_StartTime = Time_get_time();
+    m_StartTime = Time_o::get_time();
     m_Size = m_StartSize;
     m_Camera->set_orthographicSize(m_Size);
 }
 
 void CameraRig_o::Update()
 {
-    if (!Object_o::Alive(m_Camera) || !Object_o::Alive(m_Target))
+    if (!DorodEngine::Object_o::op_Implicit(m_Camera) || !DorodEngine::Object_o::op_Implicit(m_Target))
         return;
     // Ease x toward the target; widen the view from the start to the end size.
     Transform_o* own = transform();
     Vector3 position = own->position();
-    const float pan = Mathf::Clamp01(Time_get_deltaTime() * m_PanRate);
+    const float pan = Mathf::Clamp01(Time_o::get_deltaTime() * m_PanRate);
     position.x += (m_Target->position().x - position.x) * pan;
     own->set_position(position);
-    const float progress = m_ZoomSeconds > 0 ? Mathf::Clamp01((Time_get_time() - m_StartTime) / m_ZoomSeconds) : 1.0f;
+    const float progress =
+        m_ZoomSeconds > 0 ? Mathf::Clamp01((Time_o::get_time() - m_StartTime) / m_ZoomSeconds) : 1.0f;
     m_Size = m_StartSize + (m_EndSize - m_StartSize) * progress;
     m_Camera->set_orthographicSize(m_Size);
     ReportTouches();
 
-    const int32_t frame = Time_get_frameCount();
+    const int32_t frame = Time_o::get_frameCount();
     if (frame % 30 == 0)
     {
         const Vector3 screen = m_Camera->WorldToScreenPoint(m_Target->position());
         Debug::Log(vo::Format("CameraRig: frame {0}, ship on screen at ({1:R}, {2:R})", frame, screen.x, screen.y),
                    this);
     }
-    if (!m_WatchedLeft && Object_o::Alive(m_Watched))
+    if (!m_WatchedLeft && DorodEngine::Object_o::op_Implicit(m_Watched))
     {
         const Vector3 viewport = m_Camera->WorldToViewportPoint(m_Watched->position());
         if (viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1)
@@ -263,10 +264,10 @@ void CameraRig_o::Update()
 // Each began touch as a world point on the plane 10 units in front.
 void CameraRig_o::ReportTouches()
 {
-    const int32_t count = Input_get_touchCount();
+    const int32_t count = Input_o::get_touchCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        Touch_v touch = Input_GetTouch(i);
+        Touch_v touch = Input_o::GetTouch(i);
         if (touch.get_phase() != 0)
             continue;
         const Vector2_v at = touch.get_position();
@@ -288,31 +289,31 @@ void RendererBlink_o::Update()
     if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
         return;
     Renderer_o* renderer = GetComponent<Renderer_o>();
-    if (Object_o::Alive(renderer))
-        Renderer_set_enabled(renderer, !Renderer_get_enabled(renderer));
+    if (DorodEngine::Object_o::op_Implicit(renderer))
+        renderer->set_enabled(!renderer->get_enabled());
 }
 
 // ---- SortingSwap
 
 void SortingSwap_o::Start()
 {
-    m_NextSwap = Time_get_time() + m_Period;
+    m_NextSwap = Time_o::get_time() + m_Period;
 }
 
 void SortingSwap_o::Update()
 {
-    if (m_Period <= 0 || Time_get_time() < m_NextSwap)
+    if (m_Period <= 0 || Time_o::get_time() < m_NextSwap)
         return;
     m_NextSwap += m_Period;
     Renderer_o* first = FindRenderer(m_First);
     Renderer_o* second = FindRenderer(m_Second);
     if (first == nullptr || second == nullptr)
         return;
-    const int32_t order = Renderer_get_sortingOrder(first);
-    Renderer_set_sortingOrder(first, Renderer_get_sortingOrder(second));
-    Renderer_set_sortingOrder(second, order);
-    Debug::Log(vo::Format("SortingSwap: {0} now {1}, {2} now {3}", m_First, Renderer_get_sortingOrder(first), m_Second,
-                          Renderer_get_sortingOrder(second)),
+    const int32_t order = first->get_sortingOrder();
+    first->set_sortingOrder(second->get_sortingOrder());
+    second->set_sortingOrder(order);
+    Debug::Log(vo::Format("SortingSwap: {0} now {1}, {2} now {3}", m_First, first->get_sortingOrder(), m_Second,
+                          second->get_sortingOrder()),
                this);
 }
 
@@ -342,25 +343,25 @@ void ShieldRing_o::Start()
             triangles->Add(index);
     }
     m_Mesh = NewMesh();
-    Mesh_set_vertices(m_Mesh, vertices);
-    Mesh_set_colors32(m_Mesh, colors);
-    Mesh_SetTrianglesList(m_Mesh, triangles, 0);
-    Mesh_RecalculateBounds(m_Mesh);
-    m_Material = NewMaterial(Shader_Find(VO_LITERAL("Sprites/Default")));
+    m_Mesh->set_vertices(vertices);
+    m_Mesh->set_colors32(colors);
+    m_Mesh->SetTriangles(triangles, 0);
+    m_Mesh->RecalculateBounds();
+    m_Material = NewMaterial(Shader_o::Find(VO_LITERAL("Sprites/Default")));
     m_Block = NewMaterialPropertyBlock();
     m_Block->SetColor(VO_LITERAL("_Color"), Color{1.0f, 0.6f, 0.1f, 1.0f});
-    Debug::Log(vo::Format("ShieldRing: ring of {0} vertices and {1} triangles", Mesh_get_vertexCount(m_Mesh),
+    Debug::Log(vo::Format("ShieldRing: ring of {0} vertices and {1} triangles", m_Mesh->get_vertexCount(),
                           triangles->Count() / 3),
                this);
 }
 
 void ShieldRing_o::Update()
 {
-    if (!Object_o::Alive(m_Transform) || !Object_o::Alive(m_Mesh))
+    if (!DorodEngine::Object_o::op_Implicit(m_Transform) || !DorodEngine::Object_o::op_Implicit(m_Mesh))
         return;
-    const float pulse = 0.5f + 0.5f * Mathf::Sin(Time_get_time() * 4.0f);
+    const float pulse = 0.5f + 0.5f * Mathf::Sin(Time_o::get_time() * 4.0f);
     m_Material->set_color(Color{0.2f, 0.6f + 0.4f * pulse, 1.0f, 0.5f + 0.5f * pulse});
-    m_Angle += m_SpinSpeed * Time_get_deltaTime();
+    m_Angle += m_SpinSpeed * Time_o::get_deltaTime();
     const Vector3 position = m_Transform->position();
     const Quaternion spin = Quaternion::AngleAxis(m_Angle, Vector3::forward());
     Graphics_o::DrawMesh(m_Mesh, Matrix4x4_v::TRS(position, spin, Vector3::one()), m_Material, 0, nullptr, 0,
@@ -376,8 +377,8 @@ void LaserBeam_o::Start()
 {
     m_Line = GetComponent<LineRenderer_o>();
     Transform_o* self = GetComponent<Transform_o>();
-    m_Gun = Object_o::Alive(self) ? self->parent() : nullptr;
-    if (!Object_o::Alive(m_Line))
+    m_Gun = DorodEngine::Object_o::op_Implicit(self) ? self->parent() : nullptr;
+    if (!DorodEngine::Object_o::op_Implicit(m_Line))
         return;
     m_Line->set_useWorldSpace(true);
     m_Line->set_positionCount(2);
@@ -388,9 +389,9 @@ void LaserBeam_o::Start()
 
 void LaserBeam_o::Update()
 {
-    if (!Object_o::Alive(m_Line) || !Object_o::Alive(m_Gun))
+    if (!DorodEngine::Object_o::op_Implicit(m_Line) || !DorodEngine::Object_o::op_Implicit(m_Gun))
         return;
-    const float phase = 0.5f + 0.5f * Mathf::Sin(Time_get_time() * 2.0f * kGameScriptsPi / m_Period);
+    const float phase = 0.5f + 0.5f * Mathf::Sin(Time_o::get_time() * 2.0f * kGameScriptsPi / m_Period);
     const float length = m_MinLength + (m_MaxLength - m_MinLength) * phase;
     const Vector3 muzzle = m_Gun->position() + Vector3::up() * m_Muzzle;
     m_Line->SetPosition(0, muzzle);
@@ -402,16 +403,16 @@ void LaserBeam_o::Update()
 
 void ViewFrame_o::OnPostRender()
 {
-    if (!Object_o::Alive(m_Material))
+    if (!DorodEngine::Object_o::op_Implicit(m_Material))
     {
-        m_Material = NewMaterial(Shader_Find(VO_LITERAL("Sprites/Default")));
+        m_Material = NewMaterial(Shader_o::Find(VO_LITERAL("Sprites/Default")));
         m_Material->set_color(Color{1.0f, 0.85f, 0.2f, 1.0f});
     }
     if (!m_Logged)
     {
         m_Logged = true;
         Camera_o* camera = GetComponent<Camera_o>();
-        if (Object_o::Alive(camera))
+        if (DorodEngine::Object_o::op_Implicit(camera))
         {
             const Matrix4x4_v gpu = GL_o::GetGPUProjectionMatrix(camera->projectionMatrix(), false);
             Debug::Log(vo::Format("ViewFrame: device projection diagonal ({0:F4}, {1:F4}, {2:F4}, {3:F4}), z offset "

@@ -35,9 +35,10 @@ void PixelStars_o::Start()
 {
     const int32_t side = m_Size > 0 ? m_Size : 64;
     m_Texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-    Texture2D__ctor_Format(m_Texture, side, side, 4, false);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(m_Texture, side, side, 4, false);
     // Point sampling keeps every star one sharp texel.
-    Texture_set_filterMode(m_Texture, 0);
+    m_Texture->set_filterMode(0);
 
     // A dark field with the stars where a fixed seed puts them.
     auto* colors = vo::Array<Color_v>::New(uintptr_t(side) * uintptr_t(side));
@@ -53,8 +54,8 @@ void PixelStars_o::Start()
         m_Stars->Data()[i] = y * side + x;
         colors->Data()[y * side + x] = PixelStarsBright();
     }
-    Texture2D_SetPixels(m_Texture, colors);
-    Texture2D_Apply(m_Texture);
+    m_Texture->SetPixels(colors);
+    m_Texture->Apply();
 
     BuildQuad();
     CutSprite();
@@ -66,7 +67,7 @@ void PixelStars_o::Start()
 void PixelStars_o::BuildQuad()
 {
     auto* mesh = static_cast<Mesh_o*>(vo::ObjectNewChecked(Mesh_o::vo_Class()));
-    Mesh__ctor(mesh);
+    vo::ConstructorThunk<&Mesh_o::Constructor>::Call(mesh);
     const float h = m_HalfSide;
     auto* vertices = vo::Array<Vector3_v>::New(4);
     auto* uvs = vo::Array<Vector2_v>::New(4);
@@ -82,19 +83,19 @@ void PixelStars_o::BuildQuad()
     const int32_t order[6] = {0, 2, 1, 0, 3, 2};
     for (int i = 0; i < 6; ++i)
         triangles->Data()[i] = order[i];
-    Mesh_set_vertices(mesh, vertices);
-    Mesh_set_uv(mesh, uvs);
-    Mesh_set_colors(mesh, colors);
-    Mesh_set_triangles(mesh, triangles);
-    Mesh_RecalculateBounds(mesh);
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uvs);
+    mesh->set_colors(colors);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
 
     if (MeshFilter_o* filter = GetComponent<MeshFilter_o>())
         filter->set_mesh(mesh);
     Renderer_o* renderer = GetComponent<Renderer_o>();
-    if (Object_o::Alive(renderer))
+    if (DorodEngine::Object_o::op_Implicit(renderer))
     {
-        auto* material = static_cast<Material_o*>(Renderer_get_material(renderer));
-        if (Object_o::Alive(material))
+        auto* material = static_cast<Material_o*>(renderer->get_material());
+        if (DorodEngine::Object_o::op_Implicit(material))
             material->set_mainTexture(m_Texture);
     }
 }
@@ -103,58 +104,58 @@ void PixelStars_o::BuildQuad()
 // unit: its rectangle, bounds and scale go to the log.
 void PixelStars_o::CutSprite()
 {
-    Sprite_o* sprite = Sprite_Create(m_Texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
-    if (!Object_o::Alive(sprite))
+    Sprite_o* sprite = Sprite_o::Create(m_Texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
+    if (!DorodEngine::Object_o::op_Implicit(sprite))
         return;
-    Rect_v rect = Sprite_get_rect(sprite);
-    Bounds_v bounds = Sprite_get_bounds(sprite);
+    Rect_v rect = sprite->get_rect();
+    Bounds_v bounds = sprite->get_bounds();
     const Vector3_v centre = bounds.get_center();
     const Vector3_v extents = bounds.get_extents();
     Debug::Log(vo::Format("PixelStars: sprite rect ({0}, {1}, {2}, {3}), bounds centre ({4:F2}, {5:F2}) extents "
                           "({6:F2}, {7:F2}), {8} pixels per unit",
                           rect.get_x(), rect.get_y(), rect.get_width(), rect.get_height(), centre.x, centre.y,
-                          extents.x, extents.y, Sprite_get_pixelsPerUnit(sprite)),
+                          extents.x, extents.y, sprite->get_pixelsPerUnit()),
                this);
 }
 
 void PixelStars_o::TakeTemporary()
 {
-    RenderTexture_o* temporary = RenderTexture_GetTemporary(128, 64);
-    if (!Object_o::Alive(temporary))
+    RenderTexture_o* temporary = RenderTexture_o::GetTemporary(128, 64);
+    if (!DorodEngine::Object_o::op_Implicit(temporary))
     {
         Debug::Log(VO_LITERAL("PixelStars: no temporary render texture"), this);
         return;
     }
-    Debug::Log(vo::Format("PixelStars: temporary {0} x {1}", RenderTexture_get_width(temporary),
-                          RenderTexture_get_height(temporary)),
+    Debug::Log(vo::Format("PixelStars: temporary {0} x {1}", temporary->get_width(),
+                          temporary->get_height()),
                this);
-    RenderTexture_ReleaseTemporary(temporary);
+    RenderTexture_o::ReleaseTemporary(temporary);
 }
 
 // Every few frames some stars swap brightness; the texture goes up again
 // without rebuilding mipmaps. The centre's colour is logged once.
 void PixelStars_o::Update()
 {
-    if (!Object_o::Alive(m_Texture) || m_Stars == nullptr)
+    if (!DorodEngine::Object_o::op_Implicit(m_Texture) || m_Stars == nullptr)
         return;
     if (!m_CentreLogged)
     {
         m_CentreLogged = true;
-        const Color_v centre = Texture2D_GetPixelBilinear(m_Texture, 0.5f, 0.5f);
+        const Color_v centre = m_Texture->GetPixelBilinear(0.5f, 0.5f);
         Debug::Log(vo::Format("PixelStars: centre ({0:F3}, {1:F3}, {2:F3})", centre.r, centre.g, centre.b), this);
     }
     const uintptr_t count = vo::ArrayLength(m_Stars);
     if (m_TwinkleEvery <= 0 || count == 0 || ++m_Frames % m_TwinkleEvery != 0)
         return;
-    const int32_t side = Texture_get_width(m_Texture);
+    const int32_t side = m_Texture->get_width();
     const int32_t round = m_Frames / m_TwinkleEvery;
     for (int32_t k = 0; k < m_TwinkleCount; ++k)
     {
         const int32_t at = m_Stars->Data()[uintptr_t(round * m_TwinkleCount + k) % count];
         // Each star dims on one pass over it and brightens on the next.
         const bool dim = (uintptr_t(round * m_TwinkleCount + k) / count) % 2 == 0;
-        Texture2D_SetPixel(m_Texture, at % side, at / side, dim ? PixelStarsDim() : PixelStarsBright());
+        m_Texture->SetPixel(at % side, at / side, dim ? PixelStarsDim() : PixelStarsBright());
     }
-    Texture2D_ApplyWith(m_Texture, false, false);
+    m_Texture->Apply(false, false);
 }
 } // namespace SpaceShooter

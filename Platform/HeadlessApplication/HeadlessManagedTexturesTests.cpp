@@ -57,7 +57,8 @@ void MakeFillAndReadATexture()
     try
     {
         auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-        Texture2D__ctor(texture, 8, 4);
+        vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t)>(&Texture2D_o::Constructor)>::Call(
+            texture, 8, 4);
         Texture2D* native = dynamic_cast<Texture2D*>(GetCachedPtrFromScriptingWrapper(texture));
         g_Seen.engineTexture = native != nullptr;
         g_Seen.width = Texture_Width(texture);
@@ -65,10 +66,10 @@ void MakeFillAndReadATexture()
         auto* colors = vo::Array<Color_v>::New(32);
         for (int i = 0; i < 32; ++i)
             colors->Data()[i] = ColorAt(i);
-        Texture2D_SetPixels(texture, colors);
-        Texture2D_Apply(texture);
+        texture->SetPixels(colors);
+        texture->Apply();
         g_Seen.uploaded = native != nullptr && native->IsUploaded() && native->IsReadable();
-        vo::Array<Color_v>* back = Texture2D_GetPixels(texture);
+        vo::Array<Color_v>* back = texture->GetPixels();
         g_Seen.mismatches = back != nullptr && vo::ArrayLength(back) == 32 ? 0 : 100;
         for (int i = 0; back != nullptr && i < int(vo::ArrayLength(back)) && i < 32; ++i)
         {
@@ -77,13 +78,13 @@ void MakeFillAndReadATexture()
             g_Seen.mismatches += got.r != expected.r || got.g != expected.g || got.b != expected.b || got.a != 1.0f;
         }
         // Apply rebuilt the chain: level 1 is 4 x 2.
-        vo::Array<Color_v>* level1 = Texture2D_GetPixelsLevel(texture, 1);
+        vo::Array<Color_v>* level1 = texture->GetPixels(1);
         g_Seen.levelOneLength = level1 != nullptr ? int(vo::ArrayLength(level1)) : -1;
         // The engine's builtin white texture, as scripts see it.
-        if (Texture2D_o* white = Texture2D_get_whiteTexture())
+        if (Texture2D_o* white = Texture2D_o::get_whiteTexture())
         {
             g_Seen.whiteWidth = Texture_Width(white);
-            g_Seen.whiteRed = Texture2D_GetPixelBilinear(white, 0.5f, 0.5f).r;
+            g_Seen.whiteRed = white->GetPixelBilinear(0.5f, 0.5f).r;
         }
     }
     catch (const vo::ManagedException& e)
@@ -141,21 +142,23 @@ void ClearARenderTextureAndReadItBack()
     try
     {
         auto* target = static_cast<RenderTexture_o*>(vo::ObjectNewChecked(RenderTexture_o::vo_Class()));
-        RenderTexture__ctor_Depth(target, 8, 8, 0);
-        g_ReadSeen.created = RenderTexture_Create(target);
-        RenderTexture_set_active(target);
-        g_ReadSeen.activeIsTheTexture = RenderTexture_get_active() == target;
+        vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+            &RenderTexture_o::Constructor)>::Call(target, 8, 8, 0);
+        g_ReadSeen.created = target->Create();
+        RenderTexture_o::set_active(target);
+        g_ReadSeen.activeIsTheTexture = RenderTexture_o::get_active() == target;
         GetGfxDevice()->Clear(kGfxClearColor, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
 
         auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-        Texture2D__ctor_Format(texture, 8, 8, 4, false);
-        Texture2D_ReadPixels(texture, MakeRect(0, 0, 8, 8), 0, 0);
-        g_ReadSeen.read = Texture2D_GetPixelBilinear(texture, 0.5f, 0.5f);
+        vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+            &Texture2D_o::Constructor)>::Call(texture, 8, 8, 4, false);
+        texture->ReadPixels(MakeRect(0, 0, 8, 8), 0, 0);
+        g_ReadSeen.read = texture->GetPixelBilinear(0.5f, 0.5f);
 
-        Texture2D_SetPixel(texture, 4, 4, MakeColor(1, 0, 0, 1));
-        Texture2D_ReadPixels(texture, MakeRect(0, 0, std::numeric_limits<float>::quiet_NaN(), 8), 0, 0);
-        Texture2D_ApplyWith(texture, false, false);
-        auto* block = Texture2D_GetPixelsRect(texture, 4, 4, 1, 1, 0);
+        texture->SetPixel(4, 4, MakeColor(1, 0, 0, 1));
+        texture->ReadPixels(MakeRect(0, 0, std::numeric_limits<float>::quiet_NaN(), 8), 0, 0);
+        texture->Apply(false, false);
+        auto* block = texture->GetPixels(4, 4, 1, 1, 0);
         if (block != nullptr && vo::ArrayLength(block) == 1)
             g_ReadSeen.afterNaN = block->Data()[0];
 
@@ -170,15 +173,16 @@ void ClearARenderTextureAndReadItBack()
         device->Clear(kGfxClearColor, ColorRGBAf(0.8f, 0.2f, 0.4f, 1.0f), 1.0f, 0);
         device->DisableScissor();
         auto* halves = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-        Texture2D__ctor_Format(halves, 8, 8, 4, false);
-        Texture2D_ReadPixels(halves, MakeRect(0, 0, 8, 8), 0, 0);
+        vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+            &Texture2D_o::Constructor)>::Call(halves, 8, 8, 4, false);
+        halves->ReadPixels(MakeRect(0, 0, 8, 8), 0, 0);
         for (const int y : {0, 7})
         {
-            auto* one = Texture2D_GetPixelsRect(halves, 0, y, 1, 1, 0);
+            auto* one = halves->GetPixels(0, y, 1, 1, 0);
             if (one != nullptr && vo::ArrayLength(one) == 1)
                 (y == 0 ? g_ReadSeen.bottom : g_ReadSeen.top) = one->Data()[0];
         }
-        RenderTexture_set_active(nullptr);
+        RenderTexture_o::set_active(nullptr);
     }
     catch (const vo::ManagedException& e)
     {

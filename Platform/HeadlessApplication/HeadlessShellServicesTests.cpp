@@ -58,7 +58,8 @@ protected:
 
     TouchScreenKeyboard_o* Open(const char* text, const char* placeholder)
     {
-        return TouchScreenKeyboard_Open(vo::StringNew(text), 2, true, false, true, false, vo::StringNew(placeholder));
+        return TouchScreenKeyboard_o::Open(vo::StringNew(text), 2, true, false, true, false,
+                                           vo::StringNew(placeholder));
     }
 
     HeadlessShellServices m_Services;
@@ -75,66 +76,66 @@ TEST_F(HeadlessShellServicesTest, KeyboardIsOpenedTypedIntoAndSubmitted)
     EXPECT_STREQ(m_Services.GetKeyboardParams().placeholder.c_str(), "Your name");
     EXPECT_TRUE(m_Services.GetKeyboardParams().secure);
 
-    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "hello");
-    EXPECT_TRUE(TouchScreenKeyboard_get_active(keyboard));
-    EXPECT_FALSE(TouchScreenKeyboard_get_done(keyboard));
+    EXPECT_EQ(Text(keyboard->get_text()), "hello");
+    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_FALSE(keyboard->get_done());
     m_Services.KeyboardType(" world");
-    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "hello world");
-    TouchScreenKeyboard_set_text(keyboard, vo::StringNew("héllo"));
-    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "héllo");
-    EXPECT_TRUE(TouchScreenKeyboard_get_canGetSelection());
+    EXPECT_EQ(Text(keyboard->get_text()), "hello world");
+    keyboard->set_text(vo::StringNew("héllo"));
+    EXPECT_EQ(Text(keyboard->get_text()), "héllo");
+    EXPECT_TRUE(TouchScreenKeyboard_o::get_canGetSelection());
     int32_t start = -1, length = -1;
-    TouchScreenKeyboard_GetSelectionInternal(&start, &length);
+    TouchScreenKeyboard_o::GetSelectionInternal(&start, &length);
     EXPECT_EQ(start, 6);
     EXPECT_EQ(length, 0);
 
-    TouchScreenKeyboard_set_active(keyboard, false);
-    EXPECT_FALSE(TouchScreenKeyboard_get_active(keyboard));
+    keyboard->set_active(false);
+    EXPECT_FALSE(keyboard->get_active());
     m_Services.KeyboardType("ignored while hidden");
-    TouchScreenKeyboard_set_active(keyboard, true);
-    EXPECT_TRUE(TouchScreenKeyboard_get_active(keyboard));
-    TouchScreenKeyboard_set_hideInput(true);
+    keyboard->set_active(true);
+    EXPECT_TRUE(keyboard->get_active());
+    TouchScreenKeyboard_o::set_hideInput(true);
     EXPECT_TRUE(m_Services.IsKeyboardInputHidden());
 
     m_Services.KeyboardSubmit();
-    EXPECT_TRUE(TouchScreenKeyboard_get_done(keyboard));
-    EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(keyboard));
-    EXPECT_FALSE(TouchScreenKeyboard_get_active(keyboard));
-    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(keyboard)), "héllo");
+    EXPECT_TRUE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_wasCanceled());
+    EXPECT_FALSE(keyboard->get_active());
+    EXPECT_EQ(Text(keyboard->get_text()), "héllo");
 
     // Destroyed: the object reads as an empty, inactive keyboard; the shell's
     // keyboard stays as it is.
     TouchScreenKeyboard_o* second = Open("", "");
-    TouchScreenKeyboard_Destroy(second);
-    TouchScreenKeyboard_Destroy(second);
+    second->Destroy();
+    second->Destroy();
     EXPECT_EQ(second->m_Ptr, 0);
-    EXPECT_EQ(Text(TouchScreenKeyboard_get_text(second)), "");
-    EXPECT_FALSE(TouchScreenKeyboard_get_active(second));
-    EXPECT_FALSE(TouchScreenKeyboard_get_done(second));
-    EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(second));
+    EXPECT_EQ(Text(second->get_text()), "");
+    EXPECT_FALSE(second->get_active());
+    EXPECT_FALSE(second->get_done());
+    EXPECT_FALSE(second->get_wasCanceled());
     EXPECT_TRUE(m_Services.KeyboardIsActive());
     m_Services.KeyboardCancel();
-    EXPECT_TRUE(TouchScreenKeyboard_get_wasCanceled(keyboard));
-    EXPECT_TRUE(TouchScreenKeyboard_get_done(keyboard));
-    TouchScreenKeyboard_Destroy(keyboard);
+    EXPECT_TRUE(keyboard->get_wasCanceled());
+    EXPECT_TRUE(keyboard->get_done());
+    keyboard->Destroy();
 }
 
 TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 {
-    EXPECT_TRUE(ReplayKit_get_APIAvailable());
-    EXPECT_FALSE(ReplayKit_StopRecording());
-    EXPECT_TRUE(ReplayKit_StartRecordingImpl(false, true));
-    EXPECT_TRUE(ReplayKit_get_isRecording());
-    EXPECT_FALSE(ReplayKit_StartRecordingImpl(false, false));
-    EXPECT_FALSE(ReplayKit_get_recordingAvailable());
-    EXPECT_TRUE(ReplayKit_StopRecording());
-    EXPECT_TRUE(ReplayKit_get_recordingAvailable());
-    EXPECT_TRUE(ReplayKit_Preview());
-    EXPECT_TRUE(ReplayKit_Discard());
-    EXPECT_FALSE(ReplayKit_Discard());
+    EXPECT_TRUE(ReplayKit_o::get_APIAvailable());
+    EXPECT_FALSE(ReplayKit_o::StopRecording());
+    EXPECT_TRUE(ReplayKit_o::StartRecordingImpl(false, true));
+    EXPECT_TRUE(ReplayKit_o::get_isRecording());
+    EXPECT_FALSE(ReplayKit_o::StartRecordingImpl(false, false));
+    EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_o::StopRecording());
+    EXPECT_TRUE(ReplayKit_o::get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_o::Preview());
+    EXPECT_TRUE(ReplayKit_o::Discard());
+    EXPECT_FALSE(ReplayKit_o::Discard());
 
     m_Services.SetJoystickNames({core::string("Pad 1"), core::string("Pad 2")});
-    vo::Vo2ZozArray* names = Input_GetJoystickNames();
+    vo::Vo2ZozArray* names = Input_o::GetJoystickNames();
     ASSERT_NE(names, nullptr);
     ASSERT_GE(vo::ArrayLength(names), 2u);
     EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 0))), "Pad 1");

@@ -128,15 +128,15 @@ TEST_F(ManagedDrawingGL, AQueuedQuadShowsItsMaterialColourWhereItCovers)
     const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i)
         vertices->Data()[i] = Vector3_v{corners[i][0], corners[i][1], 0.0f};
-    Mesh_set_vertices(mesh, vertices);
+    mesh->set_vertices(vertices);
     auto* white = vo::Array<Color32_v>::New(4);
     for (int i = 0; i < 4; ++i)
         white->Data()[i] = Color32_v{255, 255, 255, 255};
-    Mesh_set_colors32(mesh, white);
+    mesh->set_colors32(white);
     auto* triangles = vo::Array<int32_t>::New(6);
     const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
     std::memcpy(triangles->Data(), indices, sizeof(indices));
-    Mesh_set_triangles(mesh, triangles);
+    mesh->set_triangles(triangles);
     Material_o* material = NewMaterial(static_cast<Shader_o*>(GetOrCreateScriptingWrapper(sprite)));
     Own(GetCachedPtrFromScriptingWrapper(material));
     material->set_color(Color_v{0.25f, 0.5f, 0.75f, 1.0f});

@@ -179,7 +179,7 @@ TEST_F(ManagedImmediateBindings, EveryNameResolvesAndIsRegisteredOnce)
         EXPECT_EQ(count, 1) << bare;
     }
     // Null names: -1 as a shader property, 0 as a property name.
-    EXPECT_EQ(Shader_PropertyToID(nullptr), -1);
+    EXPECT_EQ(Shader_o::PropertyToID(nullptr), -1);
     typedef int32_t (*NameFn)(vo::Vo2ZozString*, int32_t*);
     const NameFn fromString = reinterpret_cast<NameFn>(const_cast<void*>(
         ScriptingResolveInternalCall("DorodEngine.PropertyNameUtils::PropertyNameFromString_Injected")));
@@ -421,7 +421,7 @@ TEST_F(ManagedImmediateBindings, DrawMeshQueuesOneRendererAndNoneWithoutAMesh)
     Camera* camera = Own(Produce<Camera>());
     Material* material = Own(Material::CreateMaterial(nullptr, 0));
     MaterialPropertyBlock_o* block = NewMaterialPropertyBlock();
-    block->SetColor(Shader_PropertyToID(vo::StringNew("_Color")), Color_v{1.0f, 0.5f, 0.25f, 1.0f});
+    block->SetColor(Shader_o::PropertyToID(vo::StringNew("_Color")), Color_v{1.0f, 0.5f, 0.25f, 1.0f});
     auto* sheet = reinterpret_cast<ShaderPropertySheet*>(block->m_Ptr);
     Graphics_o::DrawMesh(wrapper, identity, static_cast<Material_o*>(GetOrCreateScriptingWrapper(material)), 5,
                          static_cast<Camera_o*>(GetOrCreateScriptingWrapper(camera)), 0, block);

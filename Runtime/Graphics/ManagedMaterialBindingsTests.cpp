@@ -64,7 +64,7 @@ class ManagedMaterialBindings : public EngineScriptingTest
 protected:
     void SetUp() override { ASSERT_NE(s_Manager, nullptr); }
 
-    static int32_t Id(const char* name) { return Shader_PropertyToID(vo::StringNew(name)); }
+    static int32_t Id(const char* name) { return Shader_o::PropertyToID(vo::StringNew(name)); }
     Material* MakeMaterial()
     {
         Material* material = Own(Material::CreateMaterial(nullptr, 0));
@@ -313,44 +313,44 @@ TEST_F(ManagedMaterialBindings, MeshIndexMembersAndTheSubMeshCheck)
     auto* array = vo::Array<int32_t>::New(6);
     const int32_t quad[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(array->Data(), quad, sizeof(quad));
-    Mesh_set_triangles(self, array);
-    ASSERT_EQ(Mesh_get_subMeshCount(self), 1);
-    EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 6u);
+    self->set_triangles(array);
+    ASSERT_EQ(self->get_subMeshCount(), 1);
+    EXPECT_EQ(vo::ArrayLength(self->get_triangles()), 6u);
     EXPECT_EQ(mesh->GetBounds().GetCenter().x, 1.5f);
 
     // The list form hands its own items and count: the same native mesh.
     auto* list = vo::List<int32_t>::New();
     for (int32_t i : {0, 2, 1})
         list->Add(i);
-    Mesh_SetTrianglesList(self, list, 0);
-    vo::Array<int32_t>* fromList = Mesh_GetIndices(self, 0);
+    self->SetTriangles(list, 0);
+    vo::Array<int32_t>* fromList = self->GetIndices(0);
     auto* three = vo::Array<int32_t>::New(3);
     three->Data()[0] = 0;
     three->Data()[1] = 2;
     three->Data()[2] = 1;
-    Mesh_SetTriangles(self, three, 0);
-    vo::Array<int32_t>* fromArray = Mesh_GetIndices(self, 0);
+    self->SetTriangles(three, 0);
+    vo::Array<int32_t>* fromArray = self->GetIndices(0);
     ASSERT_EQ(vo::ArrayLength(fromList), 3u);
     ASSERT_EQ(vo::ArrayLength(fromArray), 3u);
     EXPECT_EQ(std::memcmp(fromList->Data(), fromArray->Data(), 12), 0);
 
     // Null clears the indices with the bounds recalculated.
-    Mesh_set_triangles(self, nullptr);
-    EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 0u);
+    self->set_triangles(nullptr);
+    EXPECT_EQ(vo::ArrayLength(self->get_triangles()), 0u);
 
     {
         LogCapture log;
-        vo::Array<int32_t>* none = Mesh_GetIndices(self, Mesh_get_subMeshCount(self));
+        vo::Array<int32_t>* none = self->GetIndices(self->get_subMeshCount());
         ASSERT_NE(none, nullptr);
         EXPECT_EQ(vo::ArrayLength(none), 0u);
         ASSERT_EQ(log.Count(LogType_Error, "Failed getting indices. Submesh index is out of bounds."), 1u);
         EXPECT_EQ(log.Entries()[0].instanceID, mesh->GetInstanceID()) << "the mesh is the context";
-        Mesh_SetTriangles(self, three, -1);
+        self->SetTriangles(three, -1);
         EXPECT_EQ(log.Count(LogType_Error, "Failed getting triangles. Submesh index is out of bounds."), 1u);
     }
 
     // uv of a mesh without texture coordinates: empty, not null.
-    vo::Array<Vector2_v>* uv = Mesh_get_uv(self);
+    vo::Array<Vector2_v>* uv = self->get_uv();
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(vo::ArrayLength(uv), 0u);
 }
@@ -368,12 +368,12 @@ TEST_F(ManagedMaterialBindings, AnUnreadableMeshLogsOnceAnAttemptAndNeverRaises)
         "settings)";
     LogCapture log;
     EXPECT_EQ(Raised([&] {
-                  EXPECT_EQ(vo::ArrayLength(Mesh_get_triangles(self)), 0u);
-                  Mesh_set_triangles(self, vo::Array<int32_t>::New(3));
-                  Mesh_SetTriangles(self, vo::Array<int32_t>::New(3), 0);
-                  EXPECT_EQ(vo::ArrayLength(Mesh_GetIndices(self, 0)), 0u);
-                  Mesh_RecalculateBounds(self);
-                  Mesh_MarkDynamic(self);
+                  EXPECT_EQ(vo::ArrayLength(self->get_triangles()), 0u);
+                  self->set_triangles(vo::Array<int32_t>::New(3));
+                  self->SetTriangles(vo::Array<int32_t>::New(3), 0);
+                  EXPECT_EQ(vo::ArrayLength(self->GetIndices(0)), 0u);
+                  self->RecalculateBounds();
+                  self->MarkDynamic();
               }),
               "");
     EXPECT_EQ(log.Count(LogType_Error, notReadable), 3u);

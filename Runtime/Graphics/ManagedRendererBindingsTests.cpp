@@ -77,24 +77,24 @@ TEST_F(ManagedRendererBindings, MaterialSlotsAreSetAndReadAsTheRendererKeepsThem
     EXPECT_EQ(self->klass, Renderer_o::vo_Class());
 
     renderer->SetMaterialCount(0);
-    EXPECT_EQ(Renderer_get_sharedMaterial(self), nullptr);
+    EXPECT_EQ(self->get_sharedMaterial(), nullptr);
     Material* a = MakeMaterial("a");
     Material* b = MakeMaterial("b");
 
     // From no slot to one.
-    Renderer_set_sharedMaterial(self, WrapperOf(a));
+    self->set_sharedMaterial(WrapperOf(a));
     ASSERT_EQ(renderer->GetMaterialCount(), 1);
     EXPECT_EQ(renderer->GetMaterialID(0), a->GetInstanceID());
-    EXPECT_EQ(Renderer_get_sharedMaterial(self), WrapperOf(a));
+    EXPECT_EQ(self->get_sharedMaterial(), WrapperOf(a));
 
     // A whole list, with an empty slot; the array comes back in slot order.
     auto* list = vo::Array<Object_o*>::New(3);
     list->Data()[0] = WrapperOf(a);
     list->Data()[1] = nullptr;
     list->Data()[2] = WrapperOf(b);
-    Renderer_set_sharedMaterials(self, list);
+    self->set_sharedMaterials(list);
     ASSERT_EQ(renderer->GetMaterialCount(), 3);
-    vo::Array<Object_o*>* shared = Renderer_get_sharedMaterials(self);
+    vo::Array<Object_o*>* shared = self->get_sharedMaterials();
     ASSERT_NE(shared, nullptr);
     ASSERT_EQ(shared->maxLength, 3u);
     EXPECT_EQ(shared->Data()[0], WrapperOf(a));
@@ -102,22 +102,22 @@ TEST_F(ManagedRendererBindings, MaterialSlotsAreSetAndReadAsTheRendererKeepsThem
     EXPECT_EQ(shared->Data()[2], WrapperOf(b));
 
     // material keeps a count above one; null empties the first slot.
-    Renderer_set_material(self, WrapperOf(b));
+    self->set_material(WrapperOf(b));
     EXPECT_EQ(renderer->GetMaterialCount(), 3);
     EXPECT_EQ(renderer->GetMaterialID(0), b->GetInstanceID());
-    Renderer_set_sharedMaterial(self, nullptr);
+    self->set_sharedMaterial(nullptr);
     EXPECT_EQ(renderer->GetMaterialCount(), 3);
     EXPECT_EQ(renderer->GetMaterialID(0), kInstanceIDNone);
-    EXPECT_EQ(Renderer_get_sharedMaterial(self), nullptr);
+    EXPECT_EQ(self->get_sharedMaterial(), nullptr);
 
     // A destroyed material counts as none.
     Material* gone = Material::CreateMaterial(nullptr, 0);
     Object_o* goneWrapper = WrapperOf(gone);
     DestroySingleObject(gone);
-    Renderer_set_sharedMaterial(self, goneWrapper);
+    self->set_sharedMaterial(goneWrapper);
     EXPECT_EQ(renderer->GetMaterialID(0), kInstanceIDNone);
 
-    EXPECT_EQ(Raised([&] { Renderer_set_sharedMaterials(self, nullptr); }),
+    EXPECT_EQ(Raised([&] { self->set_sharedMaterials(nullptr); }),
               "System.NullReferenceException: material array is null");
     EXPECT_EQ(renderer->GetMaterialCount(), 3);
 }
@@ -132,15 +132,15 @@ TEST_F(ManagedRendererBindings, MaterialReadsGiveTheRenderersOwnCopies)
     renderer->SetMaterial(a->GetInstanceID(), 0);
     renderer->SetMaterial(b->GetInstanceID(), 1);
 
-    Material* copy = Engine(Renderer_get_material(self));
+    Material* copy = Engine(self->get_material());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, a);
     EXPECT_STREQ(copy->GetName(), "a (Instance)");
     EXPECT_EQ(renderer->GetMaterialID(0), copy->GetInstanceID());
     // Asked again, the same copy.
-    EXPECT_EQ(Renderer_get_material(self), WrapperOf(copy));
+    EXPECT_EQ(self->get_material(), WrapperOf(copy));
 
-    vo::Array<Object_o*>* all = Renderer_get_materials(self);
+    vo::Array<Object_o*>* all = self->get_materials();
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->maxLength, 2u);
     EXPECT_EQ(all->Data()[0], WrapperOf(copy));
@@ -162,8 +162,8 @@ TEST_F(ManagedRendererBindings, SortingSwitchesAndReceivers)
     } cases[] = {{5, 5}, {-5, -5}, {40000, -25536}, {65536 + 7, 7}, {32767, 32767}};
     for (const Case& c : cases)
     {
-        Renderer_set_sortingOrder(self, c.set);
-        EXPECT_EQ(Renderer_get_sortingOrder(self), c.read) << c.set;
+        self->set_sortingOrder(c.set);
+        EXPECT_EQ(self->get_sortingOrder(), c.read) << c.set;
         EXPECT_EQ(renderer->GetSortingOrder(), c.read) << c.set;
     }
     // The layer by name and by unique ID, against the tag manager's one
@@ -172,26 +172,30 @@ TEST_F(ManagedRendererBindings, SortingSwitchesAndReceivers)
     TagManager* tags = Produce<TagManager>();
     tags->EnsureDefaultSortingLayer();
     ASSERT_TRUE(SetGameManager(kTagManager, tags));
-    Renderer_set_sortingLayerName(self, vo::StringNew("Default"));
-    EXPECT_EQ(Renderer_get_sortingLayerID(self), 0);
-    Renderer_set_sortingLayerID(self, 0);
-    EXPECT_EQ(Renderer_get_sortingLayerID(self), 0);
+    self->set_sortingLayerName(vo::StringNew("Default"));
+    EXPECT_EQ(self->get_sortingLayerID(), 0);
+    self->set_sortingLayerID(0);
+    EXPECT_EQ(self->get_sortingLayerID(), 0);
     EXPECT_EQ(renderer->GetSortingLayer(), 0);
     ASSERT_TRUE(SetGameManager(kTagManager, previousTags));
 
-    Renderer_set_enabled(self, false);
+    self->set_enabled(false);
     EXPECT_FALSE(renderer->GetEnabled());
-    EXPECT_FALSE(Renderer_get_enabled(self));
-    Renderer_set_enabled(self, true);
-    EXPECT_TRUE(Renderer_get_enabled(self));
-    EXPECT_EQ(Renderer_get_isVisible(self), renderer->IsVisibleInScene());
-    EXPECT_FALSE(Renderer_get_isVisible(self));
+    EXPECT_FALSE(self->get_enabled());
+    self->set_enabled(true);
+    EXPECT_TRUE(self->get_enabled());
+    EXPECT_EQ(self->get_isVisible(), renderer->IsVisibleInScene());
+    EXPECT_FALSE(self->get_isVisible());
 
-    EXPECT_EQ(Raised([&] { Renderer_get_sortingOrder(nullptr); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] {
+                  reinterpret_cast<int32_t (*)(vo::Vo2ZozObject*)>(
+                      vo::ResolveInternalCallOrRaise("DorodEngine.Renderer::get_sortingOrder()"))(nullptr);
+              }),
+              "System.NullReferenceException: ");
     GameObject* gameObject = renderer->GetGameObjectPtr();
     DestroyObjectHighLevel(gameObject);
-    EXPECT_EQ(Raised([&] { Renderer_set_sortingOrder(self, 1); }), "System.NullReferenceException: ");
-    EXPECT_EQ(Raised([&] { Renderer_get_materials(self); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { self->set_sortingOrder(1); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { self->get_materials(); }), "System.NullReferenceException: ");
 }
 
 TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
@@ -199,12 +203,12 @@ TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
     // Without the scene's render settings: the defaults, and a change is
     // not kept.
     ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
-    EXPECT_EQ(RenderSettings_get_fogMode(), 3);
-    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
-    EXPECT_EQ(RenderSettings_get_fogStartDistance(), 0.0f);
-    EXPECT_EQ(RenderSettings_get_fogEndDistance(), 300.0f);
-    RenderSettings_set_fogDensity(0.5f);
-    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
+    EXPECT_EQ(RenderSettings_o::get_fogMode(), 3);
+    EXPECT_EQ(RenderSettings_o::get_fogDensity(), 0.01f);
+    EXPECT_EQ(RenderSettings_o::get_fogStartDistance(), 0.0f);
+    EXPECT_EQ(RenderSettings_o::get_fogEndDistance(), 300.0f);
+    RenderSettings_o::set_fogDensity(0.5f);
+    EXPECT_EQ(RenderSettings_o::get_fogDensity(), 0.01f);
 
     const TypeRecord* type = FindTypeByName("RenderSettings");
     ASSERT_NE(type, nullptr);
@@ -215,14 +219,14 @@ TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
     color.g = 0.2f;
     color.b = 0.3f;
     color.a = 0.4f;
-    RenderSettings_set_fogColor(color);
-    RenderSettings_set_fogDensity(0.25f);
-    const Color_v read = RenderSettings_get_fogColor();
+    RenderSettings_o::set_fogColor(color);
+    RenderSettings_o::set_fogDensity(0.25f);
+    const Color_v read = RenderSettings_o::get_fogColor();
     EXPECT_EQ(read.r, 0.1f);
     EXPECT_EQ(read.g, 0.2f);
     EXPECT_EQ(read.b, 0.3f);
     EXPECT_EQ(read.a, 0.4f);
-    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.25f);
+    EXPECT_EQ(RenderSettings_o::get_fogDensity(), 0.25f);
 
     const RenderSettingsLighting loops = GetRenderSettingsLighting();
     EXPECT_EQ(loops.fogColor.r, 0.1f);
@@ -232,48 +236,48 @@ TEST_F(ManagedRendererBindings, FogSetByAScriptIsWhatTheLoopsRead)
     EXPECT_EQ(loops.fogDensity, 0.25f);
     EXPECT_EQ(loops.fogMode, 3);
     ASSERT_TRUE(SetGameManager(kRenderSettings, nullptr));
-    EXPECT_EQ(RenderSettings_get_fogDensity(), 0.01f);
+    EXPECT_EQ(RenderSettings_o::get_fogDensity(), 0.01f);
 }
 
 TEST_F(ManagedRendererBindings, QualitySettingsOfTheCurrentLevel)
 {
     // Without quality settings: nothing to set, no samples.
     ASSERT_TRUE(SetGameManager(kQualitySettingsManager, nullptr));
-    QualitySettings_set_vSyncCount(2);
-    EXPECT_EQ(QualitySettings_get_antiAliasing(), 0);
+    QualitySettings_o::set_vSyncCount(2);
+    EXPECT_EQ(QualitySettings_o::get_antiAliasing(), 0);
 
     QualitySettings* settings = Produce<QualitySettings>();
     ASSERT_TRUE(SetGameManager(kQualitySettingsManager, settings));
     settings->GetCurrentWritable().antiAliasing = 4;
     settings->GetCurrentWritable().vSyncCount = 0;
-    EXPECT_EQ(QualitySettings_get_antiAliasing(), 4);
-    QualitySettings_set_vSyncCount(2);
+    EXPECT_EQ(QualitySettings_o::get_antiAliasing(), 4);
+    QualitySettings_o::set_vSyncCount(2);
     EXPECT_EQ(settings->GetCurrent().vSyncCount, 2);
     ASSERT_TRUE(SetGameManager(kQualitySettingsManager, nullptr));
 }
 
 TEST_F(ManagedRendererBindings, ShadersAreFoundByName)
 {
-    EXPECT_EQ(Shader_PropertyToID(nullptr), -1);
+    EXPECT_EQ(Shader_o::PropertyToID(nullptr), -1);
     ASSERT_TRUE(SetGameManager(kScriptMapper, nullptr));
-    EXPECT_EQ(Shader_Find(vo::StringNew("Sprites/Default")), nullptr);
+    EXPECT_EQ(Shader_o::Find(vo::StringNew("Sprites/Default")), nullptr);
 
     ScriptMapper* mapper = Produce<ScriptMapper>();
     Shader* shader = Produce<Shader>();
     ASSERT_TRUE(mapper->AddShader(PPtr<Shader>(shader), "Test/Flat"));
     ASSERT_TRUE(SetGameManager(kScriptMapper, mapper));
 
-    Shader_o* found = Shader_Find(vo::StringNew("Test/Flat"));
+    Shader_o* found = Shader_o::Find(vo::StringNew("Test/Flat"));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->klass, Shader_o::vo_Class());
     EXPECT_EQ(GetCachedPtrFromScriptingWrapper(found), shader);
-    EXPECT_EQ(Shader_Find(vo::StringNew("Test/Missing")), nullptr);
+    EXPECT_EQ(Shader_o::Find(vo::StringNew("Test/Missing")), nullptr);
     // A shader without a compiled form is not supported.
-    EXPECT_EQ(Shader_get_isSupported(found), shader->IsSupported());
-    EXPECT_FALSE(Shader_get_isSupported(found));
+    EXPECT_EQ(found->get_isSupported(), shader->IsSupported());
+    EXPECT_FALSE(found->get_isSupported());
 
     ASSERT_TRUE(SetGameManager(kScriptMapper, nullptr));
     DestroySingleObject(shader);
-    EXPECT_EQ(Raised([&] { Shader_get_isSupported(found); }), "System.NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { found->get_isSupported(); }), "System.NullReferenceException: ");
 }
 } // namespace

@@ -59,7 +59,8 @@ TEST_F(ManagedTextureBindings, AScriptTextureIsCreatedFilledAppliedAndReadBack)
 {
     ASSERT_NE(s_Manager, nullptr);
     auto* managed = NewManaged<Texture2D_o>();
-    Texture2D__ctor(managed, 64, 32);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t)>(&Texture2D_o::Constructor)>::Call(managed,
+                                                                                                                64, 32);
     Texture2D* texture = Engine<Texture2D>(managed);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32);
@@ -71,16 +72,17 @@ TEST_F(ManagedTextureBindings, AScriptTextureIsCreatedFilledAppliedAndReadBack)
     // 16 x 4 without mipmaps: the whole level goes in and comes back; the
     // values are multiples of 1/255, which RGBA32 keeps exactly.
     auto* small = NewManaged<Texture2D_o>();
-    Texture2D__ctor_Format(small, 16, 4, kTexFormatRGBA32, false);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(small, 16, 4, kTexFormatRGBA32, false);
     ASSERT_NE(Engine<Texture2D>(small), nullptr);
     auto* colors = vo::Array<Color_v>::New(64);
     for (int i = 0; i < 64; ++i)
         colors->Data()[i] = MakeColor(i / 255.0f, (255 - i) / 255.0f, 0.0f, 1.0f);
-    Texture2D_SetPixels(small, colors);
-    Texture2D_SetPixel(small, 3, 2, MakeColor(1.0f, 0.0f, 1.0f, 0.0f));
-    Texture2D_Apply(small);
+    small->SetPixels(colors);
+    small->SetPixel(3, 2, MakeColor(1.0f, 0.0f, 1.0f, 0.0f));
+    small->Apply();
     EXPECT_TRUE(Engine<Texture2D>(small)->IsReadable());
-    vo::Array<Color_v>* back = Texture2D_GetPixels(small);
+    vo::Array<Color_v>* back = small->GetPixels();
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(vo::ArrayLength(back), 64u);
     for (int i = 0; i < 64; ++i)
@@ -93,16 +95,16 @@ TEST_F(ManagedTextureBindings, AScriptTextureIsCreatedFilledAppliedAndReadBack)
     // Level 32 asks for the whole 16 x 4 block again (the shift is taken
     // modulo 32) and level 3 for 2 x 1; the engine refuses both levels of a
     // texture without mipmaps with its message, and the colours stay zero.
-    EXPECT_EQ(vo::ArrayLength(Texture2D_GetPixelsLevel(small, 32)), 64u);
+    EXPECT_EQ(vo::ArrayLength(small->GetPixels(32)), 64u);
     LogCapture log;
-    vo::Array<Color_v>* level3 = Texture2D_GetPixelsLevel(small, 3);
+    vo::Array<Color_v>* level3 = small->GetPixels(3);
     ASSERT_EQ(vo::ArrayLength(level3), 2u);
     EXPECT_EQ(level3->Data()[0].a, 0.0f);
     EXPECT_GE(log.Count(), 1u);
     // A rectangle beyond the texture allocates nothing; one whose count
     // leaves 32 bits has no array at all.
-    EXPECT_EQ(vo::ArrayLength(Texture2D_GetPixelsRect(small, 0, 0, 1 << 15, 1 << 15, 0)), 0u);
-    EXPECT_EQ(Texture2D_GetPixelsRect(small, 0, 0, 1 << 20, 1 << 20, 0), nullptr);
+    EXPECT_EQ(vo::ArrayLength(small->GetPixels(0, 0, 1 << 15, 1 << 15, 0)), 0u);
+    EXPECT_EQ(small->GetPixels(0, 0, 1 << 20, 1 << 20, 0), nullptr);
 }
 
 TEST_F(ManagedTextureBindings, RefusedCreationRaisesAndResizingIsNotImplemented)
@@ -110,15 +112,21 @@ TEST_F(ManagedTextureBindings, RefusedCreationRaisesAndResizingIsNotImplemented)
     ASSERT_NE(s_Manager, nullptr);
     auto* managed = NewManaged<Texture2D_o>();
     LogCapture log;
-    EXPECT_EQ(managedtesting::Raised([&] { Texture2D__ctor_Format(managed, 4, 4, 0, false); }),
+    EXPECT_EQ(managedtesting::Raised([&] {
+                  vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+                      &Texture2D_o::Constructor)>::Call(managed, 4, 4, 0, false);
+              }),
               "DorodEngine.DorodException: Failed to create texture because of invalid parameters.");
     EXPECT_EQ(GetCachedPtrFromScriptingWrapper(managed), nullptr);
     auto* texture = NewManaged<Texture2D_o>();
-    Texture2D__ctor(texture, 8, 8);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t)>(&Texture2D_o::Constructor)>::Call(texture,
+                                                                                                                8, 8);
     ASSERT_NE(Engine<Texture2D>(texture), nullptr);
     EXPECT_EQ(managedtesting::Raised([&] { Texture_SetWidth(texture, 4); }).rfind("System.Exception: ", 0), 0u);
     EXPECT_EQ(Texture_Width(texture), 8);
-    EXPECT_EQ(managedtesting::Raised([&] { Texture3D__ctor(NewManaged<Texture3D_o>(), 0, 2, 2, 4, false); }),
+    EXPECT_EQ(managedtesting::Raised([&] {
+                  vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(NewManaged<Texture3D_o>(), 0, 2, 2, 4, false);
+              }),
               "DorodEngine.DorodException: Failed to create texture because of invalid parameters.");
 }
 
@@ -126,16 +134,17 @@ TEST_F(ManagedTextureBindings, SamplerSettingsAndTexelSizeReachTheTexture)
 {
     ASSERT_NE(s_Manager, nullptr);
     auto* managed = NewManaged<Texture2D_o>();
-    Texture2D__ctor(managed, 64, 32);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t)>(&Texture2D_o::Constructor)>::Call(managed,
+                                                                                                                64, 32);
     Texture2D* texture = Engine<Texture2D>(managed);
     ASSERT_NE(texture, nullptr);
-    Texture_set_filterMode(managed, 0);
-    Texture_set_anisoLevel(managed, 4);
-    Texture_set_wrapMode(managed, 1);
+    managed->set_filterMode(0);
+    managed->set_anisoLevel(4);
+    managed->set_wrapMode(1);
     EXPECT_EQ(texture->GetFilterMode(), 0);
     EXPECT_EQ(texture->GetAnisoLevel(), 4);
-    EXPECT_EQ(Texture_get_wrapMode(managed), 1);
-    const Vector2_v texel = Texture_get_texelSize(managed);
+    EXPECT_EQ(managed->get_wrapMode(), 1);
+    const Vector2_v texel = managed->get_texelSize();
     EXPECT_EQ(texel.x, 1.0f / 64.0f);
     EXPECT_EQ(texel.y, 1.0f / 32.0f);
 }
@@ -147,7 +156,7 @@ TEST_F(ManagedTextureBindings, AScriptVolumeTextureIsCreatedFilledAndApplied)
     const bool saved3D = caps.has3DTexture;
     caps.has3DTexture = true;
     auto* managed = NewManaged<Texture3D_o>();
-    Texture3D__ctor(managed, 4, 2, 2, kTexFormatRGBA32, false);
+    vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(managed, 4, 2, 2, kTexFormatRGBA32, false);
     Texture3D* texture = Engine<Texture3D>(managed);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetDepth(), 2);
@@ -155,8 +164,8 @@ TEST_F(ManagedTextureBindings, AScriptVolumeTextureIsCreatedFilledAndApplied)
     auto* colors = vo::Array<Color_v>::New(16);
     for (int i = 0; i < 16; ++i)
         colors->Data()[i] = MakeColor(i / 255.0f, 0.0f, 1.0f, 1.0f);
-    Texture3D_SetPixels(managed, colors);
-    Texture3D_Apply(managed);
+    managed->SetPixels(colors);
+    managed->Apply();
     EXPECT_TRUE(texture->IsUploaded());
     EXPECT_TRUE(texture->IsReadable());
     ColorRGBAf back[16];
@@ -165,7 +174,7 @@ TEST_F(ManagedTextureBindings, AScriptVolumeTextureIsCreatedFilledAndApplied)
         EXPECT_EQ(back[i].r, i / 255.0f) << i;
     // A wrong count is the texture's to refuse; nothing changes.
     LogCapture log;
-    Texture3D_SetPixels(managed, vo::Array<Color_v>::New(3));
+    managed->SetPixels(vo::Array<Color_v>::New(3));
     ASSERT_TRUE(texture->GetPixels(0, back, 16));
     EXPECT_EQ(back[5].r, 5 / 255.0f);
     caps.has3DTexture = saved3D;
@@ -179,26 +188,27 @@ TEST_F(ManagedTextureBindings, AScriptRenderTextureIsSizedThroughItsOverridesAnd
     const GraphicsCaps saved = caps;
     std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat), true);
     caps.maxRenderTextureSize = 4096;
-    RenderTexture__ctor_Depth(managed, 128, 64, 16);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(managed, 128, 64, 16);
     RenderTexture* texture = Engine<RenderTexture>(managed);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(Texture_Width(managed), 128);
     EXPECT_EQ(Texture_Height(managed), 64);
     EXPECT_EQ(texture->GetDepthFormat(), 1);
     // The default format (7) resolves to the device's default colour format.
-    EXPECT_EQ(RenderTexture_get_format(managed), recording.GetDefaultRTFormat());
-    RenderTexture_set_antiAliasing(managed, 2);
+    EXPECT_EQ(managed->get_format(), recording.GetDefaultRTFormat());
+    managed->set_antiAliasing(2);
     EXPECT_EQ(texture->GetAntiAliasing(), 2);
-    EXPECT_FALSE(RenderTexture_IsCreated(managed));
-    EXPECT_TRUE(RenderTexture_Create(managed));
-    EXPECT_TRUE(RenderTexture_IsCreated(managed));
-    const RenderBuffer_v color = RenderTexture_get_colorBuffer(managed);
+    EXPECT_FALSE(managed->IsCreated());
+    EXPECT_TRUE(managed->Create());
+    EXPECT_TRUE(managed->IsCreated());
+    const RenderBuffer_v color = managed->get_colorBuffer();
     EXPECT_EQ(color.m_RenderTextureInstanceID, texture->GetInstanceID());
     EXPECT_EQ(color.m_BufferPtr, texture->GetColorSurfaceHandle().object);
-    RenderTexture_Release(managed);
-    EXPECT_FALSE(RenderTexture_IsCreated(managed));
+    managed->Release();
+    EXPECT_FALSE(managed->IsCreated());
     // An unbound texture is a null reference to the natives.
-    EXPECT_EQ(managedtesting::Raised([&] { RenderTexture_Create(NewManaged<RenderTexture_o>()); })
+    EXPECT_EQ(managedtesting::Raised([&] { (NewManaged<RenderTexture_o>())->Create(); })
                   .rfind("System.NullReferenceException", 0),
               0u);
     caps = saved;

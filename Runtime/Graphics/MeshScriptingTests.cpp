@@ -54,14 +54,14 @@ TEST_F(MeshScripting, ChannelPropertiesRoundTripAndWidenOnRead)
     auto* positions = vo::Array<Vector3_v>::New(3);
     for (int i = 0; i < 3; ++i)
         positions->Data()[i] = Vector3_v{float(i), float(i) * 2.0f, -1.0f};
-    Mesh_set_vertices(self, positions);
+    self->set_vertices(positions);
     ASSERT_EQ(mesh->GetVertexCount(), 3u);
     auto* uvs = vo::Array<Vector2_v>::New(3);
     for (int i = 0; i < 3; ++i)
         uvs->Data()[i] = Vector2_v{0.25f * float(i), 0.5f};
-    Mesh_set_uv(self, uvs);
+    self->set_uv(uvs);
 
-    vo::Array<Vector3_v>* back = Mesh_get_vertices(self);
+    vo::Array<Vector3_v>* back = self->get_vertices();
     ASSERT_EQ(vo::ArrayLength(back), 3u);
     EXPECT_EQ(back->Data()[2].y, 4.0f);
 
@@ -82,13 +82,13 @@ TEST_F(MeshScripting, ChannelPropertiesRoundTripAndWidenOnRead)
     auto* colours = vo::Array<Color32_v>::New(3);
     for (int i = 0; i < 3; ++i)
         colours->Data()[i] = Color32_v{uint8_t(10 * i), 255, 0, 51};
-    Mesh_set_colors32(self, colours);
-    vo::Array<Color_v>* floats = Mesh_get_colors(self);
+    self->set_colors32(colours);
+    vo::Array<Color_v>* floats = self->get_colors();
     ASSERT_EQ(vo::ArrayLength(floats), 3u);
     EXPECT_FLOAT_EQ(floats->Data()[2].r, 20.0f / 255.0f);
     EXPECT_FLOAT_EQ(floats->Data()[2].a, 0.2f);
-    EXPECT_TRUE(Mesh_HasChannel(self, MeshChannel_Color));
-    EXPECT_FALSE(Mesh_HasChannel(self, -1));
+    EXPECT_TRUE(self->HasChannel(MeshChannel_Color));
+    EXPECT_FALSE(self->HasChannel(-1));
 }
 
 TEST_F(MeshScripting, UnreadableMeshesLogInsteadOfTouchingTheData)
@@ -96,7 +96,7 @@ TEST_F(MeshScripting, UnreadableMeshesLogInsteadOfTouchingTheData)
     Mesh* mesh = NewMesh(2);
     mesh->SetIsReadable(false);
     LogCapture log;
-    vo::Array<Vector3_v>* normals = Mesh_get_normals(WrapperOf(mesh));
+    vo::Array<Vector3_v>* normals = WrapperOf(mesh)->get_normals();
     EXPECT_EQ(vo::ArrayLength(normals), 0u);
     EXPECT_EQ(log.Count(LogType_Error, "Not allowed to access normals on mesh 'scripted' (isReadable is false; "
                                        "Read/Write must be enabled in import settings)"),

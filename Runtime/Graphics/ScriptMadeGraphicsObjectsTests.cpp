@@ -123,7 +123,8 @@ protected:
     Texture2D_o* NewTexture(int width, int height, bool mipmap = false)
     {
         auto* managed = NewManaged<Texture2D_o>();
-        Texture2D__ctor_Format(managed, width, height, kTexFormatRGBA32, mipmap);
+        vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+            &Texture2D_o::Constructor)>::Call(managed, width, height, kTexFormatRGBA32, mipmap);
         EXPECT_NE(Engine<Texture2D>(managed), nullptr);
         return managed;
     }
@@ -168,7 +169,8 @@ TEST_F(ScriptMadeGraphicsObjects, EveryScriptMadeClassIsRegisteredResetBoundAndW
         {"Texture2D",
          [&] {
              auto* managed = NewManaged<Texture2D_o>();
-             Texture2D__ctor_Linear(managed, 8, 4, kTexFormatRGBA32, false, true);
+             vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool, bool)>(
+                 &Texture2D_o::Constructor)>::Call(managed, 8, 4, kTexFormatRGBA32, false, true);
              return managed;
          },
          [](Object& object) {
@@ -179,14 +181,14 @@ TEST_F(ScriptMadeGraphicsObjects, EveryScriptMadeClassIsRegisteredResetBoundAndW
         {"Texture3D",
          [&] {
              auto* managed = NewManaged<Texture3D_o>();
-             Texture3D__ctor(managed, 4, 2, 2, kTexFormatRGBA32, false);
+             vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(managed, 4, 2, 2, kTexFormatRGBA32, false);
              return managed;
          },
          [](Object& object) { EXPECT_TRUE(static_cast<Texture3D&>(object).IsUploaded()); }},
         {"RenderTexture",
          [&] {
              auto* managed = NewManaged<RenderTexture_o>();
-             RenderTexture_Internal_CreateRenderTexture(managed);
+             RenderTexture_o::Internal_CreateRenderTexture(managed);
              return managed;
          },
          [](Object& object) {
@@ -195,7 +197,7 @@ TEST_F(ScriptMadeGraphicsObjects, EveryScriptMadeClassIsRegisteredResetBoundAndW
              EXPECT_FALSE(made.IsCreated());
          }},
         {"Sprite",
-         [&] { return Sprite_Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f)); },
+         [&] { return Sprite_o::Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f)); },
          [](Object& object) {
              const Sprite& made = static_cast<Sprite&>(object);
              EXPECT_NE(made.GetSpriteID(), 0u); // allocated by the awake
@@ -225,10 +227,19 @@ TEST_F(ScriptMadeGraphicsObjects, RefusedTexturesRaiseAndLeaveNothingRegistered)
     LogCapture log;
     const std::string failed = "DorodEngine.DorodException: Failed to create texture because of invalid parameters.";
     const std::function<void()> refused[] = {
-        [&] { Texture2D__ctor_Format(NewManaged<Texture2D_o>(), -4, 4, kTexFormatRGBA32, false); },
-        [&] { Texture2D__ctor_Format(NewManaged<Texture2D_o>(), 4, 4, 0, false); },
-        [&] { Texture3D__ctor(NewManaged<Texture3D_o>(), 0, 2, 2, kTexFormatRGBA32, false); },
-        [&] { Texture3D__ctor(NewManaged<Texture3D_o>(), 2, 2, 2, 0, false); },
+        [&] {
+            vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+                &Texture2D_o::Constructor)>::Call(NewManaged<Texture2D_o>(), -4, 4, kTexFormatRGBA32, false);
+        },
+        [&] {
+            vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+                &Texture2D_o::Constructor)>::Call(NewManaged<Texture2D_o>(), 4, 4, 0, false);
+        },
+        [&] {
+            vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(NewManaged<Texture3D_o>(), 0, 2, 2, kTexFormatRGBA32,
+                                                                  false);
+        },
+        [&] { vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(NewManaged<Texture3D_o>(), 2, 2, 2, 0, false); },
     };
     for (size_t i = 0; i < std::size(refused); ++i)
     {
@@ -247,7 +258,7 @@ TEST_F(ScriptMadeGraphicsObjects, PixelNativesRefuseUnreadableTexturesUntouched)
     Texture2D* texture2D = Engine<Texture2D>(managed2D);
     texture2D->SetName("locked");
     auto* managed3D = NewManaged<Texture3D_o>();
-    Texture3D__ctor(managed3D, 2, 2, 2, kTexFormatRGBA32, false);
+    vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(managed3D, 2, 2, 2, kTexFormatRGBA32, false);
     Texture3D* texture3D = Engine<Texture3D>(managed3D);
     ASSERT_NE(texture3D, nullptr);
     texture3D->SetName("locked");
@@ -264,14 +275,14 @@ TEST_F(ScriptMadeGraphicsObjects, PixelNativesRefuseUnreadableTexturesUntouched)
     std::fill(colors->Data(), colors->Data() + 16, ScriptMadeColor(1, 0, 0, 1));
     auto* colors3D = vo::Array<Color_v>::New(8);
     const std::pair<const char*, std::function<void()>> natives[] = {
-        {"SetPixel", [&] { Texture2D_SetPixel(managed2D, 1, 1, ScriptMadeColor(1, 1, 1, 1)); }},
-        {"GetPixelBilinear", [&] { Texture2D_GetPixelBilinear(managed2D, 0.5f, 0.5f); }},
-        {"SetPixels", [&] { Texture2D_SetPixelsRect(managed2D, 0, 0, 4, 4, colors, 0); }},
-        {"GetPixels", [&] { Texture2D_GetPixelsRect(managed2D, 0, 0, 4, 4, 0); }},
-        {"Apply", [&] { Texture2D_ApplyWith(managed2D, true, false); }},
-        {"ReadPixels", [&] { Texture2D_ReadPixels(managed2D, MakeRect(0, 0, 4, 4), 0, 0); }},
-        {"Texture3D.SetPixels", [&] { Texture3D_SetPixels(managed3D, colors3D); }},
-        {"Texture3D.Apply", [&] { Texture3D_ApplyWith(managed3D, true, true); }},
+        {"SetPixel", [&] { managed2D->SetPixel(1, 1, ScriptMadeColor(1, 1, 1, 1)); }},
+        {"GetPixelBilinear", [&] { managed2D->GetPixelBilinear(0.5f, 0.5f); }},
+        {"SetPixels", [&] { managed2D->SetPixels(0, 0, 4, 4, colors, 0); }},
+        {"GetPixels", [&] { managed2D->GetPixels(0, 0, 4, 4, 0); }},
+        {"Apply", [&] { managed2D->Apply(true, false); }},
+        {"ReadPixels", [&] { managed2D->ReadPixels(MakeRect(0, 0, 4, 4), 0, 0); }},
+        {"Texture3D.SetPixels", [&] { managed3D->SetPixels(colors3D); }},
+        {"Texture3D.Apply", [&] { managed3D->Apply(true, true); }},
     };
     for (const auto& native : natives)
     {
@@ -289,11 +300,11 @@ TEST_F(ScriptMadeGraphicsObjects, PixelNativesRefuseUnreadableTexturesUntouched)
 TEST_F(ScriptMadeGraphicsObjects, VolumeApplyDropsReadabilityBeforeItUploads)
 {
     auto* managed = NewManaged<Texture3D_o>();
-    Texture3D__ctor(managed, 2, 2, 2, kTexFormatRGBA32, false);
+    vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(managed, 2, 2, 2, kTexFormatRGBA32, false);
     Texture3D* texture = Engine<Texture3D>(managed);
     ASSERT_NE(texture, nullptr);
     recording.ClearLog();
-    Texture3D_ApplyWith(managed, false, true);
+    managed->Apply(false, true);
     EXPECT_FALSE(texture->IsReadable());
     EXPECT_EQ(UploadsLogged(), 1u);
     // The upload of a texture no longer readable let its pixels go.
@@ -306,49 +317,53 @@ TEST_F(ScriptMadeGraphicsObjects, EdgeCasesOfTheNatives)
     auto* texture = NewTexture(64, 32);
     // A sprite rectangle ending exactly at the width fits; one pixel more
     // does not.
-    EXPECT_NE(Sprite_Create(texture, MakeRect(0, 0, 64, 32), MakeVector2(0.5f, 0.5f)), nullptr);
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_Create(texture, MakeRect(0, 0, 65, 32), MakeVector2(0, 0)); }),
+    EXPECT_NE(Sprite_o::Create(texture, MakeRect(0, 0, 64, 32), MakeVector2(0.5f, 0.5f)), nullptr);
+    EXPECT_EQ(managedtesting::Raised([&] { Sprite_o::Create(texture, MakeRect(0, 0, 65, 32), MakeVector2(0, 0)); }),
               "System.ArgumentException: Could not create sprite (0.000000, 0.000000, 65.000000, 32.000000) from a "
               "64x32 texture.");
     EXPECT_EQ(managedtesting::Raised([&] {
-                  Sprite_Create(texture, MakeRect(0, 0, 8, 8), MakeVector2(0, 0), 0.0f, 0, 0, MakeVector4(0, 0, 0, 0));
+                  Sprite_o::Create(texture, MakeRect(0, 0, 8, 8), MakeVector2(0, 0), 0.0f, 0, 0,
+                                   MakeVector4(0, 0, 0, 0));
               }),
               "System.ArgumentException: PixelToUnits must be set to a positive non-zero value.");
     // The extent is checked before pixels per unit, and a negative origin
     // is not refused.
     EXPECT_EQ(managedtesting::Raised([&] {
-                  Sprite_Create(texture, MakeRect(60, 0, 8, 8), MakeVector2(0, 0), 0.0f, 0, 0, MakeVector4(0, 0, 0, 0));
+                  Sprite_o::Create(texture, MakeRect(60, 0, 8, 8), MakeVector2(0, 0), 0.0f, 0, 0,
+                                   MakeVector4(0, 0, 0, 0));
               }).rfind("System.ArgumentException: Could not create sprite", 0),
               0u);
-    EXPECT_NE(Sprite_Create(texture, MakeRect(-4, -4, 8, 8), MakeVector2(0, 0)), nullptr);
+    EXPECT_NE(Sprite_o::Create(texture, MakeRect(-4, -4, 8, 8), MakeVector2(0, 0)), nullptr);
     // A null texture answers null without raising.
-    EXPECT_EQ(managedtesting::Raised([&] { EXPECT_EQ(Sprite_Create(nullptr, MakeRect(0, 0, 1, 1), MakeVector2(0, 0)), nullptr); }),
+    EXPECT_EQ(managedtesting::Raised(
+                  [&] { EXPECT_EQ(Sprite_o::Create(nullptr, MakeRect(0, 0, 1, 1), MakeVector2(0, 0)), nullptr); }),
               "");
 
     // Depth bits choose the depth format.
     auto* rt = NewManaged<RenderTexture_o>();
-    RenderTexture__ctor_Depth(rt, 16, 16, 0);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(rt, 16, 16, 0);
     RenderTexture* engineRT = Engine<RenderTexture>(rt);
     ASSERT_NE(engineRT, nullptr);
     const std::pair<int, int> depths[] = {{24, 2}, {16, 1}, {-5, 0}, {0, 0}, {1, 1}, {17, 2}};
     for (const auto& depth : depths)
     {
-        RenderTexture_set_depth(rt, depth.first);
+        rt->set_depth(depth.first);
         EXPECT_EQ(engineRT->GetDepthFormat(), depth.second) << depth.first;
     }
 
     // 65536 x 65536 colours do not fit 32 bits: null, no exception.
     EXPECT_EQ(managedtesting::Raised([&] {
-                  EXPECT_EQ(Texture2D_GetPixelsRect(texture, 0, 0, 65536, 65536, 0), nullptr);
+                  EXPECT_EQ(texture->GetPixels(0, 0, 65536, 65536, 0), nullptr);
               }),
               "");
 
     // An unpacked sprite has no packing mode or rotation.
-    Sprite_o* sprite = Sprite_Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
-    EXPECT_FALSE(Sprite_get_packed(sprite));
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_packingMode(sprite); }),
+    Sprite_o* sprite = Sprite_o::Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
+    EXPECT_FALSE(sprite->get_packed());
+    EXPECT_EQ(managedtesting::Raised([&] { sprite->get_packingMode(); }),
               "DorodEngine.DorodException: Sprite is not packed.");
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_packingRotation(sprite); }),
+    EXPECT_EQ(managedtesting::Raised([&] { sprite->get_packingRotation(); }),
               "DorodEngine.DorodException: Sprite is not packed.");
 
     // A destroyed mesh is a missing _dorod_self to the new-style natives,
@@ -367,7 +382,7 @@ TEST_F(ScriptMadeGraphicsObjects, EdgeCasesOfTheNatives)
     // The old-style ones keep the null reference.
     EXPECT_EQ(managedtesting::Raised([&] { hasChannel(mesh, 0); }).rfind("System.NullReferenceException", 0), 0u);
     // So does the sprite's pixels per unit, a new-style native.
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_pixelsPerUnit(NewManaged<Sprite_o>()); }).rfind(selfMissing, 0),
+    EXPECT_EQ(managedtesting::Raised([&] { (NewManaged<Sprite_o>())->get_pixelsPerUnit(); }).rfind(selfMissing, 0),
               0u);
 }
 
@@ -395,10 +410,11 @@ TEST_F(ScriptMadeGraphicsObjects, ReadPixelsCutsTheRectangleSaturatingAndNaNAsZe
 TEST_F(ScriptMadeGraphicsObjects, ReadPixelsFollowsTheDevicesInvertedProjection)
 {
     auto* target = NewManaged<RenderTexture_o>();
-    RenderTexture__ctor_Depth(target, 4, 4, 0);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(target, 4, 4, 0);
     RenderTexture* engineTarget = Engine<RenderTexture>(target);
     ASSERT_NE(engineTarget, nullptr);
-    ASSERT_TRUE(RenderTexture_Create(target));
+    ASSERT_TRUE(target->Create());
     ASSERT_TRUE(RenderTexture::SetActive(engineTarget, 0, -1, 0, 0));
     size_t size = 0;
     uint8_t* surface = const_cast<uint8_t*>(
@@ -415,8 +431,8 @@ TEST_F(ScriptMadeGraphicsObjects, ReadPixelsFollowsTheDevicesInvertedProjection)
     {
         SCOPED_TRACE(invert);
         recording.SetInvertProjectionMatrix(invert);
-        Texture2D_ReadPixels(texture, MakeRect(0, 0, 4, 4), 0, 0);
-        vo::Array<Color_v>* back = Texture2D_GetPixelsRect(texture, 0, 0, 4, 4, 0);
+        texture->ReadPixels(MakeRect(0, 0, 4, 4), 0, 0);
+        vo::Array<Color_v>* back = texture->GetPixels(0, 0, 4, 4, 0);
         ASSERT_EQ(vo::ArrayLength(back), 16u);
         EXPECT_EQ(back->Data()[0].r, (invert ? 3.0f : 0.0f) / 255.0f);
         EXPECT_EQ(back->Data()[12].r, (invert ? 0.0f : 3.0f) / 255.0f);
@@ -428,37 +444,38 @@ TEST_F(ScriptMadeGraphicsObjects, ReadPixelsFollowsTheDevicesInvertedProjection)
 TEST_F(ScriptMadeGraphicsObjects, RenderTextureNativesAgainstTheEngineState)
 {
     auto* managed = NewManaged<RenderTexture_o>();
-    RenderTexture__ctor_Depth(managed, 32, 16, 16);
+    vo::ConstructorThunk<static_cast<void (RenderTexture_o::*)(int32_t, int32_t, int32_t)>(
+        &RenderTexture_o::Constructor)>::Call(managed, 32, 16, 16);
     RenderTexture* texture = Engine<RenderTexture>(managed);
     ASSERT_NE(texture, nullptr);
 
-    EXPECT_FALSE(RenderTexture_IsCreated(managed));
-    RenderBuffer_v color = RenderTexture_get_colorBuffer(managed);
+    EXPECT_FALSE(managed->IsCreated());
+    RenderBuffer_v color = managed->get_colorBuffer();
     EXPECT_EQ(color.m_RenderTextureInstanceID, texture->GetInstanceID());
     EXPECT_EQ(color.m_BufferPtr, nullptr);
-    EXPECT_TRUE(RenderTexture_Create(managed));
-    EXPECT_TRUE(RenderTexture_IsCreated(managed));
-    color = RenderTexture_get_colorBuffer(managed);
-    const RenderBuffer_v depth = RenderTexture_get_depthBuffer(managed);
+    EXPECT_TRUE(managed->Create());
+    EXPECT_TRUE(managed->IsCreated());
+    color = managed->get_colorBuffer();
+    const RenderBuffer_v depth = managed->get_depthBuffer();
     EXPECT_EQ(color.m_BufferPtr, texture->GetColorSurfaceHandle().object);
     EXPECT_NE(color.m_BufferPtr, nullptr);
     EXPECT_EQ(depth.m_BufferPtr, texture->GetDepthSurfaceHandle().object);
-    RenderTexture_Release(managed);
-    EXPECT_FALSE(RenderTexture_IsCreated(managed));
+    managed->Release();
+    EXPECT_FALSE(managed->IsCreated());
 
     // The sRGB switch reaches the texture.
-    RenderTexture_Internal_SetSRGBReadWrite(managed, true);
+    RenderTexture_o::Internal_SetSRGBReadWrite(managed, true);
     EXPECT_NE(texture->GetCreationFlags() & kRTFlagSRGB, 0u);
-    RenderTexture_Internal_SetSRGBReadWrite(managed, false);
+    RenderTexture_o::Internal_SetSRGBReadWrite(managed, false);
     EXPECT_EQ(texture->GetCreationFlags() & kRTFlagSRGB, 0u);
 
     // A destroyed or null texture has the empty buffers, without raising.
     DestroyObjectHighLevel(texture);
     EXPECT_EQ(managedtesting::Raised([&] {
-                  const RenderBuffer_v gone = RenderTexture_get_colorBuffer(managed);
+                  const RenderBuffer_v gone = managed->get_colorBuffer();
                   EXPECT_EQ(gone.m_RenderTextureInstanceID, kInstanceIDNone);
                   EXPECT_EQ(gone.m_BufferPtr, nullptr);
-                  const RenderBuffer_v goneDepth = RenderTexture_get_depthBuffer(managed);
+                  const RenderBuffer_v goneDepth = managed->get_depthBuffer();
                   EXPECT_EQ(goneDepth.m_RenderTextureInstanceID, kInstanceIDNone);
                   EXPECT_EQ(goneDepth.m_BufferPtr, nullptr);
               }),
@@ -498,7 +515,7 @@ TEST_F(ScriptMadeGraphicsObjects, TemporaryTexturesAndTheActiveTarget)
     desc.vrUsage = 3;
     desc.creationFlags = 0x82;
     desc.memorylessMode = 1;
-    RenderTexture_o* temp = RenderTexture_GetTemporary_Internal(desc);
+    RenderTexture_o* temp = RenderTexture_o::GetTemporary_Internal(desc);
     ASSERT_NE(temp, nullptr);
     ASSERT_EQ(pool.requested.size(), 1u);
     const RenderTextureDescriptor& got = pool.requested[0];
@@ -513,10 +530,10 @@ TEST_F(ScriptMadeGraphicsObjects, TemporaryTexturesAndTheActiveTarget)
     ASSERT_NE(texture, nullptr);
     // The script's descriptor changed afterwards leaves the texture alone.
     desc.width = 999;
-    EXPECT_EQ(RenderTexture_get_width(temp), 40);
+    EXPECT_EQ(temp->get_width(), 40);
 
-    RenderTexture_ReleaseTemporary(temp);
-    RenderTexture_ReleaseTemporary(nullptr);
+    RenderTexture_o::ReleaseTemporary(temp);
+    RenderTexture_o::ReleaseTemporary(nullptr);
     ASSERT_EQ(pool.released.size(), 1u);
     EXPECT_EQ(pool.released[0], texture);
 
@@ -524,14 +541,14 @@ TEST_F(ScriptMadeGraphicsObjects, TemporaryTexturesAndTheActiveTarget)
     // the back buffer.
     SetRenderTextureActivator(&ScriptMadeActivator);
     s_ScriptMadeActiveFace = 7;
-    RenderTexture_set_active(temp);
+    RenderTexture_o::set_active(temp);
     EXPECT_EQ(s_ScriptMadeActive, texture);
     EXPECT_EQ(s_ScriptMadeActiveMip, 0);
     EXPECT_EQ(s_ScriptMadeActiveFace, -1);
-    RenderTexture_set_active(nullptr);
+    RenderTexture_o::set_active(nullptr);
     EXPECT_EQ(s_ScriptMadeActive, nullptr);
     SetRenderTextureActivator(nullptr);
-    EXPECT_EQ(RenderTexture_get_active(), nullptr);
+    EXPECT_EQ(RenderTexture_o::get_active(), nullptr);
 
     SetRenderBufferManager(previous);
 }
@@ -543,26 +560,26 @@ TEST_F(ScriptMadeGraphicsObjects, TemporaryTexturesAndTheActiveTarget)
 TEST_F(ScriptMadeGraphicsObjects, SpriteQueriesAndTheDataUtilityByHand)
 {
     auto* texture = NewTexture(64, 64);
-    Sprite_o* sprite = Sprite_Create(texture, MakeRect(16, 16, 16, 16), MakeVector2(0.5f, 0.5f), 32.0f, 0, 0,
+    Sprite_o* sprite = Sprite_o::Create(texture, MakeRect(16, 16, 16, 16), MakeVector2(0.5f, 0.5f), 32.0f, 0, 0,
                                      MakeVector4(2, 3, 4, 5));
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(Engine<Sprite>(sprite), nullptr);
 
-    const Rect_v rect = Sprite_get_rect(sprite);
+    const Rect_v rect = sprite->get_rect();
     EXPECT_EQ(rect.m_XMin, 16.0f);
     EXPECT_EQ(rect.m_Width, 16.0f);
-    EXPECT_EQ(Sprite_get_pixelsPerUnit(sprite), 32.0f);
+    EXPECT_EQ(sprite->get_pixelsPerUnit(), 32.0f);
     // Half of 16 pixels at 32 per unit, around the centre.
-    const Bounds_v bounds = Sprite_get_bounds(sprite);
+    const Bounds_v bounds = sprite->get_bounds();
     EXPECT_EQ(bounds.m_Center.x, 0.0f);
     EXPECT_EQ(bounds.m_Extents.x, 0.25f);
     EXPECT_EQ(bounds.m_Extents.y, 0.25f);
-    EXPECT_EQ(Sprite_get_texture(sprite), texture);
-    EXPECT_EQ(Sprite_get_associatedAlphaSplitTexture(sprite), nullptr);
-    const Rect_v textureRect = Sprite_get_textureRect(sprite);
+    EXPECT_EQ(sprite->get_texture(), texture);
+    EXPECT_EQ(sprite->get_associatedAlphaSplitTexture(), nullptr);
+    const Rect_v textureRect = sprite->get_textureRect();
     EXPECT_EQ(textureRect.m_XMin, 16.0f);
     EXPECT_EQ(textureRect.m_Height, 16.0f);
-    const Vector4_v border = Sprite_get_border(sprite);
+    const Vector4_v border = sprite->get_border();
     EXPECT_EQ(border.z, 4.0f);
 
     using UVNative = void (*)(vo::Vo2ZozObject*, Vector4_v*);
@@ -592,14 +609,14 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteQueriesAndTheDataUtilityByHand)
     // Tight packing has no texture rectangle; rectangle packing has one.
     Sprite* engineSprite = Engine<Sprite>(sprite);
     engineSprite->GetRenderData().settingsRaw = kSpriteSettingPacked | (3u << kSpriteSettingPackingRotationShift);
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_textureRect(sprite); }),
+    EXPECT_EQ(managedtesting::Raised([&] { sprite->get_textureRect(); }),
               "DorodEngine.DorodException: Sprite is not rectangle-packed. TextureRect is invalid.");
-    EXPECT_TRUE(Sprite_get_packed(sprite));
-    EXPECT_EQ(Sprite_get_packingMode(sprite), 0);
-    EXPECT_EQ(Sprite_get_packingRotation(sprite), 3);
+    EXPECT_TRUE(sprite->get_packed());
+    EXPECT_EQ(sprite->get_packingMode(), 0);
+    EXPECT_EQ(sprite->get_packingRotation(), 3);
     engineSprite->GetRenderData().settingsRaw |= kSpriteSettingPackingModeRectangle;
-    EXPECT_EQ(Sprite_get_packingMode(sprite), 1);
-    EXPECT_EQ(managedtesting::Raised([&] { Sprite_get_textureRect(sprite); }), "");
+    EXPECT_EQ(sprite->get_packingMode(), 1);
+    EXPECT_EQ(managedtesting::Raised([&] { sprite->get_textureRect(); }), "");
 }
 
 // The filter's mesh is its own copy, made once; the shared mesh is the one
@@ -611,10 +628,10 @@ TEST_F(ScriptMadeGraphicsObjects, MeshFilterRowsAgainstTheFiltersState)
     MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
     auto* managedFilter = static_cast<MeshFilter_o*>(GetOrCreateScriptingWrapper(filter));
     auto* shared = NewManaged<Mesh_o>();
-    Mesh__ctor(shared);
+    vo::ConstructorThunk<&Mesh_o::Constructor>::Call(shared);
     Mesh* sharedMesh = Engine<Mesh>(shared);
     ASSERT_NE(sharedMesh, nullptr);
-    Mesh_set_vertices(shared, vo::Array<Vector3_v>::New(3));
+    shared->set_vertices(vo::Array<Vector3_v>::New(3));
 
     EXPECT_EQ(managedFilter->get_sharedMesh(), nullptr);
     managedFilter->set_sharedMesh(shared);
@@ -643,7 +660,7 @@ TEST_F(ScriptMadeGraphicsObjects, MeshFilterRowsAgainstTheFiltersState)
 TEST_F(ScriptMadeGraphicsObjects, MeshRowsLogAndAnswerAsScriptsExpect)
 {
     auto* managed = NewManaged<Mesh_o>();
-    Mesh__ctor(managed);
+    vo::ConstructorThunk<&Mesh_o::Constructor>::Call(managed);
     Mesh* mesh = Engine<Mesh>(managed);
     ASSERT_NE(mesh, nullptr);
     mesh->SetName("Hull");
@@ -675,9 +692,9 @@ TEST_F(ScriptMadeGraphicsObjects, MeshRowsLogAndAnswerAsScriptsExpect)
     vo::Vo2ZozArray* items = Mesh_ExtractArrayFromList(list);
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(static_cast<vo::Array<Vector3_v>*>(items)->Data()[0].y, 2.0f);
-    EXPECT_TRUE(Mesh_get_canAccess(managed));
+    EXPECT_TRUE(managed->get_canAccess());
     mesh->SetIsReadable(false);
-    EXPECT_FALSE(Mesh_get_canAccess(managed));
+    EXPECT_FALSE(managed->get_canAccess());
 }
 
 // The sprite renderer's rows as a script class declaring them would call
@@ -691,7 +708,7 @@ TEST_F(ScriptMadeGraphicsObjects, SpriteRendererRowsReachTheRenderer)
     vo::Vo2ZozObject* managedRenderer = GetOrCreateScriptingWrapper(renderer);
     ASSERT_NE(managedRenderer, nullptr);
     auto* texture = NewTexture(32, 32);
-    Sprite_o* sprite = Sprite_Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
+    Sprite_o* sprite = Sprite_o::Create(texture, MakeRect(0, 0, 16, 16), MakeVector2(0.5f, 0.5f));
     Sprite* engineSprite = Engine<Sprite>(sprite);
     ASSERT_NE(engineSprite, nullptr);
 

@@ -235,10 +235,11 @@ protected:
 TEST_F(ScriptMadeGraphicsLayouts, OutValuesFillExactlyTheirBytes)
 {
     auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-    Texture2D__ctor_Format(texture, 64, 64, 4, false);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(texture, 64, 64, 4, false);
     Own(ObjectCast<Texture2D>(GetCachedPtrFromScriptingWrapper(texture)));
     Sprite_o* sprite =
-        Sprite_Create(texture, MakeRect(16, 8, 32, 16), MakeVector2(0, 0), 16.0f, 0, 0, MakeVector4(1, 2, 3, 4));
+        Sprite_o::Create(texture, MakeRect(16, 8, 32, 16), MakeVector2(0, 0), 16.0f, 0, 0, MakeVector4(1, 2, 3, 4));
     ASSERT_NE(sprite, nullptr);
     Own(ObjectCast<Sprite>(GetCachedPtrFromScriptingWrapper(sprite)));
     using OutRow = void (*)(vo::Vo2ZozObject*, void*);
@@ -301,14 +302,14 @@ TEST_F(ScriptMadeGraphicsLayouts, ArraysCrossWithTheirElementStrides)
     Mesh* mesh = Own(ObjectCast<Mesh>(GetCachedPtrFromScriptingWrapper(managed)));
     ASSERT_NE(mesh, nullptr);
     auto* positions = vo::Array<Vector3_v>::New(3);
-    Mesh_set_vertices(managed, positions);
+    managed->set_vertices(positions);
     auto* colors32 = vo::Array<Color32_v>::New(3);
     for (int i = 0; i < 3; ++i)
         colors32->Data()[i] = Color32_v{uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), uint8_t(10 * i + 3)};
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(&colors32->Data()[1]) -
                   reinterpret_cast<const unsigned char*>(&colors32->Data()[0]),
               4);
-    Mesh_set_colors32(managed, colors32);
+    managed->set_colors32(colors32);
     ColorRGBA32 back[3];
     mesh->GetColors32(back);
     EXPECT_EQ(back[2].r, 20);

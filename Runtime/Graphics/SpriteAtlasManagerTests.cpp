@@ -107,7 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        DorodEngine::SpriteAtlasManager_remove_atlasRequested(m_Listener);
+        DorodEngine::SpriteAtlasManager_o::remove_atlasRequested(m_Listener);
         g_AtlasAnswer = nullptr;
         SetSpriteAtlasManager(m_Previous);
         delete m_Manager;
@@ -186,7 +186,7 @@ TEST_F(SpriteAtlasManagerTest, LookUpByTagWithSeveralMatches)
 
 TEST_F(SpriteAtlasManagerTest, WaitingSpritesAreBoundInOrderOnceAScriptRegisters)
 {
-    DorodEngine::SpriteAtlasManager_add_atlasRequested(m_Listener);
+    DorodEngine::SpriteAtlasManager_o::add_atlasRequested(m_Listener);
     Sprite* first = NewSprite("first", {"b"});
     Sprite* second = NewSprite("second", {"a", "b"});
     Sprite* third = NewSprite("third", {"b"});
@@ -236,7 +236,7 @@ TEST_F(SpriteAtlasManagerTest, ThrowingAndMissingListenersStopTheAnnouncement)
 
     // A listener that throws on the first tag: one exception logged, the
     // second tag not announced; a new request announces all three again.
-    DorodEngine::SpriteAtlasManager_add_atlasRequested(m_Listener);
+    DorodEngine::SpriteAtlasManager_o::add_atlasRequested(m_Listener);
     g_AtlasAnswer = [](const std::string& tag, DorodEngine::DorodAction1_o*) {
         if (tag == "a")
             vo::RaiseExecutionEngineException("no atlas here");

@@ -111,8 +111,8 @@ TEST_F(InputBindingsTest, KeysAreCheckedBeforeTheyAreRead)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Raised([&] { EXPECT_EQ(Input_GetKeyDown(c.key), c.down) << c.key; }), c.raised) << c.key;
-        EXPECT_EQ(Raised([&] { EXPECT_EQ(Input_GetKeyUp(c.key), c.up) << c.key; }), c.raised) << c.key;
+        EXPECT_EQ(Raised([&] { EXPECT_EQ(Input_o::GetKeyDown(c.key), c.down) << c.key; }), c.raised) << c.key;
+        EXPECT_EQ(Raised([&] { EXPECT_EQ(Input_o::GetKeyUp(c.key), c.up) << c.key; }), c.raised) << c.key;
     }
 }
 
@@ -123,20 +123,20 @@ TEST_F(InputBindingsTest, MouseButtonsAreKeyCodesFrom323)
     m_Input->SetKeyState(329, true);
     m_Input->SetKeyState(329, false);
     m_Input->SetKeyState(323, true);
-    EXPECT_TRUE(Input_GetMouseButton(6));
-    EXPECT_TRUE(Input_GetMouseButtonDown(6));
-    EXPECT_TRUE(Input_GetMouseButtonUp(6));
-    EXPECT_TRUE(Input_GetMouseButton(0));
-    EXPECT_FALSE(Input_GetMouseButtonUp(0));
-    EXPECT_FALSE(Input_GetMouseButton(1));
+    EXPECT_TRUE(Input_o::GetMouseButton(6));
+    EXPECT_TRUE(Input_o::GetMouseButtonDown(6));
+    EXPECT_TRUE(Input_o::GetMouseButtonUp(6));
+    EXPECT_TRUE(Input_o::GetMouseButton(0));
+    EXPECT_FALSE(Input_o::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input_o::GetMouseButton(1));
     for (int32_t button : {7, -1, 1 << 30})
     {
         const std::string expected = "System.ArgumentException: Invalid mouse button index.";
-        EXPECT_EQ(Raised([&] { Input_GetMouseButton(button); }), expected) << button;
-        EXPECT_EQ(Raised([&] { Input_GetMouseButtonDown(button); }), expected) << button;
-        EXPECT_EQ(Raised([&] { Input_GetMouseButtonUp(button); }), expected) << button;
+        EXPECT_EQ(Raised([&] { Input_o::GetMouseButton(button); }), expected) << button;
+        EXPECT_EQ(Raised([&] { Input_o::GetMouseButtonDown(button); }), expected) << button;
+        EXPECT_EQ(Raised([&] { Input_o::GetMouseButtonUp(button); }), expected) << button;
     }
-    EXPECT_FALSE(Input_get_mousePresent());
+    EXPECT_FALSE(Input_o::get_mousePresent());
 }
 
 TEST_F(InputBindingsTest, TouchesAreCopiedWholeFromTheFramesList)
@@ -148,52 +148,52 @@ TEST_F(InputBindingsTest, TouchesAreCopiedWholeFromTheFramesList)
     touches[1].phase = kTouchMoved;
     touches[1].azimuthAngle = 0.25f;
     m_Platform.SetTouches(touches, 2);
-    EXPECT_EQ(Input_get_touchCount(), 2);
-    EXPECT_TRUE(Input_get_touchSupported());
-    const Touch_v touch = Input_GetTouch(1);
+    EXPECT_EQ(Input_o::get_touchCount(), 2);
+    EXPECT_TRUE(Input_o::get_touchSupported());
+    const Touch_v touch = Input_o::GetTouch(1);
     EXPECT_EQ(std::memcmp(&touch, &touches[1], sizeof(Touch)), 0);
     for (int32_t index : {2, -1, 1 << 30})
-        EXPECT_EQ(Raised([&] { Input_GetTouch(index); }), "System.ArgumentException: Index out of bounds.") << index;
+        EXPECT_EQ(Raised([&] { Input_o::GetTouch(index); }), "System.ArgumentException: Index out of bounds.") << index;
 
     BrokenPlatform broken;
     SetInputPlatform(&broken);
-    EXPECT_EQ(Raised([] { Input_GetTouch(0); }), "DorodEngine.DorodException: Internal error.");
+    EXPECT_EQ(Raised([] { Input_o::GetTouch(0); }), "DorodEngine.DorodException: Internal error.");
     SetInputPlatform(nullptr);
-    EXPECT_EQ(Input_get_touchCount(), 0);
-    EXPECT_EQ(Raised([] { Input_GetTouch(0); }), "System.ArgumentException: Index out of bounds.");
+    EXPECT_EQ(Input_o::get_touchCount(), 0);
+    EXPECT_EQ(Raised([] { Input_o::GetTouch(0); }), "System.ArgumentException: Index out of bounds.");
 }
 
 TEST_F(InputBindingsTest, AxesMouseAndComposition)
 {
     m_Input->SetMousePosition(Vector2f(3.0f, 4.0f));
     m_Input->SetMouseScroll(Vector2f(0.0f, -1.0f));
-    const Vector3_v mouse = Input_get_mousePosition();
+    const Vector3_v mouse = Input_o::get_mousePosition();
     EXPECT_EQ(mouse.x + mouse.y * 10 + mouse.z * 100, 43.0f);
-    EXPECT_EQ(Input_get_mouseScrollDelta().y, -1.0f);
+    EXPECT_EQ(Input_o::get_mouseScrollDelta().y, -1.0f);
 
-    EXPECT_EQ(Input_GetAxis(vo::StringNew("Horizontal")), 0.0f);
-    EXPECT_EQ(Input_GetAxis(vo::StringNew("No such axis")), 0.0f);
-    EXPECT_EQ(Input_GetAxisRaw(nullptr), 0.0f);
+    EXPECT_EQ(Input_o::GetAxis(vo::StringNew("Horizontal")), 0.0f);
+    EXPECT_EQ(Input_o::GetAxis(vo::StringNew("No such axis")), 0.0f);
+    EXPECT_EQ(Input_o::GetAxisRaw(nullptr), 0.0f);
     const int space = InputManager::KeyNameToCode("space");
     m_Input->SetKeyState(space, true);
-    EXPECT_TRUE(Input_GetButtonDown(vo::StringNew("Jump")));
-    EXPECT_FALSE(Input_GetButtonDown(vo::StringNew("Fire1")));
+    EXPECT_TRUE(Input_o::GetButtonDown(vo::StringNew("Jump")));
+    EXPECT_FALSE(Input_o::GetButtonDown(vo::StringNew("Fire1")));
 
-    Input_set_imeCompositionMode(2);
-    EXPECT_EQ(Input_get_imeCompositionMode(), 2);
+    Input_o::set_imeCompositionMode(2);
+    EXPECT_EQ(Input_o::get_imeCompositionMode(), 2);
     m_Input->SetCompositionString("かな");
-    EXPECT_EQ(Utf8(Input_get_compositionString()), "かな");
+    EXPECT_EQ(Utf8(Input_o::get_compositionString()), "かな");
     Vector2_v cursor{5.0f, 6.0f};
-    Input_set_compositionCursorPos(cursor);
-    EXPECT_EQ(Input_get_compositionCursorPos().y, 6.0f);
+    Input_o::set_compositionCursorPos(cursor);
+    EXPECT_EQ(Input_o::get_compositionCursorPos().y, 6.0f);
 
     // Without an input manager nothing is pressed and nothing is stored.
     SetGameManager(kInputManager, nullptr);
-    EXPECT_FALSE(Input_GetKeyDown(space));
-    EXPECT_EQ(Input_get_mousePosition().x, 0.0f);
-    Input_set_imeCompositionMode(1);
+    EXPECT_FALSE(Input_o::GetKeyDown(space));
+    EXPECT_EQ(Input_o::get_mousePosition().x, 0.0f);
+    Input_o::set_imeCompositionMode(1);
     SetGameManager(kInputManager, m_Input);
-    EXPECT_EQ(Input_get_imeCompositionMode(), 2);
+    EXPECT_EQ(Input_o::get_imeCompositionMode(), 2);
 }
 
 TEST_F(InputBindingsTest, JoystickNamesListTheShellsControllersFirst)
@@ -202,11 +202,11 @@ TEST_F(InputBindingsTest, JoystickNamesListTheShellsControllersFirst)
     ASSERT_NE(own, nullptr);
     const dynamic_array<core::string> saved = *own;
     own->clear();
-    EXPECT_EQ(Names(Input_GetJoystickNames()), std::vector<std::string>());
+    EXPECT_EQ(Names(Input_o::GetJoystickNames()), std::vector<std::string>());
     m_Shell.controllers = {"Pad A", "Pad B"};
-    EXPECT_EQ(Names(Input_GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B"}));
+    EXPECT_EQ(Names(Input_o::GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B"}));
     own->push_back(core::string("Manager"));
-    EXPECT_EQ(Names(Input_GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B", "Manager"}));
+    EXPECT_EQ(Names(Input_o::GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B", "Manager"}));
     *own = saved;
 }
 
@@ -216,20 +216,42 @@ TEST_F(InputBindingsTest, KeyboardWithoutHolderIsInactiveAndEmpty)
         static_cast<TouchScreenKeyboard_o*>(vo::ObjectNewChecked(TouchScreenKeyboard_o::vo_Class()));
     for (TouchScreenKeyboard_o* target : {keyboard, static_cast<TouchScreenKeyboard_o*>(nullptr)})
     {
+        // The natives themselves, which take a null receiver as well.
+        auto native = [](const char* name) { return vo::ResolveInternalCallOrRaise(name); };
+        using Get = int32_t (*)(vo::Vo2ZozObject*);
         EXPECT_EQ(Raised([&] {
-                      EXPECT_EQ(Utf8(TouchScreenKeyboard_get_text(target)), "");
-                      EXPECT_FALSE(TouchScreenKeyboard_get_active(target));
-                      EXPECT_FALSE(TouchScreenKeyboard_get_done(target));
-                      EXPECT_FALSE(TouchScreenKeyboard_get_wasCanceled(target));
-                      TouchScreenKeyboard_set_text(target, vo::StringNew("x"));
-                      TouchScreenKeyboard_set_active(target, true);
-                      TouchScreenKeyboard_Destroy(target);
+                      EXPECT_EQ(Utf8(reinterpret_cast<vo::Vo2ZozString* (*)(vo::Vo2ZozObject*)>(
+                                    native("DorodEngine.TouchScreenKeyboard::get_text()"))(target)),
+                                "");
+                      EXPECT_EQ(reinterpret_cast<Get>(native("DorodEngine.TouchScreenKeyboard::get_active()"))(target), 0);
+                      EXPECT_EQ(reinterpret_cast<Get>(native("DorodEngine.TouchScreenKeyboard::get_done()"))(target), 0);
+                      EXPECT_EQ(
+                          reinterpret_cast<Get>(native("DorodEngine.TouchScreenKeyboard::get_wasCanceled()"))(target), 0);
+                      reinterpret_cast<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozString*)>(
+                          native("DorodEngine.TouchScreenKeyboard::set_text(System.String)"))(target, vo::StringNew("x"));
+                      reinterpret_cast<void (*)(vo::Vo2ZozObject*, int32_t)>(
+                          native("DorodEngine.TouchScreenKeyboard::set_active(System.Boolean)"))(target, 1);
+                      reinterpret_cast<void (*)(vo::Vo2ZozObject*)>(native("DorodEngine.TouchScreenKeyboard::Destroy()"))(
+                          target);
                   }),
                   "");
+        if (target != nullptr)
+        {
+            EXPECT_EQ(Raised([&] {
+                          EXPECT_EQ(Utf8(target->get_text()), "");
+                          EXPECT_FALSE(target->get_active());
+                          EXPECT_FALSE(target->get_done());
+                          EXPECT_FALSE(target->get_wasCanceled());
+                          target->set_text(vo::StringNew("x"));
+                          target->set_active(true);
+                          target->Destroy();
+                      }),
+                      "");
+        }
     }
-    EXPECT_FALSE(TouchScreenKeyboard_get_canGetSelection());
+    EXPECT_FALSE(TouchScreenKeyboard_o::get_canGetSelection());
     int32_t start = 9, length = 9;
-    TouchScreenKeyboard_GetSelectionInternal(&start, &length);
+    TouchScreenKeyboard_o::GetSelectionInternal(&start, &length);
     EXPECT_EQ(start + length, 0);
 }
 

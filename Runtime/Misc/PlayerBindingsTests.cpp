@@ -213,21 +213,21 @@ TEST_F(PlayerBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
     caps.npotRenderTextureSupport = 0;
     for (int i = 0; i < kGraphicsCapsRenderTextureFormatCount; ++i)
         caps.supportsRenderTextureFormat[i] = (i % 3) == 0;
-    EXPECT_TRUE(SystemInfo_get_supportsComputeShaders());
-    EXPECT_EQ(SystemInfo_get_graphicsShaderLevel(), 45);
-    EXPECT_TRUE(SystemInfo_get_supports3DTextures());
-    EXPECT_FALSE(SystemInfo_get_supportsImageEffects());
+    EXPECT_TRUE(SystemInfo_o::get_supportsComputeShaders());
+    EXPECT_EQ(SystemInfo_o::get_graphicsShaderLevel(), 45);
+    EXPECT_TRUE(SystemInfo_o::get_supports3DTextures());
+    EXPECT_FALSE(SystemInfo_o::get_supportsImageEffects());
     caps.npotRenderTextureSupport = 1;
     caps.shaderCaps = 0;
-    EXPECT_TRUE(SystemInfo_get_supportsImageEffects());
-    EXPECT_FALSE(SystemInfo_get_supportsComputeShaders());
-    EXPECT_EQ(SystemInfo_get_operatingSystemFamily(), 0);
-    EXPECT_EQ(Utf8(SystemInfo_get_deviceModel()), "iPhone10,1");
+    EXPECT_TRUE(SystemInfo_o::get_supportsImageEffects());
+    EXPECT_FALSE(SystemInfo_o::get_supportsComputeShaders());
+    EXPECT_EQ(SystemInfo_o::get_operatingSystemFamily(), 0);
+    EXPECT_EQ(Utf8(SystemInfo_o::get_deviceModel()), "iPhone10,1");
 
     for (int format = 0; format < kGraphicsCapsRenderTextureFormatCount; ++format)
-        EXPECT_EQ(SystemInfo_SupportsRenderTextureFormat(format), (format % 3) == 0) << format;
+        EXPECT_EQ(SystemInfo_o::SupportsRenderTextureFormat(format), (format % 3) == 0) << format;
     for (int format : {28, -1, 1000})
-        EXPECT_EQ(Raised([&] { SystemInfo_SupportsRenderTextureFormat(format); }),
+        EXPECT_EQ(Raised([&] { SystemInfo_o::SupportsRenderTextureFormat(format); }),
                   "System.ArgumentException: Failed SupportsRenderTextureFormat; format is not a valid "
                   "RenderTextureFormat")
             << format;
@@ -236,19 +236,19 @@ TEST_F(PlayerBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
 TEST_F(PlayerBindingsTest, TimeReadsTheTimeManagerAndRefusesAScaleOutOfRange)
 {
     // No time manager yet: everything reads 0 and a scale is dropped.
-    EXPECT_EQ(Time_get_time(), 0.0f);
-    EXPECT_EQ(Time_get_frameCount(), 0);
-    Time_set_timeScale(2.0f);
+    EXPECT_EQ(Time_o::get_time(), 0.0f);
+    EXPECT_EQ(Time_o::get_frameCount(), 0);
+    Time_o::set_timeScale(2.0f);
 
     TimeManager& time = InstallTimeManager();
     time.SetCurTime(12.5);
     time.SetFrameCount(77);
-    EXPECT_EQ(Time_get_time(), 12.5f);
-    EXPECT_EQ(Time_get_frameCount(), 77);
-    EXPECT_EQ(Time_get_deltaTime(), time.GetDeltaTime());
-    EXPECT_EQ(Time_get_unscaledDeltaTime(), time.GetUnscaledDeltaTime());
-    EXPECT_EQ(Time_get_unscaledTime(), static_cast<float>(time.GetTimeSinceStartup()));
-    EXPECT_EQ(Time_get_realtimeSinceStartup(), static_cast<float>(time.GetRealtimeSinceStartup()));
+    EXPECT_EQ(Time_o::get_time(), 12.5f);
+    EXPECT_EQ(Time_o::get_frameCount(), 77);
+    EXPECT_EQ(Time_o::get_deltaTime(), time.GetDeltaTime());
+    EXPECT_EQ(Time_o::get_unscaledDeltaTime(), time.GetUnscaledDeltaTime());
+    EXPECT_EQ(Time_o::get_unscaledTime(), static_cast<float>(time.GetTimeSinceStartup()));
+    EXPECT_EQ(Time_o::get_realtimeSinceStartup(), static_cast<float>(time.GetRealtimeSinceStartup()));
 
     struct Case
     {
@@ -261,8 +261,8 @@ TEST_F(PlayerBindingsTest, TimeReadsTheTimeManagerAndRefusesAScaleOutOfRange)
     for (const Case& c : cases)
     {
         LogCapture log;
-        Time_set_timeScale(c.scale);
-        EXPECT_EQ(Time_get_timeScale(), c.after) << c.scale;
+        Time_o::set_timeScale(c.scale);
+        EXPECT_EQ(Time_o::get_timeScale(), c.after) << c.scale;
         EXPECT_EQ(log.Contains(LogType_Error, "Time.timeScale is out of range. Needs to be between 0 and 100."),
                   c.refused)
             << c.scale;
@@ -272,10 +272,10 @@ TEST_F(PlayerBindingsTest, TimeReadsTheTimeManagerAndRefusesAScaleOutOfRange)
 TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
 {
     m_Screen.SetDPI(326.0f);
-    EXPECT_EQ(Screen_get_width(), 1334);
-    EXPECT_EQ(Screen_get_height(), 750);
-    EXPECT_EQ(Screen_get_dpi(), 326.0f);
-    EXPECT_TRUE(Screen_get_fullScreen());
+    EXPECT_EQ(Screen_o::get_width(), 1334);
+    EXPECT_EQ(Screen_o::get_height(), 750);
+    EXPECT_EQ(Screen_o::get_dpi(), 326.0f);
+    EXPECT_TRUE(Screen_o::get_fullScreen());
     EXPECT_EQ(Cursor_get_lockState(), 0);
 
     struct Step
@@ -288,10 +288,10 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
     const Step steps[] = {{true, -1}, {false, 0}, {false, 0}, {true, 1}};
     for (const Step& step : steps)
     {
-        Screen_set_fullScreen(step.value);
+        Screen_o::set_fullScreen(step.value);
         EXPECT_EQ(m_Screen.GetRequestedFullScreen(), step.pendingAfter) << step.value;
     }
-    Screen_set_orientation(5);
+    Screen_o::set_orientation(5);
     EXPECT_EQ(m_Screen.GetRequestedOrientation(), 5);
 
     // The display functions report the one screen, and no pointer.
@@ -304,8 +304,8 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
     EXPECT_EQ(rx + ry, 0);
 
     SetScreenManager(nullptr);
-    EXPECT_EQ(Screen_get_width(), 0);
-    Screen_set_fullScreen(false);
+    EXPECT_EQ(Screen_o::get_width(), 0);
+    Screen_o::set_fullScreen(false);
 }
 
 TEST_F(PlayerBindingsTest, IOSClassesGoToTheShell)
@@ -315,34 +315,38 @@ TEST_F(PlayerBindingsTest, IOSClassesGoToTheShell)
     EXPECT_EQ(Utf8(Device_get_systemVersion()), "11.2");
     EXPECT_EQ(Device_get_generation(), 31);
 
-    EXPECT_TRUE(ReplayKit_get_APIAvailable());
-    EXPECT_FALSE(ReplayKit_get_isRecording());
-    EXPECT_TRUE(ReplayKit_StartRecordingImpl(true, false));
+    EXPECT_TRUE(ReplayKit_o::get_APIAvailable());
+    EXPECT_FALSE(ReplayKit_o::get_isRecording());
+    EXPECT_TRUE(ReplayKit_o::StartRecordingImpl(true, false));
     EXPECT_TRUE(m_Shell.startMicrophone && !m_Shell.startCamera);
-    EXPECT_TRUE(ReplayKit_get_isRecording());
+    EXPECT_TRUE(ReplayKit_o::get_isRecording());
     // What this shell does not offer fails.
-    EXPECT_FALSE(ReplayKit_StopRecording());
-    EXPECT_FALSE(ReplayKit_Preview());
-    EXPECT_FALSE(ReplayKit_Discard());
-    EXPECT_FALSE(ReplayKit_get_recordingAvailable());
+    EXPECT_FALSE(ReplayKit_o::StopRecording());
+    EXPECT_FALSE(ReplayKit_o::Preview());
+    EXPECT_FALSE(ReplayKit_o::Discard());
+    EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
 
     // A notification without its holder is tolerated; with one, the holder
     // is released once.
     LocalNotification_o* local = static_cast<LocalNotification_o*>(vo::ObjectNewChecked(LocalNotification_o::vo_Class()));
-    LocalNotification_Destroy(local);
+    local->Destroy();
     EXPECT_EQ(m_Shell.localDestroyed, 0);
     int holder = 0;
     local->notificationWrapper = reinterpret_cast<intptr_t>(&holder);
-    LocalNotification_Destroy(local);
-    LocalNotification_Destroy(local);
+    local->Destroy();
+    local->Destroy();
     EXPECT_EQ(m_Shell.localDestroyed, 1);
     EXPECT_EQ(local->notificationWrapper, 0);
     RemoteNotification_o* remote =
         static_cast<RemoteNotification_o*>(vo::ObjectNewChecked(RemoteNotification_o::vo_Class()));
     remote->notificationWrapper = reinterpret_cast<intptr_t>(&holder);
-    RemoteNotification_Destroy(remote);
+    remote->Destroy();
     EXPECT_EQ(m_Shell.remoteDestroyed, 1);
-    EXPECT_EQ(Raised([] { LocalNotification_Destroy(nullptr); }), "");
+    EXPECT_EQ(Raised([] {
+                  reinterpret_cast<void (*)(vo::Vo2ZozObject*)>(
+                      vo::ResolveInternalCallOrRaise("DorodEngine.iOS.LocalNotification::Destroy()"))(nullptr);
+              }),
+              "");
 }
 
 TEST_F(PlayerBindingsTest, BroadcastStatusCallbackIsCalledOnceFromAnyThread)
@@ -517,7 +521,7 @@ TEST_F(PlayerBindingsTest, UnhandledExceptionFlushesTheLogBeforeTheProcessEnds)
 {
     // Off the main thread nothing happens.
     std::thread worker([] {
-        UnhandledExceptionHandler_NativeUnhandledExceptionHandler(vo::StringNew("a"), vo::StringNew("b"),
+        UnhandledExceptionHandler_o::NativeUnhandledExceptionHandler(vo::StringNew("a"), vo::StringNew("b"),
                                                                   vo::StringNew("c"));
     });
     worker.join();
@@ -540,7 +544,7 @@ TEST_F(PlayerBindingsTest, UnhandledExceptionFlushesTheLogBeforeTheProcessEnds)
             static char buffer[1 << 14];
             std::setvbuf(stream, buffer, _IOFBF, sizeof(buffer));
             std::fputs("the last words\n", stream);
-            UnhandledExceptionHandler_NativeUnhandledExceptionHandler(type, message, stack);
+            UnhandledExceptionHandler_o::NativeUnhandledExceptionHandler(type, message, stack);
         },
         "");
     std::ifstream in(path);

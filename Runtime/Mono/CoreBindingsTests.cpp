@@ -170,9 +170,22 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
     auto G = [](Object_o* o) { return static_cast<GameObject_o*>(o); };
     const Vector3_v v = {1, 2, 3};
     const Case cases[] = {
-        {"Object.name", 2, [](Object_o* o) { Object_get_name(o); }},
-        {"Object.name=", 2, [](Object_o* o) { Object_set_name(o, Str("x")); }},
-        {"Object.hideFlags=", 2, [](Object_o* o) { Object_set_hideFlags(o, 1); }},
+        // Object's members are called through their natives, which take a null receiver.
+        {"Object.name", 2,
+         [](Object_o* o) {
+             reinterpret_cast<vo::Vo2ZozString* (*)(vo::Vo2ZozObject*)>(
+                 vo::ResolveInternalCallOrRaise("DorodEngine.Object::get_name()"))(o);
+         }},
+        {"Object.name=", 2,
+         [](Object_o* o) {
+             reinterpret_cast<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozString*)>(
+                 vo::ResolveInternalCallOrRaise("DorodEngine.Object::set_name(System.String)"))(o, Str("x"));
+         }},
+        {"Object.hideFlags=", 2,
+         [](Object_o* o) {
+             reinterpret_cast<void (*)(vo::Vo2ZozObject*, int32_t)>(
+                 vo::ResolveInternalCallOrRaise("DorodEngine.Object::set_hideFlags(DorodEngine.HideFlags)"))(o, 1);
+         }},
         {"GameObject.transform", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_transform>::Call(G(o)); }},
         {"GameObject.layer", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::get_layer>::Call(G(o)); }},
         {"GameObject.layer=", 0, [G](Object_o* o) { vo::MemberThunk<&GameObject_o::set_layer>::Call(G(o), 3); }},
@@ -252,16 +265,16 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
 
     // Instantiate checks its argument itself first; a destroyed original
     // reaches the native's receiver check.
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Object_Instantiate(deadGameObject); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { Object_InstantiateUnder(deadGameObject, deadTransform, true); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { DorodEngine::Object_o::Instantiate(deadGameObject); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { DorodEngine::Object_o::Instantiate(deadGameObject, deadTransform, true); }));
 
     // A wrapper of another engine class is refused like a missing receiver
     // rather than used as the wrong kind of object.
     GameObject& go = NewGameObject("Host");
     Object_o* gameObjectAsTransform = Wrap<Object_o>(&go);
     EXPECT_EQ(kDeadReceiver, Raised([&] { T(gameObjectAsTransform)->position(); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(static_cast<RectTransform_o*>(
-                                                  static_cast<Object_o*>(WrapTransform(go)))); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { (static_cast<RectTransform_o*>(
+                                                  static_cast<Object_o*>(WrapTransform(go))))->get_rect(); }));
     EXPECT_EQ(kDeadReceiver,
               Raised([&] { static_cast<Behaviour_o*>(static_cast<Object_o*>(WrapTransform(go)))->get_enabled(); }));
 }
@@ -273,50 +286,52 @@ TEST_F(CoreBindingsTest, ObjectNamesDescriptionsClonesAndDestruction)
 {
     GameObject& parent = NewGameObject("Parent");
     GameObject_o* hero = DorodEngine::NewGameObject(Str("Hero"));
-    m_Owned.push_back(Object_GetInstanceID(hero));
+    m_Owned.push_back(hero->GetInstanceID());
     ASSERT_NE(nullptr, hero->m_CachedPtr);
-    EXPECT_EQ("Hero", Utf8(Object_get_name(hero)));
-    Object_set_name(hero, Str("H\xC3\xA9ro"));
+    EXPECT_EQ("Hero", Utf8(hero->get_name()));
+    hero->set_name(Str("H\xC3\xA9ro"));
     EXPECT_STREQ("H\xC3\xA9ro", static_cast<Object*>(hero->m_CachedPtr)->GetName());
-    EXPECT_EQ("H\xC3\xA9ro (DorodEngine.GameObject)", Utf8(Object_ToString(hero)));
-    EXPECT_EQ("null", Utf8(Object_ToString(nullptr)));
-    Object_set_hideFlags(hero, 2);
+    EXPECT_EQ("H\xC3\xA9ro (DorodEngine.GameObject)", Utf8(hero->ToString()));
+    EXPECT_EQ("null", Utf8(reinterpret_cast<vo::Vo2ZozString* (*)(vo::Vo2ZozObject*)>(
+                          vo::ResolveInternalCallOrRaise("DorodEngine.Object::ToString()"))(nullptr)));
+    hero->set_hideFlags(2);
     EXPECT_EQ(2, static_cast<Object*>(hero->m_CachedPtr)->GetHideFlags());
 
     // Clones are named with "(Clone)"; under a parent, keeping the world place.
     hero->get_transform()->set_position(Vector3_v{1, 2, 3});
     WrapTransform(parent)->set_position(Vector3_v{10, 0, 0});
-    GameObject_o* copy = static_cast<GameObject_o*>(Object_Instantiate(hero));
+    GameObject_o* copy = static_cast<GameObject_o*>(DorodEngine::Object_o::Instantiate(hero));
     ASSERT_NE(nullptr, copy);
-    m_Owned.push_back(Object_GetInstanceID(copy));
-    EXPECT_EQ("H\xC3\xA9ro(Clone)", Utf8(Object_get_name(copy)));
-    GameObject_o* child = static_cast<GameObject_o*>(Object_InstantiateUnder(hero, WrapTransform(parent), true));
+    m_Owned.push_back(copy->GetInstanceID());
+    EXPECT_EQ("H\xC3\xA9ro(Clone)", Utf8(copy->get_name()));
+    GameObject_o* child =
+        static_cast<GameObject_o*>(DorodEngine::Object_o::Instantiate(hero, WrapTransform(parent), true));
     ASSERT_NE(nullptr, child);
-    m_Owned.push_back(Object_GetInstanceID(child));
+    m_Owned.push_back(child->GetInstanceID());
     EXPECT_EQ(WrapTransform(parent), child->get_transform()->parent());
     EXPECT_TRUE(Same({1, 2, 3}, child->get_transform()->position()));
     EXPECT_TRUE(Same({-9, 2, 3}, child->get_transform()->localPosition()));
     GameObject_o* placed = static_cast<GameObject_o*>(
-        Object_InstantiateAt(hero, Vector3_v{0, 5, 0}, Quaternion_v{0, 0, 0, 1}));
+        DorodEngine::Object_o::Instantiate(hero, Vector3_v{0, 5, 0}, Quaternion_v{0, 0, 0, 1}));
     ASSERT_NE(nullptr, placed);
-    m_Owned.push_back(Object_GetInstanceID(placed));
+    m_Owned.push_back(placed->GetInstanceID());
     EXPECT_TRUE(Same({0, 5, 0}, placed->get_transform()->position()));
     EXPECT_EQ("System.ArgumentException: The Object you want to instantiate is null.",
-              Raised([] { Object_Instantiate(nullptr); }));
+              Raised([] { DorodEngine::Object_o::Instantiate(nullptr); }));
 
     // Destroy of null or of a destroyed object does nothing; DestroyImmediate
     // destroys at once and clears the wrapper.
     GameObject_o* dead = DeadGameObject();
     EXPECT_EQ("", Raised([&] {
-                  Object_Destroy(nullptr, 0.0f);
-                  Object_Destroy(dead, 1.0f);
-                  Object_DestroyImmediate(nullptr, false);
-                  Object_DontDestroyOnLoad(nullptr);
-                  Object_DontDestroyOnLoad(dead);
+                  DorodEngine::Object_o::Destroy(nullptr, 0.0f);
+                  DorodEngine::Object_o::Destroy(dead, 1.0f);
+                  DorodEngine::Object_o::DestroyImmediate(nullptr, false);
+                  DorodEngine::Object_o::DontDestroyOnLoad(nullptr);
+                  DorodEngine::Object_o::DontDestroyOnLoad(dead);
               }));
-    Object_DestroyImmediate(copy, false);
+    DorodEngine::Object_o::DestroyImmediate(copy, false);
     EXPECT_EQ(nullptr, copy->m_CachedPtr);
-    EXPECT_TRUE(Object_op_Equality(copy, nullptr));
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(copy, nullptr));
 }
 
 // ---------------------------------------------------------------------------
@@ -578,28 +593,32 @@ TEST_F(CoreBindingsTest, RectTransformAnchorsSizeAndRect)
     RectTransform_o* rt = static_cast<RectTransform_o*>(WrapTransform(go));
     ASSERT_EQ(RectTransform_o::vo_Class(), rt->klass);
 
-    RectTransform_set_anchorMin(rt, Vector2_v{0.5f, 0.5f});
-    RectTransform_set_anchorMax(rt, Vector2_v{0.5f, 0.5f});
-    RectTransform_set_sizeDelta(rt, Vector2_v{100, 50});
-    RectTransform_set_pivot(rt, Vector2_v{0.25f, 0.5f});
-    RectTransform_set_anchoredPosition(rt, Vector2_v{4, 5});
-    EXPECT_FLOAT_EQ(0.5f, RectTransform_get_anchorMin(rt).x);
-    EXPECT_FLOAT_EQ(0.5f, RectTransform_get_anchorMax(rt).y);
-    EXPECT_FLOAT_EQ(100.0f, RectTransform_get_sizeDelta(rt).x);
-    EXPECT_FLOAT_EQ(0.25f, RectTransform_get_pivot(rt).x);
-    EXPECT_FLOAT_EQ(5.0f, RectTransform_get_anchoredPosition(rt).y);
+    rt->set_anchorMin(Vector2_v{0.5f, 0.5f});
+    rt->set_anchorMax(Vector2_v{0.5f, 0.5f});
+    rt->set_sizeDelta(Vector2_v{100, 50});
+    rt->set_pivot(Vector2_v{0.25f, 0.5f});
+    rt->set_anchoredPosition(Vector2_v{4, 5});
+    EXPECT_FLOAT_EQ(0.5f, rt->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(0.5f, rt->get_anchorMax().y);
+    EXPECT_FLOAT_EQ(100.0f, rt->get_sizeDelta().x);
+    EXPECT_FLOAT_EQ(0.25f, rt->get_pivot().x);
+    EXPECT_FLOAT_EQ(5.0f, rt->get_anchoredPosition().y);
     // Without a parent rect the anchors span nothing: the rect is the size
     // delta placed around the pivot.
-    Rect_v rect = RectTransform_get_rect(rt);
+    Rect_v rect = rt->get_rect();
     EXPECT_FLOAT_EQ(-25.0f, rect.m_XMin);
     EXPECT_FLOAT_EQ(-25.0f, rect.m_YMin);
     EXPECT_FLOAT_EQ(100.0f, rect.m_Width);
     EXPECT_FLOAT_EQ(50.0f, rect.m_Height);
 
     RectTransform_o* dead = static_cast<RectTransform_o*>(DeadTransform());
-    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_rect(nullptr); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_set_pivot(dead, Vector2_v{0, 0}); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { RectTransform_get_sizeDelta(dead); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] {
+        Rect_v rect{};
+        reinterpret_cast<void (*)(vo::Vo2ZozObject*, void*)>(vo::ResolveInternalCallOrRaise(
+            "DorodEngine.RectTransform::INTERNAL_get_rect(DorodEngine.Rect&)"))(nullptr, &rect);
+    }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { dead->set_pivot(Vector2_v{0, 0}); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { dead->get_sizeDelta(); }));
 }
 
 TEST_F(CoreBindingsTest, LayerAndSortingLayerNames)
@@ -638,38 +657,49 @@ TEST_F(CoreBindingsTest, ScriptMembersCheckArgumentsThenReceivers)
     const char* kStop = "System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour";
     const Case cases[] = {
         // The routine or name is tested before the receiver.
-        {"StartCoroutine(null)", dead, [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, nullptr); },
+        {"StartCoroutine(null)", dead,
+         [](MonoBehaviour_o* m) { m->StartCoroutine(static_cast<vo::Vo2ZozObject*>(nullptr)); },
          "System.NullReferenceException: (null)"},
         {"StartCoroutine(null name)", dead,
-         [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutineByName(m, nullptr); },
+         [](MonoBehaviour_o* m) { m->StartCoroutine(static_cast<vo::Vo2ZozString*>(nullptr)); },
          "System.NullReferenceException: (null)"},
-        {"StopCoroutine(null)", dead, [](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutine(m, nullptr); },
+        {"StopCoroutine(null)", dead,
+         [](MonoBehaviour_o* m) { m->StopCoroutine(static_cast<vo::Vo2ZozObject*>(nullptr)); },
          "System.NullReferenceException: (null)"},
         {"StopCoroutine(null handle)", dead,
-         [](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutineByHandle(m, nullptr); },
+         [](MonoBehaviour_o* m) { m->StopCoroutine(static_cast<Coroutine_o*>(nullptr)); },
          "System.NullReferenceException: (null)"},
-        {"StartCoroutine on a dead receiver", dead,
-         [routine](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, routine); }, "System.NullReferenceException: "},
-        {"StartCoroutine on a transform", notABehaviour,
-         [routine](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutine(m, routine); }, kStart},
+        {"StartCoroutine on a dead receiver", dead, [routine](MonoBehaviour_o* m) { m->StartCoroutine(routine); },
+         "System.NullReferenceException: "},
+        {"StartCoroutine on a transform", notABehaviour, [routine](MonoBehaviour_o* m) { m->StartCoroutine(routine); },
+         kStart},
         {"StartCoroutine by name on a transform", notABehaviour,
-         [](MonoBehaviour_o* m) { MonoBehaviour_StartCoroutineByName(m, Str("Run")); }, kStart},
-        {"StopCoroutine on a transform", notABehaviour,
-         [routine](MonoBehaviour_o* m) { MonoBehaviour_StopCoroutine(m, routine); }, kStop},
-        {"Invoke", dead, [](MonoBehaviour_o* m) { MonoBehaviour_Invoke(m, Str("Fire"), 1.0f); },
+         [](MonoBehaviour_o* m) { m->StartCoroutine(Str("Run")); }, kStart},
+        {"StopCoroutine on a transform", notABehaviour, [routine](MonoBehaviour_o* m) { m->StopCoroutine(routine); },
+         kStop},
+        {"Invoke", dead, [](MonoBehaviour_o* m) { m->Invoke(Str("Fire"), 1.0f); }, "System.NullReferenceException: "},
+        // The null receivers reach the natives themselves.
+        {"Invoke(null receiver)", nullptr,
+         [](MonoBehaviour_o* m) {
+             reinterpret_cast<void (*)(vo::Vo2ZozObject*, vo::Vo2ZozString*, float)>(
+                 vo::ResolveInternalCallOrRaise("DorodEngine.MonoBehaviour::Invoke(System.String,System.Single)"))(
+                 m, Str("Fire"), 1.0f);
+         },
          "System.NullReferenceException: "},
-        {"Invoke(null receiver)", nullptr, [](MonoBehaviour_o* m) { MonoBehaviour_Invoke(m, Str("Fire"), 1.0f); },
+        {"CancelInvoke", dead, [](MonoBehaviour_o* m) { m->CancelInvoke(Str("Fire")); },
          "System.NullReferenceException: "},
-        {"CancelInvoke", dead, [](MonoBehaviour_o* m) { MonoBehaviour_CancelInvoke(m, Str("Fire")); },
-         "System.NullReferenceException: "},
-        {"StopAllCoroutines", nullptr, [](MonoBehaviour_o* m) { MonoBehaviour_StopAllCoroutines(m); },
+        {"StopAllCoroutines", nullptr,
+         [](MonoBehaviour_o* m) {
+             reinterpret_cast<void (*)(vo::Vo2ZozObject*)>(
+                 vo::ResolveInternalCallOrRaise("DorodEngine.MonoBehaviour::StopAllCoroutines()"))(m);
+         },
          "System.NullReferenceException: "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Raised([&] { c.call(c.receiver); })) << c.name;
 
     // A script asset needs a script class; a null type makes nothing.
-    EXPECT_EQ(nullptr, ScriptableObject_CreateInstance(nullptr));
+    EXPECT_EQ(nullptr, ScriptableObject_o::CreateInstance(nullptr));
 
     // Finalizer-side natives never raise.
     vo::Vo2ZozObject* operation = vo::ObjectNew(AsyncOperation_o::vo_Class());
@@ -684,12 +714,14 @@ TEST_F(CoreBindingsTest, ScriptMembersCheckArgumentsThenReceivers)
 
 TEST_F(CoreBindingsTest, ResourcesLoadByPathAndType)
 {
-    EXPECT_EQ("System.NullReferenceException: (null)", Raised([] { DorodEngine::Resources_Load(Str("a"), nullptr); }));
-    EXPECT_EQ("System.NullReferenceException: (null)", Raised([] { DorodEngine::Resources_GetBuiltinResource(nullptr, Str("a")); }));
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              Raised([] { DorodEngine::Resources_o::Load(Str("a"), nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              Raised([] { DorodEngine::Resources_o::GetBuiltinResource(nullptr, Str("a")); }));
     // No resource manager yet: nothing is found, nothing raised.
     GameManager* oldResources = GetGameManager(kResourceManager);
     SetGameManager(kResourceManager, nullptr);
-    EXPECT_EQ(nullptr, Resources_LoadAny(Str("anything")));
+    EXPECT_EQ(nullptr, Resources_o::Load(Str("anything")));
 
     ResourceManager* resources = Make<ResourceManager>();
     ASSERT_TRUE(SetGameManager(kResourceManager, resources));
@@ -719,9 +751,9 @@ TEST_F(CoreBindingsTest, ResourcesLoadByPathAndType)
         {"", Object_o::vo_Class(), nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetOrCreateScriptingWrapper(c.expected), DorodEngine::Resources_Load(Str(c.path), TypeOf(c.type)))
+        EXPECT_EQ(GetOrCreateScriptingWrapper(c.expected), DorodEngine::Resources_o::Load(Str(c.path), TypeOf(c.type)))
             << c.path << " as " << vo::ClassGetFullName(c.type);
-    EXPECT_EQ(nullptr, DorodEngine::Resources_Load(nullptr, TypeOf(Object_o::vo_Class())));
+    EXPECT_EQ(nullptr, DorodEngine::Resources_o::Load(nullptr, TypeOf(Object_o::vo_Class())));
     SetGameManager(kResourceManager, oldResources);
 }
 
@@ -731,18 +763,21 @@ TEST_F(CoreBindingsTest, TextAssetsAndAssetBundles)
     asset->SetScript(core::string("line\xC3\xA9\0tail", 11, kMemString));
     TextAsset_o* wrapper = Wrap<TextAsset_o>(asset);
     ASSERT_NE(nullptr, wrapper);
-    EXPECT_EQ("line\xC3\xA9", Utf8(TextAsset_get_text(wrapper)));
-    vo::Vo2ZozArray* bytes = TextAsset_get_bytes(wrapper);
+    EXPECT_EQ("line\xC3\xA9", Utf8(wrapper->ToString()));
+    vo::Vo2ZozArray* bytes = wrapper->get_bytes();
     ASSERT_NE(nullptr, bytes);
     ASSERT_EQ(11u, ScriptingArrayLength(bytes));
     EXPECT_EQ('l', *static_cast<char*>(ScriptingArrayElementAddress(bytes, 10, 1)));
     EXPECT_EQ(0, *static_cast<char*>(ScriptingArrayElementAddress(bytes, 6, 1)));
     asset->SetScript(core::string());
-    EXPECT_EQ("", Utf8(TextAsset_get_text(wrapper)));
-    EXPECT_EQ(0u, ScriptingArrayLength(TextAsset_get_bytes(wrapper)));
+    EXPECT_EQ("", Utf8(wrapper->ToString()));
+    EXPECT_EQ(0u, ScriptingArrayLength(wrapper->get_bytes()));
     TextAsset_o* deadText = static_cast<TextAsset_o*>(static_cast<Object_o*>(DeadTransform()));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { TextAsset_get_text(deadText); }));
-    EXPECT_EQ(kDeadReceiver, Raised([&] { TextAsset_get_bytes(nullptr); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] { deadText->ToString(); }));
+    EXPECT_EQ(kDeadReceiver, Raised([&] {
+                  reinterpret_cast<vo::Vo2ZozArray* (*)(vo::Vo2ZozObject*)>(
+                      vo::ResolveInternalCallOrRaise("DorodEngine.TextAsset::get_bytes()"))(nullptr);
+              }));
 
     // Bundles from memory: null gives null without a load; bytes that are no
     // bundle give null with the load's error logged.
@@ -770,24 +805,24 @@ TEST_F(CoreBindingsTest, ScenesByHandleAndTheActiveScene)
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     Scene* keep = scenes.GetDontDestroyOnLoadScene();
     ASSERT_NE(nullptr, keep);
-    EXPECT_EQ("DontDestroyOnLoad", Utf8(Scene_GetNameInternal(keep->GetHandle())));
-    Scene_o keepValue = {keep->GetHandle()};
-    EXPECT_EQ("DontDestroyOnLoad", Utf8(Scene_get_name(&keepValue)));
+    EXPECT_EQ("DontDestroyOnLoad", Utf8(Scene_v::GetNameInternal(keep->GetHandle())));
+    Scene_v keepValue = {keep->GetHandle()};
+    EXPECT_EQ("DontDestroyOnLoad", Utf8(keepValue.get_name()));
     for (int32_t handle : {0, -1, 0x7fffffff})
-        EXPECT_EQ(nullptr, Scene_GetNameInternal(handle)) << handle;
+        EXPECT_EQ(nullptr, Scene_v::GetNameInternal(handle)) << handle;
 
     Scene* scene = scenes.CreateEmptyScene();
     ASSERT_NE(nullptr, scene);
     ASSERT_TRUE(scenes.SetActiveScene(scene));
-    Scene_o active = SceneManager_GetActiveScene();
-    EXPECT_EQ(scene->GetHandle(), Scene_get_handle(&active));
-    EXPECT_EQ("", Utf8(Scene_get_name(&active)));
+    Scene_v active = SceneManager_o::GetActiveScene();
+    EXPECT_EQ(scene->GetHandle(), active.get_handle());
+    EXPECT_EQ("", Utf8(active.get_name()));
 
     // No scene at a build index that the build settings do not have: no
     // operation, and the reason is logged.
     LogCapture log;
-    EXPECT_EQ(nullptr, SceneManager_LoadSceneAsync(99, LoadSceneMode_Single));
-    EXPECT_EQ(nullptr, SceneManager_LoadSceneAsyncByName(Str("Nowhere"), LoadSceneMode_Additive));
+    EXPECT_EQ(nullptr, SceneManager_o::LoadSceneAsync(99, LoadSceneMode_Single));
+    EXPECT_EQ(nullptr, SceneManager_o::LoadSceneAsync(Str("Nowhere"), LoadSceneMode_Additive));
     EXPECT_GE(log.Count(), 2u);
 }
 
@@ -815,7 +850,7 @@ TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
     };
     for (const Case& c : cases)
     {
-        PlayableHandle_o handle = {c.node, c.version};
+        PlayableHandle_v handle = {c.node, c.version};
         EXPECT_FALSE(PlayableHandle_IsValid(&handle));
         EXPECT_EQ(c.expected, Raised([&] { PlayableHandle_GetPlayableType(&handle); })) << c.version;
     }
@@ -834,7 +869,7 @@ bool IsGraphNodeValid(void* node, uint32_t version)
 }
 ScriptingObjectPtr GraphNodePlayableType(void*, uint32_t)
 {
-    return reinterpret_cast<ScriptingObjectPtr>(vo::ClassGetSystemType(PlayableHandle_o::vo_Class()));
+    return reinterpret_cast<ScriptingObjectPtr>(vo::ClassGetSystemType(PlayableHandle_v::vo_Class()));
 }
 
 // The natives ask the playable graphs once those are installed: a node the
@@ -846,10 +881,10 @@ TEST_F(CoreBindingsTest, PlayableHandlesAskTheInstalledGraphs)
     queries.isNodeValid = &IsGraphNodeValid;
     queries.getPlayableType = &GraphNodePlayableType;
     SetPlayableHandleQueries(&queries);
-    PlayableHandle_o live = {&g_GraphNode, 5};
-    PlayableHandle_o stale = {&g_GraphNode, 4};
+    PlayableHandle_v live = {&g_GraphNode, 5};
+    PlayableHandle_v stale = {&g_GraphNode, 4};
     EXPECT_TRUE(PlayableHandle_IsValid(&live));
-    EXPECT_EQ(vo::ClassGetSystemType(PlayableHandle_o::vo_Class()), PlayableHandle_GetPlayableType(&live));
+    EXPECT_EQ(vo::ClassGetSystemType(PlayableHandle_v::vo_Class()), PlayableHandle_GetPlayableType(&live));
     EXPECT_FALSE(PlayableHandle_IsValid(&stale));
     EXPECT_EQ("System.InvalidOperationException: The playable passed as an argument is invalid. It may have been deleted.",
               Raised([&] { PlayableHandle_GetPlayableType(&stale); }));

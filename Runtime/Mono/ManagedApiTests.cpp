@@ -84,16 +84,16 @@ struct SceneListener_o : vo::Vo2ZozObject
     VO_FIELDS(SCENELISTENER_FIELDS)
     VO_CLASS();
 };
-void SceneListener_Loaded(SceneListener_o* self, Scene_o scene, int32_t mode)
+void SceneListener_Loaded(SceneListener_o* self, Scene_v scene, int32_t mode)
 {
     g_Heard.push_back(std::to_string(self->m_Id) + " loaded " + std::to_string(scene.m_Handle) + " mode " +
                       std::to_string(mode));
 }
-void SceneListener_Unloaded(SceneListener_o* self, Scene_o scene)
+void SceneListener_Unloaded(SceneListener_o* self, Scene_v scene)
 {
     g_Heard.push_back(std::to_string(self->m_Id) + " unloaded " + std::to_string(scene.m_Handle));
 }
-void SceneListener_Changed(Scene_o previous, Scene_o next)
+void SceneListener_Changed(Scene_v previous, Scene_v next)
 {
     g_Heard.push_back("changed " + std::to_string(previous.m_Handle) + " to " + std::to_string(next.m_Handle));
 }
@@ -267,21 +267,21 @@ TEST_F(ManagedApiTest, RectTransformParentPropertyWarnsAndStillReparents)
 
 TEST_F(ManagedApiTest, ScenesCompareByHandleAndNotificationsWithoutHandlersDoNothing)
 {
-    Scene_o a{7};
-    Scene_o same{7};
-    Scene_o other{8};
-    EXPECT_TRUE(Scene_Equals(&a, vo::Box(Scene_o::vo_Class(), &same)));
-    EXPECT_FALSE(Scene_Equals(&a, vo::Box(Scene_o::vo_Class(), &other)));
+    Scene_v a{7};
+    Scene_v same{7};
+    Scene_v other{8};
+    EXPECT_TRUE(a.Equals(vo::Box(Scene_v::vo_Class(), &same)));
+    EXPECT_FALSE(a.Equals(vo::Box(Scene_v::vo_Class(), &other)));
     int32_t seven = 7;
-    EXPECT_FALSE(Scene_Equals(&a, vo::Box(vo::corlib::Int32(), &seven)));
-    EXPECT_FALSE(Scene_Equals(&a, nullptr));
-    EXPECT_EQ(7, Scene_GetHashCode(&a));
+    EXPECT_FALSE(a.Equals(vo::Box(vo::corlib::Int32(), &seven)));
+    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_EQ(7, a.GetHashCode());
 
-    SceneManager_Statics* statics = SceneManager_GetStatics();
+    SceneManager_o::vo_Statics* statics = SceneManager_GetStatics();
     ASSERT_EQ(nullptr, statics->sceneLoaded);
-    SceneManager_Internal_SceneLoaded(a, LoadSceneMode_Additive);
-    SceneManager_Internal_SceneUnloaded(a);
-    SceneManager_Internal_ActiveSceneChanged(a, other);
+    SceneManager_o::Internal_SceneLoaded(a, LoadSceneMode_Additive);
+    SceneManager_o::Internal_SceneUnloaded(a);
+    SceneManager_o::Internal_ActiveSceneChanged(a, other);
 
     // With handlers: every listener in order, with the engine's values.
     auto listener = [](int32_t id) {
@@ -300,9 +300,9 @@ TEST_F(ManagedApiTest, ScenesCompareByHandleAndNotificationsWithoutHandlersDoNot
     vo::EventAdd(&statics->sceneUnloaded, bind(second, "Unloaded"));
     vo::EventAdd(&statics->activeSceneChanged, bind(nullptr, "Changed"));
     g_Heard.clear();
-    SceneManager_Internal_SceneLoaded(a, LoadSceneMode_Additive);
-    SceneManager_Internal_SceneUnloaded(other);
-    SceneManager_Internal_ActiveSceneChanged(a, other);
+    SceneManager_o::Internal_SceneLoaded(a, LoadSceneMode_Additive);
+    SceneManager_o::Internal_SceneUnloaded(other);
+    SceneManager_o::Internal_ActiveSceneChanged(a, other);
     EXPECT_EQ((std::vector<std::string>{"1 loaded 7 mode 1", "2 loaded 7 mode 1", "2 unloaded 8", "changed 7 to 8"}),
               g_Heard);
     // The engine calls them through the scripting runtime, a scene as its
@@ -327,32 +327,32 @@ TEST_F(ManagedApiTest, ScenesCompareByHandleAndNotificationsWithoutHandlersDoNot
 
 TEST_F(ManagedApiTest, PlayableHandlesNullValuesEqualityAndHash)
 {
-    PlayableHandle_o nullHandle = PlayableHandle_get_Null();
-    PlayableOutputHandle_o nullOutput = PlayableOutputHandle_get_Null();
+    PlayableHandle_v nullHandle = PlayableHandle_v::get_Null();
+    PlayableOutputHandle_v nullOutput = PlayableOutputHandle_v::get_Null();
     EXPECT_EQ(nullptr, nullHandle.m_Handle);
     EXPECT_EQ(10, nullHandle.m_Version);
     EXPECT_EQ(nullptr, nullOutput.m_Handle);
     EXPECT_EQ(2147483647, nullOutput.m_Version);
-    PlayableHandle_o zeroed{nullptr, 0};
-    EXPECT_FALSE(PlayableHandle_op_Equality(zeroed, nullHandle));
-    EXPECT_TRUE(PlayableHandle_op_Inequality(zeroed, nullHandle));
+    PlayableHandle_v zeroed{nullptr, 0};
+    EXPECT_FALSE(PlayableHandle_v::op_Equality(zeroed, nullHandle));
+    EXPECT_TRUE(PlayableHandle_v::op_Inequality(zeroed, nullHandle));
 
     // ManagedApiSame fields, another handle type: not equal.
-    PlayableOutputHandle_o asOutput{nullptr, 10};
-    EXPECT_FALSE(PlayableHandle_Equals(&nullHandle, vo::Box(PlayableOutputHandle_o::vo_Class(), &asOutput)));
-    PlayableHandle_o copy = nullHandle;
-    EXPECT_TRUE(PlayableHandle_Equals(&nullHandle, vo::Box(PlayableHandle_o::vo_Class(), &copy)));
+    PlayableOutputHandle_v asOutput{nullptr, 10};
+    EXPECT_FALSE(nullHandle.Equals(vo::Box(PlayableOutputHandle_v::vo_Class(), &asOutput)));
+    PlayableHandle_v copy = nullHandle;
+    EXPECT_TRUE(nullHandle.Equals(vo::Box(PlayableHandle_v::vo_Class(), &copy)));
 
     // Hash: low 32 bits of the address XOR the version.
-    PlayableHandle_o h{reinterpret_cast<void*>(static_cast<uintptr_t>(0x123456789abcull)), 0x0f};
-    EXPECT_EQ(static_cast<int32_t>(0x56789abcu ^ 0x0fu), PlayableHandle_GetHashCode(&h));
-    EXPECT_EQ(static_cast<int32_t>(2147483647), PlayableOutputHandle_GetHashCode(&nullOutput));
+    PlayableHandle_v h{reinterpret_cast<void*>(static_cast<uintptr_t>(0x123456789abcull)), 0x0f};
+    EXPECT_EQ(static_cast<int32_t>(0x56789abcu ^ 0x0fu), h.GetHashCode());
+    EXPECT_EQ(static_cast<int32_t>(2147483647), nullOutput.GetHashCode());
 
-    EXPECT_EQ(10, Playable_get_Null().m_Handle.m_Version);
-    EXPECT_EQ(2147483647, PlayableOutput_get_Null().m_Handle.m_Version);
-    Playable_o p;
-    Playable__ctor(&p, nullHandle);
-    EXPECT_TRUE(Playable_Equals(&p, Playable_get_Null()));
+    EXPECT_EQ(10, Playable_v::get_Null().m_Handle.m_Version);
+    EXPECT_EQ(2147483647, PlayableOutput_v::get_Null().m_Handle.m_Version);
+    Playable_v p;
+    p.Constructor(nullHandle);
+    EXPECT_TRUE(p.Equals(Playable_v::get_Null()));
     EXPECT_EQ(0u, vo::ArrayLength(PlayableBinding_GetStatics()->None));
     EXPECT_EQ(std::numeric_limits<double>::infinity(), PlayableBinding_GetStatics()->UnboundedDuration);
 }
@@ -364,10 +364,10 @@ struct ClipAsset_o : PlayableAsset_o
     VO_FIELDS(CLIPASSET_FIELDS)
     VO_CLASS();
 };
-Playable_o ClipAsset_CreatePlayable(ClipAsset_o* self, PlayableGraph_o graph, GameObject_o* owner)
+Playable_v ClipAsset_CreatePlayable(ClipAsset_o* self, PlayableGraph_v graph, GameObject_o* owner)
 {
     self->m_Calls += 1;
-    Playable_o made;
+    Playable_v made;
     made.m_Handle.m_Handle = graph.m_Handle;
     made.m_Handle.m_Version = graph.m_Version + (owner != nullptr ? 100 : 0);
     return made;
@@ -400,37 +400,37 @@ TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
     auto* clip = static_cast<ClipAsset_o*>(vo::ObjectNew(ClipAsset_o::vo_Class()));
     clip->m_CachedPtr = &engineObject;
     auto* owner = static_cast<GameObject_o*>(vo::ObjectNew(GameObject_o::vo_Class()));
-    Playable_o made;
-    PlayableGraph_o graph{reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000)), 3};
-    PlayableAsset_Internal_CreatePlayable(clip, graph, owner, &made);
+    Playable_v made;
+    PlayableGraph_v graph{reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000)), 3};
+    PlayableAsset_o::Internal_CreatePlayable(clip, graph, owner, &made);
     EXPECT_EQ(graph.m_Handle, made.m_Handle.m_Handle);
     EXPECT_EQ(103, made.m_Handle.m_Version);
     double clipDuration = 0;
-    PlayableAsset_Internal_GetPlayableAssetDuration(clip, &clipDuration);
+    PlayableAsset_o::Internal_GetPlayableAssetDuration(clip, &clipDuration);
     EXPECT_EQ(2.5, clipDuration);
     // Once its engine object is gone it counts as null and is not called.
     clip->m_CachedPtr = nullptr;
-    PlayableAsset_Internal_CreatePlayable(clip, graph, owner, &made);
+    PlayableAsset_o::Internal_CreatePlayable(clip, graph, owner, &made);
     EXPECT_EQ(1, clip->m_Calls);
     EXPECT_EQ(10, made.m_Handle.m_Version);
     EXPECT_EQ(nullptr, made.m_Handle.m_Handle);
 
     // A null asset, and one whose engine object is gone, give the null
     // playable without a call.
-    Playable_o result;
+    Playable_v result;
     std::memset(&result, 0xab, sizeof(result));
-    PlayableAsset_Internal_CreatePlayable(nullptr, PlayableGraph_o{}, nullptr, &result);
-    EXPECT_TRUE(Playable_Equals(&result, Playable_get_Null()));
+    PlayableAsset_o::Internal_CreatePlayable(nullptr, PlayableGraph_v{}, nullptr, &result);
+    EXPECT_TRUE(result.Equals(Playable_v::get_Null()));
     auto* dead = static_cast<PlayableAsset_o*>(vo::ObjectNew(PlayableAsset_o::vo_Class()));
     std::memset(&result, 0xab, sizeof(result));
-    PlayableAsset_Internal_CreatePlayable(dead, PlayableGraph_o{}, nullptr, &result);
+    PlayableAsset_o::Internal_CreatePlayable(dead, PlayableGraph_v{}, nullptr, &result);
     EXPECT_EQ(10, result.m_Handle.m_Version);
 
     // The base duration is unbounded; a null asset raises.
     double duration = 0;
-    PlayableAsset_Internal_GetPlayableAssetDuration(dead, &duration);
+    PlayableAsset_o::Internal_GetPlayableAssetDuration(dead, &duration);
     EXPECT_EQ(std::numeric_limits<double>::infinity(), duration);
-    EXPECT_THROW(PlayableAsset_Internal_GetPlayableAssetDuration(nullptr, &duration), vo::ManagedException);
+    EXPECT_THROW(PlayableAsset_o::Internal_GetPlayableAssetDuration(nullptr, &duration), vo::ManagedException);
 
     for (const char* name : {"Internal_CreatePlayable", "Internal_GetPlayableAssetDuration"})
         EXPECT_NE(nullptr, vo::ClassGetMethod(PlayableAsset_o::vo_Class(), name, -1)) << name;
@@ -439,12 +439,12 @@ TEST_F(ManagedApiTest, PlayableAssetEntryPoints)
     auto* behaviour = static_cast<FadeBehaviour_o*>(vo::ObjectNew(FadeBehaviour_o::vo_Class()));
     behaviour->m_Alpha = 0.25f;
     behaviour->m_Label = vo::StringNew("fade");
-    auto* clone = static_cast<FadeBehaviour_o*>(PlayableBehaviour_Clone(behaviour));
+    auto* clone = static_cast<FadeBehaviour_o*>(behaviour->Clone());
     EXPECT_NE(behaviour, clone);
     EXPECT_EQ(FadeBehaviour_o::vo_Class(), clone->klass);
     EXPECT_EQ(0.25f, clone->m_Alpha);
     EXPECT_EQ(behaviour->m_Label, clone->m_Label);
-    EXPECT_THROW(PlayableBehaviour_Clone(nullptr), vo::ManagedException);
+    EXPECT_THROW(vo::MemberThunk<&PlayableBehaviour_o::Clone>::Call(nullptr), vo::ManagedException);
 }
 
 TEST_F(ManagedApiTest, PropertyNamesFromTheSameNameAreEqual)

@@ -117,7 +117,7 @@ struct HeavyWeapon_o : Weapon_o
 
 void Weapon_Refit(Weapon_o* self)
 {
-    g_ApiLog.push_back("Refit:" + Utf8(Object_get_name(self)));
+    g_ApiLog.push_back("Refit:" + Utf8(self->get_name()));
 }
 
 vo::Vo2ZozArray* Hull_Attributes()
@@ -509,7 +509,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     // Hull requires an Engine, added before it; the types go in array order.
     GameObject_o* ship = NewShip("Ship", {Hull_o::vo_Class(), Weapon_o::vo_Class()});
     EXPECT_EQ((std::vector<std::string>{"Transform", "Engine", "Hull", "Weapon"}), ComponentClasses(ship));
-    EXPECT_EQ("Ship", Utf8(Object_get_name(ship)));
+    EXPECT_EQ("Ship", Utf8(ship->get_name()));
     EXPECT_EQ(ship, ship->get_gameObject());
 
     // A HeavyWeapon is a Weapon, of which one is allowed: refused and logged,
@@ -532,7 +532,7 @@ TEST_F(ManagedComponentApiTest, AddingScriptsBringsTheirRequiredComponentsAndKee
     auto* unnamed = New<GameObject_o>();
     vo::ConstructorThunk<static_cast<void (GameObject_o::*)()>(&GameObject_o::Constructor)>::Call(unnamed);
     m_Created.push_back(unnamed);
-    EXPECT_EQ("New Game Object", Utf8(Object_get_name(unnamed)));
+    EXPECT_EQ("New Game Object", Utf8(unnamed->get_name()));
 }
 
 // ---- Component queries ---------------------------------------------------------
@@ -660,7 +660,7 @@ TEST_F(ManagedComponentApiTest, ACoroutineAwaitsAnOperationAndResumesOnceItCompl
 
     auto* routine = New<Await_o>();
     routine->operation = managed;
-    vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
+    vo::Vo2ZozObject* handle = loader->StartCoroutine(routine);
     EXPECT_NE(nullptr, handle);
     Frame();
     operation->progress = 0.5f;
@@ -716,7 +716,7 @@ TEST_F(ManagedComponentApiTest, ACustomYieldInstructionIsPolledEachFrameUntilItS
         EXPECT_EQ(nullptr, countdown->get_Current());
         auto* routine = New<WaitFor_o>();
         routine->instruction = countdown;
-        vo::Vo2ZozObject* handle = MonoBehaviour_StartCoroutine(loader, routine);
+        vo::Vo2ZozObject* handle = loader->StartCoroutine(routine);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_EQ(c.log, g_ApiLog);

@@ -1176,18 +1176,18 @@ TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
     auto* self = static_cast<MonoBehaviour_o*>(owner->GetInstance());
     ASSERT_NE(nullptr, self);
     DorodEngine::Coroutine_o* handle =
-        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("m", {{"null"}, {"null"}, {"null"}})));
+        self->StartCoroutine(NewSteps(AddProgram("m", {{"null"}, {"null"}, {"null"}})));
     ASSERT_NE(nullptr, handle);
     Frame();
     Frame();
-    DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, handle);
+    self->StopCoroutine(handle);
     Frame();
     Steps_o* byEnumerator = NewSteps(AddProgram("e", {{"null"}, {"null"}}));
-    g_Held.push_back(DorodEngine::MonoBehaviour_StartCoroutine(self, byEnumerator));
-    DorodEngine::MonoBehaviour_StopCoroutine(self, byEnumerator);
+    g_Held.push_back(self->StartCoroutine(byEnumerator));
+    self->StopCoroutine(byEnumerator);
     g_Held.push_back(
-        DorodEngine::MonoBehaviour_StartCoroutine(self, NewSteps(AddProgram("all", {{"null"}, {"null"}}))));
-    DorodEngine::MonoBehaviour_StopAllCoroutines(self);
+        self->StartCoroutine(NewSteps(AddProgram("all", {{"null"}, {"null"}}))));
+    self->StopAllCoroutines();
     Frame();
     EXPECT_EQ((Lines{"m:0", "--", "m:1", "--", "--", "e:0", "all:0", "--"}), Without("99:"));
     EXPECT_TRUE(owner->GetCoroutineList().IsEmpty());
@@ -1195,24 +1195,23 @@ TEST_F(MonoBehaviourLifecycleTest, TheManagedCoroutineMembersReachTheBehaviour)
 
     // By name: a missing method is the error and a null handle.
     LogCapture log;
-    EXPECT_EQ(nullptr, DorodEngine::MonoBehaviour_StartCoroutineByName(self, vo::StringNew("Nope")));
+    EXPECT_EQ(nullptr, self->StartCoroutine(vo::StringNew("Nope")));
     EXPECT_EQ(1u, log.Count(LogType_Error, "Coroutine 'Nope' couldn't be started!"));
 
     // The checks: null routines, and a receiver that is not a script.
     EXPECT_EQ("System.NullReferenceException: (null)",
-              RaisedBy([&] { DorodEngine::MonoBehaviour_StartCoroutine(self, nullptr); }));
+              RaisedBy([&] { self->StartCoroutine(static_cast<vo::Vo2ZozObject*>(nullptr)); }));
     EXPECT_EQ("System.NullReferenceException: (null)",
-              RaisedBy([&] { DorodEngine::MonoBehaviour_StopCoroutineByHandle(self, nullptr); }));
+              RaisedBy([&] { self->StopCoroutine(static_cast<DorodEngine::Coroutine_o*>(nullptr)); }));
     // (The game object's wrapper: an engine object that is no script.)
     ScriptingObjectPtr transform =
         CreateScriptingWrapperForObject(DorodEngine::Object_o::vo_Class(), &owner->GetGameObject());
     ASSERT_NE(nullptr, transform);
     EXPECT_EQ("System.ArgumentException: Coroutines can only be started from a MonoBehaviour", RaisedBy([&] {
-                  DorodEngine::MonoBehaviour_StartCoroutine(static_cast<MonoBehaviour_o*>(transform),
-                                                            NewSteps(AddProgram("x", {{"null"}})));
+                  (static_cast<MonoBehaviour_o*>(transform))->StartCoroutine(NewSteps(AddProgram("x", {{"null"}})));
               }));
     EXPECT_EQ("System.ArgumentException: Coroutines can only be stopped on a MonoBehaviour",
-              RaisedBy([&] { DorodEngine::MonoBehaviour_StopAllCoroutines(static_cast<MonoBehaviour_o*>(transform)); }));
+              RaisedBy([&] { (static_cast<MonoBehaviour_o*>(transform))->StopAllCoroutines(); }));
 }
 
 // ---- Script assets and re-entrant destruction ------------------------------------

@@ -185,7 +185,7 @@ TEST_F(ScriptingWrapperTest, AWrapperIsMadeOnceWithTheNearestManagedClassAndLead
 
     // The managed side reads the same ID through the registered native.
     RegisterInternalCalls_ScriptingBridge();
-    EXPECT_EQ(camera->GetInstanceID(), DorodEngine::Object_GetInstanceID(static_cast<Object_o*>(wrapper)));
+    EXPECT_EQ(camera->GetInstanceID(), (static_cast<Object_o*>(wrapper))->GetInstanceID());
 }
 
 TEST_F(ScriptingWrapperTest, ScriptInstancesGetNoGenericWrapper)
@@ -211,8 +211,8 @@ TEST_F(ScriptingWrapperTest, DestroyingTheObjectUnbindsItsWrapperAndBindingsRefu
     EXPECT_EQ(kInstanceIDNone, GetInstanceIDFromScriptingWrapper(wrapper));
     // Scripts see the unbound wrapper as null.
     Object_o* managed = static_cast<Object_o*>(wrapper);
-    EXPECT_TRUE(DorodEngine::Object_op_Equality(managed, nullptr));
-    EXPECT_FALSE(DorodEngine::Object_op_Implicit(managed));
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(managed, nullptr));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(managed));
 
     EXPECT_EQ("System.NullReferenceException: ", RaisedWithParameter([&] { GetCachedPtrFromScriptingWrapperOrThrow(wrapper); }));
     EXPECT_EQ("System.NullReferenceException: ", RaisedWithParameter([] { GetCachedPtrFromScriptingWrapperOrThrow(nullptr); }));

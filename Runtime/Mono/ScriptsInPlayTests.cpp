@@ -239,7 +239,7 @@ void UnloadAsASingleSceneLoadDoes()
 }
 void UnloadAsAScriptAsks()
 {
-    DorodEngine::AsyncOperation_o* operation = DorodEngine::Resources_UnloadUnusedAssets();
+    DorodEngine::AsyncOperation_o* operation = DorodEngine::Resources_o::UnloadUnusedAssets();
     ASSERT_NE(nullptr, operation);
     GetPreloadManager().WaitForAll();
     EXPECT_TRUE(operation->get_isDone());

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     object->paddings = Filled<DorodEngine::RectOffset_o*>(1, nullptr);
     try
     {
-        DorodEngine::JsonUtility_FromJsonOverwrite(json, object);
+        DorodEngine::JsonUtility_o::FromJsonOverwrite(json, object);
     }
     catch (const vo::ManagedException& e)
     {
@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DOROD_FUZZ_CHECK(object->inners == nullptr || static_cast<size_t>(object->inners->Count()) <= bound);
 
     // What was read prints again, and reads back.
-    vo::Vo2ZozString* printed = DorodEngine::JsonUtility_ToJson_Pretty(object, pieces.Length(0) % 2 == 0);
+    vo::Vo2ZozString* printed = DorodEngine::JsonUtility_o::ToJson(object, pieces.Length(0) % 2 == 0);
     DOROD_FUZZ_CHECK(printed != nullptr);
     Everything_o* again = NewJSONTestObject<Everything_o>();
-    DorodEngine::JsonUtility_FromJsonOverwrite(printed, again);
+    DorodEngine::JsonUtility_o::FromJsonOverwrite(printed, again);
 
     // The same text into GUI styles, which are copied whole.
     Styled_o* styled = NewJSONTestObject<Styled_o>();
-    DorodEngine::JsonUtility_FromJsonOverwrite(json, styled);
+    DorodEngine::JsonUtility_o::FromJsonOverwrite(json, styled);
     DOROD_FUZZ_CHECK(LengthOf(styled->styles) <= bound);
     return 0;
 }

@@ -118,27 +118,27 @@ void CallOne(NativeCallReader& in, Texture2D_o* texture, Texture3D_o* volume, Me
         {
             const int32_t x = in.SmallOrAny();
             const int32_t y = in.SmallOrAny();
-            Texture2D_SetPixel(texture, x, y, MakeColor(in.Float(), in.Float(), in.Float(), 1.0f));
+            texture->SetPixel(x, y, MakeColor(in.Float(), in.Float(), in.Float(), 1.0f));
             break;
         }
         case 1:
         {
             const float u = in.Float();
-            Texture2D_GetPixelBilinear(texture, u, in.Float());
+            texture->GetPixelBilinear(u, in.Float());
             break;
         }
         case 2:
         {
             const int32_t x = in.SmallOrAny(), y = in.SmallOrAny(), w = in.SmallOrAny(), h = in.SmallOrAny();
             const uint8_t length = in.Byte();
-            Texture2D_SetPixelsRect(texture, x, y, w, h, length == 255 ? nullptr : vo::Array<Color_v>::New(length),
+            texture->SetPixels(x, y, w, h, length == 255 ? nullptr : vo::Array<Color_v>::New(length),
                                     in.SmallOrAny());
             break;
         }
         case 3:
         {
             const int32_t x = in.SmallOrAny(), y = in.SmallOrAny(), w = in.SmallOrAny(), h = in.SmallOrAny();
-            vo::Array<Color_v>* got = Texture2D_GetPixelsRect(texture, x, y, w, h, in.SmallOrAny());
+            vo::Array<Color_v>* got = texture->GetPixels(x, y, w, h, in.SmallOrAny());
             // Never more colours than level 0 holds.
             DOROD_FUZZ_CHECK(got == nullptr || vo::ArrayLength(got) <= 8u * 8u);
             break;
@@ -147,13 +147,13 @@ void CallOne(NativeCallReader& in, Texture2D_o* texture, Texture3D_o* volume, Me
         {
             const float x = in.Float(), y = in.Float(), w = in.Float(), h = in.Float();
             const int32_t dx = in.SmallOrAny();
-            Texture2D_ReadPixels(texture, MakeRect(x, y, w, h), dx, in.SmallOrAny());
+            texture->ReadPixels(MakeRect(x, y, w, h), dx, in.SmallOrAny());
             break;
         }
         case 5:
         {
             const uint8_t length = in.Byte();
-            Texture3D_SetPixelsLevel(volume, length == 255 ? nullptr : vo::Array<Color_v>::New(length),
+            volume->SetPixels(length == 255 ? nullptr : vo::Array<Color_v>::New(length),
                                      in.SmallOrAny());
             break;
         }
@@ -165,7 +165,7 @@ void CallOne(NativeCallReader& in, Texture2D_o* texture, Texture3D_o* volume, Me
             const uint32_t extrude = uint32_t(in.SmallOrAny());
             const int32_t meshType = in.SmallOrAny();
             const Vector4_v border = MakeVector4(in.Float(), in.Float(), in.Float(), in.Float());
-            Sprite_o* sprite = Sprite_Create(texture, MakeRect(x, y, w, h), pivot, ppu, extrude, meshType, border);
+            Sprite_o* sprite = Sprite_o::Create(texture, MakeRect(x, y, w, h), pivot, ppu, extrude, meshType, border);
             if (Sprite* made = ObjectCast<Sprite>(GetCachedPtrFromScriptingWrapper(sprite)))
                 DestroyObjectHighLevel(made);
             break;
@@ -229,11 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EnsureFuzzEnvironment();
     StartPixelAndMeshFuzzing();
     auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
-    Texture2D__ctor_Format(texture, 8, 8, kTexFormatRGBA32, true);
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(texture, 8, 8, kTexFormatRGBA32, true);
     auto* volume = static_cast<Texture3D_o*>(vo::ObjectNewChecked(Texture3D_o::vo_Class()));
-    Texture3D__ctor(volume, 4, 4, 2, kTexFormatRGBA32, true);
+    vo::ConstructorThunk<&Texture3D_o::Constructor>::Call(volume, 4, 4, 2, kTexFormatRGBA32, true);
     auto* mesh = static_cast<Mesh_o*>(vo::ObjectNewChecked(Mesh_o::vo_Class()));
-    Mesh__ctor(mesh);
+    vo::ConstructorThunk<&Mesh_o::Constructor>::Call(mesh);
     DOROD_FUZZ_CHECK(GetCachedPtrFromScriptingWrapper(texture) != nullptr);
     DOROD_FUZZ_CHECK(GetCachedPtrFromScriptingWrapper(mesh) != nullptr);
 

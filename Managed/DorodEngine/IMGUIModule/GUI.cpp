@@ -84,7 +84,7 @@ void GUI_o::set_skin(GUISkin_o* value)
 
 void GUI_o::DoSetSkin(GUISkin_o* newSkin)
 {
-    if (!DorodEngine::Object_o::Alive(newSkin))
+    if (!DorodEngine::Object_o::op_Implicit(newSkin))
         newSkin = GUIUtility_o::GetDefaultSkin();
     vo_GetStatics()->s_Skin = newSkin;
     if (newSkin != nullptr)
@@ -216,8 +216,8 @@ void GUI_o::DoTextField(Rect_v position, int32_t id, GUIContent_o* content, bool
     {
         if (TouchScreenKeyboard_o* keyboard = editor->keyboardOnScreen)
         {
-            content->set_text(GUICutToMaxLength(TouchScreenKeyboard_get_text(keyboard), maxLength));
-            if (TouchScreenKeyboard_get_done(keyboard))
+            content->set_text(GUICutToMaxLength(keyboard->get_text(), maxLength));
+            if (keyboard->get_done())
             {
                 editor->keyboardOnScreen = nullptr;
                 set_changed(true);
@@ -240,7 +240,7 @@ void GUI_o::DoTextField(Rect_v position, int32_t id, GUIContent_o* content, bool
             vo_GetStatics()->hotTextFieldId = id;
             if (GUIUtility_o::get_keyboardControl() != id)
                 GUIUtility_o::set_keyboardControl(id);
-            editor->keyboardOnScreen = TouchScreenKeyboard_Open5(
+            editor->keyboardOnScreen = TouchScreenKeyboard_o::Open(
                 secureText != nullptr ? secureText : content->get_text(), 0, true, multiline, secureText != nullptr);
             current->Use();
         }

@@ -52,21 +52,35 @@ VO_MANAGED_CLASS(GUI, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kCl
     // The edited text; maxLength below 0 for no limit.
     STATIC_METHOD(Public, vo::Vo2ZozString*, TextField, (Rect_v position, vo::Vo2ZozString* text)),
     STATIC_METHOD(Public, vo::Vo2ZozString*, TextField, (Rect_v position, vo::Vo2ZozString* text, int32_t maxLength)),
-    STATIC_METHOD(Public, vo::Vo2ZozString*, TextField, (Rect_v position, vo::Vo2ZozString* text, int32_t maxLength, GUIStyle_o* style)),
-    STATIC_METHOD(Public, void, DoTextField, (Rect_v position, int32_t id, GUIContent_o* content, bool multiline, int32_t maxLength, GUIStyle_o* style)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, TextField,
+                  (Rect_v position, vo::Vo2ZozString* text, int32_t maxLength, GUIStyle_o* style)),
+    STATIC_METHOD(Public, void, DoTextField,
+                  (Rect_v position, int32_t id, GUIContent_o* content, bool multiline, int32_t maxLength,
+                   GUIStyle_o* style)),
     // secureText, when not null, is what the keyboard edits; the field then
     // draws maskChar once per character.
-    STATIC_METHOD(Public, void, DoTextField, (Rect_v position, int32_t id, GUIContent_o* content, bool multiline, int32_t maxLength, GUIStyle_o* style, vo::Vo2ZozString* secureText, char16_t maskChar)),
-    STATIC_METHOD(Private, vo::Vo2ZozString*, PasswordFieldGetStrToShow, (vo::Vo2ZozString* password, char16_t maskChar)),
+    STATIC_METHOD(Public, void, DoTextField,
+                  (Rect_v position, int32_t id, GUIContent_o* content, bool multiline, int32_t maxLength,
+                   GUIStyle_o* style, vo::Vo2ZozString* secureText, char16_t maskChar)),
+    STATIC_METHOD(Private, vo::Vo2ZozString*, PasswordFieldGetStrToShow,
+                  (vo::Vo2ZozString* password, char16_t maskChar)),
     // The window's rectangle after this event.
-    STATIC_METHOD(Public, Rect_v, Window, (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text)),
-    STATIC_METHOD(Public, Rect_v, ModalWindow, (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text, GUIStyle_o* style)),
-    STATIC_METHOD(Private, Rect_v, DoWindow, (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* title, GUIStyle_o* style, GUISkin_o* skin, bool forceRectOnLayout)),
-    STATIC_METHOD(Private, Rect_v, DoModalWindow, (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* content, GUIStyle_o* style, GUISkin_o* skin)),
+    STATIC_METHOD(Public, Rect_v, Window,
+                  (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text)),
+    STATIC_METHOD(Public, Rect_v, ModalWindow,
+                  (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, vo::Vo2ZozString* text, GUIStyle_o* style)),
+    STATIC_METHOD(Private, Rect_v, DoWindow,
+                  (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* title, GUIStyle_o* style,
+                   GUISkin_o* skin, bool forceRectOnLayout)),
+    STATIC_METHOD(Private, Rect_v, DoModalWindow,
+                  (int32_t id, Rect_v clientRect, GUI_WindowFunction_o* func, GUIContent_o* content, GUIStyle_o* style,
+                   GUISkin_o* skin)),
     STATIC_METHOD(Public, void, DragWindow, (Rect_v position)),
     // The whole window drags.
     STATIC_METHOD(Public, void, DragWindow, ()),
     // Run by the native windows to draw one window; an exception of func
     // leaves the skin as func left it.
-    STATIC_METHOD(Private, void, CallWindowDelegate, (GUI_WindowFunction_o* func, int32_t id, int32_t instanceID, GUISkin_o* skin, int32_t forceRect, float width, float height, GUIStyle_o* style)));
+    STATIC_METHOD(Private, void, CallWindowDelegate,
+                  (GUI_WindowFunction_o* func, int32_t id, int32_t instanceID, GUISkin_o* skin, int32_t forceRect,
+                   float width, float height, GUIStyle_o* style)));
 } // namespace DorodEngine

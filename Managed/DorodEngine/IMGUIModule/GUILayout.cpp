@@ -73,7 +73,7 @@ vo::Vo2ZozString* GUILayout_o::TextField(vo::Vo2ZozString* text, GUIStyle_o* sty
 {
     const int32_t id = GUIUtility_o::GetControlID(0, kGUILayoutKeyboardFocus);
     const bool focused = GUIUtility_o::get_keyboardControl() == id;
-    vo::Vo2ZozString* measured = focused ? GUILayoutConcat(text, Input_get_compositionString()) : text;
+    vo::Vo2ZozString* measured = focused ? GUILayoutConcat(text, Input_o::get_compositionString()) : text;
     GUIContent_o* content = GUIContent_o::Temp(measured);
     const Rect_v rect = GUILayoutUtility_o::GetRect(content, style, options);
     if (focused)

@@ -132,9 +132,9 @@ void GUILayoutUtility_o::Layout()
     }
     const float pixelsPerPoint = GUIUtility_o::get_pixelsPerPoint();
     GUILayoutEntryCalcWidth(top);
-    GUILayoutEntrySetHorizontal(top, 0, std::min(float(Screen_get_width()) / pixelsPerPoint, top->maxWidth));
+    GUILayoutEntrySetHorizontal(top, 0, std::min(float(Screen_o::get_width()) / pixelsPerPoint, top->maxWidth));
     GUILayoutEntryCalcHeight(top);
-    GUILayoutEntrySetVertical(top, 0, std::min(float(Screen_get_height()) / pixelsPerPoint, top->maxHeight));
+    GUILayoutEntrySetVertical(top, 0, std::min(float(Screen_o::get_height()) / pixelsPerPoint, top->maxHeight));
 }
 
 void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)

@@ -31,7 +31,7 @@ Color_v GUIStyleCursorColor(GUISettings_o* settings)
 {
     const float period = vo::NullCheck(settings)->get_cursorFlashPeriod();
     typedef float (*Native)();
-    const float t = Time_get_realtimeSinceStartup() -
+    const float t = Time_o::get_realtimeSinceStartup() -
                     VO_INTERNAL_CALL(Native, "DorodEngine.GUIStyle::Internal_GetCursorFlashOffset()")();
     if (period == 0.0f || std::fmod(t, period) / period < 0.5f)
         return settings->get_cursorColor();

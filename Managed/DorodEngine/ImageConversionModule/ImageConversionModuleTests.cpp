@@ -91,24 +91,24 @@ TEST_F(ImageConversionModuleTest, TexturesSurviveEncodeToPNGAndLoadImage)
     ASSERT_EQ(source->GetTextureFormat(), kTexFormatRGBA32);
     std::memcpy(source->GetImageReference(0, 0).GetImageData(), kPixels.data(), kPixels.size());
 
-    vo::Array<uint8_t>* png = ImageConversion_EncodeToPNG(Managed(source));
+    vo::Array<uint8_t>* png = ImageConversion_o::EncodeToPNG(Managed(source));
     ASSERT_NE(png, nullptr);
     ASSERT_GT(vo::ArrayLength(png), 8u);
     EXPECT_EQ(0, std::memcmp(png->Data(), "\x89PNG\r\n\x1a\n", 8));
 
     // LoadImage resizes the target and keeps it readable unless asked.
     Texture2D* target = MakeTexture(8, 8, kTexFormatARGB32);
-    EXPECT_TRUE(ImageConversion_LoadImage(Managed(target), png, false));
+    EXPECT_TRUE(ImageConversion_o::LoadImage(Managed(target), png, false));
     EXPECT_EQ(target->GetDataWidth(), 3);
     EXPECT_EQ(target->GetDataHeight(), 2);
     EXPECT_TRUE(target->IsReadable());
     EXPECT_EQ(RGBAOf(*target), kPixels);
 
     Texture2D* sealed = MakeTexture(1, 1, kTexFormatRGBA32);
-    EXPECT_TRUE(ImageConversion_LoadImage(Managed(sealed), png, true));
+    EXPECT_TRUE(ImageConversion_o::LoadImage(Managed(sealed), png, true));
     EXPECT_FALSE(sealed->IsReadable());
     // An unreadable texture cannot be encoded: the script hears of it.
-    EXPECT_THROW(ImageConversion_EncodeToPNG(Managed(sealed)), vo::ManagedException);
+    EXPECT_THROW(ImageConversion_o::EncodeToPNG(Managed(sealed)), vo::ManagedException);
 }
 
 TEST_F(ImageConversionModuleTest, BadDataAnswersFalseAndMissingTexturesRaise)
@@ -116,11 +116,11 @@ TEST_F(ImageConversionModuleTest, BadDataAnswersFalseAndMissingTexturesRaise)
     Texture2D* target = MakeTexture(4, 4, kTexFormatRGBA32);
     {
         LogCapture log;
-        EXPECT_FALSE(ImageConversion_LoadImage(Managed(target), ManagedBytes({0x89, 'P', 'N', 'G', 0, 1}), false));
-        EXPECT_FALSE(ImageConversion_LoadImage(Managed(target), nullptr, false));
+        EXPECT_FALSE(ImageConversion_o::LoadImage(Managed(target), ManagedBytes({0x89, 'P', 'N', 'G', 0, 1}), false));
+        EXPECT_FALSE(ImageConversion_o::LoadImage(Managed(target), nullptr, false));
     }
-    EXPECT_THROW(ImageConversion_LoadImage(nullptr, ManagedBytes(kPixels), false), vo::ManagedException);
-    EXPECT_THROW(ImageConversion_EncodeToPNG(nullptr), vo::ManagedException);
+    EXPECT_THROW(ImageConversion_o::LoadImage(nullptr, ManagedBytes(kPixels), false), vo::ManagedException);
+    EXPECT_THROW(ImageConversion_o::EncodeToPNG(nullptr), vo::ManagedException);
 }
 
 TEST_F(ImageConversionModuleTest, TheClassIsFoundInItsAssembly)

@@ -2,20 +2,18 @@
 // through the engine's native "DorodEngine.ScreenCapture::CaptureScreenshot".
 #pragma once
 
+#include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct ScreenCapture_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// Schedules a capture of the screen at the end of the frame into filename
-// (relative to the application's Documents folder), superSize times larger
-// than the screen; a second call before the capture replaces the first. A
-// name the engine refuses is logged there and nothing is scheduled.
-void ScreenCapture_CaptureScreenshot(vo::Vo2ZozString* filename, int32_t superSize);
+VO_MANAGED_CLASS(ScreenCapture, vo::Object_o, kScreenCaptureModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
+    // Schedules a capture of the screen at the end of the frame into filename
+    // (relative to the application's Documents folder), superSize times larger
+    // than the screen; a second call before the capture replaces the first. A
+    // name the engine refuses is logged there and nothing is scheduled.
+    STATIC_METHOD(Public, void, CaptureScreenshot, (vo::Vo2ZozString* filename, int32_t superSize)));
 } // namespace DorodEngine

@@ -38,13 +38,13 @@ protected:
 TEST_F(ScreenCaptureModuleTest, CaptureScreenshotSchedulesACaptureOfTheNextFrame)
 {
     ASSERT_FALSE(IsScreenshotPending());
-    ScreenCapture_CaptureScreenshot(vo::StringNew("shots/frame.png"), 3);
+    ScreenCapture_o::CaptureScreenshot(vo::StringNew("shots/frame.png"), 3);
     ASSERT_TRUE(IsScreenshotPending());
     EXPECT_EQ(std::string(GetPendingScreenshotPath().c_str()), "/tmp/dorod-screen-capture-module/shots/frame.png");
     EXPECT_EQ(GetPendingScreenshotSuperSize(), 3);
 
     // A second request replaces the first; super size is clamped to 0..16.
-    ScreenCapture_CaptureScreenshot(vo::StringNew("other.png"), 40);
+    ScreenCapture_o::CaptureScreenshot(vo::StringNew("other.png"), 40);
     EXPECT_EQ(std::string(GetPendingScreenshotPath().c_str()), "/tmp/dorod-screen-capture-module/other.png");
     EXPECT_EQ(GetPendingScreenshotSuperSize(), 16);
 }
@@ -52,7 +52,7 @@ TEST_F(ScreenCaptureModuleTest, CaptureScreenshotSchedulesACaptureOfTheNextFrame
 TEST_F(ScreenCaptureModuleTest, NamesLeavingTheDocumentsFolderScheduleNothing)
 {
     LogCapture log;
-    ScreenCapture_CaptureScreenshot(vo::StringNew("../escape.png"), 1);
+    ScreenCapture_o::CaptureScreenshot(vo::StringNew("../escape.png"), 1);
     EXPECT_FALSE(IsScreenshotPending());
     EXPECT_TRUE(log.Contains(LogType_Error, "must be a relative name inside the Documents folder"));
 }

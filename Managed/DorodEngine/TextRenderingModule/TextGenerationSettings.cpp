@@ -26,6 +26,6 @@ bool TextGenerationSettings_v::Equals(TextGenerationSettings_v other)
            resizeTextForBestFit == other.resizeTextForBestFit && updateBounds == other.updateBounds &&
            horizontalOverflow == other.horizontalOverflow && verticalOverflow == other.verticalOverflow &&
            CompareVector2(generationExtents, other.generationExtents) && CompareVector2(pivot, other.pivot) &&
-           Object_op_Equality(font, other.font);
+           DorodEngine::Object_o::op_Equality(font, other.font);
 }
 } // namespace DorodEngine

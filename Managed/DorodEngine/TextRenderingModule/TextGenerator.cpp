@@ -80,7 +80,7 @@ bool TextGenerator_o::Populate_Internal(vo::Vo2ZozString* str, Font_o* font, Col
                                         Vector2_v extents, Vector2_v pivot, bool generateOutOfBounds,
                                         bool alignByGeometry, TextGenerationError_v* error)
 {
-    if (!Object_op_Implicit(font))
+    if (!DorodEngine::Object_o::op_Implicit(font))
     {
         error->value__ = static_cast<int32_t>(TextGenerationError::NoFont);
         return false;
@@ -117,7 +117,7 @@ bool TextGenerator_o::INTERNAL_CALL_Populate_Internal_cpp(
 
 TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettings_v settings)
 {
-    const bool hasFont = Object_op_Implicit(settings.font);
+    const bool hasFont = DorodEngine::Object_o::op_Implicit(settings.font);
     if (hasFont && settings.font->get_dynamic())
         return settings;
     if (settings.fontSize != 0 || settings.fontStyle != FontStyle::Normal)
@@ -126,7 +126,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
             Debug_LogWarningWithContext(
                 vo::Format("Font size and style overrides are only supported for dynamic fonts. Font '{0}' is not "
                            "dynamic.",
-                           Object_get_name(settings.font)),
+                           settings.font->get_name()),
                 settings.font);
         settings.fontSize = 0;
         settings.fontStyle.value__ = static_cast<int32_t>(FontStyle::Normal);
@@ -136,7 +136,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
         if (hasFont)
             Debug_LogWarningWithContext(
                 vo::Format("BestFit is only supported for dynamic fonts. Font '{0}' is not dynamic.",
-                           Object_get_name(settings.font)),
+                           settings.font->get_name()),
                 settings.font);
         settings.resizeTextForBestFit = false;
     }
@@ -189,11 +189,11 @@ bool TextGenerator_o::PopulateWithErrors(vo::Vo2ZozString* str, TextGenerationSe
     if ((error & TextGenerationError::CustomSizeOnNonDynamicFont) != TextGenerationError::None)
         Debug_LogErrorWithContext(
             vo::Format("Font '{0}' is not dynamic, which is required to override its size",
-                       Object_get_name(settings.font)), context);
+                       settings.font->get_name()), context);
     if ((error & TextGenerationError::CustomStyleOnNonDynamicFont) != TextGenerationError::None)
         Debug_LogErrorWithContext(
             vo::Format("Font '{0}' is not dynamic, which is required to override its style",
-                       Object_get_name(settings.font)), context);
+                       settings.font->get_name()), context);
     return false;
 }
 

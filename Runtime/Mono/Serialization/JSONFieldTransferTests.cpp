@@ -81,11 +81,11 @@ T* Construct()
 
 std::string ToJson(vo::Vo2ZozObject* object, bool pretty = false)
 {
-    return Utf8(JsonUtility_ToJson_Pretty(object, pretty));
+    return Utf8(JsonUtility_o::ToJson(object, pretty));
 }
 void FromJson(const std::string& text, vo::Vo2ZozObject* object)
 {
-    JsonUtility_FromJsonOverwrite(vo::StringNew(text.c_str()), object);
+    JsonUtility_o::FromJsonOverwrite(vo::StringNew(text.c_str()), object);
 }
 
 template<class T>
@@ -494,7 +494,7 @@ TEST_F(JSONFieldTransferTest, TheBindingsRefuseWhatTheyCannotDo)
         EXPECT_EQ(inner->value, 3) << c.text;
     }
     // Null or empty text is ignored before anything is checked.
-    EXPECT_EQ(Raised([&] { JsonUtility_FromJsonOverwrite(nullptr, nullptr); }), "");
+    EXPECT_EQ(Raised([&] { JsonUtility_o::FromJsonOverwrite(nullptr, nullptr); }), "");
     EXPECT_EQ(Raised([&] { FromJson("", nullptr); }), "");
     EXPECT_EQ(Raised([&] { FromJson("{}", nullptr); }),
               std::string("System.ArgumentNullException: ") +
@@ -518,22 +518,22 @@ TEST_F(JSONFieldTransferTest, FromJsonMakesAConstructedInstance)
     auto typeOf = [](vo::ClassInfo* klass) { return static_cast<vo::Vo2ZozObject*>(vo::ClassGetSystemType(klass)); };
     // The constructor ran (value 7) before the text was read.
     auto* made = static_cast<Everything_o*>(
-        JsonUtility_FromJson(vo::StringNew("{\"a\":3,\"inners\":[{}]}"), typeOf(Everything_o::vo_Class())));
+        JsonUtility_o::FromJson(vo::StringNew("{\"a\":3,\"inners\":[{}]}"), typeOf(Everything_o::vo_Class())));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->a, 3);
     ASSERT_EQ(made->inners->Count(), 1);
     EXPECT_EQ(made->inners->At(0)->value, 7);
-    auto* inner = static_cast<Inner_o*>(JsonUtility_FromJson(vo::StringNew("{}"), typeOf(Inner_o::vo_Class())));
+    auto* inner = static_cast<Inner_o*>(JsonUtility_o::FromJson(vo::StringNew("{}"), typeOf(Inner_o::vo_Class())));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->value, 7);
 
-    EXPECT_EQ(JsonUtility_FromJson(vo::StringNew(""), nullptr), nullptr);
-    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("{}"), nullptr); }),
+    EXPECT_EQ(JsonUtility_o::FromJson(vo::StringNew(""), nullptr), nullptr);
+    EXPECT_EQ(Raised([&] { JsonUtility_o::FromJson(vo::StringNew("{}"), nullptr); }),
               std::string("System.ArgumentNullException: ") + Utf8(vo::CreateArgumentNullException("type")->message) +
                   " (type)");
-    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("{}"), typeOf(Target_o::vo_Class())); }),
+    EXPECT_EQ(Raised([&] { JsonUtility_o::FromJson(vo::StringNew("{}"), typeOf(Target_o::vo_Class())); }),
               "System.ArgumentException: JsonUtility.FromJson cannot create an instance of type 'Target'.");
-    EXPECT_EQ(Raised([&] { JsonUtility_FromJson(vo::StringNew("[]"), typeOf(Inner_o::vo_Class())); }),
+    EXPECT_EQ(Raised([&] { JsonUtility_o::FromJson(vo::StringNew("[]"), typeOf(Inner_o::vo_Class())); }),
               "System.ArgumentException: JSON must represent an object type.");
 }
 
