@@ -85,7 +85,7 @@ void Mesh_SetSizedArrayForChannel(Mesh_o* self, int32_t channel, int32_t format,
 
 void Mesh_LogInvalidUVIndex()
 {
-    Debug_LogError(VO_LITERAL("The uv index is invalid (must be in [0..3])"));
+    Debug_o::LogError(VO_LITERAL("The uv index is invalid (must be in [0..3])"));
 }
 
 vo::Array<Vector3_v>* Mesh_get_vertices(Mesh_o* self)
@@ -212,7 +212,7 @@ namespace
 {
 void MeshLogNotReadable(Mesh_o* self, const char* what)
 {
-    Debug_LogError(vo::Concat("Not allowed to access ", what, " on mesh '", Object_get_name(self),
+    Debug_o::LogError(vo::Concat("Not allowed to access ", what, " on mesh '", Object_get_name(self),
                               "' (isReadable is false; Read/Write must be enabled in import settings)"));
 }
 
@@ -236,7 +236,7 @@ void MeshCallIfReadable(Mesh_o* self, const char* method, void (*native)(vo::Vo2
     if (Mesh_get_canAccess(self))
         native(self);
     else
-        Debug_LogError(vo::Concat("Not allowed to call ", method, "() on mesh '", Object_get_name(self), "'"));
+        Debug_o::LogError(vo::Concat("Not allowed to call ", method, "() on mesh '", Object_get_name(self), "'"));
 }
 } // namespace
 
@@ -265,7 +265,7 @@ bool Mesh_CheckCanAccessSubmesh(Mesh_o* self, int32_t submesh, bool indices)
     }
     if (submesh < 0 || submesh >= Mesh_get_subMeshCount(self))
     {
-        Debug_LogErrorWithContext(indices ? VO_LITERAL("Failed getting indices. Submesh index is out of bounds.")
+        Debug_o::LogError(indices ? VO_LITERAL("Failed getting indices. Submesh index is out of bounds.")
                                           : VO_LITERAL("Failed getting triangles. Submesh index is out of bounds."),
                                   self);
         return false;

@@ -38,7 +38,7 @@ void UnhandledExceptionHandler_HandleUnhandledException(vo::Vo2ZozObject*, vo::U
 
 void UnhandledExceptionHandler_PrintException(vo::Vo2ZozException* exception)
 {
-    Debug_LogException(exception);
+    Debug_o::LogException(exception);
     if (vo::NullCheck(exception)->innerException != nullptr)
         UnhandledExceptionHandler_PrintException(exception->innerException);
 }

@@ -497,7 +497,7 @@ VO_DEFINE_CLASS(Thruster_o, vo::NoStatics, "Tests.dll", "", "Thruster", MonoBeha
 
 TEST_F(ManagedApiTest, RequiredComponentAttributeIsReadByTheRequiredComponentsQuery)
 {
-    vo::Vo2ZozArray* types = AttributeHelperEngine_GetRequiredComponents(vo::ClassGetSystemType(Thruster_o::vo_Class()));
+    vo::Vo2ZozArray* types = AttributeHelperEngine_o::GetRequiredComponents(vo::ClassGetSystemType(Thruster_o::vo_Class()));
     ASSERT_NE(nullptr, types);
     ASSERT_EQ(3u, vo::ArrayLength(types));
     auto** elements = reinterpret_cast<vo::Vo2ZozReflectionType**>(vo::ArrayData(types));
