@@ -1,16 +1,12 @@
 // DorodEngine.AndroidJNIHelper: nothing on this platform.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
-
-#include <cstdint>
 
 namespace DorodEngine
 {
-struct AndroidJNIHelper_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-void AndroidJNIHelper_set_debug(bool value);
+VO_MANAGED_CLASS(AndroidJNIHelper, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
+    STATIC_EXTERN_PROPERTY(Public, bool, debug, set("DorodEngine.AndroidJNIHelper::set_debug(System.Boolean)")));
 } // namespace DorodEngine

@@ -33,9 +33,9 @@ void NestedInApplication_Hook(vo::ClassInfo* klass)
     klass->declaringType = Application_o::vo_Class();
 }
 
-Application_Statics* ApplicationStatics()
+Application_o::vo_Statics* ApplicationStatics()
 {
-    return VO_STATICS_OF(Application_o, Application_Statics);
+    return Application_o::vo_GetStatics();
 }
 
 std::u16string Units(const vo::Vo2ZozString* s)
@@ -168,50 +168,50 @@ void Application_LogCallback_Invoke(Application_LogCallback_o* self, vo::Vo2ZozS
     vo::DelegateInvoke(vo::NullCheck(self), args);
 }
 
-void Application_add_lowMemory(Application_LowMemoryCallback_o* value)
+void Application_o::add_lowMemory(Application_LowMemoryCallback_o* value)
 {
     AtomicCombineDelegate(&ApplicationStatics()->lowMemory, value);
 }
-void Application_remove_lowMemory(Application_LowMemoryCallback_o* value)
+void Application_o::remove_lowMemory(Application_LowMemoryCallback_o* value)
 {
     AtomicRemoveDelegate(&ApplicationStatics()->lowMemory, value);
 }
-void Application_add_logMessageReceived(Application_LogCallback_o* value)
+void Application_o::add_logMessageReceived(Application_LogCallback_o* value)
 {
     AtomicCombineDelegate(&ApplicationStatics()->s_LogCallbackHandler, value);
 }
-void Application_remove_logMessageReceived(Application_LogCallback_o* value)
+void Application_o::remove_logMessageReceived(Application_LogCallback_o* value)
 {
     AtomicRemoveDelegate(&ApplicationStatics()->s_LogCallbackHandler, value);
 }
-void Application_add_logMessageReceivedThreaded(Application_LogCallback_o* value)
+void Application_o::add_logMessageReceivedThreaded(Application_LogCallback_o* value)
 {
     AtomicCombineDelegate(&ApplicationStatics()->s_LogCallbackHandlerThreaded, value);
 }
-void Application_remove_logMessageReceivedThreaded(Application_LogCallback_o* value)
+void Application_o::remove_logMessageReceivedThreaded(Application_LogCallback_o* value)
 {
     AtomicRemoveDelegate(&ApplicationStatics()->s_LogCallbackHandlerThreaded, value);
 }
-void Application_add_onBeforeRender(DorodAction_o* value)
+void Application_o::add_onBeforeRender(DorodAction_o* value)
 {
     AtomicCombineDelegate(&ApplicationStatics()->onBeforeRender, value);
 }
-void Application_remove_onBeforeRender(DorodAction_o* value)
+void Application_o::remove_onBeforeRender(DorodAction_o* value)
 {
     AtomicRemoveDelegate(&ApplicationStatics()->onBeforeRender, value);
 }
 
-void Application_CallLowMemory()
+void Application_o::CallLowMemory()
 {
     Application_LowMemoryCallback_o* handler = ApplicationStatics()->lowMemory;
     if (handler != nullptr)
         Application_LowMemoryCallback_Invoke(handler);
 }
 
-void Application_CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* stackTrace, int32_t type,
+void Application_o::CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* stackTrace, int32_t type,
                                  bool invokedOnMainThread)
 {
-    Application_Statics* statics = ApplicationStatics();
+    Application_o::vo_Statics* statics = ApplicationStatics();
     if (invokedOnMainThread)
     {
         Application_LogCallback_o* handler = statics->s_LogCallbackHandler;
@@ -223,19 +223,19 @@ void Application_CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* 
         Application_LogCallback_Invoke(threaded, logString, stackTrace, type);
 }
 
-void Application_InvokeOnBeforeRender()
+void Application_o::InvokeOnBeforeRender()
 {
     DorodAction_o* handler = ApplicationStatics()->onBeforeRender;
     if (handler != nullptr)
         handler->Invoke();
 }
 
-vo::Vo2ZozString* Application_ArgumentToScriptText(vo::Vo2ZozObject* argument)
+vo::Vo2ZozString* Application_o::ArgumentToScriptText(vo::Vo2ZozObject* argument)
 {
     return NewString(ScriptText(argument));
 }
 
-vo::Vo2ZozString* Application_BuildInvocationText(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
+vo::Vo2ZozString* Application_o::BuildInvocationText(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
 {
     vo::NullCheck(args);
     std::u16string text = functionName != nullptr ? Units(functionName) : std::u16string();
@@ -250,128 +250,18 @@ vo::Vo2ZozString* Application_BuildInvocationText(vo::Vo2ZozString* functionName
     return NewString(text);
 }
 
-void Application_ExternalCall(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
+void Application_o::ExternalCall(vo::Vo2ZozString* functionName, vo::Array<vo::Vo2ZozObject*>* args)
 {
-    Application_Internal_ExternalCall(Application_BuildInvocationText(functionName, args));
+    Internal_ExternalCall(BuildInvocationText(functionName, args));
 }
 
-void Application_ExternalEval(vo::Vo2ZozString* script)
+void Application_o::ExternalEval(vo::Vo2ZozString* script)
 {
     vo::NullCheck(script);
     if (script->length > 0 && script->chars[script->length - 1] != u';')
         script = NewString(Units(script) + u";");
-    Application_Internal_ExternalCall(script);
+    Internal_ExternalCall(script);
 }
-
-bool Application_get_isPlaying()
-{
-    typedef int32_t (*Native)();
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_isPlaying()")());
-}
-
-bool Application_get_isEditor()
-{
-    typedef int32_t (*Native)();
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_isEditor()")());
-}
-
-int32_t Application_get_platform()
-{
-    typedef int32_t (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_platform()")();
-}
-
-vo::Vo2ZozString* Application_get_dataPath()
-{
-    typedef vo::Vo2ZozString* (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_dataPath()")();
-}
-
-vo::Vo2ZozString* Application_get_streamingAssetsPath()
-{
-    typedef vo::Vo2ZozString* (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_streamingAssetsPath()")();
-}
-
-vo::Vo2ZozString* Application_get_persistentDataPath()
-{
-    typedef vo::Vo2ZozString* (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_persistentDataPath()")();
-}
-
-vo::Vo2ZozString* Application_get_temporaryCachePath()
-{
-    typedef vo::Vo2ZozString* (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_temporaryCachePath()")();
-}
-
-void Application_Internal_ExternalCall(vo::Vo2ZozString* script)
-{
-    typedef void (*Native)(vo::Vo2ZozString*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Application::Internal_ExternalCall(System.String)")(script);
-}
-
-vo::Vo2ZozString* Application_get_version()
-{
-    typedef vo::Vo2ZozString* (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_version()")();
-}
-
-void Application_OpenURL(vo::Vo2ZozString* url)
-{
-    typedef void (*Native)(vo::Vo2ZozString*);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Application::OpenURL(System.String)")(url);
-}
-
-void Application_set_targetFrameRate(int32_t value)
-{
-    typedef void (*Native)(int32_t);
-    VO_INTERNAL_CALL(Native, "DorodEngine.Application::set_targetFrameRate(System.Int32)")(value);
-}
-
-int32_t Application_get_systemLanguage()
-{
-    typedef int32_t (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_systemLanguage()")();
-}
-
-int32_t Application_get_internetReachability()
-{
-    typedef int32_t (*Native)();
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Application::get_internetReachability()")();
-}
-
-#define APPLICATION_METHODS(METHOD) \
-    METHOD(get_isPlaying, Application_get_isPlaying, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_isEditor, Application_get_isEditor, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_platform, Application_get_platform, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_dataPath, Application_get_dataPath, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_streamingAssetsPath, Application_get_streamingAssetsPath, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_persistentDataPath, Application_get_persistentDataPath, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_temporaryCachePath, Application_get_temporaryCachePath, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(Internal_ExternalCall, Application_Internal_ExternalCall, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(get_version, Application_get_version, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(OpenURL, Application_OpenURL, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(set_targetFrameRate, Application_set_targetFrameRate, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_systemLanguage, Application_get_systemLanguage, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(get_internetReachability, Application_get_internetReachability, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(add_lowMemory, Application_add_lowMemory, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(remove_lowMemory, Application_remove_lowMemory, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(add_logMessageReceived, Application_add_logMessageReceived, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(remove_logMessageReceived, Application_remove_logMessageReceived, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(add_logMessageReceivedThreaded, Application_add_logMessageReceivedThreaded, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(remove_logMessageReceivedThreaded, Application_remove_logMessageReceivedThreaded, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(add_onBeforeRender, Application_add_onBeforeRender, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(remove_onBeforeRender, Application_remove_onBeforeRender, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(CallLowMemory, Application_CallLowMemory, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(CallLogCallback, Application_CallLogCallback, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(InvokeOnBeforeRender, Application_InvokeOnBeforeRender, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(ArgumentToScriptText, Application_ArgumentToScriptText, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(BuildInvocationText, Application_BuildInvocationText, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(ExternalCall, Application_ExternalCall, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(ExternalEval, Application_ExternalEval, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Application_o, Application_Statics, kCoreModuleAssembly, "DorodEngine", "Application", vo::ObjectParent,
-                vo::kClassPublic | vo::kClassSealed, DORODENGINE_APPLICATION_FIELDS, APPLICATION_METHODS, nullptr)
 
 #define LOWMEMORYCALLBACK_METHODS(METHOD)                                                       \
     METHOD(.ctor, LowMemoryCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)         \

@@ -83,30 +83,30 @@ protected:
 TEST_F(ApplicationTest, LogCallbacksAreRoutedByTheThreadTheyComeOn)
 {
     // Nothing subscribed: nothing happens.
-    Application_CallLogCallback(vo::StringNew("quiet"), vo::StringNew(""), 3, true);
-    Application_CallLowMemory();
-    Application_InvokeOnBeforeRender();
+    Application_o::CallLogCallback(vo::StringNew("quiet"), vo::StringNew(""), 3, true);
+    Application_o::CallLowMemory();
+    Application_o::InvokeOnBeforeRender();
     EXPECT_TRUE(TakeHeard().empty());
 
     auto* main = Handler<Application_LogCallback_o>("OnMainThreadLog");
     auto* any = Handler<Application_LogCallback_o>("OnAnyThreadLog");
     // Subscribed in the opposite order: the main-thread slot still runs first.
-    Application_add_logMessageReceivedThreaded(any);
-    Application_add_logMessageReceived(main);
-    Application_CallLogCallback(vo::StringNew("hello"), vo::StringNew("at A"), 2, true);
+    Application_o::add_logMessageReceivedThreaded(any);
+    Application_o::add_logMessageReceived(main);
+    Application_o::CallLogCallback(vo::StringNew("hello"), vo::StringNew("at A"), 2, true);
     EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"main hello at A 2", "any hello 2"}));
 
     std::thread worker([] {
         vo::ThreadInfo* thread = vo::ThreadAttach(vo::GetDomain());
-        Application_CallLogCallback(vo::StringNew("from worker"), vo::StringNew(""), 0, false);
+        Application_o::CallLogCallback(vo::StringNew("from worker"), vo::StringNew(""), 0, false);
         vo::ThreadDetach(thread);
     });
     worker.join();
     EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"any from worker 0"}));
 
-    Application_remove_logMessageReceived(main);
-    Application_remove_logMessageReceivedThreaded(any);
-    Application_CallLogCallback(vo::StringNew("gone"), vo::StringNew(""), 3, true);
+    Application_o::remove_logMessageReceived(main);
+    Application_o::remove_logMessageReceivedThreaded(any);
+    Application_o::CallLogCallback(vo::StringNew("gone"), vo::StringNew(""), 3, true);
     EXPECT_TRUE(TakeHeard().empty());
 }
 
@@ -114,25 +114,25 @@ TEST_F(ApplicationTest, LowMemoryAndBeforeRenderReachTheirSubscribers)
 {
     auto* low = Handler<Application_LowMemoryCallback_o>("OnLowMemory");
     auto* render = Handler<DorodAction_o>("OnBeforeRender");
-    Application_add_lowMemory(low);
-    Application_add_onBeforeRender(render);
-    Application_add_onBeforeRender(render);
-    Application_CallLowMemory();
-    Application_InvokeOnBeforeRender();
+    Application_o::add_lowMemory(low);
+    Application_o::add_onBeforeRender(render);
+    Application_o::add_onBeforeRender(render);
+    Application_o::CallLowMemory();
+    Application_o::InvokeOnBeforeRender();
     EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"low memory", "before render", "before render"}));
-    Application_remove_lowMemory(low);
-    Application_remove_onBeforeRender(render);
-    Application_remove_onBeforeRender(render);
-    Application_CallLowMemory();
-    Application_InvokeOnBeforeRender();
+    Application_o::remove_lowMemory(low);
+    Application_o::remove_onBeforeRender(render);
+    Application_o::remove_onBeforeRender(render);
+    Application_o::CallLowMemory();
+    Application_o::InvokeOnBeforeRender();
     EXPECT_TRUE(TakeHeard().empty());
 }
 
 TEST_F(ApplicationTest, ExternalCallsBuildTheirScriptText)
 {
-    Application_ExternalEval(vo::StringNew(""));
-    Application_ExternalEval(vo::StringNew("a()"));
-    Application_ExternalEval(vo::StringNew("b();"));
+    Application_o::ExternalEval(vo::StringNew(""));
+    Application_o::ExternalEval(vo::StringNew("a()"));
+    Application_o::ExternalEval(vo::StringNew("b();"));
     auto* args = vo::Array<vo::Vo2ZozObject*>::New(8);
     int32_t i = -5;
     uint8_t byte = 200;
@@ -151,17 +151,17 @@ TEST_F(ApplicationTest, ExternalCallsBuildTheirScriptText)
     args->Data()[5] = vo::Box(vo::corlib::Char(), &quote);
     args->Data()[6] = vo::Box(vo::corlib::Char(), &letter);
     args->Data()[7] = inner;
-    Application_ExternalCall(vo::StringNew("f"), args);
-    Application_ExternalCall(vo::StringNew("g"), vo::Array<vo::Vo2ZozObject*>::New(1));
+    Application_o::ExternalCall(vo::StringNew("f"), args);
+    Application_o::ExternalCall(vo::StringNew("g"), vo::Array<vo::Vo2ZozObject*>::New(1));
     ASSERT_EQ(g_Scripts.size(), 5u);
     EXPECT_EQ(g_Scripts[0], "");
     EXPECT_EQ(g_Scripts[1], "a();");
     EXPECT_EQ(g_Scripts[2], "b();");
     EXPECT_EQ(g_Scripts[3], "f(\"say \\\"hi\\\"\\n\\\\\",-5,200,0.5,1E+20,\"\\\"\",\"x\",[1,2]);");
     EXPECT_EQ(g_Scripts[4], "g(null);");
-    EXPECT_EQ(Raised([] { Application_ExternalEval(nullptr); }),
+    EXPECT_EQ(Raised([] { Application_o::ExternalEval(nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
-    EXPECT_EQ(Raised([] { Application_ExternalCall(vo::StringNew("f"), nullptr); }),
+    EXPECT_EQ(Raised([] { Application_o::ExternalCall(vo::StringNew("f"), nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 
@@ -170,9 +170,9 @@ TEST_F(ApplicationTest, ALineFromTwoPointsIsWhiteForNoTimeWithDepthTest)
     vo::RegisterInternalCall("DorodEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<void*>(&CaptureDrawLine));
     Vector3_v a{1, 2, 3};
     Vector3_v b{-4, 5, 6};
-    Debug_DrawLineWhite(a, b);
+    Debug_o::DrawLine(a, b);
     EXPECT_EQ(g_Line, (std::vector<float>{1, 2, 3, -4, 5, 6, 1, 1, 1, 1, 0, 1}));
-    Debug_DrawLine(b, a, MakeColor(0.25f, 0.5f, 0.75f, 0.0f));
+    Debug_o::DrawLine(b, a, MakeColor(0.25f, 0.5f, 0.75f, 0.0f));
     EXPECT_EQ(g_Line, (std::vector<float>{-4, 5, 6, 1, 2, 3, 0.25f, 0.5f, 0.75f, 0, 0, 1}));
 }
 } // namespace

@@ -42,7 +42,7 @@ vo::Vo2ZozArray* TypeArray(const std::vector<vo::ClassInfo*>& classes)
 }
 } // namespace
 
-vo::Vo2ZozReflectionType* AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion(vo::Vo2ZozReflectionType* type)
+vo::Vo2ZozReflectionType* AttributeHelperEngine_o::GetParentTypeDisallowingMultipleInclusion(vo::Vo2ZozReflectionType* type)
 {
     std::vector<vo::ClassInfo*> stack;
     WalkUpToMonoBehaviour(ClassOf(type), [&](vo::ClassInfo* k) {
@@ -55,7 +55,7 @@ vo::Vo2ZozReflectionType* AttributeHelperEngine_GetParentTypeDisallowingMultiple
     return nullptr;
 }
 
-vo::Vo2ZozArray* AttributeHelperEngine_GetRequiredComponents(vo::Vo2ZozReflectionType* type)
+vo::Vo2ZozArray* AttributeHelperEngine_o::GetRequiredComponents(vo::Vo2ZozReflectionType* type)
 {
     // The types are kept as classes (never collected), so no managed
     // reference lives in native memory during the walk.
@@ -89,7 +89,7 @@ vo::Vo2ZozArray* AttributeHelperEngine_GetRequiredComponents(vo::Vo2ZozReflectio
     return haveList ? TypeArray(list) : nullptr;
 }
 
-bool AttributeHelperEngine_CheckIsEditorScript(vo::Vo2ZozReflectionType* type)
+bool AttributeHelperEngine_o::CheckIsEditorScript(vo::Vo2ZozReflectionType* type)
 {
     bool found = false;
     WalkUpToMonoBehaviour(ClassOf(type), [&](vo::ClassInfo* k) {
@@ -99,7 +99,7 @@ bool AttributeHelperEngine_CheckIsEditorScript(vo::Vo2ZozReflectionType* type)
     return found;
 }
 
-int32_t AttributeHelperEngine_GetDefaultExecutionOrderFor(vo::Vo2ZozReflectionType* type)
+int32_t AttributeHelperEngine_o::GetDefaultExecutionOrderFor(vo::Vo2ZozReflectionType* type)
 {
     DefaultExecutionOrder_o* order = AttributeHelperEngine_GetCustomAttributeOfType<DefaultExecutionOrder_o>(type);
     return order != nullptr ? order->m_Order : 0;
@@ -113,14 +113,4 @@ vo::Vo2ZozObject* AttributeHelperEngine_GetCustomAttributeOfClass(vo::Vo2ZozRefl
     return vo::ArrayLength(attributes) != 0 ? ElementAt(attributes, 0) : nullptr;
 }
 
-#define ATTRIBUTEHELPERENGINE_METHODS(METHOD)                                                                   \
-    METHOD(GetParentTypeDisallowingMultipleInclusion, AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, \
-           vo::kMethodPublic | vo::kMethodStatic)                                                               \
-    METHOD(GetRequiredComponents, AttributeHelperEngine_GetRequiredComponents, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(CheckIsEditorScript, AttributeHelperEngine_CheckIsEditorScript, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(GetDefaultExecutionOrderFor, AttributeHelperEngine_GetDefaultExecutionOrderFor,                      \
-           vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(AttributeHelperEngine_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "AttributeHelperEngine",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, ATTRIBUTEHELPERENGINE_METHODS,
-                nullptr)
 } // namespace DorodEngine

@@ -2,15 +2,13 @@
 // start-up: the class library's console output goes to the engine log.
 #pragma once
 
+#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace DorodEngine
 {
-struct ClassLibraryInitializer_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// DorodLogWriter's console set-up.
-void ClassLibraryInitializer_Init();
+// Init: DorodLogWriter's console set-up.
+VO_MANAGED_CLASS(ClassLibraryInitializer, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+    vo::kClassSealed | vo::kClassAbstract, NO_CTOR(),
+    STATIC_METHOD(Private, void, Init, ()));
 } // namespace DorodEngine

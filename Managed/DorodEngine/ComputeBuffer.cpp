@@ -55,7 +55,7 @@ void ComputeBuffer_o::Dispose(bool disposing)
     if (disposing)
         DestroyBuffer(this);
     else if (m_Ptr != 0)
-        Debug_LogWarning(VO_LITERAL("GarbageCollector disposing of ComputeBuffer allocated but not released. Please "
+        Debug_o::LogWarning(VO_LITERAL("GarbageCollector disposing of ComputeBuffer allocated but not released. Please "
                                     "use ComputeBuffer.Release() or .Dispose() to manually release the buffer."));
     m_Ptr = 0;
 }

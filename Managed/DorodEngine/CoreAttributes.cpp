@@ -108,7 +108,7 @@ void NativeMemberNameAttribute_o::set_Flag(int32_t value)
     m_Flag = value;
 }
 
-bool TrackedReference_op_Equality(TrackedReference_o* x, TrackedReference_o* y)
+bool TrackedReference_o::op_Equality(TrackedReference_o* x, TrackedReference_o* y)
 {
     if (x == nullptr && y == nullptr)
         return true;
@@ -119,30 +119,20 @@ bool TrackedReference_op_Equality(TrackedReference_o* x, TrackedReference_o* y)
     return x->m_Ptr == y->m_Ptr;
 }
 
-bool TrackedReference_op_Inequality(TrackedReference_o* x, TrackedReference_o* y)
+bool TrackedReference_o::op_Inequality(TrackedReference_o* x, TrackedReference_o* y)
 {
-    return !TrackedReference_op_Equality(x, y);
+    return !op_Equality(x, y);
 }
 
-bool TrackedReference_Equals(TrackedReference_o* self, vo::Vo2ZozObject* o)
+bool TrackedReference_o::Equals(vo::Vo2ZozObject* o)
 {
-    return TrackedReference_op_Equality(static_cast<TrackedReference_o*>(vo::IsInst(o, TrackedReference_o::vo_Class())),
-                                        self);
+    return op_Equality(static_cast<TrackedReference_o*>(vo::IsInst(o, vo_Class())), this);
 }
 
-int32_t TrackedReference_GetHashCode(TrackedReference_o* self)
+int32_t TrackedReference_o::GetHashCode()
 {
-    return static_cast<int32_t>(reinterpret_cast<intptr_t>(vo::NullCheck(self)->m_Ptr));
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Ptr));
 }
-
-#define TRACKEDREFERENCE_METHODS(METHOD)                                                                     \
-    METHOD(op_Equality, TrackedReference_op_Equality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(op_Inequality, TrackedReference_op_Inequality, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(Equals, TrackedReference_Equals, vo::kMethodPublic | vo::kMethodVirtual)                         \
-    METHOD(GetHashCode, TrackedReference_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(TrackedReference_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "TrackedReference",
-                vo::ObjectParent, vo::kClassPublic, DORODENGINE_TRACKEDREFERENCE_FIELDS, TRACKEDREFERENCE_METHODS,
-                nullptr)
 
 void RegisterCoreAttributeClasses()
 {

@@ -91,19 +91,15 @@ VO_MANAGED_CLASS(NativeMemberNameAttribute, EngineAttributeBase, kCoreModuleAsse
 
 // DorodEngine.TrackedReference: an engine record referred to by its native
 // address, without being an engine object.
-#define DORODENGINE_TRACKEDREFERENCE_FIELDS(FIELD, STATIC) FIELD(void*, m_Ptr, vo::kFieldPrivate)
-struct TrackedReference_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(DORODENGINE_TRACKEDREFERENCE_FIELDS)
-    VO_CLASS();
-};
-// Both null: equal; one null: equal when the other's address is 0; else the
-// addresses compared.
-bool TrackedReference_op_Equality(TrackedReference_o* x, TrackedReference_o* y);
-bool TrackedReference_op_Inequality(TrackedReference_o* x, TrackedReference_o* y);
-// Anything that is not a tracked reference counts as null.
-bool TrackedReference_Equals(TrackedReference_o* self, vo::Vo2ZozObject* o);
-int32_t TrackedReference_GetHashCode(TrackedReference_o* self);
+// op_Equality: both null: equal; one null: equal when the other's address
+// is 0; else the addresses compared. Equals: anything that is not a tracked
+// reference counts as null.
+VO_MANAGED_CLASS(TrackedReference, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic, NO_CTOR(),
+    FIELD(Private, void*, m_Ptr),
+    STATIC_METHOD(Public | SpecialName, bool, op_Equality, (TrackedReference_o* x, TrackedReference_o* y)),
+    STATIC_METHOD(Public | SpecialName, bool, op_Inequality, (TrackedReference_o* x, TrackedReference_o* y)),
+    METHOD(Public | Virtual, bool, Equals, (vo::Vo2ZozObject* o)),
+    METHOD(Public | Virtual, int32_t, GetHashCode, ()));
 
 void RegisterCoreAttributeClasses();
 } // namespace DorodEngine

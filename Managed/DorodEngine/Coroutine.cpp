@@ -20,7 +20,7 @@ void Coroutine_o::Finalize()
         [](Coroutine_o*) {});
 }
 
-void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnValueAddress)
+void SetupCoroutine_o::InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnValueAddress)
 {
     // The address is checked before the enumerator: nothing is stored
     // through a zero address.
@@ -50,7 +50,7 @@ void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnVal
         moved != nullptr && *static_cast<uint8_t*>(vo::Unbox(moved)) != 0 ? 1 : 0;
 }
 
-vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,
+vo::Vo2ZozObject* SetupCoroutine_o::InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,
                                               vo::Vo2ZozObject* data)
 {
     vo::NullCheck(behaviour);
@@ -81,9 +81,4 @@ vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::V
     return result;
 }
 
-#define SETUPCOROUTINE_METHODS(METHOD)                                                        \
-    METHOD(InvokeMoveNext, SetupCoroutine_InvokeMoveNext, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(InvokeMember, SetupCoroutine_InvokeMember, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(SetupCoroutine_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "SetupCoroutine",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassSealed, VO_NO_FIELDS, SETUPCOROUTINE_METHODS, nullptr)
 } // namespace DorodEngine

@@ -22,17 +22,15 @@ VO_MANAGED_CLASS(Coroutine, YieldInstruction_o, kCoreModuleAssembly, "DorodEngin
     FIELD(Private, intptr_t, m_Ptr),
     METHOD(Protected | Virtual, void, Finalize, ()));
 
-struct SetupCoroutine_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-
-// enumerator.MoveNext() through the interface, its answer stored as a bool
-// at returnValueAddress. NullReferenceException for a null enumerator.
-void SetupCoroutine_InvokeMoveNext(vo::Vo2ZozObject* enumerator, void* returnValueAddress);
-// The instance method methodName of behaviour's class (bases included) with
-// data as its one argument when data is not null, else without arguments;
-// its result. MissingMethodException when there is none.
-vo::Vo2ZozObject* SetupCoroutine_InvokeMember(vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName,
-                                              vo::Vo2ZozObject* data);
+// InvokeMoveNext: enumerator.MoveNext() through the interface, its answer
+// stored as a bool at returnValueAddress. NullReferenceException for a null
+// enumerator. InvokeMember: the instance method methodName of behaviour's
+// class (bases included) with data as its one argument when data is not
+// null, else without arguments; its result. MissingMethodException when
+// there is none.
+VO_MANAGED_CLASS(SetupCoroutine, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
+    STATIC_METHOD(Public, void, InvokeMoveNext, (vo::Vo2ZozObject* enumerator, void* returnValueAddress)),
+    STATIC_METHOD(Public, vo::Vo2ZozObject*, InvokeMember,
+                  (vo::Vo2ZozObject* behaviour, vo::Vo2ZozString* methodName, vo::Vo2ZozObject* data)));
 } // namespace DorodEngine

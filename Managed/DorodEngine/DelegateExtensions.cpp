@@ -1,6 +1,5 @@
 #include "Managed/DorodEngine/DelegateExtensions.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
 namespace DorodEngine
@@ -35,33 +34,21 @@ vo::Vo2ZozDelegate* BindDelegate(vo::Vo2ZozReflectionType* type, vo::Vo2ZozObjec
 }
 } // namespace
 
-vo::Vo2ZozDelegate* DelegateExtensions_CreateDelegate(vo::Vo2ZozReflectionMethod* self,
+vo::Vo2ZozDelegate* DelegateExtensions_o::CreateDelegate(vo::Vo2ZozReflectionMethod* self,
                                                       vo::Vo2ZozReflectionType* type, vo::Vo2ZozObject* target)
 {
     return BindDelegate(type, target, self);
 }
 
-vo::Vo2ZozReflectionMethod* DelegateExtensions_GetMethodInfo(vo::Vo2ZozDelegate* self)
+vo::Vo2ZozReflectionMethod* DelegateExtensions_o::GetMethodInfo(vo::Vo2ZozDelegate* self)
 {
     return vo::MethodGetObject(vo::NullCheck(self)->method);
 }
 
-vo::Vo2ZozDelegate* DelegateFactory_CreateDelegate(vo::Vo2ZozReflectionType* type,
+vo::Vo2ZozDelegate* DelegateFactory_o::CreateDelegate(vo::Vo2ZozReflectionType* type,
                                                    vo::Vo2ZozReflectionMethod* method)
 {
     return BindDelegate(type, nullptr, method);
 }
 
-#define DELEGATEEXTENSIONS_METHODS(METHOD)                                                      \
-    METHOD(CreateDelegate, DelegateExtensions_CreateDelegate, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(GetMethodInfo, DelegateExtensions_GetMethodInfo, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(DelegateExtensions_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "DelegateExtensions",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract, VO_NO_FIELDS,
-                DELEGATEEXTENSIONS_METHODS, nullptr)
-
-#define DELEGATEFACTORY_METHODS(METHOD) \
-    METHOD(CreateDelegate, DelegateFactory_CreateDelegate, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(DelegateFactory_o, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "DelegateFactory",
-                vo::ObjectParent, vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract, VO_NO_FIELDS,
-                DELEGATEFACTORY_METHODS, nullptr)
 } // namespace DorodEngine

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(DiagnosticsTest, TheConsoleWriterPassesTextOnExactlyWithoutAddingANewline)
 {
-    DorodLogWriter_Init();
+    DorodLogWriter_o::Init();
     vo::TextWriter_o* out = vo::Console_get_Out();
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->klass, DorodLogWriter_o::vo_Class());
@@ -80,14 +80,14 @@ TEST_F(DiagnosticsTest, TheConsoleWriterPassesTextOnExactlyWithoutAddingANewline
     vo::Console_Write(vo::StringNew("def"));
     vo::Console_Write(nullptr);
     vo::TextWriter_WriteChar(out, u'!');
-    DorodLogWriter_WriteChar(static_cast<DorodLogWriter_o*>(out), u'\u00e9');
+    static_cast<DorodLogWriter_o*>(out)->Write(u'\u00e9');
     vo::Console_WriteLine(vo::StringNew("100% done"));
     EXPECT_EQ(ConsoleBytes(), "abcdef!\xc3\xa9"
                               "100% done\n");
     // A second set-up keeps the one writer.
-    DorodLogWriter_Init();
+    DorodLogWriter_o::Init();
     EXPECT_EQ(vo::Console_get_Out(), out);
-    EXPECT_EQ(DorodLogWriter_get_Encoding(static_cast<DorodLogWriter_o*>(out)), vo::EncodingGetUTF8());
+    EXPECT_EQ(static_cast<DorodLogWriter_o*>(out)->Encoding(), vo::EncodingGetUTF8());
     EXPECT_NE(vo::EncodingGetUTF8(), nullptr);
 }
 

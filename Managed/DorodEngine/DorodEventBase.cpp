@@ -41,7 +41,7 @@ void ReportMissingMethodOnce(vo::Vo2ZozObject* listener, vo::Vo2ZozString* name,
     std::string message = "Persistent listener method '" + method + "' (mode " + ModeName(mode) +
                           ") was not found on '" + vo::ClassGetFullName(listener->klass) +
                           "': the listener is left out.";
-    Debug_LogWarning(vo::StringNewLength(message.data(), message.size()));
+    Debug_o::LogWarning(vo::StringNewLength(message.data(), message.size()));
 }
 } // namespace
 

@@ -190,6 +190,4 @@ int32_t DorodSynchronizationContext_PendingCount(DorodSynchronizationContext_o* 
     return q->_size;
 }
 
-VO_DEFINE_CLASS(WorkRequestQueue_o, vo::NoStatics, "mscorlib.dll", "System.Collections.Generic", "Queue`1",
-                vo::ObjectParent, vo::kClassPublic, DORODENGINE_WORKREQUESTQUEUE_FIELDS, VO_NO_METHODS, nullptr)
 } // namespace DorodEngine

@@ -29,16 +29,19 @@ VO_MANAGED_STRUCT(WorkRequest, kCoreModuleAssembly, "DorodEngine", vo::kClassSea
     METHOD(Public, void, Invoke, ()));
 
 // The queue of work requests (first in, first out); also the lock object.
-#define DORODENGINE_WORKREQUESTQUEUE_FIELDS(FIELD, STATIC)     \
-    FIELD(vo::Array<WorkRequest_v>*, _array, vo::kFieldPrivate) \
-    FIELD(int32_t, _head, vo::kFieldPrivate)                  \
-    FIELD(int32_t, _size, vo::kFieldPrivate)                  \
-    FIELD(int32_t, _version, vo::kFieldPrivate)
-struct WorkRequestQueue_o : vo::Vo2ZozObject
+// The class library's Queue`1 as this class sees it: no constructor and no
+// methods of its own.
+inline void WorkRequestQueue_Name(vo::ClassInfo* klass)
 {
-    VO_FIELDS(DORODENGINE_WORKREQUESTQUEUE_FIELDS)
-    VO_CLASS();
-};
+    klass->name = "Queue`1";
+}
+using WorkRequestArray = vo::Array<WorkRequest_v>;
+VO_MANAGED_CLASS(WorkRequestQueue, vo::Object_o, "mscorlib.dll", "System.Collections.Generic", vo::kClassPublic,
+    NO_CTOR(), HOOK(WorkRequestQueue_Name),
+    FIELD(Private, WorkRequestArray*, _array),
+    FIELD(Private, int32_t, _head),
+    FIELD(Private, int32_t, _size),
+    FIELD(Private, int32_t, _version));
 
 // Send runs the callback at once on the main thread; from any other thread,
 // it queues it and blocks until the main thread has run it. Post queues the

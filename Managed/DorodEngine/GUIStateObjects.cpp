@@ -1,24 +1,11 @@
 #include "Managed/DorodEngine/GUIStateObjects.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
-
 #include <cstring>
 
 namespace DorodEngine
 {
 namespace
 {
-void GUIStateObjects__cctor()
-{
-    static_cast<GUIStateObjects_Statics*>(GUIStateObjects_o::vo_Class()->staticFields)->s_StateCache =
-        GUIStateCache::New();
-}
-
-void GUIStateObjects_Hook(vo::ClassInfo* klass)
-{
-    klass->cctor = &GUIStateObjects__cctor;
-}
-
 // The runtime's object activation with the parameterless constructor.
 vo::Vo2ZozObject* CreateInstance(vo::ClassInfo* klass)
 {
@@ -43,12 +30,12 @@ vo::Vo2ZozObject* CreateInstance(vo::ClassInfo* klass)
 }
 } // namespace
 
-vo::Vo2ZozObject* GUIStateObjects_GetStateObject(vo::Vo2ZozReflectionType* t, int32_t controlID)
+vo::Vo2ZozObject* GUIStateObjects_o::GetStateObject(vo::Vo2ZozReflectionType* t, int32_t controlID)
 {
     if (t == nullptr)
         vo::Raise(vo::CreateArgumentNullException("type"));
     vo::ClassInfo* klass = t->type->klass;
-    GUIStateCache* cache = VO_STATICS_OF(GUIStateObjects_o, GUIStateObjects_Statics)->s_StateCache;
+    GUIStateCache* cache = vo_GetStatics()->s_StateCache;
     vo::Vo2ZozObject* cached = nullptr;
     if (cache->TryGetValue(controlID, &cached) && cached != nullptr && cached->klass == klass)
         return cached;
@@ -57,9 +44,4 @@ vo::Vo2ZozObject* GUIStateObjects_GetStateObject(vo::Vo2ZozReflectionType* t, in
     return made;
 }
 
-#define GUISTATEOBJECTS_METHODS(METHOD) \
-    METHOD(GetStateObject, GUIStateObjects_GetStateObject, vo::kMethodFamily | vo::kMethodStatic)
-VO_DEFINE_CLASS(GUIStateObjects_o, GUIStateObjects_Statics, kCoreModuleAssembly, "DorodEngine", "GUIStateObjects",
-                vo::ObjectParent, vo::kClassSealed | vo::kClassAbstract, DORODENGINE_GUISTATEOBJECTS_FIELDS,
-                GUISTATEOBJECTS_METHODS, &GUIStateObjects_Hook)
 } // namespace DorodEngine

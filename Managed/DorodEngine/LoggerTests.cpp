@@ -23,7 +23,7 @@ vo::Array<vo::Vo2ZozObject*>* Args(std::initializer_list<vo::Vo2ZozObject*> valu
 
 TEST_F(LoggerTest, TheTypeFilterPassesTypesUpToItsOwnAndAlwaysExceptions)
 {
-    Logger_o* logger = Debug_get_dorodLogger();
+    Logger_o* logger = Debug_o::dorodLogger();
     ASSERT_NE(logger, nullptr);
     EXPECT_EQ(logger->get_filterLogType(), kLogTypeLog);
     EXPECT_TRUE(logger->get_logEnabled());
@@ -53,21 +53,21 @@ TEST_F(LoggerTest, TheTypeFilterPassesTypesUpToItsOwnAndAlwaysExceptions)
 
 TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
 {
-    Logger_o* logger = Debug_get_dorodLogger();
+    Logger_o* logger = Debug_o::dorodLogger();
     Object_o* context = static_cast<Object_o*>(vo::ObjectNew(Object_o::vo_Class()));
     logger->set_filterLogType(kLogTypeWarning);
-    Debug_Log(vo::StringNew("dropped"));
-    Debug_LogWarningWithContext(vo::StringNew("careful"), context);
-    Debug_LogError(nullptr);
+    Debug_o::Log(vo::StringNew("dropped"));
+    Debug_o::LogWarning(vo::StringNew("careful"), context);
+    Debug_o::LogError(nullptr);
     float half = 0.5f;
-    Debug_LogWarning(vo::Box(vo::corlib::Single(), &half));
-    Debug_LogErrorFormat(context, vo::StringNew("{1}-{0} {{x}} [{0,3}] [{1,-3}]"),
+    Debug_o::LogWarning(vo::Box(vo::corlib::Single(), &half));
+    Debug_o::LogErrorFormat(context, vo::StringNew("{1}-{0} {{x}} [{0,3}] [{1,-3}]"),
                          Args({vo::StringNew("a"), vo::StringNew("b")}));
-    Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
+    Debug_o::LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "boom"));
     logger->set_filterLogType(kLogTypeLog);
     logger->set_logEnabled(false);
-    Debug_LogError(vo::StringNew("off"));
-    Debug_LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "not logged"));
+    Debug_o::LogError(vo::StringNew("off"));
+    Debug_o::LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "not logged"));
     logger->set_logEnabled(true);
 
     std::vector<events_test::CapturedLog> log = TakeLog();
@@ -88,7 +88,7 @@ TEST_F(LoggerTest, DebugWritesThroughTheLoggerWithItsTypesAndContext)
 
 TEST_F(LoggerTest, ABadFormatRaisesBeforeAnythingIsLogged)
 {
-    Logger_o* logger = Debug_get_dorodLogger();
+    Logger_o* logger = Debug_o::dorodLogger();
     struct Case
     {
         const char* format;

@@ -85,7 +85,7 @@ void Mesh_SetSizedArrayForChannel(Mesh_o* self, int32_t channel, int32_t format,
 
 void Mesh_LogInvalidUVIndex()
 {
-    Debug_LogError(VO_LITERAL("The uv index is invalid (must be in [0..3])"));
+    Debug_o::LogError(VO_LITERAL("The uv index is invalid (must be in [0..3])"));
 }
 
 vo::Array<Vector3_v>* Mesh_o::get_vertices()
@@ -211,7 +211,7 @@ namespace
 {
 void MeshLogNotReadable(Mesh_o* self, const char* what)
 {
-    Debug_LogError(vo::Concat("Not allowed to access ", what, " on mesh '", self->get_name(),
+    Debug_o::LogError(vo::Concat("Not allowed to access ", what, " on mesh '", self->get_name(),
                               "' (isReadable is false; Read/Write must be enabled in import settings)"));
 }
 
@@ -235,7 +235,7 @@ void MeshCallIfReadable(Mesh_o* self, const char* method, void (*native)(vo::Vo2
     if (self->get_canAccess())
         native(self);
     else
-        Debug_LogError(vo::Concat("Not allowed to call ", method, "() on mesh '", self->get_name(), "'"));
+        Debug_o::LogError(vo::Concat("Not allowed to call ", method, "() on mesh '", self->get_name(), "'"));
 }
 } // namespace
 
@@ -264,7 +264,7 @@ bool Mesh_CheckCanAccessSubmesh(Mesh_o* self, int32_t submesh, bool indices)
     }
     if (submesh < 0 || submesh >= self->get_subMeshCount())
     {
-        Debug_LogErrorWithContext(indices ? VO_LITERAL("Failed getting indices. Submesh index is out of bounds.")
+        Debug_o::LogError(indices ? VO_LITERAL("Failed getting indices. Submesh index is out of bounds.")
                                           : VO_LITERAL("Failed getting triangles. Submesh index is out of bounds."),
                                   self);
         return false;

@@ -133,22 +133,22 @@ TEST_F(ScriptBaseClasses, InvokeMoveNextStoresOneByteAndChecksTheAddressFirst)
     countdown->m_Left = 2;
     unsigned char bytes[4];
     std::memset(bytes, 0xAA, sizeof(bytes));
-    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    SetupCoroutine_o::InvokeMoveNext(countdown, bytes);
     EXPECT_EQ(1, bytes[0]);
     EXPECT_EQ(0xAA, bytes[1]) << "exactly one byte";
-    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    SetupCoroutine_o::InvokeMoveNext(countdown, bytes);
     EXPECT_EQ(1, bytes[0]);
-    SetupCoroutine_InvokeMoveNext(countdown, bytes);
+    SetupCoroutine_o::InvokeMoveNext(countdown, bytes);
     EXPECT_EQ(0, bytes[0]) << "finished";
     EXPECT_EQ(0xAA, bytes[1]);
 
     int left = countdown->m_Left;
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetupCoroutine_InvokeMoveNext(countdown, nullptr); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetupCoroutine_o::InvokeMoveNext(countdown, nullptr); }));
     EXPECT_EQ(left, countdown->m_Left) << "the enumerator was not stepped";
-    EXPECT_EQ("System.ArgumentException", RaisedClass([] { SetupCoroutine_InvokeMoveNext(nullptr, nullptr); }))
+    EXPECT_EQ("System.ArgumentException", RaisedClass([] { SetupCoroutine_o::InvokeMoveNext(nullptr, nullptr); }))
         << "the address is checked before the enumerator";
     std::memset(bytes, 0xAA, sizeof(bytes));
-    EXPECT_EQ("System.NullReferenceException", RaisedClass([&] { SetupCoroutine_InvokeMoveNext(nullptr, bytes); }));
+    EXPECT_EQ("System.NullReferenceException", RaisedClass([&] { SetupCoroutine_o::InvokeMoveNext(nullptr, bytes); }));
     EXPECT_EQ(0xAA, bytes[0]);
 }
 
@@ -157,24 +157,24 @@ TEST_F(ScriptBaseClasses, InvokeMemberCallsInstanceMethodsByArgumentCount)
     auto* turret = static_cast<Turret_o*>(vo::ObjectNewChecked(Turret_o::vo_Class()));
     // A null value calls the method without arguments, and its result comes
     // back.
-    vo::Vo2ZozObject* result = SetupCoroutine_InvokeMember(turret, vo::StringNew("Fire"), nullptr);
+    vo::Vo2ZozObject* result = SetupCoroutine_o::InvokeMember(turret, vo::StringNew("Fire"), nullptr);
     EXPECT_EQ(1, turret->m_Shots);
     EXPECT_EQ(nullptr, turret->m_Argument);
     EXPECT_EQ("bang", Utf8(static_cast<vo::Vo2ZozString*>(result)));
     // A value calls the one-argument (private) overload.
     vo::Vo2ZozObject* value = vo::StringNew("payload");
-    SetupCoroutine_InvokeMember(turret, vo::StringNew("Fire"), value);
+    SetupCoroutine_o::InvokeMember(turret, vo::StringNew("Fire"), value);
     EXPECT_EQ(1, turret->m_Shots);
     EXPECT_EQ(value, turret->m_Argument);
     // A static method of the name neither runs nor hides the instance one.
     s_StaticReloads = 0;
-    SetupCoroutine_InvokeMember(turret, vo::StringNew("Reload"), nullptr);
+    SetupCoroutine_o::InvokeMember(turret, vo::StringNew("Reload"), nullptr);
     EXPECT_EQ(1, turret->m_Reloads);
     EXPECT_EQ(0, s_StaticReloads);
     EXPECT_EQ("System.MissingMethodException",
-              RaisedClass([&] { SetupCoroutine_InvokeMember(turret, vo::StringNew("Calibrate"), nullptr); }));
+              RaisedClass([&] { SetupCoroutine_o::InvokeMember(turret, vo::StringNew("Calibrate"), nullptr); }));
     EXPECT_EQ("System.NullReferenceException",
-              RaisedClass([] { SetupCoroutine_InvokeMember(nullptr, vo::StringNew("Fire"), nullptr); }));
+              RaisedClass([] { SetupCoroutine_o::InvokeMember(nullptr, vo::StringNew("Fire"), nullptr); }));
 }
 } // namespace
 

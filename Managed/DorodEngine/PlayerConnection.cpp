@@ -78,7 +78,7 @@ void PlayerConnectionEvents_InvokeMessageIdSubscribers(PlayerConnectionEvents_o*
     // is read once, in list order.
     if (!selected.MoveNext())
     {
-        Debug_LogError(vo::StringConcat(VO_LITERAL("PlayerConnection: no subscriber for message type "),
+        Debug_o::LogError(vo::StringConcat(VO_LITERAL("PlayerConnection: no subscriber for message type "),
                                         vo::GuidToString(messageId)));
         return;
     }

@@ -40,7 +40,7 @@ Vector3_v* RectTransformCorners(vo::Array<Vector3_v>* corners, const char* messa
 {
     if (corners == nullptr || corners->maxLength < 4)
     {
-        Debug_LogError(vo::StringNew(message));
+        Debug_o::LogError(vo::StringNew(message));
         return nullptr;
     }
     return corners->Data();

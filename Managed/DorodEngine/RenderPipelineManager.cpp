@@ -1,15 +1,14 @@
 #include "Managed/DorodEngine/RenderPipelineManager.h"
 
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
 
 namespace DorodEngine
 {
 namespace
 {
-RenderPipelineManager_Statics* RenderPipelineManagerStatics()
+RenderPipelineManager_o::vo_Statics* RenderPipelineManagerStatics()
 {
-    return VO_STATICS_OF(RenderPipelineManager_o, RenderPipelineManager_Statics);
+    return RenderPipelineManager_o::vo_GetStatics();
 }
 
 void DestroyCreatedInstances(vo::Vo2ZozObject* asset)
@@ -34,32 +33,32 @@ void Render(vo::Vo2ZozObject* pipeline, ScriptableRenderContext_v context, vo::A
 }
 } // namespace
 
-vo::Vo2ZozObject* RenderPipelineManager_get_currentPipeline()
+vo::Vo2ZozObject* RenderPipelineManager_o::get_currentPipeline()
 {
     return RenderPipelineManagerStatics()->s_CurrentPipeline;
 }
 
-void RenderPipelineManager_set_currentPipeline(vo::Vo2ZozObject* value)
+void RenderPipelineManager_o::set_currentPipeline(vo::Vo2ZozObject* value)
 {
     RenderPipelineManagerStatics()->s_CurrentPipeline = value;
 }
 
-void RenderPipelineManager_CleanupRenderPipeline()
+void RenderPipelineManager_o::CleanupRenderPipeline()
 {
-    RenderPipelineManager_Statics* statics = RenderPipelineManagerStatics();
+    RenderPipelineManager_o::vo_Statics* statics = RenderPipelineManagerStatics();
     if (statics->s_CurrentPipelineAsset != nullptr)
         DestroyCreatedInstances(statics->s_CurrentPipelineAsset);
     statics->s_CurrentPipelineAsset = nullptr;
     statics->s_CurrentPipeline = nullptr;
 }
 
-void RenderPipelineManager_PrepareRenderPipeline(vo::Vo2ZozObject* pipelineAsset)
+void RenderPipelineManager_o::PrepareRenderPipeline(vo::Vo2ZozObject* pipelineAsset)
 {
-    RenderPipelineManager_Statics* statics = RenderPipelineManagerStatics();
+    RenderPipelineManager_o::vo_Statics* statics = RenderPipelineManagerStatics();
     if (statics->s_CurrentPipelineAsset != pipelineAsset)
     {
         if (statics->s_CurrentPipelineAsset != nullptr)
-            RenderPipelineManager_CleanupRenderPipeline();
+            CleanupRenderPipeline();
         statics->s_CurrentPipelineAsset = pipelineAsset;
     }
     if (statics->s_CurrentPipelineAsset != nullptr &&
@@ -67,10 +66,10 @@ void RenderPipelineManager_PrepareRenderPipeline(vo::Vo2ZozObject* pipelineAsset
         statics->s_CurrentPipeline = CreatePipeline(statics->s_CurrentPipelineAsset);
 }
 
-void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Array<vo::Vo2ZozObject*>* cameras,
+void RenderPipelineManager_o::DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Array<vo::Vo2ZozObject*>* cameras,
                                                  void* loopPtr)
 {
-    RenderPipelineManager_PrepareRenderPipeline(pipe);
+    PrepareRenderPipeline(pipe);
     vo::Vo2ZozObject* pipeline = RenderPipelineManagerStatics()->s_CurrentPipeline;
     if (pipeline == nullptr)
         return;
@@ -79,15 +78,4 @@ void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Arr
     Render(pipeline, context, cameras);
 }
 
-#define RENDERPIPELINEMANAGER_METHODS(METHOD)                                                                     \
-    METHOD(get_currentPipeline, RenderPipelineManager_get_currentPipeline,                                       \
-           vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)                                        \
-    METHOD(set_currentPipeline, RenderPipelineManager_set_currentPipeline,                                       \
-           vo::kMethodPrivate | vo::kMethodStatic | vo::kMethodSpecialName)                                       \
-    METHOD(CleanupRenderPipeline, RenderPipelineManager_CleanupRenderPipeline, vo::kMethodFamily | vo::kMethodStatic) \
-    METHOD(PrepareRenderPipeline, RenderPipelineManager_PrepareRenderPipeline, vo::kMethodPrivate | vo::kMethodStatic) \
-    METHOD(DoRenderLoop_Internal, RenderPipelineManager_DoRenderLoop_Internal, vo::kMethodPrivate | vo::kMethodStatic)
-VO_DEFINE_CLASS(RenderPipelineManager_o, RenderPipelineManager_Statics, kCoreModuleAssembly, DORODENGINE_RENDERING_NS,
-                "RenderPipelineManager", vo::ObjectParent, vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
-                DORODENGINE_RENDERPIPELINEMANAGER_FIELDS, RENDERPIPELINEMANAGER_METHODS, nullptr)
 } // namespace DorodEngine

@@ -24,29 +24,19 @@ VO_MANAGED_INTERFACE(IRenderPipelineAsset, kCoreModuleAssembly, DORODENGINE_REND
     METHOD(Public, void, DestroyCreatedInstances, ()),
     METHOD(Public, vo::Vo2ZozObject*, CreatePipeline, ()));
 
-// A static class: the macro lists, as the concise form always gives a class
-// a constructor.
-#define DORODENGINE_RENDERPIPELINEMANAGER_FIELDS(FIELD, STATIC)                 \
-    STATIC(vo::Vo2ZozObject*, s_CurrentPipelineAsset, vo::kFieldPrivate)        \
-    STATIC(vo::Vo2ZozObject*, s_CurrentPipeline, vo::kFieldPrivate)
-struct RenderPipelineManager_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct RenderPipelineManager_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_RENDERPIPELINEMANAGER_FIELDS)
-};
-
-vo::Vo2ZozObject* RenderPipelineManager_get_currentPipeline();
-void RenderPipelineManager_set_currentPipeline(vo::Vo2ZozObject* value);
-// The current asset destroys what it created; asset and pipeline are
-// forgotten.
-void RenderPipelineManager_CleanupRenderPipeline();
-// Makes asset current (cleaning up another current one) and creates its
-// pipeline when there is none or the one there is disposed.
-void RenderPipelineManager_PrepareRenderPipeline(vo::Vo2ZozObject* pipelineAsset);
-// Prepares, then renders the cameras through the pipeline, if there is one.
-void RenderPipelineManager_DoRenderLoop_Internal(vo::Vo2ZozObject* pipe, vo::Array<vo::Vo2ZozObject*>* cameras,
-                                                 void* loopPtr);
+// CleanupRenderPipeline: the current asset destroys what it created; asset
+// and pipeline are forgotten. PrepareRenderPipeline: makes asset current
+// (cleaning up another current one) and creates its pipeline when there is
+// none or the one there is disposed. DoRenderLoop_Internal: prepares, then
+// renders the cameras through the pipeline, if there is one.
+VO_MANAGED_CLASS(RenderPipelineManager, vo::Object_o, kCoreModuleAssembly, DORODENGINE_RENDERING_NS,
+    vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract, NO_CTOR(),
+    STATIC_FIELD(Private, vo::Vo2ZozObject*, s_CurrentPipelineAsset),
+    STATIC_FIELD(Private, vo::Vo2ZozObject*, s_CurrentPipeline),
+    STATIC_PROPERTY(Public, vo::Vo2ZozObject*, currentPipeline, get),
+    STATIC_METHOD(Private | SpecialName, void, set_currentPipeline, (vo::Vo2ZozObject* value)),
+    STATIC_METHOD(Protected, void, CleanupRenderPipeline, ()),
+    STATIC_METHOD(Private, void, PrepareRenderPipeline, (vo::Vo2ZozObject* pipelineAsset)),
+    STATIC_METHOD(Private, void, DoRenderLoop_Internal,
+                  (vo::Vo2ZozObject* pipe, vo::Array<vo::Vo2ZozObject*>* cameras, void* loopPtr)));
 } // namespace DorodEngine

@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ManagedTest::SetUp();
-        RenderPipelineManager_CleanupRenderPipeline();
+        RenderPipelineManager_o::CleanupRenderPipeline();
         g_Events.clear();
     }
     static TestAsset_o* NewAsset(int32_t name)
@@ -78,17 +78,17 @@ TEST_F(SmallTypesTest, ThePipelineIsMadeOncePerAssetAndRemadeWhenDisposed)
     TestAsset_o* second = NewAsset(2);
     auto* cameras = vo::Array<vo::Vo2ZozObject*>::New(2);
     void* loop = reinterpret_cast<void*>(uintptr_t{0x40});
-    RenderPipelineManager_DoRenderLoop_Internal(first, cameras, loop);
-    RenderPipelineManager_DoRenderLoop_Internal(first, cameras, loop);
-    static_cast<TestPipeline_o*>(RenderPipelineManager_get_currentPipeline())->m_Disposed = true;
-    RenderPipelineManager_DoRenderLoop_Internal(first, cameras, loop);
-    RenderPipelineManager_DoRenderLoop_Internal(second, nullptr, loop);
+    RenderPipelineManager_o::DoRenderLoop_Internal(first, cameras, loop);
+    RenderPipelineManager_o::DoRenderLoop_Internal(first, cameras, loop);
+    static_cast<TestPipeline_o*>(RenderPipelineManager_o::currentPipeline())->m_Disposed = true;
+    RenderPipelineManager_o::DoRenderLoop_Internal(first, cameras, loop);
+    RenderPipelineManager_o::DoRenderLoop_Internal(second, nullptr, loop);
     second->m_Empty = true;
-    static_cast<TestPipeline_o*>(RenderPipelineManager_get_currentPipeline())->m_Disposed = true;
+    static_cast<TestPipeline_o*>(RenderPipelineManager_o::currentPipeline())->m_Disposed = true;
     // An asset that makes no pipeline renders nothing.
-    RenderPipelineManager_DoRenderLoop_Internal(second, cameras, loop);
-    EXPECT_EQ(RenderPipelineManager_get_currentPipeline(), nullptr);
-    RenderPipelineManager_DoRenderLoop_Internal(nullptr, cameras, loop);
+    RenderPipelineManager_o::DoRenderLoop_Internal(second, cameras, loop);
+    EXPECT_EQ(RenderPipelineManager_o::currentPipeline(), nullptr);
+    RenderPipelineManager_o::DoRenderLoop_Internal(nullptr, cameras, loop);
     EXPECT_EQ(g_Events, (std::vector<std::string>{"create 1", "render 11 ptr 64 cameras 2", "render 11 ptr 64 cameras 2",
                                                   "create 1", "render 12 ptr 64 cameras 2", "destroy 1", "create 2",
                                                   "render 21 ptr 64 cameras 0", "create 2", "destroy 2"}));
@@ -123,21 +123,21 @@ TEST_F(SmallTypesTest, GUIStateIsKeptPerControlAndReplacedForAnotherType)
     vo::Vo2ZozReflectionType* text = vo::ClassGetSystemType(TextState_o::vo_Class());
     vo::Vo2ZozReflectionType* slider = vo::ClassGetSystemType(SliderState_o::vo_Class());
     g_Constructed = 0;
-    vo::Vo2ZozObject* first = GUIStateObjects_GetStateObject(text, 7);
+    vo::Vo2ZozObject* first = GUIStateObjects_o::GetStateObject(text, 7);
     EXPECT_EQ(first->klass, TextState_o::vo_Class());
-    EXPECT_EQ(GUIStateObjects_GetStateObject(text, 7), first);
+    EXPECT_EQ(GUIStateObjects_o::GetStateObject(text, 7), first);
     EXPECT_EQ(g_Constructed, 1);
-    vo::Vo2ZozObject* other = GUIStateObjects_GetStateObject(slider, 7);
+    vo::Vo2ZozObject* other = GUIStateObjects_o::GetStateObject(slider, 7);
     EXPECT_EQ(other->klass, SliderState_o::vo_Class());
-    vo::Vo2ZozObject* again = GUIStateObjects_GetStateObject(text, 7);
+    vo::Vo2ZozObject* again = GUIStateObjects_o::GetStateObject(text, 7);
     EXPECT_NE(again, first);
     EXPECT_EQ(g_Constructed, 2);
-    EXPECT_NE(GUIStateObjects_GetStateObject(text, 8), again);
+    EXPECT_NE(GUIStateObjects_o::GetStateObject(text, 8), again);
     EXPECT_EQ(events_test::Raised([] {
-                  GUIStateObjects_GetStateObject(vo::ClassGetSystemType(NeedsArgument_o::vo_Class()), 9);
+                  GUIStateObjects_o::GetStateObject(vo::ClassGetSystemType(NeedsArgument_o::vo_Class()), 9);
               }),
               "System.MissingMethodException: No parameterless constructor defined for this object.");
-    EXPECT_EQ(events_test::Raised([] { GUIStateObjects_GetStateObject(nullptr, 9); }),
+    EXPECT_EQ(events_test::Raised([] { GUIStateObjects_o::GetStateObject(nullptr, 9); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: type");
 }
 } // namespace

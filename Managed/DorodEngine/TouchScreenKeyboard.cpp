@@ -132,7 +132,7 @@ bool TouchScreenKeyboard_IsSupportedPlatform(int32_t platform)
 
 bool TouchScreenKeyboard_o::get_isSupported()
 {
-    return TouchScreenKeyboard_IsSupportedPlatform(Application_get_platform());
+    return TouchScreenKeyboard_IsSupportedPlatform(Application_o::platform());
 }
 
 IntegerRange_v TouchScreenKeyboard_o::get_selection()

@@ -15,7 +15,7 @@ Transform_o* Transform_o::get_parent()
 void Transform_o::set_parent(Transform_o* value)
 {
     if (vo::IsInst(this, RectTransform_o::vo_Class()) != nullptr)
-        Debug_LogWarningWithContext(
+        Debug_o::LogWarning(
             VO_LITERAL("Parent of RectTransform is being set with parent property. Consider using the SetParent "
                        "method instead, with the worldPositionStays argument set to false. This will retain local "
                        "orientation and scale rather than world orientation and scale, which can prevent common UI "

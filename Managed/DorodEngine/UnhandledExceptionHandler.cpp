@@ -40,7 +40,7 @@ void UnhandledExceptionHandler_o::HandleUnhandledException(vo::Vo2ZozObject*, vo
 
 void UnhandledExceptionHandler_o::PrintException(vo::Vo2ZozException* exception)
 {
-    Debug_LogException(exception);
+    Debug_o::LogException(exception);
     if (vo::NullCheck(exception)->innerException != nullptr)
         UnhandledExceptionHandler_o::PrintException(exception->innerException);
 }

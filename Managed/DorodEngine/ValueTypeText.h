@@ -19,6 +19,6 @@ vo::Vo2ZozString* FormatComponents(vo::Vo2ZozString* format, vo::ClassInfo* boxC
     auto* args = vo::Array<vo::Vo2ZozObject*>::New(static_cast<intptr_t>(N));
     for (size_t i = 0; i < N; ++i)
         args->Data()[i] = vo::Box(boxClass, &values[i]);
-    return DorodString_Format(format, args);
+    return DorodString_o::Format(format, args);
 }
 } // namespace DorodEngine

@@ -27,7 +27,7 @@ void GameDirector_o::Awake()
 {
     DorodEngine::Object_o::DontDestroyOnLoad(this);
     vo_GetStatics()->s_Instance = this;
-    Application_set_targetFrameRate(m_TargetFrameRate);
+    Application_o::set_targetFrameRate(m_TargetFrameRate);
     Debug::Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), this);
     vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
                                                         : VO_LITERAL("none");

@@ -141,7 +141,7 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
     EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 0))), "Pad 1");
     EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 1))), "Pad 2");
 
-    Application_OpenURL(vo::StringNew("https://example.org"));
+    Application_o::OpenURL(vo::StringNew("https://example.org"));
     ASSERT_EQ(m_Services.GetOpenedURLs().size(), 1u);
     EXPECT_STREQ(m_Services.GetOpenedURLs()[0].c_str(), "https://example.org");
 

@@ -125,6 +125,15 @@
 //       INTERFACES(IFoo_o),
 //       EXPLICIT(IFoo_o, int32_t, Bar, (int32_t v), FooBar),
 //       int32_t Mover_o::FooBar(int32_t v) { return v + 1; }
+// - NO_CTOR(): the class has no constructor at all, as a static class of
+//   the source language (`static class Debug`) or one whose metadata has no
+//   ".ctor": no default ".ctor" row (method 0 is the first member), and
+//   vo::New of it, or a CTOR entry in it, is refused at compile time. The
+//   class flags stay what the definition states (a static class of the
+//   source language is vo::kClassAbstract | vo::kClassSealed):
+//       VO_MANAGED_CLASS(Cursor, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
+//           vo::kClassPublic | vo::kClassSealed, NO_CTOR(),
+//           STATIC_EXTERN_PROPERTY(Public, int32_t, lockState, get("DorodEngine.Cursor::get_lockState()")));
 // - NESTED(Outer_o, "Name"): the class is nested in Outer (its declaring
 //   type) under that name; the C++ name says whose it is
 //   (VO_MANAGED_CLASS(TransformEnumerator, ..., NESTED(Transform_o, "Enumerator"), ...)).
@@ -367,6 +376,10 @@ template <class T> void ConstructDefault(T* self)
         ConstructBase<typename T::vo_Parent>(self);
 }
 
+// Whether T is a concise class declared without any constructor (NO_CTOR).
+template <class T>
+concept NoConstructor = requires { T::vo_NoCtor; };
+
 // Whether Base is a class of the concise form itself (not a class of the
 // macro lists that derives from one).
 template <class Base>
@@ -382,6 +395,7 @@ template <class Base, class Self, class... A> void ConstructBase(Self* self, A&&
     }
     else if constexpr (ConciseClass<Base>)
     {
+        static_assert(!NoConstructor<Base>, "the base class has no constructor (NO_CTOR)");
         Base* base = self;
         Base::vo_Initialise(base);
         if constexpr (Base::vo_HasCtor)
@@ -557,6 +571,7 @@ template <class T, class... A> T* New(A&&... args)
 {
     static_assert(std::is_base_of_v<Vo2ZozObject, T>, "vo::New makes objects of classes; a value type is a local");
     static_assert(!ConciseInterface<T>, "an interface has no objects of its own");
+    static_assert(!NoConstructor<T>, "the class has no constructor (NO_CTOR): it has no objects to make");
     if constexpr (ConciseClass<T>)
         static_assert(T::vo_HasCtor || sizeof...(A) == 0, "the class has only its parameterless constructor");
     T* self = static_cast<T*>(ObjectNewChecked(T::vo_Class()));
@@ -772,6 +787,20 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_IMPL_EXTERN VO_M_NONE_
 #define VO_M_IMPL_STATIC_EXTERN VO_M_NONE_
 
+// NO_CTOR(): no constructor, not even the default one.
+#define VO_M_DECL_NO_CTOR()                      \
+    static constexpr bool vo_NoCtor = true;      \
+    static_assert(!vo_HasCtorEntry, "NO_CTOR and CTOR in one class");
+#define VO_M_SDECL_NO_CTOR()
+#define VO_M_FDESC_NO_CTOR()
+#define VO_M_MDESC_NO_CTOR()
+#define VO_M_INIT_NO_CTOR()
+#define VO_M_SINIT_NO_CTOR()
+#define VO_M_HASSINIT_NO_CTOR()
+#define VO_M_HASCTOR_NO_CTOR()
+#define VO_M_HOOK_NO_CTOR()
+#define VO_M_IMPL_NO_CTOR()
+
 // NESTED(Outer_o, "Name"): the class is nested in Outer, under that name.
 #define VO_M_DECL_NESTED VO_M_NONE_
 #define VO_M_SDECL_NESTED VO_M_NONE_
@@ -973,11 +1002,12 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_MANAGED_TYPE_(Type, BaseClause, Parent, IsClassForm, Name, Assembly, Namespace, ClassFlags, ...)     \
     struct Type BaseClause                                                                                      \
     {                                                                                                           \
+        static constexpr bool vo_HasCtorEntry = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                 \
         VO_PP_EACH_(VO_M_DECL_, __VA_ARGS__)                                                                    \
         struct vo_Statics;                                                                                      \
         using vo_Self = Type;                                                                                   \
         using vo_Parent = Parent;                                                                               \
-        static constexpr bool vo_HasCtor = false VO_PP_EACH_(VO_M_HASCTOR_, __VA_ARGS__);                      \
+        static constexpr bool vo_HasCtor = vo_HasCtorEntry;                                                     \
         /* The class's own field initialisers. */                                                               \
         static void vo_Initialise([[maybe_unused]] Type* self)                                                  \
         {                                                                                                       \
@@ -1018,8 +1048,8 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
                       "an interface is declared with VO_MANAGED_INTERFACE");                                    \
         using namespace vo::access;                                                                             \
         static const vo::FieldDesc s_Fields[] = {VO_PP_EACH_(VO_M_FDESC_, __VA_ARGS__) vo::FieldDesc{}};        \
-        /* The default constructor unless the class states one; value types have none. */                       \
-        constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor;                                               \
+        /* The default constructor unless the class states one or NO_CTOR; value types have none. */                       \
+        constexpr bool vo_NoDefault = vo_IsValueType || vo_HasCtor || vo::NoConstructor<Type>;                   \
         static const vo::MethodDesc s_Methods[] = {                                                             \
             vo::MakeMethod<&Type::vo_ConstructDefault, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),     \
             VO_PP_EACH_(VO_M_MDESC_, __VA_ARGS__) vo::MethodDesc{}};                                            \

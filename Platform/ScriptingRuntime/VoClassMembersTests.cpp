@@ -170,6 +170,18 @@ void Made_o::Constructor(vo::Vo2ZozString* s)
 VO_MANAGED_CLASS(MadeMore, Made_o, kMembersAssembly, "Members", vo::kClassPublic,
     FIELD(Public, int32_t, m_C, 9));
 
+// static class Tally { static int s_Total = 2; static int Add(int v) => s_Total += v; }
+VO_MANAGED_CLASS(Tally, vo::Object_o, kMembersAssembly, "Members",
+    vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
+    STATIC_FIELD(Private, int32_t, s_Total, 2),
+    STATIC_METHOD(Public, int32_t, Add, (int32_t v)));
+int32_t Tally_o::Add(int32_t v)
+{
+    return vo_GetStatics()->s_Total += v;
+}
+// vo::New refuses it (its static_assert), on the predicate it checks.
+static_assert(vo::NoConstructor<Tally_o> && !vo::NoConstructor<MadeMore_o> && !vo::NoConstructor<Made_o>);
+
 // A class of the macro lists with a .ctor(int).
 struct ListMade_o : vo::Vo2ZozObject
 {
@@ -372,5 +384,21 @@ TEST_F(VoClassMembers, NewRunsTheMatchingConstructor)
     EXPECT_EQ(8, vo::New<ListMade_o>(7)->m_N);
     EXPECT_EQ("System.MissingMethodException: The class has no constructor for these arguments.",
               votesting::Raised([] { vo::New<ListMade_o>(vo::StringNew("x")); }));
+}
+
+TEST_F(VoClassMembers, AClassWithoutConstructorsHasNoCtorRow)
+{
+    vo::ClassInfo* k = Tally_o::vo_Class();
+    const uint32_t kStatic = vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed;
+    EXPECT_EQ(kStatic, k->flags & kStatic);
+    ASSERT_EQ(1, k->methodCount);
+    EXPECT_STREQ("Add", k->methods[0].name);
+    EXPECT_EQ(nullptr, MemberMethod(k, ".ctor"));
+    EXPECT_EQ(nullptr, (vo::FindMethod<void()>(k, ".ctor")));
+    // The statics still have their class constructor.
+    EXPECT_EQ(5, Tally_o::Add(3));
+    const vo::MethodInfo* add = vo::FindMethod<int32_t(int32_t)>(k, "Add");
+    ASSERT_NE(nullptr, add);
+    EXPECT_EQ(6, reinterpret_cast<int32_t (*)(int32_t)>(add->methodPointer)(1));
 }
 } // namespace

@@ -137,7 +137,7 @@ protected:
         ASSERT_NE(s_Manager, nullptr);
         m_WasFatal = GetScriptingExceptionsFatal();
         SetScriptingExceptionsFatal(false);
-        RenderPipelineManager_CleanupRenderPipeline();
+        RenderPipelineManager_o::CleanupRenderPipeline();
         g_PipelineCalls.clear();
         g_ClearedCameras.clear();
         g_PipelineThrows = false;
@@ -154,7 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        RenderPipelineManager_CleanupRenderPipeline();
+        RenderPipelineManager_o::CleanupRenderPipeline();
         SetCameraRenderHooks(&m_SavedHooks);
         m_Pool.Cleanup();
         SetRenderBufferManager(m_PreviousPool);

@@ -177,32 +177,32 @@ protected:
 
 TEST_F(PlayerBindingsTest, ApplicationAnswersFromThePlayerAndTheShell)
 {
-    EXPECT_TRUE(Application_get_isPlaying());
-    EXPECT_FALSE(Application_get_isEditor());
-    EXPECT_EQ(Application_get_platform(), 8);
+    EXPECT_TRUE(Application_o::isPlaying());
+    EXPECT_FALSE(Application_o::isEditor());
+    EXPECT_EQ(Application_o::platform(), 8);
     // The folders as the file layer reports them, as new strings.
-    EXPECT_EQ(Utf8(Application_get_dataPath()), GetDataPath().c_str());
-    EXPECT_EQ(Utf8(Application_get_streamingAssetsPath()), GetStreamingAssetsPath().c_str());
-    EXPECT_EQ(Utf8(Application_get_persistentDataPath()), GetPersistentDataPath().c_str());
-    EXPECT_EQ(Utf8(Application_get_temporaryCachePath()), GetTemporaryCachePath().c_str());
-    EXPECT_EQ(Application_get_systemLanguage(), 10);
-    EXPECT_EQ(Application_get_internetReachability(), 2);
-    Application_OpenURL(Str("https://example.org/a?b=c"));
+    EXPECT_EQ(Utf8(Application_o::dataPath()), GetDataPath().c_str());
+    EXPECT_EQ(Utf8(Application_o::streamingAssetsPath()), GetStreamingAssetsPath().c_str());
+    EXPECT_EQ(Utf8(Application_o::persistentDataPath()), GetPersistentDataPath().c_str());
+    EXPECT_EQ(Utf8(Application_o::temporaryCachePath()), GetTemporaryCachePath().c_str());
+    EXPECT_EQ(Application_o::systemLanguage(), 10);
+    EXPECT_EQ(Application_o::internetReachability(), 2);
+    Application_o::OpenURL(Str("https://example.org/a?b=c"));
     EXPECT_EQ(m_Shell.openedURL, "https://example.org/a?b=c");
 
-    Application_set_targetFrameRate(30);
+    Application_o::set_targetFrameRate(30);
     EXPECT_EQ(GetTargetFrameRate(), 30);
-    Application_set_targetFrameRate(-1);
+    Application_o::set_targetFrameRate(-1);
 
     LogCapture log;
-    Application_Internal_ExternalCall(Str("window.alert()"));
+    Application_o::Internal_ExternalCall(Str("window.alert()"));
     EXPECT_EQ(log.Count(LogType_Log, "External Call: window.alert()"), 1u);
     EXPECT_EQ(log.Count(), 1u);
 
     // Without a shell: no language match, no network.
     SetDorodShellServices(nullptr);
-    EXPECT_EQ(Application_get_systemLanguage(), 42);
-    EXPECT_EQ(Application_get_internetReachability(), 0);
+    EXPECT_EQ(Application_o::systemLanguage(), 42);
+    EXPECT_EQ(Application_o::internetReachability(), 0);
 }
 
 TEST_F(PlayerBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
@@ -276,7 +276,7 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
     EXPECT_EQ(Screen_o::get_height(), 750);
     EXPECT_EQ(Screen_o::get_dpi(), 326.0f);
     EXPECT_TRUE(Screen_o::get_fullScreen());
-    EXPECT_EQ(Cursor_get_lockState(), 0);
+    EXPECT_EQ(Cursor_o::lockState(), 0);
 
     struct Step
     {
@@ -310,10 +310,10 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
 
 TEST_F(PlayerBindingsTest, IOSClassesGoToTheShell)
 {
-    EXPECT_EQ(Utf8(Device_get_systemVersion()), "<null>");
+    EXPECT_EQ(Utf8(Device_o::systemVersion()), "<null>");
     m_Shell.systemVersion = "11.2";
-    EXPECT_EQ(Utf8(Device_get_systemVersion()), "11.2");
-    EXPECT_EQ(Device_get_generation(), 31);
+    EXPECT_EQ(Utf8(Device_o::systemVersion()), "11.2");
+    EXPECT_EQ(Device_o::generation(), 31);
 
     EXPECT_TRUE(ReplayKit_o::get_APIAvailable());
     EXPECT_FALSE(ReplayKit_o::get_isRecording());
@@ -400,7 +400,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     ConnectScriptingWrapper(wrapper, &context);
     {
         LogCapture log;
-        Debug_LogWarningWithContext(Str("main"), wrapper);
+        Debug_o::LogWarning(Str("main"), wrapper);
         std::thread worker([wrapper] { DebugLogHandler_o::Internal_Log(3, vo::StringNew("worker"), wrapper); });
         worker.join();
         const std::vector<CapturedLogEntry> entries = log.Entries();
@@ -411,8 +411,8 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     }
     {
         LogCapture log;
-        Debug_Log(nullptr);
-        Debug_LogError(wrapper);
+        Debug_o::Log(nullptr);
+        Debug_o::LogError(wrapper);
         const std::vector<CapturedLogEntry> entries = log.Entries();
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].message, "Null");
@@ -423,7 +423,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
     {
         // An exception entry carries the exception's class and message.
         LogCapture log;
-        Debug_LogExceptionWithContext(vo::CreateException(vo::corlib::InvalidOperationException(), "bad state"),
+        Debug_o::LogException(vo::CreateException(vo::corlib::InvalidOperationException(), "bad state"),
                                       wrapper);
         DebugLogHandler_o::Internal_LogException(nullptr, nullptr);
         const std::vector<CapturedLogEntry> entries = log.Entries();
@@ -432,7 +432,7 @@ TEST_F(PlayerBindingsTest, LogCallsCarryTheModeFlagsOfTheirLogType)
         EXPECT_EQ(entries[0].instanceID, context.GetInstanceID());
         EXPECT_NE(entries[0].message.find("System.InvalidOperationException: bad state"), std::string::npos);
     }
-    EXPECT_EQ(Debug_get_isDebugBuild(), false);
+    EXPECT_EQ(Debug_o::isDebugBuild(), false);
 
     // The JNI flag is ignored.
     LogCapture log;
@@ -477,8 +477,8 @@ TEST_F(PlayerBindingsTest, LogWriterPrintsToTheConsoleOnly)
     ASSERT_NE(stream, nullptr);
     FILE* previous = SetConsoleStream(stream);
     LogCapture log;
-    DorodLogWriter_WriteStringToDorodLog(nullptr);
-    DorodLogWriter_WriteStringToDorodLog(Str("100% plain\n"));
+    DorodLogWriter_o::WriteStringToDorodLog(nullptr);
+    DorodLogWriter_o::WriteStringToDorodLog(Str("100% plain\n"));
     SetConsoleStream(previous);
     std::rewind(stream);
     char buffer[64] = {};
@@ -494,7 +494,7 @@ TEST_F(PlayerBindingsTest, ConsoleWritesThroughTheLogWriterKeepTheirExactBytes)
     ASSERT_NE(stream, nullptr);
     FILE* previous = SetConsoleStream(stream);
     LogCapture log;
-    DorodLogWriter_Init();
+    DorodLogWriter_o::Init();
     vo::Console_Write(Str("abc"));
     vo::Console_Write(Str("def"));
     vo::TextWriter_WriteChar(vo::Console_get_Out(), u'\u00e9');

@@ -497,7 +497,7 @@ VO_DEFINE_CLASS(Thruster_o, vo::NoStatics, "Tests.dll", "", "Thruster", MonoBeha
 
 TEST_F(ManagedApiTest, RequiredComponentAttributeIsReadByTheRequiredComponentsQuery)
 {
-    vo::Vo2ZozArray* types = AttributeHelperEngine_GetRequiredComponents(vo::ClassGetSystemType(Thruster_o::vo_Class()));
+    vo::Vo2ZozArray* types = AttributeHelperEngine_o::GetRequiredComponents(vo::ClassGetSystemType(Thruster_o::vo_Class()));
     ASSERT_NE(nullptr, types);
     ASSERT_EQ(3u, vo::ArrayLength(types));
     auto** elements = reinterpret_cast<vo::Vo2ZozReflectionType**>(vo::ArrayData(types));
@@ -555,11 +555,11 @@ TEST_F(ManagedApiTest, AttributeRecordsAndTrackedReferences)
     for (const Case& c : {Case{nullptr, nullptr, true}, Case{zeroA, zeroB, true}, Case{zeroA, nullptr, true},
                           Case{nullptr, zeroA, true}, Case{live, nullptr, false}, Case{live, liveToo, true},
                           Case{live, zeroA, false}})
-        EXPECT_EQ(c.equal, TrackedReference_op_Equality(c.x, c.y));
+        EXPECT_EQ(c.equal, TrackedReference_o::op_Equality(c.x, c.y));
     // A string argument counts as null.
-    EXPECT_TRUE(TrackedReference_Equals(zeroA, vo::StringNew("x")));
-    EXPECT_FALSE(TrackedReference_Equals(live, vo::StringNew("x")));
-    EXPECT_EQ(0x40, TrackedReference_GetHashCode(live));
+    EXPECT_TRUE(zeroA->Equals(vo::StringNew("x")));
+    EXPECT_FALSE(live->Equals(vo::StringNew("x")));
+    EXPECT_EQ(0x40, live->GetHashCode());
 }
 TEST_F(ManagedApiTest, DelegateUtilitiesBindAndReadBackTheirMethod)
 {
@@ -570,13 +570,13 @@ TEST_F(ManagedApiTest, DelegateUtilitiesBindAndReadBackTheirMethod)
     vo::Vo2ZozReflectionMethod* changed =
         vo::MethodGetObject(vo::ClassGetMethod(SceneListener_o::vo_Class(), "Changed", 2));
 
-    vo::Vo2ZozDelegate* bound = DelegateExtensions_CreateDelegate(unloaded, type, target);
+    vo::Vo2ZozDelegate* bound = DelegateExtensions_o::CreateDelegate(unloaded, type, target);
     EXPECT_EQ(SceneAction_o::vo_Class(), bound->klass);
     EXPECT_EQ(target, bound->target);
-    EXPECT_EQ(unloaded, DelegateExtensions_GetMethodInfo(bound));
-    vo::Vo2ZozDelegate* unbound = DelegateFactory_CreateDelegate(type, changed);
+    EXPECT_EQ(unloaded, DelegateExtensions_o::GetMethodInfo(bound));
+    vo::Vo2ZozDelegate* unbound = DelegateFactory_o::CreateDelegate(type, changed);
     EXPECT_EQ(nullptr, unbound->target);
-    EXPECT_EQ(changed, DelegateExtensions_GetMethodInfo(unbound));
+    EXPECT_EQ(changed, DelegateExtensions_o::GetMethodInfo(unbound));
 
     auto raised = [](auto fn) -> std::string {
         try
@@ -590,16 +590,16 @@ TEST_F(ManagedApiTest, DelegateUtilitiesBindAndReadBackTheirMethod)
         return "";
     };
     const std::string argument = "System.ArgumentException";
-    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(unloaded, type, nullptr); }));
-    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(unloaded, type, vo::StringNew("x")); }));
-    EXPECT_EQ(argument, raised([&] { DelegateFactory_CreateDelegate(type, unloaded); }));
-    EXPECT_EQ(argument, raised([&] { DelegateExtensions_CreateDelegate(changed, type, target); }));
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_o::CreateDelegate(unloaded, type, nullptr); }));
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_o::CreateDelegate(unloaded, type, vo::StringNew("x")); }));
+    EXPECT_EQ(argument, raised([&] { DelegateFactory_o::CreateDelegate(type, unloaded); }));
+    EXPECT_EQ(argument, raised([&] { DelegateExtensions_o::CreateDelegate(changed, type, target); }));
     EXPECT_EQ(argument, raised([&] {
-                  DelegateFactory_CreateDelegate(vo::ClassGetSystemType(vo::corlib::String()), changed);
+                  DelegateFactory_o::CreateDelegate(vo::ClassGetSystemType(vo::corlib::String()), changed);
               }));
-    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_CreateDelegate(type, nullptr); }));
-    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_CreateDelegate(nullptr, changed); }));
-    EXPECT_EQ("System.NullReferenceException", raised([&] { DelegateExtensions_GetMethodInfo(nullptr); }));
+    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_o::CreateDelegate(type, nullptr); }));
+    EXPECT_EQ("System.ArgumentNullException", raised([&] { DelegateFactory_o::CreateDelegate(nullptr, changed); }));
+    EXPECT_EQ("System.NullReferenceException", raised([&] { DelegateExtensions_o::GetMethodInfo(nullptr); }));
 }
 } // namespace
 

@@ -482,10 +482,10 @@ TEST_F(ManagedComponentApiTest, TheEngineReadsEachScriptsAttributesThroughTheMan
         ScriptingClassPtr single = queries.GetParentTypeDisallowingMultipleInclusion(c.script);
         EXPECT_STREQ(c.single != nullptr ? c.single : "<null>", single != nullptr ? single->name : "<null>");
         EXPECT_EQ(c.order, queries.GetDefaultExecutionOrderFor(c.script));
-        EXPECT_EQ(c.editMode, AttributeHelperEngine_CheckIsEditorScript(TypeOf(c.script)));
+        EXPECT_EQ(c.editMode, AttributeHelperEngine_o::CheckIsEditorScript(TypeOf(c.script)));
     }
     // MonoBehaviour itself is never examined.
-    EXPECT_EQ(nullptr, AttributeHelperEngine_GetRequiredComponents(TypeOf(MonoBehaviour_o::vo_Class())));
+    EXPECT_EQ(nullptr, AttributeHelperEngine_o::GetRequiredComponents(TypeOf(MonoBehaviour_o::vo_Class())));
 
     // Reflection: each query builds fresh attribute objects; own and
     // inherited attributes; a menu attribute with its default order.

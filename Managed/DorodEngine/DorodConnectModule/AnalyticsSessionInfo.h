@@ -27,7 +27,6 @@ struct AnalyticsSessionState_v
     VO_CLASS();
 };
 
-struct AnalyticsSessionInfo_o;
 namespace AnalyticsSessionInfoNested
 {
 // void SessionStateChanged(AnalyticsSessionState sessionState, long sessionId,
@@ -39,22 +38,17 @@ VO_MANAGED_DELEGATE(SessionStateChanged, kDorodConnectModuleAssembly, "", vo::kC
 } // namespace AnalyticsSessionInfoNested
 using AnalyticsSessionInfo_SessionStateChanged_o = AnalyticsSessionInfoNested::SessionStateChanged_o;
 
-// The event slot, null until something subscribes.
-#define DORODENGINE_ANALYTICSSESSIONINFO_FIELDS(FIELD, STATIC) \
-    STATIC(AnalyticsSessionInfo_SessionStateChanged_o*, sessionStateChanged, vo::kFieldPrivate)
-struct AnalyticsSessionInfo_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct AnalyticsSessionInfo_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_ANALYTICSSESSIONINFO_FIELDS)
-};
-
-void AnalyticsSessionInfo_add_sessionStateChanged(AnalyticsSessionInfo_SessionStateChanged_o* value);
-void AnalyticsSessionInfo_remove_sessionStateChanged(AnalyticsSessionInfo_SessionStateChanged_o* value);
-// Called by the engine's analytics client, on its thread: raises the event
-// with the same four values when it has handlers, and does nothing else.
-void AnalyticsSessionInfo_CallSessionStateChanged(AnalyticsSessionState_v sessionState, int64_t sessionId,
-                                                  int64_t sessionElapsedTime, bool sessionChanged);
+// CallSessionStateChanged: called by the engine's analytics client, on its
+// thread: raises the event with the same four values when it has handlers,
+// and does nothing else.
+VO_MANAGED_CLASS(AnalyticsSessionInfo, vo::Object_o, kDorodConnectModuleAssembly, "DorodEngine.Analytics",
+    vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
+    // The event slot, null until something subscribes.
+    STATIC_FIELD(Private, AnalyticsSessionInfo_SessionStateChanged_o*, sessionStateChanged),
+    STATIC_METHOD(Public | SpecialName, void, add_sessionStateChanged, (AnalyticsSessionInfo_SessionStateChanged_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_sessionStateChanged,
+                  (AnalyticsSessionInfo_SessionStateChanged_o* value)),
+    STATIC_METHOD(Private, void, CallSessionStateChanged,
+                  (AnalyticsSessionState_v sessionState, int64_t sessionId, int64_t sessionElapsedTime,
+                   bool sessionChanged)));
 } // namespace DorodEngine

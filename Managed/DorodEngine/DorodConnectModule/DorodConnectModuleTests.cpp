@@ -76,9 +76,9 @@ protected:
     }
     void TearDown() override
     {
-        AnalyticsSessionInfo_Statics* session = VO_STATICS_OF(AnalyticsSessionInfo_o, AnalyticsSessionInfo_Statics);
+        AnalyticsSessionInfo_o::vo_Statics* session = AnalyticsSessionInfo_o::vo_GetStatics();
         session->sessionStateChanged = nullptr;
-        VO_STATICS_OF(RemoteSettings_o, RemoteSettings_Statics)->Updated = nullptr;
+        RemoteSettings_o::vo_GetStatics()->Updated = nullptr;
         EngineScriptingTest::TearDown();
     }
 
@@ -116,7 +116,7 @@ TEST_F(DorodConnectModuleTest, SessionStateChangesWithoutHandlersDoNothingAndRai
 TEST_F(DorodConnectModuleTest, SessionStateHandlersHearTheEnginesFourValuesUntilRemoved)
 {
     auto* handler = Handler<AnalyticsSessionInfo_SessionStateChanged_o>("OnSessionState");
-    AnalyticsSessionInfo_add_sessionStateChanged(handler);
+    AnalyticsSessionInfo_o::add_sessionStateChanged(handler);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionPaused, 0x123456789ab, -5, true, &exception);
     ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionResumed, 1, 9000000000, false, &exception);
@@ -124,7 +124,7 @@ TEST_F(DorodConnectModuleTest, SessionStateHandlersHearTheEnginesFourValuesUntil
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"session 2 " + std::to_string(0x123456789abLL) + " -5 true",
                                                  "session 3 1 9000000000 false"}));
 
-    AnalyticsSessionInfo_remove_sessionStateChanged(handler);
+    AnalyticsSessionInfo_o::remove_sessionStateChanged(handler);
     g_Heard.clear();
     ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionStopped, 1, 1, true, &exception);
     EXPECT_TRUE(g_Heard.empty());
@@ -132,7 +132,7 @@ TEST_F(DorodConnectModuleTest, SessionStateHandlersHearTheEnginesFourValuesUntil
 
 TEST_F(DorodConnectModuleTest, UpdatedHandlersRunOncePerCallOnTheCallingThread)
 {
-    RemoteSettings_add_Updated(Handler<RemoteSettings_UpdatedEventHandler_o>("OnUpdated"));
+    RemoteSettings_o::add_Updated(Handler<RemoteSettings_UpdatedEventHandler_o>("OnUpdated"));
     EXPECT_EQ(EngineCallOnUpdate(), nullptr);
     EXPECT_EQ(EngineCallOnUpdate(), nullptr);
     ASSERT_EQ(g_Heard, (std::vector<std::string>{"updated", "updated"}));
@@ -142,7 +142,7 @@ TEST_F(DorodConnectModuleTest, UpdatedHandlersRunOncePerCallOnTheCallingThread)
     std::thread thread([&worker] {
         vo::ThreadInfo* attached = vo::ThreadAttach(vo::GetDomain());
         worker = std::this_thread::get_id();
-        RemoteSettings_CallOnUpdate();
+        RemoteSettings_o::CallOnUpdate();
         vo::ThreadDetach(attached);
     });
     thread.join();
@@ -152,7 +152,7 @@ TEST_F(DorodConnectModuleTest, UpdatedHandlersRunOncePerCallOnTheCallingThread)
 
 TEST_F(DorodConnectModuleTest, AnExceptionOfAHandlerComesBackToTheEnginesCall)
 {
-    RemoteSettings_add_Updated(Handler<RemoteSettings_UpdatedEventHandler_o>("OnUpdatedRaising"));
+    RemoteSettings_o::add_Updated(Handler<RemoteSettings_UpdatedEventHandler_o>("OnUpdatedRaising"));
     ScriptingExceptionPtr exception = EngineCallOnUpdate();
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->klass, vo::corlib::InvalidOperationException());

@@ -9,7 +9,6 @@
 
 namespace DorodEngine
 {
-struct RemoteSettings_o;
 namespace RemoteSettingsNested
 {
 // RemoteSettings/UpdatedEventHandler: void (); its declaring type is
@@ -20,21 +19,13 @@ VO_MANAGED_DELEGATE(UpdatedEventHandler, kDorodConnectModuleAssembly, "", vo::kC
 } // namespace RemoteSettingsNested
 using RemoteSettings_UpdatedEventHandler_o = RemoteSettingsNested::UpdatedEventHandler_o;
 
-// The event slot, null until something subscribes.
-#define DORODENGINE_REMOTESETTINGS_FIELDS(FIELD, STATIC) \
-    STATIC(RemoteSettings_UpdatedEventHandler_o*, Updated, vo::kFieldPrivate)
-struct RemoteSettings_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-struct RemoteSettings_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_REMOTESETTINGS_FIELDS)
-};
-
-void RemoteSettings_add_Updated(RemoteSettings_UpdatedEventHandler_o* value);
-void RemoteSettings_remove_Updated(RemoteSettings_UpdatedEventHandler_o* value);
-// Called by the engine, on its thread, after the remote settings were
-// updated: raises Updated when it has handlers.
-void RemoteSettings_CallOnUpdate();
+// CallOnUpdate: called by the engine, on its thread, after the remote
+// settings were updated: raises Updated when it has handlers.
+VO_MANAGED_CLASS(RemoteSettings, vo::Object_o, kDorodConnectModuleAssembly, "DorodEngine",
+    vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
+    // The event slot, null until something subscribes.
+    STATIC_FIELD(Private, RemoteSettings_UpdatedEventHandler_o*, Updated),
+    STATIC_METHOD(Public | SpecialName, void, add_Updated, (RemoteSettings_UpdatedEventHandler_o* value)),
+    STATIC_METHOD(Public | SpecialName, void, remove_Updated, (RemoteSettings_UpdatedEventHandler_o* value)),
+    STATIC_METHOD(Public, void, CallOnUpdate, ()));
 } // namespace DorodEngine

@@ -216,7 +216,7 @@ void Event_o::Use()
 {
     const int32_t t = get_type();
     if (t == kEventRepaint || t == kEventLayout)
-        Debug_LogWarning(vo::Format("Event.Use() should not be called for events of type {0}", t));
+        Debug_o::LogWarning(vo::Format("Event.Use() should not be called for events of type {0}", t));
     Internal_Use();
 }
 
@@ -274,7 +274,7 @@ Event_o* Event_o::KeyboardEventFromString(vo::Vo2ZozString* key)
         return event;
     }
     vo::Vo2ZozString* name = vo::StringNewUTF16(rest.data(), int32_t(rest.size()));
-    Debug_LogError(vo::Format("Unable to find key name that matches '{0}'", name));
+    Debug_o::LogError(vo::Format("Unable to find key name that matches '{0}'", name));
     event->set_keyCode(0);
     return event;
 }

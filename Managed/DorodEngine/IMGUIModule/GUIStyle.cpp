@@ -305,7 +305,7 @@ void GUIStyle_o::Draw(Rect_v position, GUIContent_o* content, int32_t controlID,
 {
     if (content == nullptr)
     {
-        Debug_LogError(VO_LITERAL("Style.Draw may not be called with GUIContent that is null."));
+        Debug_o::LogError(VO_LITERAL("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
     typedef void (*Native)(intptr_t, Rect_v*, vo::Vo2ZozObject*, int32_t, bool);

@@ -99,7 +99,7 @@ int32_t GUIUtility_o::GetControlID(int32_t focus)
 
 vo::Vo2ZozObject* GUIUtility_o::GetStateObject(vo::Vo2ZozReflectionType* t, int32_t controlID)
 {
-    return GUIStateObjects_GetStateObject(t, controlID);
+    return GUIStateObjects_o::GetStateObject(t, controlID);
 }
 
 int32_t GUIUtility_o::get_hotControl()

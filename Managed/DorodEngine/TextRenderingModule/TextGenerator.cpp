@@ -123,7 +123,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
     if (settings.fontSize != 0 || settings.fontStyle != FontStyle::Normal)
     {
         if (hasFont)
-            Debug_LogWarningWithContext(
+            Debug_o::LogWarning(
                 vo::Format("Font size and style overrides are only supported for dynamic fonts. Font '{0}' is not "
                            "dynamic.",
                            settings.font->get_name()),
@@ -134,7 +134,7 @@ TextGenerationSettings_v TextGenerator_o::ValidatedSettings(TextGenerationSettin
     if (settings.resizeTextForBestFit)
     {
         if (hasFont)
-            Debug_LogWarningWithContext(
+            Debug_o::LogWarning(
                 vo::Format("BestFit is only supported for dynamic fonts. Font '{0}' is not dynamic.",
                            settings.font->get_name()),
                 settings.font);
@@ -187,11 +187,11 @@ bool TextGenerator_o::PopulateWithErrors(vo::Vo2ZozString* str, TextGenerationSe
     if (error == TextGenerationError::None)
         return true;
     if ((error & TextGenerationError::CustomSizeOnNonDynamicFont) != TextGenerationError::None)
-        Debug_LogErrorWithContext(
+        Debug_o::LogError(
             vo::Format("Font '{0}' is not dynamic, which is required to override its size",
                        settings.font->get_name()), context);
     if ((error & TextGenerationError::CustomStyleOnNonDynamicFont) != TextGenerationError::None)
-        Debug_LogErrorWithContext(
+        Debug_o::LogError(
             vo::Format("Font '{0}' is not dynamic, which is required to override its style",
                        settings.font->get_name()), context);
     return false;
