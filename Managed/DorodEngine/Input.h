@@ -13,6 +13,7 @@ namespace DorodEngine
 {
 // One static object reference, null from the class constructor on.
 VO_MANAGED_CLASS(Input, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
     STATIC_FIELD(Private, vo::Vo2ZozObject*, m_MainGyro, nullptr),
     // ArgumentException "Invalid KeyCode enum." outside 0..669; key 0 is false.
     STATIC_METHOD(Private, bool, GetKeyUpInt, (int32_t key)),

@@ -18,6 +18,7 @@ VO_MANAGED_CLASS(JsonUtility, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
     // ToJson(obj): compact text. ToJson(obj, prettyPrint): indented by 4 spaces
     // when prettyPrint. Null gives the empty string; an engine object other than
     // a MonoBehaviour or ScriptableObject raises ArgumentException.
+    NO_CTOR(),
     STATIC_METHOD(Public, vo::Vo2ZozString*, ToJson, (vo::Vo2ZozObject* obj)),
     STATIC_METHOD(Public, vo::Vo2ZozString*, ToJson, (vo::Vo2ZozObject* obj, bool prettyPrint)),
     // Overwrites the fields of objectToOverwrite that the text names. A null or

@@ -14,6 +14,7 @@ VO_MANAGED_CLASS(ManagedStreamHelpers, vo::Object_o, kCoreModuleAssembly, "Dorod
                  vo::kClassSealed | vo::kClassAbstract,
     // ArgumentNullException for a null stream; ArgumentException "Stream was
     // not readable." or "Stream does not support seeking." (parameter "stream").
+    NO_CTOR(),
     STATIC_METHOD(Protected, void, ValidateLoadFromStream, (vo::Vo2ZozObject* stream)),
     // A null result address raises ArgumentException (parameter
     // "returnValueAddress") before the stream checks.

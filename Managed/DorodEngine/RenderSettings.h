@@ -8,6 +8,7 @@ namespace DorodEngine
 {
 VO_MANAGED_CLASS(RenderSettings, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     // 1 linear, 2 exponential, 3 exponential squared.
+    NO_CTOR(),
     STATIC_METHOD(Public | SpecialName, int32_t, get_fogMode, ()),
     STATIC_METHOD(Public | SpecialName, Color_v, get_fogColor, ()),
     STATIC_METHOD(Public | SpecialName, void, set_fogColor, (Color_v value)),

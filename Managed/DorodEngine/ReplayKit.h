@@ -11,6 +11,7 @@ namespace DorodEngine
 VO_MANAGED_CLASS(ReplayKit, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Apple.ReplayKit",
                  vo::kClassPublic | vo::kClassSealed,
     // StartRecordingImpl with the two flags unchanged.
+    NO_CTOR(),
     STATIC_METHOD(Public, bool, StartRecording, (bool enableMicrophone, bool enableCamera)),
     STATIC_METHOD(Public | SpecialName, bool, get_APIAvailable, ()),
     STATIC_METHOD(Public | SpecialName, bool, get_recordingAvailable, ()),

@@ -10,6 +10,7 @@ namespace DorodEngine
 {
 VO_MANAGED_CLASS(Resources, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     // Load(path) asks for any Object.
+    NO_CTOR(),
     STATIC_METHOD(Public, DorodEngine::Object_o*, Load, (vo::Vo2ZozString* path)),
     // The asset at path (any case, "\\" or "/") of type systemType, or a
     // component of that type on a game object stored there; null when there is

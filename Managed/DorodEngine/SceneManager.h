@@ -33,6 +33,7 @@ enum LoadSceneMode : int32_t
 // sceneUnloaded (Scene) and activeSceneChanged (previous, new), each null
 // until a handler is set.
 VO_MANAGED_CLASS(SceneManager, vo::Object_o, kCoreModuleAssembly, "DorodEngine.SceneManagement", vo::kClassPublic,
+    NO_CTOR(),
     STATIC_FIELD(Private, vo::Vo2ZozDelegate*, sceneLoaded),
     STATIC_FIELD(Private, vo::Vo2ZozDelegate*, sceneUnloaded),
     STATIC_FIELD(Private, vo::Vo2ZozDelegate*, activeSceneChanged),

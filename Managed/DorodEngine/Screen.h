@@ -9,6 +9,7 @@
 namespace DorodEngine
 {
 VO_MANAGED_CLASS(Screen, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
     STATIC_METHOD(Public | SpecialName, int32_t, get_width, ()),
     STATIC_METHOD(Public | SpecialName, int32_t, get_height, ()),
     STATIC_METHOD(Public | SpecialName, float, get_dpi, ()),

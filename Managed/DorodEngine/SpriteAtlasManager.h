@@ -17,6 +17,7 @@ VO_MANAGED_CLASS(SpriteAtlas, Object_o, kCoreModuleAssembly, "DorodEngine.U2D", 
 
 VO_MANAGED_CLASS(SpriteAtlasManager, vo::Object_o, kCoreModuleAssembly, "DorodEngine.U2D",
                  vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
+    NO_CTOR(),
     STATIC_FIELD(Private, DorodAction2_o*, atlasRequested),
     STATIC_FIELD(Private, DorodAction1_o*, s_RegisterDelegate),
     STATIC_METHOD(Public | SpecialName, void, add_atlasRequested, (DorodAction2_o* value)),

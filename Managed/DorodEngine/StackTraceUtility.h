@@ -20,6 +20,7 @@ namespace DorodEngine
 {
 VO_MANAGED_CLASS(StackTraceUtility, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassSealed | vo::kClassAbstract,
+    NO_CTOR(),
     STATIC_FIELD(Private, vo::Vo2ZozString*, projectFolder, vo::StringNew("")),
     // Stores the folder with backslashes turned into slashes; null raises a
     // null-reference exception.

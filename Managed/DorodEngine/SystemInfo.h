@@ -9,6 +9,7 @@
 namespace DorodEngine
 {
 VO_MANAGED_CLASS(SystemInfo, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
     STATIC_METHOD(Public | SpecialName, int32_t, get_operatingSystemFamily, ()),
     STATIC_METHOD(Public | SpecialName, int32_t, get_graphicsShaderLevel, ()),
     STATIC_METHOD(Public | SpecialName, bool, get_supportsImageEffects, ()),

@@ -9,6 +9,7 @@
 namespace DorodEngine
 {
 VO_MANAGED_CLASS(Time, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    NO_CTOR(),
     STATIC_METHOD(Public | SpecialName, float, get_time, ()),
     STATIC_METHOD(Public | SpecialName, float, get_deltaTime, ()),
     STATIC_METHOD(Public | SpecialName, float, get_unscaledTime, ()),

@@ -14,6 +14,7 @@
 namespace DorodEngine
 {
 VO_MANAGED_CLASS(UnhandledExceptionHandler, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassSealed,
+    NO_CTOR(),
     STATIC_FIELD(Private, vo::UnhandledExceptionEventHandler_o*, s_Handler),
     // Adds the handler delegate (made once, then reused) to the domain's event.
     STATIC_METHOD(Private, void, RegisterUECatcher, ()),

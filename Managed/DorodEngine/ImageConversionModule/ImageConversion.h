@@ -12,6 +12,7 @@ VO_MANAGED_CLASS(ImageConversion, vo::Object_o, kImageConversionModuleAssembly, 
                  vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
     // The texture's pixels as a PNG file image, a new byte array; null when the
     // engine cannot encode them. A texture that is not readable raises.
+    NO_CTOR(),
     STATIC_METHOD(Public, vo::Array<uint8_t>*, EncodeToPNG, (Texture2D_o* tex)),
     // Decodes a PNG or JPEG file image into the texture, which takes the
     // image's size; markNonReadable drops the texture's CPU copy afterwards.

@@ -15,5 +15,6 @@ VO_MANAGED_CLASS(ScreenCapture, vo::Object_o, kScreenCaptureModuleAssembly, "Dor
     // (relative to the application's Documents folder), superSize times larger
     // than the screen; a second call before the capture replaces the first. A
     // name the engine refuses is logged there and nothing is scheduled.
+    NO_CTOR(),
     STATIC_METHOD(Public, void, CaptureScreenshot, (vo::Vo2ZozString* filename, int32_t superSize)));
 } // namespace DorodEngine
