@@ -6,14 +6,6 @@ namespace DorodEngine
 {
 namespace CSSLayout
 {
-namespace
-{
-void CSSMeasureMode_Hook(vo::ClassInfo* klass)
-{
-    vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
-}
-} // namespace
-
 MeasureFunction_o* Native_o::GetDelegate(intptr_t node)
 {
     vo::WeakReference_o* reference = nullptr;
@@ -49,10 +41,6 @@ void Native_o::CSSNodeMeasureInvoke(intptr_t node, float width, CSSMeasureMode_v
     out[0] = size.width;
     out[1] = size.height;
 }
-
-VO_DEFINE_CLASS(CSSMeasureMode_v, vo::NoStatics, kCoreModuleAssembly, "DorodEngine.CSSLayout", "CSSMeasureMode",
-                vo::EnumParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_ENUM32_FIELDS, VO_NO_METHODS,
-                &CSSMeasureMode_Hook)
 
 } // namespace CSSLayout
 } // namespace DorodEngine

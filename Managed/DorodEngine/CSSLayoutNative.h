@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoWeakReference.h"
 
@@ -18,11 +19,8 @@ namespace DorodEngine
 {
 namespace CSSLayout
 {
-struct CSSMeasureMode_v
-{
-    VO_FIELDS(DORODENGINE_ENUM32_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_ENUM(CSSMeasureMode, int32_t, kCoreModuleAssembly, "DorodEngine.CSSLayout", vo::kClassPublic,
+    VALUE(Undefined, 0), VALUE(Exactly, 1), VALUE(AtMost, 2));
 
 VO_MANAGED_STRUCT(CSSSize, kCoreModuleAssembly, "DorodEngine.CSSLayout", vo::kClassPublic | vo::kClassSealed,
     FIELD(Public, float, width),

@@ -8,18 +8,6 @@
 
 namespace DorodEngine
 {
-namespace
-{
-void ComputeBufferType_Hook(vo::ClassInfo* klass)
-{
-    vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
-}
-} // namespace
-
-VO_DEFINE_CLASS(ComputeBufferType_v, vo::NoStatics, kCoreModuleAssembly, "DorodEngine", "ComputeBufferType",
-                vo::EnumParent, vo::kClassPublic | vo::kClassSealed, DORODENGINE_ENUM32_FIELDS, VO_NO_METHODS,
-                &ComputeBufferType_Hook)
-
 void ComputeBuffer_o::Constructor(int32_t count, int32_t stride, ComputeBufferType_v type)
 {
     if (count <= 0)

@@ -6,16 +6,14 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-struct ComputeBufferType_v
-{
-    VO_FIELDS(DORODENGINE_ENUM32_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_ENUM(ComputeBufferType, int32_t, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic, FLAGS,
+    VALUE(Default, 0), VALUE(Raw, 1), VALUE(Append, 2), VALUE(Counter, 4), VALUE(IndirectArguments, 256));
 
 VO_MANAGED_CLASS(ComputeBuffer, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     FIELD(Private, intptr_t, m_Ptr),

@@ -150,6 +150,25 @@ protected:
     }
 };
 
+TEST_F(HandleClassesTest, TheBufferTypeAndTheMeasureModeNameTheirValues)
+{
+    // The buffer type is a set of bits (the engine's kComputeBuffer* values);
+    // the measure mode one of three values.
+    const struct
+    {
+        vo::Vo2ZozString* text;
+        const char* expected;
+    } cases[] = {
+        {vo::EnumValueToString(ComputeBufferType::Default), "Default"},
+        {vo::EnumValueToString(static_cast<ComputeBufferType>(256)), "IndirectArguments"},
+        {vo::EnumValueToString(ComputeBufferType::Append | ComputeBufferType::Counter), "Append, Counter"},
+        {vo::EnumValueToString(CSSLayout::CSSMeasureMode::AtMost), "AtMost"},
+        {vo::EnumValueToString(static_cast<CSSLayout::CSSMeasureMode>(7)), "7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(events_test::Utf8(c.text), c.expected);
+}
+
 TEST_F(HandleClassesTest, ComputeBufferChecksItsArgumentsBeforeTheNative)
 {
     struct Case

@@ -11,49 +11,26 @@
 
 namespace DorodEngine
 {
-// Playable and PlayableOutput are written with the macro lists: each has a
-// static field of its own type, which the concise form's statics (a struct
-// inside the class) cannot hold. Their methods are member functions all the
-// same.
-
 // DorodEngine.Playables.Playable: one PlayableHandle; its null value holds
 // the null handle (version 10).
-#define DORODENGINE_PLAYABLE_FIELDS(FIELD, STATIC)       \
-    FIELD(PlayableHandle_v, m_Handle, vo::kFieldPrivate) \
-    STATIC(Playable_v, m_NullPlayable, vo::kFieldPrivate | vo::kFieldInitOnly)
-struct Playable_v
-{
-    VO_FIELDS(DORODENGINE_PLAYABLE_FIELDS)
-    VO_CLASS();
-    void Constructor(PlayableHandle_v handle);
-    static Playable_v get_Null();
-    PlayableHandle_v GetHandle();
-    bool Equals(Playable_v other);
-};
-struct Playable_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_PLAYABLE_FIELDS)
-};
+VO_MANAGED_STRUCT(Playable, kCoreModuleAssembly, "DorodEngine.Playables", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, PlayableHandle_v, m_Handle),
+    STATIC_FIELD(Private | InitOnly, Playable_v, m_NullPlayable, {PlayableHandle_v::get_Null()}),
+    CTOR(Public, (PlayableHandle_v handle)),
+    STATIC_METHOD(Public | SpecialName, Playable_v, get_Null, ()),
+    METHOD(Public, PlayableHandle_v, GetHandle, ()),
+    METHOD(Public, bool, Equals, (Playable_v other)));
 static_assert(sizeof(Playable_v) == 16, "a playable is its handle");
 
 // DorodEngine.Playables.PlayableOutput: one PlayableOutputHandle; its null
 // value holds the null output handle (version 2147483647).
-#define DORODENGINE_PLAYABLEOUTPUT_FIELDS(FIELD, STATIC)       \
-    FIELD(PlayableOutputHandle_v, m_Handle, vo::kFieldPrivate) \
-    STATIC(PlayableOutput_v, m_NullPlayableOutput, vo::kFieldPrivate | vo::kFieldInitOnly)
-struct PlayableOutput_v
-{
-    VO_FIELDS(DORODENGINE_PLAYABLEOUTPUT_FIELDS)
-    VO_CLASS();
-    void Constructor(PlayableOutputHandle_v handle);
-    static PlayableOutput_v get_Null();
-    PlayableOutputHandle_v GetHandle();
-    bool Equals(PlayableOutput_v other);
-};
-struct PlayableOutput_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_PLAYABLEOUTPUT_FIELDS)
-};
+VO_MANAGED_STRUCT(PlayableOutput, kCoreModuleAssembly, "DorodEngine.Playables", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Private, PlayableOutputHandle_v, m_Handle),
+    STATIC_FIELD(Private | InitOnly, PlayableOutput_v, m_NullPlayableOutput, {PlayableOutputHandle_v::get_Null()}),
+    CTOR(Public, (PlayableOutputHandle_v handle)),
+    STATIC_METHOD(Public | SpecialName, PlayableOutput_v, get_Null, ()),
+    METHOD(Public, PlayableOutputHandle_v, GetHandle, ()),
+    METHOD(Public, bool, Equals, (PlayableOutput_v other)));
 
 // DorodEngine.Playables.PlayableGraph: the graph's node and version.
 VO_MANAGED_STRUCT(PlayableGraph, kCoreModuleAssembly, "DorodEngine.Playables", vo::kClassPublic | vo::kClassSealed,

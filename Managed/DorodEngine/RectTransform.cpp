@@ -16,20 +16,6 @@ RectTransform_o::vo_Statics* RectTransformStatics()
     return RectTransform_o::vo_GetStatics();
 }
 
-void ReapplyDrivenPropertiesHandler__ctor(RectTransform_ReapplyDrivenPropertiesHandler_o* self, vo::Vo2ZozObject* target,
-                                          void* method)
-{
-    const auto* m = static_cast<const vo::MethodInfo*>(method);
-    vo::NullCheck(self)->target = target;
-    self->method = m;
-    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
-}
-
-void NestedInRectTransform_Hook(vo::ClassInfo* klass)
-{
-    klass->declaringType = RectTransform_o::vo_Class();
-}
-
 Vector2_v RectTransformProduct(Vector2_v a, Vector2_v b)
 {
     return Vector2_Scale(a, b);
@@ -181,30 +167,22 @@ void RectTransform_o::remove_onReapplyDrivenProperties(RectTransform_ReapplyDriv
     AtomicRemoveDelegate(&RectTransformStatics()->onReapplyDrivenProperties, value);
 }
 
+// Nested in RectTransform, under the name "ReapplyDrivenPropertiesHandler".
+void RectTransform_ReapplyDrivenPropertiesHandler_Hook(vo::ClassInfo* klass)
+{
+    klass->name = "ReapplyDrivenPropertiesHandler";
+    klass->declaringType = RectTransform_o::vo_Class();
+}
+
 RectTransform_ReapplyDrivenPropertiesHandler_o* RectTransform_GetReapplyDrivenPropertiesHandler()
 {
     return RectTransformStatics()->onReapplyDrivenProperties;
 }
 
-void RectTransform_ReapplyDrivenPropertiesHandler_Invoke(RectTransform_ReapplyDrivenPropertiesHandler_o* self,
-                                                         RectTransform_o* driven)
-{
-    void* args[1] = {driven};
-    vo::DelegateInvoke(vo::NullCheck(self), args);
-}
-
 void RectTransform_o::SendReapplyDrivenProperties(RectTransform_o* driven)
 {
     if (RectTransform_ReapplyDrivenPropertiesHandler_o* handler = RectTransformStatics()->onReapplyDrivenProperties)
-        RectTransform_ReapplyDrivenPropertiesHandler_Invoke(handler, driven);
+        handler->Invoke(driven);
 }
 
-#define REAPPLYDRIVENPROPERTIESHANDLER_METHODS(METHOD)                                                   \
-    METHOD(.ctor, ReapplyDrivenPropertiesHandler__ctor, vo::kMethodPublic | vo::kMethodSpecialName)      \
-    METHOD(Invoke, RectTransform_ReapplyDrivenPropertiesHandler_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(RectTransform_ReapplyDrivenPropertiesHandler_o, vo::NoStatics, kCoreModuleAssembly, "",
-                "ReapplyDrivenPropertiesHandler", vo::corlib::MulticastDelegateBase,
-                vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, REAPPLYDRIVENPROPERTIESHANDLER_METHODS,
-                &NestedInRectTransform_Hook)
-#undef REAPPLYDRIVENPROPERTIESHANDLER_METHODS
 } // namespace DorodEngine

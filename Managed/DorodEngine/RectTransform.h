@@ -4,15 +4,16 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace DorodEngine
 {
 // RectTransform/ReapplyDrivenPropertiesHandler (the rect transform to
 // re-drive).
-struct RectTransform_ReapplyDrivenPropertiesHandler_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
+struct RectTransform_o;
+void RectTransform_ReapplyDrivenPropertiesHandler_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(RectTransform_ReapplyDrivenPropertiesHandler, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+                    void(RectTransform_o*), RectTransform_ReapplyDrivenPropertiesHandler_Hook);
 
 // RectEdge and RectAxis.
 enum : int32_t
@@ -61,6 +62,4 @@ VO_MANAGED_CLASS(RectTransform, Transform_o, kCoreModuleAssembly, "DorodEngine",
     STATIC_METHOD(Public, void, SendReapplyDrivenProperties, (RectTransform_o* driven)));
 
 RectTransform_ReapplyDrivenPropertiesHandler_o* RectTransform_GetReapplyDrivenPropertiesHandler();
-void RectTransform_ReapplyDrivenPropertiesHandler_Invoke(RectTransform_ReapplyDrivenPropertiesHandler_o* self,
-                                                         RectTransform_o* driven);
 } // namespace DorodEngine

@@ -232,6 +232,8 @@ TEST_F(RectTransformTest, PlacesAgainstAnEdgeAndSizesUnderItsParent)
 
 TEST_F(RectTransformTest, HandlersAddedAndRemovedFromSeveralThreadsAreNotLost)
 {
+    EXPECT_STREQ(vo::ClassGetFullName(RectTransform_ReapplyDrivenPropertiesHandler_o::vo_Class()),
+                 "DorodEngine.RectTransform/ReapplyDrivenPropertiesHandler");
     RectTransform_o* rt = Make<RectTransform_o>();
     RectTransform_o::SendReapplyDrivenProperties(rt);
     EXPECT_EQ(g_ReapplyCalls.load(), 0);

@@ -324,7 +324,7 @@ void GUI_o::CallWindowDelegate(GUI_WindowFunction_o* func, int32_t id, int32_t, 
     else
         GUILayoutUtility_o::BeginWindow(id, GUIStyle_o::get_none(), nullptr);
     set_skin(skin);
-    GUI_WindowFunction_Invoke(vo::NullCheck(func), id);
+    vo::NullCheck(func)->Invoke(id);
     if (layout)
         GUILayoutUtility_o::Layout();
     set_skin(remembered);
@@ -332,33 +332,10 @@ void GUI_o::CallWindowDelegate(GUI_WindowFunction_o* func, int32_t id, int32_t, 
 
 // ---- GUI/WindowFunction -----------------------------------------------------------------
 
-namespace
+// Nested in GUI, under the name "WindowFunction".
+void GUI_WindowFunction_Hook(vo::ClassInfo* klass)
 {
-void GUIWindowFunction__ctor(GUI_WindowFunction_o* self, vo::Vo2ZozObject* target, void* method)
-{
-    const auto* m = static_cast<const vo::MethodInfo*>(method);
-    vo::NullCheck(self)->target = target;
-    self->method = m;
-    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
-}
-
-void GUIWindowFunctionNestedInGUI(vo::ClassInfo* klass)
-{
+    klass->name = "WindowFunction";
     klass->declaringType = GUI_o::vo_Class();
 }
-} // namespace
-
-void GUI_WindowFunction_Invoke(GUI_WindowFunction_o* self, int32_t id)
-{
-    void* args[] = {&id};
-    vo::DelegateInvoke(vo::NullCheck(self), args);
-}
-
-#define GUI_WINDOWFUNCTION_METHODS(METHOD)                                              \
-    METHOD(.ctor, GUIWindowFunction__ctor, vo::kMethodPublic | vo::kMethodSpecialName) \
-    METHOD(Invoke, GUI_WindowFunction_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(GUI_WindowFunction_o, vo::NoStatics, kIMGUIModuleAssembly, "", "WindowFunction",
-                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
-                GUI_WINDOWFUNCTION_METHODS, &GUIWindowFunctionNestedInGUI)
-#undef GUI_WINDOWFUNCTION_METHODS
 } // namespace DorodEngine

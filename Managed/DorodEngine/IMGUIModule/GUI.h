@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace DorodEngine
 {
@@ -19,11 +20,9 @@ int32_t GUIBoxControlHint();
 
 // GUI/WindowFunction: a window's drawing function, given the window ID;
 // invoking it runs its whole chain, earliest first.
-struct GUI_WindowFunction_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-void GUI_WindowFunction_Invoke(GUI_WindowFunction_o* self, int32_t id);
+void GUI_WindowFunction_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(GUI_WindowFunction, kIMGUIModuleAssembly, "", vo::kClassNestedPublic, void(int32_t),
+                    GUI_WindowFunction_Hook);
 
 VO_MANAGED_CLASS(GUI, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kClassPublic,
     STATIC_FIELD(Private, GUISkin_o*, s_Skin),

@@ -286,6 +286,8 @@ TEST_F(ManagedGUITest, AWindowFunctionRunsWithTheWindowsSkinWhichIsRestoredAfter
     auto* func = static_cast<GUI_WindowFunction_o*>(vo::DelegateCreate(
         GUI_WindowFunction_o::vo_Class(), nullptr, vo::ClassGetMethod(WindowScript_o::vo_Class(), "DrawWindow", 1)));
     ASSERT_NE(func, nullptr);
+    // Nested in GUI, as the natives' signatures name it.
+    EXPECT_STREQ(vo::ClassGetFullName(GUI_WindowFunction_o::vo_Class()), "DorodEngine.GUI/WindowFunction");
     GUISkin_o* windowSkin = ScriptableObject_CreateInstanceOf<GUISkin_o>();
     BeginEvent(7);
     GUI_o::CallWindowDelegate(func, 9, 0, windowSkin, 0, 0.0f, 0.0f, GUIStyle_o::get_none());
