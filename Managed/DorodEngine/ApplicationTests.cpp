@@ -27,27 +27,21 @@ std::vector<std::string> TakeHeard()
 }
 
 // Static handlers of the application's slots.
-struct Handlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void Handlers_OnMainThreadLog(vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)
+VO_MANAGED_CLASS(Handlers, vo::Object_o, "ApplicationTests.dll", "Tests", vo::kClassPublic, NO_CTOR(),
+    STATIC_METHOD(Public, void, OnMainThreadLog, (vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)),
+    STATIC_METHOD(Public, void, OnAnyThreadLog, (vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)),
+    STATIC_METHOD(Public, void, OnLowMemory, ()),
+    STATIC_METHOD(Public, void, OnBeforeRender, ()));
+void Handlers_o::OnMainThreadLog(vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)
 {
     Hear("main " + Utf8(message) + " " + Utf8(stack) + " " + std::to_string(type));
 }
-void Handlers_OnAnyThreadLog(vo::Vo2ZozString* message, vo::Vo2ZozString*, int32_t type)
+void Handlers_o::OnAnyThreadLog(vo::Vo2ZozString* message, vo::Vo2ZozString*, int32_t type)
 {
     Hear("any " + Utf8(message) + " " + std::to_string(type));
 }
-void Handlers_OnLowMemory() { Hear("low memory"); }
-void Handlers_OnBeforeRender() { Hear("before render"); }
-#define HANDLERS_METHODS(METHOD)                                                                \
-    METHOD(OnMainThreadLog, Handlers_OnMainThreadLog, vo::kMethodPublic | vo::kMethodStatic)    \
-    METHOD(OnAnyThreadLog, Handlers_OnAnyThreadLog, vo::kMethodPublic | vo::kMethodStatic)      \
-    METHOD(OnLowMemory, Handlers_OnLowMemory, vo::kMethodPublic | vo::kMethodStatic)            \
-    METHOD(OnBeforeRender, Handlers_OnBeforeRender, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Handlers_o, vo::NoStatics, "ApplicationTests.dll", "Tests", "Handlers", vo::ObjectParent,
-                vo::kClassPublic, VO_NO_FIELDS, HANDLERS_METHODS, nullptr)
+void Handlers_o::OnLowMemory() { Hear("low memory"); }
+void Handlers_o::OnBeforeRender() { Hear("before render"); }
 
 template <class D> D* Handler(const char* name)
 {
@@ -177,4 +171,3 @@ TEST_F(ApplicationTest, ALineFromTwoPointsIsWhiteForNoTimeWithDepthTest)
 }
 } // namespace
 
-#undef HANDLERS_METHODS

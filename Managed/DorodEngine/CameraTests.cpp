@@ -26,27 +26,20 @@ CameraCallback_o* g_CameraSecond = nullptr;
 
 // Handlers of the slots: the first removes the second from the pre-cull
 // slot while the slot runs and adds itself to the pre-render one.
-struct CameraTestHandlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(CameraTestHandlers, vo::Object_o, "CameraTests.dll", "Tests", vo::kClassPublic, NO_CTOR(),
+    STATIC_METHOD(Public, void, First, (Camera_o* camera)),
+    STATIC_METHOD(Public, void, Second, (Camera_o* camera)));
 CameraCallback_o* CameraTestHandler(const char* name);
-void CameraTestHandlers_First(Camera_o* camera)
+void CameraTestHandlers_o::First(Camera_o* camera)
 {
     g_CameraHeard.push_back(camera != nullptr ? "first" : "first null");
     Camera_o::remove_onPreCull(g_CameraSecond);
     Camera_o::add_onPreRender(CameraTestHandler("First"));
 }
-void CameraTestHandlers_Second(Camera_o*)
+void CameraTestHandlers_o::Second(Camera_o*)
 {
     g_CameraHeard.push_back("second");
 }
-#define CAMERATESTHANDLERS_METHODS(METHOD)                                                      \
-    METHOD(First, CameraTestHandlers_First, vo::kMethodPublic | vo::kMethodStatic)              \
-    METHOD(Second, CameraTestHandlers_Second, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(CameraTestHandlers_o, vo::NoStatics, "CameraTests.dll", "Tests", "CameraTestHandlers",
-                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, CAMERATESTHANDLERS_METHODS, nullptr)
-#undef CAMERATESTHANDLERS_METHODS
 
 CameraCallback_o* CameraTestHandler(const char* name)
 {

@@ -126,30 +126,19 @@ TEST_F(DiagnosticsTest, TheExceptionWalkGivesTheInnermostLineAndTracesInnermostF
 }
 
 // Methods whose frames the formatted trace is written from.
-struct Scripted_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void Scripted_Fire(Scripted_o*, int32_t, vo::Vo2ZozString*) {}
-void Scripted_Move(Scripted_o*, float*) {}
-#define SCRIPTED_METHODS(METHOD)                      \
-    METHOD(Fire, Scripted_Fire, vo::kMethodPublic)    \
-    METHOD(Move, Scripted_Move, vo::kMethodPublic)
-VO_DEFINE_CLASS(Scripted_o, vo::NoStatics, kDiagnosticsAssembly, "Game.Units", "Ship", vo::ObjectParent, vo::kClassPublic,
-                VO_NO_FIELDS, SCRIPTED_METHODS, nullptr)
-struct Global_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void Global_Tick() {}
-#define GLOBAL_METHODS(METHOD) METHOD(Tick, Global_Tick, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Global_o, vo::NoStatics, kDiagnosticsAssembly, "", "Global", vo::ObjectParent, vo::kClassPublic,
-                VO_NO_FIELDS, GLOBAL_METHODS, nullptr)
+VO_MANAGED_CLASS(Ship, vo::Object_o, kDiagnosticsAssembly, "Game.Units", vo::kClassPublic, NO_CTOR(),
+    METHOD(Public, void, Fire, (int32_t shots, vo::Vo2ZozString* target)),
+    METHOD(Public, void, Move, (float* step)));
+void Ship_o::Fire(int32_t, vo::Vo2ZozString*) {}
+void Ship_o::Move(float*) {}
+VO_MANAGED_CLASS(Global, vo::Object_o, kDiagnosticsAssembly, "", vo::kClassPublic, NO_CTOR(),
+    STATIC_METHOD(Public, void, Tick, ()));
+void Global_o::Tick() {}
 
 TEST_F(DiagnosticsTest, FormattedTracesHaveOneLinePerFrameWithTheirLocation)
 {
-    const vo::MethodInfo* fire = vo::ClassGetMethod(Scripted_o::vo_Class(), "Fire", 2);
-    const vo::MethodInfo* move = vo::ClassGetMethod(Scripted_o::vo_Class(), "Move", 1);
+    const vo::MethodInfo* fire = vo::ClassGetMethod(Ship_o::vo_Class(), "Fire", 2);
+    const vo::MethodInfo* move = vo::ClassGetMethod(Ship_o::vo_Class(), "Move", 1);
     const vo::MethodInfo* tick = vo::ClassGetMethod(Global_o::vo_Class(), "Tick", 0);
     const vo::MethodInfo* log = vo::ClassGetMethod(vo::ClassFromName(vo::ImageGet(kCoreModuleAssembly), "DorodEngine",
                                                                      "Debug"),
@@ -255,5 +244,3 @@ TEST_F(DiagnosticsTest, AnUnhandledExceptionIsLoggedWithItsChainAndReportedToThe
 }
 } // namespace
 
-#undef SCRIPTED_METHODS
-#undef GLOBAL_METHODS

@@ -19,43 +19,32 @@ std::vector<std::string>& Ran()
 }
 
 // The callbacks' target: the context they post to again, and how often.
-#define POSTER_FIELDS(FIELD, STATIC)                               \
-    FIELD(DorodSynchronizationContext_o*, m_Context, vo::kFieldPublic) \
-    FIELD(int32_t, m_Reposts, vo::kFieldPublic)
-struct Poster_o : vo::Vo2ZozObject
-{
-    VO_FIELDS(POSTER_FIELDS)
-    VO_CLASS();
-};
-
-void Poster_Record(Poster_o*, vo::Vo2ZozObject* state)
-{
-    Ran().push_back(events_test::Utf8(reinterpret_cast<vo::Vo2ZozString*>(state)));
-}
-void Poster_Fail(Poster_o*, vo::Vo2ZozObject*)
-{
-    Ran().push_back("fail");
-    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "callback failed"));
-}
-void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state);
-
-#define POSTER_METHODS(METHOD)                          \
-    METHOD(Record, Poster_Record, vo::kMethodPublic)    \
-    METHOD(Fail, Poster_Fail, vo::kMethodPublic)        \
-    METHOD(Repost, Poster_Repost, vo::kMethodPublic)
-VO_DEFINE_CLASS(Poster_o, vo::NoStatics, kSynchronizationContextAssembly, "", "Poster", vo::ObjectParent, vo::kClassPublic,
-                POSTER_FIELDS, POSTER_METHODS, nullptr)
+VO_MANAGED_CLASS(Poster, vo::Object_o, kSynchronizationContextAssembly, "", vo::kClassPublic, NO_CTOR(),
+    FIELD(Public, DorodSynchronizationContext_o*, m_Context),
+    FIELD(Public, int32_t, m_Reposts),
+    METHOD(Public, void, Record, (vo::Vo2ZozObject* state)),
+    METHOD(Public, void, Fail, (vo::Vo2ZozObject* state)),
+    METHOD(Public, void, Repost, (vo::Vo2ZozObject* state)));
 
 vo::SendOrPostCallback_o* Callback(Poster_o* target, const char* method)
 {
     return vo::SendOrPostCallbackNew(target, vo::ClassGetMethod(Poster_o::vo_Class(), method, 1));
 }
 
-void Poster_Repost(Poster_o* self, vo::Vo2ZozObject* state)
+void Poster_o::Record(vo::Vo2ZozObject* state)
+{
+    Ran().push_back(events_test::Utf8(reinterpret_cast<vo::Vo2ZozString*>(state)));
+}
+void Poster_o::Fail(vo::Vo2ZozObject*)
+{
+    Ran().push_back("fail");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "callback failed"));
+}
+void Poster_o::Repost(vo::Vo2ZozObject* state)
 {
     Ran().push_back("repost");
-    ++self->m_Reposts;
-    self->m_Context->Post(Callback(self, "Repost"), state);
+    ++m_Reposts;
+    m_Context->Post(Callback(this, "Repost"), state);
 }
 
 class SynchronizationContextTest : public events_test::ManagedTest
@@ -283,5 +272,3 @@ TEST(ThreadStatics, EachThreadSeesItsOwnValueAndTheCollectorKeepsIt)
 }
 } // namespace
 
-#undef POSTER_FIELDS
-#undef POSTER_METHODS

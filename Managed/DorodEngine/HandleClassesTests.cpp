@@ -73,39 +73,33 @@ void HandleGroupFinalizerFailure(CullingGroup_o* group)
 std::vector<int32_t> g_HandleEvents;
 CullingGroup_o* g_HandleGroup = nullptr;
 int g_HandleDisplaysUpdated = 0;
-struct HandleHandlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void HandleHandlers_OnState(CullingGroupEvent_v sphere)
+VO_MANAGED_CLASS(HandleHandlers, vo::Object_o, "HandleClassesTests.dll", "Tests", vo::kClassPublic, NO_CTOR(),
+    STATIC_METHOD(Public, void, OnState, (CullingGroupEvent_v sphere)),
+    STATIC_METHOD(Public, void, OnStateClearing, (CullingGroupEvent_v sphere)),
+    STATIC_METHOD(Public, CSSLayout::CSSSize_v, Measure, (intptr_t node, float width, CSSLayout::CSSMeasureMode_v widthMode,
+                                                         float height, CSSLayout::CSSMeasureMode_v heightMode)),
+    STATIC_METHOD(Public, void, DisplaysUpdated, ()));
+void HandleHandlers_o::OnState(CullingGroupEvent_v sphere)
 {
     g_HandleEvents.push_back(sphere.m_Index * 100 + sphere.m_PrevState * 10 + sphere.m_ThisState);
 }
-void HandleHandlers_OnStateClearing(CullingGroupEvent_v sphere)
+void HandleHandlers_o::OnStateClearing(CullingGroupEvent_v sphere)
 {
-    HandleHandlers_OnState(sphere);
+    OnState(sphere);
     g_HandleGroup->set_onStateChanged(nullptr);
 }
-CSSLayout::CSSSize_v HandleHandlers_Measure(intptr_t node, float width, CSSLayout::CSSMeasureMode_v widthMode, float height,
-                                            CSSLayout::CSSMeasureMode_v heightMode)
+CSSLayout::CSSSize_v HandleHandlers_o::Measure(intptr_t node, float width, CSSLayout::CSSMeasureMode_v widthMode, float height,
+                                               CSSLayout::CSSMeasureMode_v heightMode)
 {
     CSSLayout::CSSSize_v size;
     size.width = width * 2 + float(widthMode.value__) + float(node);
     size.height = height * 3 + float(heightMode.value__);
     return size;
 }
-void HandleHandlers_DisplaysUpdated()
+void HandleHandlers_o::DisplaysUpdated()
 {
     ++g_HandleDisplaysUpdated;
 }
-#define HANDLEHANDLERS_METHODS(METHOD)                                                                \
-    METHOD(OnState, HandleHandlers_OnState, vo::kMethodPublic | vo::kMethodStatic)                    \
-    METHOD(OnStateClearing, HandleHandlers_OnStateClearing, vo::kMethodPublic | vo::kMethodStatic)    \
-    METHOD(Measure, HandleHandlers_Measure, vo::kMethodPublic | vo::kMethodStatic)                    \
-    METHOD(DisplaysUpdated, HandleHandlers_DisplaysUpdated, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(HandleHandlers_o, vo::NoStatics, "HandleClassesTests.dll", "Tests", "HandleHandlers", vo::ObjectParent,
-                vo::kClassPublic, VO_NO_FIELDS, HANDLEHANDLERS_METHODS, nullptr)
-#undef HANDLEHANDLERS_METHODS
 
 template <class D> D* HandleDelegate(const char* method)
 {
