@@ -8,11 +8,6 @@ namespace DorodEngine
 {
 namespace
 {
-void AnalyticsSessionState_Hook(vo::ClassInfo* klass)
-{
-    vo::SetEnumUnderlyingType(klass, vo::corlib::Int32());
-}
-
 AnalyticsSessionInfo_o::vo_Statics* AnalyticsSessionInfoStatics()
 {
     return AnalyticsSessionInfo_o::vo_GetStatics();
@@ -41,9 +36,5 @@ void AnalyticsSessionInfo_o::CallSessionStateChanged(AnalyticsSessionState_v ses
     if (handler != nullptr)
         handler->Invoke(sessionState, sessionId, sessionElapsedTime, sessionChanged);
 }
-
-VO_DEFINE_CLASS(AnalyticsSessionState_v, vo::NoStatics, kDorodConnectModuleAssembly, "DorodEngine.Analytics",
-                "AnalyticsSessionState", vo::EnumParent, vo::kClassPublic | vo::kClassSealed,
-                DORODENGINE_ANALYTICSSESSIONSTATE_FIELDS, VO_NO_METHODS, &AnalyticsSessionState_Hook)
 
 } // namespace DorodEngine

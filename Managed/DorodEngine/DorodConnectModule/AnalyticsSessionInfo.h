@@ -7,25 +7,16 @@
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-// DorodEngine.Analytics.AnalyticsSessionState.
-enum AnalyticsSessionStateValue : int32_t
-{
-    kAnalyticsSessionStopped = 0,
-    kAnalyticsSessionStarted = 1,
-    kAnalyticsSessionPaused = 2,
-    kAnalyticsSessionResumed = 3,
-};
-#define DORODENGINE_ANALYTICSSESSIONSTATE_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-struct AnalyticsSessionState_v
-{
-    VO_FIELDS(DORODENGINE_ANALYTICSSESSIONSTATE_FIELDS)
-    VO_CLASS();
-};
+// DorodEngine.Analytics.AnalyticsSessionState: the value handed to managed
+// code.
+VO_MANAGED_ENUM(AnalyticsSessionState, int32_t, kDorodConnectModuleAssembly, "DorodEngine.Analytics", vo::kClassPublic,
+    VALUE(kSessionStopped, 0), VALUE(kSessionStarted, 1), VALUE(kSessionPaused, 2), VALUE(kSessionResumed, 3));
 
 namespace AnalyticsSessionInfoNested
 {

@@ -24,36 +24,30 @@ std::vector<std::string> g_Heard;
 std::vector<std::thread::id> g_Threads;
 
 // Static handlers of the two events, and an asynchronous callback.
-struct Handlers_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void Handlers_OnSessionState(AnalyticsSessionState_v state, int64_t id, int64_t elapsed, bool changed)
+VO_MANAGED_CLASS(Handlers, vo::Object_o, "DorodConnectModuleTests.dll", "Tests", vo::kClassPublic, NO_CTOR(),
+    STATIC_METHOD(Public, void, OnSessionState, (AnalyticsSessionState_v state, int64_t id, int64_t elapsed, bool changed)),
+    STATIC_METHOD(Public, void, OnUpdated, ()),
+    STATIC_METHOD(Public, void, OnUpdatedRaising, ()),
+    STATIC_METHOD(Public, void, OnCompleted, (vo::Vo2ZozObject* result)));
+void Handlers_o::OnSessionState(AnalyticsSessionState_v state, int64_t id, int64_t elapsed, bool changed)
 {
     g_Heard.push_back("session " + std::to_string(state.value__) + " " + std::to_string(id) + " " +
                       std::to_string(elapsed) + " " + (changed ? "true" : "false"));
 }
-void Handlers_OnUpdated()
+void Handlers_o::OnUpdated()
 {
     g_Heard.push_back("updated");
     g_Threads.push_back(std::this_thread::get_id());
 }
-void Handlers_OnUpdatedRaising()
+void Handlers_o::OnUpdatedRaising()
 {
     vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "handler failed"));
 }
-void Handlers_OnCompleted(vo::Vo2ZozObject* result)
+void Handlers_o::OnCompleted(vo::Vo2ZozObject* result)
 {
     auto* async = reinterpret_cast<vo::AsyncResult_o*>(result);
     g_Heard.push_back(std::string("completed ") + (vo::AsyncResult_get_IsCompleted(async) ? "done" : "pending"));
 }
-#define HANDLERS_METHODS(METHOD)                                                                         \
-    METHOD(OnSessionState, Handlers_OnSessionState, vo::kMethodPublic | vo::kMethodStatic)               \
-    METHOD(OnUpdated, Handlers_OnUpdated, vo::kMethodPublic | vo::kMethodStatic)                         \
-    METHOD(OnUpdatedRaising, Handlers_OnUpdatedRaising, vo::kMethodPublic | vo::kMethodStatic)           \
-    METHOD(OnCompleted, Handlers_OnCompleted, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Handlers_o, vo::NoStatics, "DorodConnectModuleTests.dll", "Tests", "Handlers", vo::ObjectParent,
-                vo::kClassPublic, VO_NO_FIELDS, HANDLERS_METHODS, nullptr)
 
 template <class D> D* Handler(const char* name)
 {
@@ -107,7 +101,7 @@ TEST_F(DorodConnectModuleTest, TheEnginesRowsFindTheAssemblysClasses)
 TEST_F(DorodConnectModuleTest, SessionStateChangesWithoutHandlersDoNothingAndRaiseNothing)
 {
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionStarted, 42, 7, true, &exception);
+    ScriptingInvokeAnalyticsSessionStateChanged(static_cast<int32_t>(AnalyticsSessionState::kSessionStarted), 42, 7, true, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(EngineCallOnUpdate(), nullptr);
     EXPECT_TRUE(g_Heard.empty());
@@ -118,15 +112,15 @@ TEST_F(DorodConnectModuleTest, SessionStateHandlersHearTheEnginesFourValuesUntil
     auto* handler = Handler<AnalyticsSessionInfo_SessionStateChanged_o>("OnSessionState");
     AnalyticsSessionInfo_o::add_sessionStateChanged(handler);
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionPaused, 0x123456789ab, -5, true, &exception);
-    ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionResumed, 1, 9000000000, false, &exception);
+    ScriptingInvokeAnalyticsSessionStateChanged(static_cast<int32_t>(AnalyticsSessionState::kSessionPaused), 0x123456789ab, -5, true, &exception);
+    ScriptingInvokeAnalyticsSessionStateChanged(static_cast<int32_t>(AnalyticsSessionState::kSessionResumed), 1, 9000000000, false, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"session 2 " + std::to_string(0x123456789abLL) + " -5 true",
                                                  "session 3 1 9000000000 false"}));
 
     AnalyticsSessionInfo_o::remove_sessionStateChanged(handler);
     g_Heard.clear();
-    ScriptingInvokeAnalyticsSessionStateChanged(kAnalyticsSessionStopped, 1, 1, true, &exception);
+    ScriptingInvokeAnalyticsSessionStateChanged(static_cast<int32_t>(AnalyticsSessionState::kSessionStopped), 1, 1, true, &exception);
     EXPECT_TRUE(g_Heard.empty());
 }
 
@@ -164,7 +158,7 @@ TEST_F(DorodConnectModuleTest, TheAsynchronousPairBoxesTheFourValuesAndKeepsTheO
     auto* completed = Handler<vo::AsyncCallback_o>("OnCompleted");
     vo::Vo2ZozObject* state = vo::StringNew("state");
     vo::IAsyncResult_o* result = AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::BeginInvoke(
-        session, AnalyticsSessionState_v{kAnalyticsSessionResumed}, -1, 3, true, completed, state);
+        session, AnalyticsSessionState_v{static_cast<int32_t>(AnalyticsSessionState::kSessionResumed)}, -1, 3, true, completed, state);
     ASSERT_NE(result, nullptr);
     auto* async = reinterpret_cast<vo::AsyncResult_o*>(result);
     EXPECT_EQ(vo::AsyncResult_get_AsyncState(async), state);
@@ -175,7 +169,7 @@ TEST_F(DorodConnectModuleTest, TheAsynchronousPairBoxesTheFourValuesAndKeepsTheO
     EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::EndInvoke(session, result), vo::ManagedException);
     auto* other = Handler<AnalyticsSessionInfo_SessionStateChanged_o>("OnSessionState");
     vo::IAsyncResult_o* second = AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::BeginInvoke(
-        session, AnalyticsSessionState_v{kAnalyticsSessionStopped}, 0, 0, false, nullptr, nullptr);
+        session, AnalyticsSessionState_v{static_cast<int32_t>(AnalyticsSessionState::kSessionStopped)}, 0, 0, false, nullptr, nullptr);
     EXPECT_THROW(AnalyticsSessionInfo_SessionStateChanged_o::vo_Members::EndInvoke(other, second), vo::ManagedException);
 
     // The handler's exception waits for EndInvoke.
