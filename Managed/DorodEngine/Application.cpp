@@ -13,26 +13,6 @@ namespace DorodEngine
 {
 namespace
 {
-void DelegateType__ctor(vo::Vo2ZozMulticastDelegate* self, vo::Vo2ZozObject* target, void* method)
-{
-    const auto* m = static_cast<const vo::MethodInfo*>(method);
-    vo::NullCheck(self)->target = target;
-    self->method = m;
-    self->methodPtr = m != nullptr ? m->methodPointer : nullptr;
-}
-void LowMemoryCallback__ctor(Application_LowMemoryCallback_o* self, vo::Vo2ZozObject* target, void* method)
-{
-    DelegateType__ctor(self, target, method);
-}
-void LogCallback__ctor(Application_LogCallback_o* self, vo::Vo2ZozObject* target, void* method)
-{
-    DelegateType__ctor(self, target, method);
-}
-void NestedInApplication_Hook(vo::ClassInfo* klass)
-{
-    klass->declaringType = Application_o::vo_Class();
-}
-
 Application_o::vo_Statics* ApplicationStatics()
 {
     return Application_o::vo_GetStatics();
@@ -156,16 +136,16 @@ vo::Vo2ZozString* NewString(const std::u16string& text)
 }
 } // namespace
 
-void Application_LowMemoryCallback_Invoke(Application_LowMemoryCallback_o* self)
+void Application_LowMemoryCallback_Hook(vo::ClassInfo* klass)
 {
-    vo::DelegateInvoke(vo::NullCheck(self), nullptr);
+    klass->name = "LowMemoryCallback";
+    klass->declaringType = Application_o::vo_Class();
 }
 
-void Application_LogCallback_Invoke(Application_LogCallback_o* self, vo::Vo2ZozString* condition,
-                                    vo::Vo2ZozString* stackTrace, int32_t type)
+void Application_LogCallback_Hook(vo::ClassInfo* klass)
 {
-    void* args[3] = {condition, stackTrace, &type};
-    vo::DelegateInvoke(vo::NullCheck(self), args);
+    klass->name = "LogCallback";
+    klass->declaringType = Application_o::vo_Class();
 }
 
 void Application_o::add_lowMemory(Application_LowMemoryCallback_o* value)
@@ -205,7 +185,7 @@ void Application_o::CallLowMemory()
 {
     Application_LowMemoryCallback_o* handler = ApplicationStatics()->lowMemory;
     if (handler != nullptr)
-        Application_LowMemoryCallback_Invoke(handler);
+        handler->Invoke();
 }
 
 void Application_o::CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozString* stackTrace, int32_t type,
@@ -216,11 +196,11 @@ void Application_o::CallLogCallback(vo::Vo2ZozString* logString, vo::Vo2ZozStrin
     {
         Application_LogCallback_o* handler = statics->s_LogCallbackHandler;
         if (handler != nullptr)
-            Application_LogCallback_Invoke(handler, logString, stackTrace, type);
+            handler->Invoke(logString, stackTrace, type);
     }
     Application_LogCallback_o* threaded = statics->s_LogCallbackHandlerThreaded;
     if (threaded != nullptr)
-        Application_LogCallback_Invoke(threaded, logString, stackTrace, type);
+        threaded->Invoke(logString, stackTrace, type);
 }
 
 void Application_o::InvokeOnBeforeRender()
@@ -263,17 +243,4 @@ void Application_o::ExternalEval(vo::Vo2ZozString* script)
     Internal_ExternalCall(script);
 }
 
-#define LOWMEMORYCALLBACK_METHODS(METHOD)                                                       \
-    METHOD(.ctor, LowMemoryCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)         \
-    METHOD(Invoke, Application_LowMemoryCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(Application_LowMemoryCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LowMemoryCallback",
-                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS,
-                LOWMEMORYCALLBACK_METHODS, &NestedInApplication_Hook)
-
-#define LOGCALLBACK_METHODS(METHOD)                                                             \
-    METHOD(.ctor, LogCallback__ctor, vo::kMethodPublic | vo::kMethodSpecialName)               \
-    METHOD(Invoke, Application_LogCallback_Invoke, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(Application_LogCallback_o, vo::NoStatics, kCoreModuleAssembly, "", "LogCallback",
-                vo::corlib::MulticastDelegateBase, vo::kClassNestedPublic | vo::kClassSealed, VO_NO_FIELDS, LOGCALLBACK_METHODS,
-                &NestedInApplication_Hook)
 } // namespace DorodEngine

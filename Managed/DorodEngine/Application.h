@@ -4,23 +4,21 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-
-
 // Application/LowMemoryCallback (no parameters) and Application/LogCallback
-// (message, stack trace, LogType).
-struct Application_LowMemoryCallback_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-struct Application_LogCallback_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
+// (message, stack trace, LogType); their hooks make them nested in
+// Application under those names.
+void Application_LowMemoryCallback_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(Application_LowMemoryCallback, kCoreModuleAssembly, "", vo::kClassNestedPublic, void(),
+                    Application_LowMemoryCallback_Hook);
+void Application_LogCallback_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(Application_LogCallback, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+                    void(vo::Vo2ZozString*, vo::Vo2ZozString*, int32_t), Application_LogCallback_Hook);
 
 #define VO_APP_(name) "DorodEngine.Application::" name
 VO_MANAGED_CLASS(Application, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
@@ -74,7 +72,4 @@ VO_MANAGED_CLASS(Application, vo::Object_o, kCoreModuleAssembly, "DorodEngine", 
     STATIC_METHOD(Public, void, ExternalEval, (vo::Vo2ZozString* script)));
 #undef VO_APP_
 
-void Application_LowMemoryCallback_Invoke(Application_LowMemoryCallback_o* self);
-void Application_LogCallback_Invoke(Application_LogCallback_o* self, vo::Vo2ZozString* condition,
-                                    vo::Vo2ZozString* stackTrace, int32_t type);
 } // namespace DorodEngine
