@@ -32,7 +32,7 @@ void NestedInRectTransform_Hook(vo::ClassInfo* klass)
 
 Vector2_v RectTransformProduct(Vector2_v a, Vector2_v b)
 {
-    return Vector2_Scale(a, b);
+    return Vector2_v::Scale(a, b);
 }
 
 // corners when it holds at least four, else null after logging message.
@@ -91,7 +91,7 @@ void RectTransform_set_offsetFromMinAnchor(RectTransform_o* self, Vector2_v valu
     RectTransform_set_sizeDelta(self, RectTransform_get_sizeDelta(self) - offset);
     RectTransform_set_anchoredPosition(
         self, RectTransform_get_anchoredPosition(self) +
-                  RectTransformProduct(offset, Vector2_get_one() - RectTransform_get_pivot(self)));
+                  RectTransformProduct(offset, Vector2_v::one() - RectTransform_get_pivot(self)));
 }
 
 void RectTransform_set_offsetFromMaxAnchor(RectTransform_o* self, Vector2_v value)
@@ -99,7 +99,7 @@ void RectTransform_set_offsetFromMaxAnchor(RectTransform_o* self, Vector2_v valu
     const Vector2_v position = RectTransform_get_anchoredPosition(self);
     const Vector2_v size = RectTransform_get_sizeDelta(self);
     const Vector2_v pivot = RectTransform_get_pivot(self);
-    const Vector2_v offset = value - (position + RectTransformProduct(size, Vector2_get_one() - pivot));
+    const Vector2_v offset = value - (position + RectTransformProduct(size, Vector2_v::one() - pivot));
     RectTransform_set_sizeDelta(self, RectTransform_get_sizeDelta(self) + offset);
     RectTransform_set_anchoredPosition(
         self, RectTransform_get_anchoredPosition(self) + RectTransformProduct(offset, RectTransform_get_pivot(self)));
@@ -135,18 +135,18 @@ void RectTransform_PlaceAgainstParentEdge(RectTransform_o* self, int32_t edge, f
     const bool far = edge == kRectEdgeTop || edge == kRectEdgeRight;
     const float anchor = far ? 1.0f : 0.0f;
     Vector2_v v = RectTransform_get_anchorMin(self);
-    Vector2_set_Item(&v, axis, anchor);
+    v.set_Item(axis, anchor);
     RectTransform_set_anchorMin(self, v);
     v = RectTransform_get_anchorMax(self);
-    Vector2_set_Item(&v, axis, anchor);
+    v.set_Item(axis, anchor);
     RectTransform_set_anchorMax(self, v);
     v = RectTransform_get_sizeDelta(self);
-    Vector2_set_Item(&v, axis, size);
+    v.set_Item(axis, size);
     RectTransform_set_sizeDelta(self, v);
     v = RectTransform_get_anchoredPosition(self);
     Vector2_v pivot = RectTransform_get_pivot(self);
-    const float p = Vector2_get_Item(&pivot, axis);
-    Vector2_set_Item(&v, axis, far ? -inset - size * (1.0f - p) : inset + size * p);
+    const float p = pivot.get_Item(axis);
+    v.set_Item(axis, far ? -inset - size * (1.0f - p) : inset + size * p);
     RectTransform_set_anchoredPosition(self, v);
 }
 
@@ -156,9 +156,9 @@ void RectTransform_SetSizeKeepingAnchors(RectTransform_o* self, int32_t axis, fl
     Vector2_v anchorMax = RectTransform_get_anchorMax(self);
     Vector2_v anchorMin = RectTransform_get_anchorMin(self);
     Vector2_v delta = RectTransform_get_sizeDelta(self);
-    Vector2_set_Item(&delta, axis,
-                     size - Vector2_get_Item(&parent, axis) *
-                                (Vector2_get_Item(&anchorMax, axis) - Vector2_get_Item(&anchorMin, axis)));
+    delta.set_Item(axis,
+                     size - parent.get_Item(axis) *
+                                (anchorMax.get_Item(axis) - anchorMin.get_Item(axis)));
     RectTransform_set_sizeDelta(self, delta);
 }
 
@@ -168,7 +168,7 @@ Vector2_v RectTransform_ParentRectSize(RectTransform_o* self)
     RectTransform_o* rectParent =
         parent != nullptr && parent->klass == RectTransform_o::vo_Class() ? static_cast<RectTransform_o*>(parent) : nullptr;
     if (!Object_op_Implicit(rectParent))
-        return Vector2_get_zero();
+        return Vector2_v::zero();
     const Rect_v r = RectTransform_get_rect(rectParent);
     return MakeVector2(r.m_Width, r.m_Height);
 }

@@ -101,16 +101,13 @@ TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
         EXPECT_SAME_BITS(Vector3::Distance(a, b), Vector3_v::Distance(a, b));
 
         Vector2_v p = V2(), q = V2();
-        EXPECT_SAME_BITS(p + q, Vector2_op_Addition(p, q));
-        EXPECT_SAME_BITS(p - q, Vector2_op_Subtraction(p, q));
-        EXPECT_SAME_BITS(-p, Vector2_op_UnaryNegation(p));
-        EXPECT_SAME_BITS(p * d, Vector2_op_Multiply(p, d));
-        EXPECT_SAME_BITS(d * p, Vector2_op_Multiply(p, d));
-        EXPECT_SAME_BITS(p / d, Vector2_op_Division(p, d));
-        EXPECT_EQ(p == q, Vector2_op_Equality(p, q));
-        EXPECT_SAME_BITS(Vector2::Dot(p, q), Vector2_Dot(p, q));
-        EXPECT_SAME_BITS(p.magnitude(), Vector2_get_magnitude(&p));
-        EXPECT_SAME_BITS(static_cast<Vector3_v>(p), Vector2_op_ImplicitToVector3(p));
+        EXPECT_SAME_BITS(p + q, Vector2_v::op_Addition(p, q));
+        EXPECT_SAME_BITS(p - q, Vector2_v::op_Subtraction(p, q));
+        EXPECT_SAME_BITS(-p, Vector2_v::op_UnaryNegation(p));
+        EXPECT_SAME_BITS(p * d, Vector2_v::op_Multiply(p, d));
+        EXPECT_SAME_BITS(d * p, Vector2_v::op_Multiply(p, d));
+        EXPECT_SAME_BITS(p / d, Vector2_v::op_Division(p, d));
+        EXPECT_EQ(p == q, Vector2_v::op_Equality(p, q));
 
         Vector4_v u = V4(), w = V4();
         EXPECT_SAME_BITS(u - w, Vector4_op_Subtraction(u, w));

@@ -203,33 +203,33 @@ TEST_F(VectorMathTest, Vector3ProjectionsAndStepsWorkedOutByHand)
 TEST_F(VectorMathTest, Vector2ArithmeticAndEdges)
 {
     Vector2_v a = MakeVector2(3, 4);
-    EXPECT_EQ(5.0f, Vector2_get_magnitude(&a));
-    EXPECT_EQ(25.0f, Vector2_get_sqrMagnitude(&a));
-    EXPECT_EQ(11.0f, Vector2_Dot(a, MakeVector2(1, 2)));
-    EXPECT_EQ(5.0f, Vector2_Distance(a, MakeVector2(0, 0)));
-    Vector2_v scaled = Vector2_Scale(a, MakeVector2(-1, 0.5f));
+    EXPECT_EQ(5.0f, a.magnitude());
+    EXPECT_EQ(25.0f, a.sqrMagnitude());
+    EXPECT_EQ(11.0f, Vector2_v::Dot(a, MakeVector2(1, 2)));
+    EXPECT_EQ(5.0f, Vector2_v::Distance(a, MakeVector2(0, 0)));
+    Vector2_v scaled = Vector2_v::Scale(a, MakeVector2(-1, 0.5f));
     EXPECT_EQ(-3.0f, scaled.x);
     EXPECT_EQ(2.0f, scaled.y);
-    Vector2_v half = Vector2_Lerp(MakeVector2(0, 0), a, 0.5f);
+    Vector2_v half = Vector2_v::Lerp(MakeVector2(0, 0), a, 0.5f);
     EXPECT_EQ(1.5f, half.x);
     EXPECT_EQ(2.0f, half.y);
-    Vector2_v far = Vector2_Lerp(MakeVector2(0, 0), a, 7);
+    Vector2_v far = Vector2_v::Lerp(MakeVector2(0, 0), a, 7);
     EXPECT_EQ(3.0f, far.x);
-    Vector2_v step = Vector2_MoveTowards(MakeVector2(0, 0), a, 1);
+    Vector2_v step = Vector2_v::MoveTowards(MakeVector2(0, 0), a, 1);
     EXPECT_EQ(Bits(3.0f / 5.0f * 1.0f), Bits(step.x));
     EXPECT_EQ(Bits(4.0f / 5.0f * 1.0f), Bits(step.y));
-    Vector2_v reached = Vector2_MoveTowards(MakeVector2(0, 0), a, 5);
+    Vector2_v reached = Vector2_v::MoveTowards(MakeVector2(0, 0), a, 5);
     EXPECT_EQ(3.0f, reached.x);
     EXPECT_EQ(4.0f, reached.y);
-    Vector2_v neg = Vector2_op_UnaryNegation(a);
+    Vector2_v neg = Vector2_v::op_UnaryNegation(a);
     EXPECT_EQ(-3.0f, neg.x);
     EXPECT_EQ(-4.0f, neg.y);
 
     // The conversions.
-    Vector2_v flat = Vector2_op_ImplicitFromVector3(MakeVector3(1, 2, 3));
+    Vector2_v flat = Vector2_v::op_Implicit(MakeVector3(1, 2, 3));
     EXPECT_EQ(1.0f, flat.x);
     EXPECT_EQ(2.0f, flat.y);
-    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 0), Vector2_op_ImplicitToVector3(flat)));
+    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 0), Vector2_v::op_Implicit(flat)));
     Vector4_v four = Vector4_op_ImplicitFromVector2(flat);
     EXPECT_EQ(0.0f, four.z);
     EXPECT_EQ(0.0f, four.w);
@@ -246,12 +246,12 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     EXPECT_EQ(9.0f, v3.get_Item(2));
     Vector4_set_Item(&v4, 3, 8);
     EXPECT_EQ(8.0f, Vector4_get_Item(&v4, 3));
-    Vector2_set_Item(&v2, 1, 7);
-    EXPECT_EQ(7.0f, Vector2_get_Item(&v2, 1));
+    v2.set_Item(1, 7);
+    EXPECT_EQ(7.0f, v2.get_Item(1));
 
     const std::string kRaised = "System.IndexOutOfRangeException";
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_get_Item(&v2, 2); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_set_Item(&v2, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v2.get_Item(2); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v2.set_Item(-1, 0); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.get_Item(3); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.set_Item(3, 0); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_get_Item(&v4, 4); }));
@@ -272,11 +272,11 @@ TEST_F(VectorMathTest, ConstantsComeFromTheClassConstructor)
     EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_v::right()));
     EXPECT_TRUE(SameBits(MakeVector3(0, 0, 1), Vector3_v::forward()));
     EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_v::back()));
-    EXPECT_EQ(1.0f, Vector2_get_up().y);
-    EXPECT_EQ(0.0f, Vector2_get_up().x);
-    EXPECT_EQ(1.0f, Vector2_get_right().x);
-    EXPECT_EQ(1.0f, Vector2_get_one().y);
-    EXPECT_EQ(0.0f, Vector2_get_zero().x);
+    EXPECT_EQ(1.0f, Vector2_v::up().y);
+    EXPECT_EQ(0.0f, Vector2_v::up().x);
+    EXPECT_EQ(1.0f, Vector2_v::right().x);
+    EXPECT_EQ(1.0f, Vector2_v::one().y);
+    EXPECT_EQ(0.0f, Vector2_v::zero().x);
     EXPECT_EQ(1.0f, Vector4_get_one().w);
     EXPECT_EQ(0.0f, Vector4_get_zero().w);
     Quaternion_v identity = Quaternion_get_identity();
@@ -288,9 +288,9 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Squared distances 9.8e-11 and 9.99999944e-11: the bound is strict.
-    EXPECT_TRUE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(7e-6f, 7e-6f)));
-    EXPECT_FALSE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
-    EXPECT_TRUE(Vector2_op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
+    EXPECT_TRUE(Vector2_v::op_Equality(MakeVector2(0, 0), MakeVector2(7e-6f, 7e-6f)));
+    EXPECT_FALSE(Vector2_v::op_Equality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
+    EXPECT_TRUE(Vector2_v::op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
     EXPECT_TRUE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 7e-6f, 7e-6f)));
     EXPECT_FALSE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 0, 1e-5f)));
     EXPECT_TRUE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
@@ -302,20 +302,20 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_TRUE(Vector3_v::op_Equality(a, b));
     EXPECT_FALSE(a.Equals(Boxed(b)));
     Vector2_v a2 = MakeVector2(1, 2);
-    EXPECT_TRUE(Vector2_op_Equality(a2, MakeVector2(1, 2 + 1e-6f)));
-    EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector2(1, 2 + 1e-6f))));
+    EXPECT_TRUE(Vector2_v::op_Equality(a2, MakeVector2(1, 2 + 1e-6f)));
+    EXPECT_FALSE(a2.Equals(Boxed(MakeVector2(1, 2 + 1e-6f))));
 
     // NaN: never == to itself, but Equals itself.
     Vector2_v n2 = MakeVector2(nan, 0);
     Vector3_v n3 = MakeVector3(0, nan, 0);
     Vector4_v n4 = MakeVector4(0, 0, nan, 0);
     Quaternion_v nq = MakeQuaternion(0, 0, 0, nan);
-    EXPECT_FALSE(Vector2_op_Equality(n2, n2));
+    EXPECT_FALSE(Vector2_v::op_Equality(n2, n2));
     EXPECT_FALSE(Vector3_v::op_Equality(n3, n3));
     EXPECT_TRUE(Vector3_v::op_Inequality(n3, n3));
     EXPECT_FALSE(Vector4_op_Equality(n4, n4));
     EXPECT_FALSE(Quaternion_op_Equality(nq, nq));
-    EXPECT_TRUE(Vector2_Equals(&n2, Boxed(n2)));
+    EXPECT_TRUE(n2.Equals(Boxed(n2)));
     EXPECT_TRUE(n3.Equals(Boxed(n3)));
     EXPECT_TRUE(Vector4_Equals(&n4, Boxed(n4)));
     EXPECT_TRUE(Quaternion_Equals(&nq, Boxed(nq)));
@@ -323,7 +323,7 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     // Equals takes only a boxed value of the same type.
     EXPECT_FALSE(a.Equals(nullptr));
     EXPECT_FALSE(a.Equals(Boxed(MakeVector4(1, 2, 3, 0))));
-    EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector3(1, 2, 0))));
+    EXPECT_FALSE(a2.Equals(Boxed(MakeVector3(1, 2, 0))));
     EXPECT_FALSE(Quaternion_Equals(&nq, Boxed(MakeVector4(0, 0, 0, nan))));
     float one = 1.0f;
     EXPECT_FALSE(Vector4_Equals(&n4, vo::Box(vo::corlib::Single(), &one)));
@@ -342,7 +342,7 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
     Vector4_v v4 = MakeVector4(0, 0, -2, -2);
     EXPECT_EQ(static_cast<int32_t>(0xF0000000u ^ 0xE0000000u), Vector4_GetHashCode(&v4));
     Vector2_v v2 = MakeVector2(1, 1);
-    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0xFE000000u), Vector2_GetHashCode(&v2));
+    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0xFE000000u), v2.GetHashCode());
 
     // +0 and -0 are Equals, so they hash alike; so do NaNs of any pattern.
     struct Case
@@ -356,11 +356,11 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
         Vector3_v x3 = MakeVector3(c.a, c.a, c.a), y3 = MakeVector3(c.b, c.b, c.b);
         Vector4_v x4 = MakeVector4(c.a, c.a, c.a, c.a), y4 = MakeVector4(c.b, c.b, c.b, c.b);
         Quaternion_v xq = MakeQuaternion(c.a, c.a, c.a, c.a), yq = MakeQuaternion(c.b, c.b, c.b, c.b);
-        EXPECT_TRUE(Vector2_Equals(&x2, Boxed(y2)));
+        EXPECT_TRUE(x2.Equals(Boxed(y2)));
         EXPECT_TRUE(x3.Equals(Boxed(y3)));
         EXPECT_TRUE(Vector4_Equals(&x4, Boxed(y4)));
         EXPECT_TRUE(Quaternion_Equals(&xq, Boxed(yq)));
-        EXPECT_EQ(Vector2_GetHashCode(&x2), Vector2_GetHashCode(&y2));
+        EXPECT_EQ(x2.GetHashCode(), y2.GetHashCode());
         EXPECT_EQ(x3.GetHashCode(), y3.GetHashCode());
         EXPECT_EQ(Vector4_GetHashCode(&x4), Vector4_GetHashCode(&y4));
         EXPECT_EQ(Quaternion_GetHashCode(&xq), Quaternion_GetHashCode(&yq));
@@ -490,7 +490,7 @@ TEST_F(VectorMathTest, TextForms)
     Vector3_v v3 = MakeVector3(1, 2, 3);
     Vector4_v v4 = MakeVector4(0.375f, 0, -1, 100);
     Quaternion_v q = MakeQuaternion(0, 0, 0, 1);
-    EXPECT_EQ("(1.0, -2.5)", Utf8(Vector2_ToString(&v2)));
+    EXPECT_EQ("(1.0, -2.5)", Utf8(v2.ToString()));
     EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(v3.ToString()));
     EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(Vector4_ToString(&v4)));
     EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(Quaternion_ToString(&q)));
