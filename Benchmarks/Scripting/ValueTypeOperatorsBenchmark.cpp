@@ -97,8 +97,8 @@ void BM_QuaternionAndMatrixOperatorsAgainstFunctions(benchmark::State& state)
             float sum = 0;
             for (int64_t i = 0; i < kOperatorRounds; ++i)
             {
-                acc = Quaternion_op_Multiply(acc, q[i]);
-                sum += Quaternion_op_MultiplyPoint(q[i], p[i]).x + Mathf_v::Clamp01(p[i].y);
+                acc = Quaternion_v::op_Multiply(acc, q[i]);
+                sum += Quaternion_v::op_Multiply(q[i], p[i]).x + Mathf_v::Clamp01(p[i].y);
                 product = Matrix4x4_op_Multiply(product, m[i]);
             }
             benchmark::DoNotOptimize(acc);

@@ -126,11 +126,10 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
     {
         Quaternion_v q = Q(), r = Q();
         Vector3_v v = V3();
-        EXPECT_SAME_BITS(q * r, Quaternion_op_Multiply(q, r));
-        EXPECT_SAME_BITS(q * v, Quaternion_op_MultiplyPoint(q, v));
-        EXPECT_EQ(q == r, Quaternion_op_Equality(q, r));
-        EXPECT_EQ(q != r, Quaternion_op_Inequality(q, r));
-        EXPECT_SAME_BITS(Quaternion::Dot(q, r), Quaternion_Dot(q, r));
+        EXPECT_SAME_BITS(q * r, Quaternion_v::op_Multiply(q, r));
+        EXPECT_SAME_BITS(q * v, Quaternion_v::op_Multiply(q, v));
+        EXPECT_EQ(q == r, Quaternion_v::op_Equality(q, r));
+        EXPECT_EQ(q != r, Quaternion_v::op_Inequality(q, r));
 
         Color_v c = C(), e = C();
         float d = F();

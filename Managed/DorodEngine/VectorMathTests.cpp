@@ -279,7 +279,7 @@ TEST_F(VectorMathTest, ConstantsComeFromTheClassConstructor)
     EXPECT_EQ(0.0f, Vector2_v::zero().x);
     EXPECT_EQ(1.0f, Vector4_get_one().w);
     EXPECT_EQ(0.0f, Vector4_get_zero().w);
-    Quaternion_v identity = Quaternion_get_identity();
+    Quaternion_v identity = Quaternion_v::identity();
     EXPECT_EQ(0.0f, identity.x);
     EXPECT_EQ(1.0f, identity.w);
 }
@@ -314,17 +314,17 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_FALSE(Vector3_v::op_Equality(n3, n3));
     EXPECT_TRUE(Vector3_v::op_Inequality(n3, n3));
     EXPECT_FALSE(Vector4_op_Equality(n4, n4));
-    EXPECT_FALSE(Quaternion_op_Equality(nq, nq));
+    EXPECT_FALSE(Quaternion_v::op_Equality(nq, nq));
     EXPECT_TRUE(n2.Equals(Boxed(n2)));
     EXPECT_TRUE(n3.Equals(Boxed(n3)));
     EXPECT_TRUE(Vector4_Equals(&n4, Boxed(n4)));
-    EXPECT_TRUE(Quaternion_Equals(&nq, Boxed(nq)));
+    EXPECT_TRUE(nq.Equals(Boxed(nq)));
 
     // Equals takes only a boxed value of the same type.
     EXPECT_FALSE(a.Equals(nullptr));
     EXPECT_FALSE(a.Equals(Boxed(MakeVector4(1, 2, 3, 0))));
     EXPECT_FALSE(a2.Equals(Boxed(MakeVector3(1, 2, 0))));
-    EXPECT_FALSE(Quaternion_Equals(&nq, Boxed(MakeVector4(0, 0, 0, nan))));
+    EXPECT_FALSE(nq.Equals(Boxed(MakeVector4(0, 0, 0, nan))));
     float one = 1.0f;
     EXPECT_FALSE(Vector4_Equals(&n4, vo::Box(vo::corlib::Single(), &one)));
 }
@@ -359,11 +359,11 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
         EXPECT_TRUE(x2.Equals(Boxed(y2)));
         EXPECT_TRUE(x3.Equals(Boxed(y3)));
         EXPECT_TRUE(Vector4_Equals(&x4, Boxed(y4)));
-        EXPECT_TRUE(Quaternion_Equals(&xq, Boxed(yq)));
+        EXPECT_TRUE(xq.Equals(Boxed(yq)));
         EXPECT_EQ(x2.GetHashCode(), y2.GetHashCode());
         EXPECT_EQ(x3.GetHashCode(), y3.GetHashCode());
         EXPECT_EQ(Vector4_GetHashCode(&x4), Vector4_GetHashCode(&y4));
-        EXPECT_EQ(Quaternion_GetHashCode(&xq), Quaternion_GetHashCode(&yq));
+        EXPECT_EQ(xq.GetHashCode(), yq.GetHashCode());
     }
     Vector3_v zero = MakeVector3(0, 0, 0);
     EXPECT_EQ(0, zero.GetHashCode());
@@ -380,23 +380,23 @@ TEST_F(VectorMathTest, QuaternionProductsMatchGlmBitForBit)
         glm::quat ga(a.w, a.x, a.y, a.z), gb(b.w, b.x, b.y, b.z);
 
         glm::quat product = ga * gb;
-        Quaternion_v mine = Quaternion_op_Multiply(a, b);
+        Quaternion_v mine = Quaternion_v::op_Multiply(a, b);
         ASSERT_EQ(Bits(product.x), Bits(mine.x));
         ASSERT_EQ(Bits(product.y), Bits(mine.y));
         ASSERT_EQ(Bits(product.z), Bits(mine.z));
         ASSERT_EQ(Bits(product.w), Bits(mine.w));
         // Turning a point is the rotation matrix (doubling is exact, so the
         // two evaluations round alike) times the point; not normalised.
-        ASSERT_TRUE(SameBits(V3(glm::mat3_cast(ga) * G(p)), Quaternion_op_MultiplyPoint(a, p)));
+        ASSERT_TRUE(SameBits(V3(glm::mat3_cast(ga) * G(p)), Quaternion_v::op_Multiply(a, p)));
     }
 
     // By hand: a quarter turn about y takes x to -z; a quaternion that is not
     // of unit length also scales.
     const float h = std::sqrt(0.5f);
-    Vector3_v turned = Quaternion_op_MultiplyPoint(MakeQuaternion(0, h, 0, h), MakeVector3(1, 0, 0));
+    Vector3_v turned = Quaternion_v::op_Multiply(MakeQuaternion(0, h, 0, h), MakeVector3(1, 0, 0));
     EXPECT_NEAR(0.0f, turned.x, 1e-6f);
     EXPECT_NEAR(-1.0f, turned.z, 1e-6f);
-    Vector3_v scaled = Quaternion_op_MultiplyPoint(MakeQuaternion(2, 0, 0, 0), MakeVector3(0, 1, 0));
+    Vector3_v scaled = Quaternion_v::op_Multiply(MakeQuaternion(2, 0, 0, 0), MakeVector3(0, 1, 0));
     EXPECT_EQ(-7.0f, scaled.y); // 1 - (xx + zz) with xx = 2 * 4
 }
 
@@ -405,7 +405,7 @@ TEST_F(VectorMathTest, FourComponentDotProductsSumLeftToRight)
     // ((1e8 + 1) - 1e8) + 1 = 1, where a pairwise sum would give 0.
     Quaternion_v a = MakeQuaternion(1e8f, 1, -1e8f, 1);
     Quaternion_v ones = MakeQuaternion(1, 1, 1, 1);
-    EXPECT_EQ(1.0f, Quaternion_Dot(a, ones));
+    EXPECT_EQ(1.0f, Quaternion_v::Dot(a, ones));
     EXPECT_EQ(1.0f, Vector4_Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
     // (1 + 1e8) - 1e8 = 0, where summing the last two first would give 1.
     EXPECT_EQ(0.0f, Vector3_v::Dot(MakeVector3(1, 1e8f, -1e8f), MakeVector3(1, 1, 1)));
@@ -415,24 +415,24 @@ TEST_F(VectorMathTest, QuaternionEqualityThreshold)
 {
     Quaternion_v q = MakeQuaternion(0.5f, 0.5f, 0.5f, 0.5f);
     Quaternion_v negated = MakeQuaternion(-0.5f, -0.5f, -0.5f, -0.5f);
-    EXPECT_TRUE(Quaternion_op_Equality(q, q));
-    EXPECT_FALSE(Quaternion_op_Equality(q, negated));
-    EXPECT_TRUE(Quaternion_op_Inequality(q, negated));
+    EXPECT_TRUE(Quaternion_v::op_Equality(q, q));
+    EXPECT_FALSE(Quaternion_v::op_Equality(q, negated));
+    EXPECT_TRUE(Quaternion_v::op_Inequality(q, negated));
     // Dot exactly 0.999999 in single precision is not equal; the next float
     // up is.
     Quaternion_v identity = MakeQuaternion(0, 0, 0, 1);
-    EXPECT_FALSE(Quaternion_op_Equality(identity, MakeQuaternion(0, 0, 0, 0.999999f)));
-    EXPECT_TRUE(Quaternion_op_Equality(identity, MakeQuaternion(0, 0, 0, std::nextafter(0.999999f, 2.0f))));
+    EXPECT_FALSE(Quaternion_v::op_Equality(identity, MakeQuaternion(0, 0, 0, 0.999999f)));
+    EXPECT_TRUE(Quaternion_v::op_Equality(identity, MakeQuaternion(0, 0, 0, std::nextafter(0.999999f, 2.0f))));
 }
 
 TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
 {
     // Degrees to radians by the single-precision constant.
-    Quaternion_Euler(90, -45, 180);
+    Quaternion_v::Euler(90, -45, 180);
     EXPECT_EQ(Bits(90.0f * 0.0174532924f), Bits(g_EulerRadReceived.x));
     EXPECT_EQ(Bits(-45.0f * 0.0174532924f), Bits(g_EulerRadReceived.y));
     EXPECT_EQ(Bits(180.0f * 0.0174532924f), Bits(g_EulerRadReceived.z));
-    Quaternion_EulerVector(MakeVector3(1, 2, 3));
+    Quaternion_v::Euler(MakeVector3(1, 2, 3));
     EXPECT_EQ(Bits(3.0f * 0.0174532924f), Bits(g_EulerRadReceived.z));
 
     // The folding constants: -0.001 stays, -0.01 wraps to 359.99; the
@@ -454,17 +454,17 @@ TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
     };
     for (const Case& c : cases)
     {
-        Vector3_v folded = Quaternion_Internal_MakePositive(MakeVector3(c.in, c.in, c.in));
+        Vector3_v folded = Quaternion_v::Internal_MakePositive(MakeVector3(c.in, c.in, c.in));
         EXPECT_EQ(Bits(c.out), Bits(folded.x)) << c.in;
         EXPECT_EQ(Bits(c.out), Bits(folded.z)) << c.in;
     }
 
     // get_eulerAngles: the engine's radians times 57.2957802, then folded.
     g_EulerRadToAnswer = MakeVector3(0, 0, 0);
-    Quaternion_v identity = Quaternion_get_identity();
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Quaternion_get_eulerAngles(&identity)));
+    Quaternion_v identity = Quaternion_v::identity();
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), identity.eulerAngles()));
     g_EulerRadToAnswer = MakeVector3(-0.01f / 57.2957802f, 1.0f, -0.001f / 57.2957802f);
-    Vector3_v angles = Quaternion_get_eulerAngles(&identity);
+    Vector3_v angles = identity.eulerAngles();
     EXPECT_EQ(Bits(g_EulerRadToAnswer.x * 57.2957802f + 360.0f), Bits(angles.x));
     EXPECT_EQ(Bits(57.2957802f), Bits(angles.y));
     EXPECT_EQ(Bits(g_EulerRadToAnswer.z * 57.2957802f), Bits(angles.z));
@@ -473,7 +473,7 @@ TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
 TEST_F(VectorMathTest, LookRotationWithoutUpwardsPassesVectorUp)
 {
     g_LookUpwardsReceived = MakeVector3(9, 9, 9);
-    Quaternion_LookRotationForward(MakeVector3(0, 0, 0));
+    Quaternion_v::LookRotation(MakeVector3(0, 0, 0));
     EXPECT_TRUE(SameBits(MakeVector3(0, 1, 0), g_LookUpwardsReceived));
 }
 
@@ -493,6 +493,6 @@ TEST_F(VectorMathTest, TextForms)
     EXPECT_EQ("(1.0, -2.5)", Utf8(v2.ToString()));
     EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(v3.ToString()));
     EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(Vector4_ToString(&v4)));
-    EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(Quaternion_ToString(&q)));
+    EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(q.ToString()));
 }
 } // namespace
