@@ -184,9 +184,9 @@ int32_t Matrix4x4_GetHashCode(Matrix4x4_v* self)
     Vector4_v c1 = ColumnAt(self, 1);
     Vector4_v c2 = ColumnAt(self, 2);
     Vector4_v c3 = ColumnAt(self, 3);
-    int32_t h1 = Vector4_GetHashCode(&c1);
-    return Vector4_GetHashCode(&c0) ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^
-           (Vector4_GetHashCode(&c2) >> 2) ^ (Vector4_GetHashCode(&c3) >> 1);
+    int32_t h1 = c1.GetHashCode();
+    return c0.GetHashCode() ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^
+           (c2.GetHashCode() >> 2) ^ (c3.GetHashCode() >> 1);
 }
 
 bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other)
@@ -198,7 +198,7 @@ bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other)
     {
         Vector4_v mine = ColumnAt(self, column);
         Vector4_v theirs = ColumnAt(rhs, column);
-        if (!Vector4_Equals(&mine, vo::Box(Vector4_v::vo_Class(), &theirs)))
+        if (!mine.Equals(vo::Box(Vector4_v::vo_Class(), &theirs)))
             return false;
     }
     return true;

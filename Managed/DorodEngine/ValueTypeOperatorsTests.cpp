@@ -110,13 +110,12 @@ TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
         EXPECT_EQ(p == q, Vector2_v::op_Equality(p, q));
 
         Vector4_v u = V4(), w = V4();
-        EXPECT_SAME_BITS(u - w, Vector4_op_Subtraction(u, w));
-        EXPECT_SAME_BITS(u * d, Vector4_op_Multiply(u, d));
-        EXPECT_SAME_BITS(d * u, Vector4_op_MultiplyScalarFirst(d, u));
-        EXPECT_SAME_BITS(u / d, Vector4_op_Division(u, d));
-        EXPECT_EQ(u == w, Vector4_op_Equality(u, w));
-        EXPECT_EQ(u != w, !Vector4_op_Equality(u, w));
-        EXPECT_SAME_BITS(Vector4::Dot(u, w), Vector4_Dot(u, w));
+        EXPECT_SAME_BITS(u - w, Vector4_v::op_Subtraction(u, w));
+        EXPECT_SAME_BITS(u * d, Vector4_v::op_Multiply(u, d));
+        EXPECT_SAME_BITS(d * u, Vector4_v::op_Multiply(d, u));
+        EXPECT_SAME_BITS(u / d, Vector4_v::op_Division(u, d));
+        EXPECT_EQ(u == w, Vector4_v::op_Equality(u, w));
+        EXPECT_EQ(u != w, !Vector4_v::op_Equality(u, w));
     }
 }
 

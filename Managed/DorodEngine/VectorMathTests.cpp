@@ -230,11 +230,11 @@ TEST_F(VectorMathTest, Vector2ArithmeticAndEdges)
     EXPECT_EQ(1.0f, flat.x);
     EXPECT_EQ(2.0f, flat.y);
     EXPECT_TRUE(SameBits(MakeVector3(1, 2, 0), Vector2_v::op_Implicit(flat)));
-    Vector4_v four = Vector4_op_ImplicitFromVector2(flat);
+    Vector4_v four = Vector4_v::op_Implicit(flat);
     EXPECT_EQ(0.0f, four.z);
     EXPECT_EQ(0.0f, four.w);
-    EXPECT_EQ(0.0f, Vector4_op_ImplicitFromVector3(MakeVector3(1, 2, 3)).w);
-    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 3), Vector4_op_ImplicitToVector3(MakeVector4(1, 2, 3, 4))));
+    EXPECT_EQ(0.0f, Vector4_v::op_Implicit(MakeVector3(1, 2, 3)).w);
+    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 3), Vector4_v::op_Implicit(MakeVector4(1, 2, 3, 4))));
 }
 
 TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
@@ -244,8 +244,8 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     Vector4_v v4 = MakeVector4(1, 2, 3, 4);
     v3.set_Item(2, 9);
     EXPECT_EQ(9.0f, v3.get_Item(2));
-    Vector4_set_Item(&v4, 3, 8);
-    EXPECT_EQ(8.0f, Vector4_get_Item(&v4, 3));
+    v4.set_Item(3, 8);
+    EXPECT_EQ(8.0f, v4.get_Item(3));
     v2.set_Item(1, 7);
     EXPECT_EQ(7.0f, v2.get_Item(1));
 
@@ -254,8 +254,8 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     EXPECT_EQ(kRaised, RaisedClass([&] { v2.set_Item(-1, 0); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.get_Item(3); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.set_Item(3, 0); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_get_Item(&v4, 4); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_set_Item(&v4, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v4.get_Item(4); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v4.set_Item(-1, 0); }));
     EXPECT_TRUE(SameBits(MakeVector3(1, 2, 9), v3));
     EXPECT_EQ(1.0f, v2.x);
     EXPECT_EQ(7.0f, v2.y);
@@ -277,8 +277,8 @@ TEST_F(VectorMathTest, ConstantsComeFromTheClassConstructor)
     EXPECT_EQ(1.0f, Vector2_v::right().x);
     EXPECT_EQ(1.0f, Vector2_v::one().y);
     EXPECT_EQ(0.0f, Vector2_v::zero().x);
-    EXPECT_EQ(1.0f, Vector4_get_one().w);
-    EXPECT_EQ(0.0f, Vector4_get_zero().w);
+    EXPECT_EQ(1.0f, Vector4_v::one().w);
+    EXPECT_EQ(0.0f, Vector4_v::zero().w);
     Quaternion_v identity = Quaternion_v::identity();
     EXPECT_EQ(0.0f, identity.x);
     EXPECT_EQ(1.0f, identity.w);
@@ -293,8 +293,8 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_TRUE(Vector2_v::op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
     EXPECT_TRUE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 7e-6f, 7e-6f)));
     EXPECT_FALSE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 0, 1e-5f)));
-    EXPECT_TRUE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
-    EXPECT_FALSE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 0, 1e-5f)));
+    EXPECT_TRUE(Vector4_v::op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
+    EXPECT_FALSE(Vector4_v::op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 0, 1e-5f)));
 
     // A difference of 1e-7: == but not Equals.
     Vector3_v a = MakeVector3(1, 2, 3);
@@ -313,11 +313,11 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_FALSE(Vector2_v::op_Equality(n2, n2));
     EXPECT_FALSE(Vector3_v::op_Equality(n3, n3));
     EXPECT_TRUE(Vector3_v::op_Inequality(n3, n3));
-    EXPECT_FALSE(Vector4_op_Equality(n4, n4));
+    EXPECT_FALSE(Vector4_v::op_Equality(n4, n4));
     EXPECT_FALSE(Quaternion_v::op_Equality(nq, nq));
     EXPECT_TRUE(n2.Equals(Boxed(n2)));
     EXPECT_TRUE(n3.Equals(Boxed(n3)));
-    EXPECT_TRUE(Vector4_Equals(&n4, Boxed(n4)));
+    EXPECT_TRUE(n4.Equals(Boxed(n4)));
     EXPECT_TRUE(nq.Equals(Boxed(nq)));
 
     // Equals takes only a boxed value of the same type.
@@ -326,7 +326,7 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_FALSE(a2.Equals(Boxed(MakeVector3(1, 2, 0))));
     EXPECT_FALSE(nq.Equals(Boxed(MakeVector4(0, 0, 0, nan))));
     float one = 1.0f;
-    EXPECT_FALSE(Vector4_Equals(&n4, vo::Box(vo::corlib::Single(), &one)));
+    EXPECT_FALSE(n4.Equals(vo::Box(vo::corlib::Single(), &one)));
 }
 
 TEST_F(VectorMathTest, HashesAgreeWithEquals)
@@ -340,7 +340,7 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
     // bits(-2) = 0xC0000000 shifts arithmetically to 0xF0000000 (>> 2) and
     // 0xE0000000 (>> 1).
     Vector4_v v4 = MakeVector4(0, 0, -2, -2);
-    EXPECT_EQ(static_cast<int32_t>(0xF0000000u ^ 0xE0000000u), Vector4_GetHashCode(&v4));
+    EXPECT_EQ(static_cast<int32_t>(0xF0000000u ^ 0xE0000000u), v4.GetHashCode());
     Vector2_v v2 = MakeVector2(1, 1);
     EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0xFE000000u), v2.GetHashCode());
 
@@ -358,11 +358,11 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
         Quaternion_v xq = MakeQuaternion(c.a, c.a, c.a, c.a), yq = MakeQuaternion(c.b, c.b, c.b, c.b);
         EXPECT_TRUE(x2.Equals(Boxed(y2)));
         EXPECT_TRUE(x3.Equals(Boxed(y3)));
-        EXPECT_TRUE(Vector4_Equals(&x4, Boxed(y4)));
+        EXPECT_TRUE(x4.Equals(Boxed(y4)));
         EXPECT_TRUE(xq.Equals(Boxed(yq)));
         EXPECT_EQ(x2.GetHashCode(), y2.GetHashCode());
         EXPECT_EQ(x3.GetHashCode(), y3.GetHashCode());
-        EXPECT_EQ(Vector4_GetHashCode(&x4), Vector4_GetHashCode(&y4));
+        EXPECT_EQ(x4.GetHashCode(), y4.GetHashCode());
         EXPECT_EQ(xq.GetHashCode(), yq.GetHashCode());
     }
     Vector3_v zero = MakeVector3(0, 0, 0);
@@ -406,7 +406,7 @@ TEST_F(VectorMathTest, FourComponentDotProductsSumLeftToRight)
     Quaternion_v a = MakeQuaternion(1e8f, 1, -1e8f, 1);
     Quaternion_v ones = MakeQuaternion(1, 1, 1, 1);
     EXPECT_EQ(1.0f, Quaternion_v::Dot(a, ones));
-    EXPECT_EQ(1.0f, Vector4_Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
+    EXPECT_EQ(1.0f, Vector4_v::Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
     // (1 + 1e8) - 1e8 = 0, where summing the last two first would give 1.
     EXPECT_EQ(0.0f, Vector3_v::Dot(MakeVector3(1, 1e8f, -1e8f), MakeVector3(1, 1, 1)));
 }
@@ -492,7 +492,7 @@ TEST_F(VectorMathTest, TextForms)
     Quaternion_v q = MakeQuaternion(0, 0, 0, 1);
     EXPECT_EQ("(1.0, -2.5)", Utf8(v2.ToString()));
     EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(v3.ToString()));
-    EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(Vector4_ToString(&v4)));
+    EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(v4.ToString()));
     EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(q.ToString()));
 }
 } // namespace
