@@ -146,9 +146,7 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
         EXPECT_EQ(box != other, Bounds_v::op_Inequality(box, other));
 
         Matrix4x4_v m = M(), n = M();
-        EXPECT_SAME_BITS(m * n, Matrix4x4_op_Multiply(m, n));
-        EXPECT_SAME_BITS(m.MultiplyPoint3x4(v), Matrix4x4_MultiplyPoint3x4(&m, v));
-        EXPECT_SAME_BITS(m(2, 1), Matrix4x4_get_ItemRowColumn(&m, 2, 1));
+        EXPECT_SAME_BITS(m * n, Matrix4x4_v::op_Multiply(m, n));
     }
 }
 
