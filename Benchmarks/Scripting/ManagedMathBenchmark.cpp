@@ -67,7 +67,7 @@ void BM_MatrixProductManagedVsNative(benchmark::State& state)
         state, static_cast<int64_t>(kCount - 1),
         [&] {
             for (size_t i = 0; i + 1 < kCount; ++i)
-                managedOut[i] = Matrix4x4_op_Multiply(managed[i], managed[i + 1]);
+                managedOut[i] = Matrix4x4_v::op_Multiply(managed[i], managed[i + 1]);
             benchmark::DoNotOptimize(managedOut.data());
             benchmark::ClobberMemory();
         },
@@ -90,7 +90,7 @@ void BM_MultiplyPoint3x4ManagedVsNative(benchmark::State& state)
         state, static_cast<int64_t>(kCount),
         [&] {
             for (size_t i = 0; i < kCount; ++i)
-                managedOut[i] = Matrix4x4_MultiplyPoint3x4(&managed[i], managedPoints[i]);
+                managedOut[i] = managed[i].MultiplyPoint3x4(managedPoints[i]);
             benchmark::DoNotOptimize(managedOut.data());
             benchmark::ClobberMemory();
         },
@@ -112,7 +112,7 @@ void BM_MatrixInverseManagedVsNative(benchmark::State& state)
         state, static_cast<int64_t>(kCount),
         [&] {
             for (size_t i = 0; i < kCount; ++i)
-                managedOut[i] = Matrix4x4_Inverse(managed[i]);
+                managedOut[i] = Matrix4x4_v::Inverse(managed[i]);
             benchmark::DoNotOptimize(managedOut.data());
             benchmark::ClobberMemory();
         },

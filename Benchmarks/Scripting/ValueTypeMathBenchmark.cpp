@@ -156,8 +156,8 @@ void BM_QuaternionMultiplyRotate(benchmark::State& state)
             float sum = 0;
             for (int64_t i = 0; i < kOperations; ++i)
             {
-                acc = Quaternion_op_Multiply(acc, q[i]);
-                sum += Quaternion_op_MultiplyPoint(q[i], p[i]).x;
+                acc = Quaternion_v::op_Multiply(acc, q[i]);
+                sum += Quaternion_v::op_Multiply(q[i], p[i]).x;
             }
             benchmark::DoNotOptimize(acc);
             benchmark::DoNotOptimize(sum);

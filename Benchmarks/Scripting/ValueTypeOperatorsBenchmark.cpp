@@ -73,7 +73,7 @@ void BM_QuaternionAndMatrixOperatorsAgainstFunctions(benchmark::State& state)
     for (int64_t i = 0; i < kOperatorRounds; ++i)
     {
         q[i] = MakeQuaternion(p[i].x, p[i].y, p[i].z, 0.5f);
-        m[i] = Matrix4x4_Scale(p[i]);
+        m[i] = Matrix4x4_v::Scale(p[i]);
     }
     BenchmarkRatio::Run(
         state, kOperatorRounds,
@@ -97,9 +97,9 @@ void BM_QuaternionAndMatrixOperatorsAgainstFunctions(benchmark::State& state)
             float sum = 0;
             for (int64_t i = 0; i < kOperatorRounds; ++i)
             {
-                acc = Quaternion_op_Multiply(acc, q[i]);
-                sum += Quaternion_op_MultiplyPoint(q[i], p[i]).x + Mathf_v::Clamp01(p[i].y);
-                product = Matrix4x4_op_Multiply(product, m[i]);
+                acc = Quaternion_v::op_Multiply(acc, q[i]);
+                sum += Quaternion_v::op_Multiply(q[i], p[i]).x + Mathf_v::Clamp01(p[i].y);
+                product = Matrix4x4_v::op_Multiply(product, m[i]);
             }
             benchmark::DoNotOptimize(acc);
             benchmark::DoNotOptimize(product);

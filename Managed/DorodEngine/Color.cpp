@@ -68,7 +68,7 @@ bool Color_v::Equals(vo::Vo2ZozObject* other)
 int32_t Color_v::GetHashCode()
 {
     Vector4_v v = op_Implicit(*this);
-    return Vector4_GetHashCode(&v);
+    return v.GetHashCode();
 }
 
 Vector4_v Color_v::op_Implicit(Color_v c)

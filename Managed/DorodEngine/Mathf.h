@@ -69,16 +69,6 @@ VO_MANAGED_STRUCT(Mathf, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | 
 
 using Mathf = Mathf_v;
 
-// The former free forms that Vector3.cpp still calls; they go when it calls
-// the members.
-inline float Mathf_get_Epsilon() { return Mathf_v::vo_GetStatics()->Epsilon; }
-inline float Mathf_Acos(float f) { return Mathf_v::Acos(f); }
-inline float Mathf_Sqrt(float f) { return Mathf_v::Sqrt(f); }
-inline float Mathf_Min(float a, float b) { return Mathf_v::Min(a, b); }
-inline float Mathf_Max(float a, float b) { return Mathf_v::Max(a, b); }
-inline float Mathf_Clamp(float value, float min, float max) { return Mathf_v::Clamp(value, min, max); }
-inline float Mathf_Clamp01(float value) { return Mathf_v::Clamp01(value); }
-
 // The nearest-integer rule shared by Round and RoundToInt, in double.
 double MathfNearestInteger(double x);
 // Float to int32 as the target platform converts: saturating, NaN to 0.

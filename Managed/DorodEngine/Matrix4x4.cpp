@@ -1,7 +1,6 @@
 #include "Managed/DorodEngine/Matrix4x4.h"
 
 #include "Managed/DorodEngine/CoreModule.h"
-#include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Platform/ScriptingRuntime/VoNumberFormat.h"
 
 #include <cstring>
@@ -21,37 +20,17 @@ Vector4_v ColumnAt(Matrix4x4_v* m, int32_t column)
     return MakeVector4(e[0], e[1], e[2], e[3]);
 }
 
-void Matrix4x4__cctor()
-{
-    auto* statics = static_cast<Matrix4x4_Statics*>(Matrix4x4_v::vo_Class()->staticFields);
-    std::memset(&statics->zeroMatrix, 0, sizeof(Matrix4x4_v));
-    std::memset(&statics->identityMatrix, 0, sizeof(Matrix4x4_v));
-    statics->identityMatrix.m00 = 1.0f;
-    statics->identityMatrix.m11 = 1.0f;
-    statics->identityMatrix.m22 = 1.0f;
-    statics->identityMatrix.m33 = 1.0f;
-}
-
-void Matrix4x4_ClassHook(vo::ClassInfo* klass)
-{
-    klass->cctor = &Matrix4x4__cctor;
-}
 
 [[noreturn]] void RaiseIndexOutOfRange(const char* message)
 {
     vo::Raise(vo::CreateException(vo::corlib::IndexOutOfRangeException(), message));
 }
-
-Matrix4x4_Statics* Matrix4x4Statics()
-{
-    return VO_STATICS_OF(Matrix4x4_v, Matrix4x4_Statics);
-}
 } // namespace
 
-void Matrix4x4__ctor(Matrix4x4_v* self, Vector4_v column0, Vector4_v column1, Vector4_v column2, Vector4_v column3)
+void Matrix4x4_v::Constructor(Vector4_v column0, Vector4_v column1, Vector4_v column2, Vector4_v column3)
 {
     const Vector4_v columns[4] = {column0, column1, column2, column3};
-    float* e = Elements(self);
+    float* e = Elements(this);
     for (int c = 0; c < 4; ++c)
     {
         e[c * 4 + 0] = columns[c].x;
@@ -61,48 +40,48 @@ void Matrix4x4__ctor(Matrix4x4_v* self, Vector4_v column0, Vector4_v column1, Ve
     }
 }
 
-float Matrix4x4_get_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column)
+float Matrix4x4_v::get_Item(int32_t row, int32_t column)
 {
-    return Matrix4x4_get_Item(self, row + column * 4);
+    return get_Item(row + column * 4);
 }
 
-void Matrix4x4_set_ItemRowColumn(Matrix4x4_v* self, int32_t row, int32_t column, float value)
+void Matrix4x4_v::set_Item(int32_t row, int32_t column, float value)
 {
-    Matrix4x4_set_Item(self, row + column * 4, value);
+    set_Item(row + column * 4, value);
 }
 
-float Matrix4x4_get_Item(Matrix4x4_v* self, int32_t index)
-{
-    if (index < 0 || index > 15)
-        RaiseIndexOutOfRange("Invalid matrix index!");
-    return Elements(self)[index];
-}
-
-void Matrix4x4_set_Item(Matrix4x4_v* self, int32_t index, float value)
+float Matrix4x4_v::get_Item(int32_t index)
 {
     if (index < 0 || index > 15)
         RaiseIndexOutOfRange("Invalid matrix index!");
-    Elements(self)[index] = value;
+    return Elements(this)[index];
 }
 
-Vector4_v Matrix4x4_GetColumn(Matrix4x4_v* self, int32_t index)
+void Matrix4x4_v::set_Item(int32_t index, float value)
+{
+    if (index < 0 || index > 15)
+        RaiseIndexOutOfRange("Invalid matrix index!");
+    Elements(this)[index] = value;
+}
+
+Vector4_v Matrix4x4_v::GetColumn(int32_t index)
 {
     if (index < 0 || index > 3)
         RaiseIndexOutOfRange("Invalid column index!");
-    return ColumnAt(self, index);
+    return ColumnAt(this, index);
 }
 
-void Matrix4x4_SetRow(Matrix4x4_v* self, int32_t index, Vector4_v row)
+void Matrix4x4_v::SetRow(int32_t index, Vector4_v row)
 {
-    Matrix4x4_set_Item(self, index, row.x);
-    Matrix4x4_set_Item(self, index + 4, row.y);
-    Matrix4x4_set_Item(self, index + 8, row.z);
-    Matrix4x4_set_Item(self, index + 12, row.w);
+    set_Item(index, row.x);
+    set_Item(index + 4, row.y);
+    set_Item(index + 8, row.z);
+    set_Item(index + 12, row.w);
 }
 
-Vector3_v Matrix4x4_MultiplyPoint3x4(Matrix4x4_v* self, Vector3_v point)
+Vector3_v Matrix4x4_v::MultiplyPoint3x4(Vector3_v point)
 {
-    const Matrix4x4_v& m = *self;
+    const Matrix4x4_v& m = *this;
     Vector3_v r;
     r.x = m.m00 * point.x + m.m01 * point.y + m.m02 * point.z + m.m03;
     r.y = m.m10 * point.x + m.m11 * point.y + m.m12 * point.z + m.m13;
@@ -129,7 +108,7 @@ Matrix4x4_v Matrix4x4MultiplyColumns(Matrix4x4Lanes a0, Matrix4x4Lanes a1, Matri
     return result;
 }
 
-Matrix4x4_v Matrix4x4_Scale(Vector3_v vector)
+Matrix4x4_v Matrix4x4_v::Scale(Vector3_v vector)
 {
     Matrix4x4_v m;
     std::memset(&m, 0, sizeof(m));
@@ -140,76 +119,58 @@ Matrix4x4_v Matrix4x4_Scale(Vector3_v vector)
     return m;
 }
 
-Matrix4x4_v Matrix4x4_get_identity()
+Matrix4x4_v Matrix4x4_v::get_identity()
 {
-    return Matrix4x4Statics()->identityMatrix;
+    return vo_GetStatics()->identityMatrix;
 }
 
-Matrix4x4_v Matrix4x4_get_zero()
+Matrix4x4_v Matrix4x4_v::get_zero()
 {
-    return Matrix4x4Statics()->zeroMatrix;
+    return vo_GetStatics()->zeroMatrix;
 }
 
-Matrix4x4_v Matrix4x4_TRS(Vector3_v pos, Quaternion_v q, Vector3_v s)
+void Matrix4x4_v::SetTRS(Vector3_v pos, Quaternion_v q, Vector3_v s)
 {
-    typedef void (*Native)(void*, void*, void*, void*);
-    return InternalCallWithResult<Matrix4x4_v>(
-        VO_INTERNAL_CALL(Native, "DorodEngine.Matrix4x4::INTERNAL_CALL_TRS(DorodEngine.Vector3&,DorodEngine.Quaternion&,"
-                                 "DorodEngine.Vector3&,DorodEngine.Matrix4x4&)"),
-        static_cast<void*>(&pos), static_cast<void*>(&q), static_cast<void*>(&s));
+    *this = TRS(pos, q, s);
 }
 
-void Matrix4x4_SetTRS(Matrix4x4_v* self, Vector3_v pos, Quaternion_v q, Vector3_v s)
+Matrix4x4_v Matrix4x4_v::get_inverse()
 {
-    *self = Matrix4x4_TRS(pos, q, s);
+    return Inverse(*this);
 }
 
-Matrix4x4_v Matrix4x4_Inverse(Matrix4x4_v m)
+int32_t Matrix4x4_v::GetHashCode()
 {
-    typedef void (*Native)(void*, void*);
-    return InternalCallWithResult<Matrix4x4_v>(
-        VO_INTERNAL_CALL(Native,
-                         "DorodEngine.Matrix4x4::INTERNAL_CALL_Inverse(DorodEngine.Matrix4x4&,DorodEngine.Matrix4x4&)"),
-        static_cast<void*>(&m));
+    Vector4_v c0 = ColumnAt(this, 0);
+    Vector4_v c1 = ColumnAt(this, 1);
+    Vector4_v c2 = ColumnAt(this, 2);
+    Vector4_v c3 = ColumnAt(this, 3);
+    int32_t h1 = c1.GetHashCode();
+    return c0.GetHashCode() ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^
+           (c2.GetHashCode() >> 2) ^ (c3.GetHashCode() >> 1);
 }
 
-Matrix4x4_v Matrix4x4_get_inverse(Matrix4x4_v* self)
+bool Matrix4x4_v::Equals(vo::Vo2ZozObject* other)
 {
-    return Matrix4x4_Inverse(*self);
-}
-
-int32_t Matrix4x4_GetHashCode(Matrix4x4_v* self)
-{
-    Vector4_v c0 = ColumnAt(self, 0);
-    Vector4_v c1 = ColumnAt(self, 1);
-    Vector4_v c2 = ColumnAt(self, 2);
-    Vector4_v c3 = ColumnAt(self, 3);
-    int32_t h1 = Vector4_GetHashCode(&c1);
-    return Vector4_GetHashCode(&c0) ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^
-           (Vector4_GetHashCode(&c2) >> 2) ^ (Vector4_GetHashCode(&c3) >> 1);
-}
-
-bool Matrix4x4_Equals(Matrix4x4_v* self, vo::Vo2ZozObject* other)
-{
-    if (other == nullptr || other->klass != Matrix4x4_v::vo_Class())
+    if (other == nullptr || other->klass != vo_Class())
         return false;
     auto* rhs = static_cast<Matrix4x4_v*>(vo::Unbox(other));
     for (int32_t column = 0; column < 4; ++column)
     {
-        Vector4_v mine = ColumnAt(self, column);
+        Vector4_v mine = ColumnAt(this, column);
         Vector4_v theirs = ColumnAt(rhs, column);
-        if (!Vector4_Equals(&mine, vo::Box(Vector4_v::vo_Class(), &theirs)))
+        if (!mine.Equals(vo::Box(Vector4_v::vo_Class(), &theirs)))
             return false;
     }
     return true;
 }
 
-vo::Vo2ZozString* Matrix4x4_ToString(Matrix4x4_v* self)
+vo::Vo2ZozString* Matrix4x4_v::ToString()
 {
     vo::Vo2ZozObject* args[16];
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            args[row * 4 + column] = vo::Box(vo::corlib::Single(), &Elements(self)[row + column * 4]);
+            args[row * 4 + column] = vo::Box(vo::corlib::Single(), &Elements(this)[row + column * 4]);
     return vo::StringNew(vo::FormatComposite("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n"
                                              "{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
                                              "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n"
@@ -218,27 +179,4 @@ vo::Vo2ZozString* Matrix4x4_ToString(Matrix4x4_v* self)
                              .c_str());
 }
 
-#define MATRIX4X4_METHODS(METHOD)                                                                            \
-    METHOD(.ctor, Matrix4x4__ctor, vo::kMethodPublic | vo::kMethodSpecialName)                               \
-    METHOD(get_Item, Matrix4x4_get_ItemRowColumn, vo::kMethodPublic | vo::kMethodSpecialName)                \
-    METHOD(set_Item, Matrix4x4_set_ItemRowColumn, vo::kMethodPublic | vo::kMethodSpecialName)                \
-    METHOD(get_Item, Matrix4x4_get_Item, vo::kMethodPublic | vo::kMethodSpecialName)                         \
-    METHOD(set_Item, Matrix4x4_set_Item, vo::kMethodPublic | vo::kMethodSpecialName)                         \
-    METHOD(GetHashCode, Matrix4x4_GetHashCode, vo::kMethodPublic | vo::kMethodVirtual)                       \
-    METHOD(Equals, Matrix4x4_Equals, vo::kMethodPublic | vo::kMethodVirtual)                                 \
-    METHOD(op_Multiply, Matrix4x4_op_Multiply, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(GetColumn, Matrix4x4_GetColumn, vo::kMethodPublic)                                                \
-    METHOD(SetRow, Matrix4x4_SetRow, vo::kMethodPublic)                                                      \
-    METHOD(MultiplyPoint3x4, Matrix4x4_MultiplyPoint3x4, vo::kMethodPublic)                                  \
-    METHOD(Scale, Matrix4x4_Scale, vo::kMethodPublic | vo::kMethodStatic)                                    \
-    METHOD(get_zero, Matrix4x4_get_zero, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName)     \
-    METHOD(get_identity, Matrix4x4_get_identity, vo::kMethodPublic | vo::kMethodStatic | vo::kMethodSpecialName) \
-    METHOD(SetTRS, Matrix4x4_SetTRS, vo::kMethodPublic)                                                      \
-    METHOD(TRS, Matrix4x4_TRS, vo::kMethodPublic | vo::kMethodStatic)                                        \
-    METHOD(Inverse, Matrix4x4_Inverse, vo::kMethodPublic | vo::kMethodStatic)                                \
-    METHOD(get_inverse, Matrix4x4_get_inverse, vo::kMethodPublic | vo::kMethodSpecialName)                   \
-    METHOD(ToString, Matrix4x4_ToString, vo::kMethodPublic | vo::kMethodVirtual)
-VO_DEFINE_CLASS(Matrix4x4_v, Matrix4x4_Statics, kCoreModuleAssembly, "DorodEngine", "Matrix4x4", vo::ValueTypeParent,
-                vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable, DORODENGINE_MATRIX4X4_FIELDS,
-                MATRIX4X4_METHODS, &Matrix4x4_ClassHook)
 } // namespace DorodEngine

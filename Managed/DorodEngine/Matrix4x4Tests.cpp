@@ -48,19 +48,19 @@ glm::mat4 RandomGlm(std::mt19937& random)
 TEST_F(Matrix4x4Test, ElementsAreColumnMajorAndIndexedRowPlusColumnTimesFour)
 {
     Matrix4x4_v m;
-    Matrix4x4__ctor(&m, MakeVector4(1, 2, 3, 4), MakeVector4(5, 6, 7, 8), MakeVector4(9, 10, 11, 12),
-                    MakeVector4(13, 14, 15, 16));
+    m.Constructor(MakeVector4(1, 2, 3, 4), MakeVector4(5, 6, 7, 8), MakeVector4(9, 10, 11, 12),
+                  MakeVector4(13, 14, 15, 16));
     EXPECT_EQ(2.0f, m.m10);
     EXPECT_EQ(5.0f, m.m01);
     EXPECT_EQ(15.0f, m.m23);
-    EXPECT_EQ(7.0f, Matrix4x4_get_ItemRowColumn(&m, 2, 1));
-    EXPECT_EQ(7.0f, Matrix4x4_get_Item(&m, 6));
-    Matrix4x4_set_ItemRowColumn(&m, 3, 3, -1);
+    EXPECT_EQ(7.0f, m.get_Item(2, 1));
+    EXPECT_EQ(7.0f, m.get_Item(6));
+    m.set_Item(3, 3, -1);
     EXPECT_EQ(-1.0f, m.m33);
-    Vector4_v column = Matrix4x4_GetColumn(&m, 2);
+    Vector4_v column = m.GetColumn(2);
     EXPECT_EQ(9.0f, column.x);
     EXPECT_EQ(12.0f, column.w);
-    Matrix4x4_SetRow(&m, 1, MakeVector4(-2, -6, -10, -14));
+    m.SetRow(1, MakeVector4(-2, -6, -10, -14));
     EXPECT_EQ(-2.0f, m.m10);
     EXPECT_EQ(-14.0f, m.m13);
     EXPECT_EQ(3.0f, m.m20);
@@ -72,15 +72,15 @@ TEST_F(Matrix4x4Test, ElementsAreColumnMajorAndIndexedRowPlusColumnTimesFour)
 
 TEST_F(Matrix4x4Test, IndexOutsideTheMatrixRaises)
 {
-    Matrix4x4_v m = Matrix4x4_get_identity();
+    Matrix4x4_v m = Matrix4x4_v::identity();
     const char* const matrixIndex = "System.IndexOutOfRangeException: Invalid matrix index!";
-    EXPECT_EQ(matrixIndex, Raised([&] { Matrix4x4_get_Item(&m, 16); }));
-    EXPECT_EQ(matrixIndex, Raised([&] { Matrix4x4_get_Item(&m, -1); }));
-    EXPECT_EQ(matrixIndex, Raised([&] { Matrix4x4_set_Item(&m, 16, 0); }));
-    EXPECT_EQ(matrixIndex, Raised([&] { Matrix4x4_get_ItemRowColumn(&m, 0, 4); }));
-    EXPECT_EQ(matrixIndex, Raised([&] { Matrix4x4_SetRow(&m, 4, MakeVector4(0, 0, 0, 0)); }));
-    EXPECT_EQ("System.IndexOutOfRangeException: Invalid column index!", Raised([&] { Matrix4x4_GetColumn(&m, 4); }));
-    EXPECT_EQ("", Raised([&] { Matrix4x4_GetColumn(&m, 3); }));
+    EXPECT_EQ(matrixIndex, Raised([&] { m.get_Item(16); }));
+    EXPECT_EQ(matrixIndex, Raised([&] { m.get_Item(-1); }));
+    EXPECT_EQ(matrixIndex, Raised([&] { m.set_Item(16, 0); }));
+    EXPECT_EQ(matrixIndex, Raised([&] { m.get_Item(0, 4); }));
+    EXPECT_EQ(matrixIndex, Raised([&] { m.SetRow(4, MakeVector4(0, 0, 0, 0)); }));
+    EXPECT_EQ("System.IndexOutOfRangeException: Invalid column index!", Raised([&] { m.GetColumn(4); }));
+    EXPECT_EQ("", Raised([&] { m.GetColumn(3); }));
 }
 
 // glm accumulates the product column by column in the same order, so the
@@ -93,7 +93,7 @@ TEST_F(Matrix4x4Test, ProductAndPointTransformMatchGlm)
     {
         glm::mat4 a = RandomGlm(random);
         glm::mat4 b = RandomGlm(random);
-        Matrix4x4_v product = Matrix4x4_op_Multiply(FromGlm(a), FromGlm(b));
+        Matrix4x4_v product = Matrix4x4_v::op_Multiply(FromGlm(a), FromGlm(b));
         glm::mat4 expected = a * b;
         ASSERT_EQ(0, std::memcmp(&product, &expected[0][0], sizeof(product))) << i;
 
@@ -102,7 +102,7 @@ TEST_F(Matrix4x4Test, ProductAndPointTransformMatchGlm)
         p.x = a[0][0];
         p.y = b[1][1];
         p.z = b[2][3];
-        Vector3_v got = Matrix4x4_MultiplyPoint3x4(&m, p);
+        Vector3_v got = m.MultiplyPoint3x4(p);
         glm::vec3 want = glm::vec3(a[0]) * p.x + glm::vec3(a[1]) * p.y + glm::vec3(a[2]) * p.z + glm::vec3(a[3]);
         ASSERT_EQ(want.x, got.x);
         ASSERT_EQ(want.y, got.y);
@@ -112,10 +112,10 @@ TEST_F(Matrix4x4Test, ProductAndPointTransformMatchGlm)
 
 TEST_F(Matrix4x4Test, StaticsScaleAndTranslationColumn)
 {
-    Matrix4x4_v identity = Matrix4x4_get_identity();
+    Matrix4x4_v identity = Matrix4x4_v::identity();
     glm::mat4 glmIdentity(1.0f);
     EXPECT_EQ(0, std::memcmp(&identity, &glmIdentity[0][0], sizeof(identity)));
-    Matrix4x4_v zero = Matrix4x4_get_zero();
+    Matrix4x4_v zero = Matrix4x4_v::zero();
     const Matrix4x4_v allZero = {};
     EXPECT_EQ(0, std::memcmp(&zero, &allZero, sizeof(zero)));
 
@@ -123,10 +123,10 @@ TEST_F(Matrix4x4Test, StaticsScaleAndTranslationColumn)
     v.x = 2;
     v.y = 3;
     v.z = 4;
-    Matrix4x4_v scale = Matrix4x4_Scale(v);
+    Matrix4x4_v scale = Matrix4x4_v::Scale(v);
     Vector3_v one;
     one.x = one.y = one.z = 1;
-    Vector3_v scaled = Matrix4x4_MultiplyPoint3x4(&scale, one);
+    Vector3_v scaled = scale.MultiplyPoint3x4(one);
     EXPECT_EQ(2.0f, scaled.x);
     EXPECT_EQ(4.0f, scaled.z);
     EXPECT_EQ(1.0f, scale.m33);
@@ -137,7 +137,7 @@ TEST_F(Matrix4x4Test, StaticsScaleAndTranslationColumn)
     m.m13 = 6;
     m.m23 = 7;
     Vector3_v origin = {};
-    Vector3_v moved = Matrix4x4_MultiplyPoint3x4(&m, origin);
+    Vector3_v moved = m.MultiplyPoint3x4(origin);
     EXPECT_EQ(5.0f, moved.x);
     EXPECT_EQ(6.0f, moved.y);
     EXPECT_EQ(7.0f, moved.z);
@@ -145,7 +145,7 @@ TEST_F(Matrix4x4Test, StaticsScaleAndTranslationColumn)
 
 TEST_F(Matrix4x4Test, HashEqualityAndText)
 {
-    Matrix4x4_v identity = Matrix4x4_get_identity();
+    Matrix4x4_v identity = Matrix4x4_v::identity();
     // Column hashes of the identity, by hand: bits(1) = 0x3F800000 moved by
     // the Vector4 hash's shift for its row, then by the matrix's shift.
     const int32_t one = 0x3F800000;
@@ -154,31 +154,31 @@ TEST_F(Matrix4x4Test, HashEqualityAndText)
     int32_t h2 = one >> 2;
     int32_t h3 = one >> 1;
     int32_t expected = h0 ^ static_cast<int32_t>(static_cast<uint32_t>(h1) << 2) ^ (h2 >> 2) ^ (h3 >> 1);
-    EXPECT_EQ(expected, Matrix4x4_GetHashCode(&identity));
+    EXPECT_EQ(expected, identity.GetHashCode());
 
     Matrix4x4_v copy = identity;
-    EXPECT_TRUE(Matrix4x4_Equals(&identity, vo::Box(Matrix4x4_v::vo_Class(), &copy)));
+    EXPECT_TRUE(identity.Equals(vo::Box(Matrix4x4_v::vo_Class(), &copy)));
     copy.m32 = 1e-7f;
-    EXPECT_FALSE(Matrix4x4_Equals(&identity, vo::Box(Matrix4x4_v::vo_Class(), &copy)));
+    EXPECT_FALSE(identity.Equals(vo::Box(Matrix4x4_v::vo_Class(), &copy)));
     Vector4_v column = MakeVector4(1, 0, 0, 0);
-    EXPECT_FALSE(Matrix4x4_Equals(&identity, vo::Box(Vector4_v::vo_Class(), &column)));
-    EXPECT_FALSE(Matrix4x4_Equals(&identity, nullptr));
+    EXPECT_FALSE(identity.Equals(vo::Box(Vector4_v::vo_Class(), &column)));
+    EXPECT_FALSE(identity.Equals(nullptr));
 
     identity.m03 = -2.5f;
     EXPECT_EQ("1.00000\t0.00000\t0.00000\t-2.50000\n"
               "0.00000\t1.00000\t0.00000\t0.00000\n"
               "0.00000\t0.00000\t1.00000\t0.00000\n"
               "0.00000\t0.00000\t0.00000\t1.00000\n",
-              Utf8(Matrix4x4_ToString(&identity)));
+              Utf8(identity.ToString()));
 }
 
 TEST_F(Matrix4x4Test, UnregisteredNativesRaiseMissingMethod)
 {
     // This executable registers no natives: the engine-computed members
     // report the exact signature they looked for.
-    Matrix4x4_v m = Matrix4x4_get_identity();
+    Matrix4x4_v m = Matrix4x4_v::identity();
     EXPECT_EQ("System.MissingMethodException: DorodEngine.Matrix4x4::INTERNAL_CALL_Inverse(DorodEngine.Matrix4x4&,"
               "DorodEngine.Matrix4x4&)",
-              Raised([&] { Matrix4x4_get_inverse(&m); }));
+              Raised([&] { m.inverse(); }));
 }
 } // namespace

@@ -18,7 +18,7 @@ RectTransform_o::vo_Statics* RectTransformStatics()
 
 Vector2_v RectTransformProduct(Vector2_v a, Vector2_v b)
 {
-    return Vector2_Scale(a, b);
+    return Vector2_v::Scale(a, b);
 }
 
 // corners when it holds at least four, else null after logging message.
@@ -76,7 +76,7 @@ void RectTransform_o::set_offsetFromMinAnchor(Vector2_v value)
     const Vector2_v offset = value - (position - RectTransformProduct(size, pivot));
     set_sizeDelta(get_sizeDelta() - offset);
     set_anchoredPosition(get_anchoredPosition() +
-                  RectTransformProduct(offset, Vector2_get_one() - get_pivot()));
+                  RectTransformProduct(offset, Vector2_v::one() - get_pivot()));
 }
 
 void RectTransform_o::set_offsetFromMaxAnchor(Vector2_v value)
@@ -84,7 +84,7 @@ void RectTransform_o::set_offsetFromMaxAnchor(Vector2_v value)
     const Vector2_v position = get_anchoredPosition();
     const Vector2_v size = get_sizeDelta();
     const Vector2_v pivot = get_pivot();
-    const Vector2_v offset = value - (position + RectTransformProduct(size, Vector2_get_one() - pivot));
+    const Vector2_v offset = value - (position + RectTransformProduct(size, Vector2_v::one() - pivot));
     set_sizeDelta(get_sizeDelta() + offset);
     set_anchoredPosition(get_anchoredPosition() + RectTransformProduct(offset, get_pivot()));
 }
@@ -119,18 +119,18 @@ void RectTransform_o::PlaceAgainstParentEdge(int32_t edge, float inset, float si
     const bool far = edge == kRectEdgeTop || edge == kRectEdgeRight;
     const float anchor = far ? 1.0f : 0.0f;
     Vector2_v v = get_anchorMin();
-    Vector2_set_Item(&v, axis, anchor);
+    v.set_Item(axis, anchor);
     set_anchorMin(v);
     v = get_anchorMax();
-    Vector2_set_Item(&v, axis, anchor);
+    v.set_Item(axis, anchor);
     set_anchorMax(v);
     v = get_sizeDelta();
-    Vector2_set_Item(&v, axis, size);
+    v.set_Item(axis, size);
     set_sizeDelta(v);
     v = get_anchoredPosition();
     Vector2_v pivot = get_pivot();
-    const float p = Vector2_get_Item(&pivot, axis);
-    Vector2_set_Item(&v, axis, far ? -inset - size * (1.0f - p) : inset + size * p);
+    const float p = pivot.get_Item(axis);
+    v.set_Item(axis, far ? -inset - size * (1.0f - p) : inset + size * p);
     set_anchoredPosition(v);
 }
 
@@ -140,9 +140,9 @@ void RectTransform_o::SetSizeKeepingAnchors(int32_t axis, float size)
     Vector2_v anchorMax = get_anchorMax();
     Vector2_v anchorMin = get_anchorMin();
     Vector2_v delta = get_sizeDelta();
-    Vector2_set_Item(&delta, axis,
-                     size - Vector2_get_Item(&parent, axis) *
-                                (Vector2_get_Item(&anchorMax, axis) - Vector2_get_Item(&anchorMin, axis)));
+    delta.set_Item(axis,
+                     size - parent.get_Item(axis) *
+                                (anchorMax.get_Item(axis) - anchorMin.get_Item(axis)));
     set_sizeDelta(delta);
 }
 
@@ -152,7 +152,7 @@ Vector2_v RectTransform_o::ParentRectSize()
     RectTransform_o* rectParent =
         parent != nullptr && parent->klass == RectTransform_o::vo_Class() ? static_cast<RectTransform_o*>(parent) : nullptr;
     if (!DorodEngine::Object_o::op_Implicit(rectParent))
-        return Vector2_get_zero();
+        return Vector2_v::zero();
     const Rect_v r = rectParent->get_rect();
     return MakeVector2(r.m_Width, r.m_Height);
 }

@@ -32,18 +32,18 @@ void Transform_o::LookAt(Vector3_v worldPosition) { LookAt(worldPosition, Vector
 Vector3_v Transform_o::get_eulerAngles()
 {
     Quaternion_v r = rotation();
-    return Quaternion_get_eulerAngles(&r);
+    return r.eulerAngles();
 }
 
-void Transform_o::set_eulerAngles(Vector3_v value) { set_rotation(Quaternion_EulerVector(value)); }
+void Transform_o::set_eulerAngles(Vector3_v value) { set_rotation(Quaternion_v::Euler(value)); }
 
 Vector3_v Transform_o::get_localEulerAngles()
 {
     Quaternion_v r = localRotation();
-    return Quaternion_get_eulerAngles(&r);
+    return r.eulerAngles();
 }
 
-void Transform_o::set_localEulerAngles(Vector3_v value) { set_localRotation(Quaternion_EulerVector(value)); }
+void Transform_o::set_localEulerAngles(Vector3_v value) { set_localRotation(Quaternion_v::Euler(value)); }
 
 Vector3_v Transform_o::get_right() { return rotation() * Vector3_v{1.0f, 0.0f, 0.0f}; }
 
@@ -51,18 +51,18 @@ Vector3_v Transform_o::get_up() { return rotation() * Vector3_v{0.0f, 1.0f, 0.0f
 
 void Transform_o::set_up(Vector3_v value)
 {
-    set_rotation(Quaternion_FromToRotation(Vector3_v{0.0f, 1.0f, 0.0f}, value));
+    set_rotation(Quaternion_v::FromToRotation(Vector3_v{0.0f, 1.0f, 0.0f}, value));
 }
 
 Vector3_v Transform_o::get_forward() { return rotation() * Vector3_v{0.0f, 0.0f, 1.0f}; }
 
-void Transform_o::set_forward(Vector3_v value) { set_rotation(Quaternion_LookRotationForward(value)); }
+void Transform_o::set_forward(Vector3_v value) { set_rotation(Quaternion_v::LookRotation(value)); }
 
 void Transform_o::Rotate(Vector3_v eulers) { Rotate(eulers, Space_Self); }
 
 void Transform_o::Rotate(Vector3_v eulers, int32_t relativeTo)
 {
-    Quaternion_v eulerRotation = Quaternion_Euler(eulers.x, eulers.y, eulers.z);
+    Quaternion_v eulerRotation = Quaternion_v::Euler(eulers.x, eulers.y, eulers.z);
     if (relativeTo == Space_Self)
     {
         set_localRotation(localRotation() * eulerRotation);
@@ -71,7 +71,7 @@ void Transform_o::Rotate(Vector3_v eulers, int32_t relativeTo)
     // rotation * (Inverse(rotation) * eulerRotation * rotation), each factor
     // read afresh, the inner product formed left to right.
     Quaternion_v outer = rotation();
-    Quaternion_v inverse = Quaternion_Inverse(rotation());
+    Quaternion_v inverse = Quaternion_v::Inverse(rotation());
     Quaternion_v inner = inverse * eulerRotation * rotation();
     set_rotation(outer * inner);
 }
@@ -79,7 +79,7 @@ void Transform_o::Rotate(Vector3_v eulers, int32_t relativeTo)
 void Transform_o::RotateAround(Vector3_v point, Vector3_v axis, float angle)
 {
     Vector3_v worldPosition = position();
-    Quaternion_v q = Quaternion_AngleAxis(angle, axis);
+    Quaternion_v q = Quaternion_v::AngleAxis(angle, axis);
     Vector3_v offset = q * (worldPosition - point);
     set_position(point + offset);
     RotateAroundInternal(axis, angle * 0.0174532924f);

@@ -101,25 +101,21 @@ TEST_F(ValueTypeOperators, VectorsAgreeWithTheirFunctions)
         EXPECT_SAME_BITS(Vector3::Distance(a, b), Vector3_v::Distance(a, b));
 
         Vector2_v p = V2(), q = V2();
-        EXPECT_SAME_BITS(p + q, Vector2_op_Addition(p, q));
-        EXPECT_SAME_BITS(p - q, Vector2_op_Subtraction(p, q));
-        EXPECT_SAME_BITS(-p, Vector2_op_UnaryNegation(p));
-        EXPECT_SAME_BITS(p * d, Vector2_op_Multiply(p, d));
-        EXPECT_SAME_BITS(d * p, Vector2_op_Multiply(p, d));
-        EXPECT_SAME_BITS(p / d, Vector2_op_Division(p, d));
-        EXPECT_EQ(p == q, Vector2_op_Equality(p, q));
-        EXPECT_SAME_BITS(Vector2::Dot(p, q), Vector2_Dot(p, q));
-        EXPECT_SAME_BITS(p.magnitude(), Vector2_get_magnitude(&p));
-        EXPECT_SAME_BITS(static_cast<Vector3_v>(p), Vector2_op_ImplicitToVector3(p));
+        EXPECT_SAME_BITS(p + q, Vector2_v::op_Addition(p, q));
+        EXPECT_SAME_BITS(p - q, Vector2_v::op_Subtraction(p, q));
+        EXPECT_SAME_BITS(-p, Vector2_v::op_UnaryNegation(p));
+        EXPECT_SAME_BITS(p * d, Vector2_v::op_Multiply(p, d));
+        EXPECT_SAME_BITS(d * p, Vector2_v::op_Multiply(p, d));
+        EXPECT_SAME_BITS(p / d, Vector2_v::op_Division(p, d));
+        EXPECT_EQ(p == q, Vector2_v::op_Equality(p, q));
 
         Vector4_v u = V4(), w = V4();
-        EXPECT_SAME_BITS(u - w, Vector4_op_Subtraction(u, w));
-        EXPECT_SAME_BITS(u * d, Vector4_op_Multiply(u, d));
-        EXPECT_SAME_BITS(d * u, Vector4_op_MultiplyScalarFirst(d, u));
-        EXPECT_SAME_BITS(u / d, Vector4_op_Division(u, d));
-        EXPECT_EQ(u == w, Vector4_op_Equality(u, w));
-        EXPECT_EQ(u != w, !Vector4_op_Equality(u, w));
-        EXPECT_SAME_BITS(Vector4::Dot(u, w), Vector4_Dot(u, w));
+        EXPECT_SAME_BITS(u - w, Vector4_v::op_Subtraction(u, w));
+        EXPECT_SAME_BITS(u * d, Vector4_v::op_Multiply(u, d));
+        EXPECT_SAME_BITS(d * u, Vector4_v::op_Multiply(d, u));
+        EXPECT_SAME_BITS(u / d, Vector4_v::op_Division(u, d));
+        EXPECT_EQ(u == w, Vector4_v::op_Equality(u, w));
+        EXPECT_EQ(u != w, !Vector4_v::op_Equality(u, w));
     }
 }
 
@@ -129,11 +125,10 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
     {
         Quaternion_v q = Q(), r = Q();
         Vector3_v v = V3();
-        EXPECT_SAME_BITS(q * r, Quaternion_op_Multiply(q, r));
-        EXPECT_SAME_BITS(q * v, Quaternion_op_MultiplyPoint(q, v));
-        EXPECT_EQ(q == r, Quaternion_op_Equality(q, r));
-        EXPECT_EQ(q != r, Quaternion_op_Inequality(q, r));
-        EXPECT_SAME_BITS(Quaternion::Dot(q, r), Quaternion_Dot(q, r));
+        EXPECT_SAME_BITS(q * r, Quaternion_v::op_Multiply(q, r));
+        EXPECT_SAME_BITS(q * v, Quaternion_v::op_Multiply(q, v));
+        EXPECT_EQ(q == r, Quaternion_v::op_Equality(q, r));
+        EXPECT_EQ(q != r, Quaternion_v::op_Inequality(q, r));
 
         Color_v c = C(), e = C();
         float d = F();
@@ -151,9 +146,7 @@ TEST_F(ValueTypeOperators, RotationsColoursRectanglesAndMatricesAgreeWithTheirFu
         EXPECT_EQ(box != other, Bounds_v::op_Inequality(box, other));
 
         Matrix4x4_v m = M(), n = M();
-        EXPECT_SAME_BITS(m * n, Matrix4x4_op_Multiply(m, n));
-        EXPECT_SAME_BITS(m.MultiplyPoint3x4(v), Matrix4x4_MultiplyPoint3x4(&m, v));
-        EXPECT_SAME_BITS(m(2, 1), Matrix4x4_get_ItemRowColumn(&m, 2, 1));
+        EXPECT_SAME_BITS(m * n, Matrix4x4_v::op_Multiply(m, n));
     }
 }
 

@@ -38,7 +38,7 @@ void Vector3_v::set_Item(int32_t index, float value)
 void Vector3_v::Set(float x, float y, float z) { Constructor(x, y, z); }
 Vector3_v Vector3_v::Lerp(Vector3_v a, Vector3_v b, float t)
 {
-    t = Mathf_Clamp01(t);
+    t = Mathf_v::Clamp01(t);
     return MakeVector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
 }
 Vector3_v Vector3_v::MoveTowards(Vector3_v current, Vector3_v target, float maxDistanceDelta)
@@ -51,7 +51,7 @@ Vector3_v Vector3_v::MoveTowards(Vector3_v current, Vector3_v target, float maxD
 Vector3_v Vector3_v::Scale(Vector3_v a, Vector3_v b) { return MakeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
 float Vector3_v::Dot(Vector3_v lhs, Vector3_v rhs) { return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z; }
 Vector3_v Vector3_v::Cross(Vector3_v lhs, Vector3_v rhs) { return MakeVector3(lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x); }
-float Vector3_v::Magnitude(Vector3_v a) { return Mathf_Sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+float Vector3_v::Magnitude(Vector3_v a) { return Mathf_v::Sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 float Vector3_v::get_magnitude() { return Magnitude(*this); }
 float Vector3_v::SqrMagnitude(Vector3_v a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 float Vector3_v::get_sqrMagnitude() { return SqrMagnitude(*this); }
@@ -61,16 +61,16 @@ Vector3_v Vector3_v::get_normalized() { return Normalize(*this); }
 Vector3_v Vector3_v::Project(Vector3_v vector, Vector3_v onNormal)
 {
     float sqrMag = Dot(onNormal, onNormal);
-    if (sqrMag < Mathf_get_Epsilon()) return zero();
+    if (sqrMag < Mathf_v::vo_GetStatics()->Epsilon) return zero();
     float dot = Dot(vector, onNormal);
     return MakeVector3(onNormal.x * dot / sqrMag, onNormal.y * dot / sqrMag, onNormal.z * dot / sqrMag);
 }
 Vector3_v Vector3_v::ProjectOnPlane(Vector3_v vector, Vector3_v planeNormal) { return vector - Project(vector, planeNormal); }
-float Vector3_v::Angle(Vector3_v from, Vector3_v to) { return Mathf_Acos(Mathf_Clamp(Dot(Normalize(from), Normalize(to)), -1.0f, 1.0f)) * 57.2957802f; }
-float Vector3_v::Distance(Vector3_v a, Vector3_v b) { Vector3_v d = a - b; return Mathf_Sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
+float Vector3_v::Angle(Vector3_v from, Vector3_v to) { return Mathf_v::Acos(Mathf_v::Clamp(Dot(Normalize(from), Normalize(to)), -1.0f, 1.0f)) * 57.2957802f; }
+float Vector3_v::Distance(Vector3_v a, Vector3_v b) { Vector3_v d = a - b; return Mathf_v::Sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
 Vector3_v Vector3_v::ClampMagnitude(Vector3_v vector, float maxLength) { return SqrMagnitude(vector) > maxLength * maxLength ? Normalize(vector) * maxLength : vector; }
-Vector3_v Vector3_v::Min(Vector3_v lhs, Vector3_v rhs) { return MakeVector3(Mathf_Min(lhs.x, rhs.x), Mathf_Min(lhs.y, rhs.y), Mathf_Min(lhs.z, rhs.z)); }
-Vector3_v Vector3_v::Max(Vector3_v lhs, Vector3_v rhs) { return MakeVector3(Mathf_Max(lhs.x, rhs.x), Mathf_Max(lhs.y, rhs.y), Mathf_Max(lhs.z, rhs.z)); }
+Vector3_v Vector3_v::Min(Vector3_v lhs, Vector3_v rhs) { return MakeVector3(Mathf_v::Min(lhs.x, rhs.x), Mathf_v::Min(lhs.y, rhs.y), Mathf_v::Min(lhs.z, rhs.z)); }
+Vector3_v Vector3_v::Max(Vector3_v lhs, Vector3_v rhs) { return MakeVector3(Mathf_v::Max(lhs.x, rhs.x), Mathf_v::Max(lhs.y, rhs.y), Mathf_v::Max(lhs.z, rhs.z)); }
 Vector3_v Vector3_v::get_zero() { return vo_GetStatics()->zeroVector; }
 Vector3_v Vector3_v::get_one() { return vo_GetStatics()->oneVector; }
 Vector3_v Vector3_v::get_forward() { return vo_GetStatics()->forwardVector; }

@@ -203,38 +203,38 @@ TEST_F(VectorMathTest, Vector3ProjectionsAndStepsWorkedOutByHand)
 TEST_F(VectorMathTest, Vector2ArithmeticAndEdges)
 {
     Vector2_v a = MakeVector2(3, 4);
-    EXPECT_EQ(5.0f, Vector2_get_magnitude(&a));
-    EXPECT_EQ(25.0f, Vector2_get_sqrMagnitude(&a));
-    EXPECT_EQ(11.0f, Vector2_Dot(a, MakeVector2(1, 2)));
-    EXPECT_EQ(5.0f, Vector2_Distance(a, MakeVector2(0, 0)));
-    Vector2_v scaled = Vector2_Scale(a, MakeVector2(-1, 0.5f));
+    EXPECT_EQ(5.0f, a.magnitude());
+    EXPECT_EQ(25.0f, a.sqrMagnitude());
+    EXPECT_EQ(11.0f, Vector2_v::Dot(a, MakeVector2(1, 2)));
+    EXPECT_EQ(5.0f, Vector2_v::Distance(a, MakeVector2(0, 0)));
+    Vector2_v scaled = Vector2_v::Scale(a, MakeVector2(-1, 0.5f));
     EXPECT_EQ(-3.0f, scaled.x);
     EXPECT_EQ(2.0f, scaled.y);
-    Vector2_v half = Vector2_Lerp(MakeVector2(0, 0), a, 0.5f);
+    Vector2_v half = Vector2_v::Lerp(MakeVector2(0, 0), a, 0.5f);
     EXPECT_EQ(1.5f, half.x);
     EXPECT_EQ(2.0f, half.y);
-    Vector2_v far = Vector2_Lerp(MakeVector2(0, 0), a, 7);
+    Vector2_v far = Vector2_v::Lerp(MakeVector2(0, 0), a, 7);
     EXPECT_EQ(3.0f, far.x);
-    Vector2_v step = Vector2_MoveTowards(MakeVector2(0, 0), a, 1);
+    Vector2_v step = Vector2_v::MoveTowards(MakeVector2(0, 0), a, 1);
     EXPECT_EQ(Bits(3.0f / 5.0f * 1.0f), Bits(step.x));
     EXPECT_EQ(Bits(4.0f / 5.0f * 1.0f), Bits(step.y));
-    Vector2_v reached = Vector2_MoveTowards(MakeVector2(0, 0), a, 5);
+    Vector2_v reached = Vector2_v::MoveTowards(MakeVector2(0, 0), a, 5);
     EXPECT_EQ(3.0f, reached.x);
     EXPECT_EQ(4.0f, reached.y);
-    Vector2_v neg = Vector2_op_UnaryNegation(a);
+    Vector2_v neg = Vector2_v::op_UnaryNegation(a);
     EXPECT_EQ(-3.0f, neg.x);
     EXPECT_EQ(-4.0f, neg.y);
 
     // The conversions.
-    Vector2_v flat = Vector2_op_ImplicitFromVector3(MakeVector3(1, 2, 3));
+    Vector2_v flat = Vector2_v::op_Implicit(MakeVector3(1, 2, 3));
     EXPECT_EQ(1.0f, flat.x);
     EXPECT_EQ(2.0f, flat.y);
-    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 0), Vector2_op_ImplicitToVector3(flat)));
-    Vector4_v four = Vector4_op_ImplicitFromVector2(flat);
+    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 0), Vector2_v::op_Implicit(flat)));
+    Vector4_v four = Vector4_v::op_Implicit(flat);
     EXPECT_EQ(0.0f, four.z);
     EXPECT_EQ(0.0f, four.w);
-    EXPECT_EQ(0.0f, Vector4_op_ImplicitFromVector3(MakeVector3(1, 2, 3)).w);
-    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 3), Vector4_op_ImplicitToVector3(MakeVector4(1, 2, 3, 4))));
+    EXPECT_EQ(0.0f, Vector4_v::op_Implicit(MakeVector3(1, 2, 3)).w);
+    EXPECT_TRUE(SameBits(MakeVector3(1, 2, 3), Vector4_v::op_Implicit(MakeVector4(1, 2, 3, 4))));
 }
 
 TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
@@ -244,18 +244,18 @@ TEST_F(VectorMathTest, IndexersRaiseOutsideTheirComponentsAndLeaveTheValue)
     Vector4_v v4 = MakeVector4(1, 2, 3, 4);
     v3.set_Item(2, 9);
     EXPECT_EQ(9.0f, v3.get_Item(2));
-    Vector4_set_Item(&v4, 3, 8);
-    EXPECT_EQ(8.0f, Vector4_get_Item(&v4, 3));
-    Vector2_set_Item(&v2, 1, 7);
-    EXPECT_EQ(7.0f, Vector2_get_Item(&v2, 1));
+    v4.set_Item(3, 8);
+    EXPECT_EQ(8.0f, v4.get_Item(3));
+    v2.set_Item(1, 7);
+    EXPECT_EQ(7.0f, v2.get_Item(1));
 
     const std::string kRaised = "System.IndexOutOfRangeException";
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_get_Item(&v2, 2); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector2_set_Item(&v2, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v2.get_Item(2); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v2.set_Item(-1, 0); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.get_Item(3); }));
     EXPECT_EQ(kRaised, RaisedClass([&] { v3.set_Item(3, 0); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_get_Item(&v4, 4); }));
-    EXPECT_EQ(kRaised, RaisedClass([&] { Vector4_set_Item(&v4, -1, 0); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v4.get_Item(4); }));
+    EXPECT_EQ(kRaised, RaisedClass([&] { v4.set_Item(-1, 0); }));
     EXPECT_TRUE(SameBits(MakeVector3(1, 2, 9), v3));
     EXPECT_EQ(1.0f, v2.x);
     EXPECT_EQ(7.0f, v2.y);
@@ -272,14 +272,14 @@ TEST_F(VectorMathTest, ConstantsComeFromTheClassConstructor)
     EXPECT_TRUE(SameBits(MakeVector3(1, 0, 0), Vector3_v::right()));
     EXPECT_TRUE(SameBits(MakeVector3(0, 0, 1), Vector3_v::forward()));
     EXPECT_TRUE(SameBits(MakeVector3(0, 0, -1), Vector3_v::back()));
-    EXPECT_EQ(1.0f, Vector2_get_up().y);
-    EXPECT_EQ(0.0f, Vector2_get_up().x);
-    EXPECT_EQ(1.0f, Vector2_get_right().x);
-    EXPECT_EQ(1.0f, Vector2_get_one().y);
-    EXPECT_EQ(0.0f, Vector2_get_zero().x);
-    EXPECT_EQ(1.0f, Vector4_get_one().w);
-    EXPECT_EQ(0.0f, Vector4_get_zero().w);
-    Quaternion_v identity = Quaternion_get_identity();
+    EXPECT_EQ(1.0f, Vector2_v::up().y);
+    EXPECT_EQ(0.0f, Vector2_v::up().x);
+    EXPECT_EQ(1.0f, Vector2_v::right().x);
+    EXPECT_EQ(1.0f, Vector2_v::one().y);
+    EXPECT_EQ(0.0f, Vector2_v::zero().x);
+    EXPECT_EQ(1.0f, Vector4_v::one().w);
+    EXPECT_EQ(0.0f, Vector4_v::zero().w);
+    Quaternion_v identity = Quaternion_v::identity();
     EXPECT_EQ(0.0f, identity.x);
     EXPECT_EQ(1.0f, identity.w);
 }
@@ -288,13 +288,13 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Squared distances 9.8e-11 and 9.99999944e-11: the bound is strict.
-    EXPECT_TRUE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(7e-6f, 7e-6f)));
-    EXPECT_FALSE(Vector2_op_Equality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
-    EXPECT_TRUE(Vector2_op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
+    EXPECT_TRUE(Vector2_v::op_Equality(MakeVector2(0, 0), MakeVector2(7e-6f, 7e-6f)));
+    EXPECT_FALSE(Vector2_v::op_Equality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
+    EXPECT_TRUE(Vector2_v::op_Inequality(MakeVector2(0, 0), MakeVector2(1e-5f, 0)));
     EXPECT_TRUE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 7e-6f, 7e-6f)));
     EXPECT_FALSE(Vector3_v::op_Equality(MakeVector3(0, 0, 0), MakeVector3(0, 0, 1e-5f)));
-    EXPECT_TRUE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
-    EXPECT_FALSE(Vector4_op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 0, 1e-5f)));
+    EXPECT_TRUE(Vector4_v::op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 7e-6f, 7e-6f)));
+    EXPECT_FALSE(Vector4_v::op_Equality(MakeVector4(0, 0, 0, 0), MakeVector4(0, 0, 0, 1e-5f)));
 
     // A difference of 1e-7: == but not Equals.
     Vector3_v a = MakeVector3(1, 2, 3);
@@ -302,31 +302,31 @@ TEST_F(VectorMathTest, OperatorsAreApproximateAndEqualsIsExact)
     EXPECT_TRUE(Vector3_v::op_Equality(a, b));
     EXPECT_FALSE(a.Equals(Boxed(b)));
     Vector2_v a2 = MakeVector2(1, 2);
-    EXPECT_TRUE(Vector2_op_Equality(a2, MakeVector2(1, 2 + 1e-6f)));
-    EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector2(1, 2 + 1e-6f))));
+    EXPECT_TRUE(Vector2_v::op_Equality(a2, MakeVector2(1, 2 + 1e-6f)));
+    EXPECT_FALSE(a2.Equals(Boxed(MakeVector2(1, 2 + 1e-6f))));
 
     // NaN: never == to itself, but Equals itself.
     Vector2_v n2 = MakeVector2(nan, 0);
     Vector3_v n3 = MakeVector3(0, nan, 0);
     Vector4_v n4 = MakeVector4(0, 0, nan, 0);
     Quaternion_v nq = MakeQuaternion(0, 0, 0, nan);
-    EXPECT_FALSE(Vector2_op_Equality(n2, n2));
+    EXPECT_FALSE(Vector2_v::op_Equality(n2, n2));
     EXPECT_FALSE(Vector3_v::op_Equality(n3, n3));
     EXPECT_TRUE(Vector3_v::op_Inequality(n3, n3));
-    EXPECT_FALSE(Vector4_op_Equality(n4, n4));
-    EXPECT_FALSE(Quaternion_op_Equality(nq, nq));
-    EXPECT_TRUE(Vector2_Equals(&n2, Boxed(n2)));
+    EXPECT_FALSE(Vector4_v::op_Equality(n4, n4));
+    EXPECT_FALSE(Quaternion_v::op_Equality(nq, nq));
+    EXPECT_TRUE(n2.Equals(Boxed(n2)));
     EXPECT_TRUE(n3.Equals(Boxed(n3)));
-    EXPECT_TRUE(Vector4_Equals(&n4, Boxed(n4)));
-    EXPECT_TRUE(Quaternion_Equals(&nq, Boxed(nq)));
+    EXPECT_TRUE(n4.Equals(Boxed(n4)));
+    EXPECT_TRUE(nq.Equals(Boxed(nq)));
 
     // Equals takes only a boxed value of the same type.
     EXPECT_FALSE(a.Equals(nullptr));
     EXPECT_FALSE(a.Equals(Boxed(MakeVector4(1, 2, 3, 0))));
-    EXPECT_FALSE(Vector2_Equals(&a2, Boxed(MakeVector3(1, 2, 0))));
-    EXPECT_FALSE(Quaternion_Equals(&nq, Boxed(MakeVector4(0, 0, 0, nan))));
+    EXPECT_FALSE(a2.Equals(Boxed(MakeVector3(1, 2, 0))));
+    EXPECT_FALSE(nq.Equals(Boxed(MakeVector4(0, 0, 0, nan))));
     float one = 1.0f;
-    EXPECT_FALSE(Vector4_Equals(&n4, vo::Box(vo::corlib::Single(), &one)));
+    EXPECT_FALSE(n4.Equals(vo::Box(vo::corlib::Single(), &one)));
 }
 
 TEST_F(VectorMathTest, HashesAgreeWithEquals)
@@ -340,9 +340,9 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
     // bits(-2) = 0xC0000000 shifts arithmetically to 0xF0000000 (>> 2) and
     // 0xE0000000 (>> 1).
     Vector4_v v4 = MakeVector4(0, 0, -2, -2);
-    EXPECT_EQ(static_cast<int32_t>(0xF0000000u ^ 0xE0000000u), Vector4_GetHashCode(&v4));
+    EXPECT_EQ(static_cast<int32_t>(0xF0000000u ^ 0xE0000000u), v4.GetHashCode());
     Vector2_v v2 = MakeVector2(1, 1);
-    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0xFE000000u), Vector2_GetHashCode(&v2));
+    EXPECT_EQ(static_cast<int32_t>(0x3F800000u ^ 0xFE000000u), v2.GetHashCode());
 
     // +0 and -0 are Equals, so they hash alike; so do NaNs of any pattern.
     struct Case
@@ -356,14 +356,14 @@ TEST_F(VectorMathTest, HashesAgreeWithEquals)
         Vector3_v x3 = MakeVector3(c.a, c.a, c.a), y3 = MakeVector3(c.b, c.b, c.b);
         Vector4_v x4 = MakeVector4(c.a, c.a, c.a, c.a), y4 = MakeVector4(c.b, c.b, c.b, c.b);
         Quaternion_v xq = MakeQuaternion(c.a, c.a, c.a, c.a), yq = MakeQuaternion(c.b, c.b, c.b, c.b);
-        EXPECT_TRUE(Vector2_Equals(&x2, Boxed(y2)));
+        EXPECT_TRUE(x2.Equals(Boxed(y2)));
         EXPECT_TRUE(x3.Equals(Boxed(y3)));
-        EXPECT_TRUE(Vector4_Equals(&x4, Boxed(y4)));
-        EXPECT_TRUE(Quaternion_Equals(&xq, Boxed(yq)));
-        EXPECT_EQ(Vector2_GetHashCode(&x2), Vector2_GetHashCode(&y2));
+        EXPECT_TRUE(x4.Equals(Boxed(y4)));
+        EXPECT_TRUE(xq.Equals(Boxed(yq)));
+        EXPECT_EQ(x2.GetHashCode(), y2.GetHashCode());
         EXPECT_EQ(x3.GetHashCode(), y3.GetHashCode());
-        EXPECT_EQ(Vector4_GetHashCode(&x4), Vector4_GetHashCode(&y4));
-        EXPECT_EQ(Quaternion_GetHashCode(&xq), Quaternion_GetHashCode(&yq));
+        EXPECT_EQ(x4.GetHashCode(), y4.GetHashCode());
+        EXPECT_EQ(xq.GetHashCode(), yq.GetHashCode());
     }
     Vector3_v zero = MakeVector3(0, 0, 0);
     EXPECT_EQ(0, zero.GetHashCode());
@@ -380,23 +380,23 @@ TEST_F(VectorMathTest, QuaternionProductsMatchGlmBitForBit)
         glm::quat ga(a.w, a.x, a.y, a.z), gb(b.w, b.x, b.y, b.z);
 
         glm::quat product = ga * gb;
-        Quaternion_v mine = Quaternion_op_Multiply(a, b);
+        Quaternion_v mine = Quaternion_v::op_Multiply(a, b);
         ASSERT_EQ(Bits(product.x), Bits(mine.x));
         ASSERT_EQ(Bits(product.y), Bits(mine.y));
         ASSERT_EQ(Bits(product.z), Bits(mine.z));
         ASSERT_EQ(Bits(product.w), Bits(mine.w));
         // Turning a point is the rotation matrix (doubling is exact, so the
         // two evaluations round alike) times the point; not normalised.
-        ASSERT_TRUE(SameBits(V3(glm::mat3_cast(ga) * G(p)), Quaternion_op_MultiplyPoint(a, p)));
+        ASSERT_TRUE(SameBits(V3(glm::mat3_cast(ga) * G(p)), Quaternion_v::op_Multiply(a, p)));
     }
 
     // By hand: a quarter turn about y takes x to -z; a quaternion that is not
     // of unit length also scales.
     const float h = std::sqrt(0.5f);
-    Vector3_v turned = Quaternion_op_MultiplyPoint(MakeQuaternion(0, h, 0, h), MakeVector3(1, 0, 0));
+    Vector3_v turned = Quaternion_v::op_Multiply(MakeQuaternion(0, h, 0, h), MakeVector3(1, 0, 0));
     EXPECT_NEAR(0.0f, turned.x, 1e-6f);
     EXPECT_NEAR(-1.0f, turned.z, 1e-6f);
-    Vector3_v scaled = Quaternion_op_MultiplyPoint(MakeQuaternion(2, 0, 0, 0), MakeVector3(0, 1, 0));
+    Vector3_v scaled = Quaternion_v::op_Multiply(MakeQuaternion(2, 0, 0, 0), MakeVector3(0, 1, 0));
     EXPECT_EQ(-7.0f, scaled.y); // 1 - (xx + zz) with xx = 2 * 4
 }
 
@@ -405,8 +405,8 @@ TEST_F(VectorMathTest, FourComponentDotProductsSumLeftToRight)
     // ((1e8 + 1) - 1e8) + 1 = 1, where a pairwise sum would give 0.
     Quaternion_v a = MakeQuaternion(1e8f, 1, -1e8f, 1);
     Quaternion_v ones = MakeQuaternion(1, 1, 1, 1);
-    EXPECT_EQ(1.0f, Quaternion_Dot(a, ones));
-    EXPECT_EQ(1.0f, Vector4_Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
+    EXPECT_EQ(1.0f, Quaternion_v::Dot(a, ones));
+    EXPECT_EQ(1.0f, Vector4_v::Dot(MakeVector4(1e8f, 1, -1e8f, 1), MakeVector4(1, 1, 1, 1)));
     // (1 + 1e8) - 1e8 = 0, where summing the last two first would give 1.
     EXPECT_EQ(0.0f, Vector3_v::Dot(MakeVector3(1, 1e8f, -1e8f), MakeVector3(1, 1, 1)));
 }
@@ -415,24 +415,24 @@ TEST_F(VectorMathTest, QuaternionEqualityThreshold)
 {
     Quaternion_v q = MakeQuaternion(0.5f, 0.5f, 0.5f, 0.5f);
     Quaternion_v negated = MakeQuaternion(-0.5f, -0.5f, -0.5f, -0.5f);
-    EXPECT_TRUE(Quaternion_op_Equality(q, q));
-    EXPECT_FALSE(Quaternion_op_Equality(q, negated));
-    EXPECT_TRUE(Quaternion_op_Inequality(q, negated));
+    EXPECT_TRUE(Quaternion_v::op_Equality(q, q));
+    EXPECT_FALSE(Quaternion_v::op_Equality(q, negated));
+    EXPECT_TRUE(Quaternion_v::op_Inequality(q, negated));
     // Dot exactly 0.999999 in single precision is not equal; the next float
     // up is.
     Quaternion_v identity = MakeQuaternion(0, 0, 0, 1);
-    EXPECT_FALSE(Quaternion_op_Equality(identity, MakeQuaternion(0, 0, 0, 0.999999f)));
-    EXPECT_TRUE(Quaternion_op_Equality(identity, MakeQuaternion(0, 0, 0, std::nextafter(0.999999f, 2.0f))));
+    EXPECT_FALSE(Quaternion_v::op_Equality(identity, MakeQuaternion(0, 0, 0, 0.999999f)));
+    EXPECT_TRUE(Quaternion_v::op_Equality(identity, MakeQuaternion(0, 0, 0, std::nextafter(0.999999f, 2.0f))));
 }
 
 TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
 {
     // Degrees to radians by the single-precision constant.
-    Quaternion_Euler(90, -45, 180);
+    Quaternion_v::Euler(90, -45, 180);
     EXPECT_EQ(Bits(90.0f * 0.0174532924f), Bits(g_EulerRadReceived.x));
     EXPECT_EQ(Bits(-45.0f * 0.0174532924f), Bits(g_EulerRadReceived.y));
     EXPECT_EQ(Bits(180.0f * 0.0174532924f), Bits(g_EulerRadReceived.z));
-    Quaternion_EulerVector(MakeVector3(1, 2, 3));
+    Quaternion_v::Euler(MakeVector3(1, 2, 3));
     EXPECT_EQ(Bits(3.0f * 0.0174532924f), Bits(g_EulerRadReceived.z));
 
     // The folding constants: -0.001 stays, -0.01 wraps to 359.99; the
@@ -454,17 +454,17 @@ TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
     };
     for (const Case& c : cases)
     {
-        Vector3_v folded = Quaternion_Internal_MakePositive(MakeVector3(c.in, c.in, c.in));
+        Vector3_v folded = Quaternion_v::Internal_MakePositive(MakeVector3(c.in, c.in, c.in));
         EXPECT_EQ(Bits(c.out), Bits(folded.x)) << c.in;
         EXPECT_EQ(Bits(c.out), Bits(folded.z)) << c.in;
     }
 
     // get_eulerAngles: the engine's radians times 57.2957802, then folded.
     g_EulerRadToAnswer = MakeVector3(0, 0, 0);
-    Quaternion_v identity = Quaternion_get_identity();
-    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), Quaternion_get_eulerAngles(&identity)));
+    Quaternion_v identity = Quaternion_v::identity();
+    EXPECT_TRUE(SameBits(MakeVector3(0, 0, 0), identity.eulerAngles()));
     g_EulerRadToAnswer = MakeVector3(-0.01f / 57.2957802f, 1.0f, -0.001f / 57.2957802f);
-    Vector3_v angles = Quaternion_get_eulerAngles(&identity);
+    Vector3_v angles = identity.eulerAngles();
     EXPECT_EQ(Bits(g_EulerRadToAnswer.x * 57.2957802f + 360.0f), Bits(angles.x));
     EXPECT_EQ(Bits(57.2957802f), Bits(angles.y));
     EXPECT_EQ(Bits(g_EulerRadToAnswer.z * 57.2957802f), Bits(angles.z));
@@ -473,7 +473,7 @@ TEST_F(VectorMathTest, EulerAnglesScaleThroughTheEngineAndFoldOnce)
 TEST_F(VectorMathTest, LookRotationWithoutUpwardsPassesVectorUp)
 {
     g_LookUpwardsReceived = MakeVector3(9, 9, 9);
-    Quaternion_LookRotationForward(MakeVector3(0, 0, 0));
+    Quaternion_v::LookRotation(MakeVector3(0, 0, 0));
     EXPECT_TRUE(SameBits(MakeVector3(0, 1, 0), g_LookUpwardsReceived));
 }
 
@@ -490,9 +490,9 @@ TEST_F(VectorMathTest, TextForms)
     Vector3_v v3 = MakeVector3(1, 2, 3);
     Vector4_v v4 = MakeVector4(0.375f, 0, -1, 100);
     Quaternion_v q = MakeQuaternion(0, 0, 0, 1);
-    EXPECT_EQ("(1.0, -2.5)", Utf8(Vector2_ToString(&v2)));
+    EXPECT_EQ("(1.0, -2.5)", Utf8(v2.ToString()));
     EXPECT_EQ("(1.0, 2.0, 3.0)", Utf8(v3.ToString()));
-    EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(Vector4_ToString(&v4)));
-    EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(Quaternion_ToString(&q)));
+    EXPECT_EQ("(0.4, 0.0, -1.0, 100.0)", Utf8(v4.ToString()));
+    EXPECT_EQ("(0.0, 0.0, 0.0, 1.0)", Utf8(q.ToString()));
 }
 } // namespace

@@ -63,17 +63,17 @@ TEST_F(ManagedMathTypesTest, TrsAndInverseAgreeWithGlm)
         Vector3_v s = V(scaleValue(random), scaleValue(random), scaleValue(random));
         glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(pos.x, pos.y, pos.z)) * glm::mat4_cast(gq) *
                              glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
-        Matrix4x4_v trs = Matrix4x4_TRS(pos, q, s);
+        Matrix4x4_v trs = Matrix4x4_v::TRS(pos, q, s);
         ExpectNear(expected, trs, 1e-4f, i);
 
-        Matrix4x4_v set = Matrix4x4_get_zero();
-        Matrix4x4_SetTRS(&set, pos, q, s);
+        Matrix4x4_v set = Matrix4x4_v::zero();
+        set.SetTRS(pos, q, s);
         EXPECT_EQ(0, std::memcmp(&set, &trs, sizeof(set)));
 
-        ExpectNear(glm::inverse(expected), Matrix4x4_get_inverse(&trs), 1e-3f, i);
+        ExpectNear(glm::inverse(expected), trs.inverse(), 1e-3f, i);
         // The product with the inverse is the identity, through the managed
         // product.
-        Matrix4x4_v product = Matrix4x4_op_Multiply(trs, Matrix4x4_Inverse(trs));
+        Matrix4x4_v product = Matrix4x4_v::op_Multiply(trs, Matrix4x4_v::Inverse(trs));
         ExpectNear(glm::mat4(1.0f), product, 1e-4f, i);
     }
 }

@@ -170,48 +170,48 @@ TEST_F(MathBindingsTest, IntegerRangeStaysInsideItsBounds)
 TEST_F(MathBindingsTest, QuaternionNatives)
 {
     const float h = std::sqrt(0.5f);
-    ExpectNear(Quaternion_AngleAxis(90.0f, V3(0, 0, 2)), 0, 0, h, h);
-    ExpectNear(Quaternion_AngleAxis(90.0f, V3(0, 0, 0)), 0, 0, 0, 1);
+    ExpectNear(Quaternion_v::AngleAxis(90.0f, V3(0, 0, 2)), 0, 0, h, h);
+    ExpectNear(Quaternion_v::AngleAxis(90.0f, V3(0, 0, 0)), 0, 0, 0, 1);
 
-    const Quaternion_v inverse = Quaternion_Inverse(Q(0, 0, 0, 1));
+    const Quaternion_v inverse = Quaternion_v::Inverse(Q(0, 0, 0, 1));
     EXPECT_TRUE(std::signbit(inverse.x) && std::signbit(inverse.y) && std::signbit(inverse.z));
     EXPECT_EQ(inverse.w, 1.0f);
     // The conjugate, not divided by the squared length 30.
-    ExpectNear(Quaternion_Inverse(Q(1, 2, 3, 4)), -1, -2, -3, 4);
+    ExpectNear(Quaternion_v::Inverse(Q(1, 2, 3, 4)), -1, -2, -3, 4);
 
     // t is clamped to 0..1.
     const Quaternion_v a = Q(0, 0, 0, 1);
-    const Quaternion_v b = Quaternion_AngleAxis(90.0f, V3(0, 1, 0));
-    ExpectNear(Quaternion_Slerp(a, b, 2.0f), b.x, b.y, b.z, b.w);
-    ExpectNear(Quaternion_Slerp(a, b, -1.0f), 0, 0, 0, 1);
+    const Quaternion_v b = Quaternion_v::AngleAxis(90.0f, V3(0, 1, 0));
+    ExpectNear(Quaternion_v::Slerp(a, b, 2.0f), b.x, b.y, b.z, b.w);
+    ExpectNear(Quaternion_v::Slerp(a, b, -1.0f), 0, 0, 0, 1);
 
-    const Quaternion_v turn = Quaternion_FromToRotation(V3(1, 0, 0), V3(0, 1, 0));
+    const Quaternion_v turn = Quaternion_v::FromToRotation(V3(1, 0, 0), V3(0, 1, 0));
     const Vector3_v turned = Rotate(turn, V3(1, 0, 0));
     EXPECT_NEAR(turned.x, 0, 1e-5f);
     EXPECT_NEAR(turned.y, 1, 1e-5f);
 
     // Euler angles round trip, and a zero quaternion reads as the identity.
-    const Quaternion_v q = Quaternion_AngleAxis(30.0f, V3(1, 2, 3));
-    const Quaternion_v back = Quaternion_Internal_FromEulerRad(Quaternion_Internal_ToEulerRad(q));
+    const Quaternion_v q = Quaternion_v::AngleAxis(30.0f, V3(1, 2, 3));
+    const Quaternion_v back = Quaternion_v::Internal_FromEulerRad(Quaternion_v::Internal_ToEulerRad(q));
     const float sign = back.w * q.w < 0 ? -1.0f : 1.0f;
     ExpectNear(back, sign * q.x, sign * q.y, sign * q.z, sign * q.w);
-    const Vector3_v zero = Quaternion_Internal_ToEulerRad(Q(0, 0, 0, 0));
+    const Vector3_v zero = Quaternion_v::Internal_ToEulerRad(Q(0, 0, 0, 0));
     EXPECT_EQ(zero.x + zero.y + zero.z, 0.0f);
     // Rotation order Z, X, Y: 90 degrees about y alone is (0, pi/2, 0).
-    const Vector3_v yaw = Quaternion_Internal_ToEulerRad(b);
+    const Vector3_v yaw = Quaternion_v::Internal_ToEulerRad(b);
     EXPECT_NEAR(yaw.y, 1.5707964f, 1e-5f);
 }
 
 TEST_F(MathBindingsTest, LookRotation)
 {
     // Along +x with +y up: +z is turned onto +x.
-    const Vector3_v forward = Rotate(Quaternion_LookRotation(V3(2, 0, 0), V3(0, 1, 0)), V3(0, 0, 1));
+    const Vector3_v forward = Rotate(Quaternion_v::LookRotation(V3(2, 0, 0), V3(0, 1, 0)), V3(0, 0, 1));
     EXPECT_NEAR(forward.x, 1, 1e-5f);
     // Forward parallel to up: the shortest turn of +z onto the forward.
-    const Vector3_v up = Rotate(Quaternion_LookRotation(V3(0, 3, 0), V3(0, 1, 0)), V3(0, 0, 1));
+    const Vector3_v up = Rotate(Quaternion_v::LookRotation(V3(0, 3, 0), V3(0, 1, 0)), V3(0, 0, 1));
     EXPECT_NEAR(up.y, 1, 1e-5f);
     LogCapture log;
-    ExpectNear(Quaternion_LookRotation(V3(0, 0, 0), V3(0, 1, 0)), 0, 0, 0, 1);
+    ExpectNear(Quaternion_v::LookRotation(V3(0, 0, 0), V3(0, 1, 0)), 0, 0, 0, 1);
     EXPECT_EQ(log.Count(LogType_Log, "Look rotation viewing vector is zero"), 1u);
 }
 

@@ -53,63 +53,63 @@ TEST_F(QuaternionEngineMathTest, EulerTurnsAboutZThenXThenY)
         glm::quat expected = glm::angleAxis(a[1] * k, glm::vec3(0, 1, 0)) *
                              glm::angleAxis(a[0] * k, glm::vec3(1, 0, 0)) *
                              glm::angleAxis(a[2] * k, glm::vec3(0, 0, 1));
-        EXPECT_TRUE(SameRotation(expected, Quaternion_Euler(a[0], a[1], a[2]), 1e-5f)) << a[0] << " " << a[1];
-        EXPECT_TRUE(SameRotation(expected, Quaternion_EulerVector(MakeVector3(a[0], a[1], a[2])), 1e-5f));
+        EXPECT_TRUE(SameRotation(expected, Quaternion_v::Euler(a[0], a[1], a[2]), 1e-5f)) << a[0] << " " << a[1];
+        EXPECT_TRUE(SameRotation(expected, Quaternion_v::Euler(MakeVector3(a[0], a[1], a[2])), 1e-5f));
     }
 }
 
 TEST_F(QuaternionEngineMathTest, EulerAnglesComeBackFoldedIntoOneTurn)
 {
-    Quaternion_v identity = Quaternion_get_identity();
-    Vector3_v zero = Quaternion_get_eulerAngles(&identity);
+    Quaternion_v identity = Quaternion_v::identity();
+    Vector3_v zero = identity.eulerAngles();
     EXPECT_EQ(0.0f, zero.x);
     EXPECT_EQ(0.0f, zero.y);
     EXPECT_EQ(0.0f, zero.z);
 
-    Quaternion_v q = Quaternion_Euler(30, 45, 60);
-    Vector3_v back = Quaternion_get_eulerAngles(&q);
+    Quaternion_v q = Quaternion_v::Euler(30, 45, 60);
+    Vector3_v back = q.eulerAngles();
     EXPECT_NEAR(30.0f, back.x, 1e-3f);
     EXPECT_NEAR(45.0f, back.y, 1e-3f);
     EXPECT_NEAR(60.0f, back.z, 1e-3f);
 
     // Negative angles: a tiny one stays negative, a larger one wraps once.
-    Quaternion_v slightly = Quaternion_Euler(0, -0.001f, 0);
-    EXPECT_NEAR(-0.001f, Quaternion_get_eulerAngles(&slightly).y, 1e-4f);
-    Quaternion_v less = Quaternion_Euler(0, -0.01f, 0);
-    EXPECT_NEAR(359.99f, Quaternion_get_eulerAngles(&less).y, 1e-3f);
-    Quaternion_v quarter = Quaternion_Euler(0, 0, -90);
-    EXPECT_NEAR(270.0f, Quaternion_get_eulerAngles(&quarter).z, 1e-3f);
+    Quaternion_v slightly = Quaternion_v::Euler(0, -0.001f, 0);
+    EXPECT_NEAR(-0.001f, slightly.eulerAngles().y, 1e-4f);
+    Quaternion_v less = Quaternion_v::Euler(0, -0.01f, 0);
+    EXPECT_NEAR(359.99f, less.eulerAngles().y, 1e-3f);
+    Quaternion_v quarter = Quaternion_v::Euler(0, 0, -90);
+    EXPECT_NEAR(270.0f, quarter.eulerAngles().z, 1e-3f);
 }
 
 TEST_F(QuaternionEngineMathTest, LookRotationDefaultsUpwardsAndFallsBackOnZero)
 {
     // Along +x with +y up: forward (+z) is turned onto +x and up stays up.
-    Quaternion_v look = Quaternion_LookRotationForward(MakeVector3(5, 0, 0));
-    Vector3_v forward = Quaternion_op_MultiplyPoint(look, Vector3_v::forward());
-    Vector3_v up = Quaternion_op_MultiplyPoint(look, Vector3_v::up());
+    Quaternion_v look = Quaternion_v::LookRotation(MakeVector3(5, 0, 0));
+    Vector3_v forward = Quaternion_v::op_Multiply(look, Vector3_v::forward());
+    Vector3_v up = Quaternion_v::op_Multiply(look, Vector3_v::up());
     EXPECT_NEAR(1.0f, forward.x, 1e-5f);
     EXPECT_NEAR(1.0f, up.y, 1e-5f);
-    EXPECT_TRUE(Quaternion_op_Equality(look, Quaternion_LookRotation(MakeVector3(5, 0, 0), Vector3_v::up())));
+    EXPECT_TRUE(Quaternion_v::op_Equality(look, Quaternion_v::LookRotation(MakeVector3(5, 0, 0), Vector3_v::up())));
 
     LogCapture log;
-    Quaternion_v degenerate = Quaternion_LookRotationForward(MakeVector3(0, 0, 0));
+    Quaternion_v degenerate = Quaternion_v::LookRotation(MakeVector3(0, 0, 0));
     EXPECT_TRUE(SameRotation(glm::quat(1, 0, 0, 0), degenerate, 0.0f));
     EXPECT_EQ(1u, log.Count(LogType_Log, "Look rotation viewing vector is zero"));
 }
 
 TEST_F(QuaternionEngineMathTest, InverseAndInterpolationEdges)
 {
-    Quaternion_v q = Quaternion_AngleAxis(70, MakeVector3(1, 2, 3));
-    EXPECT_TRUE(Quaternion_op_Equality(Quaternion_get_identity(), Quaternion_op_Multiply(Quaternion_Inverse(q), q)));
+    Quaternion_v q = Quaternion_v::AngleAxis(70, MakeVector3(1, 2, 3));
+    EXPECT_TRUE(Quaternion_v::op_Equality(Quaternion_v::identity(), Quaternion_v::op_Multiply(Quaternion_v::Inverse(q), q)));
     // The conjugate, not normalised: a quaternion of length 2 stays length 2.
-    Quaternion_v inverse = Quaternion_Inverse(MakeQuaternion(0, 0, 0, 2));
+    Quaternion_v inverse = Quaternion_v::Inverse(MakeQuaternion(0, 0, 0, 2));
     EXPECT_EQ(2.0f, inverse.w);
 
-    Quaternion_v a = Quaternion_get_identity();
-    EXPECT_TRUE(Quaternion_op_Equality(q, Quaternion_Slerp(a, q, 2.0f)));
-    EXPECT_TRUE(Quaternion_op_Equality(a, Quaternion_Slerp(a, q, -1.0f)));
+    Quaternion_v a = Quaternion_v::identity();
+    EXPECT_TRUE(Quaternion_v::op_Equality(q, Quaternion_v::Slerp(a, q, 2.0f)));
+    EXPECT_TRUE(Quaternion_v::op_Equality(a, Quaternion_v::Slerp(a, q, -1.0f)));
     glm::quat gq(q.w, q.x, q.y, q.z);
-    EXPECT_TRUE(SameRotation(glm::slerp(glm::quat(1, 0, 0, 0), gq, 0.25f), Quaternion_Slerp(a, q, 0.25f), 1e-5f));
+    EXPECT_TRUE(SameRotation(glm::slerp(glm::quat(1, 0, 0, 0), gq, 0.25f), Quaternion_v::Slerp(a, q, 0.25f), 1e-5f));
 
     Vector3_v from = MakeVector3(1, 0, 0);
     Vector3_v to = MakeVector3(0, 3, 0);

@@ -287,7 +287,7 @@ int32_t Event_o::GetHashCode()
     if (get_isMouseEvent())
     {
         Vector2_v position = get_mousePosition();
-        hash = Vector2_GetHashCode(&position);
+        hash = position.GetHashCode();
     }
     // Caps Lock is left out, as equality leaves it out.
     return hash * 37 | (get_modifiers() & ~kEventCapsLock);

@@ -529,7 +529,7 @@ TEST_F(TextRenderingModuleTest, RecordsShareTheNativeLayoutAndUIVertexHasItsDefa
         EXPECT_EQ(size_t(field->offset) - vo::kObjectHeaderSize, f.nativeOffset) << f.field;
     }
 
-    const UIVertex_Statics* statics = UIVertex_GetStatics();
+    const auto* statics = UIVertex_v::vo_GetStatics();
     const UIVertex native = MakeDefaultUIVertex();
     EXPECT_EQ(0, std::memcmp(&statics->simpleVert, &native, sizeof(UIVertex)));
     EXPECT_EQ(statics->simpleVert.normal.z, -1.0f);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/Color32.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/Vector4.h"
@@ -13,29 +14,19 @@
 
 namespace DorodEngine
 {
-#define DORODENGINE_UIVERTEX_FIELDS(FIELD, STATIC)                 \
-    FIELD(Vector3_v, position, vo::kFieldPublic)                   \
-    FIELD(Vector3_v, normal, vo::kFieldPublic)                     \
-    FIELD(Color32_v, color, vo::kFieldPublic)                      \
-    FIELD(Vector2_v, uv0, vo::kFieldPublic)                        \
-    FIELD(Vector2_v, uv1, vo::kFieldPublic)                        \
-    FIELD(Vector2_v, uv2, vo::kFieldPublic)                        \
-    FIELD(Vector2_v, uv3, vo::kFieldPublic)                        \
-    FIELD(Vector4_v, tangent, vo::kFieldPublic)                    \
-    STATIC(Color32_v, s_DefaultColor, vo::kFieldPrivate | vo::kFieldInitOnly) \
-    STATIC(Vector4_v, s_DefaultTangent, vo::kFieldPrivate | vo::kFieldInitOnly) \
-    STATIC(UIVertex_v, simpleVert, vo::kFieldPublic)
-struct UIVertex_v
-{
-    VO_FIELDS(DORODENGINE_UIVERTEX_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_STRUCT(UIVertex, kTextRenderingModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public, Vector3_v, position),
+    FIELD(Public, Vector3_v, normal),
+    FIELD(Public, Color32_v, color),
+    FIELD(Public, Vector2_v, uv0),
+    FIELD(Public, Vector2_v, uv1),
+    FIELD(Public, Vector2_v, uv2),
+    FIELD(Public, Vector2_v, uv3),
+    FIELD(Public, Vector4_v, tangent),
+    STATIC_FIELD(Private | InitOnly, Color32_v, s_DefaultColor, {255, 255, 255, 255}),
+    STATIC_FIELD(Private | InitOnly, Vector4_v, s_DefaultTangent, {1.0f, 0.0f, 0.0f, -1.0f}),
+    STATIC_FIELD(Public, UIVertex_v, simpleVert,
+                 {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {255, 255, 255, 255}, {0.0f, 0.0f}, {0.0f, 0.0f},
+                  {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, -1.0f}}));
 static_assert(sizeof(UIVertex_v) == 76, "UIVertex is the native record of 76 bytes");
-struct UIVertex_Statics
-{
-    VO_STATIC_FIELDS(DORODENGINE_UIVERTEX_FIELDS)
-};
-
-// The statics, after the class constructor ran.
-UIVertex_Statics* UIVertex_GetStatics();
 } // namespace DorodEngine
