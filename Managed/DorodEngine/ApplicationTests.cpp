@@ -32,6 +32,7 @@ VO_MANAGED_CLASS(Handlers, vo::Object_o, "ApplicationTests.dll", "Tests", vo::kC
     STATIC_METHOD(Public, void, OnAnyThreadLog, (vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)),
     STATIC_METHOD(Public, void, OnLowMemory, ()),
     STATIC_METHOD(Public, void, OnBeforeRender, ()));
+VO_DEFINE_TYPE(Handlers_o);
 void Handlers_o::OnMainThreadLog(vo::Vo2ZozString* message, vo::Vo2ZozString* stack, int32_t type)
 {
     Hear("main " + Utf8(message) + " " + Utf8(stack) + " " + std::to_string(type));

@@ -29,6 +29,7 @@ CameraCallback_o* g_CameraSecond = nullptr;
 VO_MANAGED_CLASS(CameraTestHandlers, vo::Object_o, "CameraTests.dll", "Tests", vo::kClassPublic, NO_CTOR(),
     STATIC_METHOD(Public, void, First, (Camera_o* camera)),
     STATIC_METHOD(Public, void, Second, (Camera_o* camera)));
+VO_DEFINE_TYPE(CameraTestHandlers_o);
 CameraCallback_o* CameraTestHandler(const char* name);
 void CameraTestHandlers_o::First(Camera_o* camera)
 {

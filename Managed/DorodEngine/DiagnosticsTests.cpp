@@ -129,10 +129,12 @@ TEST_F(DiagnosticsTest, TheExceptionWalkGivesTheInnermostLineAndTracesInnermostF
 VO_MANAGED_CLASS(Ship, vo::Object_o, kDiagnosticsAssembly, "Game.Units", vo::kClassPublic, NO_CTOR(),
     METHOD(Public, void, Fire, (int32_t shots, vo::Vo2ZozString* target)),
     METHOD(Public, void, Move, (float* step)));
+VO_DEFINE_TYPE(Ship_o);
 void Ship_o::Fire(int32_t, vo::Vo2ZozString*) {}
 void Ship_o::Move(float*) {}
 VO_MANAGED_CLASS(Global, vo::Object_o, kDiagnosticsAssembly, "", vo::kClassPublic, NO_CTOR(),
     STATIC_METHOD(Public, void, Tick, ()));
+VO_DEFINE_TYPE(Global_o);
 void Global_o::Tick() {}
 
 TEST_F(DiagnosticsTest, FormattedTracesHaveOneLinePerFrameWithTheirLocation)

@@ -46,6 +46,7 @@ VO_MANAGED_CLASS(Listener, Object_o, kDorodEventAssembly, "Tests", vo::kClassPub
     METHOD(Public, void, RemoveExtra, ()),
     // Fires m_Event again from inside one of its listeners, once.
     METHOD(Public, void, Reenter, ()));
+VO_DEFINE_TYPE(Listener_o);
 
 void Listener_o::Ping() { Calls().push_back("Ping"); }
 void Listener_o::Pong() { Calls().push_back("Pong"); }
@@ -96,6 +97,7 @@ void Listener_o::Reenter()
 // may offer it, and it must be passed over for the base's Pick(int).
 VO_MANAGED_CLASS(PickyListener, Listener_o, kDorodEventAssembly, "Tests", vo::kClassPublic,
     METHOD(Public, void, Pick, (vo::Vo2ZozObject*)));
+VO_DEFINE_TYPE(PickyListener_o);
 void PickyListener_o::Pick(vo::Vo2ZozObject*) { Calls().push_back("Pick object"); }
 
 int g_FakeNative;

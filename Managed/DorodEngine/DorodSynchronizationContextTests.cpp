@@ -25,6 +25,7 @@ VO_MANAGED_CLASS(Poster, vo::Object_o, kSynchronizationContextAssembly, "", vo::
     METHOD(Public, void, Record, (vo::Vo2ZozObject* state)),
     METHOD(Public, void, Fail, (vo::Vo2ZozObject* state)),
     METHOD(Public, void, Repost, (vo::Vo2ZozObject* state)));
+VO_DEFINE_TYPE(Poster_o);
 
 vo::SendOrPostCallback_o* Callback(Poster_o* target, const char* method)
 {

@@ -54,6 +54,7 @@ VO_MANAGED_CLASS(TypedListener, Object_o, kGenericEventAssembly, "Tests", vo::kC
     METHOD(Public, void, RemoveExtra, (int32_t v)),
     // The first time: adds m_Extra, then fires the event again (with v + 100).
     METHOD(Public, void, ChangeAndReenter, (int32_t v)));
+VO_DEFINE_TYPE(TypedListener_o);
 
 void TypedListener_o::SetInt(int32_t v) { GenericEventCalls().push_back("SetInt " + std::to_string(v)); }
 void TypedListener_o::Other(int32_t v) { GenericEventCalls().push_back("Other " + std::to_string(v)); }

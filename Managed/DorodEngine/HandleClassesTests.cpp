@@ -79,6 +79,7 @@ VO_MANAGED_CLASS(HandleHandlers, vo::Object_o, "HandleClassesTests.dll", "Tests"
     STATIC_METHOD(Public, CSSLayout::CSSSize_v, Measure, (intptr_t node, float width, CSSLayout::CSSMeasureMode_v widthMode,
                                                          float height, CSSLayout::CSSMeasureMode_v heightMode)),
     STATIC_METHOD(Public, void, DisplaysUpdated, ()));
+VO_DEFINE_TYPE(HandleHandlers_o);
 void HandleHandlers_o::OnState(CullingGroupEvent_v sphere)
 {
     g_HandleEvents.push_back(sphere.m_Index * 100 + sphere.m_PrevState * 10 + sphere.m_ThisState);

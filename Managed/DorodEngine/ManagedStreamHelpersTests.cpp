@@ -25,6 +25,7 @@ VO_MANAGED_CLASS(ByteStream, StreamParent, "StreamTests.dll", "Tests", vo::kClas
     METHOD(Public | Virtual | SpecialName, int64_t, get_Length, ()),
     METHOD(Public | Virtual, int32_t, Read, (vo::Array<uint8_t>* buffer, int32_t offset, int32_t count)),
     METHOD(Public | Virtual, int64_t, Seek, (int64_t offset, int32_t origin)));
+VO_DEFINE_TYPE(ByteStream_o);
 bool ByteStream_o::get_CanRead() { return m_CanRead; }
 bool ByteStream_o::get_CanSeek() { return m_CanSeek; }
 int64_t ByteStream_o::get_Length() { return static_cast<int64_t>(m_Bytes->maxLength); }

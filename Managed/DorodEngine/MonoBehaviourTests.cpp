@@ -70,6 +70,7 @@ VO_MANAGED_CLASS(Countdown, vo::Object_o, "Assembly-CSharp.dll", "", vo::kClassP
     METHOD(Public | Virtual, vo::Vo2ZozObject*, get_Current, ()),
     METHOD(Public | Virtual, void, Reset, ()),
     INTERFACES(CountdownEnumerator));
+VO_DEFINE_TYPE(Countdown_o);
 bool Countdown_o::MoveNext()
 {
     return m_Left-- > 0;

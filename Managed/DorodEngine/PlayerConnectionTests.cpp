@@ -33,6 +33,7 @@ VO_MANAGED_CLASS(ConnectionTestListener, PlayerConnectionRoot, kConnectionTestAs
     FIELD(Public, int32_t, tag),
     METHOD(Public, void, OnMessage, (MessageEventData_o * data)),
     METHOD(Public, void, OnPlayer, (int32_t playerId)));
+VO_DEFINE_TYPE(ConnectionTestListener_o);
 
 void ConnectionTestListener_o::OnMessage(MessageEventData_o* data)
 {

@@ -79,6 +79,7 @@ void FakeTransformPoint(vo::Vo2ZozObject*, void* in, void* out)
 
 VO_MANAGED_CLASS(RectHandlers, vo::Object_o, "RectTransformTests.dll", "Tests", vo::kClassPublic,
     STATIC_METHOD(Public, void, OnReapply, (RectTransform_o*)));
+VO_DEFINE_TYPE(RectHandlers_o);
 void RectHandlers_o::OnReapply(RectTransform_o*)
 {
     ++g_ReapplyCalls;

@@ -18,6 +18,7 @@ VO_MANAGED_CLASS(TestPipeline, vo::Object_o, "RenderPipelineTests.dll", "Tests",
     METHOD(Public | Virtual | NewSlot | Final | SpecialName, bool, get_disposed, ()),
     METHOD(Public | Virtual | NewSlot | Final, void, Render,
            (ScriptableRenderContext_v context, vo::Array<vo::Vo2ZozObject*>* cameras)));
+VO_DEFINE_TYPE(TestPipeline_o);
 bool TestPipeline_o::get_disposed() { return m_Disposed; }
 void TestPipeline_o::Render(ScriptableRenderContext_v context, vo::Array<vo::Vo2ZozObject*>* cameras)
 {
@@ -34,6 +35,7 @@ VO_MANAGED_CLASS(TestAsset, vo::Object_o, "RenderPipelineTests.dll", "Tests", vo
     FIELD(Public, bool, m_Empty),
     METHOD(Public | Virtual | NewSlot | Final, void, DestroyCreatedInstances, ()),
     METHOD(Public | Virtual | NewSlot | Final, vo::Vo2ZozObject*, CreatePipeline, ()));
+VO_DEFINE_TYPE(TestAsset_o);
 void TestAsset_o::DestroyCreatedInstances() { g_Events.push_back("destroy " + std::to_string(m_Name)); }
 vo::Vo2ZozObject* TestAsset_o::CreatePipeline()
 {
@@ -49,10 +51,13 @@ vo::Vo2ZozObject* TestAsset_o::CreatePipeline()
 // constructor.
 int g_Constructed;
 VO_MANAGED_CLASS(TextState, vo::Object_o, "RenderPipelineTests.dll", "Tests", vo::kClassPublic, CTOR(Public, ()));
+VO_DEFINE_TYPE(TextState_o);
 void TextState_o::Constructor() { ++g_Constructed; }
 VO_MANAGED_CLASS(SliderState, vo::Object_o, "RenderPipelineTests.dll", "Tests", vo::kClassPublic);
+VO_DEFINE_TYPE(SliderState_o);
 VO_MANAGED_CLASS(NeedsArgument, vo::Object_o, "RenderPipelineTests.dll", "Tests", vo::kClassPublic,
     CTOR(Public, (int32_t)));
+VO_DEFINE_TYPE(NeedsArgument_o);
 void NeedsArgument_o::Constructor(int32_t) {}
 
 class SmallTypesTest : public events_test::ManagedTest

@@ -442,3 +442,24 @@ vo::ImageInfo* RegisterGameAssembly()
     return vo::ImageGet(kGameAssembly);
 }
 } // namespace SpaceShooter
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(SpaceShooter::GameDirector_o);
+VO_DEFINE_TYPE(SpaceShooter::Mover_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::MouseReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionLogger_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::Radar_o);
+VO_DEFINE_TYPE(SpaceShooter::PositionLogger_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraRig_o);
+VO_DEFINE_TYPE(SpaceShooter::RendererBlink_o);
+VO_DEFINE_TYPE(SpaceShooter::SortingSwap_o);
+VO_DEFINE_TYPE(SpaceShooter::ShieldRing_o);
+VO_DEFINE_TYPE(SpaceShooter::LaserBeam_o);
+VO_DEFINE_TYPE(SpaceShooter::ViewFrame_o);
+VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
+VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);

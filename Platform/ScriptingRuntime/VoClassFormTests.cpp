@@ -42,6 +42,7 @@ VO_MANAGED_STRUCT(Pair, kFormAssembly, "Forms", vo::kClassPublic | vo::kClassSea
     FIELD(Public, float, y),
     CTOR(Public, (float px, float py)),
     METHOD(Public, float, Sum, ()));
+VO_DEFINE_TYPE(Pair_v);
 
 void Pair_v::Constructor(float px, float py)
 {
@@ -126,6 +127,7 @@ VO_MANAGED_CLASS(Enemy, vo::Object_o, kFormAssembly, "Forms", vo::kClassPublic,
     METHOD(Public, void, Hit, (vo::Vo2ZozString * reason)),
     METHOD(Public | Virtual, vo::Vo2ZozString*, Describe, ()),
     STATIC_METHOD(Public, int32_t, Spawned, ()));
+VO_DEFINE_TYPE(Enemy_o);
 
 void Enemy_o::Hit(int32_t damage)
 {
@@ -150,6 +152,7 @@ VO_MANAGED_CLASS(Boss, Enemy_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_Phase, 2),
     FIELD(Public, int32_t, m_HealthSeenByBody),
     CTOR(Public, ()));
+VO_DEFINE_TYPE(Boss_o);
 
 void Boss_o::Constructor()
 {
@@ -176,6 +179,7 @@ VO_MANAGED_CLASS(OrderBase, vo::Object_o, kFormAssembly, "Forms", vo::kClassPubl
     FIELD(Public, int32_t, m_Made),
     CTOR(Public, ()),
     CTOR(Public, (int32_t n)));
+VO_DEFINE_TYPE(OrderBase_o);
 void OrderBase_o::Constructor()
 {
     m_Made = 7;
@@ -190,6 +194,7 @@ void OrderBase_o::Constructor(int32_t n)
 VO_MANAGED_CLASS(OrderDerived, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_DerivedField, Note("derived initialiser")),
     CTOR(Public, ()));
+VO_DEFINE_TYPE(OrderDerived_o);
 void OrderDerived_o::Constructor()
 {
     Note("derived body");
@@ -197,13 +202,16 @@ void OrderDerived_o::Constructor()
 // class OrderPlain : OrderBase { int own = 3; }   (no constructor of its own)
 VO_MANAGED_CLASS(OrderPlain, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_Own, 3 + 0 * Note("plain initialiser")));
+VO_DEFINE_TYPE(OrderPlain_o);
 // class OrderGrand : OrderDerived { int g = Note(...); }   (three levels)
 VO_MANAGED_CLASS(OrderGrand, OrderDerived_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_GrandField, Note("grand initialiser")));
+VO_DEFINE_TYPE(OrderGrand_o);
 // class OrderArgs : OrderBase { public OrderArgs(int k) : base(k * 2) { Note(...); } }
 VO_MANAGED_CLASS(OrderArgs, OrderBase_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_ArgsField, Note("args initialiser")),
     CTOR(Public, (int32_t k), (k * 2)));
+VO_DEFINE_TYPE(OrderArgs_o);
 void OrderArgs_o::Constructor(int32_t k)
 {
     Note("args body " + std::to_string(k));
@@ -231,9 +239,11 @@ VO_DEFINE_CLASS(ListBase_o, vo::NoStatics, kFormAssembly, "Forms", "ListBase", v
                 LISTBASE_FIELDS, LISTBASE_METHODS, nullptr)
 VO_MANAGED_CLASS(OverList, ListBase_o, kFormAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, int32_t, m_OverField, Note("over-list initialiser")));
+VO_DEFINE_TYPE(OverList_o);
 VO_MANAGED_CLASS(OverListArgs, ListBase_o, kFormAssembly, "Forms", vo::kClassPublic,
     CTOR(Public, (int32_t n), (n + 1)),
     CTOR(Public, (vo::Vo2ZozString* text), (text->length)));
+VO_DEFINE_TYPE(OverListArgs_o);
 void OverListArgs_o::Constructor(int32_t)
 {
     Note("over-list body");
@@ -247,16 +257,19 @@ void OverListArgs_o::Constructor(vo::Vo2ZozString*)
 // IScore (and so INamed), one of its methods as a virtual, the others plain.
 VO_MANAGED_INTERFACE(INamed, kFormAssembly, "Forms", vo::kClassPublic,
     METHOD(Public, vo::Vo2ZozString*, Name, ()));
+VO_DEFINE_TYPE(INamed_o);
 VO_MANAGED_INTERFACE(IScore, kFormAssembly, "Forms", vo::kClassPublic,
     INTERFACES(INamed_o),
     METHOD(Public, int32_t, Score, (int32_t bonus)),
     METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)));
+VO_DEFINE_TYPE(IScore_o);
 VO_MANAGED_CLASS(Scorer, vo::Object_o, kFormAssembly, "Forms", vo::kClassPublic,
     INTERFACES(IScore_o),
     FIELD(Public, int32_t, m_Points, 10),
     METHOD(Public | Virtual | Final | NewSlot, int32_t, Score, (int32_t bonus)),
     METHOD(Public, int32_t, Score, (vo::Vo2ZozString* reason)),
     METHOD(Public, vo::Vo2ZozString*, Name, ()));
+VO_DEFINE_TYPE(Scorer_o);
 int32_t Scorer_o::Score(int32_t bonus)
 {
     return m_Points + bonus;

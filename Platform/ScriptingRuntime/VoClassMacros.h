@@ -22,10 +22,14 @@
 // functions, no virtual functions, still trivial), its statics struct
 // Mover_o::vo_Statics, the compiled-in metadata (the class is "Mover"; its
 // first method is ".ctor"), and the entry that vo::RegisterAssemblyClasses
-// (kGameAssembly) registers, in definition order. The entry is made at
-// start-up by any linked source file that includes the definition, so the
-// source of the assembly's registration includes the header of each of its
-// classes. The methods are written
+// (kGameAssembly) registers. The header declares the metadata; exactly one
+// source defines it, with VO_DEFINE_TYPE(Mover_o) (every concise type, of
+// each form below): for the types of its headers the source of the
+// assembly's registration (which includes each header; a linked assembly so
+// registers all its types, in the order of those lines), for a type defined
+// in a source file that file, after the definition. The metadata builder
+// (its method table instantiates an invoker per method) is so compiled once,
+// not in every source including the header. The methods are written
 // as member functions in the source (`void Mover_o::Update() { ... }`);
 // instance methods receive the object as `this`, as the runtime passes it.
 //
@@ -227,10 +231,9 @@
 // The parts of a class accessor's body: the prologue (the fast path, the
 // struct's checks), then the field array s_Fields and the method table
 // (vo_Methods, vo_MethodCount), then the epilogue that builds the class.
-#define VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
-    static vo::ClassInfo s_Class;                                                                               \
-    if (s_Class.buildState.load(std::memory_order_acquire) == 2)                                                \
-        return &s_Class;                                                                                        \
+#define VO_CLASS_PROLOGUE_(Type, Statics, Storage)                                                              \
+    if (Storage.buildState.load(std::memory_order_acquire) == 2)                                                \
+        return &Storage;                                                                                        \
     using vo_ThisType = Type;                                                                                   \
     using vo_StaticsType = Statics;                                                                             \
     static_assert(std::is_trivial_v<vo_ThisType> && !std::is_polymorphic_v<vo_ThisType>,                        \
@@ -239,7 +242,7 @@
     constexpr int32_t vo_Bias = vo_IsValueType ? static_cast<int32_t>(vo::kObjectHeaderSize) : 0;               \
     (void)vo_Bias;                                                                                              \
     (void)sizeof(vo_StaticsType);
-#define VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook)                                      \
+#define VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook, Storage)                             \
     static const vo::ClassDesc s_Desc = {                                                                       \
         Assembly,                                                                                               \
         Namespace,                                                                                              \
@@ -256,17 +259,18 @@
         vo_Methods,                                                                                             \
         vo_MethodCount,                                                                                         \
         Hook};                                                                                                  \
-    return vo::BuildClass(&s_Class, s_Desc);
+    return vo::BuildClass(&Storage, s_Desc);
 
 #define VO_DEFINE_CLASS(Type, Statics, Assembly, Namespace, Name, Parent, Flags, FIELDS, METHODS, Hook)          \
     vo::ClassInfo* Type::vo_Class()                                                                             \
     {                                                                                                           \
-        VO_CLASS_PROLOGUE_(Type, Statics)                                                                       \
+        static vo::ClassInfo s_Class;                                                                           \
+        VO_CLASS_PROLOGUE_(Type, Statics, s_Class)                                                              \
         static const vo::FieldDesc s_Fields[] = {FIELDS(VO_FIELD_DESC_, VO_STATIC_FIELD_DESC_) vo::FieldDesc{}}; \
         static const vo::MethodDesc s_Methods[] = {METHODS(VO_METHOD_DESC_) vo::MethodDesc{}};                  \
         const vo::MethodDesc* const vo_Methods = s_Methods;                                                     \
         constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
-        VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook)                                      \
+        VO_CLASS_EPILOGUE_(Assembly, Namespace, Name, Parent, Flags, Hook, s_Class)                             \
     }
 
 // A string literal of compiled code: interned once per call site.
@@ -971,6 +975,32 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_I_HOOK_HOOK(fn) fn(klass);
 
 
+// The members every concise type declares for its metadata: the class's
+// storage, built on first use by vo_Build (a template, so that only the
+// source that defines the type compiles it), the inline accessor with its
+// fast path, and the registration entry. VO_DEFINE_TYPE defines them.
+#define VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+    static vo::ClassInfo vo_ClassStorage;                                                                       \
+    static vo::ClassInfo* vo_BuildClass();                                                                      \
+    static const vo::ClassRegistration vo_Registration;                                                         \
+    static const char* vo_AssemblyName() { return Assembly; }                                                   \
+    static vo::ClassInfo* vo_Class()                                                                            \
+    {                                                                                                           \
+        if (vo_ClassStorage.buildState.load(std::memory_order_acquire) == 2)                                    \
+            return &vo_ClassStorage;                                                                            \
+        return vo_BuildClass();                                                                                 \
+    }
+
+// The metadata of a concise type (class, struct, interface, enum or
+// delegate), in exactly one source: the type's name as seen from where the
+// line stands. The sources of a module's registration hold the lines of
+// the types of its headers (so that a linked module registers each of them);
+// a type defined in a source file has its line there, after it.
+#define VO_DEFINE_TYPE(Type)                                                                                    \
+    constinit vo::ClassInfo Type::vo_ClassStorage{};                                                            \
+    vo::ClassInfo* Type::vo_BuildClass() { return Type::vo_Build<>(); }                                         \
+    const vo::ClassRegistration Type::vo_Registration { Type::vo_AssemblyName(), &Type::vo_Class }
+
 // A reference type (Name_o deriving from Base) and a value type (Name_v).
 #define VO_MANAGED_CLASS(Name, Base, Assembly, Namespace, ClassFlags, ...) \
     VO_MANAGED_TYPE_(Name##_o, : Base, Base, true, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
@@ -983,18 +1013,18 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
     {                                                                                                           \
         static constexpr bool vo_IsInterface = true;                                                            \
         static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { VO_PP_EACH_(VO_I_HOOK_, __VA_ARGS__) }     \
-        static vo::ClassInfo* vo_Class()                                                                        \
+        VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+        template <int = 0> static vo::ClassInfo* vo_Build()                                                     \
         {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics)                                                         \
+            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics, vo_ClassStorage)                                        \
             using namespace vo::access;                                                                         \
             static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
             static const vo::MethodDesc s_Methods[] = {VO_PP_EACH_(VO_I_MDESC_, __VA_ARGS__) vo::MethodDesc{}}; \
             const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
             constexpr uint16_t vo_MethodCount = static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - 1); \
             VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::NoParent,                                        \
-                               (ClassFlags) | vo::kClassInterface | vo::kClassAbstract, &vo_Hook)               \
+                               (ClassFlags) | vo::kClassInterface | vo::kClassAbstract, &vo_Hook, vo_ClassStorage) \
         }                                                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
     }
 
 // The statics struct and the class accessor are defined after the struct,
@@ -1018,8 +1048,8 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         static void vo_RunStaticInitialisers();                                                                 \
         static void vo_Hook(vo::ClassInfo* klass);                                                              \
         static vo_Statics* vo_GetStatics();                                                                     \
-        static vo::ClassInfo* vo_Class();                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Type::vo_Class};                   \
+        VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+        template <int = 0> static vo::ClassInfo* vo_Build();                                                    \
     };                                                                                                          \
     struct Type::vo_Statics                                                                                     \
     {                                                                                                           \
@@ -1039,9 +1069,9 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         vo::SetExplicitImplementations(klass, s_Impls);                                                         \
     }                                                                                                           \
     inline Type::vo_Statics* Type::vo_GetStatics() { return VO_STATICS_OF(Type, vo_Statics); }                  \
-    inline vo::ClassInfo* Type::vo_Class()                                                                      \
+    template <int> vo::ClassInfo* Type::vo_Build()                                                              \
     {                                                                                                           \
-        VO_CLASS_PROLOGUE_(Type, vo_Statics)                                                                    \
+        VO_CLASS_PROLOGUE_(Type, vo_Statics, vo_ClassStorage)                                                   \
         static_assert(!(IsClassForm) || !vo_IsValueType,                                                        \
                       "VO_MANAGED_CLASS needs a managed class as its base (vo::Object_o for System.Object)");    \
         static_assert(((ClassFlags) & vo::kClassInterface) == 0,                                                \
@@ -1056,6 +1086,6 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
         const vo::MethodDesc* const vo_Methods = s_Methods + (vo_NoDefault ? 1 : 0);                            \
         constexpr uint16_t vo_MethodCount =                                                                     \
             static_cast<uint16_t>(sizeof(s_Methods) / sizeof(s_Methods[0]) - (vo_NoDefault ? 2 : 1));           \
-        VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook)                            \
+        VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, Parent, ClassFlags, &vo_Hook, vo_ClassStorage)           \
     }                                                                                                           \
     static_assert(true)

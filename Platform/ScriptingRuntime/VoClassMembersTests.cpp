@@ -23,6 +23,7 @@ VO_MANAGED_STRUCT(MemberSpot, kMembersAssembly, "Members", vo::kClassPublic | vo
     PROPERTY(Public, int32_t, phase, get, set),
     PROPERTY(Public, float, sum, get),
     METHOD(Public, void, Set, (float x, float y)));
+VO_DEFINE_TYPE(MemberSpot_v);
 int32_t MemberSpot_v::get_phase()
 {
     return m_Phase;
@@ -43,6 +44,7 @@ void MemberSpot_v::Set(float x, float y)
 
 VO_MANAGED_ENUM(MemberMode, int32_t, kMembersAssembly, "Members", vo::kClassPublic,
     VALUE(Off, 0), VALUE(Slow, 1), VALUE(Fast, 2));
+VO_DEFINE_TYPE(MemberMode_v);
 
 // A class whose members are internal calls (the natives below), a property
 // with a managed body, and a static property:
@@ -64,6 +66,7 @@ VO_MANAGED_CLASS(MemberCam, vo::Object_o, kMembersAssembly, "Members", vo::kClas
     STATIC_EXTERN(Public, int32_t, Add, (int32_t, int32_t), "Members.MemberCam::Add(System.Int32,System.Int32)"),
     EXTERN(Public, void, Missing, (), "Members.MemberCam::Missing()"),
     PROPERTY(Public, int32_t, doubled, get));
+VO_DEFINE_TYPE(MemberCam_o);
 int32_t MemberCam_o::get_doubled()
 {
     return static_cast<int32_t>(size() * 2);
@@ -115,14 +118,17 @@ int32_t MemberCam_Add(int32_t a, int32_t b)
 // public int Take(int v); string IOther.Take(int v); }
 VO_MANAGED_INTERFACE(IProbe, kMembersAssembly, "Members", vo::kClassPublic,
     METHOD(Public, int32_t, Take, (int32_t v)));
+VO_DEFINE_TYPE(IProbe_o);
 VO_MANAGED_INTERFACE(IOther, kMembersAssembly, "Members", vo::kClassPublic,
     METHOD(Public, vo::Vo2ZozString*, Take, (int32_t v)));
+VO_DEFINE_TYPE(IOther_o);
 VO_MANAGED_CLASS(Dual, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
     INTERFACES(IProbe_o, IOther_o),
     FIELD(Public, int32_t, m_Base, 100),
     EXPLICIT(IProbe_o, int32_t, Take, (int32_t v), ProbeTake),
     METHOD(Public, int32_t, Take, (int32_t v)),
     EXPLICIT(IOther_o, vo::Vo2ZozString*, Take, (int32_t v), OtherTake));
+VO_DEFINE_TYPE(Dual_o);
 int32_t Dual_o::ProbeTake(int32_t v)
 {
     return m_Base + v;
@@ -140,6 +146,7 @@ vo::Vo2ZozString* Dual_o::OtherTake(int32_t v)
 VO_MANAGED_CLASS(Dual_Part, vo::Object_o, kMembersAssembly, "", vo::kClassNestedPublic,
     NESTED(Dual_o, "Part"),
     FIELD(Public, int32_t, m_Index));
+VO_DEFINE_TYPE(Dual_Part_o);
 
 // The compile-time checks of EXPLICIT and vo::New, on their own predicates.
 static_assert(vo::ListsInterface<Dual_o, IProbe_o> && vo::ListsInterface<Dual_o, IOther_o>);
@@ -154,6 +161,7 @@ VO_MANAGED_CLASS(Made, vo::Object_o, kMembersAssembly, "Members", vo::kClassPubl
     CTOR(Public, ()),
     CTOR(Public, (int32_t k)),
     CTOR(Public, (vo::Vo2ZozString * s)));
+VO_DEFINE_TYPE(Made_o);
 void Made_o::Constructor()
 {
     m_B = 1;
@@ -169,12 +177,14 @@ void Made_o::Constructor(vo::Vo2ZozString* s)
 // class MadeMore : Made { int c = 9; }   (no constructor: base() runs)
 VO_MANAGED_CLASS(MadeMore, Made_o, kMembersAssembly, "Members", vo::kClassPublic,
     FIELD(Public, int32_t, m_C, 9));
+VO_DEFINE_TYPE(MadeMore_o);
 
 // static class Tally { static int s_Total = 2; static int Add(int v) => s_Total += v; }
 VO_MANAGED_CLASS(Tally, vo::Object_o, kMembersAssembly, "Members",
     vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
     STATIC_FIELD(Private, int32_t, s_Total, 2),
     STATIC_METHOD(Public, int32_t, Add, (int32_t v)));
+VO_DEFINE_TYPE(Tally_o);
 int32_t Tally_o::Add(int32_t v)
 {
     return vo_GetStatics()->s_Total += v;

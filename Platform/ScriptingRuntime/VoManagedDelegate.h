@@ -106,9 +106,10 @@ template <class Self, class R, class... A> struct DelegateMembers<Self, R(A...)>
         }                                                                                                       \
         vo::Vo2ZozArray* GetInvocationList() { return vo::DelegateGetInvocationList(this); }                    \
         static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { __VA_OPT__(__VA_ARGS__(klass);) }          \
-        static vo::ClassInfo* vo_Class()                                                                        \
+        VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+        template <int = 0> static vo::ClassInfo* vo_Build()                                                     \
         {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics)                                                         \
+            VO_CLASS_PROLOGUE_(Name##_o, vo::NoStatics, vo_ClassStorage)                                        \
             static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
             static const vo::MethodDesc s_Methods[] = {                                                         \
                 vo::MakeMethod<&vo_Members::Construct, vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),    \
@@ -119,7 +120,6 @@ template <class Self, class R, class... A> struct DelegateMembers<Self, R(A...)>
             const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
             constexpr uint16_t vo_MethodCount = 4;                                                              \
             VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::corlib::MulticastDelegateBase,                   \
-                               (ClassFlags) | vo::kClassSealed, &vo_Hook)                                       \
+                               (ClassFlags) | vo::kClassSealed, &vo_Hook, vo_ClassStorage)                      \
         }                                                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_o::vo_Class};               \
     }

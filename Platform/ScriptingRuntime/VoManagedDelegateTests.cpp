@@ -16,6 +16,7 @@ namespace
 constexpr const char* kDelegateAssembly = "DelegateFormTests.dll";
 
 VO_MANAGED_DELEGATE(ScoreChanged, kDelegateAssembly, "Forms", vo::kClassPublic, int32_t(int32_t, vo::Vo2ZozString*));
+VO_DEFINE_TYPE(ScoreChanged_o);
 
 std::vector<std::string> g_Heard;
 
@@ -24,6 +25,7 @@ VO_MANAGED_CLASS(Hearer, vo::Object_o, kDelegateAssembly, "Forms", vo::kClassPub
     FIELD(Public, int32_t, m_Id),
     METHOD(Public, int32_t, Hear, (int32_t points, vo::Vo2ZozString* why)),
     STATIC_METHOD(Public, int32_t, Shout, (int32_t points, vo::Vo2ZozString* why)));
+VO_DEFINE_TYPE(Hearer_o);
 int32_t Hearer_o::Hear(int32_t points, vo::Vo2ZozString* why)
 {
     g_Heard.push_back(std::to_string(m_Id) + ":" + votesting::Utf8(why) + std::to_string(points));

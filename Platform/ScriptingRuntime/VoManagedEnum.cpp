@@ -18,6 +18,7 @@ struct AttributeBase : Vo2ZozObject
 
 // The class library's own, registered with it on first use.
 VO_MANAGED_CLASS(FlagsAttribute, AttributeBase, "mscorlib.dll", "System", kClassPublic | kClassSealed);
+VO_DEFINE_TYPE(FlagsAttribute_o);
 
 ClassInfo* FlagsAttributeClass()
 {

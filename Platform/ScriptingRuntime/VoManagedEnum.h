@@ -98,9 +98,10 @@ template <class E> inline Vo2ZozString* EnumValueToString(E value)
                 vo::SetClassAttributes(klass, s_Attributes, 1);                                                 \
             }                                                                                                   \
         }                                                                                                       \
-        static vo::ClassInfo* vo_Class()                                                                        \
+        VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+        template <int = 0> static vo::ClassInfo* vo_Build()                                                     \
         {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Name##_v, vo_Statics)                                                            \
+            VO_CLASS_PROLOGUE_(Name##_v, vo_Statics, vo_ClassStorage)                                           \
             static const vo::FieldDesc s_Fields[] = {                                                           \
                 vo::FieldDesc{"value__", &vo::TypeOf<Underlying>,                                               \
                               static_cast<int32_t>(offsetof(vo_ThisType, value__) + vo_Bias),                   \
@@ -112,9 +113,8 @@ template <class E> inline Vo2ZozString* EnumValueToString(E value)
             const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
             constexpr uint16_t vo_MethodCount = 1;                                                              \
             VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::EnumParent, (ClassFlags) | vo::kClassSealed,     \
-                               &vo_Hook)                                                                        \
+                               &vo_Hook, vo_ClassStorage)                                                       \
         }                                                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##_v::vo_Class};               \
     };                                                                                                          \
     [[maybe_unused]] inline vo::ClassInfo* vo_EnumClass(Name) { return Name##_v::vo_Class(); }                  \
     [[maybe_unused]] constexpr Name operator|(Name a, Name b)                                                   \

@@ -19,17 +19,20 @@ VO_MANAGED_ENUM(Mood, int32_t, kEnumAssembly, "Forms", vo::kClassPublic,
     VALUE(Angry, 2),
     VALUE(Sleepy),
     VALUE(Lost, -1));
+VO_DEFINE_TYPE(Mood_v);
 VO_MANAGED_ENUM(Access, uint8_t, kEnumAssembly, "Forms", vo::kClassPublic, FLAGS,
     VALUE(None, 0),
     VALUE(Read, 1),
     VALUE(Write, 2),
     VALUE(ReadWrite, 3),
     VALUE(Exec, 4));
+VO_DEFINE_TYPE(Access_v);
 
 // A managed class whose field, parameter and result are the C++ enum.
 VO_MANAGED_CLASS(Moody, vo::Object_o, kEnumAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, Mood, m_Mood, Mood::Angry),
     METHOD(Public, Mood, Next, (Mood after)));
+VO_DEFINE_TYPE(Moody_o);
 Mood Moody_o::Next(Mood after)
 {
     return after == Mood::Angry ? Mood::Sleepy : m_Mood;
@@ -39,8 +42,10 @@ Mood Moody_o::Next(Mood after)
 struct Holder_o;
 VO_MANAGED_ENUM(Holder_Side, int16_t, kEnumAssembly, "", vo::kClassNestedPublic,
     NESTED(Holder_o, "Side"), VALUE(Port, 0), VALUE(Starboard, 1));
+VO_DEFINE_TYPE(Holder_Side_v);
 VO_MANAGED_CLASS(Holder, vo::Object_o, kEnumAssembly, "Forms", vo::kClassPublic,
     FIELD(Public, Holder_Side, m_Side, Holder_Side::Starboard));
+VO_DEFINE_TYPE(Holder_o);
 
 class VoManagedEnum : public testing::Test
 {

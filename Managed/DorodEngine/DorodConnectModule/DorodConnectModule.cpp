@@ -17,3 +17,10 @@ vo::ImageInfo* RegisterDorodConnectModuleClasses()
     return vo::ImageGetOrCreate(kDorodConnectModuleAssembly);
 }
 } // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::AnalyticsSessionState_v);
+VO_DEFINE_TYPE(DorodEngine::AnalyticsSessionInfoNested::SessionStateChanged_o);
+VO_DEFINE_TYPE(DorodEngine::AnalyticsSessionInfo_o);
+VO_DEFINE_TYPE(DorodEngine::RemoteSettingsNested::UpdatedEventHandler_o);
+VO_DEFINE_TYPE(DorodEngine::RemoteSettings_o);

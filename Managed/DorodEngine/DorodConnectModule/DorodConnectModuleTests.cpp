@@ -29,6 +29,7 @@ VO_MANAGED_CLASS(Handlers, vo::Object_o, "DorodConnectModuleTests.dll", "Tests",
     STATIC_METHOD(Public, void, OnUpdated, ()),
     STATIC_METHOD(Public, void, OnUpdatedRaising, ()),
     STATIC_METHOD(Public, void, OnCompleted, (vo::Vo2ZozObject* result)));
+VO_DEFINE_TYPE(Handlers_o);
 void Handlers_o::OnSessionState(AnalyticsSessionState_v state, int64_t id, int64_t elapsed, bool changed)
 {
     g_Heard.push_back("session " + std::to_string(state.value__) + " " + std::to_string(id) + " " +

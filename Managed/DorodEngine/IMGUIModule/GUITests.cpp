@@ -51,6 +51,7 @@ VO_MANAGED_CLASS(WindowScript, vo::Object_o, kGUIFunctionTestAssembly, "", vo::k
     STATIC_METHOD(Public, void, DragWholeWindow, (int32_t id)),
     STATIC_METHOD(Public, void, ThrowInWindow, (int32_t id)),
     STATIC_METHOD(Public, void, ExitInGroup, (int32_t id)));
+VO_DEFINE_TYPE(WindowScript_o);
 void WindowScript_o::DrawWindow(int32_t id)
 {
     vo_GetStatics()->s_DrawnID = id;

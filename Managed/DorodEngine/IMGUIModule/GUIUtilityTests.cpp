@@ -27,14 +27,19 @@ constexpr const char* kGUIUtilityTestAssembly = "GUIUtilityTestScripts.dll";
 // What reflection-based invocation wraps around an exception.
 VO_MANAGED_CLASS(TargetInvocationException, GUIExceptionBase, kGUIUtilityTestAssembly, "System.Reflection",
                  vo::kClassPublic | vo::kClassSealed);
+VO_DEFINE_TYPE(TargetInvocationException_o);
 VO_MANAGED_CLASS(DerivedGUIExit, GUIExitException_o, kGUIUtilityTestAssembly, "", vo::kClassPublic);
+VO_DEFINE_TYPE(DerivedGUIExit_o);
 VO_MANAGED_CLASS(TargetedScript, vo::Object_o, kGUIUtilityTestAssembly, "", vo::kClassPublic,
     METHOD(Private, void, OnGUI, ()));
+VO_DEFINE_TYPE(TargetedScript_o);
 VO_MANAGED_CLASS(UntargetedScript, vo::Object_o, kGUIUtilityTestAssembly, "", vo::kClassPublic,
     METHOD(Private, void, OnGUI, ()));
+VO_DEFINE_TYPE(UntargetedScript_o);
 void TargetedScript_o::OnGUI() {}
 void UntargetedScript_o::OnGUI() {}
 VO_MANAGED_CLASS(TextFieldStateStandIn, vo::Object_o, kGUIUtilityTestAssembly, "", vo::kClassPublic);
+VO_DEFINE_TYPE(TextFieldStateStandIn_o);
 
 // [GUITarget(1)] on TargetedScript.OnGUI.
 vo::Vo2ZozArray* TargetedOnGUIAttributes()

@@ -10,3 +10,6 @@ vo::ImageInfo* RegisterImageConversionModuleClasses()
     return vo::ImageGetOrCreate(kImageConversionModuleAssembly);
 }
 } // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::ImageConversion_o);

@@ -10,3 +10,6 @@ vo::ImageInfo* RegisterScreenCaptureModuleClasses()
     return vo::ImageGetOrCreate(kScreenCaptureModuleAssembly);
 }
 } // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::ScreenCapture_o);

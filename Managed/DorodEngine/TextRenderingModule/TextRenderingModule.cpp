@@ -23,3 +23,15 @@ vo::ImageInfo* RegisterTextRenderingModuleClasses()
     return vo::RegisterAssemblyClasses(kTextRenderingModuleAssembly);
 }
 } // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::CharacterInfo_v);
+VO_DEFINE_TYPE(DorodEngine::Font_o);
+VO_DEFINE_TYPE(DorodEngine::FontStyle_v);
+VO_DEFINE_TYPE(DorodEngine::TextAnchor_v);
+VO_DEFINE_TYPE(DorodEngine::TextGenerationError_v);
+VO_DEFINE_TYPE(DorodEngine::TextGenerationSettings_v);
+VO_DEFINE_TYPE(DorodEngine::TextGenerator_o);
+VO_DEFINE_TYPE(DorodEngine::UICharInfo_v);
+VO_DEFINE_TYPE(DorodEngine::UILineInfo_v);
+VO_DEFINE_TYPE(DorodEngine::UIVertex_v);

@@ -68,6 +68,7 @@ std::atomic<int> g_RebuiltCalls{0};
 Font_o* g_RebuiltFont = nullptr;
 VO_MANAGED_CLASS(Handlers, vo::Object_o, "TextRenderingModuleTests.dll", "Tests", vo::kClassPublic,
     STATIC_METHOD(Public, void, OnRebuilt, (Font_o * font)));
+VO_DEFINE_TYPE(Handlers_o);
 void Handlers_o::OnRebuilt(Font_o* font)
 {
     ++g_RebuiltCalls;

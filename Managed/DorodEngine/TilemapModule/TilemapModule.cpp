@@ -9,3 +9,6 @@ vo::ImageInfo* RegisterTilemapModuleClasses()
     return vo::RegisterAssemblyClasses(kTilemapModuleAssembly);
 }
 } // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::Tilemaps::Tile_o);
