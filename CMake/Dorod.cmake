@@ -511,11 +511,12 @@ target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 # numeric rules: float operations in the written order without fused
 # multiply-adds, and signed integers that wrap. Its sources get their own
 # precompiled header built with the same rules (clang refuses a header built
-# with other overflow rules).
+# with other overflow rules), which also holds the scripting runtime's class
+# forms and the engine API's most included headers (CMake/DorodManagedPch.h).
 set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
 add_library(DorodManagedPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
 target_compile_options(DorodManagedPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_MANAGED_CXX_FLAGS})
-target_precompile_headers(DorodManagedPch PRIVATE <CMake/DorodPch.h>)
+target_precompile_headers(DorodManagedPch PRIVATE <CMake/DorodManagedPch.h>)
 target_include_directories(DorodManagedPch PRIVATE ${CMAKE_SOURCE_DIR})
 
 # dorod_managed_code(target): a managed assembly's library under those rules.
