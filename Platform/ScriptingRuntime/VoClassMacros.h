@@ -48,7 +48,8 @@
 //
 // Enums and delegate types have one-line forms of their own:
 // VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
-// (VoManagedDelegate.h).
+// (VoManagedDelegate.h; VO_MANAGED_GENERIC_DELEGATE for a generic delegate
+// whose closings share its code and take their arguments by address).
 //
 // Members (flags are the names of vo::access, or any vo::k... flag value):
 //

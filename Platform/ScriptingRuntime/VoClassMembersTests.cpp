@@ -2,6 +2,8 @@
 // internal calls declared in one line, explicit interface implementations,
 // and object creation in one call.
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoManagedEnum.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
@@ -228,6 +230,19 @@ int32_t Reloader_o::Total()
 int32_t Reloader_o::TotalOfAll()
 {
     return vo_GetStatics()->s_Total;
+}
+
+// public delegate void MemberAction<T1, T2>(T1 a, T2 b), its code shared by
+// every closing, and a listener of MemberAction<int, string>.
+VO_MANAGED_GENERIC_DELEGATE(MemberAction, 2, kMembersAssembly, "Members", vo::kClassPublic);
+VO_MANAGED_CLASS(MemberListener, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Sum),
+    FIELD(Public, vo::Vo2ZozString*, m_Last),
+    METHOD(Public, void, Hear, (int32_t n, vo::Vo2ZozString* text)));
+void MemberListener_o::Hear(int32_t n, vo::Vo2ZozString* text)
+{
+    m_Sum += n;
+    m_Last = text;
 }
 
 const vo::MethodInfo* MemberMethod(vo::ClassInfo* k, const char* name)
@@ -492,5 +507,58 @@ TEST_F(VoClassMembers, RowsNamedApartFromTheirMembersKeepTheManagedNames)
     EXPECT_EQ(8, r->Total());
     EXPECT_EQ(8, r->reloads());
     EXPECT_EQ(16.0, (r->Scaled<double, int32_t>(2)));
+}
+
+TEST_F(VoClassMembers, AGenericDelegateSharesItsRowsAndTakesArgumentsBySlot)
+{
+    vo::ClassInfo* definition = MemberAction2_o::vo_Class();
+    EXPECT_STREQ("MemberAction`2", definition->name);
+    EXPECT_TRUE(definition->isGenericDefinition);
+    EXPECT_EQ(vo::kClassPublic | vo::kClassSealed, definition->flags & (vo::kClassPublic | vo::kClassSealed));
+    EXPECT_EQ(vo::corlib::MulticastDelegate(), definition->parent);
+    ASSERT_EQ(2, definition->methodCount) << "no BeginInvoke or EndInvoke";
+    const vo::MethodInfo& ctor = definition->methods[0];
+    EXPECT_STREQ(".ctor", ctor.name);
+    EXPECT_EQ(vo::kMethodPublic | vo::kMethodSpecialName, ctor.flags);
+    ASSERT_EQ(2, ctor.parameterCount);
+    EXPECT_EQ(vo::corlib::Object(), ctor.parameters[0]->klass);
+    EXPECT_EQ(vo::corlib::IntPtr(), ctor.parameters[1]->klass);
+    const vo::MethodInfo& invoke = definition->methods[1];
+    EXPECT_STREQ("Invoke", invoke.name);
+    EXPECT_EQ(vo::kMethodPublic | vo::kMethodVirtual, invoke.flags);
+    ASSERT_EQ(2, invoke.parameterCount) << "one object slot a parameter";
+    EXPECT_EQ(vo::corlib::Object(), invoke.parameters[1]->klass);
+    EXPECT_EQ(vo::corlib::Void(), invoke.returnType->klass);
+
+    // A closing shares the rows; the arguments go as the invokers lay them
+    // out: the int by its address, the string as it is.
+    vo::ClassInfo* const arguments[] = {vo::corlib::Int32(), vo::corlib::String()};
+    vo::ClassInfo* closed = vo::GenericClassGetWithArguments(definition, arguments, 2);
+    ASSERT_NE(nullptr, closed);
+    EXPECT_EQ(definition, closed->genericDefinition);
+    auto* listener = vo::New<MemberListener_o>();
+    auto* d = static_cast<MemberAction2_o*>(
+        vo::DelegateCreate(closed, listener, MemberMethod(MemberListener_o::vo_Class(), "Hear")));
+    int32_t n = 5;
+    vo::Vo2ZozString* text = vo::StringNew("five");
+    void* slots[] = {&n, text};
+    d->InvokeWithSlots(slots);
+    EXPECT_EQ(5, listener->m_Sum);
+    EXPECT_EQ(text, listener->m_Last);
+
+    // The Invoke row, typed and through RuntimeInvoke, and over a chain.
+    const vo::MethodInfo* closedInvoke = vo::ClassGetMethod(closed, "Invoke", 2);
+    ASSERT_NE(nullptr, closedInvoke);
+    n = 2;
+    vo::CallVirtual<void(void*, vo::Vo2ZozObject*)>(d, closedInvoke, &n, text);
+    EXPECT_EQ(7, listener->m_Sum);
+    auto* both = static_cast<MemberAction2_o*>(vo::DelegateCombine(d, d));
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::RuntimeInvoke(closedInvoke, both, slots, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(11, listener->m_Sum) << "both entries of the chain ran";
+    const std::string raised = votesting::Raised(
+        [&] { reinterpret_cast<void (*)(void*, void*, void*)>(invoke.methodPointer)(nullptr, &n, text); });
+    EXPECT_EQ(0u, raised.rfind("System.NullReferenceException", 0)) << raised;
 }
 } // namespace
