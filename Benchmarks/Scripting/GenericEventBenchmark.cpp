@@ -60,7 +60,10 @@ void BM_TypedEventInvokeVsRawDelegate(benchmark::State& state)
         },
         [&] {
             for (int64_t i = 0; i < kInvokesPerRound; ++i)
-                DorodAction1_InvokeWithSlot(static_cast<DorodAction1_o*>(raw), &value);
+            {
+                void* slot = &value;
+                static_cast<DorodAction1_o*>(raw)->InvokeWithSlots(&slot);
+            }
         });
     benchmark::DoNotOptimize(counter->m_Total);
     for (uint32_t h : handles)

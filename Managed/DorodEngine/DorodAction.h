@@ -10,15 +10,7 @@
 namespace DorodEngine
 {
 VO_MANAGED_DELEGATE(DorodAction, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic, void());
-// Shared code: the delegate form's typed invoke cannot take the argument
-// slot of every closing, so the macro lists.
-struct DorodAction1_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-
-// Runs the chain with one argument slot (see above).
-void DorodAction1_InvokeWithSlot(DorodAction1_o* self, void* argument);
+VO_MANAGED_GENERIC_DELEGATE(DorodAction, 1, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic);
 
 // The delegate-from-method operation: a delegate of delegateClass over method
 // bound to target, after the runtime's checks: ArgumentNullException for a

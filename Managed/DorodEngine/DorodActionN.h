@@ -4,27 +4,15 @@
 // its address).
 #pragma once
 
-#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace DorodEngine
 {
-// Shared code: the delegate form's typed invoke cannot take the argument
-// slots of every closing, so the macro lists.
-struct DorodAction2_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-struct DorodAction3_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
-struct DorodAction4_o : vo::Vo2ZozMulticastDelegate
-{
-    VO_CLASS();
-};
+VO_MANAGED_GENERIC_DELEGATE(DorodAction, 2, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic);
+VO_MANAGED_GENERIC_DELEGATE(DorodAction, 3, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic);
+VO_MANAGED_GENERIC_DELEGATE(DorodAction, 4, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic);
 
 // The generic definition of DorodAction`count (2 to 4), else null.
 vo::ClassInfo* DorodActionDefinition(int count);
-// Runs the chain with the argument slots (as many as the type takes).
-void DorodActionN_InvokeWithSlots(vo::Vo2ZozDelegate* self, void** arguments);
 } // namespace DorodEngine

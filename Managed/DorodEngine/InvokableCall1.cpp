@@ -54,19 +54,18 @@ void InvokableCall1_InvokeWith(InvokableCall1_o* self, vo::Vo2ZozObject* argumen
     if (!BaseInvokableCall_o::AllowInvoke(d))
         return;
     vo::ClassInfo* argumentClass = InvokableCall1_ArgumentClass(self);
-    if (argumentClass == nullptr || !argumentClass->valueType)
+    void* slot = argument;
+    uint8_t normalised = 0;
+    if (argumentClass != nullptr && argumentClass->valueType)
     {
-        DorodAction1_InvokeWithSlot(d, argument);
-        return;
+        slot = vo::UnboxChecked(argument, argumentClass);
+        if (argumentClass == vo::corlib::Boolean())
+        {
+            normalised = *static_cast<const uint8_t*>(slot) != 0 ? 1 : 0;
+            slot = &normalised;
+        }
     }
-    void* data = vo::UnboxChecked(argument, argumentClass);
-    if (argumentClass == vo::corlib::Boolean())
-    {
-        uint8_t normalised = *static_cast<const uint8_t*>(data) != 0 ? 1 : 0;
-        DorodAction1_InvokeWithSlot(d, &normalised);
-        return;
-    }
-    DorodAction1_InvokeWithSlot(d, data);
+    d->InvokeWithSlots(&slot);
 }
 
 void InvokableCall1_o::Constructor(DorodAction1_o* action)
@@ -102,7 +101,7 @@ void InvokableCall1_InvokeTyped(InvokableCall1_o* self, void* argument)
     }
     DorodAction1_o* d = self->m_Delegate;
     if (BaseInvokableCall_o::AllowInvoke(d))
-        DorodAction1_InvokeWithSlot(d, argument);
+        d->InvokeWithSlots(&argument);
 }
 
 bool InvokableCall1_o::Find(vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)

@@ -94,7 +94,7 @@ template <class Call> void CallNInvokeArgs(Call* self, vo::Array<vo::Vo2ZozObjec
         slots[i] = arguments[i]->valueType ? vo::UnboxChecked(element, arguments[i])
                                            : vo::CastClass(element, arguments[i]);
     }
-    DorodActionN_InvokeWithSlots(self->m_Delegate, slots);
+    vo::DelegateInvoke(self->m_Delegate, slots);
 }
 
 template <class Call> bool CallNFind(Call* self, vo::Vo2ZozObject* targetObj, vo::Vo2ZozReflectionMethod* method)

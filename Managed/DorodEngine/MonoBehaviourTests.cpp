@@ -22,42 +22,34 @@ using namespace DorodEngine;
 
 // A game script with overloads by argument count, a static method of the
 // same name as an instance one, and a static-only method.
-struct Turret_o : MonoBehaviour_o
-{
-#define TURRET_FIELDS(FIELD, STATIC)                          \
-    FIELD(int32_t, m_Shots, vo::kFieldPrivate)               \
-    FIELD(vo::Vo2ZozObject*, m_Argument, vo::kFieldPrivate)  \
-    FIELD(int32_t, m_Reloads, vo::kFieldPrivate)
-    VO_FIELDS(TURRET_FIELDS)
-    VO_CLASS();
-};
+VO_MANAGED_CLASS(Turret, MonoBehaviour_o, "Assembly-CSharp.dll", "", vo::kClassPublic, NO_CTOR(),
+    FIELD(Private, int32_t, m_Shots),
+    FIELD(Private, vo::Vo2ZozObject*, m_Argument),
+    FIELD(Private, int32_t, m_Reloads),
+    METHOD(Public, vo::Vo2ZozObject*, Fire, ()),
+    METHOD(Private, void, Fire, (vo::Vo2ZozObject* argument)),
+    STATIC_METHOD(Public, void, Reload, ()),
+    METHOD_AS(Private, void, ReloadOne, Reload, ()),
+    STATIC_METHOD(Public, void, Calibrate, ()));
 int32_t s_StaticReloads = 0;
-vo::Vo2ZozObject* Turret_Fire(Turret_o* self)
+vo::Vo2ZozObject* Turret_o::Fire()
 {
-    ++self->m_Shots;
+    ++m_Shots;
     return vo::StringNew("bang");
 }
-void Turret_FireWith(Turret_o* self, vo::Vo2ZozObject* argument)
+void Turret_o::Fire(vo::Vo2ZozObject* argument)
 {
-    self->m_Argument = argument;
+    m_Argument = argument;
 }
-void Turret_ReloadStatic()
+void Turret_o::Reload()
 {
     ++s_StaticReloads;
 }
-void Turret_Reload(Turret_o* self)
+void Turret_o::ReloadOne()
 {
-    ++self->m_Reloads;
+    ++m_Reloads;
 }
-void Turret_Calibrate() {}
-#define TURRET_METHODS(METHOD)                                                  \
-    METHOD(Fire, Turret_Fire, vo::kMethodPublic)                                \
-    METHOD(Fire, Turret_FireWith, vo::kMethodPrivate)                           \
-    METHOD(Reload, Turret_ReloadStatic, vo::kMethodPublic | vo::kMethodStatic)  \
-    METHOD(Reload, Turret_Reload, vo::kMethodPrivate)                           \
-    METHOD(Calibrate, Turret_Calibrate, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(Turret_o, vo::NoStatics, "Assembly-CSharp.dll", "", "Turret", MonoBehaviour_o, vo::kClassPublic,
-                TURRET_FIELDS, TURRET_METHODS, nullptr)
+void Turret_o::Calibrate() {}
 
 // An enumerator that advances twice.
 struct CountdownEnumerator
@@ -179,5 +171,3 @@ TEST_F(ScriptBaseClasses, InvokeMemberCallsInstanceMethodsByArgumentCount)
 }
 } // namespace
 
-#undef TURRET_FIELDS
-#undef TURRET_METHODS

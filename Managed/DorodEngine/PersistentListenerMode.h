@@ -8,9 +8,6 @@
 
 namespace DorodEngine
 {
-// The one field of an enum written with the macro lists (other headers' enums).
-#define DORODENGINE_ENUM32_FIELDS(FIELD, STATIC) FIELD(int32_t, value__, vo::kFieldPublic)
-
 VO_MANAGED_ENUM(PersistentListenerMode, int32_t, kCoreModuleAssembly, "DorodEngine.Events",
                 vo::kClassPublic | vo::kClassSerializable,
     VALUE(EventDefined, 0), VALUE(Void), VALUE(Object), VALUE(Int), VALUE(Float), VALUE(String), VALUE(Bool));

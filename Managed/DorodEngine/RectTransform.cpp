@@ -108,9 +108,9 @@ void RectTransform_o::GetWorldCornerPoints(vo::Array<Vector3_v>* corners)
     if (out == nullptr)
         return;
     GetLocalCornerPoints(corners);
-    Transform_o* transform = Component_get_transform(this);
+    Transform_o* world = transform();
     for (int i = 0; i < 4; ++i)
-        out[i] = transform->TransformPoint(out[i]);
+        out[i] = world->TransformPoint(out[i]);
 }
 
 void RectTransform_o::PlaceAgainstParentEdge(int32_t edge, float inset, float size)

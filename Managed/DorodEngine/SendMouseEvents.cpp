@@ -69,7 +69,7 @@ void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePositio
         return;
     Object_o* element = layer->HitTest(mousePosition);
     if (DorodEngine::Object_o::op_Implicit(element))
-        *hitInfo = HitInfo_v{Component_get_gameObject(static_cast<Component_o*>(element)), camera};
+        *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
     else
         *hitInfo = EmptyHit();
 }

@@ -42,7 +42,7 @@ bool SpriteAtlasManager_o::RequestAtlas(vo::Vo2ZozString* tag)
     if (handler == nullptr)
         return false;
     void* arguments[2] = {tag, RegisterDelegate()};
-    DorodActionN_InvokeWithSlots(handler, arguments);
+    handler->InvokeWithSlots(arguments);
     return true;
 }
 

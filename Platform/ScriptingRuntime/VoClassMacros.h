@@ -52,7 +52,8 @@
 //
 // Enums and delegate types have one-line forms of their own:
 // VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
-// (VoManagedDelegate.h).
+// (VoManagedDelegate.h; VO_MANAGED_GENERIC_DELEGATE for a generic delegate
+// whose closings share its code and take their arguments by address).
 //
 // Members (flags are the names of vo::access, or any vo::k... flag value):
 //
@@ -65,6 +66,14 @@
 // - METHOD(flags, return type, name, (parameters)): an instance method;
 //   overloads of one name are separate entries with their own parameters.
 // - STATIC_METHOD(flags, return type, name, (parameters)).
+// - METHOD_AS(flags, return type, member, Name, (parameters)) and
+//   STATIC_METHOD_AS: the same row, named Name, over the C++ member named
+//   member: for a managed method C++ cannot declare under its own name (a
+//   static and an instance method of one signature, `static void Reload()`
+//   beside `void Reload()`):
+//       STATIC_METHOD(Public, void, Reload, ()),
+//       METHOD_AS(Private, void, ReloadOne, Reload, ()),
+//       void Turret_o::ReloadOne() { ++m_Reloads; }
 // - CTOR(flags, (parameters)[, (base arguments)]): a constructor,
 //   `void Mover_o::Constructor(...)` in the source (the body only). Its
 //   ".ctor" runs as the source language's constructors do: the class's field
@@ -143,6 +152,11 @@
 //   (VO_MANAGED_CLASS(TransformEnumerator, ..., NESTED(Transform_o, "Enumerator"), ...)).
 // - HOOK(function): run while the class is built (attributes, the
 //   finaliser), as the hook of VO_DEFINE_CLASS.
+// - CPP(declarations): plain C++ members pasted into the struct as written
+//   (a member template, an inline helper), with no metadata: reflection and
+//   managed callers never see them. Functions and types only: a data member
+//   would put bytes in the object that no field states. Commas are fine:
+//       CPP(template <class T> T* GetComponent() { return Component_GetComponentOf<T>(this); })
 //
 // vo::New<T>(args...) is `new T(args)`: the allocation and the constructor
 // of these arguments (a concise class's CTOR by C++ overload resolution,
@@ -790,6 +804,43 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_IMPL_STATIC_EXTERN_PROPERTY VO_M_NONE_
 #define VO_M_IMPL_EXTERN VO_M_NONE_
 #define VO_M_IMPL_STATIC_EXTERN VO_M_NONE_
+
+// METHOD_AS / STATIC_METHOD_AS: a row named apart from its C++ member.
+#define VO_M_DECL_METHOD_AS(flags, ret, member, name, params) ret member params;
+#define VO_M_DECL_STATIC_METHOD_AS(flags, ret, member, name, params) static ret member params;
+#define VO_M_MDESC_METHOD_AS(flags, ret, member, name, params)                                                 \
+    vo::MakeMethod<&vo::MemberThunk<static_cast<ret(vo_ThisType::*) params>(&vo_ThisType::member)>::Call,      \
+                   static_cast<uint16_t>(flags)>(#name),
+#define VO_M_MDESC_STATIC_METHOD_AS(flags, ret, member, name, params)                                          \
+    vo::MakeMethod<static_cast<ret(*) params>(&vo_ThisType::member),                                           \
+                   static_cast<uint16_t>((flags) | vo::kMethodStatic)>(#name),
+// CPP(declarations): pasted into the struct, seen by no other context.
+#define VO_M_DECL_CPP(...) __VA_ARGS__
+#define VO_M_SDECL_CPP VO_M_NONE_
+#define VO_M_FDESC_CPP VO_M_NONE_
+#define VO_M_MDESC_CPP VO_M_NONE_
+#define VO_M_INIT_CPP VO_M_NONE_
+#define VO_M_SINIT_CPP VO_M_NONE_
+#define VO_M_HASSINIT_CPP VO_M_NONE_
+#define VO_M_HASCTOR_CPP VO_M_NONE_
+#define VO_M_HOOK_CPP VO_M_NONE_
+#define VO_M_IMPL_CPP VO_M_NONE_
+#define VO_M_SDECL_METHOD_AS VO_M_NONE_
+#define VO_M_SDECL_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_FDESC_METHOD_AS VO_M_NONE_
+#define VO_M_FDESC_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_INIT_METHOD_AS VO_M_NONE_
+#define VO_M_INIT_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_SINIT_METHOD_AS VO_M_NONE_
+#define VO_M_SINIT_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_HASSINIT_METHOD_AS VO_M_NONE_
+#define VO_M_HASSINIT_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_HASCTOR_METHOD_AS VO_M_NONE_
+#define VO_M_HASCTOR_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_HOOK_METHOD_AS VO_M_NONE_
+#define VO_M_HOOK_STATIC_METHOD_AS VO_M_NONE_
+#define VO_M_IMPL_METHOD_AS VO_M_NONE_
+#define VO_M_IMPL_STATIC_METHOD_AS VO_M_NONE_
 
 // NO_CTOR(): no constructor, not even the default one.
 #define VO_M_DECL_NO_CTOR()                      \

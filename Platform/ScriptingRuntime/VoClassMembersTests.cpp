@@ -2,6 +2,8 @@
 // internal calls declared in one line, explicit interface implementations,
 // and object creation in one call.
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoManagedEnum.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
@@ -209,6 +211,50 @@ VO_DEFINE_CLASS(ListMade_o, vo::NoStatics, kMembersAssembly, "Members", "ListMad
 #undef LISTMADE_FIELDS
 #undef LISTMADE_METHODS
 
+// Methods C++ cannot declare under their managed names, as IL allows them:
+//   public static int Reload(int by) => s_Total += by;
+//   private int Reload(int by) => m_Reloads += by;
+//   public int Total() => m_Reloads;    public static int Total() => s_Total;
+// and plain C++ members beside them.
+VO_MANAGED_CLASS(Reloader, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Private, int32_t, m_Reloads),
+    STATIC_FIELD(Private, int32_t, s_Total, 100),
+    STATIC_METHOD(Public, int32_t, Reload, (int32_t by)),
+    METHOD_AS(Private, int32_t, ReloadOne, Reload, (int32_t by)),
+    METHOD(Public, int32_t, Total, ()),
+    STATIC_METHOD_AS(Public, int32_t, TotalOfAll, Total, ()),
+    CPP(template <class T, class U> T Scaled(U by) const { return static_cast<T>(m_Reloads * by); }
+        int32_t reloads() const { return m_Reloads; }));
+int32_t Reloader_o::Reload(int32_t by)
+{
+    return vo_GetStatics()->s_Total += by;
+}
+int32_t Reloader_o::ReloadOne(int32_t by)
+{
+    return m_Reloads += by;
+}
+int32_t Reloader_o::Total()
+{
+    return m_Reloads;
+}
+int32_t Reloader_o::TotalOfAll()
+{
+    return vo_GetStatics()->s_Total;
+}
+
+// public delegate void MemberAction<T1, T2>(T1 a, T2 b), its code shared by
+// every closing, and a listener of MemberAction<int, string>.
+VO_MANAGED_GENERIC_DELEGATE(MemberAction, 2, kMembersAssembly, "Members", vo::kClassPublic);
+VO_MANAGED_CLASS(MemberListener, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Sum),
+    FIELD(Public, vo::Vo2ZozString*, m_Last),
+    METHOD(Public, void, Hear, (int32_t n, vo::Vo2ZozString* text)));
+void MemberListener_o::Hear(int32_t n, vo::Vo2ZozString* text)
+{
+    m_Sum += n;
+    m_Last = text;
+}
+
 const vo::MethodInfo* MemberMethod(vo::ClassInfo* k, const char* name)
 {
     for (uint16_t i = 0; i < k->methodCount; ++i)
@@ -410,5 +456,119 @@ TEST_F(VoClassMembers, AClassWithoutConstructorsHasNoCtorRow)
     const vo::MethodInfo* add = vo::FindMethod<int32_t(int32_t)>(k, "Add");
     ASSERT_NE(nullptr, add);
     EXPECT_EQ(6, reinterpret_cast<int32_t (*)(int32_t)>(add->methodPointer)(1));
+}
+
+TEST_F(VoClassMembers, RowsNamedApartFromTheirMembersKeepTheManagedNames)
+{
+    vo::ClassInfo* k = Reloader_o::vo_Class();
+    // The rows in definition order, after the default .ctor; the C++ names
+    // and the CPP members are nowhere in the metadata.
+    struct Row
+    {
+        uint16_t flags;
+        uint8_t parameters;
+    };
+    const Row rows[] = {{vo::kMethodPublic | vo::kMethodStatic, 1},
+                        {vo::kMethodPrivate, 1},
+                        {vo::kMethodPublic, 0},
+                        {vo::kMethodPublic | vo::kMethodStatic, 0}};
+    const char* const names[] = {"Reload", "Reload", "Total", "Total"};
+    ASSERT_EQ(5, k->methodCount);
+    EXPECT_STREQ(".ctor", k->methods[0].name);
+    for (int i = 0; i < 4; ++i)
+    {
+        const vo::MethodInfo& m = k->methods[i + 1];
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i], m.name);
+        EXPECT_EQ(rows[i].flags, m.flags);
+        ASSERT_EQ(rows[i].parameters, m.parameterCount);
+        if (m.parameterCount == 1)
+        {
+            EXPECT_EQ(vo::corlib::Int32(), m.parameters[0]->klass);
+        }
+        EXPECT_EQ(vo::corlib::Int32(), m.returnType->klass);
+    }
+    for (const char* hidden : {"ReloadOne", "TotalOfAll", "Scaled", "reloads"})
+        EXPECT_EQ(nullptr, MemberMethod(k, hidden)) << hidden;
+    ASSERT_EQ(2, k->fieldCount) << "m_Reloads and s_Total";
+    EXPECT_EQ(sizeof(Reloader_o), k->instanceSize) << "CPP members add no bytes";
+
+    // Each row runs its own member: typed, and through RuntimeInvoke.
+    auto* r = vo::New<Reloader_o>();
+    const vo::MethodInfo* reloadStatic = &k->methods[1];
+    const vo::MethodInfo* reloadOne = &k->methods[2];
+    EXPECT_EQ(3, (vo::CallVirtual<int32_t(int32_t)>(r, reloadOne, 3)));
+    EXPECT_EQ(103, reinterpret_cast<int32_t (*)(int32_t)>(reloadStatic->methodPointer)(3));
+    vo::Vo2ZozObject* exception = nullptr;
+    int32_t by = 4;
+    void* args[] = {&by};
+    vo::Vo2ZozObject* one = vo::RuntimeInvoke(reloadOne, r, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(7, *static_cast<int32_t*>(vo::Unbox(one)));
+    vo::Vo2ZozObject* all = vo::RuntimeInvoke(&k->methods[4], nullptr, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(103, *static_cast<int32_t*>(vo::Unbox(all)));
+    EXPECT_EQ(7, (vo::CallVirtual<int32_t()>(r, &k->methods[3])));
+
+    // From C++, the members under their own names.
+    EXPECT_EQ(8, r->ReloadOne(1));
+    EXPECT_EQ(105, Reloader_o::Reload(2));
+    EXPECT_EQ(105, Reloader_o::TotalOfAll());
+    EXPECT_EQ(8, r->Total());
+    EXPECT_EQ(8, r->reloads());
+    EXPECT_EQ(16.0, (r->Scaled<double, int32_t>(2)));
+}
+
+TEST_F(VoClassMembers, AGenericDelegateSharesItsRowsAndTakesArgumentsBySlot)
+{
+    vo::ClassInfo* definition = MemberAction2_o::vo_Class();
+    EXPECT_STREQ("MemberAction`2", definition->name);
+    EXPECT_TRUE(definition->isGenericDefinition);
+    EXPECT_EQ(vo::kClassPublic | vo::kClassSealed, definition->flags & (vo::kClassPublic | vo::kClassSealed));
+    EXPECT_EQ(vo::corlib::MulticastDelegate(), definition->parent);
+    ASSERT_EQ(2, definition->methodCount) << "no BeginInvoke or EndInvoke";
+    const vo::MethodInfo& ctor = definition->methods[0];
+    EXPECT_STREQ(".ctor", ctor.name);
+    EXPECT_EQ(vo::kMethodPublic | vo::kMethodSpecialName, ctor.flags);
+    ASSERT_EQ(2, ctor.parameterCount);
+    EXPECT_EQ(vo::corlib::Object(), ctor.parameters[0]->klass);
+    EXPECT_EQ(vo::corlib::IntPtr(), ctor.parameters[1]->klass);
+    const vo::MethodInfo& invoke = definition->methods[1];
+    EXPECT_STREQ("Invoke", invoke.name);
+    EXPECT_EQ(vo::kMethodPublic | vo::kMethodVirtual, invoke.flags);
+    ASSERT_EQ(2, invoke.parameterCount) << "one object slot a parameter";
+    EXPECT_EQ(vo::corlib::Object(), invoke.parameters[1]->klass);
+    EXPECT_EQ(vo::corlib::Void(), invoke.returnType->klass);
+
+    // A closing shares the rows; the arguments go as the invokers lay them
+    // out: the int by its address, the string as it is.
+    vo::ClassInfo* const arguments[] = {vo::corlib::Int32(), vo::corlib::String()};
+    vo::ClassInfo* closed = vo::GenericClassGetWithArguments(definition, arguments, 2);
+    ASSERT_NE(nullptr, closed);
+    EXPECT_EQ(definition, closed->genericDefinition);
+    auto* listener = vo::New<MemberListener_o>();
+    auto* d = static_cast<MemberAction2_o*>(
+        vo::DelegateCreate(closed, listener, MemberMethod(MemberListener_o::vo_Class(), "Hear")));
+    int32_t n = 5;
+    vo::Vo2ZozString* text = vo::StringNew("five");
+    void* slots[] = {&n, text};
+    d->InvokeWithSlots(slots);
+    EXPECT_EQ(5, listener->m_Sum);
+    EXPECT_EQ(text, listener->m_Last);
+
+    // The Invoke row, typed and through RuntimeInvoke, and over a chain.
+    const vo::MethodInfo* closedInvoke = vo::ClassGetMethod(closed, "Invoke", 2);
+    ASSERT_NE(nullptr, closedInvoke);
+    n = 2;
+    vo::CallVirtual<void(void*, vo::Vo2ZozObject*)>(d, closedInvoke, &n, text);
+    EXPECT_EQ(7, listener->m_Sum);
+    auto* both = static_cast<MemberAction2_o*>(vo::DelegateCombine(d, d));
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::RuntimeInvoke(closedInvoke, both, slots, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(11, listener->m_Sum) << "both entries of the chain ran";
+    const std::string raised = votesting::Raised(
+        [&] { reinterpret_cast<void (*)(void*, void*, void*)>(invoke.methodPointer)(nullptr, &n, text); });
+    EXPECT_EQ(0u, raised.rfind("System.NullReferenceException", 0)) << raised;
 }
 } // namespace

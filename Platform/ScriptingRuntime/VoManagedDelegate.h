@@ -22,6 +22,18 @@
 //
 // Events over such a type are fields of it, changed with vo::EventAdd and
 // vo::EventRemove (VoDelegate.h).
+//
+// A generic delegate definition whose code is shared by every closing:
+//
+//     VO_MANAGED_GENERIC_DELEGATE(DorodAction, 2, kCoreModuleAssembly, "DorodEngine.Events", vo::kClassPublic);
+//
+// makes the struct DorodAction2_o and the generic definition "DorodAction`2"
+// (sealed) with ".ctor(object, IntPtr)" and "Invoke(T1, T2)" returning void,
+// each parameter an object slot in the shared code, and registers it. Its
+// closings (vo::GenericClassGet) share both rows. Compiled code invokes a
+// closing with the arguments as the invokers lay them out, a reference as
+// it is and a value by its address: d->InvokeWithSlots(slots), one slot a
+// parameter.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoAsyncResult.h"
@@ -80,6 +92,19 @@ template <class Self, class R, class... A> struct DelegateMembers<Self, R(A...)>
             return *static_cast<const R*>(Unbox(NullCheck(value)));
     }
 };
+
+// The rows of a generic delegate definition of Arity parameters: each
+// parameter a slot of the shared code.
+template <class Self, class Indices> struct SharedDelegateMembers;
+template <class Self, size_t... I> struct SharedDelegateMembers<Self, std::index_sequence<I...>>
+{
+    template <size_t> using Slot = Vo2ZozObject*;
+    static void Invoke(Self* self, Slot<I>... args)
+    {
+        void* slots[] = {static_cast<void*>(args)...};
+        DelegateInvoke(NullCheck(self), slots);
+    }
+};
 } // namespace vo
 
 #define VO_MANAGED_DELEGATE(Name, Assembly, Namespace, ClassFlags, Signature, ...)                              \
@@ -122,4 +147,28 @@ template <class Self, class R, class... A> struct DelegateMembers<Self, R(A...)>
             VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name, vo::corlib::MulticastDelegateBase,                   \
                                (ClassFlags) | vo::kClassSealed, &vo_Hook, vo_ClassStorage)                      \
         }                                                                                                       \
+    }
+
+#define VO_MANAGED_GENERIC_DELEGATE(Name, Arity, Assembly, Namespace, ClassFlags)                               \
+    struct Name##Arity##_o : vo::Vo2ZozMulticastDelegate                                                        \
+    {                                                                                                           \
+        using vo_Members = vo::SharedDelegateMembers<Name##Arity##_o, std::make_index_sequence<Arity>>;         \
+        /* Runs the chain with one argument slot a parameter (see the top of this file). */                   \
+        void InvokeWithSlots(void** slots) { vo::DelegateInvoke(this, slots); }                                 \
+        static void vo_Hook(vo::ClassInfo* klass) { klass->isGenericDefinition = true; }                        \
+        static vo::ClassInfo* vo_Class()                                                                        \
+        {                                                                                                       \
+            VO_CLASS_PROLOGUE_(Name##Arity##_o, vo::NoStatics)                                                  \
+            static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
+            static const vo::MethodDesc s_Methods[] = {                                                         \
+                vo::MakeMethod<&vo::DelegateMembers<Name##Arity##_o, void()>::Construct,                        \
+                               vo::kMethodPublic | vo::kMethodSpecialName>(".ctor"),                            \
+                vo::MakeMethod<&vo_Members::Invoke, vo::kMethodPublic | vo::kMethodVirtual>("Invoke"),          \
+                vo::MethodDesc{}};                                                                              \
+            const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
+            constexpr uint16_t vo_MethodCount = 2;                                                              \
+            VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name "`" #Arity, vo::corlib::MulticastDelegateBase,        \
+                               (ClassFlags) | vo::kClassSealed, &vo_Hook)                                       \
+        }                                                                                                       \
+        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##Arity##_o::vo_Class};        \
     }

@@ -201,9 +201,10 @@ TEST_F(SpriteAtlasManagerTest, WaitingSpritesAreBoundInOrderOnceAScriptRegisters
     // an atlas for "b" through the callback it is given.
     SpriteAtlas* atlas = NewAtlas("b");
     g_AtlasAnswer = [&](const std::string& tag, DorodEngine::DorodAction1_o* callback) {
-        if (tag == "b")
-            DorodEngine::DorodAction1_InvokeWithSlot(
-                callback, reinterpret_cast<vo::Vo2ZozObject*>(GetOrCreateScriptingWrapper(atlas)));
+        if (tag != "b")
+            return;
+        void* slot = GetOrCreateScriptingWrapper(atlas);
+        callback->InvokeWithSlots(&slot);
     };
     GetPlayerLoopCallbacks().spriteAtlasUpdate();
     EXPECT_EQ(g_AtlasRequests, (std::vector<std::string>{"a", "b"}));

@@ -207,16 +207,16 @@ TEST_F(CoreBindingsTest, SceneGraphMembersRefuseNullAndDestroyedReceivers)
         {"GameObject.SendMessage", 0, [G](Object_o* o) { vo::MemberThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozObject*, int32_t)>(&GameObject_o::SendMessage)>::Call(G(o), Str("A"), nullptr, 1); }},
         {"GameObject.BroadcastMessage", 0,
          [G](Object_o* o) { vo::MemberThunk<static_cast<void (GameObject_o::*)(vo::Vo2ZozString*, vo::Vo2ZozObject*, int32_t)>(&GameObject_o::BroadcastMessage)>::Call(G(o), Str("A"), nullptr, 1); }},
-        {"Component.transform", 1, [](Object_o* o) { Component_get_transform(static_cast<Component_o*>(o)); }},
-        {"Component.gameObject", 1, [](Object_o* o) { Component_get_gameObject(static_cast<Component_o*>(o)); }},
+        {"Component.transform", 1, [](Object_o* o) { vo::MemberThunk<&Component_o::get_transform>::Call(static_cast<Component_o*>(o)); }},
+        {"Component.gameObject", 1, [](Object_o* o) { vo::MemberThunk<&Component_o::get_gameObject>::Call(static_cast<Component_o*>(o)); }},
         {"Component.GetComponent<T>", 1,
          [](Object_o* o) { Component_GetComponentOf<Transform_o>(static_cast<Component_o*>(o)); }},
         {"Component.GetComponents", 1,
          [](Object_o* o) {
-             Component_GetComponents(static_cast<Component_o*>(o), TypeOf(Transform_o::vo_Class()), nullptr);
+             vo::MemberThunk<&Component_o::GetComponents>::Call(static_cast<Component_o*>(o), TypeOf(Transform_o::vo_Class()), nullptr);
          }},
         {"Component.BroadcastMessage", 1,
-         [](Object_o* o) { Component_BroadcastMessage(static_cast<Component_o*>(o), Str("A"), nullptr, 1); }},
+         [](Object_o* o) { vo::MemberThunk<static_cast<void (Component_o::*)(vo::Vo2ZozString*, vo::Vo2ZozObject*, int32_t)>(&Component_o::BroadcastMessage)>::Call(static_cast<Component_o*>(o), Str("A"), nullptr, 1); }},
         {"Behaviour.enabled", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::get_enabled>::Call(static_cast<Behaviour_o*>(o)); }},
         {"Behaviour.enabled=", 1, [](Object_o* o) { vo::MemberThunk<&Behaviour_o::set_enabled>::Call(static_cast<Behaviour_o*>(o), true); }},
         {"Behaviour.isActiveAndEnabled", 1,
@@ -402,8 +402,8 @@ TEST_F(CoreBindingsTest, GameObjectLayersActivationAndComponents)
     EXPECT_EQ(camera->IsAddedToManager(), cameraWrapper->get_isActiveAndEnabled());
 
     // Components reach their game object and transform.
-    EXPECT_EQ(leafWrapper, Component_get_gameObject(cameraWrapper));
-    EXPECT_EQ(WrapTransform(leaf), Component_get_transform(cameraWrapper));
+    EXPECT_EQ(leafWrapper, cameraWrapper->gameObject());
+    EXPECT_EQ(WrapTransform(leaf), cameraWrapper->transform());
     EXPECT_EQ(WrapTransform(leaf), Component_GetComponentOf<Transform_o>(cameraWrapper));
 }
 
@@ -418,7 +418,7 @@ TEST_F(CoreBindingsTest, TagsAndFindingGameObjects)
 
     EXPECT_TRUE(firstWrapper->CompareTag(Str("Enemy")));
     EXPECT_FALSE(firstWrapper->CompareTag(Str("Pickup")));
-    EXPECT_TRUE(Component_CompareTag(WrapTransform(first), Str("Enemy")));
+    EXPECT_TRUE(WrapTransform(first)->CompareTag(Str("Enemy")));
     {
         // The tag is converted first: an undefined one is logged with the
         // object as context and answers false, even on a dead receiver.

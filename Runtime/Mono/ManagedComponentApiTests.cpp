@@ -562,13 +562,13 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
         Component_o* expected;
     };
     const Case cases[] = {
-        {"own game object", Component_GetComponent(hull, TypeOf(Engine_o::vo_Class())), Get<Engine_o>(ship)},
-        {"not on the object", Component_GetComponent(hull, weaponType), nullptr},
-        {"children", Component_GetComponentInChildren(hull, weaponType, false), weapon},
-        {"inactive child skipped", Component_GetComponentInChildren(hull, heavyType, false), nullptr},
-        {"inactive child included", Component_GetComponentInChildren(hull, heavyType, true), heavy},
-        {"parents", Component_GetComponentInParent(weapon, TypeOf(Hull_o::vo_Class())), hull},
-        {"nothing above", Component_GetComponentInParent(hull, weaponType), nullptr},
+        {"own game object", hull->GetComponent(TypeOf(Engine_o::vo_Class())), Get<Engine_o>(ship)},
+        {"not on the object", hull->GetComponent(weaponType), nullptr},
+        {"children", hull->GetComponentInChildren(weaponType, false), weapon},
+        {"inactive child skipped", hull->GetComponentInChildren(heavyType, false), nullptr},
+        {"inactive child included", hull->GetComponentInChildren(heavyType, true), heavy},
+        {"parents", weapon->GetComponentInParent(TypeOf(Hull_o::vo_Class())), hull},
+        {"nothing above", hull->GetComponentInParent(weaponType), nullptr},
         {"generic", Component_GetComponentOf<Hull_o>(Get<Engine_o>(ship)), hull},
     };
     for (const Case& c : cases)
@@ -578,15 +578,15 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     typedef vo::List<vo::Vo2ZozObject*> List;
     auto* list = reinterpret_cast<List*>(vo::ObjectNewChecked(vo::ListClassGet(Component_o::vo_Class())));
     list->Add(weapon);
-    Component_GetComponents(hull, TypeOf(MonoBehaviour_o::vo_Class()), reinterpret_cast<vo::Vo2ZozObject*>(list));
+    hull->GetComponents(TypeOf(MonoBehaviour_o::vo_Class()), reinterpret_cast<vo::Vo2ZozObject*>(list));
     ASSERT_EQ(2, list->_size);
     EXPECT_EQ(Get<Engine_o>(ship), list->_items->Data()[0]);
     EXPECT_EQ(hull, list->_items->Data()[1]);
-    Component_GetComponents(hull, weaponType, reinterpret_cast<vo::Vo2ZozObject*>(list));
+    hull->GetComponents(weaponType, reinterpret_cast<vo::Vo2ZozObject*>(list));
     EXPECT_EQ(0, list->_size);
 
     // A broadcast without argument reaches the active objects below.
-    Component_BroadcastMessageWithoutArgument(hull, vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
+    hull->BroadcastMessage(vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
     gun->BroadcastMessage(vo::StringNew("Refit"), SendMessageOptions_DontRequireReceiver);
     EXPECT_EQ((std::vector<std::string>{"Refit:Gun", "Refit:Gun"}), g_ApiLog);
 
@@ -595,9 +595,9 @@ TEST_F(ManagedComponentApiTest, QueriesFromAComponentSearchItsGameObjectAndHiera
     Camera* loose = Make<Camera>();
     auto* looseWrapper = static_cast<Component_o*>(GetOrCreateScriptingWrapper(loose));
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
-              Raised([&] { Component_GetComponentInParent(looseWrapper, weaponType); }));
+              Raised([&] { looseWrapper->GetComponentInParent(weaponType); }));
     DestroySingleObject(loose);
-    EXPECT_EQ("System.NullReferenceException: ", Raised([&] { Component_GetComponentInChildren(looseWrapper, weaponType, true); }));
+    EXPECT_EQ("System.NullReferenceException: ", Raised([&] { looseWrapper->GetComponentInChildren(weaponType, true); }));
 }
 
 TEST_F(ManagedComponentApiTest, LayerMasksTouchesAndTheNotificationReferenceDate)

@@ -22,8 +22,9 @@ void Font_o::remove_textureRebuilt(DorodAction1_o* value)
 
 void Font_o::InvokeTextureRebuilt_Internal(Font_o* font)
 {
+    void* slot = font;
     if (DorodAction1_o* handlers = vo_GetStatics()->textureRebuilt)
-        DorodAction1_InvokeWithSlot(handlers, font);
+        handlers->InvokeWithSlots(&slot);
     vo::NullCheck(font);
 }
 
