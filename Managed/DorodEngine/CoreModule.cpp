@@ -131,6 +131,7 @@
 #include "Managed/DorodEngine/PersistentCallGroup.h"
 #include "Managed/DorodEngine/PersistentListenerMode.h"
 #include "Managed/DorodEngine/SortingLayer.h"
+#include "Managed/DorodEngine/DorodActionN.h"
 
 namespace DorodEngine
 {
@@ -507,3 +508,8 @@ VO_DEFINE_TYPE(DorodEngine::InvokableCall4_o);
 VO_DEFINE_TYPE(DorodEngine::DorodEvent2_o);
 VO_DEFINE_TYPE(DorodEngine::DorodEvent3_o);
 VO_DEFINE_TYPE(DorodEngine::DorodEvent4_o);
+VO_DEFINE_TYPE(DorodEngine::Component_o);
+VO_DEFINE_TYPE(DorodEngine::DorodAction1_o);
+VO_DEFINE_TYPE(DorodEngine::DorodAction2_o);
+VO_DEFINE_TYPE(DorodEngine::DorodAction3_o);
+VO_DEFINE_TYPE(DorodEngine::DorodAction4_o);

@@ -31,6 +31,7 @@ VO_MANAGED_CLASS(Turret, MonoBehaviour_o, "Assembly-CSharp.dll", "", vo::kClassP
     STATIC_METHOD(Public, void, Reload, ()),
     METHOD_AS(Private, void, ReloadOne, Reload, ()),
     STATIC_METHOD(Public, void, Calibrate, ()));
+VO_DEFINE_TYPE(Turret_o);
 int32_t s_StaticReloads = 0;
 vo::Vo2ZozObject* Turret_o::Fire()
 {

@@ -225,6 +225,7 @@ VO_MANAGED_CLASS(Reloader, vo::Object_o, kMembersAssembly, "Members", vo::kClass
     STATIC_METHOD_AS(Public, int32_t, TotalOfAll, Total, ()),
     CPP(template <class T, class U> T Scaled(U by) const { return static_cast<T>(m_Reloads * by); }
         int32_t reloads() const { return m_Reloads; }));
+VO_DEFINE_TYPE(Reloader_o);
 int32_t Reloader_o::Reload(int32_t by)
 {
     return vo_GetStatics()->s_Total += by;
@@ -245,10 +246,12 @@ int32_t Reloader_o::TotalOfAll()
 // public delegate void MemberAction<T1, T2>(T1 a, T2 b), its code shared by
 // every closing, and a listener of MemberAction<int, string>.
 VO_MANAGED_GENERIC_DELEGATE(MemberAction, 2, kMembersAssembly, "Members", vo::kClassPublic);
+VO_DEFINE_TYPE(MemberAction2_o);
 VO_MANAGED_CLASS(MemberListener, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
     FIELD(Public, int32_t, m_Sum),
     FIELD(Public, vo::Vo2ZozString*, m_Last),
     METHOD(Public, void, Hear, (int32_t n, vo::Vo2ZozString* text)));
+VO_DEFINE_TYPE(MemberListener_o);
 void MemberListener_o::Hear(int32_t n, vo::Vo2ZozString* text)
 {
     m_Sum += n;

@@ -156,9 +156,10 @@ template <class Self, size_t... I> struct SharedDelegateMembers<Self, std::index
         /* Runs the chain with one argument slot a parameter (see the top of this file). */                   \
         void InvokeWithSlots(void** slots) { vo::DelegateInvoke(this, slots); }                                 \
         static void vo_Hook(vo::ClassInfo* klass) { klass->isGenericDefinition = true; }                        \
-        static vo::ClassInfo* vo_Class()                                                                        \
+        VO_TYPE_ACCESSORS_(Assembly)                                                                            \
+        template <int = 0> static vo::ClassInfo* vo_Build()                                                     \
         {                                                                                                       \
-            VO_CLASS_PROLOGUE_(Name##Arity##_o, vo::NoStatics)                                                  \
+            VO_CLASS_PROLOGUE_(Name##Arity##_o, vo::NoStatics, vo_ClassStorage)                                 \
             static const vo::FieldDesc s_Fields[] = {vo::FieldDesc{}};                                          \
             static const vo::MethodDesc s_Methods[] = {                                                         \
                 vo::MakeMethod<&vo::DelegateMembers<Name##Arity##_o, void()>::Construct,                        \
@@ -168,7 +169,6 @@ template <class Self, size_t... I> struct SharedDelegateMembers<Self, std::index
             const vo::MethodDesc* const vo_Methods = s_Methods;                                                 \
             constexpr uint16_t vo_MethodCount = 2;                                                              \
             VO_CLASS_EPILOGUE_(Assembly, Namespace, #Name "`" #Arity, vo::corlib::MulticastDelegateBase,        \
-                               (ClassFlags) | vo::kClassSealed, &vo_Hook)                                       \
+                               (ClassFlags) | vo::kClassSealed, &vo_Hook, vo_ClassStorage)                      \
         }                                                                                                       \
-        static inline const vo::ClassRegistration vo_Registration{Assembly, &Name##Arity##_o::vo_Class};        \
     }
