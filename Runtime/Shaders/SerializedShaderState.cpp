@@ -23,8 +23,9 @@ void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* f
             read = transfer.DidReadLastProperty();
         if (read)
         {
-            const char* noninit = FastPropertyName::GetName(-1);
-            if (name.size() == std::strlen(noninit) && std::memcmp(name.c_str(), noninit, name.size()) == 0)
+            static const char* const noninit = FastPropertyName::GetName(-1);
+            static const size_t noninitLength = std::strlen(noninit);
+            if (name.size() == noninitLength && std::memcmp(name.c_str(), noninit, noninitLength) == 0)
             {
                 id = -1;
                 return;
