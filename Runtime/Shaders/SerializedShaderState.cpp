@@ -23,9 +23,9 @@ void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* f
             read = transfer.DidReadLastProperty();
         if (read)
         {
-            static const char* const noninit = FastPropertyName::GetName(-1);
-            static const size_t noninitLength = std::strlen(noninit);
-            if (name.size() == noninitLength && std::memcmp(name.c_str(), noninit, noninitLength) == 0)
+            // The name FastPropertyName gives id -1, compared in line.
+            static constexpr char kNoninit[] = "<noninit>";
+            if (name.size() == sizeof(kNoninit) - 1 && std::memcmp(name.c_str(), kNoninit, sizeof(kNoninit) - 1) == 0)
             {
                 id = -1;
                 return;
