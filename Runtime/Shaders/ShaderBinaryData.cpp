@@ -42,6 +42,23 @@ public:
     }
     int32_t I32() { return int32_t(U32()); }
 
+    // count words at once, with one bounds check; all zero when they do not
+    // fit, as their reads one by one would be.
+    template<size_t count>
+    void Words(uint32_t (&words)[count])
+    {
+        if (m_Failed || Left() < 4u * count)
+        {
+            m_Failed = true;
+            for (uint32_t& word : words)
+                word = 0;
+            return;
+        }
+        for (size_t i = 0; i < count; ++i)
+            words[i] = BinaryDataLoadU32(m_Position + 4 * i);
+        m_Position += 4 * count;
+    }
+
     // A length-prefixed run of bytes padded to 4; the bytes and their padding
     // must lie inside the entry.
     bool Bytes(const uint8_t*& data, uint32_t& length)
@@ -510,10 +527,10 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     ssp.m_Channels.m_Channels.reserve(in.Room(bindingCount, 8));
     for (uint32_t i = 0; i < bindingCount && !in.Failed(); ++i)
     {
-        const int32_t source = in.I32();
-        const int32_t target = in.I32();
+        uint32_t pair[2];
+        in.Words(pair);
         if (!in.Failed())
-            ShaderBinary::BindChannel(ssp.m_Channels, source, target);
+            ShaderBinary::BindChannel(ssp.m_Channels, int32_t(pair[0]), int32_t(pair[1]));
     }
     ssp.m_Channels.m_SourceMap |= int32_t(extraSourceMask);
 
@@ -539,14 +556,16 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
         for (uint32_t i = 0; i < parameterCount && !in.Failed(); ++i)
         {
             in.Text(name, nameLength);
-            const int32_t type = in.I32();
-            const int32_t rows = in.I32();
-            const int32_t columns = in.I32();
-            const uint32_t isMatrix = in.U32();
-            const int32_t arraySize = in.I32();
-            const int32_t index = in.I32();
+            uint32_t words[6];
+            in.Words(words);
             if (in.Failed())
                 break;
+            const int32_t type = int32_t(words[0]);
+            const int32_t rows = int32_t(words[1]);
+            const int32_t columns = int32_t(words[2]);
+            const uint32_t isMatrix = words[3];
+            const int32_t arraySize = int32_t(words[4]);
+            const int32_t index = int32_t(words[5]);
             // A loose value has no buffer to lie in: its elements are bounded
             // by the entry that declares it instead.
             const uint64_t bytes = LeastValueBytes(arraySize, isMatrix != 0 ? rows : 1, columns, type);
@@ -570,11 +589,13 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     for (uint32_t i = 0; i < resourceCount && !in.Failed(); ++i)
     {
         in.Text(name, nameLength);
-        const uint32_t kind = in.U32();
-        const int32_t index = in.I32();
-        const uint32_t extra = in.U32();
+        uint32_t words[3];
+        in.Words(words);
         if (in.Failed())
             break;
+        const uint32_t kind = words[0];
+        const int32_t index = int32_t(words[1]);
+        const uint32_t extra = words[2];
         switch (kind)
         {
             case kShaderBlobResourceTexture:
