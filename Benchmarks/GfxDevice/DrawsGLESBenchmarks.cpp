@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
@@ -22,6 +23,8 @@
 namespace
 {
 const int kDrawsPerFrameGLES = 1000;
+// The screen is 64 x 64; every quad covers one pixel of its own.
+const int kScreenGLES = 64;
 
 void GL_APIENTRY NoOpDrawElementsGLES(GLenum, GLsizei, GLenum, const void*)
 {
@@ -87,6 +90,37 @@ void HandWrittenFrameGLES(DrawBenchGLES& bench, const FunctionTableGLES& gl, GLi
     }
 }
 
+// The screen's pixels after one frame drawn from black with the real GL
+// functions: the device binds the back buffer, its viewport and clears, the
+// frame draws, and the screen is read back; the device is told GL changed
+// behind it around the frame.
+template<class Frame>
+std::vector<uint8_t> FramePixelsGLES(DrawBenchGLES& bench, Frame frame)
+{
+    GfxDeviceGLES& device = *bench.device;
+    device.GetCallWrapper().SetFunctionTable(bench.loaded);
+    device.InvalidateState();
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, kScreenGLES, kScreenGLES});
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    frame();
+    device.InvalidateState();
+    std::vector<uint8_t> pixels(size_t(kScreenGLES) * kScreenGLES * 4, 0);
+    if (!device.CaptureScreenshot(0, 0, kScreenGLES, kScreenGLES, pixels.data()))
+        pixels.clear();
+    device.EndFrame();
+    return pixels;
+}
+
+// The pixels the quads' red reached.
+int LitPixelsGLES(const std::vector<uint8_t>& pixels)
+{
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        lit += pixels[i] != 0 ? 1 : 0;
+    return lit;
+}
+
 // Both frames, on llvmpipe (range 0) or with the draws themselves made
 // no-ops (range 1), with the GL calls each makes per draw counted once.
 void BM_ThousandDrawFrame(benchmark::State& state)
@@ -100,6 +134,20 @@ void BM_ThousandDrawFrame(benchmark::State& state)
         bench.loaded.glGetUniformLocation(bench.program->GetProgramName(), "hlslcc_mtx4x4dorod_ObjectToWorld");
     const GLint vpLocation =
         bench.loaded.glGetUniformLocation(bench.program->GetProgramName(), "hlslcc_mtx4x4dorod_MatrixVP");
+
+    // Both frames must light the same pixels, one per quad, or the
+    // comparison measures different work.
+    const std::vector<uint8_t> enginePixels = FramePixelsGLES(bench, [&bench] { EngineFrameGLES(bench); });
+    const std::vector<uint8_t> handWrittenPixels = FramePixelsGLES(bench, [&] {
+        HandWrittenFrameGLES(bench, bench.loaded, worldLocation, vpLocation);
+    });
+    state.counters["engine_lit_pixels"] = LitPixelsGLES(enginePixels);
+    state.counters["handwritten_lit_pixels"] = LitPixelsGLES(handWrittenPixels);
+    if (enginePixels != handWrittenPixels || LitPixelsGLES(enginePixels) != kDrawsPerFrameGLES)
+    {
+        state.SkipWithError("the device's frame and the hand-written frame light different pixels");
+        return;
+    }
 
     // One warm frame each, then one counted frame each.
     api.SetFunctionTable(table);
@@ -139,8 +187,8 @@ void SetUpDrawBenchGLES()
     CreateTextureIdMap();
     InstallGfxDeviceFactoryGLES();
     HeadlessGLESOptions options;
-    options.width = 64;
-    options.height = 64;
+    options.width = kScreenGLES;
+    options.height = kScreenGLES;
     InstallHeadlessGLES(options);
     DrawBenchGLES* bench = new DrawBenchGLES;
     bench->device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
@@ -164,7 +212,9 @@ void SetUpDrawBenchGLES()
     bench->declaration = bench->device->GetVertexDeclaration(layout);
     const float vertices[4][7] = {{0, 0, 0, 1, 0, 0, 1}, {1, 0, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 0, 1},
                                   {0, 1, 0, 1, 0, 0, 1}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    // Wound clockwise: the device's front faces are (GL_CW), and its default
+    // raster state culls back faces, which the hand-written frame inherits.
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
     GfxBufferDesc desc;
     desc.size = sizeof(vertices);
     bench->stream.buffer = bench->device->CreateBuffer(desc);
@@ -181,7 +231,7 @@ void SetUpDrawBenchGLES()
         bench->worlds.push_back(world);
     }
     Matrix4x4f projection;
-    projection.SetOrtho(0.0f, 64.0f, 0.0f, 64.0f, -1.0f, 1.0f);
+    projection.SetOrtho(0.0f, float(kScreenGLES), 0.0f, float(kScreenGLES), -1.0f, 1.0f);
     bench->device->SetProjectionMatrix(projection);
     bench->device->SetViewMatrix(Matrix4x4f::identity);
     bench->viewProjection = bench->device->GetDeviceProjectionMatrix();

@@ -81,12 +81,31 @@ void AppendBatch(GfxDeviceNull& device, const SharedMeshData& mesh)
     device.EndDynamicBatching(0);
 }
 
+// The vertices one batch of AppendBatch draws: every appended vertex, or
+// the batch measures less work than its baselines.
+bool AppendBatchDrawsEveryVertex(benchmark::State& state, GfxDeviceNull& device, const SharedMeshData& mesh)
+{
+    const uint32_t before = device.GetFrameStatsRecord().GetDrawStats().vertices;
+    AppendBatch(device, mesh);
+    const uint32_t drawn = device.GetFrameStatsRecord().GetDrawStats().vertices - before;
+    state.counters["batch_vertices_drawn"] = double(drawn);
+    if (drawn == uint32_t(kAppendVertices))
+        return true;
+    state.SkipWithError("the batch does not draw every appended vertex");
+    return false;
+}
+
 void BM_BatchAppendAgainstVertexKernel(benchmark::State& state)
 {
     GfxDeviceNull device;
     SharedMeshData* mesh = MakeMesh(kMeshVertices, kMeshIndices);
     std::vector<uint8_t> out(size_t(kAppendVertices) * kStride);
     const uint8_t* in = mesh->vertexBytes.data();
+    if (!AppendBatchDrawsEveryVertex(state, device, *mesh))
+    {
+        mesh->ReleaseThreadSafe();
+        return;
+    }
     BenchmarkRatio::Run(
         state, kAppendVertices, [&] { AppendBatch(device, *mesh); },
         [&] {
@@ -108,6 +127,11 @@ void BM_BatchAppendAgainstMemcpy(benchmark::State& state)
     GfxDeviceNull device;
     SharedMeshData* mesh = MakeMesh(kMeshVertices, kMeshIndices);
     std::vector<uint8_t> out(size_t(kAppendVertices) * kStride);
+    if (!AppendBatchDrawsEveryVertex(state, device, *mesh))
+    {
+        mesh->ReleaseThreadSafe();
+        return;
+    }
     BenchmarkRatio::Run(
         state, kAppendVertices, [&] { AppendBatch(device, *mesh); },
         [&] {

@@ -54,43 +54,55 @@ void BM_SpriteChunksAgainstOnePresizedBuffer(benchmark::State& state)
         desc.target = kGfxBufferTargetIndex;
         GfxBuffer* indexBuffer = device.CreateBuffer(desc);
 
-        BenchmarkRatio::Run(
-            state, kSpritesPerFrame,
-            [&] {
-                for (int i = 0; i < kSpritesPerFrame; ++i)
-                {
-                    DynamicVBOChunkHandle handle;
-                    if (!vbo.GetChunk(kSpriteStride, 4, 6, kPrimitiveTriangles, &handle))
-                        continue;
-                    std::memcpy(handle.vertexData, sprite.vertices, sizeof(sprite.vertices));
-                    std::memcpy(handle.indexData, sprite.indices, sizeof(sprite.indices));
-                    vbo.ReleaseChunk(handle, 4, 6);
-                    vbo.DrawChunk(handle, 0x45, 0x45, nullptr);
-                }
-                vbo.NewFrame(DynamicVBO::AdvanceMainThreadFrame());
-            },
-            [&] {
-                for (int i = 0; i < kSpritesPerFrame; ++i)
-                {
-                    const size_t vertexOffset = size_t(i) * sizeof(sprite.vertices);
-                    const size_t indexOffset = size_t(i) * sizeof(sprite.indices);
-                    void* v = device.BeginBufferWrite(vertexBuffer, vertexOffset, sizeof(sprite.vertices));
-                    std::memcpy(v, sprite.vertices, sizeof(sprite.vertices));
-                    device.EndBufferWrite(vertexBuffer, sizeof(sprite.vertices));
-                    void* x = device.BeginBufferWrite(indexBuffer, indexOffset, sizeof(sprite.indices));
-                    std::memcpy(x, sprite.indices, sizeof(sprite.indices));
-                    device.EndBufferWrite(indexBuffer, sizeof(sprite.indices));
-                    VertexStreamSource stream;
-                    stream.buffer = vertexBuffer;
-                    stream.stride = kSpriteStride;
-                    DrawBuffersRange range;
-                    range.firstIndexByte = static_cast<uint32_t>(indexOffset);
-                    range.indexCount = 6;
-                    range.baseVertex = 4u * static_cast<uint32_t>(i);
-                    range.vertexCount = 4;
-                    device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, nullptr);
-                }
-            });
+        auto engineFrame = [&] {
+            for (int i = 0; i < kSpritesPerFrame; ++i)
+            {
+                DynamicVBOChunkHandle handle;
+                if (!vbo.GetChunk(kSpriteStride, 4, 6, kPrimitiveTriangles, &handle))
+                    continue;
+                std::memcpy(handle.vertexData, sprite.vertices, sizeof(sprite.vertices));
+                std::memcpy(handle.indexData, sprite.indices, sizeof(sprite.indices));
+                vbo.ReleaseChunk(handle, 4, 6);
+                vbo.DrawChunk(handle, 0x45, 0x45, nullptr);
+            }
+            vbo.NewFrame(DynamicVBO::AdvanceMainThreadFrame());
+        };
+        auto baselineFrame = [&] {
+            for (int i = 0; i < kSpritesPerFrame; ++i)
+            {
+                const size_t vertexOffset = size_t(i) * sizeof(sprite.vertices);
+                const size_t indexOffset = size_t(i) * sizeof(sprite.indices);
+                void* v = device.BeginBufferWrite(vertexBuffer, vertexOffset, sizeof(sprite.vertices));
+                std::memcpy(v, sprite.vertices, sizeof(sprite.vertices));
+                device.EndBufferWrite(vertexBuffer, sizeof(sprite.vertices));
+                void* x = device.BeginBufferWrite(indexBuffer, indexOffset, sizeof(sprite.indices));
+                std::memcpy(x, sprite.indices, sizeof(sprite.indices));
+                device.EndBufferWrite(indexBuffer, sizeof(sprite.indices));
+                VertexStreamSource stream;
+                stream.buffer = vertexBuffer;
+                stream.stride = kSpriteStride;
+                DrawBuffersRange range;
+                range.firstIndexByte = static_cast<uint32_t>(indexOffset);
+                range.indexCount = 6;
+                range.baseVertex = 4u * static_cast<uint32_t>(i);
+                range.vertexCount = 4;
+                device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, nullptr);
+            }
+        };
+        // Both frames must draw every sprite, or they measure different work.
+        auto drawsOf = [&device](auto& frame) {
+            const auto before = device.GetFrameStatsRecord().GetDrawStats().drawCalls;
+            frame();
+            return uint32_t(device.GetFrameStatsRecord().GetDrawStats().drawCalls - before);
+        };
+        const uint32_t engineDraws = drawsOf(engineFrame);
+        const uint32_t baselineDraws = drawsOf(baselineFrame);
+        state.counters["engine_draws"] = double(engineDraws);
+        state.counters["baseline_draws"] = double(baselineDraws);
+        if (engineDraws != uint32_t(kSpritesPerFrame) || baselineDraws != uint32_t(kSpritesPerFrame))
+            state.SkipWithError("the chunked frame and the pre-sized frame draw different sprites");
+        else
+            BenchmarkRatio::Run(state, kSpritesPerFrame, engineFrame, baselineFrame);
         device.DeleteBuffer(vertexBuffer);
         device.DeleteBuffer(indexBuffer);
     }

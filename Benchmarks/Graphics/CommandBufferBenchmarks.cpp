@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 namespace
 {
 constexpr int kCommandBenchRounds = 250;
@@ -88,24 +90,37 @@ void BM_CommandBufferExecuteAgainstDirectCalls(benchmark::State& state)
     node.meshData = mesh->AcquireSharedData();
     SharedMaterialData* data = material->AcquireSharedMaterialData();
 
-    BenchmarkRatio::Run(
-        state, 4 * kCommandBenchRounds,
-        [&] {
-            RenderNodeQueue queue(kMemDefault);
-            buffer->Execute(context, &queue, 0, nullptr);
-            buffer->ReleaseTemporaries();
-        },
-        [&] {
-            for (int i = 0; i < kCommandBenchRounds; ++i)
-            {
-                context.GetProperties().SetFloat(name, 0, float(i));
-                RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-                ClearRenderTarget(kGfxClearAll, clearColor, 1.0f, 0, context);
-                device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-                const int channels = CommandBenchPassApply(*data, context, shader, nullptr, 0, nullptr, nullptr);
-                MeshRenderNodeDraw(device, node, uint32_t(channels), 0);
-            }
-        });
+    auto executeBuffer = [&] {
+        RenderNodeQueue queue(kMemDefault);
+        buffer->Execute(context, &queue, 0, nullptr);
+        buffer->ReleaseTemporaries();
+    };
+    auto directCalls = [&] {
+        for (int i = 0; i < kCommandBenchRounds; ++i)
+        {
+            context.GetProperties().SetFloat(name, 0, float(i));
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            ClearRenderTarget(kGfxClearAll, clearColor, 1.0f, 0, context);
+            device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+            const int channels = CommandBenchPassApply(*data, context, shader, nullptr, 0, nullptr, nullptr);
+            MeshRenderNodeDraw(device, node, uint32_t(channels), 0);
+        }
+    };
+    // Both sides must draw the same meshes, or they measure different work.
+    auto drawsOf = [&device](auto& side) {
+        const GfxDeviceStats::DrawStats before = device.GetFrameStatsRecord().GetDrawStats();
+        side();
+        const GfxDeviceStats::DrawStats& after = device.GetFrameStatsRecord().GetDrawStats();
+        return std::pair<uint32_t, uint32_t>(after.drawCalls - before.drawCalls, after.triangles - before.triangles);
+    };
+    const std::pair<uint32_t, uint32_t> executed = drawsOf(executeBuffer);
+    const std::pair<uint32_t, uint32_t> direct = drawsOf(directCalls);
+    state.counters["engine_draws"] = double(executed.first);
+    state.counters["baseline_draws"] = double(direct.first);
+    if (executed != direct || executed.first != uint32_t(kCommandBenchRounds))
+        state.SkipWithError("the executed buffer and the direct calls draw different meshes");
+    else
+        BenchmarkRatio::Run(state, 4 * kCommandBenchRounds, executeBuffer, directCalls);
 
     data->Release();
     MeshRenderNodeCleanup(node);

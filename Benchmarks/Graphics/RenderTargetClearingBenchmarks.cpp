@@ -13,15 +13,37 @@
 
 namespace
 {
+// A null device that counts its clears.
+class ClearCountingNullDevice : public GfxDeviceNull
+{
+public:
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        ++clears;
+        GfxDeviceNull::Clear(clearFlags, color, depth, stencil);
+    }
+    int clears = 0;
+};
+
 void BM_ClearRenderTarget_DevicePath(benchmark::State& state)
 {
-    GfxDeviceNull device;
+    ClearCountingNullDevice device;
     SetGfxDevice(&device);
     device.SetViewport(RectInt{0, 0, device.GetActiveRenderTargetWidth(), device.GetActiveRenderTargetHeight()});
     GlobalShaderState context(kMemShader);
     const ColorRGBAf color(0.1f, 0.2f, 0.3f, 1.0f);
     const int kClears = 1000;
 
+    // Every ClearRenderTarget must reach the device's Clear, or the engine
+    // side measures less than the direct calls.
+    ClearRenderTarget(kGfxClearAll, color, 1.0f, 0, context);
+    state.counters["device_clears_per_call"] = double(device.clears);
+    if (device.clears != 1)
+    {
+        state.SkipWithError("ClearRenderTarget does not clear through the device");
+        SetGfxDevice(nullptr);
+        return;
+    }
     BenchmarkRatio::Run(
         state, kClears,
         [&] {

@@ -17,6 +17,21 @@
 
 namespace
 {
+// A null device that counts the texture bytes handed to it.
+class UploadCountingNullDevice : public GfxDeviceNull
+{
+public:
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
+                         int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                         int colorSpace) override
+    {
+        uploadedBytes += dataSize;
+        GfxDeviceNull::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
+                                       uploadFlags, colorSpace);
+    }
+    size_t uploadedBytes = 0;
+};
+
 void BM_Texture2D_SetPixels32_Apply_1024(benchmark::State& state)
 {
     const int side = 1024;
@@ -30,7 +45,7 @@ void BM_Texture2D_SetPixels32_Apply_1024(benchmark::State& state)
                         static_cast<uint8_t>(seed >> 24), 255);
     }
 
-    GfxDeviceNull device;
+    UploadCountingNullDevice device;
     SetGfxDevice(&device);
     auto* texture = static_cast<Texture2D*>(Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(),
                                                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
@@ -39,19 +54,29 @@ void BM_Texture2D_SetPixels32_Apply_1024(benchmark::State& state)
     const TextureID direct = device.CreateTextureID();
     const int format = GetGraphicsFormat(kTexFormatRGBA32, false);
 
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            texture->SetPixels32(0, colors.data(), static_cast<int64_t>(pixels));
-            texture->Apply(false, false);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            std::memcpy(buffer.data(), colors.data(), buffer.size());
-            benchmark::ClobberMemory();
-            device.UploadTexture2D(direct, kTexDim2D, buffer.data(), buffer.size(), side, side, format, 1, 3u, 0);
-            benchmark::ClobberMemory();
-        });
+    auto engineRound = [&] {
+        texture->SetPixels32(0, colors.data(), static_cast<int64_t>(pixels));
+        texture->Apply(false, false);
+        benchmark::ClobberMemory();
+    };
+    auto baselineRound = [&] {
+        std::memcpy(buffer.data(), colors.data(), buffer.size());
+        benchmark::ClobberMemory();
+        device.UploadTexture2D(direct, kTexDim2D, buffer.data(), buffer.size(), side, side, format, 1, 3u, 0);
+        benchmark::ClobberMemory();
+    };
+    // Both must hand the device the whole image, or the engine measures less.
+    device.uploadedBytes = 0;
+    engineRound();
+    const size_t engineBytes = device.uploadedBytes;
+    device.uploadedBytes = 0;
+    baselineRound();
+    state.counters["engine_uploaded_bytes"] = double(engineBytes);
+    state.counters["baseline_uploaded_bytes"] = double(device.uploadedBytes);
+    if (engineBytes != device.uploadedBytes || engineBytes != buffer.size())
+        state.SkipWithError("Apply does not upload the image the baseline uploads");
+    else
+        BenchmarkRatio::Run(state, 1, engineRound, baselineRound);
 
     device.DeleteTexture(direct);
     device.FreeTextureID(direct);

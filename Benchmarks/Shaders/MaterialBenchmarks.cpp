@@ -199,9 +199,20 @@ void Material_SetPass(benchmark::State& state)
     MaterialBench& b = *s_Bench;
     const bool change = state.range(0) != 0;
     GlobalShaderState& context = GetGlobalShaderState();
-    b.material->SetPass(0, context);
+    const int applied = b.material->SetPass(0, context);
     const SharedMaterialData* data = b.material->GetSharedMaterialData();
     ShaderLab::Pass* pass = b.shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    // SetPass must apply the pass (the channels it answers are the direct
+    // call's), or it measures less work than the direct call.
+    const ShaderKeywordSet kept = context.keywords;
+    context.keywords |= data->keywords;
+    const int direct = pass->ApplyPass(data->stateKey, &data->properties, context, b.shader, nullptr, nullptr, nullptr);
+    context.keywords = kept;
+    if (applied < 0 || applied != direct)
+    {
+        state.SkipWithError("SetPass does not apply the pass the direct call applies");
+        return;
+    }
     float zWrite = 1.0f;
     BenchmarkRatio::Run(
         state, kMaterialBenchRounds,

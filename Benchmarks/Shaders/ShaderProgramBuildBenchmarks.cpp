@@ -78,6 +78,20 @@ void ShaderProgram_Build256Variants(benchmark::State& state)
 {
     const ProgramBuildBench& b = *s_ProgramBuild;
     const dynamic_array<uint8_t>& blob = b.shader->GetBlob();
+    // The program must hold every variant, or it is built from less than
+    // the baseline parses.
+    {
+        GpuProgramNameList usedNames(kMemShader);
+        ShaderLab::ProgramHolder program(
+            ShaderLab::Program::CreateFromSerializedProgram(b.serialized, 1, 1, &usedNames, b.shader));
+        const int built = program ? program->GetSubProgramCount() : 0;
+        state.counters["variants_built"] = double(built);
+        if (built != kProgramBuildVariants)
+        {
+            state.SkipWithError("the program does not hold every variant");
+            return;
+        }
+    }
     BenchmarkRatio::Run(
         state, kProgramBuildVariants,
         [&] {

@@ -3,26 +3,42 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <cstring>
+
 namespace
 {
 // A property id stored as its name: "<noninit>" for -1. The readers intern
-// what they find; a stored field that is absent keeps the id.
+// what they find; a stored field that is absent keeps the id. A read
+// overwrites the text, so the id's name is only looked up for writing, and
+// "<noninit>" is told apart without interning it.
 template<class TransferFunction>
 void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
 {
-    core::string name(FastPropertyName::GetName(id), kMemString);
-    transfer.Transfer(name, fieldName);
     if constexpr (TransferFunction::IsReading())
     {
+        core::string name(kMemString);
+        transfer.Transfer(name, fieldName);
         bool read = true;
         if constexpr (TransferFunction::IsSafeBinaryRead())
             read = transfer.DidReadLastProperty();
         if (read)
         {
+            // The name FastPropertyName gives id -1, compared in line.
+            static constexpr char kNoninit[] = "<noninit>";
+            if (name.size() == sizeof(kNoninit) - 1 && std::memcmp(name.c_str(), kNoninit, sizeof(kNoninit) - 1) == 0)
+            {
+                id = -1;
+                return;
+            }
             FastPropertyName property;
             property.Init(name.c_str());
             id = property.index;
         }
+    }
+    else
+    {
+        core::string name(FastPropertyName::GetName(id), kMemString);
+        transfer.Transfer(name, fieldName);
     }
 }
 

@@ -42,6 +42,23 @@ public:
     }
     int32_t I32() { return int32_t(U32()); }
 
+    // count words at once, with one bounds check; all zero when they do not
+    // fit, as their reads one by one would be.
+    template<size_t count>
+    void Words(uint32_t (&words)[count])
+    {
+        if (m_Failed || Left() < 4u * count)
+        {
+            m_Failed = true;
+            for (uint32_t& word : words)
+                word = 0;
+            return;
+        }
+        for (size_t i = 0; i < count; ++i)
+            words[i] = BinaryDataLoadU32(m_Position + 4 * i);
+        m_Position += 4 * count;
+    }
+
     // A length-prefixed run of bytes padded to 4; the bytes and their padding
     // must lie inside the entry.
     bool Bytes(const uint8_t*& data, uint32_t& length)
@@ -62,11 +79,25 @@ public:
 
     bool String(core::string& text)
     {
-        const uint8_t* data;
+        const char* data;
         uint32_t length;
-        if (!Bytes(data, length))
+        if (!Text(data, length))
             return false;
-        text.assign(reinterpret_cast<const char*>(data), length);
+        text.assign(data, length);
+        return true;
+    }
+
+    // A string's bytes in place (not NUL-terminated), for copying once into
+    // the record that keeps it.
+    bool Text(const char*& data, uint32_t& length)
+    {
+        const uint8_t* bytes;
+        if (!Bytes(bytes, length))
+        {
+            data = "";
+            return false;
+        }
+        data = reinterpret_cast<const char*>(bytes);
         return true;
     }
 
@@ -298,71 +329,104 @@ ShaderLab::SubProgram* BuildSubProgram(const ShaderBinary::SerializedSubProgram&
 }
 } // namespace
 
-namespace ShaderBinary
+namespace
 {
-void AddConstantBuffer(SerializedSubProgram& program, const char* name, int32_t size)
+// The record builders over names given with their lengths, so that a name
+// read in place from an entry is copied once, into the record.
+template<class List>
+typename List::value_type& AppendNamedBinaryRecord(List& list, const char* name, size_t length)
 {
-    ConstantBuffer& buffer = program.m_ConstantBuffers.emplace_back();
-    buffer.m_Name = name;
-    buffer.m_Size = size;
+    typename List::value_type& record = list.emplace_back();
+    record.m_Name.assign(name, length);
+    return record;
 }
 
-void AddConstantBufferBinding(SerializedSubProgram& program, const char* name, int32_t slot)
+void AppendBinaryConstantBuffer(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                                int32_t size)
 {
-    BufferBinding& binding = program.m_ConstantBufferBindings.emplace_back();
-    binding.m_Name = name;
-    binding.m_Index = slot;
+    AppendNamedBinaryRecord(program.m_ConstantBuffers, name, length).m_Size = size;
 }
 
-void AddVectorParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
-                    int32_t dimension)
+void AppendBinaryVectorParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                             int32_t index, int32_t arraySize, int32_t type, int32_t dimension)
 {
-    std::vector<VectorParameter>& list =
+    std::vector<ShaderBinary::VectorParameter>& list =
         program.m_ConstantBuffers.empty() ? program.m_VectorParams : program.m_ConstantBuffers.back().m_VectorParams;
-    VectorParameter& p = list.emplace_back();
-    p.m_Name = name;
+    ShaderBinary::VectorParameter& p = AppendNamedBinaryRecord(list, name, length);
     p.m_Index = index;
     p.m_ArraySize = arraySize;
     p.m_Type = type;
     p.m_Dim = int8_t(dimension);
 }
 
-void AddMatrixParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
-                    int32_t rowCount)
+void AppendBinaryMatrixParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                             int32_t index, int32_t arraySize, int32_t type, int32_t rowCount)
 {
-    std::vector<MatrixParameter>& list =
+    std::vector<ShaderBinary::MatrixParameter>& list =
         program.m_ConstantBuffers.empty() ? program.m_MatrixParams : program.m_ConstantBuffers.back().m_MatrixParams;
-    MatrixParameter& p = list.emplace_back();
-    p.m_Name = name;
+    ShaderBinary::MatrixParameter& p = AppendNamedBinaryRecord(list, name, length);
     p.m_Index = index;
     p.m_ArraySize = arraySize;
     p.m_Type = type;
     p.m_RowCount = int8_t(rowCount);
 }
 
-void AddTextureParam(SerializedSubProgram& program, const char* name, int32_t unit, int32_t samplerIndex,
-                     int32_t dimension)
+void AppendBinaryTextureParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                              int32_t unit, int32_t samplerIndex, int32_t dimension)
 {
-    TextureParameter& p = program.m_TextureParams.emplace_back();
-    p.m_Name = name;
+    ShaderBinary::TextureParameter& p = AppendNamedBinaryRecord(program.m_TextureParams, name, length);
     p.m_Index = unit;
     p.m_SamplerIndex = samplerIndex;
     p.m_Dim = int8_t(dimension);
 }
 
+void AppendBinaryUAVParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length, int32_t slot,
+                          int32_t originalIndex)
+{
+    ShaderBinary::UAVParameter& p = AppendNamedBinaryRecord(program.m_UAVParams, name, length);
+    p.m_Index = slot;
+    p.m_OriginalIndex = originalIndex;
+}
+} // namespace
+
+namespace ShaderBinary
+{
+void AddConstantBuffer(SerializedSubProgram& program, const char* name, int32_t size)
+{
+    AppendBinaryConstantBuffer(program, name, std::strlen(name), size);
+}
+
+void AddConstantBufferBinding(SerializedSubProgram& program, const char* name, int32_t slot)
+{
+    AppendNamedBinaryRecord(program.m_ConstantBufferBindings, name, std::strlen(name)).m_Index = slot;
+}
+
+void AddVectorParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
+                    int32_t dimension)
+{
+    AppendBinaryVectorParam(program, name, std::strlen(name), index, arraySize, type, dimension);
+}
+
+void AddMatrixParam(SerializedSubProgram& program, const char* name, int32_t index, int32_t arraySize, int32_t type,
+                    int32_t rowCount)
+{
+    AppendBinaryMatrixParam(program, name, std::strlen(name), index, arraySize, type, rowCount);
+}
+
+void AddTextureParam(SerializedSubProgram& program, const char* name, int32_t unit, int32_t samplerIndex,
+                     int32_t dimension)
+{
+    AppendBinaryTextureParam(program, name, std::strlen(name), unit, samplerIndex, dimension);
+}
+
 void AddBufferParam(SerializedSubProgram& program, const char* name, int32_t slot)
 {
-    BufferBinding& p = program.m_BufferParams.emplace_back();
-    p.m_Name = name;
-    p.m_Index = slot;
+    AppendNamedBinaryRecord(program.m_BufferParams, name, std::strlen(name)).m_Index = slot;
 }
 
 void AddUAVParam(SerializedSubProgram& program, const char* name, int32_t slot, int32_t originalIndex)
 {
-    UAVParameter& p = program.m_UAVParams.emplace_back();
-    p.m_Name = name;
-    p.m_Index = slot;
-    p.m_OriginalIndex = originalIndex;
+    AppendBinaryUAVParam(program, name, std::strlen(name), slot, originalIndex);
 }
 
 void AddSampler(SerializedSubProgram& program, uint32_t sampler, int32_t bindPoint)
@@ -447,96 +511,109 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     // allocation of its size.
     ssp.m_KeywordSet.Reset();
     const uint32_t keywordCount = in.U32();
-    core::string name, bufferName;
+    core::string keyword;
     for (uint32_t i = 0; i < keywordCount && !in.Failed(); ++i)
-        if (in.String(name))
-            ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(name.c_str()));
+        if (in.String(keyword))
+            ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
 
+    // The code stays in the entry; the variant copies it.
     const uint8_t* code;
     uint32_t codeLength;
     if (in.Bytes(code, codeLength) && codeLength != 0)
-    {
-        parsed->code.resize_uninitialized(codeLength, true);
-        std::memcpy(parsed->code.data(), code, codeLength);
-    }
+        parsed->code = std::span<const uint8_t>(code, codeLength);
 
     const uint32_t extraSourceMask = in.U32();
     const uint32_t bindingCount = in.U32();
     ssp.m_Channels.m_Channels.reserve(in.Room(bindingCount, 8));
     for (uint32_t i = 0; i < bindingCount && !in.Failed(); ++i)
     {
-        const int32_t source = in.I32();
-        const int32_t target = in.I32();
+        uint32_t pair[2];
+        in.Words(pair);
         if (!in.Failed())
-            ShaderBinary::BindChannel(ssp.m_Channels, source, target);
+            ShaderBinary::BindChannel(ssp.m_Channels, int32_t(pair[0]), int32_t(pair[1]));
     }
     ssp.m_Channels.m_SourceMap |= int32_t(extraSourceMask);
 
+    // Names are read in place and copied once, into the records.
+    const char* name;
+    uint32_t nameLength;
     const uint32_t groupCount = in.U32();
     if (groupCount > 1)
         ssp.m_ConstantBuffers.reserve(in.Room(groupCount - 1, 12));
     for (uint32_t group = 0; group < groupCount && !in.Failed(); ++group)
     {
-        in.String(bufferName);
+        const char* bufferName;
+        uint32_t bufferNameLength;
+        in.Text(bufferName, bufferNameLength);
         const int32_t size = in.I32();
         if (group >= 1 && !in.Failed())
-            ShaderBinary::AddConstantBuffer(ssp, bufferName.c_str(), size);
+            AppendBinaryConstantBuffer(ssp, bufferName, bufferNameLength, size);
         const uint32_t parameterCount = in.U32();
+        // A parameter takes at least 28 bytes (an empty name and six words);
+        // a buffer's values are mostly vectors.
+        if (group >= 1 && !in.Failed())
+            ssp.m_ConstantBuffers.back().m_VectorParams.reserve(in.Room(parameterCount, 28));
         for (uint32_t i = 0; i < parameterCount && !in.Failed(); ++i)
         {
-            in.String(name);
-            const int32_t type = in.I32();
-            const int32_t rows = in.I32();
-            const int32_t columns = in.I32();
-            const uint32_t isMatrix = in.U32();
-            const int32_t arraySize = in.I32();
-            const int32_t index = in.I32();
+            in.Text(name, nameLength);
+            uint32_t words[6];
+            in.Words(words);
             if (in.Failed())
                 break;
+            const int32_t type = int32_t(words[0]);
+            const int32_t rows = int32_t(words[1]);
+            const int32_t columns = int32_t(words[2]);
+            const uint32_t isMatrix = words[3];
+            const int32_t arraySize = int32_t(words[4]);
+            const int32_t index = int32_t(words[5]);
             // A loose value has no buffer to lie in: its elements are bounded
             // by the entry that declares it instead.
             const uint64_t bytes = LeastValueBytes(arraySize, isMatrix != 0 ? rows : 1, columns, type);
             const bool fits = group >= 1 ? ValueFitsBuffer(index, bytes, size) : bytes <= uint64_t(end - start);
             if (!fits)
             {
-                LogValueDropped(shader, name.c_str(), bytes, index, group >= 1 ? bufferName.c_str() : nullptr,
+                const core::string valueName(name, nameLength);
+                const core::string groupName(bufferName, bufferNameLength);
+                LogValueDropped(shader, valueName.c_str(), bytes, index, group >= 1 ? groupName.c_str() : nullptr,
                                 group >= 1 ? size : int32_t(std::min<ptrdiff_t>(end - start, INT32_MAX)));
                 continue;
             }
             if (isMatrix != 0)
-                ShaderBinary::AddMatrixParam(ssp, name.c_str(), index, arraySize, type, rows);
+                AppendBinaryMatrixParam(ssp, name, nameLength, index, arraySize, type, rows);
             else
-                ShaderBinary::AddVectorParam(ssp, name.c_str(), index, arraySize, type, columns);
+                AppendBinaryVectorParam(ssp, name, nameLength, index, arraySize, type, columns);
         }
     }
 
     const uint32_t resourceCount = in.U32();
     for (uint32_t i = 0; i < resourceCount && !in.Failed(); ++i)
     {
-        in.String(name);
-        const uint32_t kind = in.U32();
-        const int32_t index = in.I32();
-        const uint32_t extra = in.U32();
+        in.Text(name, nameLength);
+        uint32_t words[3];
+        in.Words(words);
         if (in.Failed())
             break;
+        const uint32_t kind = words[0];
+        const int32_t index = int32_t(words[1]);
+        const uint32_t extra = words[2];
         switch (kind)
         {
             case kShaderBlobResourceTexture:
             {
                 const uint32_t sampler = extra >> 8;
-                ShaderBinary::AddTextureParam(ssp, name.c_str(), index,
-                                              sampler == kShaderBlobNoSampler ? -1 : int32_t(sampler),
-                                              int32_t(extra & 0xFFu));
+                AppendBinaryTextureParam(ssp, name, nameLength, index,
+                                         sampler == kShaderBlobNoSampler ? -1 : int32_t(sampler),
+                                         int32_t(extra & 0xFFu));
                 break;
             }
             case kShaderBlobResourceConstantBuffer:
-                ShaderBinary::AddConstantBufferBinding(ssp, name.c_str(), index);
+                AppendNamedBinaryRecord(ssp.m_ConstantBufferBindings, name, nameLength).m_Index = index;
                 break;
             case kShaderBlobResourceBuffer:
-                ShaderBinary::AddBufferParam(ssp, name.c_str(), index);
+                AppendNamedBinaryRecord(ssp.m_BufferParams, name, nameLength).m_Index = index;
                 break;
             case kShaderBlobResourceUAV:
-                ShaderBinary::AddUAVParam(ssp, name.c_str(), index, int32_t(extra));
+                AppendBinaryUAVParam(ssp, name, nameLength, index, int32_t(extra));
                 break;
             case kShaderBlobResourceSampler:
                 ShaderBinary::AddSampler(ssp, extra, index);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class GpuProgram;
 
@@ -52,11 +53,13 @@ struct ShaderBinarySource
 };
 
 // A sub-program record parsed from an entry, with its code bytes (which the
-// serialized record itself never stores).
+// serialized record itself never stores). The code is read in place: it
+// points into the entry, so the record must not outlive the entry's bytes
+// (the variant built from it takes its own copy).
 struct ParsedShaderSubProgram
 {
     ShaderBinary::SerializedSubProgram program;
-    dynamic_array<uint8_t> code{kMemShader};
+    std::span<const uint8_t> code;
 };
 
 namespace ShaderBinary
