@@ -210,18 +210,20 @@ void BM_DelegateInvoke(benchmark::State& state)
                                                vo::FindMethod<int32_t(int32_t)>(TypedBase_o::vo_Class(), "Get"));
     bool reflective = state.range(0) != 0;
     int32_t sink = 0;
+    // The choice of path stays outside the loop: the loop holds the
+    // invocation alone, as the baseline's holds the call alone.
     auto engine = [&] {
-        for (int64_t i = 0; i < kTypedCallsPerRound; ++i)
-        {
-            if (reflective)
+        vo::Vo2ZozDelegate* invoked = d;
+        if (reflective)
+            for (int64_t i = 0; i < kTypedCallsPerRound; ++i)
             {
                 int32_t x = static_cast<int32_t>(i);
                 void* args[] = {&x};
-                sink += *static_cast<int32_t*>(vo::Unbox(vo::DelegateInvoke(d, args)));
+                sink += *static_cast<int32_t*>(vo::Unbox(vo::DelegateInvoke(invoked, args)));
             }
-            else
-                sink += vo::InvokeDelegate<int32_t(int32_t)>(d, static_cast<int32_t>(i));
-        }
+        else
+            for (int64_t i = 0; i < kTypedCallsPerRound; ++i)
+                sink += vo::InvokeDelegate<int32_t(int32_t)>(invoked, static_cast<int32_t>(i));
         benchmark::DoNotOptimize(sink);
     };
     auto baseline = [&] {

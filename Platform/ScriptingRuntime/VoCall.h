@@ -18,6 +18,8 @@
 
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace vo
@@ -63,6 +65,37 @@ inline bool VirtualCallEntry(Vo2ZozObject* self, int slot, VirtualCallTarget* ta
     return true;
 }
 
+// An interface method's dispatch cache (MethodInfo::dispatchCache) holds the
+// last two receiver classes whose interface runs gave the call a vtable
+// entry with code, and those entries' slots, a word for each: the class's
+// address in bits 3..47 (its low three bits, zero by alignment, count the
+// times the word was replaced), the slot in bits 48..63. A hit indexes the
+// receiver's vtable without searching its interface map: classes' tables do
+// not change once they have objects, and a slot is the same for every
+// thread, so a relaxed load of one word is enough. Value types (whose own
+// methods take the unboxed data) and class addresses outside 48 bits are not
+// cached. After seven replacements a word stays as it is: a call whose
+// receivers keep changing searches without writing to the method each time.
+namespace internal
+{
+constexpr bool kDispatchCacheUsable = sizeof(uintptr_t) == 8;
+constexpr int kDispatchSlotShift = 48;
+constexpr uintptr_t kDispatchReplacementBits = 7;
+constexpr uintptr_t kDispatchClassMask =
+    ((static_cast<uintptr_t>(1) << (kDispatchCacheUsable ? kDispatchSlotShift : 0)) - 1) & ~kDispatchReplacementBits;
+
+inline uintptr_t LoadDispatchCache(const MethodInfo* method, int way)
+{
+    return std::atomic_ref<uintptr_t>(method->dispatchCache.words[way]).load(std::memory_order_relaxed);
+}
+} // namespace internal
+
+// The receiver's implementation of a method that is not a class virtual, for
+// a receiver whose class is not in the method's dispatch cache: an interface
+// method through the class's interface map (noting the slot found in the
+// cache), else as ResolveVirtualCallSlow.
+VirtualCallTarget ResolveUncachedCall(Vo2ZozObject* self, const MethodInfo* method);
+
 // method: a virtual method of a class (its slot) or a method of an
 // interface (its slot in the interface's run). The receiver's static type
 // inherits the method's class (or implements its interface), as compiled
@@ -72,22 +105,23 @@ inline VirtualCallTarget ResolveVirtualCall(Vo2ZozObject* self, const MethodInfo
     VirtualCallTarget target;
     if (self != nullptr)
     {
-        ClassInfo* declaring = method->klass;
-        if (method->classVirtual || (declaring->flags & kClassInterface) == 0)
+        if (method->classVirtual)
         {
             if (VirtualCallEntry(self, method->slot, &target))
                 return target;
         }
         else
         {
+            // Only interface methods are ever cached.
             ClassInfo* k = self->klass;
-            for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
-                if (k->interfaceOffsets[i].interfaceClass == declaring)
-                {
-                    if (VirtualCallEntry(self, k->interfaceOffsets[i].offset + method->slot, &target))
-                        return target;
-                    break;
-                }
+            uintptr_t cached = internal::LoadDispatchCache(method, 0);
+            if ((cached & internal::kDispatchClassMask) != reinterpret_cast<uintptr_t>(k)) [[unlikely]]
+            {
+                cached = internal::LoadDispatchCache(method, 1);
+                if ((cached & internal::kDispatchClassMask) != reinterpret_cast<uintptr_t>(k)) [[unlikely]]
+                    return ResolveUncachedCall(self, method);
+            }
+            return {k->vtable[cached >> internal::kDispatchSlotShift].methodPointer, self};
         }
     }
     return VirtualCallTargetOf(self, ResolveVirtualCallSlow(self, method));

@@ -11,6 +11,7 @@
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoTypes.h"
 
+#include <atomic>
 #include <utility>
 
 namespace vo
@@ -42,12 +43,36 @@ namespace vo
 template <class Sig> struct TypedDelegateCall;
 template <class R, class... A> struct TypedDelegateCall<R(A...)>
 {
-    static R Entry(Vo2ZozDelegate* entry, A... args)
+    // One entry of an invocation list. The common shapes first, with nothing
+    // on the stack: a class virtual on a reference-type target (the
+    // target's vtable entry, as a typed virtual call), then a static method.
+    __attribute__((always_inline)) static R Entry(Vo2ZozDelegate* entry, A... args)
+    {
+        const MethodInfo* method = entry->method;
+        Vo2ZozObject* target = entry->target;
+        if (target != nullptr && method->classVirtual) [[likely]]
+        {
+            ClassInfo* k = target->klass;
+            if (static_cast<unsigned>(method->slot) < k->vtableCount && !k->valueType) [[likely]]
+            {
+                MethodPointer function = k->vtable[method->slot].methodPointer;
+                if (function != nullptr) [[likely]]
+                    return reinterpret_cast<R (*)(void*, A...)>(function)(target, args...);
+            }
+        }
+        else if ((method->flags & kMethodStatic) != 0)
+            return reinterpret_cast<R (*)(A...)>(entry->methodPtr)(args...);
+        return OtherEntry(entry, args...);
+    }
+
+    // The entry in every shape: value-type targets, vtable entries without
+    // code, instance methods that are not class virtuals (interface methods,
+    // non-virtual ones) and open delegates without a target.
+    __attribute__((noinline)) static R OtherEntry(Vo2ZozDelegate* entry, A... args)
     {
         const MethodInfo* method = entry->method;
         Vo2ZozObject* target = entry->target;
         VirtualCallTarget call;
-        // A class virtual: the target's vtable entry, as a typed virtual call.
         if (target != nullptr && method->classVirtual && VirtualCallEntry(target, method->slot, &call))
             return reinterpret_cast<R (*)(void*, A...)>(call.function)(call.receiver, args...);
         if ((method->flags & kMethodStatic) != 0)
@@ -59,7 +84,7 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
     }
 
     // Through the invokers, for the shapes the direct path leaves out.
-    static R Reflective(Vo2ZozDelegate* d, A... args)
+    __attribute__((noinline)) static R Reflective(Vo2ZozDelegate* d, A... args)
     {
         void* slots[sizeof...(A) + 1] = {ArgumentSlot(args)..., nullptr};
         Vo2ZozObject* result = DelegateInvoke(d, slots);
@@ -82,19 +107,53 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
 
     template <class... Given> static R Invoke(Vo2ZozDelegate* d, Given&&... given)
     {
-        auto* multi = static_cast<Vo2ZozMulticastDelegate*>(NullCheck(d));
-        static ClassInfo* const s_Multicast = corlib::MulticastDelegate();
-        if (d->klass->parent != s_Multicast && !ClassIsSubclassOf(d->klass, s_Multicast, false))
-            return Reflective(d, static_cast<A>(given)...);
-        Vo2ZozArray* list = multi->delegates;
-        if (list == nullptr || list->maxLength == 0)
-            return Entry(d, static_cast<A>(given)...);
-        // The invocation list is immutable and stays reachable through d.
+        return InvokeWith(d, static_cast<A>(given)...);
+    }
+
+    // Nothing but loads and tests before the call on the common path (one
+    // target, a delegate class deriving from MulticastDelegate directly):
+    // the rest goes to out-of-line functions, tail-called.
+    static R InvokeWith(Vo2ZozDelegate* d, A... args)
+    {
+        NullCheck(d);
+        if (d->klass->parent != s_Multicast.load(std::memory_order_relaxed)) [[unlikely]]
+            return InvokeOfOtherParent(d, args...);
+        return InvokeMulticast(static_cast<Vo2ZozMulticastDelegate*>(d), args...);
+    }
+
+    __attribute__((always_inline)) static R InvokeMulticast(Vo2ZozMulticastDelegate* d, A... args)
+    {
+        Vo2ZozArray* list = d->delegates;
+        if (list != nullptr && list->maxLength != 0) [[unlikely]]
+            return InvokeList(list, args...);
+        return Entry(d, args...);
+    }
+
+    // MulticastDelegate, once known (null before the first invocation).
+    static inline std::atomic<ClassInfo*> s_Multicast{nullptr};
+
+    // A delegate class not made directly under MulticastDelegate (or the
+    // first invocation): a multicast delegate all the same, or one of a
+    // plain Delegate type (through the invokers).
+    __attribute__((noinline)) static R InvokeOfOtherParent(Vo2ZozDelegate* d, A... args)
+    {
+        ClassInfo* multicast = corlib::MulticastDelegate();
+        s_Multicast.store(multicast, std::memory_order_relaxed);
+        if (d->klass->parent != multicast && !ClassIsSubclassOf(d->klass, multicast, false))
+            return Reflective(d, args...);
+        return InvokeMulticast(static_cast<Vo2ZozMulticastDelegate*>(d), args...);
+    }
+
+    // A combined delegate: each entry of its (non-empty) invocation list.
+    __attribute__((noinline)) static R InvokeList(Vo2ZozArray* list, A... args)
+    {
+        // The invocation list is immutable and stays reachable through the
+        // delegate.
         auto** items = reinterpret_cast<Vo2ZozDelegate**>(ArrayData(list));
         uintptr_t last = list->maxLength - 1;
         for (uintptr_t i = 0; i < last; ++i)
-            Entry(items[i], static_cast<A>(given)...);
-        return Entry(items[last], static_cast<A>(given)...);
+            Entry(items[i], args...);
+        return Entry(items[last], args...);
     }
 };
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -740,6 +742,52 @@ TEST_F(VoDispatch, TypedCallsRefuseANullReceiverAndMethodsWithoutCode)
     EXPECT_EQ("System.InvalidCastException", OutcomeOf([] {
                   return vo::CallInterface<int32_t(int32_t)>(NewObject<Base_o>(), ITakeInt_o::vo_Class(), 0, 1);
               }));
+}
+
+// The typed interface call remembers the receiver classes it saw last: a
+// receiver of another class, receivers changing on every call (more often
+// than the memory is ever rewritten), and an object that does not implement
+// the interface each still reach their own implementation, or the cast
+// failure; the same from several threads at once.
+TEST_F(VoDispatch, TypedInterfaceCallsFollowTheReceiverAsReceiversChange)
+{
+    const vo::MethodInfo* take = &ITakeInt_o::vo_Class()->methods[0];
+    struct Receiver
+    {
+        Vo2ZozObject* object;
+        std::string reached;
+    };
+    const std::vector<Receiver> receivers = {{NewObject<Taker_o>(), "10"},
+                                             {NewObject<IntImpl_o>(), "60"},
+                                             {NewObject<IntImplChild_o>(), "61"},
+                                             {NewObject<IntReImpl_o>(), "62"},
+                                             {NewObject<Base_o>(), "System.InvalidCastException"}};
+    auto call = [&](const Receiver& r) {
+        return OutcomeOf([&] { return vo::CallVirtual<int32_t(int32_t)>(r.object, take, 1); });
+    };
+    // Runs of one class, then every call another class, then back.
+    for (int round = 0; round < 40; ++round)
+        for (size_t i = 0; i < receivers.size(); ++i)
+        {
+            const Receiver& r = receivers[round < 20 ? i : (i * 3 + static_cast<size_t>(round)) % receivers.size()];
+            for (int repeat = 0; repeat < (round % 4 == 0 ? 3 : 1); ++repeat)
+                ASSERT_EQ(r.reached, call(r)) << "round " << round << ", receiver " << i;
+        }
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            vo::ThreadAttach(vo::GetDomain());
+            for (int n = 0; n < 2000; ++n)
+            {
+                const Receiver& r = receivers[(t + static_cast<size_t>(n % (t + 1))) % 4];
+                if (vo::CallVirtual<int32_t(int32_t)>(r.object, take, 1) != std::stoi(r.reached))
+                    wrong.fetch_add(1);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(VoDispatch, TypedDelegateInvokeCallsTheListInOrderAsTheReflectiveInvokeDoes)

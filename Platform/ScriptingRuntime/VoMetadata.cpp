@@ -932,6 +932,60 @@ const MethodInfo* ClassGetMethodWithTypes(ClassInfo* klass, const char* name, co
     return nullptr;
 }
 
+namespace
+{
+// Records in method's dispatch cache that receivers of class k reach it
+// through vtable slot (see VoCall.h): into an empty word, else over the word
+// replaced fewer times, each word at most seven times; never for a value
+// type or a class address outside 48 bits.
+void NoteDispatch(const MethodInfo* method, ClassInfo* k, int slot)
+{
+    using namespace internal;
+    auto address = reinterpret_cast<uintptr_t>(k);
+    if (!kDispatchCacheUsable || k->valueType || (address & ~kDispatchClassMask) != 0 || slot < 0 || slot > 0xFFFF)
+        return;
+    std::atomic_ref<uintptr_t> first(method->dispatchCache.words[0]);
+    std::atomic_ref<uintptr_t> second(method->dispatchCache.words[1]);
+    uintptr_t seen[2] = {first.load(std::memory_order_relaxed), second.load(std::memory_order_relaxed)};
+    int way = 0;
+    if (seen[0] != 0 &&
+        (seen[1] == 0 || (seen[1] & kDispatchReplacementBits) < (seen[0] & kDispatchReplacementBits)))
+        way = 1;
+    uintptr_t replacements = seen[way] & kDispatchReplacementBits;
+    if (seen[way] != 0)
+    {
+        if (replacements == kDispatchReplacementBits)
+            return;
+        ++replacements;
+    }
+    (way == 0 ? first : second)
+        .store(address | replacements | (static_cast<uintptr_t>(slot) << kDispatchSlotShift), std::memory_order_relaxed);
+}
+} // namespace
+
+VirtualCallTarget ResolveUncachedCall(Vo2ZozObject* self, const MethodInfo* method)
+{
+    VirtualCallTarget target;
+    ClassInfo* declaring = method->klass;
+    if ((declaring->flags & kClassInterface) == 0)
+    {
+        if (VirtualCallEntry(self, method->slot, &target))
+            return target;
+        return VirtualCallTargetOf(self, ResolveVirtualCallSlow(self, method));
+    }
+    ClassInfo* k = self->klass;
+    for (uint16_t i = 0; i < k->interfaceOffsetCount; ++i)
+        if (k->interfaceOffsets[i].interfaceClass == declaring)
+        {
+            int slot = k->interfaceOffsets[i].offset + method->slot;
+            if (!VirtualCallEntry(self, slot, &target))
+                break;
+            NoteDispatch(method, k, slot);
+            return target;
+        }
+    return VirtualCallTargetOf(self, ResolveVirtualCallSlow(self, method));
+}
+
 const MethodInfo* ResolveVirtualCallSlow(Vo2ZozObject* self, const MethodInfo* method)
 {
     NullCheck(self);

@@ -186,6 +186,24 @@ enum MethodFlags : uint16_t
 typedef Vo2ZozObject* (*InvokerMethod)(const MethodInfo* method, void* target, void** args,
                                       Vo2ZozObject** exception);
 
+// The typed calls' memory of an interface method's last dispatches
+// (VoCall.h): two words, read and written with relaxed atomic operations,
+// each packing a receiver class and the vtable slot it reached. A copy
+// starts empty (a method copied for another class dispatches on its own).
+struct DispatchCache
+{
+    uintptr_t words[2] = {0, 0};
+
+    constexpr DispatchCache() = default;
+    constexpr DispatchCache(const DispatchCache&) {}
+    constexpr DispatchCache& operator=(const DispatchCache&)
+    {
+        words[0] = 0;
+        words[1] = 0;
+        return *this;
+    }
+};
+
 struct MethodInfo
 {
     const char* name;
@@ -220,6 +238,8 @@ struct MethodInfo
     const MethodInfo* genericMethod;
     ClassInfo* const* genericMethodArguments;
     uint8_t genericMethodArgumentCount;
+    // An interface method's last receiver classes and slots, for typed calls.
+    mutable DispatchCache dispatchCache;
 };
 
 struct FieldInfo
