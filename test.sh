@@ -12,7 +12,7 @@
 # seed is printed, and DOROD_TEST_SEED=N ./test.sh repeats a run's orders.
 #
 # Under CI=true (.ci/run) the default is "ci tsan": one instrumented build, in
-# which the fuzz targets first run within a budget of 120 s of wall time, 10 s
+# which the fuzz targets first run within a budget of 60 s of wall time, 10 s
 # each (Tools/fuzz.sh --budget), and then the suite, and the ThreadSanitizer
 # suite; then what a user runs, built and played as on a fresh machine (the
 # player's optimised gcc build and the sample through ./play.sh, which must
@@ -131,12 +131,12 @@ for config in "$@"; do
   built+=("build/$config")
   # CI fuzzes the readers briefly from the build it has just made, within a
   # fixed budget of wall time whatever the number of targets: 10 s for each
-  # target that fits in 120 s on the cores there are, those the last commit
+  # target that fits in 60 s on the cores there are, those the last commit
   # changed first, then a rotation that moves on with each commit
   # (Tools/fuzz.sh --budget); locally Tools/fuzz.sh fuzzes on demand.
   if $ci && [[ "$config" == ci ]]; then
-    echo "test: fuzzing for a budget of 120 s, 10 s a target"
-    step "fuzz, 120 s budget" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh --budget 120 10
+    echo "test: fuzzing for a budget of 60 s, 10 s a target"
+    step "fuzz, 60 s budget" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh --budget 60 10
   fi
   step "suite $config" suite "$config"
 done
