@@ -75,26 +75,12 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
 
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
-    auto* statics = vo_GetStatics();
     LayoutCacheDictionary* caches = GUILayoutCaches(isWindow);
-    LayoutCache_o*& last = isWindow ? statics->lastWindowCache : statics->lastBehaviourCache;
-    LayoutCacheDictionary*& lastOf = isWindow ? statics->lastWindowCaches : statics->lastBehaviourCaches;
-    int32_t& lastID = isWindow ? statics->lastWindowID : statics->lastBehaviourID;
     LayoutCache_o* cache = nullptr;
-    if (last != nullptr && lastOf == caches && lastID == instanceID)
+    if (!caches->TryGetValue(instanceID, &cache))
     {
-        cache = last;
-    }
-    else
-    {
-        if (!caches->TryGetValue(instanceID, &cache))
-        {
-            cache = NewLayoutCache(instanceID);
-            caches->Add(instanceID, cache);
-        }
-        last = cache;
-        lastOf = caches;
-        lastID = instanceID;
+        cache = NewLayoutCache(instanceID);
+        caches->Add(instanceID, cache);
     }
     LayoutCache_o* active = GUILayoutActiveCache();
     active->rootGroup = cache->rootGroup;

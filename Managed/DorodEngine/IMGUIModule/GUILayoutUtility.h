@@ -33,15 +33,6 @@ VO_MANAGED_CLASS(GUILayoutUtility, vo::Object_o, kIMGUIModuleAssembly, "DorodEng
     STATIC_FIELD(Public, LayoutCache_o*, activeCache),
     STATIC_FIELD(Private, Rect_v, layoutPlaceholderRect, MakeRect(0, 0, 1, 1)),
     STATIC_FIELD(Public, GUIStyle_o*, s_SpaceStyle),
-    // The cache each dictionary answered last, with its key and the
-    // dictionary: a pass selects one behaviour's cache at its start and
-    // again at its end, and caches are never removed.
-    STATIC_FIELD(Private, LayoutCache_o*, lastBehaviourCache),
-    STATIC_FIELD(Private, LayoutCacheDictionary*, lastBehaviourCaches),
-    STATIC_FIELD(Private, int32_t, lastBehaviourID),
-    STATIC_FIELD(Private, LayoutCache_o*, lastWindowCache),
-    STATIC_FIELD(Private, LayoutCacheDictionary*, lastWindowCaches),
-    STATIC_FIELD(Private, int32_t, lastWindowID),
     STATIC_METHOD(Public, LayoutCache_o*, SelectLayoutCache, (int32_t instanceID, bool isWindow)),
     STATIC_METHOD(Public, void, Begin, (int32_t instanceID)),
     STATIC_METHOD(Public, void, BeginWindow, (int32_t windowID, GUIStyle_o* style, GUILayoutOptionArray* options)),
