@@ -1,7 +1,5 @@
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
 
-#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
-
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -26,14 +24,6 @@ bool GUILayoutEntryIsPlain(GUILayoutEntry_o* entry)
 {
     static vo::ClassInfo* const s_Plain = GUILayoutEntry_o::vo_Class();
     return vo::NullCheck(entry)->klass == s_Plain;
-}
-
-// A plain group is served without the virtual look-up as well: its class's
-// override is the group's own member.
-GUILayoutGroup_o* GUILayoutEntryPlainGroup(GUILayoutEntry_o* entry)
-{
-    static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
-    return entry->klass == s_Group ? static_cast<GUILayoutGroup_o*>(entry) : nullptr;
 }
 
 std::string GUILayoutEntryUtf8(vo::Vo2ZozString* text)
@@ -218,8 +208,6 @@ void GUILayoutEntryCalcWidth(GUILayoutEntry_o* entry)
 {
     if (GUILayoutEntryIsPlain(entry))
         return;
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->CalcWidth();
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("CalcWidth", 0);
     vo::CallVirtual<void()>(entry, s_Method);
 }
@@ -228,8 +216,6 @@ void GUILayoutEntryCalcHeight(GUILayoutEntry_o* entry)
 {
     if (GUILayoutEntryIsPlain(entry))
         return;
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->CalcHeight();
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("CalcHeight", 0);
     vo::CallVirtual<void()>(entry, s_Method);
 }
@@ -238,8 +224,6 @@ void GUILayoutEntrySetHorizontal(GUILayoutEntry_o* entry, float x, float width)
 {
     if (GUILayoutEntryIsPlain(entry))
         return entry->SetHorizontal(x, width);
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->SetHorizontal(x, width);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("SetHorizontal", 2);
     vo::CallVirtual<void(float, float)>(entry, s_Method, x, width);
 }
@@ -248,28 +232,18 @@ void GUILayoutEntrySetVertical(GUILayoutEntry_o* entry, float y, float height)
 {
     if (GUILayoutEntryIsPlain(entry))
         return entry->SetVertical(y, height);
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->SetVertical(y, height);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("SetVertical", 2);
     vo::CallVirtual<void(float, float)>(entry, s_Method, y, height);
 }
 
 void GUILayoutEntryApplyStyleSettings(GUILayoutEntry_o* entry, GUIStyle_o* style)
 {
-    if (GUILayoutEntryIsPlain(entry))
-        return entry->ApplyStyleSettings(style);
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->ApplyStyleSettings(style);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyStyleSettings", 1);
     vo::CallVirtual<void(GUIStyle_o*)>(entry, s_Method, style);
 }
 
 void GUILayoutEntryApplyOptions(GUILayoutEntry_o* entry, GUILayoutOptionArray* options)
 {
-    if (GUILayoutEntryIsPlain(entry))
-        return entry->ApplyOptions(options);
-    if (GUILayoutGroup_o* group = GUILayoutEntryPlainGroup(entry))
-        return group->ApplyOptions(options);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyOptions", 1);
     vo::CallVirtual<void(GUILayoutOptionArray*)>(entry, s_Method, options);
 }
