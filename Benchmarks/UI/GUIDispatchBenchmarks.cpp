@@ -1,7 +1,7 @@
-// The managed side of the immediate-mode GUI: a frame's GUI dispatch
-// (layout, a mouse down, a mouse up and the repaint) for 50 behaviours with
-// an empty OnGUI against the same 200 managed calls invoked directly through
-// the runtime layer, and GUIStyle.fontSize through its internal call against
+// The managed side of the immediate-mode GUI: a frame's GUI dispatch (a
+// mouse down, a mouse up and the repaint, each after its layout pass) for 50
+// behaviours with an empty OnGUI against the same 300 managed calls invoked
+// directly through the runtime layer, and GUIStyle.fontSize through its internal call against
 // the native operation called through a function pointer.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
@@ -34,7 +34,9 @@
 namespace
 {
 constexpr int kGUIBenchBehaviours = 50;
-constexpr int kGUIBenchEventsPerFrame = 4;
+// Each of the frame's three events (mouse down, mouse up, repaint) is
+// dispatched after a layout pass of its own: six OnGUI calls a behaviour.
+constexpr int kGUIBenchPassesPerFrame = 6;
 
 int64_t g_GUIBenchCalls = 0;
 
@@ -70,8 +72,7 @@ GUIEvent GUIBenchEvent(int32_t type)
 
 // The engine's frame: the input step over a queued mouse down and mouse up,
 // then the display's repaint (each dispatch after its layout pass), against
-// the layout, the two input events and the repaint as 200 direct invokes of
-// the same OnGUI methods.
+// the six passes as 300 direct invokes of the same OnGUI methods.
 void BM_GUIFrameDispatch(benchmark::State& state)
 {
     StartGUIBenchScripting();
@@ -109,7 +110,7 @@ void BM_GUIFrameDispatch(benchmark::State& state)
             engineCalls = g_GUIBenchCalls - before;
         },
         [&] {
-            for (int event = 0; event < kGUIBenchEventsPerFrame; ++event)
+            for (int pass = 0; pass < kGUIBenchPassesPerFrame; ++pass)
                 for (ScriptingObjectPtr instance : instances)
                 {
                     ScriptingMethodCall call(instance, onGUI);
@@ -118,6 +119,9 @@ void BM_GUIFrameDispatch(benchmark::State& state)
                 }
         });
     state.counters["engine_calls_per_frame"] = double(engineCalls);
+    // Both sides make the same OnGUI calls.
+    if (engineCalls != int64_t(kGUIBenchPassesPerFrame) * kGUIBenchBehaviours)
+        state.SkipWithError("the engine made another number of OnGUI calls than the direct side");
     for (GameObject* go : objects)
         DestroyObjectHighLevel(go);
 }

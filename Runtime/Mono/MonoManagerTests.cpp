@@ -273,7 +273,8 @@ VO_DEFINE_CLASS(Physics2D_o, vo::NoStatics, kPhysics2DImage, "DorodEngine", "Phy
                 vo::kClassPublic, VO_NO_FIELDS, MM_PHYSICS2D_METHODS, nullptr)
 
 // IMGUI: GUIUtility.EndGUIFromException answers true for an exception and
-// raises for null.
+// raises for null; BeginGUI keeps its arguments and raises for a negative
+// skin mode.
 struct GUIUtility_o : vo::Vo2ZozObject
 {
     VO_CLASS();
@@ -284,8 +285,18 @@ bool GUIUtility_EndGUIFromException(vo::Vo2ZozObject* exception)
         RaiseInvalidOperationException("nothing to end");
     return true;
 }
-#define MM_GUIUTILITY_METHODS(METHOD) \
-    METHOD(EndGUIFromException, GUIUtility_EndGUIFromException, vo::kMethodPublic | vo::kMethodStatic)
+int32_t g_MMBeginGUIArguments[3] = {};
+void GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
+{
+    if (skinMode < 0)
+        RaiseInvalidOperationException("no such skin");
+    g_MMBeginGUIArguments[0] = skinMode;
+    g_MMBeginGUIArguments[1] = instanceID;
+    g_MMBeginGUIArguments[2] = useGUILayout;
+}
+#define MM_GUIUTILITY_METHODS(METHOD)                                                                  \
+    METHOD(EndGUIFromException, GUIUtility_EndGUIFromException, vo::kMethodPublic | vo::kMethodStatic) \
+    METHOD(BeginGUI, GUIUtility_BeginGUI, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(GUIUtility_o, vo::NoStatics, kIMGUIImage, "DorodEngine", "GUIUtility", vo::ObjectParent,
                 vo::kClassPublic, VO_NO_FIELDS, MM_GUIUTILITY_METHODS, nullptr)
 
@@ -844,6 +855,19 @@ TEST_F(MonoManagerTest, ModuleTablesResolveTheirRowsAndTypedCallersReportExcepti
     // ... without one it is logged and the caller goes on.
     EXPECT_FALSE(ScriptingInvokeGUIUtilityEndGUIFromException(nullptr));
     EXPECT_TRUE(log.Contains(LogType_Exception, "nothing to end"));
+    // The pass calls of int arguments hand them over in order, and report
+    // an exception the same two ways.
+    log.Clear();
+    ScriptingInvokeGUIUtilityBeginGUI(2, 345, 1);
+    EXPECT_EQ(g_MMBeginGUIArguments[0], 2);
+    EXPECT_EQ(g_MMBeginGUIArguments[1], 345);
+    EXPECT_EQ(g_MMBeginGUIArguments[2], 1);
+    exception = nullptr;
+    ScriptingInvokeGUIUtilityBeginGUI(-1, 0, 0, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    ScriptingInvokeGUIUtilityBeginGUI(-1, 0, 0);
+    EXPECT_TRUE(log.Contains(LogType_Exception, "no such skin"));
     // A caller whose method is missing calls nothing.
     log.Clear();
     ScriptingInvokeGUIUtilityTakeCapture();
