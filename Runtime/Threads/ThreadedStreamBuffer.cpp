@@ -54,6 +54,17 @@ inline void CpuRelax()
 #endif
 }
 
+// One waiting pass of the reader between two looks at the written total
+// (about a quarter of a microsecond). Every look at a total that the writer
+// has changed since moves the total's cache line to the reader, and the
+// writer's next publication has to fetch it back; a reader that looked after
+// every pause cost a busy writer more than its commands did.
+inline void PauseOnePass()
+{
+    for (int pause = 0; pause < 8; ++pause)
+        CpuRelax();
+}
+
 // Thread-sanitized builds: gcc says so with __SANITIZE_THREAD__, clang
 // through __has_feature.
 #if defined(__SANITIZE_THREAD__)
@@ -526,6 +537,14 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
         return false;
     }
 
+    // The reader has used up everything published that it knew of. Looking
+    // at the written total at once takes its line (and the line being
+    // filled) from a writer that publishes every few commands, and hands the
+    // reader one command at a time; a pass of pauses first lets it take a
+    // batch, at the cost of a quarter of a microsecond to a reader that had
+    // nothing else to do.
+    if (CanWait())
+        PauseOnePass();
     uint32_t start = position;
     uint32_t finish = end;
     uint64_t base = m_Reader.base;
@@ -587,7 +606,9 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
             if (spins < m_ReaderSpinCount)
             {
                 ++spins;
-                CpuRelax();
+                // A pass waits a few pauses before it looks again (see
+                // HandleReadOverflow).
+                PauseOnePass();
             }
             else
             {
