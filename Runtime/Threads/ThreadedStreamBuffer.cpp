@@ -54,12 +54,9 @@ inline void CpuRelax()
 #endif
 }
 
-// One waiting pass of the reader between two looks at the written total
-// (about a quarter of a microsecond). Every look at a total that the writer
-// has changed since moves the total's cache line to the reader, and the
-// writer's next publication has to fetch it back; a reader that looked after
-// every pause cost a busy writer more than its commands did.
-inline void PauseOnePass()
+// The reader's pause before it looks for more data after using up what it
+// knew of (about a quarter of a microsecond; see HandleReadOverflow).
+inline void PauseBeforeLooking()
 {
     for (int pause = 0; pause < 8; ++pause)
         CpuRelax();
@@ -543,8 +540,13 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
     // reader one command at a time; a pass of pauses first lets it take a
     // batch, at the cost of a quarter of a microsecond to a reader that had
     // nothing else to do.
-    if (CanWait())
-        PauseOnePass();
+    // The pause counts as waiting for the reader-wait notice.
+    const bool canWait = CanWait();
+    const bool notice = canWait && m_Hooks.readerWaitNotice != nullptr;
+    if (notice)
+        m_Hooks.readerWaitNotice(m_Hooks.userData, true);
+    if (canWait)
+        PauseBeforeLooking();
     uint32_t start = position;
     uint32_t finish = end;
     uint64_t base = m_Reader.base;
@@ -580,6 +582,8 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
         WaitForData(finish, base);
         limit = ReadLimit(m_WrittenTotal.load(std::memory_order_acquire), base);
     }
+    if (notice)
+        m_Hooks.readerWaitNotice(m_Hooks.userData, false);
     m_Reader.limit = limit;
     position = start;
     end = finish;
@@ -606,9 +610,7 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
             if (spins < m_ReaderSpinCount)
             {
                 ++spins;
-                // A pass waits a few pauses before it looks again (see
-                // HandleReadOverflow).
-                PauseOnePass();
+                CpuRelax();
             }
             else
             {

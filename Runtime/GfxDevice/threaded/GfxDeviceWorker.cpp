@@ -29,6 +29,10 @@ namespace
 // render thread only.
 uint64_t s_WorkerReaderIdleTicks = 0;
 uint64_t s_WorkerReaderSleepStart = 0;
+// Host ticks the reader spent waiting for commands, spinning or asleep;
+// written by the render thread only.
+uint64_t s_WorkerReaderWaitTicks = 0;
+uint64_t s_WorkerReaderWaitStart = 0;
 // Host ticks the client's thread spent waiting for room in the ring; written
 // by that thread only.
 uint64_t s_WorkerWriterStallTicks = 0;
@@ -55,6 +59,14 @@ void WorkerWriterSleepNotice(void*, bool sleeping)
 void WorkerReaderTick(void* worker, ThreadedStreamBuffer&)
 {
     static_cast<GfxDeviceWorker*>(worker)->ServeGpuProgramRequests();
+}
+
+void WorkerReaderWaitNotice(void*, bool waiting)
+{
+    if (waiting)
+        s_WorkerReaderWaitStart = GetHostTicks();
+    else
+        s_WorkerReaderWaitTicks += GetHostTicks() - s_WorkerReaderWaitStart;
 }
 
 void WorkerReaderSleepNotice(void*, bool sleeping)
@@ -1254,6 +1266,7 @@ bool GfxDeviceWorker::StartThread()
     hooks.readerSleepNotice = &WorkerReaderSleepNotice;
     hooks.writerSleepNotice = &WorkerWriterSleepNotice;
     hooks.readerTick = &WorkerReaderTick;
+    hooks.readerWaitNotice = &WorkerReaderWaitNotice;
     hooks.userData = this;
     m_MainStream->SetHooks(hooks);
     m_Thread = new (memory) Thread();
@@ -1367,19 +1380,34 @@ void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
 
-void GfxDeviceWorker::WaitForCompletion()
+// Spins until signaled moves past taken or the spin count runs out. Only a
+// shortcut before the semaphore wait, which the caller always makes: the
+// semaphore, not this count, orders the waiter after the signaller.
+static void SpinForWorkerSignal(const std::atomic<uint64_t>& signaled, uint64_t taken)
 {
     for (int spin = 0; spin < ThreadedStreamBuffer::kSpinCount; ++spin)
     {
-        if (m_CompletionsSignaled.load(std::memory_order_acquire) != m_CompletionsTaken)
-            break;
+        if (signaled.load(std::memory_order_acquire) != taken)
+            return;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
+}
+
+void GfxDeviceWorker::WaitForCompletion()
+{
+    SpinForWorkerSignal(m_CompletionsSignaled, m_CompletionsTaken);
     // Counted once the signal is taken; the semaphore holds the order.
     m_Completion.WaitForSignal();
     ++m_CompletionsTaken;
+}
+
+void GfxDeviceWorker::WaitForPresent()
+{
+    SpinForWorkerSignal(m_PresentsSignaled, m_PresentsTaken);
+    m_Present.WaitForSignal();
+    ++m_PresentsTaken;
 }
 
 void GfxDeviceWorker::Fail()
@@ -1529,6 +1557,11 @@ uint64_t GfxDeviceWorker::GetReaderIdleTicks()
 void GfxDeviceWorker::ResetReaderIdleTicks()
 {
     s_WorkerReaderIdleTicks = 0;
+}
+
+uint64_t GfxDeviceWorker::GetReaderWaitTicks()
+{
+    return s_WorkerReaderWaitTicks;
 }
 
 uint64_t GfxDeviceWorker::GetWriterStallTicks()
