@@ -2586,7 +2586,7 @@ void GfxDeviceClient::BeginFrame()
             if (m_PresentPending)
             {
                 if (HasRunningWorker() && !m_Worker->HasFailed())
-                    m_Worker->WaitForPresent();
+                    m_Worker->GetPresentSemaphore().WaitForSignal();
                 m_PresentPending = false;
             }
         },

@@ -1380,34 +1380,19 @@ void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
 
-// Spins until signaled moves past taken or the spin count runs out. Only a
-// shortcut before the semaphore wait, which the caller always makes: the
-// semaphore, not this count, orders the waiter after the signaller.
-static void SpinForWorkerSignal(const std::atomic<uint64_t>& signaled, uint64_t taken)
+void GfxDeviceWorker::WaitForCompletion()
 {
     for (int spin = 0; spin < ThreadedStreamBuffer::kSpinCount; ++spin)
     {
-        if (signaled.load(std::memory_order_acquire) != taken)
-            return;
+        if (m_CompletionsSignaled.load(std::memory_order_acquire) != m_CompletionsTaken)
+            break;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
-}
-
-void GfxDeviceWorker::WaitForCompletion()
-{
-    SpinForWorkerSignal(m_CompletionsSignaled, m_CompletionsTaken);
     // Counted once the signal is taken; the semaphore holds the order.
     m_Completion.WaitForSignal();
     ++m_CompletionsTaken;
-}
-
-void GfxDeviceWorker::WaitForPresent()
-{
-    SpinForWorkerSignal(m_PresentsSignaled, m_PresentsTaken);
-    m_Present.WaitForSignal();
-    ++m_PresentsTaken;
 }
 
 void GfxDeviceWorker::Fail()

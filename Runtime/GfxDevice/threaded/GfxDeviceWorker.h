@@ -69,10 +69,6 @@ public:
     // sleeps: a busy render thread usually answers within microseconds,
     // far sooner than a sleeping thread is woken.
     void WaitForCompletion();
-    // The present wait of BeginFrame, which spins the same way: the render
-    // thread, close behind the main thread, presents the frame before
-    // within microseconds of its last command.
-    void WaitForPresent();
     Semaphore& GetPresentSemaphore() { return m_Present; }
     Semaphore& GetFenceSemaphore() { return m_Fence; }
     uint32_t GetPassedFence() const { return m_PassedFence.load(std::memory_order_acquire); }
@@ -98,11 +94,7 @@ public:
         m_CompletionsSignaled.fetch_add(1, std::memory_order_release);
         m_Completion.Signal();
     }
-    void SignalPresent()
-    {
-        m_PresentsSignaled.fetch_add(1, std::memory_order_release);
-        m_Present.Signal();
-    }
+    void SignalPresent() { m_Present.Signal(); }
     void PassFence();
     void TakeStatsSnapshot();
     void ServeGpuProgramRequests();
@@ -171,10 +163,6 @@ private:
     // what it has taken, so it can spin on the difference.
     std::atomic<uint64_t> m_CompletionsSignaled{0};
     uint64_t m_CompletionsTaken = 0;
-    // The same for the present signals (a failure's extra signal is not
-    // counted: the waiter then spins its while and takes it).
-    std::atomic<uint64_t> m_PresentsSignaled{0};
-    uint64_t m_PresentsTaken = 0;
     Mutex m_StatsLock;
     GfxDeviceStats m_StatsCopy;
     uint32_t m_LastCommand = 0;
