@@ -8,6 +8,9 @@
 //   the threaded client against the same calls on the null device: the
 //   main thread's submission alone, and end to end through FinishRendering;
 //   the writer's stall and the reader's idle time are reported beside.
+// - Sixteen such frames back to back with BeginFrame, EndFrame and
+//   PresentFrame, the main thread building a frame while the render thread
+//   runs the one before, with both threads' busy time per frame.
 // - A 64 KiB chunk of the threaded dynamic buffer drawn through the render
 //   thread, against the two memcpys of its bytes.
 // - A display list of a pass with four values from the global sheet and
@@ -28,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +198,64 @@ void BM_DrawFrameEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_DrawFrameSubmission)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFrameEndToEnd)->Unit(benchmark::kMicrosecond);
+
+// Frames back to back as a game runs them (BeginFrame, the draws, EndFrame,
+// PresentFrame), sixteen to a round and the round's last one run to its end:
+// the client's BeginFrame waits only for the present of the frame before, so
+// the main thread builds frame N+1 while the render thread runs frame N, and
+// a frame costs the longer of the two sides, not their sum. Against the same
+// frames on the null device. Beside the ratio, each thread's busy time per
+// frame: the main thread's outside BeginFrame's wait, the render thread's
+// outside its waits for commands.
+void BM_DrawFramePipelined(benchmark::State& state)
+{
+    typedef std::chrono::steady_clock Clock;
+    const int kFramesPerRound = 16;
+    ThreadedNullClient d;
+    GfxDeviceNull direct;
+    DrawFrameObjects threadedObjects;
+    DrawFrameObjects directObjects;
+    threadedObjects.Make(*d.client);
+    directObjects.Make(direct);
+    d.client->FinishRendering();
+    const uint64_t waitBefore = GfxDeviceWorker::GetReaderWaitTicks();
+    const Clock::time_point start = Clock::now();
+    Clock::duration mainBusy{};
+    uint64_t frames = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(kDrawsPerFrame) * kFramesPerRound,
+        [&] {
+            for (int f = 0; f < kFramesPerRound; ++f)
+            {
+                d.client->BeginFrame();
+                const Clock::time_point built = Clock::now();
+                SubmitDrawFrame(*d.client, threadedObjects);
+                d.client->EndFrame();
+                d.client->PresentFrame(-1);
+                mainBusy += Clock::now() - built;
+            }
+            d.client->FinishRendering();
+            frames += kFramesPerRound;
+        },
+        [&] {
+            for (int f = 0; f < kFramesPerRound; ++f)
+            {
+                direct.BeginFrame();
+                SubmitDrawFrame(direct, directObjects);
+                direct.EndFrame();
+                direct.PresentFrame(-1);
+            }
+            direct.FinishRendering();
+        });
+    d.client->FinishRendering();
+    // The reader's wait time is read after it has stopped reading.
+    const double wallNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    const double waitNs = double(TicksToNanoseconds(GfxDeviceWorker::GetReaderWaitTicks() - waitBefore));
+    const double perFrame = frames > 0 ? 1.0 / (1000.0 * double(frames)) : 0.0;
+    state.counters["main_busy_us_per_frame"] = std::chrono::duration<double, std::nano>(mainBusy).count() * perFrame;
+    state.counters["render_busy_us_per_frame"] = (wallNs - waitNs) * perFrame;
+}
+BENCHMARK(BM_DrawFramePipelined)->Unit(benchmark::kMicrosecond);
 
 // A 64 KiB chunk of the threaded dynamic buffer (get, write, release, draw)
 // until the render thread has drawn it, against the two copies the chunk's

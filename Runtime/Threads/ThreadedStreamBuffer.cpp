@@ -54,6 +54,14 @@ inline void CpuRelax()
 #endif
 }
 
+// The reader's pause before it looks for more data after using up what it
+// knew of (about a quarter of a microsecond; see HandleReadOverflow).
+inline void PauseBeforeLooking()
+{
+    for (int pause = 0; pause < 8; ++pause)
+        CpuRelax();
+}
+
 // Thread-sanitized builds: gcc says so with __SANITIZE_THREAD__, clang
 // through __has_feature.
 #if defined(__SANITIZE_THREAD__)
@@ -526,6 +534,19 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
         return false;
     }
 
+    // The reader has used up everything published that it knew of. Looking
+    // at the written total at once takes its line (and the line being
+    // filled) from a writer that publishes every few commands, and hands the
+    // reader one command at a time; a pass of pauses first lets it take a
+    // batch, at the cost of a quarter of a microsecond to a reader that had
+    // nothing else to do.
+    // The pause counts as waiting for the reader-wait notice.
+    const bool canWait = CanWait();
+    const bool notice = canWait && m_Hooks.readerWaitNotice != nullptr;
+    if (notice)
+        m_Hooks.readerWaitNotice(m_Hooks.userData, true);
+    if (canWait)
+        PauseBeforeLooking();
     uint32_t start = position;
     uint32_t finish = end;
     uint64_t base = m_Reader.base;
@@ -561,6 +582,8 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
         WaitForData(finish, base);
         limit = ReadLimit(m_WrittenTotal.load(std::memory_order_acquire), base);
     }
+    if (notice)
+        m_Hooks.readerWaitNotice(m_Hooks.userData, false);
     m_Reader.limit = limit;
     position = start;
     end = finish;

@@ -62,6 +62,10 @@ public:
         // around each of its sleeps.
         void (*readerTick)(void* userData, ThreadedStreamBuffer& buffer);
         void* userData;
+        // Called with true when the reader has used up the data it knew of
+        // and looks for more (pausing, spinning or asleep), and with false
+        // once the data is there.
+        void (*readerWaitNotice)(void* userData, bool waiting);
     };
 
     // A buffer of size bytes in mode under label (see Create).

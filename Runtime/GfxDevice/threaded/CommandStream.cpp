@@ -84,9 +84,18 @@ void CmdWriter::run(const void*& data, uint64_t size)
 void CmdWriter::data(const void*& data, uint64_t size, bool byPointer)
 {
     if (byPointer)
+    {
         a8(data);
+    }
     else
+    {
+        // An inline block is published before it is copied as well as
+        // after: the reader takes everything before it meanwhile, and a
+        // sleeping reader is woken while the copy runs rather than after it.
+        if (m_Ok && !GoesChunked(m_Stream, size))
+            m_Stream.PublishWrites();
         run(data, size);
+    }
     if (m_Ok)
         m_Stream.PublishWrites();
 }

@@ -2,12 +2,8 @@
 
 namespace
 {
-const uint32_t P = kGfxCommandPublish;
-const uint32_t W = kGfxCommandWait;
-
 struct CommandInfo
 {
-    uint32_t marks;
     const char* name;
 };
 
@@ -16,7 +12,7 @@ struct CommandTable
     CommandInfo entries[kGfxCommandLast - kGfxCommandFirst + 1] = {};
     CommandTable()
     {
-#define GFX_COMMAND(id, name, marks) entries[id - kGfxCommandFirst] = {(marks) | kGfxCommandWritten, #name};
+#define GFX_COMMAND(id, name, marks) entries[id - kGfxCommandFirst] = {#name};
 #define GFX_COMMAND_UNUSED(id)
 #include "Runtime/GfxDevice/threaded/Commands.def"
 #undef GFX_COMMAND
@@ -30,13 +26,6 @@ const CommandTable& Table()
     return table;
 }
 } // namespace
-
-uint32_t GetGfxCommandMarks(uint32_t id)
-{
-    if (id < kGfxCommandFirst || id > kGfxCommandLast)
-        return 0;
-    return Table().entries[id - kGfxCommandFirst].marks;
-}
 
 const char* GetGfxCommandName(uint32_t id)
 {

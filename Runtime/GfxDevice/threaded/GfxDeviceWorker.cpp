@@ -29,6 +29,10 @@ namespace
 // render thread only.
 uint64_t s_WorkerReaderIdleTicks = 0;
 uint64_t s_WorkerReaderSleepStart = 0;
+// Host ticks the reader spent waiting for commands, spinning or asleep;
+// written by the render thread only.
+uint64_t s_WorkerReaderWaitTicks = 0;
+uint64_t s_WorkerReaderWaitStart = 0;
 // Host ticks the client's thread spent waiting for room in the ring; written
 // by that thread only.
 uint64_t s_WorkerWriterStallTicks = 0;
@@ -55,6 +59,14 @@ void WorkerWriterSleepNotice(void*, bool sleeping)
 void WorkerReaderTick(void* worker, ThreadedStreamBuffer&)
 {
     static_cast<GfxDeviceWorker*>(worker)->ServeGpuProgramRequests();
+}
+
+void WorkerReaderWaitNotice(void*, bool waiting)
+{
+    if (waiting)
+        s_WorkerReaderWaitStart = GetHostTicks();
+    else
+        s_WorkerReaderWaitTicks += GetHostTicks() - s_WorkerReaderWaitStart;
 }
 
 void WorkerReaderSleepNotice(void*, bool sleeping)
@@ -1254,6 +1266,7 @@ bool GfxDeviceWorker::StartThread()
     hooks.readerSleepNotice = &WorkerReaderSleepNotice;
     hooks.writerSleepNotice = &WorkerWriterSleepNotice;
     hooks.readerTick = &WorkerReaderTick;
+    hooks.readerWaitNotice = &WorkerReaderWaitNotice;
     hooks.userData = this;
     m_MainStream->SetHooks(hooks);
     m_Thread = new (memory) Thread();
@@ -1529,6 +1542,11 @@ uint64_t GfxDeviceWorker::GetReaderIdleTicks()
 void GfxDeviceWorker::ResetReaderIdleTicks()
 {
     s_WorkerReaderIdleTicks = 0;
+}
+
+uint64_t GfxDeviceWorker::GetReaderWaitTicks()
+{
+    return s_WorkerReaderWaitTicks;
 }
 
 uint64_t GfxDeviceWorker::GetWriterStallTicks()

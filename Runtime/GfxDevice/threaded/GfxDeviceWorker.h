@@ -142,6 +142,10 @@ public:
     // The process-wide time the reader spent waiting for commands.
     static uint64_t GetReaderIdleTicks();
     static void ResetReaderIdleTicks();
+    // The process-wide time the reader waited for commands, spinning as well
+    // as asleep: the render thread's busy time is the rest. Read it on the
+    // render thread or after FinishRendering.
+    static uint64_t GetReaderWaitTicks();
     // The process-wide time the client's thread waited for room in the ring.
     static uint64_t GetWriterStallTicks();
     static void ResetWriterStallTicks();
