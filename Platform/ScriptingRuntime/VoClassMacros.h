@@ -28,8 +28,9 @@
 // assembly's registration (which includes each header; a linked assembly so
 // registers all its types, in the order of those lines), for a type defined
 // in a source file that file, after the definition. The metadata builder
-// (its method table instantiates an invoker per method) is so compiled once,
-// not in every source including the header. The methods are written
+// (its method table instantiates an invoker per method signature) is so
+// compiled once, not in every source including the header. The methods are
+// written
 // as member functions in the source (`void Mover_o::Update() { ... }`);
 // instance methods receive the object as `this`, as the runtime passes it.
 //
@@ -176,8 +177,9 @@
 // method table) is the same as the macro lists' below for the same members.
 //
 // The macro lists: the field list generates both the struct's members and
-// the field metadata, and the method list the method metadata with an
-// invoker per method; a registration line per class registers it.
+// the field metadata, and the method list the method metadata with the
+// invoker of each method's signature; a registration line per class
+// registers it.
 //
 // A class header:
 //
