@@ -28,8 +28,9 @@
 // assembly's registration (which includes each header; a linked assembly so
 // registers all its types, in the order of those lines), for a type defined
 // in a source file that file, after the definition. The metadata builder
-// (its method table instantiates an invoker per method) is so compiled once,
-// not in every source including the header. The methods are written
+// (its method table instantiates an invoker per method signature) is so
+// compiled once, not in every source including the header. The methods are
+// written
 // as member functions in the source (`void Mover_o::Update() { ... }`);
 // instance methods receive the object as `this`, as the runtime passes it.
 //
@@ -176,8 +177,9 @@
 // method table) is the same as the macro lists' below for the same members.
 //
 // The macro lists: the field list generates both the struct's members and
-// the field metadata, and the method list the method metadata with an
-// invoker per method; a registration line per class registers it.
+// the field metadata, and the method list the method metadata with the
+// invoker of each method's signature; a registration line per class
+// registers it.
 //
 // A class header:
 //
@@ -361,13 +363,18 @@ struct IEnumerator_o : Vo2ZozObject
 };
 
 // The compiled code of an instance method written as a member function: the
-// free function of the calling convention, receiver first.
+// free function of the calling convention, receiver first. The receiver is
+// taken as void* (what typed calls pass), so that the methods of every class
+// with the same parameters and result share one invoker.
 // A null receiver raises NullReferenceException, as a call through a null
 // reference does.
 template <auto M> struct MemberThunk;
 template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
 {
-    static R Call(C* self, A... args) { return (NullCheck(self)->*M)(static_cast<A>(args)...); }
+    static R Call(void* self, A... args)
+    {
+        return (NullCheck(static_cast<C*>(self))->*M)(static_cast<A>(args)...);
+    }
 };
 // The code of a constructor with a body: the class's field initialisers,
 // the base constructor the definition names (vo_BaseCall, the overload of
@@ -375,8 +382,9 @@ template <class C, class R, class... A, R (C::*M)(A...)> struct MemberThunk<M>
 template <auto M> struct ConstructorThunk;
 template <class C, class... A, void (C::*M)(A...)> struct ConstructorThunk<M>
 {
-    static void Call(C* self, A... args)
+    static void Call(void* receiver, A... args)
     {
+        C* self = static_cast<C*>(receiver);
         C::vo_Initialise(NullCheck(self));
         (self->*static_cast<void (C::*)(A...)>(&C::vo_BaseCall))(args...);
         (self->*M)(static_cast<A>(args)...);
@@ -464,7 +472,7 @@ template <class... I> struct InterfaceList
 template <class Self, class Sig> struct InterfaceStub;
 template <class Self, class R, class... A> struct InterfaceStub<Self, R(A...)>
 {
-    static R Call(Self*, A...)
+    static R Call(void*, A...)
     {
         RaiseExecutionEngineException("An interface method has no body of its own to run.");
     }
@@ -1095,7 +1103,7 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
             VO_PP_EACH_(VO_M_INIT_, __VA_ARGS__)                                                                \
         }                                                                                                       \
         /* The parameterless ".ctor" of a class without a CTOR. */                                              \
-        static void vo_ConstructDefault(Type* self) { vo::ConstructDefault<Type>(self); }                      \
+        static void vo_ConstructDefault(void* self) { vo::ConstructDefault<Type>(static_cast<Type*>(self)); }  \
         static void vo_RunStaticInitialisers();                                                                 \
         static void vo_Hook(vo::ClassInfo* klass);                                                              \
         static vo_Statics* vo_GetStatics();                                                                     \

@@ -411,6 +411,37 @@ void NoCode_Hook(vo::ClassInfo* k)
 VO_DEFINE_CLASS(NoCode_o, vo::NoStatics, "Dispatch.dll", "Probe", "NoCode", vo::ObjectParent, vo::kClassPublic,
                 VO_NO_FIELDS, NOCODE_METHODS, &NoCode_Hook)
 
+// class Twins { static int Inc(int x); static int Neg(int x); int Twice(int x);
+// int Thrice(int x); }: two rows of each signature.
+struct Twins_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+int32_t Twins_Inc(int32_t x)
+{
+    return x + 1;
+}
+int32_t Twins_Neg(int32_t x)
+{
+    return -x;
+}
+int32_t Twins_Twice(Twins_o*, int32_t x)
+{
+    return 2 * x;
+}
+int32_t Twins_Thrice(Twins_o*, int32_t x)
+{
+    return 3 * x;
+}
+constexpr uint16_t kPublicStatic = vo::kMethodPublic | vo::kMethodStatic;
+#define TWINS_METHODS(METHOD)                                                                                          \
+    METHOD(Inc, Twins_Inc, kPublicStatic)                                                                              \
+    METHOD(Neg, Twins_Neg, kPublicStatic)                                                                              \
+    METHOD(Twice, Twins_Twice, vo::kMethodPublic)                                                                      \
+    METHOD(Thrice, Twins_Thrice, vo::kMethodPublic)
+VO_DEFINE_CLASS(Twins_o, vo::NoStatics, "Dispatch.dll", "Probe", "Twins", vo::ObjectParent, vo::kClassPublic,
+                VO_NO_FIELDS, TWINS_METHODS, nullptr)
+
 // Delegates of int Func(int) over: class Adder { int m_Base; public virtual
 // int Add(int x); public static int Twice(int x); } and AdderChild's override.
 std::vector<int32_t> g_DelegateCalls;
@@ -788,6 +819,43 @@ TEST_F(VoDispatch, TypedInterfaceCallsFollowTheReceiverAsReceiversChange)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(0, wrong.load());
+}
+
+TEST_F(VoDispatch, RowsOfOneSignatureShareAnInvokerThatRunsEachRowsOwnCode)
+{
+    vo::ClassInfo* k = Twins_o::vo_Class();
+    ASSERT_EQ(4, k->methodCount);
+    EXPECT_EQ(k->methods[0].invoker, k->methods[1].invoker);
+    EXPECT_EQ(k->methods[2].invoker, k->methods[3].invoker);
+    Twins_o* twins = NewObject<Twins_o>();
+    struct Case
+    {
+        int index;
+        void* target;
+        const char* outcome;
+    };
+    const Case cases[] = {{0, nullptr, "8"}, {1, nullptr, "-7"}, {2, twins, "14"}, {3, twins, "21"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        const vo::MethodInfo* m = &k->methods[c.index];
+        int32_t x = 7;
+        void* args[] = {&x};
+        Vo2ZozObject* exception = nullptr;
+        EXPECT_EQ(c.outcome, Outcome(m->invoker(m, c.target, args, &exception), exception));
+        EXPECT_EQ(c.outcome, Outcome(vo::RuntimeInvoke(m, c.target, args, &exception), exception));
+    }
+    // A row without code called through its invoker directly raises as
+    // RuntimeInvoke does, into the cell or to the caller.
+    const vo::MethodInfo* run = &NoCode_o::vo_Class()->methods[0];
+    ASSERT_EQ(nullptr, run->methodPointer);
+    NoCode_o* noCode = NewObject<NoCode_o>();
+    Vo2ZozObject* exception = nullptr;
+    EXPECT_EQ(nullptr, run->invoker(run, noCode, nullptr, &exception));
+    EXPECT_EQ("System.ExecutionEngineException", Outcome(nullptr, exception));
+    EXPECT_EQ("System.ExecutionEngineException", OutcomeOf([&] {
+                  return run->invoker(run, noCode, nullptr, nullptr) == nullptr ? 0 : 1;
+              }));
 }
 
 TEST_F(VoDispatch, TypedDelegateInvokeCallsTheListInOrderAsTheReflectiveInvokeDoes)

@@ -1,6 +1,6 @@
 // The C++ side of compiled managed code: how C++ types map to managed type
 // descriptions and classes, typed arrays and lists, and the invoker thunks
-// that templates generate from each method's C++ function.
+// that templates generate for each C++ signature of compiled methods.
 //
 // Calling convention of compiled methods: a static method is a free C++
 // function of its parameters; an instance method takes the receiver first (a
@@ -346,47 +346,54 @@ template <class Self, class... Rest> struct ParamsOf<false, Self, Rest...>
     using type = Params<Rest...>;
 };
 
-template <auto Fn, bool IsStatic> struct MethodTraits;
+// A method row without code (its methodPointer null): raises the
+// ExecutionEngineException RuntimeInvoke answers for it.
+[[noreturn]] void RaiseMethodHasNoCode(const MethodInfo* method);
 
-template <class R, class... A, R (*Fn)(A...), bool IsStatic> struct MethodTraits<Fn, IsStatic>
+// The invoker of every compiled method of one C++ signature R(A...), static
+// or not: it calls the row's own methodPointer, which holds the method's
+// function of exactly that type (MakeMethod stores it, copies of the row
+// keep it or clear it), so methods of the same signature share one invoker.
+template <bool IsStatic, class R, class... A> struct SignatureInvoker
 {
     static_assert(IsStatic || sizeof...(A) >= 1, "an instance method takes its receiver first");
+    using Function = R (*)(A...);
 
-    template <size_t... I> static Vo2ZozObject* CallStatic(void** args, std::index_sequence<I...>)
+    template <size_t... I> static Vo2ZozObject* CallStatic(Function fn, void** args, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>)
         {
-            Fn(ArgGet<A>(args[I])...);
+            fn(ArgGet<A>(args[I])...);
             return nullptr;
         }
         else
-            return BoxResult<R>(Fn(ArgGet<A>(args[I])...));
+            return BoxResult<R>(fn(ArgGet<A>(args[I])...));
     }
 
     template <class Self, class... Rest, size_t... I>
-    static Vo2ZozObject* CallInstanceImpl(void* target, void** args, std::index_sequence<I...>)
+    static Vo2ZozObject* CallInstanceImpl(Function fn, void* target, void** args, std::index_sequence<I...>)
     {
         Self self = static_cast<Self>(target);
         if constexpr (std::is_void_v<R>)
         {
-            Fn(self, ArgGet<Rest>(args[I])...);
+            fn(self, ArgGet<Rest>(args[I])...);
             return nullptr;
         }
         else
-            return BoxResult<R>(Fn(self, ArgGet<Rest>(args[I])...));
+            return BoxResult<R>(fn(self, ArgGet<Rest>(args[I])...));
     }
-    template <class Self, class... Rest> static Vo2ZozObject* CallInstance(void* target, void** args)
+    template <class Self, class... Rest> static Vo2ZozObject* CallInstance(Function fn, void* target, void** args)
     {
-        return CallInstanceImpl<Self, Rest...>(target, args, std::index_sequence_for<Rest...>{});
+        return CallInstanceImpl<Self, Rest...>(fn, target, args, std::index_sequence_for<Rest...>{});
     }
 
-    static Vo2ZozObject* Invoke(const MethodInfo*, void* target, void** args, Vo2ZozObject** exception)
+    static Vo2ZozObject* Invoke(const MethodInfo* method, void* target, void** args, Vo2ZozObject** exception)
     {
         if (exception == nullptr)
-            return Dispatch(target, args);
+            return Dispatch(method, target, args);
         try
         {
-            return Dispatch(target, args);
+            return Dispatch(method, target, args);
         }
         catch (const ManagedException& e)
         {
@@ -395,14 +402,32 @@ template <class R, class... A, R (*Fn)(A...), bool IsStatic> struct MethodTraits
         }
     }
 
-    static Vo2ZozObject* Dispatch(void* target, void** args)
+    static Vo2ZozObject* Dispatch(const MethodInfo* method, void* target, void** args)
     {
+        Function fn = reinterpret_cast<Function>(method->methodPointer);
+        if (fn == nullptr)
+            RaiseMethodHasNoCode(method);
         if constexpr (IsStatic)
-            return CallStatic(args, std::index_sequence_for<A...>{});
+            return CallStatic(fn, args, std::index_sequence_for<A...>{});
         else
-            return CallInstance<A...>(target, args);
+            return CallInstance<A...>(fn, target, args);
     }
+};
 
+template <auto Fn, bool IsStatic> struct MethodTraits;
+
+template <class R, class... A, R (*Fn)(A...), bool IsStatic> struct MethodTraits<Fn, IsStatic>
+{
+    using Invoker = SignatureInvoker<IsStatic, R, A...>;
+    // The function as the row stores it. The closure names a call of it so
+    // that the compiler instantiates it (gcc does not for a function named
+    // only as a template argument inside a template, which the class
+    // macros' tables are); the closure itself is never called nor emitted.
+    static MethodPointer Pointer()
+    {
+        [[maybe_unused]] auto instantiate = [](A... args) -> R { return Fn(args...); };
+        return reinterpret_cast<MethodPointer>(Fn);
+    }
     using ParameterList = typename ParamsOf<IsStatic, A...>::type;
     static constexpr uint8_t kParameterCount = static_cast<uint8_t>(IsStatic ? sizeof...(A) : sizeof...(A) - 1);
 };
@@ -464,8 +489,8 @@ template <auto Fn, uint16_t Flags> MethodDesc MakeMethod(const char* name)
     constexpr bool isStatic = (Flags & kMethodStatic) != 0;
     using Traits = MethodTraits<Fn, isStatic>;
     return MethodDesc{name,
-                      reinterpret_cast<MethodPointer>(Fn),
-                      &Traits::Invoke,
+                      Traits::Pointer(),
+                      &Traits::Invoker::Invoke,
                       ReturnTypeOf(Fn),
                       Traits::ParameterList::kTypes,
                       Traits::kParameterCount,

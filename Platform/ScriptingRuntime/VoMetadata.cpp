@@ -1053,6 +1053,11 @@ Vo2ZozException* NoCodeException(const MethodInfo* method)
 }
 } // namespace
 
+void RaiseMethodHasNoCode(const MethodInfo* method)
+{
+    Raise(NoCodeException(method));
+}
+
 Vo2ZozObject* RuntimeInvoke(const MethodInfo* method, void* target, void** args, Vo2ZozObject** exception)
 {
     // An interface's abstract method has no body to run: the call goes to
