@@ -572,8 +572,8 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
             const bool fits = group >= 1 ? ValueFitsBuffer(index, bytes, size) : bytes <= uint64_t(end - start);
             if (!fits)
             {
-                const core::string valueName(name, nameLength);
-                const core::string groupName(bufferName, bufferNameLength);
+                const core::string valueName(std::string_view(name, nameLength));
+                const core::string groupName(std::string_view(bufferName, bufferNameLength));
                 LogValueDropped(shader, valueName.c_str(), bytes, index, group >= 1 ? groupName.c_str() : nullptr,
                                 group >= 1 ? size : int32_t(std::min<ptrdiff_t>(end - start, INT32_MAX)));
                 continue;
