@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace core
 {
@@ -80,6 +81,11 @@ public:
     // second argument is the label, not a length; a length needs the
     // three-argument form. A null text gives the empty string and logs an error.
     basic_string(const T* text, MemLabel label = kMemString);
+    // A length of another integer type in the label's place is refused at
+    // compile time (a 32-bit unsigned length would otherwise become the
+    // label, and the text be read to a terminator it may not have).
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, MemLabel>, int> = 0>
+    basic_string(const T* text, I length) = delete;
     // A copy of length characters at text under label.
     basic_string(const T* text, size_t length, MemLabel label);
     // A copy of a standard-library string (or any view) under label.
