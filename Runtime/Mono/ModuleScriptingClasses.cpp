@@ -92,46 +92,14 @@ void ClearCell(ScriptingExceptionPtr* exception)
     if (exception != nullptr)
         *exception = nullptr;
 }
-
-// A static method of int parameters called on every GUI pass: through its
-// invoker with the arguments' cells on the stack, which is what the
-// reflective call does without building an argument list. A method without
-// code takes the reflective call (its error).
-template <size_t N>
-void InvokeStaticInts(ScriptingMethodPtr method, const int32_t (&values)[N], ScriptingExceptionPtr* exception)
-{
-    if (method == nullptr)
-        return;
-    if (method->methodPointer == nullptr || method->invoker == nullptr)
-    {
-        ScriptingMethodCall call(method);
-        for (int32_t value : values)
-            call.Arguments().AddInt(value);
-        InvokeTyped(call, exception);
-        return;
-    }
-    int32_t cells[N];
-    void* arguments[N];
-    for (size_t i = 0; i < N; ++i)
-    {
-        cells[i] = values[i];
-        arguments[i] = &cells[i];
-    }
-    vo::Vo2ZozObject* thrown = nullptr;
-    method->invoker(method, nullptr, arguments, &thrown);
-    if (thrown == nullptr)
-        return;
-    if (exception != nullptr)
-        *exception = static_cast<ScriptingExceptionPtr>(thrown);
-    else
-        LogScriptingException(static_cast<ScriptingExceptionPtr>(thrown), 0, nullptr, true);
-}
 } // namespace
 
 void ScriptingInvokeEventMakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);
-    InvokeStaticInts(GetIMGUIScriptingClasses().eventInternalMakeMasterEventCurrent, {displayIndex}, exception);
+    ScriptingMethodCall call(GetIMGUIScriptingClasses().eventInternalMakeMasterEventCurrent);
+    call.Arguments().AddInt(displayIndex);
+    InvokeTyped(call, exception);
 }
 
 ScriptingObjectPtr ScriptingInvokeGUICallWindowDelegate(ScriptingObjectPtr function, int32_t id, int32_t instanceID,
@@ -166,13 +134,19 @@ void ScriptingInvokeGUIUtilityBeginGUI(int32_t skinMode, int32_t instanceID, int
                                        ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);
-    InvokeStaticInts(GetIMGUIScriptingClasses().guiUtilityBeginGUI, {skinMode, instanceID, useGUILayout}, exception);
+    ScriptingMethodCall call(GetIMGUIScriptingClasses().guiUtilityBeginGUI);
+    call.Arguments().AddInt(skinMode);
+    call.Arguments().AddInt(instanceID);
+    call.Arguments().AddInt(useGUILayout);
+    InvokeTyped(call, exception);
 }
 
 void ScriptingInvokeGUIUtilityEndGUI(int32_t layoutType, ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);
-    InvokeStaticInts(GetIMGUIScriptingClasses().guiUtilityEndGUI, {layoutType}, exception);
+    ScriptingMethodCall call(GetIMGUIScriptingClasses().guiUtilityEndGUI);
+    call.Arguments().AddInt(layoutType);
+    InvokeTyped(call, exception);
 }
 
 void ScriptingInvokeGUIUtilityRemoveCapture(ScriptingExceptionPtr* exception)
