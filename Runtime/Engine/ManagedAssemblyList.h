@@ -15,6 +15,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/UI/UIModule.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
     X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
@@ -26,4 +27,5 @@
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
+    X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)
