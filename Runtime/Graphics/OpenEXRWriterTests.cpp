@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
@@ -72,7 +75,19 @@ void ExrTestSave(ExrTestFile& file, const std::vector<std::vector<float>>& plane
     file.size = SaveEXRImageToMemory(&image, &header, &file.data, &file.err);
 }
 
-std::string ExrTestWrite(const ExrTestFile& file, const std::string& name)
+// A written file that is removed when the test is done with it (a reader
+// that opened it keeps reading: only the name goes).
+struct ExrTestTempFile
+{
+    std::string path;
+    explicit ExrTestTempFile(std::string written) : path(std::move(written)) {}
+    ExrTestTempFile(const ExrTestTempFile&) = delete;
+    ExrTestTempFile& operator=(const ExrTestTempFile&) = delete;
+    ~ExrTestTempFile() { std::remove(path.c_str()); }
+    const char* c_str() const { return path.c_str(); }
+};
+
+ExrTestTempFile ExrTestWrite(const ExrTestFile& file, const std::string& name)
 {
     // The process's own name: suites of other builds run side by side in the
     // same temporary folder.
@@ -84,7 +99,7 @@ std::string ExrTestWrite(const ExrTestFile& file, const std::string& name)
         std::fwrite(file.data, 1, file.size, f);
         std::fclose(f);
     }
-    return path;
+    return ExrTestTempFile{path};
 }
 
 uint32_t ExrTestBits(float f)
@@ -157,7 +172,7 @@ TEST(OpenEXRWriter, EveryCompressionAndTypeReadsBackThroughTheLibrary)
                 ExrTestFile file;
                 ExrTestSave(file, planes, w, h, stored, compression);
                 ASSERT_GT(file.size, 0u);
-                const std::string path = ExrTestWrite(file, "exr_roundtrip.exr");
+                const ExrTestTempFile path = ExrTestWrite(file, "exr_roundtrip.exr");
                 // (RLE cannot shrink float lines: their byte pairs alternate.)
                 if (w >= 64 && compression != kEXRCompressionNone &&
                     !(compression == kEXRCompressionRLE && stored == kEXRPixelFloat))
@@ -198,7 +213,7 @@ TEST(OpenEXRWriter, EveryCompressionAndTypeReadsBackThroughTheLibrary)
                         ASSERT_EQ(got, expected) << "channel " << kExrTestNames[c] << " sample " << i;
                     }
 
-                const std::string command = "exrheader '" + path + "' > /dev/null 2>&1";
+                const std::string command = "exrheader '" + path.path + "' > /dev/null 2>&1";
                 EXPECT_EQ(std::system(command.c_str()), 0);
             }
 }
