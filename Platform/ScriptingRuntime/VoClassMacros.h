@@ -51,6 +51,18 @@
 // Generic interfaces are written with the macro lists and
 // vo::TypeParam (VoGenericClasses.h).
 //
+// VO_MANAGED_GENERIC_CLASS(Name, "Name`N", Base, assembly, namespace, flags,
+// members...) is a generic definition whose closings share its code (see
+// VoGenericClasses.h): VO_MANAGED_CLASS with the managed name and arity
+// given, the definition mark, and the member vo_TypeArgument(index): the
+// argument of the closing the object's class is or derives from
+// (typeof(T0); InvalidOperationException for an object of the open
+// definition):
+//
+//     VO_MANAGED_GENERIC_CLASS(DorodEvent1, "DorodEvent`1", DorodEventBase_o, kCoreModuleAssembly,
+//                              "DorodEngine.Events", vo::kClassPublic, ...);
+//     ... vo::ClassGetSystemType(vo_TypeArgument(0)) ...
+//
 // Enums and delegate types have one-line forms of their own:
 // VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
 // (VoManagedDelegate.h; VO_MANAGED_GENERIC_DELEGATE for a generic delegate
@@ -139,6 +151,21 @@
 //       INTERFACES(IFoo_o),
 //       EXPLICIT(IFoo_o, int32_t, Bar, (int32_t v), FooBar),
 //       int32_t Mover_o::FooBar(int32_t v) { return v + 1; }
+// - ABSTRACT(flags, return type, name, (parameter types)): an abstract
+//   method (`protected abstract int Area(int scale);`): its row (Virtual,
+//   Abstract and NewSlot added), whose code on its own raises
+//   ExecutionEngineException, and the C++ member name(...) that calls the
+//   receiver's override through the vtable, so that the class's own code
+//   calls it as the source did; nothing to write in the source. A derived
+//   class overrides it with a METHOD(... | Virtual, ...) of the same name and
+//   signature; RuntimeInvoke of the row reaches the override too:
+//       ABSTRACT(Protected, int32_t, Area, (int32_t)),
+//       int32_t Shape_o::Twice(int32_t scale) { return Area(scale) * 2; }
+// - FIELD_ATTRIBUTES(field, Attribute_o...): the attributes of a field of
+//   the class (`[SerializeField] string m_TypeName;`), set while the class is
+//   built; each names a class with vo_Class():
+//       FIELD(Private, vo::Vo2ZozString*, m_TypeName),
+//       FIELD_ATTRIBUTES(m_TypeName, SerializeField_o),
 // - NO_CTOR(): the class has no constructor at all, as a static class of
 //   the source language (`static class Debug`) or one whose metadata has no
 //   ".ctor": no default ".ctor" row (method 0 is the first member), and
@@ -166,7 +193,13 @@
 //     Mover_o* mover = vo::New<Mover_o>();
 //     Material_o* material = vo::New<Material_o>(shader);
 // A value type, an interface, or arguments for a class without a CTOR are
-// refused at compile time.
+// refused at compile time. With a vo::TypeArgs first, T is a generic
+// definition and the object is of its closing over those classes
+// (ArgumentException when they close nothing: a null class, another count):
+//     vo::New<InvokableCall1_o>(vo::TypeArgs{argumentClass}, target, theFunction)  // new InvokableCall<T0>(...)
+// vo::As<T>(object) is `object as T`; vo::As<T>(object, vo::TypeArgs{...})
+// is `object as T<...>`, the closing over exactly these arguments (nothing is
+// closed on the way).
 //
 // A static field may have the struct's own type (Vector3's zeroVector). The
 // class library's IEnumerable and IEnumerator are vo::IEnumerable_o and
