@@ -12,10 +12,8 @@
 
 namespace DorodEngine
 {
-void DorodEvent1_Hook(vo::ClassInfo* klass);
-
-VO_MANAGED_CLASS(DorodEvent1, DorodEventBase_o, kCoreModuleAssembly, "DorodEngine.Events",
-                 vo::kClassPublic | vo::kClassSerializable,
+VO_MANAGED_GENERIC_CLASS(DorodEvent1, "DorodEvent`1", DorodEventBase_o, kCoreModuleAssembly, "DorodEngine.Events",
+                         vo::kClassPublic | vo::kClassSerializable,
     FIELD(Private | NonSerialized, vo::Array<vo::Vo2ZozObject*>*, m_InvokeArguments),
     METHOD(Public, void, AddListener, (DorodAction1_o* call)),
     // Null raises a null-reference exception; otherwise every runtime
@@ -25,17 +23,17 @@ VO_MANAGED_CLASS(DorodEvent1, DorodEventBase_o, kCoreModuleAssembly, "DorodEngin
            (vo::Vo2ZozString* name, vo::Vo2ZozObject* targetObj)),
     METHOD(Protected | Virtual, BaseInvokableCall_o*, GetDelegate,
            (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)),
-    // Invoke(T0) as invokers call it: the argument slot as it is.
-    METHOD(Public, void, Invoke, (vo::Vo2ZozObject* argument)),
-    HOOK(DorodEvent1_Hook));
+    // Invoke(T0): the argument as invokers lay it out (a reference as it is,
+    // a value by the address of its data). The listeners are those of the
+    // run list at each step (its count is read again before every call); a
+    // listener's exception ends the invocation and reaches the caller.
+    METHOD(Public, void, Invoke, (vo::Vo2ZozObject* argument)));
 
-// The argument class T0 of an event (null for the open definition).
-vo::ClassInfo* DorodEvent1_ArgumentClass(vo::Vo2ZozObject* self);
 // new DorodEvent<argumentClass>().
 DorodEvent1_o* DorodEvent1_New(vo::ClassInfo* argumentClass);
-// Invoke(T0): the argument as invokers lay it out (a reference as it is, a
-// value by the address of its data). The listeners are those of the run list
-// at each step (its count is read again before every call); a listener's
-// exception ends the invocation and reaches the caller.
-void DorodEvent1_Invoke(DorodEvent1_o* self, void* argument);
+// Invoke(T0) from C++, a value argument by its address.
+inline void DorodEvent1_Invoke(DorodEvent1_o* self, void* argument)
+{
+    vo::NullCheck(self)->Invoke(static_cast<vo::Vo2ZozObject*>(argument));
+}
 } // namespace DorodEngine

@@ -13,7 +13,6 @@
 namespace DorodEngine
 {
 using ReflectionTypes = vo::Array<vo::Vo2ZozReflectionType*>;
-void DorodEventBase_Hook(vo::ClassInfo* klass);
 
 VO_MANAGED_CLASS(DorodEventBase, vo::Object_o, kCoreModuleAssembly, "DorodEngine.Events",
                  vo::kClassPublic | vo::kClassAbstract | vo::kClassSerializable,
@@ -21,13 +20,14 @@ VO_MANAGED_CLASS(DorodEventBase, vo::Object_o, kCoreModuleAssembly, "DorodEngine
     FIELD(Private | NonSerialized, InvokableCallList_o*, m_Calls),
     FIELD(Private, PersistentCallGroup_o*, m_PersistentCalls),
     FIELD(Private, vo::Vo2ZozString*, m_TypeName),
-    FIELD(Private | NonSerialized, bool, m_CallsDirty),
+    FIELD(Private | NonSerialized, bool, m_CallsDirty, true),
+    FIELD_ATTRIBUTES(m_PersistentCalls, SerializeField_o),
+    FIELD_ATTRIBUTES(m_TypeName, SerializeField_o),
     CTOR(Protected, ()),
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()),
-    METHOD(Protected | Virtual | Abstract | NewSlot, vo::Vo2ZozReflectionMethod*, FindMethod_Impl,
-           (vo::Vo2ZozString* name, vo::Vo2ZozObject* targetObj)),
-    METHOD(Protected | Virtual | Abstract | NewSlot, BaseInvokableCall_o*, GetDelegate,
-           (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction)),
+    // The dispatched members: each call reaches the event class's override.
+    ABSTRACT(Protected, vo::Vo2ZozReflectionMethod*, FindMethod_Impl, (vo::Vo2ZozString*, vo::Vo2ZozObject*)),
+    ABSTRACT(Protected, BaseInvokableCall_o*, GetDelegate, (vo::Vo2ZozObject*, vo::Vo2ZozReflectionMethod*)),
     METHOD(Public | Virtual | NewSlot | Final, void, OnBeforeSerialize, ()),
     METHOD(Public | Virtual | NewSlot | Final, void, OnAfterDeserialize, ()),
     METHOD(Protected, void, DirtyPersistentCalls, ()),
@@ -43,23 +43,5 @@ VO_MANAGED_CLASS(DorodEventBase, vo::Object_o, kCoreModuleAssembly, "DorodEngine
                                                                 PersistentListenerMode mode,
                                                                 vo::Vo2ZozReflectionType* argumentType)),
     STATIC_METHOD(Public, vo::Vo2ZozReflectionMethod*, GetValidMethodInfo,
-                  (vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName, ReflectionTypes* argumentTypes)),
-    HOOK(DorodEventBase_Hook));
-
-// FindMethod by the argument's class (null: DorodEngine.Object for the
-// object mode).
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod(DorodEventBase_o* self, vo::Vo2ZozString* name,
-                                                      vo::Vo2ZozObject* listener, PersistentListenerMode mode,
-                                                      vo::ClassInfo* argumentType);
-// The instance method of obj's class or its bases (System.Object excluded)
-// named functionName with these parameter types, whose parameters agree with
-// them in being primitive or not; null when none.
-const vo::MethodInfo* DorodEventBase_GetValidMethod(vo::Vo2ZozObject* obj, const char* functionName,
-                                                    vo::ClassInfo* const* argumentTypes, int count);
-
-// The virtual operations, dispatched to the event's class.
-vo::Vo2ZozReflectionMethod* DorodEventBase_FindMethod_ImplVirtual(DorodEventBase_o* self, vo::Vo2ZozString* name,
-                                                                 vo::Vo2ZozObject* targetObj);
-BaseInvokableCall_o* DorodEventBase_GetDelegateVirtual(DorodEventBase_o* self, vo::Vo2ZozObject* target,
-                                                       vo::Vo2ZozReflectionMethod* theFunction);
+                  (vo::Vo2ZozObject* obj, vo::Vo2ZozString* functionName, ReflectionTypes* argumentTypes)));
 } // namespace DorodEngine

@@ -7,11 +7,6 @@
 
 namespace DorodEngine
 {
-void InvokableCall1_Hook(vo::ClassInfo* klass)
-{
-    support::MakeGenericDefinition(klass, "InvokableCall`1");
-}
-
 void InvokableCall1_o::Invoke(vo::Array<vo::Vo2ZozObject*>* args)
 {
     if (vo::NullCheck(args)->maxLength != 1)
@@ -75,11 +70,7 @@ void InvokableCall1_o::Constructor(DorodAction1_o* action)
 
 InvokableCall1_o* InvokableCall1_NewWithAction(vo::ClassInfo* argumentClass, DorodAction1_o* action)
 {
-    vo::ClassInfo* klass = vo::GenericClassGet(InvokableCall1_o::vo_Class(), argumentClass);
-    auto* call = static_cast<InvokableCall1_o*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
-    vo::ConstructorThunk<static_cast<void (InvokableCall1_o::*)(DorodAction1_o*)>(&InvokableCall1_o::Constructor)>::Call(
-        call, action);
-    return call;
+    return vo::New<InvokableCall1_o>(vo::TypeArgs{argumentClass}, action);
 }
 
 void InvokableCall1_o::add_Delegate(DorodAction1_o* value)

@@ -9,9 +9,8 @@
 
 namespace DorodEngine
 {
-void InvokableCall1_Hook(vo::ClassInfo* klass);
-
-VO_MANAGED_CLASS(InvokableCall1, BaseInvokableCall_o, kCoreModuleAssembly, "DorodEngine.Events", 0,
+VO_MANAGED_GENERIC_CLASS(InvokableCall1, "InvokableCall`1", BaseInvokableCall_o, kCoreModuleAssembly, "DorodEngine.Events",
+                         0,
     FIELD(Private, DorodAction1_o*, m_Delegate),
     CTOR(Public, (vo::Vo2ZozObject* target, vo::Vo2ZozReflectionMethod* theFunction), (target, theFunction)),
     // Exactly one argument, null or a T.
@@ -23,8 +22,7 @@ VO_MANAGED_CLASS(InvokableCall1, BaseInvokableCall_o, kCoreModuleAssembly, "Doro
     // Combine or remove, swapped in by compare-and-exchange (a concurrent
     // add or remove is never lost).
     METHOD(Protected | SpecialName, void, add_Delegate, (DorodAction1_o* value)),
-    METHOD(Protected | SpecialName, void, remove_Delegate, (DorodAction1_o* value)),
-    HOOK(InvokableCall1_Hook));
+    METHOD(Protected | SpecialName, void, remove_Delegate, (DorodAction1_o* value)));
 
 // The argument type T of a closed call (null for an open one).
 vo::ClassInfo* InvokableCall1_ArgumentClass(vo::Vo2ZozObject* self);

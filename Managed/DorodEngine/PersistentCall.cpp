@@ -78,7 +78,7 @@ BaseInvokableCall_o* PersistentCall_o::GetRuntimeCall(DorodEventBase_o* theEvent
     switch (m_Mode)
     {
     case PersistentListenerMode::EventDefined:
-        return DorodEventBase_GetDelegateVirtual(theEvent, m_Target, method);
+        return theEvent->GetDelegate(m_Target, method);
     case PersistentListenerMode::Void:
         return InvokableCall_New(m_Target, method);
     case PersistentListenerMode::Object:

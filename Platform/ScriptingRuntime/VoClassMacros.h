@@ -51,6 +51,18 @@
 // Generic interfaces are written with the macro lists and
 // vo::TypeParam (VoGenericClasses.h).
 //
+// VO_MANAGED_GENERIC_CLASS(Name, "Name`N", Base, assembly, namespace, flags,
+// members...) is a generic definition whose closings share its code (see
+// VoGenericClasses.h): VO_MANAGED_CLASS with the managed name and arity
+// given, the definition mark, and the member vo_TypeArgument(index): the
+// argument of the closing the object's class is or derives from
+// (typeof(T0); InvalidOperationException for an object of the open
+// definition):
+//
+//     VO_MANAGED_GENERIC_CLASS(DorodEvent1, "DorodEvent`1", DorodEventBase_o, kCoreModuleAssembly,
+//                              "DorodEngine.Events", vo::kClassPublic, ...);
+//     ... vo::ClassGetSystemType(vo_TypeArgument(0)) ...
+//
 // Enums and delegate types have one-line forms of their own:
 // VO_MANAGED_ENUM (VoManagedEnum.h) and VO_MANAGED_DELEGATE
 // (VoManagedDelegate.h; VO_MANAGED_GENERIC_DELEGATE for a generic delegate
@@ -139,6 +151,21 @@
 //       INTERFACES(IFoo_o),
 //       EXPLICIT(IFoo_o, int32_t, Bar, (int32_t v), FooBar),
 //       int32_t Mover_o::FooBar(int32_t v) { return v + 1; }
+// - ABSTRACT(flags, return type, name, (parameter types)): an abstract
+//   method (`protected abstract int Area(int scale);`): its row (Virtual,
+//   Abstract and NewSlot added), whose code on its own raises
+//   ExecutionEngineException, and the C++ member name(...) that calls the
+//   receiver's override through the vtable, so that the class's own code
+//   calls it as the source did; nothing to write in the source. A derived
+//   class overrides it with a METHOD(... | Virtual, ...) of the same name and
+//   signature; RuntimeInvoke of the row reaches the override too:
+//       ABSTRACT(Protected, int32_t, Area, (int32_t)),
+//       int32_t Shape_o::Twice(int32_t scale) { return Area(scale) * 2; }
+// - FIELD_ATTRIBUTES(field, Attribute_o...): the attributes of a field of
+//   the class (`[SerializeField] string m_TypeName;`), set while the class is
+//   built; each names a class with vo_Class():
+//       FIELD(Private, vo::Vo2ZozString*, m_TypeName),
+//       FIELD_ATTRIBUTES(m_TypeName, SerializeField_o),
 // - NO_CTOR(): the class has no constructor at all, as a static class of
 //   the source language (`static class Debug`) or one whose metadata has no
 //   ".ctor": no default ".ctor" row (method 0 is the first member), and
@@ -166,7 +193,13 @@
 //     Mover_o* mover = vo::New<Mover_o>();
 //     Material_o* material = vo::New<Material_o>(shader);
 // A value type, an interface, or arguments for a class without a CTOR are
-// refused at compile time.
+// refused at compile time. With a vo::TypeArgs first, T is a generic
+// definition and the object is of its closing over those classes
+// (ArgumentException when they close nothing: a null class, another count):
+//     vo::New<InvokableCall1_o>(vo::TypeArgs{argumentClass}, target, theFunction)  // new InvokableCall<T0>(...)
+// vo::As<T>(object) is `object as T`; vo::As<T>(object, vo::TypeArgs{...})
+// is `object as T<...>`, the closing over exactly these arguments (nothing is
+// closed on the way).
 //
 // A static field may have the struct's own type (Vector3's zeroVector). The
 // class library's IEnumerable and IEnumerator are vo::IEnumerable_o and
@@ -212,6 +245,8 @@
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoCall.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 
@@ -466,6 +501,21 @@ template <class... I> struct InterfaceList
     }
 };
 
+// The attributes of a FIELD_ATTRIBUTES entry, set on the named field of the
+// class being built (one array per list of attribute classes: the same
+// classes for every field that names them).
+template <class... A> struct FieldAttributeList
+{
+    static void Set(ClassInfo* klass, const char* field)
+    {
+        static ClassInfo* s_Attributes[sizeof...(A)];
+        ClassInfo* const named[] = {A::vo_Class()...};
+        for (size_t i = 0; i < sizeof...(A); ++i)
+            s_Attributes[i] = named[i];
+        SetFieldAttributes(klass, field, s_Attributes, static_cast<uint8_t>(sizeof...(A)));
+    }
+};
+
 // The code of an interface's method: calls reach the implementation, so it
 // runs only when called on its own (the function pointer taken), which is
 // refused.
@@ -591,16 +641,74 @@ template <size_t N> void SetExplicitImplementations(ClassInfo* klass, const Meth
         SetMethodImpls(klass, rows, static_cast<uint16_t>(N - 1));
 }
 
+// The code of an ABSTRACT entry's row: calls reach the override, so it runs
+// only when called on its own (the function pointer taken), which is refused.
+template <class Sig> struct AbstractStub;
+template <class R, class... A> struct AbstractStub<R(A...)>
+{
+    static R Call(void*, A...) { RaiseExecutionEngineException("An abstract method has no body of its own to run."); }
+};
+
+// The type arguments of a closing of a generic definition, in order:
+// vo::New<T>(vo::TypeArgs{argumentClass}, ...) is `new T<argument>(...)`,
+// vo::As<T>(object, vo::TypeArgs{argumentClass}) is `object as T<argument>`.
+template <size_t N> struct TypeArgs
+{
+    ClassInfo* classes[N];
+};
+template <class... C> TypeArgs(C*...) -> TypeArgs<sizeof...(C)>;
+
+// The type argument of that index of the closing of definition that self's
+// class is or derives from. An object of the open definition itself (or an
+// index past the arguments) raises InvalidOperationException; a null self
+// NullReferenceException.
+ClassInfo* TypeArgumentOf(Vo2ZozObject* self, ClassInfo* definition, int index);
+// The closing of T's definition over arguments; ArgumentException when
+// they do not close it (a null argument, another count, not a definition).
+ClassInfo* ClosingOrRaise(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count);
+
+// `object as T`: the object when it is an instance of T's class (or of a
+// class derived from it), else null.
+template <class T> T* As(Vo2ZozObject* object)
+{
+    return static_cast<T*>(IsInst(object, T::vo_Class()));
+}
+// `object as T<arguments>` for a generic definition T: the object when its
+// class is or derives from the closing of T over exactly these arguments,
+// else null. Nothing is closed on the way (no metadata lock).
+template <class T, size_t N> T* As(Vo2ZozObject* object, const TypeArgs<N>& arguments)
+{
+    ClassInfo* closed = object != nullptr ? ClassFindGenericInstanceOf(object->klass, T::vo_Class()) : nullptr;
+    if (closed == nullptr || closed->genericArgumentCount != N)
+        return nullptr;
+    for (size_t i = 0; i < N; ++i)
+        if (closed->genericArguments[i] != arguments.classes[i])
+            return nullptr;
+    return static_cast<T*>(object);
+}
+
 // `new T(args)`: a new object of the class T, its constructor for these
-// arguments run (see CTOR at the top of this file).
+// arguments run (see CTOR at the top of this file). With a TypeArgs first,
+// T is a generic definition and the object is of its closing over them
+// (`new T<arguments>(args)`), running the definition's shared constructor.
+template <class T, class... A> T* NewOfClass(ClassInfo* klass, A&&... args);
 template <class T, class... A> T* New(A&&... args)
+{
+    return NewOfClass<T>(T::vo_Class(), std::forward<A>(args)...);
+}
+template <class T, size_t N, class... A> T* New(TypeArgs<N> closing, A&&... args)
+{
+    return NewOfClass<T>(ClosingOrRaise(T::vo_Class(), closing.classes, static_cast<uint8_t>(N)),
+                         std::forward<A>(args)...);
+}
+template <class T, class... A> T* NewOfClass(ClassInfo* klass, A&&... args)
 {
     static_assert(std::is_base_of_v<Vo2ZozObject, T>, "vo::New makes objects of classes; a value type is a local");
     static_assert(!ConciseInterface<T>, "an interface has no objects of its own");
     static_assert(!NoConstructor<T>, "the class has no constructor (NO_CTOR): it has no objects to make");
     if constexpr (ConciseClass<T>)
         static_assert(T::vo_HasCtor || sizeof...(A) == 0, "the class has only its parameterless constructor");
-    T* self = static_cast<T*>(ObjectNewChecked(T::vo_Class()));
+    T* self = static_cast<T*>(ObjectNewChecked(klass));
     if constexpr (ConciseClass<T>)
         ConstructBase<T>(self, args...);
     else
@@ -864,6 +972,63 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_HOOK_NO_CTOR()
 #define VO_M_IMPL_NO_CTOR()
 
+// ABSTRACT(flags, ret, name, (parameter types)): the row of an abstract
+// method (a stub as its code), and the member that calls the receiver's
+// override.
+#define VO_M_DECL_ABSTRACT(flags, ret, name, params)                                             \
+    ret name(VO_X_NAMED_ params)                                                                 \
+    {                                                                                            \
+        static const vo::MethodInfo* const s_Method = vo::FindMethod<ret params>(vo_Class(), #name); \
+        return vo::CallVirtual<ret params>(this, s_Method VO_X_ARGS_ params);                    \
+    }
+#define VO_M_MDESC_ABSTRACT(flags, ret, name, params)                                              \
+    vo::MakeMethod<&vo::AbstractStub<ret params>::Call,                                            \
+                   static_cast<uint16_t>((flags) | vo::kMethodVirtual | vo::kMethodAbstract |      \
+                                         vo::kMethodNewSlot)>(#name),
+#define VO_M_SDECL_ABSTRACT VO_M_NONE_
+#define VO_M_FDESC_ABSTRACT VO_M_NONE_
+#define VO_M_INIT_ABSTRACT VO_M_NONE_
+#define VO_M_SINIT_ABSTRACT VO_M_NONE_
+#define VO_M_HASSINIT_ABSTRACT VO_M_NONE_
+#define VO_M_HASCTOR_ABSTRACT VO_M_NONE_
+#define VO_M_HOOK_ABSTRACT VO_M_NONE_
+#define VO_M_IMPL_ABSTRACT VO_M_NONE_
+
+// FIELD_ATTRIBUTES(field, Attribute_o...): the attributes of a field of the
+// class (a misspelt name does not compile).
+#define VO_M_HOOK_FIELD_ATTRIBUTES(field, ...)                  \
+    static_assert(sizeof(decltype(field)) > 0, "a field name"); \
+    vo::FieldAttributeList<__VA_ARGS__>::Set(klass, #field);
+#define VO_M_DECL_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_SDECL_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_FDESC_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_MDESC_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_INIT_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_SINIT_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_HASSINIT_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_HASCTOR_FIELD_ATTRIBUTES VO_M_NONE_
+#define VO_M_IMPL_FIELD_ATTRIBUTES VO_M_NONE_
+
+// The last member of VO_MANAGED_GENERIC_CLASS: the definition's name and
+// mark, set while the class is built, and its type-argument accessor.
+#define VO_M_DECL_GENERIC_DEFINITION_(text)                   \
+    static constexpr bool vo_IsGenericDefinition = true;      \
+    vo::ClassInfo* vo_TypeArgument(int index)                 \
+    {                                                         \
+        return vo::TypeArgumentOf(this, vo_Class(), index);   \
+    }
+#define VO_M_HOOK_GENERIC_DEFINITION_(text) \
+    klass->name = text;                     \
+    klass->isGenericDefinition = true;
+#define VO_M_SDECL_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_FDESC_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_MDESC_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_INIT_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_SINIT_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_HASSINIT_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_HASCTOR_GENERIC_DEFINITION_ VO_M_NONE_
+#define VO_M_IMPL_GENERIC_DEFINITION_ VO_M_NONE_
+
 // NESTED(Outer_o, "Name"): the class is nested in Outer, under that name.
 #define VO_M_DECL_NESTED VO_M_NONE_
 #define VO_M_SDECL_NESTED VO_M_NONE_
@@ -1065,6 +1230,12 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
     VO_MANAGED_TYPE_(Name##_o, : Base, Base, true, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
 #define VO_MANAGED_STRUCT(Name, Assembly, Namespace, ClassFlags, ...) \
     VO_MANAGED_TYPE_(Name##_v, , vo::ValueTypeParent, false, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__)
+
+// A generic definition whose closings share its code (see the top of this
+// file): the struct Name_o, the managed name GenericName ("Name`N").
+#define VO_MANAGED_GENERIC_CLASS(Name, GenericName, Base, Assembly, Namespace, ClassFlags, ...)     \
+    VO_MANAGED_TYPE_(Name##_o, : Base, Base, true, Name, Assembly, Namespace, ClassFlags, __VA_ARGS__, \
+                     GENERIC_DEFINITION_(GenericName))
 
 // An interface (see the top of this file).
 #define VO_MANAGED_INTERFACE(Name, Assembly, Namespace, ClassFlags, ...)                                        \

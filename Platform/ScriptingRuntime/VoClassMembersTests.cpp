@@ -5,11 +5,13 @@
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoManagedEnum.h"
+#include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,47 @@ void MemberListener_o::Hear(int32_t n, vo::Vo2ZozString* text)
 {
     m_Sum += n;
     m_Last = text;
+}
+
+// abstract class MemberShape { protected abstract int Area(int scale); public int Twice(int scale) => Area(scale) * 2; }
+// class MemberSquare : MemberShape { public int m_Side = 3; protected override int Area(int scale) => m_Side * m_Side * scale; }
+VO_MANAGED_CLASS(MemberShape, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic | vo::kClassAbstract,
+    ABSTRACT(Protected, int32_t, Area, (int32_t)),
+    METHOD(Public, int32_t, Twice, (int32_t scale)));
+VO_DEFINE_TYPE(MemberShape_o);
+int32_t MemberShape_o::Twice(int32_t scale)
+{
+    return Area(scale) * 2;
+}
+VO_MANAGED_CLASS(MemberSquare, MemberShape_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Side, 3),
+    METHOD(Protected | Virtual, int32_t, Area, (int32_t scale)));
+VO_DEFINE_TYPE(MemberSquare_o);
+int32_t MemberSquare_o::Area(int32_t scale)
+{
+    return m_Side * m_Side * scale;
+}
+
+// class MemberMarker : Attribute {}
+// class MemberHolder<T> { [MemberMarker] public object m_Held; public int m_Made;
+//     public MemberHolder() { m_Made = 1; } public MemberHolder(object held) { m_Held = held; m_Made = 2; } }
+VO_MANAGED_CLASS(MemberMarker, vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic);
+VO_DEFINE_TYPE(MemberMarker_o);
+VO_MANAGED_GENERIC_CLASS(MemberHolder, "MemberHolder`1", vo::Object_o, kMembersAssembly, "Members", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozObject*, m_Held),
+    FIELD(Public, int32_t, m_Made),
+    FIELD_ATTRIBUTES(m_Held, MemberMarker_o),
+    CTOR(Public, ()),
+    CTOR(Public, (vo::Vo2ZozObject * held)));
+VO_DEFINE_TYPE(MemberHolder_o);
+void MemberHolder_o::Constructor()
+{
+    m_Made = 1;
+}
+void MemberHolder_o::Constructor(vo::Vo2ZozObject* held)
+{
+    m_Held = held;
+    m_Made = 2;
 }
 
 const vo::MethodInfo* MemberMethod(vo::ClassInfo* k, const char* name)
@@ -573,5 +616,113 @@ TEST_F(VoClassMembers, AGenericDelegateSharesItsRowsAndTakesArgumentsBySlot)
     const std::string raised = votesting::Raised(
         [&] { reinterpret_cast<void (*)(void*, void*, void*)>(invoke.methodPointer)(nullptr, &n, text); });
     EXPECT_EQ(0u, raised.rfind("System.NullReferenceException", 0)) << raised;
+}
+TEST_F(VoClassMembers, AnAbstractMemberReachesTheReceiversOverride)
+{
+    vo::ClassInfo* shape = MemberShape_o::vo_Class();
+    const vo::MethodInfo* area = MemberMethod(shape, "Area");
+    ASSERT_NE(nullptr, area);
+    EXPECT_EQ(vo::kMethodFamily | vo::kMethodVirtual | vo::kMethodAbstract | vo::kMethodNewSlot, area->flags);
+    ASSERT_EQ(1, area->parameterCount);
+    EXPECT_EQ(vo::corlib::Int32(), area->parameters[0]->klass);
+    EXPECT_EQ(vo::corlib::Int32(), area->returnType->klass);
+
+    // 3 * 3 * scale, from every way in: the base's own code, the C++ member
+    // through a base pointer, a typed call and RuntimeInvoke of the base's row.
+    MemberSquare_o* square = vo::New<MemberSquare_o>();
+    MemberShape_o* asShape = square;
+    EXPECT_EQ(36, asShape->Twice(2));
+    EXPECT_EQ(9, asShape->Area(1));
+    EXPECT_EQ(27, (vo::CallVirtual<int32_t(int32_t)>(square, area, 3)));
+    int32_t scale = 4;
+    void* args[] = {&scale};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* boxed = vo::RuntimeInvoke(area, square, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(36, *static_cast<int32_t*>(vo::Unbox(boxed)));
+    vo::RuntimeInvoke(area, vo::New<MemberMarker_o>(), args, &exception);
+    ASSERT_NE(nullptr, exception) << "an object of another class";
+    EXPECT_EQ(vo::corlib::InvalidCastException(), exception->klass);
+
+    // The row's own code runs only when taken on its own, or for an object
+    // of the abstract class itself (which compiled code never makes).
+    const char* const kNoBody = "System.ExecutionEngineException: An abstract method has no body of its own to run.";
+    EXPECT_EQ(kNoBody, votesting::Raised(
+                           [&] { reinterpret_cast<int32_t (*)(void*, int32_t)>(area->methodPointer)(square, 1); }));
+    auto* bare = static_cast<MemberShape_o*>(vo::ObjectNewChecked(shape));
+    EXPECT_EQ(kNoBody, votesting::Raised([&] { bare->Twice(1); }));
+}
+
+TEST_F(VoClassMembers, AGenericClassMakesObjectsOfItsClosingsAndAnswersTheirArguments)
+{
+    vo::ClassInfo* definition = MemberHolder_o::vo_Class();
+    EXPECT_STREQ("MemberHolder`1", definition->name);
+    EXPECT_TRUE(definition->isGenericDefinition);
+    vo::ClassInfo* ofInt = vo::GenericClassGet(definition, vo::corlib::Int32());
+    vo::ClassInfo* ofString = vo::GenericClassGet(definition, vo::corlib::String());
+    ASSERT_NE(nullptr, ofInt);
+
+    // new MemberHolder<int>() and new MemberHolder<string>(held): each
+    // constructor on an object of the closing.
+    MemberHolder_o* one = vo::New<MemberHolder_o>(vo::TypeArgs{vo::corlib::Int32()});
+    EXPECT_EQ(ofInt, one->klass);
+    EXPECT_EQ(1, one->m_Made);
+    EXPECT_EQ(vo::corlib::Int32(), one->vo_TypeArgument(0));
+    vo::Vo2ZozString* held = vo::StringNew("held");
+    MemberHolder_o* two = vo::New<MemberHolder_o>(vo::TypeArgs{vo::corlib::String()}, held);
+    EXPECT_EQ(ofString, two->klass);
+    EXPECT_EQ(2, two->m_Made);
+    EXPECT_EQ(held, two->m_Held);
+    EXPECT_EQ(vo::corlib::String(), two->vo_TypeArgument(0));
+
+    // The closing's constructor row, through RuntimeInvoke.
+    const vo::MethodInfo* ctor = vo::ClassGetMethod(ofString, ".ctor", 1);
+    ASSERT_NE(nullptr, ctor);
+    auto* three = static_cast<MemberHolder_o*>(vo::ObjectNewChecked(ofString));
+    void* args[] = {held};
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::RuntimeInvoke(ctor, three, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(2, three->m_Made);
+    EXPECT_EQ(vo::corlib::String(), three->vo_TypeArgument(0));
+
+    // `as`: the closing over exactly these arguments, and plain classes.
+    EXPECT_EQ(one, vo::As<MemberHolder_o>(one, vo::TypeArgs{vo::corlib::Int32()}));
+    EXPECT_EQ(nullptr, vo::As<MemberHolder_o>(one, vo::TypeArgs{vo::corlib::String()}));
+    EXPECT_EQ(nullptr, vo::As<MemberHolder_o>(held, vo::TypeArgs{vo::corlib::String()}));
+    EXPECT_EQ(nullptr, vo::As<MemberHolder_o>(nullptr, vo::TypeArgs{vo::corlib::String()}));
+    MemberSquare_o* square = vo::New<MemberSquare_o>();
+    EXPECT_EQ(square, vo::As<MemberShape_o>(square));
+    EXPECT_EQ(nullptr, vo::As<MemberSquare_o>(one));
+
+    // The field's attributes, shared by the closings.
+    const vo::FieldInfo* heldField = vo::ClassGetField(ofInt, "m_Held");
+    ASSERT_NE(nullptr, heldField);
+    ASSERT_EQ(1, heldField->attributeCount);
+    EXPECT_EQ(MemberMarker_o::vo_Class(), heldField->attributes[0]);
+    EXPECT_EQ(0, vo::ClassGetField(definition, "m_Made")->attributeCount);
+
+    // Arguments that close nothing, and objects without type arguments.
+    auto* open = static_cast<MemberHolder_o*>(vo::ObjectNewChecked(definition));
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* raised;
+    } kRefused[] = {
+        {"a null argument", [] { vo::New<MemberHolder_o>(vo::TypeArgs{static_cast<vo::ClassInfo*>(nullptr)}); },
+         "System.ArgumentException: The type arguments do not close the generic class."},
+        {"two arguments for one parameter",
+         [] { vo::New<MemberHolder_o>(vo::TypeArgs{vo::corlib::Int32(), vo::corlib::String()}); },
+         "System.ArgumentException: The type arguments do not close the generic class."},
+        {"an object of the open definition", [&] { open->vo_TypeArgument(0); },
+         "System.InvalidOperationException: An object of an open generic class has no type arguments."},
+        {"an index past the arguments", [&] { one->vo_TypeArgument(1); },
+         "System.InvalidOperationException: The class has no type argument of that index."},
+        {"a null object", [] { vo::TypeArgumentOf(nullptr, MemberHolder_o::vo_Class(), 0); },
+         "System.NullReferenceException: Object reference not set to an instance of an object."},
+    };
+    for (const auto& c : kRefused)
+        EXPECT_EQ(c.raised, votesting::Raised(c.run)) << c.what;
 }
 } // namespace

@@ -69,6 +69,32 @@ Enumerator Enumerator::promise_type::get_return_object()
     return Enumerator(e);
 }
 
+namespace
+{
+// The frame of the body that ended last on this thread, from its final
+// suspension until the MoveNext that resumed it takes it (nothing runs in
+// between).
+thread_local void* t_EndedFrame = nullptr;
+
+// After a resumption that did not stop at a co_yield: the body returned
+// (false), or threw (raised again here, after its frame is gone).
+[[gnu::noinline]] bool CoroutineBodyEnded()
+{
+    CoroutineHandle h = CoroutineHandle::from_address(t_EndedFrame);
+    t_EndedFrame = nullptr;
+    std::exception_ptr e = std::move(h.promise().exception);
+    h.destroy();
+    if (e != nullptr)
+        std::rethrow_exception(e);
+    return false;
+}
+} // namespace
+
+void Enumerator::promise_type::FinalSuspend::await_suspend(std::coroutine_handle<promise_type> frame) const noexcept
+{
+    t_EndedFrame = frame.address();
+}
+
 bool CoroutineEnumerator_MoveNext(CoroutineEnumerator_o* self)
 {
     void* frame = NullCheck(self)->frame;
@@ -76,20 +102,13 @@ bool CoroutineEnumerator_MoveNext(CoroutineEnumerator_o* self)
         return false;
     // While the body runs the enumerator looks finished, as a compiler-made
     // one does: a MoveNext from inside answers false, a Dispose does nothing.
+    // A co_yield gives the frame back; the body's end leaves it null (the
+    // frame is gone then).
     self->frame = nullptr;
-    CoroutineHandle h = CoroutineHandle::from_address(frame);
-    h.resume();
-    if (!h.done())
-    {
-        self->frame = frame;
+    CoroutineHandle::from_address(frame).resume();
+    if (self->frame != nullptr)
         return true;
-    }
-    // The body returned, or threw (and then stopped at its final suspension).
-    std::exception_ptr e = std::move(h.promise().exception);
-    h.destroy();
-    if (e != nullptr)
-        std::rethrow_exception(e);
-    return false;
+    return CoroutineBodyEnded();
 }
 
 Vo2ZozObject* CoroutineEnumerator_get_Current(CoroutineEnumerator_o* self)

@@ -58,7 +58,6 @@ public:
     struct promise_type
     {
         CoroutineEnumerator_o* enumerator = nullptr;
-        std::exception_ptr exception;
 
         // The frame lives in scanned collected memory.
         static void* operator new(size_t size);
@@ -66,24 +65,33 @@ public:
 
         Enumerator get_return_object();
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        std::suspend_always yield_value(Vo2ZozObject* value) noexcept
+        // The body's end: the frame waits at its final suspension for the
+        // MoveNext that resumed it, which takes the exception and destroys it
+        // (the enumerator's frame stays null).
+        struct FinalSuspend
         {
-            enumerator->current = value;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> frame) const noexcept;
+            void await_resume() const noexcept {}
+        };
+        FinalSuspend final_suspend() noexcept { return {}; }
+        // A co_yield: what it yields becomes Current, and the frame is the
+        // enumerator's again (MoveNext took it while the body ran), so that
+        // MoveNext sees the body suspended without looking into the frame.
+        std::suspend_always Suspend(Vo2ZozObject* value) noexcept
+        {
+            CoroutineEnumerator_o* e = enumerator;
+            e->current = value;
+            e->frame = std::coroutine_handle<promise_type>::from_promise(*this).address();
             return {};
         }
-        std::suspend_always yield_value(std::nullptr_t) noexcept
-        {
-            enumerator->current = nullptr;
-            return {};
-        }
-        std::suspend_always yield_value(Enumerator nested) noexcept
-        {
-            enumerator->current = nested.m_Object;
-            return {};
-        }
+        std::suspend_always yield_value(Vo2ZozObject* value) noexcept { return Suspend(value); }
+        std::suspend_always yield_value(std::nullptr_t) noexcept { return Suspend(nullptr); }
+        std::suspend_always yield_value(Enumerator nested) noexcept { return Suspend(nested.m_Object); }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+        std::exception_ptr exception;
     };
 
     explicit Enumerator(CoroutineEnumerator_o* object) : m_Object(object) {}

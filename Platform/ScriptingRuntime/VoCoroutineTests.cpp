@@ -6,6 +6,7 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,46 @@ TEST_F(VoCoroutine, LocalsAreReleasedAtTheEndOrOnDisposeAndARunningBodyLooksFini
     EXPECT_FALSE(vo::CoroutineEnumerator_MoveNext(reentrant.Object()));
     s_Self = nullptr;
 }
+// Within one step, runs a body to its end by a throw (caught here) and one
+// to its normal end, then ends by a throw of its own.
+vo::Enumerator CoroutineTestFailing()
+{
+    CoroutineTestGuard guard;
+    co_yield nullptr;
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "inner failed"));
+}
+std::vector<std::string> g_CoroutineTestSteps;
+vo::Enumerator CoroutineTestOuter()
+{
+    vo::Enumerator failing = CoroutineTestFailing();
+    vo::Enumerator ending = CoroutineTestWithLocal();
+    co_yield nullptr;
+    g_CoroutineTestSteps.push_back(votesting::Raised([&] {
+        while (vo::CoroutineEnumerator_MoveNext(failing.Object()))
+        {
+        }
+    }));
+    while (vo::CoroutineEnumerator_MoveNext(ending.Object()))
+    {
+    }
+    g_CoroutineTestSteps.push_back("inner ended");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "outer failed"));
+}
+
+TEST_F(VoCoroutine, BodiesThatEndInsideAnotherBodysStepEndOnlyTheirOwnMoveNext)
+{
+    g_CoroutineTestReleased = 0;
+    g_CoroutineTestSteps.clear();
+    vo::Enumerator outer = CoroutineTestOuter();
+    EXPECT_TRUE(vo::CoroutineEnumerator_MoveNext(outer.Object()));
+    EXPECT_EQ("System.InvalidOperationException: outer failed",
+              votesting::Raised([&] { vo::CoroutineEnumerator_MoveNext(outer.Object()); }));
+    EXPECT_EQ((std::vector<std::string>{"System.InvalidOperationException: inner failed", "inner ended"}),
+              g_CoroutineTestSteps);
+    EXPECT_EQ(2, g_CoroutineTestReleased) << "both inner bodies' locals are gone";
+    EXPECT_FALSE(vo::CoroutineEnumerator_MoveNext(outer.Object()));
+}
+
 vo::Enumerator CoroutineTestHolding(vo::ClassInfo* klass)
 {
     Vo2ZozObject* held = vo::ObjectNewChecked(klass);

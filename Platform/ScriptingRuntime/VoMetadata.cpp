@@ -1060,14 +1060,16 @@ void RaiseMethodHasNoCode(const MethodInfo* method)
 
 Vo2ZozObject* RuntimeInvoke(const MethodInfo* method, void* target, void** args, Vo2ZozObject** exception)
 {
-    // An interface's abstract method has no body to run: the call goes to
-    // the object's implementation, and an object that does not implement the
-    // interface raises InvalidCastException.
-    if ((method->flags & (kMethodAbstract | kMethodStatic)) == kMethodAbstract && ClassIsInterface(method->klass) &&
-        target != nullptr)
+    // An abstract method (an interface's, or an abstract class's) has no
+    // body to run: the call goes to the object's implementation or override,
+    // and an object that does not implement the interface (or derive from
+    // the class) raises InvalidCastException.
+    if ((method->flags & (kMethodAbstract | kMethodStatic)) == kMethodAbstract && target != nullptr)
     {
         auto* object = static_cast<Vo2ZozObject*>(target);
-        if (!ClassIsAssignableFrom(method->klass, object->klass))
+        bool isInterface = ClassIsInterface(method->klass);
+        if (isInterface ? !ClassIsAssignableFrom(method->klass, object->klass)
+                        : !ClassInheritsMethodsOf(object->klass, method->klass))
         {
             std::string message = std::string("Unable to cast object of type '") + ClassGetFullName(object->klass) +
                                   "' to type '" + ClassGetFullName(method->klass) + "'.";
@@ -1075,7 +1077,7 @@ Vo2ZozObject* RuntimeInvoke(const MethodInfo* method, void* target, void** args,
         }
         method = GetVirtualMethod(object, method);
         // Implemented, but with no method in the slot: nothing to call.
-        if (ClassIsInterface(method->klass))
+        if (isInterface && ClassIsInterface(method->klass))
             return FailInvoke(NoCodeException(method), exception);
     }
     if (method->methodPointer == nullptr || method->invoker == nullptr)
@@ -1127,6 +1129,25 @@ Vo2ZozObject* RuntimeInvokeConvertArgs(const MethodInfo* method, void* target, v
         return nullptr;
     }
     return RuntimeInvoke(method, target, converted, exception);
+}
+
+ClassInfo* TypeArgumentOf(Vo2ZozObject* self, ClassInfo* definition, int index)
+{
+    ClassInfo* closed = ClassFindGenericInstanceOf(NullCheck(self)->klass, definition);
+    if (closed == nullptr)
+        Raise(CreateException(corlib::InvalidOperationException(),
+                              "An object of an open generic class has no type arguments."));
+    if (index < 0 || index >= closed->genericArgumentCount)
+        Raise(CreateException(corlib::InvalidOperationException(), "The class has no type argument of that index."));
+    return closed->genericArguments[index];
+}
+
+ClassInfo* ClosingOrRaise(ClassInfo* definition, ClassInfo* const* arguments, uint8_t count)
+{
+    ClassInfo* closed = GenericClassGetWithArguments(definition, arguments, count);
+    if (closed == nullptr)
+        Raise(CreateException(corlib::ArgumentException(), "The type arguments do not close the generic class."));
+    return closed;
 }
 
 const char* ExplicitMethodName(ClassInfo* (*interfaceClass)(), const char* method)
