@@ -343,8 +343,12 @@ public:
         // objects that were never registered.
         for (GameObject* root : m_LiveRoots)
             DestroyObjectHighLevel(root);
+        // A wrapper that a script's reference made lets go of its object.
         for (Object* object : m_Unregistered)
+        {
+            object->SetCachedScriptingObject(nullptr);
             DeleteObjectMemory(object);
+        }
         SetPersistentManager(m_Previous);
     }
 

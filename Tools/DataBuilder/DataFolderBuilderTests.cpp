@@ -1618,6 +1618,13 @@ TEST_F(DataFolderBuilderTest, ScriptReferencesAndPersistentCallsThatNameNothingF
          "fields.m_OnStart[0]: SpaceShooter.CallLog has no method Log(Object)"},
         {R"({"m_OnStart": [{"target": "Menu Log", "method": "Log", "mode": "String", "argument": "x"}]})",
          "fields.m_OnStart[0]: DorodEngine.GameObject has no method Log(String)"},
+        // A component named by its base class or an interface it implements
+        // (the message names the component found).
+        {R"({"m_OnStart": [{"target": "Main Camera", "component": "System.Collections.IEnumerable", "method": "Log",
+                            "mode": "String", "argument": "x"}]})",
+         "fields.m_OnStart[0]: DorodEngine.Transform has no method Log(String)"},
+        {R"({"m_OnStart": [{"target": "Main Camera", "component": "Behaviour", "method": "Log", "mode": "Void"}]})",
+         "fields.m_OnStart[0]: DorodEngine.Camera has no method Log()"},
         {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "LogNumber", "mode": "Int",
                             "argument": 2147483648}]})",
          "fields.m_OnStart[0].argument: the value 2147483648 does not fit the field's type"},

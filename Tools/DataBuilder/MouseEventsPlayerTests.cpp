@@ -200,41 +200,48 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
     png.height = 2;
     png.scanlines.assign(2, std::vector<uint8_t>(8, 255));
     databuilder_testing::WriteTestFile(m_Root + "/ship.png", databuilder_testing::EncodeTestPng(png));
-    ChildProcessResult run = BuildAndPlay(kReferenceGame, "3 quit\n", false);
-    ASSERT_EQ(run.status, 0) << run.output;
-    // In order: each field's object by name, then each call with its
-    // argument, in the stored order.
-    const char* const lines[] = {
-        "ReferenceHolder: m_Object Menu Log",
-        "ReferenceHolder: m_Transform Menu Log",
-        "ReferenceHolder: m_Panel Panel",
-        "ReferenceHolder: m_Camera Main Camera",
-        "ReferenceHolder: m_Log Menu Log",
-        "ReferenceHolder: m_Behaviour Main Camera",
-        "ReferenceHolder: m_Texture Ship",
-        "ReferenceHolder: m_Material Sprites-Default",
-        "ReferenceHolder: m_Sprite Hull",
-        "ReferenceHolder: m_Font Arial",
-        "ReferenceHolder: m_Mesh Rock",
-        "ReferenceHolder: m_Path[] Panel",
-        "ReferenceHolder: m_Path[] null",
-        "ReferenceHolder: m_Path[] Main Camera",
-        "CallLog: Menu Log Log down",
-        "CallLog: Menu Log LogNumber -7",
-        "CallLog: Menu Log LogScale 0.25",
-        "CallLog: Menu Log LogFlag true",
-        "CallLog: Menu Log LogTexture Ship",
-        "CallLog: Menu Log Ping ",
-        "CallLog: Menu Log Ping ",
-    };
-    size_t at = 0;
-    for (const char* line : lines)
+    // The same with the scripts' type trees in the files.
+    for (const char* typeTrees : {"", R"("typeTrees": true,)"})
     {
-        const size_t found = run.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
-        at = found + std::strlen(line);
+        SCOPED_TRACE(typeTrees);
+        std::string game = kReferenceGame;
+        game.insert(1, typeTrees);
+        ChildProcessResult run = BuildAndPlay(game.c_str(), "3 quit\n", false);
+        ASSERT_EQ(run.status, 0) << run.output;
+        // In order: each field's object by name, then each call with its
+        // argument, in the stored order.
+        const char* const lines[] = {
+            "ReferenceHolder: m_Object Menu Log",
+            "ReferenceHolder: m_Transform Menu Log",
+            "ReferenceHolder: m_Panel Panel",
+            "ReferenceHolder: m_Camera Main Camera",
+            "ReferenceHolder: m_Log Menu Log",
+            "ReferenceHolder: m_Behaviour Main Camera",
+            "ReferenceHolder: m_Texture Ship",
+            "ReferenceHolder: m_Material Sprites-Default",
+            "ReferenceHolder: m_Sprite Hull",
+            "ReferenceHolder: m_Font Arial",
+            "ReferenceHolder: m_Mesh Rock",
+            "ReferenceHolder: m_Path[] Panel",
+            "ReferenceHolder: m_Path[] null",
+            "ReferenceHolder: m_Path[] Main Camera",
+            "CallLog: Menu Log Log down",
+            "CallLog: Menu Log LogNumber -7",
+            "CallLog: Menu Log LogScale 0.25",
+            "CallLog: Menu Log LogFlag true",
+            "CallLog: Menu Log LogTexture Ship",
+            "CallLog: Menu Log Ping ",
+            "CallLog: Menu Log Ping ",
+        };
+        size_t at = 0;
+        for (const char* line : lines)
+        {
+            const size_t found = run.output.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+            at = found + std::strlen(line);
+        }
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Persistent listener method"), std::string::npos) << run.output;
     }
-    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Persistent listener method"), std::string::npos) << run.output;
 }
 } // namespace

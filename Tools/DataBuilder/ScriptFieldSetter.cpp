@@ -356,6 +356,9 @@ private:
                     return SetReference(klass, address, value, path);
                 if (IsEngineEventClass(klass) && value.kind == ScriptFieldValue::kArray)
                     return SetPersistentCalls(klass, address, value, path);
+                // The player's field transfer stores no interface-typed field.
+                if (vo::ClassIsInterface(klass) && value.kind != ScriptFieldValue::kNull)
+                    return Fail(path, "a field of an interface type is not serialized");
                 if (ScriptingClassIsCorlibList(klass))
                     return SetList(klass, address, value, path);
                 if (value.kind == ScriptFieldValue::kNull)
