@@ -343,10 +343,11 @@ public:
         // objects that were never registered.
         for (GameObject* root : m_LiveRoots)
             DestroyObjectHighLevel(root);
-        // A wrapper that a script's reference made lets go of its object.
+        // A wrapper that a script's reference made lets go of its asset.
         for (Object* object : m_Unregistered)
         {
-            object->SetCachedScriptingObject(nullptr);
+            if (!object->Is<MonoBehaviour>())
+                object->SetCachedScriptingObject(nullptr);
             DeleteObjectMemory(object);
         }
         SetPersistentManager(m_Previous);
