@@ -27,7 +27,9 @@
 //   transform, rect transform, camera, script, behaviour, texture, material,
 //   sprite, font, mesh, an array of transforms) and an event; in Start logs
 //   the name each one holds ("ReferenceHolder: m_Camera Main Camera"), then
-//   fires the event (m_OnStart).
+//   fires the event (m_OnStart), then the event of each of its entries
+//   (m_Entries, CallEntry: an identifier and an event; "ReferenceHolder:
+//   entry 4" before each).
 // - CameraRig: on each scene's main camera; logs at start whether Camera.main
 //   is its camera, the camera count, aspect, depth and pixel rectangle
 //   ("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect

@@ -191,6 +191,22 @@ void ReferenceHolder_o::Start()
         Report(VO_LITERAL("m_Path[]"), m_Path->Data()[i]);
     if (m_OnStart != nullptr)
         m_OnStart->Invoke();
+    const int32_t entries = m_Entries != nullptr ? static_cast<int32_t>(m_Entries->maxLength) : 0;
+    for (int32_t i = 0; i < entries; ++i)
+    {
+        CallEntry_o* entry = m_Entries->Data()[i];
+        if (entry != nullptr && entry->m_Callback != nullptr)
+        {
+            Debug::Log(vo::Concat("ReferenceHolder: entry ", entry->m_Id), this);
+            entry->m_Callback->Invoke();
+        }
+    }
+}
+
+// ---- CallEntry
+
+void CallEntry_o::Constructor()
+{
 }
 
 // ---- CollisionLogger
@@ -522,6 +538,7 @@ VO_DEFINE_TYPE(SpaceShooter::SceneTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::MouseReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::CallLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ReferenceHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::CallEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::Radar_o);

@@ -68,9 +68,16 @@ VO_MANAGED_CLASS(CallLog, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSho
     METHOD(Private, void, Report, (vo::Vo2ZozString * method, vo::Vo2ZozString * argument)));
 
 using TransformArray = vo::Array<DorodEngine::Transform_o*>;
+// An event under an identifier, as lists of event entries keep them.
+VO_MANAGED_CLASS(CallEntry, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Public, int32_t, m_Id),
+    FIELD(Public, DorodEngine::DorodEvent_o*, m_Callback),
+    CTOR(Public, ()));
+using CallEntryArray = vo::Array<CallEntry_o*>;
 // Holds a reference of each kind the scene data gives; in Start logs the
 // name each one holds ("ReferenceHolder: m_Camera Main Camera", "null"
-// for none), then fires m_OnStart.
+// for none), then fires m_OnStart, then each entry's event of m_Entries in
+// order.
 VO_MANAGED_CLASS(ReferenceHolder, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::GameObject_o*, m_Object),
     FIELD(Public, DorodEngine::Transform_o*, m_Transform),
@@ -85,6 +92,7 @@ VO_MANAGED_CLASS(ReferenceHolder, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public, DorodEngine::Mesh_o*, m_Mesh),
     FIELD(Public, TransformArray*, m_Path),
     FIELD(Public, DorodEngine::DorodEvent_o*, m_OnStart),
+    FIELD(Public, CallEntryArray*, m_Entries),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Report, (vo::Vo2ZozString * field, DorodEngine::Object_o* value)));
 

@@ -1646,6 +1646,10 @@ TEST_F(DataFolderBuilderTest, ScriptReferencesAndPersistentCallsThatNameNothingF
         {R"({"m_OnStart": [{"target": "Menu Log", "method": "Ping"}]})", "fields.m_OnStart[0]: the call needs \"mode\""},
         {R"({"m_OnStart": [{"target": "Menu Log", "method": "Ping", "mode": "Void", "when": 1}]})",
          "fields.m_OnStart[0].when: a call has no such key (target, component, method, mode, argument)"},
+        // A call of an event inside a list of entries.
+        {R"({"m_Entries": [{"m_Id": 1}, {"m_Callback": [{"target": "Menu Log", "component": "CallLog",
+                                                          "method": "Log", "mode": "Bool", "argument": true}]}]})",
+         "fields.m_Entries[1].m_Callback[0]: SpaceShooter.CallLog has no method Log(Boolean)"},
         {R"({"m_OnStart": ["Menu Log"]})",
          "fields.m_OnStart[0]: expected a call: an object with \"target\", \"method\" and \"mode\""},
     };

@@ -162,8 +162,9 @@ TEST_F(GamePlayerTest, ATiledPolygonColliderWithAFarPointLoadsAndCatchesThePoint
     EXPECT_NE(run.output.find("MouseReporter: Tiled OnMouseReleased"), std::string::npos) << run.output;
 }
 
-// A script with a reference of each kind and an event whose persistent
-// calls reach a second script in each mode.
+// A script with a reference of each kind, an event whose persistent calls
+// reach a second script in each mode, and a list of entries with an event
+// each.
 const char kReferenceGame[] = R"({
     "textures": [{ "name": "Ship", "file": "ship.png" }],
     "sprites": [{ "name": "Hull", "texture": "Ship", "rect": [0, 0, 2, 2] }],
@@ -188,6 +189,11 @@ const char kReferenceGame[] = R"({
                     { "target": "Menu Log", "component": "CallLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
                     { "target": "Menu Log", "component": "MonoBehaviour", "method": "Ping", "mode": "Void" },
                     { "target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "EventDefined" }
+                ],
+                "m_Entries": [
+                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "CallLog", "method": "Log",
+                                                  "mode": "String", "argument": "clicked" }] },
+                    { "m_Id": 5, "m_Callback": [] }
                 ] } }] }
     ]}]
 })";
@@ -232,6 +238,9 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
             "CallLog: Menu Log LogTexture Ship",
             "CallLog: Menu Log Ping ",
             "CallLog: Menu Log Ping ",
+            "ReferenceHolder: entry 4",
+            "CallLog: Menu Log Log clicked",
+            "ReferenceHolder: entry 5",
         };
         size_t at = 0;
         for (const char* line : lines)
