@@ -19,6 +19,17 @@
 //   when there is one ("SceneTimer: time is up, loading Level1").
 // - MouseReporter: logs the pointer's press, click and release on its game
 //   object ("MouseReporter: Button OnMouseClicked").
+// - CallLog: the listener of the scene data's persistent calls; logs each
+//   call with its argument ("CallLog: Menu Log Log down"; methods Log(string),
+//   LogNumber(int), LogScale(float), LogFlag(bool), LogTexture(Texture2D),
+//   Ping()).
+// - ReferenceHolder: holds a script reference of each kind (game object,
+//   transform, rect transform, camera, script, behaviour, texture, material,
+//   sprite, font, mesh, an array of transforms) and an event; in Start logs
+//   the name each one holds ("ReferenceHolder: m_Camera Main Camera"), then
+//   fires the event (m_OnStart), then the event of each of its entries
+//   (m_Entries, CallEntry: an identifier and an event; "ReferenceHolder:
+//   entry 4" before each).
 // - CameraRig: on each scene's main camera; logs at start whether Camera.main
 //   is its camera, the camera count, aspect, depth and pixel rectangle
 //   ("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect

@@ -17,6 +17,9 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
+#include <cstdio>
+#include <string>
+
 namespace SpaceShooter
 {
 using namespace DorodEngine;
@@ -119,6 +122,91 @@ void MouseReporter_o::OnMouseClicked()
 void MouseReporter_o::OnMouseReleased()
 {
     Report(VO_LITERAL("OnMouseReleased"));
+}
+
+// ---- CallLog
+
+void CallLog_o::Report(vo::Vo2ZozString* method, vo::Vo2ZozString* argument)
+{
+    Debug::Log(vo::Concat("CallLog: ", get_name(), " ", method, " ", argument), this);
+}
+
+void CallLog_o::Log(vo::Vo2ZozString* text)
+{
+    Report(VO_LITERAL("Log"), text != nullptr ? text : VO_LITERAL("null"));
+}
+
+void CallLog_o::LogNumber(int32_t value)
+{
+    const std::string text = std::to_string(value);
+    Report(VO_LITERAL("LogNumber"), vo::StringNewLength(text.data(), text.size()));
+}
+
+void CallLog_o::LogScale(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    Report(VO_LITERAL("LogScale"), vo::StringNew(text));
+}
+
+void CallLog_o::LogFlag(bool value)
+{
+    Report(VO_LITERAL("LogFlag"), value ? VO_LITERAL("true") : VO_LITERAL("false"));
+}
+
+void CallLog_o::LogTexture(DorodEngine::Texture2D_o* texture)
+{
+    Report(VO_LITERAL("LogTexture"), Object_o::op_Equality(texture, nullptr) ? VO_LITERAL("null") : texture->get_name());
+}
+
+void CallLog_o::Ping()
+{
+    Report(VO_LITERAL("Ping"), VO_LITERAL(""));
+}
+
+// ---- ReferenceHolder
+
+void ReferenceHolder_o::Report(vo::Vo2ZozString* field, DorodEngine::Object_o* value)
+{
+    Debug::Log(vo::Concat("ReferenceHolder: ", field, " ",
+                          Object_o::op_Equality(value, nullptr) ? VO_LITERAL("null") : value->get_name()),
+               this);
+}
+
+void ReferenceHolder_o::Start()
+{
+    Report(VO_LITERAL("m_Object"), m_Object);
+    Report(VO_LITERAL("m_Transform"), m_Transform);
+    Report(VO_LITERAL("m_Panel"), m_Panel);
+    Report(VO_LITERAL("m_Camera"), m_Camera);
+    Report(VO_LITERAL("m_Log"), m_Log);
+    Report(VO_LITERAL("m_Behaviour"), m_Behaviour);
+    Report(VO_LITERAL("m_Texture"), m_Texture);
+    Report(VO_LITERAL("m_Material"), m_Material);
+    Report(VO_LITERAL("m_Sprite"), m_Sprite);
+    Report(VO_LITERAL("m_Font"), m_Font);
+    Report(VO_LITERAL("m_Mesh"), m_Mesh);
+    const int32_t count = m_Path != nullptr ? static_cast<int32_t>(m_Path->maxLength) : 0;
+    for (int32_t i = 0; i < count; ++i)
+        Report(VO_LITERAL("m_Path[]"), m_Path->Data()[i]);
+    if (m_OnStart != nullptr)
+        m_OnStart->Invoke();
+    const int32_t entries = m_Entries != nullptr ? static_cast<int32_t>(m_Entries->maxLength) : 0;
+    for (int32_t i = 0; i < entries; ++i)
+    {
+        CallEntry_o* entry = m_Entries->Data()[i];
+        if (entry != nullptr && entry->m_Callback != nullptr)
+        {
+            Debug::Log(vo::Concat("ReferenceHolder: entry ", entry->m_Id), this);
+            entry->m_Callback->Invoke();
+        }
+    }
+}
+
+// ---- CallEntry
+
+void CallEntry_o::Constructor()
+{
 }
 
 // ---- CollisionLogger
@@ -448,6 +536,9 @@ VO_DEFINE_TYPE(SpaceShooter::GameDirector_o);
 VO_DEFINE_TYPE(SpaceShooter::Mover_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::MouseReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::CallLog_o);
+VO_DEFINE_TYPE(SpaceShooter::ReferenceHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::CallEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::Radar_o);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/DorodEvent.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/LineRenderer.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
@@ -9,6 +11,10 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/TextRenderingModule/Font.h"
+#include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
@@ -49,6 +55,46 @@ VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Private, void, OnMouseClicked, ()),
     METHOD(Private, void, OnMouseReleased, ()),
     METHOD(Private, void, Report, (vo::Vo2ZozString * message)));
+
+// Logs each call its listeners' persistent calls make ("CallLog: Menu Log
+// Log down").
+VO_MANAGED_CLASS(CallLog, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Public, void, Log, (vo::Vo2ZozString * text)),
+    METHOD(Public, void, LogNumber, (int32_t value)),
+    METHOD(Public, void, LogScale, (float value)),
+    METHOD(Public, void, LogFlag, (bool value)),
+    METHOD(Public, void, LogTexture, (DorodEngine::Texture2D_o * texture)),
+    METHOD(Public, void, Ping, ()),
+    METHOD(Private, void, Report, (vo::Vo2ZozString * method, vo::Vo2ZozString * argument)));
+
+using TransformArray = vo::Array<DorodEngine::Transform_o*>;
+// An event under an identifier, as lists of event entries keep them.
+VO_MANAGED_CLASS(CallEntry, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Public, int32_t, m_Id),
+    FIELD(Public, DorodEngine::DorodEvent_o*, m_Callback),
+    CTOR(Public, ()));
+using CallEntryArray = vo::Array<CallEntry_o*>;
+// Holds a reference of each kind the scene data gives; in Start logs the
+// name each one holds ("ReferenceHolder: m_Camera Main Camera", "null"
+// for none), then fires m_OnStart, then each entry's event of m_Entries in
+// order.
+VO_MANAGED_CLASS(ReferenceHolder, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::GameObject_o*, m_Object),
+    FIELD(Public, DorodEngine::Transform_o*, m_Transform),
+    FIELD(Public, DorodEngine::RectTransform_o*, m_Panel),
+    FIELD(Public, DorodEngine::Camera_o*, m_Camera),
+    FIELD(Public, CallLog_o*, m_Log),
+    FIELD(Public, DorodEngine::Behaviour_o*, m_Behaviour),
+    FIELD(Public, DorodEngine::Texture2D_o*, m_Texture),
+    FIELD(Public, DorodEngine::Material_o*, m_Material),
+    FIELD(Public, DorodEngine::Sprite_o*, m_Sprite),
+    FIELD(Public, DorodEngine::Font_o*, m_Font),
+    FIELD(Public, DorodEngine::Mesh_o*, m_Mesh),
+    FIELD(Public, TransformArray*, m_Path),
+    FIELD(Public, DorodEngine::DorodEvent_o*, m_OnStart),
+    FIELD(Public, CallEntryArray*, m_Entries),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Report, (vo::Vo2ZozString * field, DorodEngine::Object_o* value)));
 
 // Logs the 2D collision messages its object receives, by the object's name.
 VO_MANAGED_CLASS(CollisionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

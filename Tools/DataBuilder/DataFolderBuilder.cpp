@@ -44,6 +44,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUI/GUIStyleSerialization.h"
@@ -340,8 +343,13 @@ public:
         // objects that were never registered.
         for (GameObject* root : m_LiveRoots)
             DestroyObjectHighLevel(root);
+        // A wrapper that a script's reference made lets go of its asset.
         for (Object* object : m_Unregistered)
+        {
+            if (!object->Is<MonoBehaviour>())
+                object->SetCachedScriptingObject(nullptr);
             DeleteObjectMemory(object);
+        }
         SetPersistentManager(m_Previous);
     }
 
@@ -375,10 +383,12 @@ public:
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {
             PendingFile level;
+            m_ScenePreloads.clear();
             if (!Level(i, level))
                 return false;
             files.push_back(std::move(level));
             files.push_back(i == 0 ? std::move(firstShared) : PreloadDataFile(FileNames::SharedAssets(i)));
+            AddScenePreloads(files.back());
         }
         files.push_back(BuiltinResources());
         if (!m_Error.empty())
@@ -400,6 +410,22 @@ private:
     {
         m_Error = message;
         return false;
+    }
+
+    // The assets the scene's scripts refer to, listed in the PreloadData of
+    // its shared assets (once each).
+    void AddScenePreloads(PendingFile& shared)
+    {
+        PreloadData* preload = shared.items.empty() ? nullptr : ObjectCast<PreloadData>(shared.items.front().object);
+        if (preload == nullptr)
+            return;
+        for (Object* asset : m_ScenePreloads)
+        {
+            const PPtr<Object> reference(asset);
+            auto& assets = preload->GetAssets();
+            if (std::find(assets.begin(), assets.end(), reference) == assets.end())
+                assets.push_back(reference);
+        }
     }
 
     // Produces an object outside the registry, reset to its defaults.
@@ -549,6 +575,125 @@ private:
         }
         const std::map<std::string, GameObject*>& m_Objects;
         const std::map<std::string, std::vector<Object*>>& m_Assets;
+    };
+
+    // A scene's references by name for script fields and persistent calls:
+    // the scene's game objects and their components, else the described
+    // assets and the built-in ones ("Sprites-Default", "Arial.ttf").
+    class ScriptReferences : public ScriptReferenceResolver
+    {
+    public:
+        ScriptReferences(Builder& builder, const std::map<std::string, GameObject*>& objects)
+            : m_Builder(builder), m_Objects(objects)
+        {
+        }
+
+        vo::Vo2ZozObject* ResolveReference(const std::string& name, vo::ClassInfo* fieldClass,
+                                           std::string& reason) override
+        {
+            const bool sceneClass = vo::ClassIsAssignableFrom(fieldClass, DorodEngine::GameObject_o::vo_Class()) ||
+                                    vo::ClassIsAssignableFrom(fieldClass, DorodEngine::Component_o::vo_Class()) ||
+                                    vo::ClassIsAssignableFrom(DorodEngine::Component_o::vo_Class(), fieldClass);
+            auto object = m_Objects.find(name);
+            if (sceneClass && object != m_Objects.end())
+            {
+                // The game object itself, then its components in order.
+                GameObject& gameObject = *object->second;
+                vo::Vo2ZozObject* managed = GetOrCreateScriptingWrapper(&gameObject);
+                if (managed != nullptr && vo::ClassIsAssignableFrom(fieldClass, managed->klass))
+                    return managed;
+                for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                {
+                    managed = ManagedComponent(gameObject.GetComponentAtIndex(i));
+                    if (managed != nullptr && vo::ClassIsAssignableFrom(fieldClass, managed->klass))
+                        return managed;
+                }
+                reason = "the object '" + name + "' has no " + vo::ClassGetFullName(fieldClass);
+                return nullptr;
+            }
+            std::vector<Object*> candidates;
+            auto assets = m_Builder.m_Assets.find(name);
+            if (assets != m_Builder.m_Assets.end())
+                candidates = assets->second;
+            if (name == "Arial.ttf")
+            {
+                if (!m_Builder.MakeBuiltinFont())
+                {
+                    reason = m_Builder.m_Error;
+                    return nullptr;
+                }
+                const FontObjects& font = m_Builder.m_BuiltinFont;
+                candidates.insert(candidates.end(), {font.font, font.texture, font.material});
+            }
+            for (Object* asset : candidates)
+            {
+                vo::Vo2ZozObject* managed = GetOrCreateScriptingWrapper(asset);
+                if (managed != nullptr && vo::ClassIsAssignableFrom(fieldClass, managed->klass))
+                {
+                    // A script's field is read with its scene, from another
+                    // file: the asset loads first with the scene's preload list.
+                    m_Builder.m_ScenePreloads.push_back(asset);
+                    return managed;
+                }
+            }
+            if (sceneClass)
+                reason = "no object of the scene is named '" + name + "'";
+            else
+                reason = std::string("no ") + vo::ClassGetFullName(fieldClass) +
+                         " of the description or the built-in resources is named '" + name + "'";
+            return nullptr;
+        }
+
+        vo::Vo2ZozObject* ResolveCallTarget(const std::string& object, const std::string& component,
+                                            std::string& reason) override
+        {
+            auto found = m_Objects.find(object);
+            if (found == m_Objects.end())
+            {
+                reason = "no object of the scene is named '" + object + "'";
+                return nullptr;
+            }
+            GameObject& gameObject = *found->second;
+            if (component.empty())
+                return GetOrCreateScriptingWrapper(&gameObject);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                vo::Vo2ZozObject* managed = ManagedComponent(gameObject.GetComponentAtIndex(i));
+                if (managed != nullptr && ClassAnswersTo(managed->klass, component))
+                    return managed;
+            }
+            reason = "the object '" + object + "' has no component " + component;
+            return nullptr;
+        }
+
+    private:
+        // A script's instance, or the engine component's wrapper.
+        static vo::Vo2ZozObject* ManagedComponent(Dorod::Component* component)
+        {
+            if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(component))
+                return behaviour->GetInstance();
+            return GetOrCreateScriptingWrapper(component);
+        }
+        static bool IsNamed(vo::ClassInfo* klass, const std::string& name)
+        {
+            return name == klass->name || name == vo::ClassGetFullName(klass);
+        }
+        // The class, one of its bases or an interface it implements is named
+        // name.
+        static bool ClassAnswersTo(vo::ClassInfo* klass, const std::string& name)
+        {
+            for (vo::ClassInfo* type = klass; type != nullptr; type = type->parent)
+            {
+                if (IsNamed(type, name))
+                    return true;
+                for (uint16_t i = 0; i < type->interfaceCount; ++i)
+                    if (type->interfaces[i] != nullptr && IsNamed(type->interfaces[i], name))
+                        return true;
+            }
+            return false;
+        }
+        Builder& m_Builder;
+        const std::map<std::string, GameObject*>& m_Objects;
     };
 
     // Sets the described field values of the object's engine components, each
@@ -1147,6 +1292,7 @@ private:
                     preload->GetAssets().push_back(PPtr<Object>(object));
             }
             made[m_Description.fonts[i].name] = objects.font;
+            m_Assets[m_Description.fonts[i].name].push_back(objects.font);
         }
         for (const FontDescription& description : m_Description.fonts)
             for (const std::string& fallback : description.fallbacks)
@@ -1204,6 +1350,14 @@ private:
 
         std::map<std::string, GameObject*> byName;
         std::vector<GameObject*> created;
+        // Script fields are set once every object of the scene exists.
+        struct PendingScriptFields
+        {
+            MonoBehaviour* behaviour;
+            const ScriptComponentDescription* entry;
+            std::string where;
+        };
+        std::vector<PendingScriptFields> scriptFields;
         for (const GameObjectDescription& object : scene.objects)
         {
             GameObject& gameObject =
@@ -1244,9 +1398,8 @@ private:
                     behaviour->CreateManagedInstance(klass, nullptr, nullptr);
                     if (!behaviour->HasInstance())
                         return Fail(component + ": the script's class cannot be instantiated");
-                    std::string reason;
-                    if (!SetScriptFields(behaviour->GetInstance(), entry.fields, reason))
-                        return Fail(component + ": fields." + reason);
+                    if (!entry.fields.empty())
+                        scriptFields.push_back(PendingScriptFields{behaviour, &entry, component});
                 }
                 else if (!entry.fields.empty())
                     return Fail(component + ": the class is not compiled in, so its fields cannot be written");
@@ -1305,6 +1458,13 @@ private:
             if (!ApplyComponentFields(*created[i], scene.objects[i],
                                       where + ", object '" + scene.objects[i].name + "'", byName))
                 return false;
+        ScriptReferences scriptReferences(*this, byName);
+        for (const PendingScriptFields& pending : scriptFields)
+        {
+            std::string reason;
+            if (!SetScriptFields(pending.behaviour->GetInstance(), pending.entry->fields, &scriptReferences, reason))
+                return Fail(pending.where + ": fields." + reason);
+        }
         for (size_t i = 0; i < scene.objects.size(); ++i)
         {
             if (!scene.objects[i].active)
@@ -1360,16 +1520,8 @@ private:
             }
             if (std::strcmp(entry.name, "Arial.ttf") == 0)
             {
-                if (m_BuiltinFont.font == nullptr)
-                {
-                    FontDescription arial;
-                    arial.name = "Arial.ttf";
-                    arial.file = DOROD_BUILTIN_FONT_FILE;
-                    if (!MakeFontObjects(arial, "built-in font", m_BuiltinFont, "Arial"))
-                        return file;
-                    m_BuiltinFont.texture->SetName("Arial.ttf");
-                    m_BuiltinFont.material->SetName("Arial.ttf");
-                }
+                if (!MakeBuiltinFont())
+                    return file;
                 Object* part = entry.type == TypeOf<TextRendering::Font>() ? static_cast<Object*>(m_BuiltinFont.font)
                                : entry.type == TypeOf<Material>()           ? static_cast<Object*>(m_BuiltinFont.material)
                                                                             : static_cast<Object*>(m_BuiltinFont.texture);
@@ -1387,6 +1539,22 @@ private:
             AddObject(file, object, entry.localIdentifier);
         }
         return file;
+    }
+
+    // The built-in "Arial.ttf" (its font, texture and material), made once:
+    // by the built-in resources or by the first reference to it.
+    bool MakeBuiltinFont()
+    {
+        if (m_BuiltinFont.font != nullptr)
+            return true;
+        FontDescription arial;
+        arial.name = "Arial.ttf";
+        arial.file = DOROD_BUILTIN_FONT_FILE;
+        if (!MakeFontObjects(arial, "built-in font", m_BuiltinFont, "Arial"))
+            return false;
+        m_BuiltinFont.texture->SetName("Arial.ttf");
+        m_BuiltinFont.material->SetName("Arial.ttf");
+        return true;
     }
 
     // The skin's background image of that name, made once.
@@ -1590,6 +1758,8 @@ private:
     // material, for references by name.
     std::map<std::string, std::vector<Object*>> m_Assets;
     InstanceID m_DefaultSpriteMaterial = kInstanceIDNone;
+    // The assets that the scripts of the scene being built refer to.
+    std::vector<Object*> m_ScenePreloads;
     // The built-in "Arial.ttf": a dynamic font over the system's DejaVu Sans
     // under the name "Arial".
     FontObjects m_BuiltinFont;

@@ -1581,6 +1581,97 @@ TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)
     EXPECT_NE(error.find("the class is not compiled in"), std::string::npos) << error;
 }
 
+TEST_F(DataFolderBuilderTest, ScriptReferencesAndPersistentCallsThatNameNothingFailTheBuild)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Names that name nothing of the field's class.
+        {R"({"m_Camera": "Nowhere"})", "fields.m_Camera: no object of the scene is named 'Nowhere'"},
+        {R"({"m_Camera": "Menu Log"})", "fields.m_Camera: the object 'Menu Log' has no DorodEngine.Camera"},
+        {R"({"m_Log": "Main Camera"})", "fields.m_Log: the object 'Main Camera' has no SpaceShooter.CallLog"},
+        {R"({"m_Texture": "Hull"})",
+         "fields.m_Texture: no DorodEngine.Texture2D of the description or the built-in resources is named 'Hull'"},
+        {R"({"m_Path": ["Main Camera", "Gone"]})", "fields.m_Path[1]: no object of the scene is named 'Gone'"},
+        {R"({"m_Mesh": 3})", "fields.m_Mesh: expected the name of an object or null"},
+        // Persistent calls: the target, its component, the method in the
+        // mode's form, the argument.
+        {R"({"m_OnStart": [{"target": "Nobody", "method": "Log", "mode": "Void"}]})",
+         "fields.m_OnStart[0]: no object of the scene is named 'Nobody'"},
+        {R"({"m_OnStart": [{"target": "Main Camera", "component": "CallLog", "method": "Log", "mode": "String",
+                            "argument": "down"}]})",
+         "fields.m_OnStart[0]: the object 'Main Camera' has no component CallLog"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "Void"},
+                           {"target": "Menu Log", "component": "CallLog", "method": "LogNumber", "mode": "String",
+                            "argument": "down"}]})",
+         "fields.m_OnStart[1]: SpaceShooter.CallLog has no method LogNumber(String)"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "Int",
+                            "argument": 1}]})",
+         "fields.m_OnStart[0]: SpaceShooter.CallLog has no method Log(Int32)"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "EventDefined"}]})",
+         "fields.m_OnStart[0]: SpaceShooter.CallLog has no method Log()"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "Object",
+                            "argument": "Ship"}]})",
+         "fields.m_OnStart[0]: SpaceShooter.CallLog has no method Log(Object)"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "method": "Log", "mode": "String", "argument": "x"}]})",
+         "fields.m_OnStart[0]: DorodEngine.GameObject has no method Log(String)"},
+        // A component named by its base class or an interface it implements
+        // (the message names the component found).
+        {R"({"m_OnStart": [{"target": "Main Camera", "component": "System.Collections.IEnumerable", "method": "Log",
+                            "mode": "String", "argument": "x"}]})",
+         "fields.m_OnStart[0]: DorodEngine.Transform has no method Log(String)"},
+        {R"({"m_OnStart": [{"target": "Main Camera", "component": "Behaviour", "method": "Log", "mode": "Void"}]})",
+         "fields.m_OnStart[0]: DorodEngine.Camera has no method Log()"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "LogNumber", "mode": "Int",
+                            "argument": 2147483648}]})",
+         "fields.m_OnStart[0].argument: the value 2147483648 does not fit the field's type"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "LogTexture", "mode": "Object",
+                            "argument": "Main Camera"}]})",
+         "fields.m_OnStart[0].argument: no DorodEngine.Texture2D of the description or the built-in resources is "
+         "named 'Main Camera'"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "Void",
+                            "argument": 1}]})",
+         "fields.m_OnStart[0].argument: the mode passes no stored argument"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "String",
+                            "argument": null}]})",
+         "fields.m_OnStart[0].argument: expected a text"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "component": "CallLog", "method": "LogFlag", "mode": "Bool"}]})",
+         "fields.m_OnStart[0].argument: the mode needs an argument"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "method": "Ping", "mode": "Sometimes"}]})",
+         "fields.m_OnStart[0].mode: the mode 'Sometimes' is none of Void, Object, Int, Float, String, Bool, "
+         "EventDefined"},
+        {R"({"m_OnStart": [{"target": "Menu Log", "method": "Ping"}]})", "fields.m_OnStart[0]: the call needs \"mode\""},
+        {R"({"m_OnStart": [{"target": "Menu Log", "method": "Ping", "mode": "Void", "when": 1}]})",
+         "fields.m_OnStart[0].when: a call has no such key (target, component, method, mode, argument)"},
+        // A call of an event inside a list of entries.
+        {R"({"m_Entries": [{"m_Id": 1}, {"m_Callback": [{"target": "Menu Log", "component": "CallLog",
+                                                          "method": "Log", "mode": "Bool", "argument": true}]}]})",
+         "fields.m_Entries[1].m_Callback[0]: SpaceShooter.CallLog has no method Log(Boolean)"},
+        {R"({"m_OnStart": ["Menu Log"]})",
+         "fields.m_OnStart[0]: expected a call: an object with \"target\", \"method\" and \"mode\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        const std::string text = std::string(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Main Camera", "components": ["Camera"]},
+            {"name": "Menu Log", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "CallLog"}]},
+            {"name": "Holder", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "ReferenceHolder", "fields": )") + c.fields + "}]}]}]}";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Holder', script "
+                                     "'ReferenceHolder': ") +
+                             c.message);
+    }
+}
+
 namespace
 {
 // An 8 x 6 opaque red image.

@@ -7,12 +7,17 @@
 // events: a layout event, then the repaint, and a tap's press and release
 // between, each after its own layout event. An auto-tiled polygon collider
 // whose second path reaches far beyond the world loads without that path
-// and still catches the pointer with its tiles.
+// and still catches the pointer with its tiles. Script fields that name the
+// scene's objects, their components and the assets reach the player's
+// script as those objects, and an event's persistent calls run with their
+// stored arguments when the script fires it.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Tools/DataBuilder/PngTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <fstream>
 #include <string>
@@ -155,5 +160,97 @@ TEST_F(GamePlayerTest, ATiledPolygonColliderWithAFarPointLoadsAndCatchesThePoint
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("MouseReporter: Tiled OnMousePressed"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("MouseReporter: Tiled OnMouseReleased"), std::string::npos) << run.output;
+}
+
+// A script with a reference of each kind, an event whose persistent calls
+// reach a second script in each mode, and a list of entries with an event
+// each.
+const char kReferenceGame[] = R"({
+    "textures": [{ "name": "Ship", "file": "ship.png" }],
+    "sprites": [{ "name": "Hull", "texture": "Ship", "rect": [0, 0, 2, 2] }],
+    "meshes": [{ "name": "Rock", "positions": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                 "subMeshes": [{ "topology": "Triangles", "indices": [0, 1, 2] }] }],
+    "scenes": [{ "path": "Assets/Scenes/References.dorod", "objects": [
+        { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
+        { "name": "Panel", "rectTransform": { "sizeDelta": [50, 20] } },
+        { "name": "Menu Log", "parent": "Panel",
+          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog" }] },
+        { "name": "Holder", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+            "class": "ReferenceHolder", "fields": {
+                "m_Object": "Menu Log", "m_Transform": "Menu Log", "m_Panel": "Panel", "m_Camera": "Main Camera",
+                "m_Log": "Menu Log", "m_Behaviour": "Main Camera", "m_Texture": "Ship",
+                "m_Material": "Sprites-Default", "m_Sprite": "Hull", "m_Font": "Arial.ttf", "m_Mesh": "Rock",
+                "m_Path": ["Panel", null, "Main Camera"],
+                "m_OnStart": [
+                    { "target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "String", "argument": "down" },
+                    { "target": "Menu Log", "component": "SpaceShooter.CallLog", "method": "LogNumber", "mode": "Int", "argument": -7 },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogScale", "mode": "Float", "argument": 0.25 },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogFlag", "mode": "Bool", "argument": true },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
+                    { "target": "Menu Log", "component": "MonoBehaviour", "method": "Ping", "mode": "Void" },
+                    { "target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "EventDefined" }
+                ],
+                "m_Entries": [
+                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "CallLog", "method": "Log",
+                                                  "mode": "String", "argument": "clicked" }] },
+                    { "m_Id": 5, "m_Callback": [] }
+                ] } }] }
+    ]}]
+})";
+
+TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    databuilder_testing::TestPng png;
+    png.width = 2;
+    png.height = 2;
+    png.scanlines.assign(2, std::vector<uint8_t>(8, 255));
+    databuilder_testing::WriteTestFile(m_Root + "/ship.png", databuilder_testing::EncodeTestPng(png));
+    // The same with the scripts' type trees in the files.
+    for (const char* typeTrees : {"", R"("typeTrees": true,)"})
+    {
+        SCOPED_TRACE(typeTrees);
+        std::string game = kReferenceGame;
+        game.insert(1, typeTrees);
+        ChildProcessResult run = BuildAndPlay(game.c_str(), "3 quit\n", false);
+        ASSERT_EQ(run.status, 0) << run.output;
+        // In order: each field's object by name, then each call with its
+        // argument, in the stored order.
+        const char* const lines[] = {
+            "ReferenceHolder: m_Object Menu Log",
+            "ReferenceHolder: m_Transform Menu Log",
+            "ReferenceHolder: m_Panel Panel",
+            "ReferenceHolder: m_Camera Main Camera",
+            "ReferenceHolder: m_Log Menu Log",
+            "ReferenceHolder: m_Behaviour Main Camera",
+            "ReferenceHolder: m_Texture Ship",
+            "ReferenceHolder: m_Material Sprites-Default",
+            "ReferenceHolder: m_Sprite Hull",
+            "ReferenceHolder: m_Font Arial",
+            "ReferenceHolder: m_Mesh Rock",
+            "ReferenceHolder: m_Path[] Panel",
+            "ReferenceHolder: m_Path[] null",
+            "ReferenceHolder: m_Path[] Main Camera",
+            "CallLog: Menu Log Log down",
+            "CallLog: Menu Log LogNumber -7",
+            "CallLog: Menu Log LogScale 0.25",
+            "CallLog: Menu Log LogFlag true",
+            "CallLog: Menu Log LogTexture Ship",
+            "CallLog: Menu Log Ping ",
+            "CallLog: Menu Log Ping ",
+            "ReferenceHolder: entry 4",
+            "CallLog: Menu Log Log clicked",
+            "ReferenceHolder: entry 5",
+        };
+        size_t at = 0;
+        for (const char* line : lines)
+        {
+            const size_t found = run.output.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+            at = found + std::strlen(line);
+        }
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Persistent listener method"), std::string::npos) << run.output;
+    }
 }
 } // namespace

@@ -1,7 +1,16 @@
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 
+#include "Managed/DorodEngine/ArgumentCache.h"
+#include "Managed/DorodEngine/DorodEvent.h"
+#include "Managed/DorodEngine/DorodEvent1.h"
+#include "Managed/DorodEngine/DorodEventBase.h"
+#include "Managed/DorodEngine/DorodEventN.h"
+#include "Managed/DorodEngine/PersistentCall.h"
+#include "Managed/DorodEngine/PersistentCallGroup.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoGenericClasses.h"
+#include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Platform/ScriptingRuntime/VoTypes.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
@@ -35,6 +44,69 @@ bool IsEngineObjectClass(const vo::ClassInfo* klass)
     return false;
 }
 
+bool IsEngineEventClass(vo::ClassInfo* klass)
+{
+    return klass != nullptr && vo::ClassIsSubclassOf(klass, DorodEngine::DorodEventBase_o::vo_Class(), false);
+}
+
+// The persistent listener modes by their names in a description.
+struct ListenerModeName
+{
+    const char* name;
+    DorodEngine::PersistentListenerMode mode;
+};
+constexpr ListenerModeName kListenerModeNames[] = {
+    {"EventDefined", DorodEngine::PersistentListenerMode::EventDefined},
+    {"Void", DorodEngine::PersistentListenerMode::Void},
+    {"Object", DorodEngine::PersistentListenerMode::Object},
+    {"Int", DorodEngine::PersistentListenerMode::Int},
+    {"Float", DorodEngine::PersistentListenerMode::Float},
+    {"String", DorodEngine::PersistentListenerMode::String},
+    {"Bool", DorodEngine::PersistentListenerMode::Bool},
+};
+
+// The argument classes an event passes to a listener of the EventDefined
+// mode, as its class's method lookup takes them; false for an event class
+// of none of the engine's forms.
+bool EventArgumentClasses(vo::Vo2ZozObject* event, std::vector<vo::ClassInfo*>& classes)
+{
+    classes.clear();
+    vo::ClassInfo* klass = event->klass;
+    if (vo::ClassIsSubclassOf(klass, DorodEngine::DorodEvent_o::vo_Class(), false) ||
+        klass == DorodEngine::DorodEvent_o::vo_Class())
+        return true;
+    if (vo::ClassInfo* argument = DorodEngine::DorodEvent1_ArgumentClass(event))
+    {
+        classes.push_back(argument);
+        return true;
+    }
+    for (int count = 2; count <= 4; ++count)
+        if (vo::ClassInfo* closed = vo::ClassFindGenericInstanceOf(klass, DorodEngine::DorodEventDefinition(count)))
+        {
+            classes.assign(closed->genericArguments, closed->genericArguments + count);
+            return true;
+        }
+    return false;
+}
+
+// The first instance method of the class or its bases named name that takes
+// one engine object: the parameter's class, or null.
+vo::ClassInfo* ObjectParameterClass(vo::ClassInfo* klass, const std::string& name)
+{
+    for (; klass != nullptr && klass != vo::corlib::Object(); klass = klass->parent)
+        for (uint16_t i = 0; i < klass->methodCount; ++i)
+        {
+            const vo::MethodInfo& method = klass->methods[i];
+            if (method.parameterCount != 1 || method.parameters == nullptr || name != method.name ||
+                (method.flags & vo::kMethodStatic) != 0)
+                continue;
+            vo::ClassInfo* parameter = method.parameters[0]->klass;
+            if (parameter != nullptr && IsEngineObjectClass(parameter))
+                return parameter;
+        }
+    return nullptr;
+}
+
 // The engine's script bases end the search for inherited fields.
 bool IsScriptBase(const vo::ClassInfo* klass)
 {
@@ -55,7 +127,7 @@ vo::FieldInfo* FindInstanceField(vo::ClassInfo* klass, const std::string& name)
 class Setter
 {
 public:
-    explicit Setter(std::string& error) : m_Error(error) {}
+    Setter(ScriptReferenceResolver* resolver, std::string& error) : m_Resolver(resolver), m_Error(error) {}
 
     bool SetMembers(vo::ClassInfo* klass, char* owner, bool ownerIsObject,
                     const std::vector<ScriptFieldMember>& members, const std::string& path)
@@ -281,7 +353,12 @@ private:
                 if (klass == nullptr)
                     return Fail(path, "the field's type is unknown");
                 if (IsEngineObjectClass(klass))
-                    return Fail(path, "a reference to an engine object cannot be given in a description");
+                    return SetReference(klass, address, value, path);
+                if (IsEngineEventClass(klass) && value.kind == ScriptFieldValue::kArray)
+                    return SetPersistentCalls(klass, address, value, path);
+                // The player's field transfer stores no interface-typed field.
+                if (vo::ClassIsInterface(klass) && value.kind != ScriptFieldValue::kNull)
+                    return Fail(path, "a field of an interface type is not serialized");
                 if (ScriptingClassIsCorlibList(klass))
                     return SetList(klass, address, value, path);
                 if (value.kind == ScriptFieldValue::kNull)
@@ -338,18 +415,205 @@ private:
         return SetElements(elementClass, &elementClass->byvalType, array, value, path);
     }
 
+    // An engine object by name, or null.
+    bool SetReference(vo::ClassInfo* klass, char* address, const ScriptFieldValue& value, const std::string& path)
+    {
+        if (value.kind == ScriptFieldValue::kNull)
+        {
+            StoreReference(address, nullptr);
+            return true;
+        }
+        if (m_Resolver == nullptr)
+            return Fail(path, "a reference to an engine object cannot be given here");
+        if (value.kind != ScriptFieldValue::kString)
+            return Fail(path, "expected the name of an object or null");
+        std::string reason;
+        vo::Vo2ZozObject* object = m_Resolver->ResolveReference(value.text, klass, reason);
+        if (object == nullptr)
+            return Fail(path, reason);
+        StoreReference(address, object);
+        return true;
+    }
+
+    // The event's stored listeners, replaced by the described calls (the
+    // event itself is made when the field holds none).
+    bool SetPersistentCalls(vo::ClassInfo* klass, char* address, const ScriptFieldValue& value,
+                            const std::string& path)
+    {
+        if (m_Resolver == nullptr)
+            return Fail(path, "persistent calls cannot be given here");
+        if ((klass->flags & vo::kClassAbstract) != 0)
+            return Fail(path, "the event class '" + std::string(klass->name) + "' is abstract");
+        auto* event = static_cast<DorodEngine::DorodEventBase_o*>(LoadReference(address));
+        if (event == nullptr)
+        {
+            event = static_cast<DorodEngine::DorodEventBase_o*>(ScriptingObjectNewAndConstruct(klass));
+            if (event == nullptr)
+                return Fail(path, "an instance of '" + std::string(klass->name) + "' cannot be created");
+            StoreReference(address, event);
+        }
+        if (event->m_PersistentCalls == nullptr)
+            event->m_PersistentCalls = DorodEngine::PersistentCallGroup_New();
+        auto* calls = DorodEngine::PersistentCallList::New();
+        event->m_PersistentCalls->m_Calls = calls;
+        for (size_t i = 0; i < value.elements.size(); ++i)
+        {
+            DorodEngine::PersistentCall_o* call = nullptr;
+            if (!MakePersistentCall(event, value.elements[i], path + "[" + std::to_string(i) + "]", call))
+                return false;
+            calls->Add(call);
+        }
+        return true;
+    }
+
+    static const ScriptFieldValue* Member(const ScriptFieldValue& value, const char* name)
+    {
+        for (const ScriptFieldMember& member : value.members)
+            if (member.name == name)
+                return &member.value;
+        return nullptr;
+    }
+
+    bool Text(const ScriptFieldValue& call, const char* key, bool required, std::string& out, const std::string& path)
+    {
+        const ScriptFieldValue* value = Member(call, key);
+        if (value == nullptr)
+            return required ? Fail(path, std::string("the call needs \"") + key + "\"") : true;
+        if (value->kind != ScriptFieldValue::kString || value->text.empty())
+            return Fail(path + "." + key, "expected a name");
+        out = value->text;
+        return true;
+    }
+
+    bool MakePersistentCall(DorodEngine::DorodEventBase_o* event, const ScriptFieldValue& value,
+                            const std::string& path, DorodEngine::PersistentCall_o*& out)
+    {
+        using DorodEngine::PersistentListenerMode;
+        if (value.kind != ScriptFieldValue::kObject)
+            return Fail(path, "expected a call: an object with \"target\", \"method\" and \"mode\"");
+        for (const ScriptFieldMember& member : value.members)
+            if (member.name != "target" && member.name != "component" && member.name != "method" &&
+                member.name != "mode" && member.name != "argument")
+                return Fail(path + "." + member.name, "a call has no such key (target, component, method, mode, "
+                                                      "argument)");
+        std::string targetName, componentName, methodName, modeName;
+        if (!Text(value, "target", true, targetName, path) || !Text(value, "component", false, componentName, path) ||
+            !Text(value, "method", true, methodName, path) || !Text(value, "mode", true, modeName, path))
+            return false;
+        const ListenerModeName* mode = nullptr;
+        for (const ListenerModeName& entry : kListenerModeNames)
+            if (modeName == entry.name)
+                mode = &entry;
+        if (mode == nullptr)
+            return Fail(path + ".mode", "the mode '" + modeName +
+                                            "' is none of Void, Object, Int, Float, String, Bool, EventDefined");
+        std::string reason;
+        vo::Vo2ZozObject* target = m_Resolver->ResolveCallTarget(targetName, componentName, reason);
+        if (target == nullptr)
+            return Fail(path, reason);
+
+        // The argument's class, as the player looks the method up.
+        std::vector<vo::ClassInfo*> parameters;
+        switch (mode->mode)
+        {
+            case PersistentListenerMode::EventDefined:
+                if (!EventArgumentClasses(event, parameters))
+                    return Fail(path, "the event class '" + std::string(event->klass->name) +
+                                          "' passes no arguments that the EventDefined mode can name");
+                break;
+            case PersistentListenerMode::Void:
+                break;
+            case PersistentListenerMode::Object:
+            {
+                vo::ClassInfo* parameter = ObjectParameterClass(target->klass, methodName);
+                parameters.push_back(parameter != nullptr ? parameter : DorodEngine::Object_o::vo_Class());
+                break;
+            }
+            case PersistentListenerMode::Int:
+                parameters.push_back(vo::corlib::Int32());
+                break;
+            case PersistentListenerMode::Float:
+                parameters.push_back(vo::corlib::Single());
+                break;
+            case PersistentListenerMode::String:
+                parameters.push_back(vo::corlib::String());
+                break;
+            case PersistentListenerMode::Bool:
+                parameters.push_back(vo::corlib::Boolean());
+                break;
+        }
+        if (DorodEngine::DorodEventBase_GetValidMethod(target, methodName.c_str(), parameters.data(),
+                                                       static_cast<int>(parameters.size())) == nullptr)
+        {
+            std::string signature = methodName + "(";
+            for (size_t i = 0; i < parameters.size(); ++i)
+                signature += std::string(i == 0 ? "" : ", ") + parameters[i]->name;
+            return Fail(path, std::string(vo::ClassGetFullName(target->klass)) + " has no method " + signature + ")");
+        }
+
+        auto* call = DorodEngine::PersistentCall_New();
+        call->m_Target = static_cast<DorodEngine::Object_o*>(target);
+        call->m_MethodName = vo::StringNewLength(methodName.data(), methodName.size());
+        call->m_Mode = mode->mode;
+        if (call->m_Arguments == nullptr)
+            call->m_Arguments = DorodEngine::ArgumentCache_New();
+        if (!SetArgument(mode->mode, parameters, value, call->m_Arguments, path + ".argument"))
+            return false;
+        out = call;
+        return true;
+    }
+
+    bool SetArgument(DorodEngine::PersistentListenerMode mode, const std::vector<vo::ClassInfo*>& parameters,
+                     const ScriptFieldValue& call, DorodEngine::ArgumentCache_o* arguments, const std::string& path)
+    {
+        using DorodEngine::PersistentListenerMode;
+        const ScriptFieldValue* argument = Member(call, "argument");
+        if (mode == PersistentListenerMode::Void || mode == PersistentListenerMode::EventDefined)
+            return argument == nullptr ? true : Fail(path, "the mode passes no stored argument");
+        if (argument == nullptr)
+            return Fail(path, "the mode needs an argument");
+        switch (mode)
+        {
+            case PersistentListenerMode::Object:
+            {
+                vo::ClassInfo* parameter = parameters[0];
+                if (!SetReference(parameter, reinterpret_cast<char*>(&arguments->m_ObjectArgument), *argument, path))
+                    return false;
+                const std::string typeName = vo::ClassGetAssemblyQualifiedName(parameter);
+                arguments->m_ObjectArgumentAssemblyTypeName = vo::StringNewLength(typeName.data(), typeName.size());
+                return true;
+            }
+            case PersistentListenerMode::Int:
+                return SetInteger<int32_t>(&arguments->m_IntArgument, *argument, path);
+            case PersistentListenerMode::Float:
+                return SetPrimitive(vo::kTypeR4, &arguments->m_FloatArgument, *argument, path);
+            case PersistentListenerMode::String:
+                // (A stored null reads back as the empty text.)
+                if (argument->kind != ScriptFieldValue::kString)
+                    return Fail(path, "expected a text");
+                return SetValue(&vo::corlib::String()->byvalType, reinterpret_cast<char*>(&arguments->m_StringArgument),
+                                *argument, path);
+            case PersistentListenerMode::Bool:
+                return SetPrimitive(vo::kTypeBoolean, &arguments->m_BoolArgument, *argument, path);
+            default:
+                return Fail(path, "the mode passes no stored argument");
+        }
+    }
+
+    ScriptReferenceResolver* m_Resolver;
     std::string& m_Error;
 };
 } // namespace
 
-bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<ScriptFieldMember>& fields, std::string& error)
+bool SetScriptFields(vo::Vo2ZozObject* instance, const std::vector<ScriptFieldMember>& fields,
+                     ScriptReferenceResolver* resolver, std::string& error)
 {
     if (instance == nullptr)
     {
         error = "the script has no managed instance";
         return false;
     }
-    Setter setter(error);
+    Setter setter(resolver, error);
     return setter.SetMembers(instance->klass, reinterpret_cast<char*>(instance), true, fields, "");
 }
 } // namespace databuilder
