@@ -174,7 +174,7 @@ const char kReferenceGame[] = R"({
         { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
         { "name": "Panel", "rectTransform": { "sizeDelta": [50, 20] } },
         { "name": "Menu Log", "parent": "Panel",
-          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog" }] },
+          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "UIEventLog" }] },
         { "name": "Holder", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
             "class": "ReferenceHolder", "fields": {
                 "m_Object": "Menu Log", "m_Transform": "Menu Log", "m_Panel": "Panel", "m_Camera": "Main Camera",
@@ -182,16 +182,16 @@ const char kReferenceGame[] = R"({
                 "m_Material": "Sprites-Default", "m_Sprite": "Hull", "m_Font": "Arial.ttf", "m_Mesh": "Rock",
                 "m_Path": ["Panel", null, "Main Camera"],
                 "m_OnStart": [
-                    { "target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "String", "argument": "down" },
-                    { "target": "Menu Log", "component": "SpaceShooter.CallLog", "method": "LogNumber", "mode": "Int", "argument": -7 },
-                    { "target": "Menu Log", "component": "CallLog", "method": "LogScale", "mode": "Float", "argument": 0.25 },
-                    { "target": "Menu Log", "component": "CallLog", "method": "LogFlag", "mode": "Bool", "argument": true },
-                    { "target": "Menu Log", "component": "CallLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
+                    { "target": "Menu Log", "component": "UIEventLog", "method": "Log", "mode": "String", "argument": "down" },
+                    { "target": "Menu Log", "component": "SpaceShooter.UIEventLog", "method": "LogNumber", "mode": "Int", "argument": -7 },
+                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogScale", "mode": "Float", "argument": 0.25 },
+                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogFlag", "mode": "Bool", "argument": true },
+                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
                     { "target": "Menu Log", "component": "MonoBehaviour", "method": "Ping", "mode": "Void" },
-                    { "target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "EventDefined" }
+                    { "target": "Menu Log", "component": "UIEventLog", "method": "Ping", "mode": "EventDefined" }
                 ],
                 "m_Entries": [
-                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "CallLog", "method": "Log",
+                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "UIEventLog", "method": "Log",
                                                   "mode": "String", "argument": "clicked" }] },
                     { "m_Id": 5, "m_Callback": [] }
                 ] } }] }
@@ -231,15 +231,15 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
             "ReferenceHolder: m_Path[] Panel",
             "ReferenceHolder: m_Path[] null",
             "ReferenceHolder: m_Path[] Main Camera",
-            "CallLog: Menu Log Log down",
-            "CallLog: Menu Log LogNumber -7",
-            "CallLog: Menu Log LogScale 0.25",
-            "CallLog: Menu Log LogFlag true",
-            "CallLog: Menu Log LogTexture Ship",
-            "CallLog: Menu Log Ping ",
-            "CallLog: Menu Log Ping ",
+            "UIEventLog: Menu Log Log down",
+            "UIEventLog: Menu Log LogNumber -7",
+            "UIEventLog: Menu Log LogScale 0.25",
+            "UIEventLog: Menu Log LogFlag true",
+            "UIEventLog: Menu Log LogTexture Ship",
+            "UIEventLog: Menu Log Ping ",
+            "UIEventLog: Menu Log Ping ",
             "ReferenceHolder: entry 4",
-            "CallLog: Menu Log Log clicked",
+            "UIEventLog: Menu Log Log clicked",
             "ReferenceHolder: entry 5",
         };
         size_t at = 0;

@@ -75,9 +75,9 @@ bool EventArgumentClasses(vo::Vo2ZozObject* event, std::vector<vo::ClassInfo*>& 
     if (vo::ClassIsSubclassOf(klass, DorodEngine::DorodEvent_o::vo_Class(), false) ||
         klass == DorodEngine::DorodEvent_o::vo_Class())
         return true;
-    if (vo::ClassInfo* argument = DorodEngine::DorodEvent1_ArgumentClass(event))
+    if (vo::ClassInfo* closed = vo::ClassFindGenericInstanceOf(klass, DorodEngine::DorodEvent1_o::vo_Class()))
     {
-        classes.push_back(argument);
+        classes.push_back(closed->genericArguments[0]);
         return true;
     }
     for (int count = 2; count <= 4; ++count)
@@ -542,8 +542,11 @@ private:
                 parameters.push_back(vo::corlib::Boolean());
                 break;
         }
-        if (DorodEngine::DorodEventBase_GetValidMethod(target, methodName.c_str(), parameters.data(),
-                                                       static_cast<int>(parameters.size())) == nullptr)
+        auto* types = DorodEngine::ReflectionTypes::New(parameters.size());
+        for (size_t i = 0; i < parameters.size(); ++i)
+            types->Data()[i] = vo::ClassGetSystemType(parameters[i]);
+        if (DorodEngine::DorodEventBase_o::GetValidMethodInfo(target, vo::StringNew(methodName.c_str()), types) ==
+            nullptr)
         {
             std::string signature = methodName + "(";
             for (size_t i = 0; i < parameters.size(); ++i)
