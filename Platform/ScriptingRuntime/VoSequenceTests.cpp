@@ -27,7 +27,8 @@ VO_DEFINE_TYPE(SequenceToggle_o);
 // A group of toggles; ActiveToggles yields those that are on when it gets
 // to them.
 VO_MANAGED_CLASS(SequenceGroup, vo::Object_o, kSequenceAssembly, "SequenceTests", vo::kClassPublic,
-    FIELD(Public, vo::List<SequenceToggle_o*>*, m_Toggles));
+    FIELD(Public, vo::List<SequenceToggle_o*>*, m_Toggles),
+    METHOD(Public, vo::LazySequence<SequenceToggle_o*>*, ActiveToggles, ()));
 VO_DEFINE_TYPE(SequenceGroup_o);
 
 vo::Sequence<SequenceToggle_o*> SequenceGroup_ActiveToggles(SequenceGroup_o* self)
@@ -114,6 +115,11 @@ __attribute__((noinline)) vo::LazySequence<int32_t>* SequenceOverANewToggle(uint
     return vo::MakeSequence<&SequenceIdOf>(toggle);
 }
 
+vo::LazySequence<SequenceToggle_o*>* SequenceGroup_o::ActiveToggles()
+{
+    return vo::MakeSequence<&SequenceGroup_ActiveToggles>(this);
+}
+
 class VoSequence : public testing::Test
 {
 protected:
@@ -147,7 +153,7 @@ TEST_F(VoSequence, ActiveTogglesIsLazyAndEachEnumeratorRunsAfresh)
         group->m_Toggles->Add(t);
         toggles.push_back(t);
     }
-    vo::LazySequence<SequenceToggle_o*>* active = vo::MakeSequence<&SequenceGroup_ActiveToggles>(group);
+    vo::LazySequence<SequenceToggle_o*>* active = group->ActiveToggles();
     vo::SequenceEnumerator<SequenceToggle_o*>* first = active->GetEnumerator();
     // Nothing of the body has run: not at the call, not at GetEnumerator.
     EXPECT_TRUE(g_SequenceTrace.empty());
@@ -229,6 +235,21 @@ TEST_F(VoSequence, TheUntypedInterfacesWalkTheSameValuesBoxed)
         seen.push_back(*static_cast<int32_t*>(vo::Unbox(boxed)));
     }
     EXPECT_EQ((std::vector<int32_t>{1, 2}), seen);
+
+    // A method returning a sequence is a method returning IEnumerable, and
+    // calling it runs nothing of the body.
+    g_SequenceTrace.clear();
+    const vo::MethodInfo* method = vo::ClassGetMethod(SequenceGroup_o::vo_Class(), "ActiveToggles", 0);
+    ASSERT_NE(nullptr, method);
+    EXPECT_EQ(enumerable, method->returnType->klass);
+    auto* group = vo::New<SequenceGroup_o>();
+    group->m_Toggles = vo::List<SequenceToggle_o*>::New();
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* result = vo::RuntimeInvoke(method, group, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, result);
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(enumerable, result->klass));
+    EXPECT_TRUE(g_SequenceTrace.empty());
 }
 
 TEST_F(VoSequence, WhatOnlyAFrameOrTheKeptArgumentsHoldSurvivesACollection)
