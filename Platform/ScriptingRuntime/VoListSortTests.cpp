@@ -224,6 +224,20 @@ TEST_F(VoListSort, ANullComparisonRaisesAndSortingChangesTheVersion)
     const int32_t version = list->_version;
     list->Sort(IntOrder("Ascending"));
     EXPECT_NE(version, list->_version);
+    // The delegate's classes: closings of System.Comparison`1, also over a
+    // type parameter, as generic code's signatures name it.
+    vo::ClassInfo* definition = vo::ComparisonGenericDefinition();
+    EXPECT_EQ(definition, vo::ClassFromName(vo::GetCorlibImage(), "System", "Comparison`1"));
+    EXPECT_EQ(vo::corlib::MulticastDelegate(), definition->parent);
+    vo::ClassInfo* ofInt = vo::ClassOf<vo::Comparison<int32_t>*>();
+    vo::ClassInfo* ofParameter = vo::ClassOf<vo::Comparison<vo::TypeParam<0>*>*>();
+    ASSERT_NE(nullptr, ofInt);
+    ASSERT_NE(nullptr, ofParameter);
+    EXPECT_NE(ofInt, ofParameter);
+    EXPECT_EQ(definition, ofInt->genericDefinition);
+    EXPECT_EQ(vo::corlib::Int32(), ofInt->genericArguments[0]);
+    EXPECT_EQ(definition, ofParameter->genericDefinition);
+    EXPECT_EQ(ofInt, IntOrder("Ascending")->klass);
     // An empty list has no items array at all.
     vo::List<int32_t>* empty = vo::List<int32_t>::New();
     empty->Sort(IntOrder("Ascending"));
