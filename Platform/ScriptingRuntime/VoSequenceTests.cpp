@@ -1,15 +1,19 @@
 // Lazy sequences written as coroutines: the values, nothing run before the
 // first MoveNext, a fresh run per GetEnumerator, Reset, Dispose and
 // exceptions, the untyped IEnumerable and IEnumerator members, under
-// collector stress.
+// collector stress; and the liveness walk through the collections whose
+// references sit outside their fields.
 #include "Platform/ScriptingRuntime/VoSequence.h"
 
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoHashSet.h"
+#include "Platform/ScriptingRuntime/VoStack.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,6 +273,63 @@ TEST_F(VoSequence, WhatOnlyAFrameOrTheKeptArgumentsHoldSurvivesACollection)
     vo::GCHandleFree(g_SequenceHeldHandle);
     vo::GCHandleFree(argumentHandle);
     vo::GCHandleFree(unused);
+}
+
+vo::Sequence<int32_t> SequenceHoldingAToggle()
+{
+    SequenceToggle_o* held = vo::New<SequenceToggle_o>();
+    held->m_Id = 5;
+    co_yield 0;
+    co_yield held->m_Id;
+}
+
+TEST_F(VoSequence, TheLivenessWalkSeesWhatHiddenBlocksHold)
+{
+    // Each root holds one toggle, only through memory that no field states.
+    struct Case
+    {
+        const char* name;
+        std::function<vo::Vo2ZozObject*()> root;
+    };
+    const Case cases[] = {
+        {"hash set entries",
+         [] {
+             auto* set = vo::HashSet<SequenceToggle_o*>::New();
+             set->Add(vo::New<SequenceToggle_o>());
+             return static_cast<vo::Vo2ZozObject*>(set);
+         }},
+        {"a sequence's kept arguments",
+         [] { return static_cast<vo::Vo2ZozObject*>(vo::MakeSequence<&SequenceIdOf>(vo::New<SequenceToggle_o>())); }},
+        {"a suspended sequence's frame",
+         [] {
+             auto* e = vo::MakeSequence<&SequenceHoldingAToggle>()->GetEnumerator();
+             e->MoveNext();
+             return static_cast<vo::Vo2ZozObject*>(e);
+         }},
+        {"a stack (its items array, a field)",
+         [] {
+             auto* stack = vo::Stack<SequenceToggle_o*>::New();
+             stack->Push(vo::New<SequenceToggle_o>());
+             return static_cast<vo::Vo2ZozObject*>(stack);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        vo::Vo2ZozObject* root = c.root();
+        std::vector<vo::Vo2ZozObject*> found;
+        vo::LivenessState* walk = vo::LivenessBegin(
+            SequenceToggle_o::vo_Class(), 100,
+            [](vo::Vo2ZozObject** objects, int count, void* out) {
+                auto* list = static_cast<std::vector<vo::Vo2ZozObject*>*>(out);
+                list->insert(list->end(), objects, objects + count);
+            },
+            &found, nullptr, nullptr);
+        vo::LivenessFromObject(walk, root);
+        vo::LivenessEnd(walk);
+        ASSERT_EQ(1u, found.size());
+        EXPECT_EQ(SequenceToggle_o::vo_Class(), found[0]->klass);
+    }
 }
 
 TEST_F(VoSequence, FramesAndArgumentsHeldOnlyByTheSequenceSurviveCollectorStress)
