@@ -245,6 +245,7 @@
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoCall.h"
+#include "Platform/ScriptingRuntime/VoComparison.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"

@@ -12,7 +12,9 @@
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoSort.h"
 
 #include <cstring>
 #include <type_traits>
@@ -196,6 +198,10 @@ template <class T> struct ClassOfTraits<Array<T>>
     static ClassInfo* Get() { return ArrayClassGet(ClassOf<T>(), 1); }
 };
 
+// System.Comparison`1 over T, the delegate that List`1.Sort takes
+// (VoComparison.h, which VoClassMacros.h includes).
+template <class T> struct Comparison;
+
 // System.Collections.Generic.List`1. Its first declared field is the static
 // empty array, so the items array is its second declared field (+16) and its
 // size is at +24.
@@ -252,12 +258,12 @@ template <class T> struct List : Vo2ZozObject
         std::memset(static_cast<void*>(data + _size), 0, sizeof(T));
         ++_version;
     }
-    // The first index of an element equal to value (strings by text, other
-    // references by identity, values by their bytes), -1 for none.
+    // The first index of an element equal to value by the default equality
+    // (VoEqualityComparer.h), -1 for none.
     int32_t IndexOf(const T& value) const
     {
         for (int32_t i = 0; i < _size; ++i)
-            if (ElementEquals(_items->Data()[i], value))
+            if (EqualityComparer<T>::Equals(_items->Data()[i], value))
                 return i;
         return -1;
     }
@@ -278,20 +284,56 @@ template <class T> struct List : Vo2ZozObject
         ++_version;
     }
 
-private:
-    static bool ElementEquals(const T& a, const T& b)
+    // Sort(Comparison<T>): the items in the order comparison gives, by the
+    // unstable introspective sort of VoSort.h; ArgumentNullException
+    // "comparison" for null. The sort works on the items array and count it
+    // starts with, so whatever the comparison answers or does to the list,
+    // nothing outside that array is touched; an exception from it leaves
+    // the items a permutation of what they were.
+    //     list->Sort(comparison);   // comparison: vo::Comparison<T>*
+    void Sort(Comparison<T>* comparison)
     {
-        if constexpr (std::is_same_v<T, Vo2ZozString*>)
-        {
-            if (a == b)
-                return true;
-            if (a == nullptr || b == nullptr || a->length != b->length)
-                return false;
-            return std::memcmp(a->chars, b->chars, sizeof(char16_t) * static_cast<size_t>(a->length)) == 0;
-        }
-        else
-            return std::memcmp(&a, &b, sizeof(T)) == 0;
+        if (comparison == nullptr)
+            Raise(CreateArgumentNullException("comparison"));
+        SortBy([comparison](const T& a, const T& b) -> int32_t { return comparison->Invoke(a, b); });
     }
+    // The same sort with a C++ comparison, int32_t(const T&, const T&).
+    template <class Compare> void SortBy(Compare compare)
+    {
+        Array<T>* items = _items;
+        int32_t count = _size;
+        if (items != nullptr && count > 1)
+            IntrospectiveSort(items->Data(), count, compare);
+        ++_version;
+    }
+
+    // Enumeration in index order: for (auto it = list->Begin(); it.MoveNext();)
+    // it.Current(). A change to the list after Begin makes the next MoveNext
+    // raise InvalidOperationException.
+    struct Enumerator
+    {
+        List* list;
+        int32_t index;
+        int32_t version;
+        T current;
+        bool MoveNext()
+        {
+            if (version != list->_version)
+                RaiseEnumerationChanged();
+            if (index < list->_size)
+            {
+                current = list->_items->Data()[index++];
+                return true;
+            }
+            index = list->_size + 1;
+            current = T();
+            return false;
+        }
+        T Current() const { return current; }
+    };
+    Enumerator Begin() { return Enumerator{this, 0, _version, T()}; }
+
+private:
     [[noreturn]] static void RaiseArgumentOutOfRange()
     {
         Raise(CreateException(corlib::ArgumentOutOfRangeException(),
