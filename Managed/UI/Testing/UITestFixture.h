@@ -35,7 +35,8 @@ class UITest : public EngineScriptingTest
 {
 protected:
     // Once per suite: the runtime, every internal call, the script
-    // component hooks; script exceptions are logged, not fatal.
+    // component hooks, the UI assembly's registration (its classes and
+    // former field keys); script exceptions are logged, not fatal.
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     // Each test: a time manager and a delayed-call manager of its own on the
