@@ -149,12 +149,17 @@ template <class T> T* ExecuteEvents_ValidateEventData(BaseEventData_o* data)
     return converted;
 }
 
-template <class T> bool ExecuteEvents_ShouldSendToComponent(Component_o* component)
+// The eligibility of a component known to implement the kind: a behaviour
+// only while active and enabled, any other component always.
+inline bool ExecuteEvents_IsSwitchedOn(Component_o* component)
 {
-    if (vo::IsInst(component, T::vo_Class()) == nullptr)
-        return false;
     auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
     return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
+}
+
+template <class T> bool ExecuteEvents_ShouldSendToComponent(Component_o* component)
+{
+    return vo::IsInst(component, T::vo_Class()) != nullptr && ExecuteEvents_IsSwitchedOn(component);
 }
 
 // The eligible handlers of T on go appended to results, in component order.
@@ -165,12 +170,17 @@ template <class T> void ExecuteEvents_GetEventList(GameObject_o* go, EventHandle
         vo::Raise(vo::CreateArgumentNullException("results"));
     if (DorodEngine::Object_o::op_Equality(go, nullptr) || !go->get_activeInHierarchy())
         return;
+    // The components implementing T, in component order: the only ones
+    // eligibility can pass. Asking the engine for them alone spares it a
+    // wrapper and a result for every other component, and this loop the
+    // interface test the engine's search has made.
     ComponentList* components = ListPool<Component_o*>::Get();
-    GameObject_GetComponentsOfInto<Component_o>(go, components);
+    GameObject_GetComponentsInternal(go, vo::ClassGetSystemType(T::vo_Class()), false, false, true, false,
+                                     components);
     for (int32_t i = 0; i < components->Count(); ++i)
     {
         Component_o* component = components->At(i);
-        if (ExecuteEvents_ShouldSendToComponent<T>(component))
+        if (ExecuteEvents_IsSwitchedOn(component))
             results->Add(reinterpret_cast<IEventSystemHandler_o*>(component));
     }
     ListPool<Component_o*>::Release(components);

@@ -1,8 +1,8 @@
 // Scratch lists for the dispatcher until the assembly's pooled lists
 // (Utility/ListPool.h) are merged in: the same calls, ListPool<T>::Get()
 // (an empty list) and ListPool<T>::Release(list) (cleared, kept for the next
-// Get), over one stack of lists per element type that a strong handle keeps
-// alive. Replaced by Utility/ListPool.h, which it must not be included with.
+// Get), over one stack of lists per element type held in a slot the
+// collector scans. Replaced by Utility/ListPool.h, which it must not be included with.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -36,8 +36,12 @@ template <class T> struct ListPool
     // The stack of released lists (made on the first use of T).
     static Stack* Pool()
     {
-        static const uint32_t s_Handle = vo::GCHandleNew(Stack::New(), vo::kGCHandleKindStrong);
-        return static_cast<Stack*>(vo::GCHandleGetTarget(s_Handle));
+        static Stack** const s_Root = [] {
+            auto** root = static_cast<Stack**>(vo::AllocateRooted(sizeof(Stack*)));
+            *root = Stack::New();
+            return root;
+        }();
+        return *s_Root;
     }
 };
 } // namespace DorodEngine::UI
