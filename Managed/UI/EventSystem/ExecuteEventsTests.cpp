@@ -336,3 +336,24 @@ TEST_F(ExecuteEventsTest, AWarmDispatchAllocatesNoManagedMemory)
     EXPECT_EQ(warmCalls * 11, uitest::RecordedEvents().size());
     EXPECT_EQ(8u, warmCalls);
 }
+
+TEST_F(ExecuteEventsTest, AFailedConversionIsLoggedNamingBothTypesWithTheFailureInside)
+{
+    vo::Vo2ZozObject* entry = vo::New<executeeventstest::PlainDownHandler_o>();
+    vo::Vo2ZozException* failure = nullptr;
+    try
+    {
+        vo::CastClass(entry, IPointerUpHandler_o::vo_Class());
+    }
+    catch (const vo::ManagedException& e)
+    {
+        failure = e.GetException();
+    }
+    ASSERT_NE(nullptr, failure);
+    LogCapture log;
+    ExecuteEvents_LogConversionFailure(IPointerUpHandler_o::vo_Class(), entry, failure);
+    const std::vector<std::string> exceptions = ExceptionsIn(log);
+    ASSERT_EQ(1u, exceptions.size());
+    for (const char* fragment : {"DorodEngine.UI.IPointerUpHandler", "UITests.PlainDownHandler", "InvalidCastException"})
+        EXPECT_NE(std::string::npos, exceptions[0].find(fragment)) << exceptions[0] << " lacks " << fragment;
+}
