@@ -49,7 +49,7 @@ protected:
         eventtriggertest::g_OnHeard = nullptr;
         m_Object = MakeObject("Trigger");
         m_Trigger = Add<EventTrigger_o>(m_Object);
-        m_Pointer = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+        m_Pointer = Keep(vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr)));
     }
     void TearDown() override
     {

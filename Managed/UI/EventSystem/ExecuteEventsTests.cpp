@@ -38,7 +38,7 @@ protected:
     {
         uitest::UITest::SetUp();
         uitest::ClearRecordedEvents();
-        m_Pointer = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+        m_Pointer = Keep(vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr)));
     }
     void TearDown() override
     {

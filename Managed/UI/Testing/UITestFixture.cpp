@@ -75,6 +75,9 @@ void UITest::TearDown()
         if (Object* o = FindObjectInRegistry(*it))
             DestroyObjectHighLevel(o);
     m_Made.clear();
+    for (uint32_t handle : m_Kept)
+        vo::GCHandleFree(handle);
+    m_Kept.clear();
     EngineScriptingTest::TearDown();
     if (m_Time == nullptr)
         return;

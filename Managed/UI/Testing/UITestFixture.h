@@ -59,6 +59,15 @@ protected:
         return DorodEngine::GameObject_AddComponentOf<T>(go);
     }
 
+    // Keeps a managed object alive until the test ends, for objects that only
+    // a fixture member refers to (the collector does not scan the C++ heap;
+    // engine objects' wrappers are held by the engine already).
+    template <class T> T* Keep(T* object)
+    {
+        m_Kept.push_back(vo::GCHandleNew(object, vo::kGCHandleKindStrong));
+        return object;
+    }
+
     // One frame in the player loop's order: the clock moves on by
     // deltaTime seconds and the time manager updates (Time.time, deltaTime,
     // unscaledDeltaTime), then the early delayed calls, Update, the
@@ -83,6 +92,7 @@ private:
     DelayedCallManager* m_Calls = nullptr;
     double m_Clock = 0.0;
     std::vector<int32_t> m_Made;
+    std::vector<uint32_t> m_Kept;
 };
 
 // The classes of kUITestAssembly, registered by the suite.
