@@ -25,7 +25,8 @@
 //         next handler runs; nothing reaches the caller.
 //     ExecuteEvents_ExecuteHierarchy<T>(root, eventData, function)
 //         Execute on root, then on each parent in turn: the first object
-//         that had handlers, or null.
+//         that had handlers, or null. (One engine query finds that object
+//         and its handlers: those below it have none.)
 //     ExecuteEvents_GetEventHandler<T>(root)
 //         the first object up from root with an eligible handler; calls
 //         nothing.
@@ -141,25 +142,40 @@ template <class Handler> EventFunction1_o* ExecuteEvents_NewFunction()
     return static_cast<EventFunction1_o*>(vo::DelegateCreate(vo::NullCheck(klass), nullptr, s_Method));
 }
 
+// Whether object is an instance of T (a class or an interface), the last
+// class that was being remembered: a class's answer never changes, and the
+// dispatcher asks it of the same few classes over and over.
+template <class T> bool ExecuteEvents_IsOf(vo::Vo2ZozObject* object)
+{
+    static vo::ClassInfo* s_LastInstanceClass = nullptr;
+    if (object == nullptr)
+        return false;
+    if (object->klass == s_LastInstanceClass)
+        return true;
+    if (vo::IsInst(object, T::vo_Class()) == nullptr)
+        return false;
+    s_LastInstanceClass = object->klass;
+    return true;
+}
+
 template <class T> T* ExecuteEvents_ValidateEventData(BaseEventData_o* data)
 {
-    auto* converted = static_cast<T*>(vo::IsInst(data, T::vo_Class()));
-    if (converted == nullptr)
+    if (!ExecuteEvents_IsOf<T>(data))
         ExecuteEvents_RaiseInvalidEventData(vo::NullCheck(data), T::vo_Class());
-    return converted;
+    return static_cast<T*>(static_cast<vo::Vo2ZozObject*>(data));
 }
 
 // The eligibility of a component known to implement the kind: a behaviour
 // only while active and enabled, any other component always.
 inline bool ExecuteEvents_IsSwitchedOn(Component_o* component)
 {
-    auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
-    return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
+    return !ExecuteEvents_IsOf<Behaviour_o>(component) ||
+           static_cast<Behaviour_o*>(component)->get_isActiveAndEnabled();
 }
 
 template <class T> bool ExecuteEvents_ShouldSendToComponent(Component_o* component)
 {
-    return vo::IsInst(component, T::vo_Class()) != nullptr && ExecuteEvents_IsSwitchedOn(component);
+    return ExecuteEvents_IsOf<T>(component) && ExecuteEvents_IsSwitchedOn(component);
 }
 
 // The eligible handlers of T on go appended to results, in component order.
@@ -186,26 +202,67 @@ template <class T> void ExecuteEvents_GetEventList(GameObject_o* go, EventHandle
     ListPool<Component_o*>::Release(components);
 }
 
+// The nearest object from root up (root included) with an eligible handler
+// of T, or null; with handlers given, that object's eligible handlers are
+// appended to it in component order. One engine query over the chain's
+// active objects for the components implementing T, nearest object first
+// (an object's components stand together, in component order).
+template <class T> GameObject_o* ExecuteEvents_FirstHandlerUpFrom(GameObject_o* root, EventHandlerList* handlers)
+{
+    if (DorodEngine::Object_o::op_Equality(root, nullptr))
+        return nullptr;
+    ComponentList* components = ListPool<Component_o*>::Get();
+    GameObject_GetComponentsInternal(root, vo::ClassGetSystemType(T::vo_Class()), false, true, false, true,
+                                     components);
+    GameObject_o* found = nullptr;
+    for (int32_t i = 0; i < components->Count(); ++i)
+    {
+        Component_o* component = components->At(i);
+        if (found != nullptr && component->gameObject() != found)
+            break;
+        if (!ExecuteEvents_IsSwitchedOn(component))
+            continue;
+        if (found == nullptr)
+            found = component->gameObject();
+        if (handlers == nullptr)
+            break;
+        handlers->Add(reinterpret_cast<IEventSystemHandler_o*>(component));
+    }
+    ListPool<Component_o*>::Release(components);
+    return found;
+}
+
+// Each handler of the list converted to T and given to the functor, the
+// count read again before every step; answers the final count.
+template <class T>
+int32_t ExecuteEvents_ExecuteList(EventHandlerList* handlers, BaseEventData_o* eventData, EventFunction1_o* functor)
+{
+    for (int32_t i = 0; i < handlers->Count(); ++i)
+    {
+        vo::Vo2ZozObject* entry = handlers->At(i);
+        if (entry != nullptr && !ExecuteEvents_IsOf<T>(entry))
+        {
+            // The cast's own failure goes inside the logged exception.
+            try
+            {
+                vo::CastClass(entry, T::vo_Class());
+            }
+            catch (const vo::ManagedException& failure)
+            {
+                ExecuteEvents_LogConversionFailure(T::vo_Class(), entry, failure.GetException());
+            }
+            continue;
+        }
+        ExecuteEvents_InvokeFunction(functor, entry, eventData);
+    }
+    return handlers->Count();
+}
+
 template <class T> bool ExecuteEvents_Execute(GameObject_o* target, BaseEventData_o* eventData, EventFunction1_o* functor)
 {
     EventHandlerList* internalHandlers = ListPool<IEventSystemHandler_o*>::Get();
     ExecuteEvents_GetEventList<T>(target, internalHandlers);
-    for (int32_t i = 0; i < internalHandlers->Count(); ++i)
-    {
-        vo::Vo2ZozObject* entry = internalHandlers->At(i);
-        vo::Vo2ZozObject* handler;
-        try
-        {
-            handler = vo::CastClass(entry, T::vo_Class());
-        }
-        catch (const vo::ManagedException& failure)
-        {
-            ExecuteEvents_LogConversionFailure(T::vo_Class(), entry, failure.GetException());
-            continue;
-        }
-        ExecuteEvents_InvokeFunction(functor, handler, eventData);
-    }
-    const int32_t handlerCount = internalHandlers->Count();
+    const int32_t handlerCount = ExecuteEvents_ExecuteList<T>(internalHandlers, eventData, functor);
     ListPool<IEventSystemHandler_o*>::Release(internalHandlers);
     return handlerCount > 0;
 }
@@ -213,16 +270,15 @@ template <class T> bool ExecuteEvents_Execute(GameObject_o* target, BaseEventDat
 template <class T>
 GameObject_o* ExecuteEvents_ExecuteHierarchy(GameObject_o* root, BaseEventData_o* eventData, EventFunction1_o* callback)
 {
-    TransformList* chain = ExecuteEvents_o::vo_GetStatics()->s_InternalTransformList;
-    ExecuteEvents_o::GetEventChain(root, chain);
-    for (int32_t i = 0; i < chain->Count(); ++i)
-    {
-        // Read before the call: a nested hierarchy dispatch refills the chain.
-        GameObject_o* go = vo::NullCheck(chain->At(i))->gameObject();
-        if (ExecuteEvents_Execute<T>(go, eventData, callback))
-            return go;
-    }
-    return nullptr;
+    // Execute on each object of the chain in turn until one had handlers:
+    // the objects below the first one with an eligible handler have none,
+    // so the walk is one query that also fills that object's handler list.
+    EventHandlerList* internalHandlers = ListPool<IEventSystemHandler_o*>::Get();
+    GameObject_o* handledBy = ExecuteEvents_FirstHandlerUpFrom<T>(root, internalHandlers);
+    if (handledBy != nullptr)
+        ExecuteEvents_ExecuteList<T>(internalHandlers, eventData, callback);
+    ListPool<IEventSystemHandler_o*>::Release(internalHandlers);
+    return handledBy;
 }
 
 template <class T> bool ExecuteEvents_CanHandleEvent(GameObject_o* go)
@@ -236,15 +292,6 @@ template <class T> bool ExecuteEvents_CanHandleEvent(GameObject_o* go)
 
 template <class T> GameObject_o* ExecuteEvents_GetEventHandler(GameObject_o* root)
 {
-    if (DorodEngine::Object_o::op_Equality(root, nullptr))
-        return nullptr;
-    Transform_o* t = root->get_transform();
-    while (DorodEngine::Object_o::op_Inequality(t, nullptr))
-    {
-        if (ExecuteEvents_CanHandleEvent<T>(t->gameObject()))
-            return t->gameObject();
-        t = t->parent();
-    }
-    return nullptr;
+    return ExecuteEvents_FirstHandlerUpFrom<T>(root, nullptr);
 }
 } // namespace DorodEngine::UI
