@@ -162,6 +162,27 @@ TEST_F(ExecuteEventsTest, DispatchCases)
                                                                                   ExecuteEvents_o::pointerDownHandler()));
          },
          "Parent", {"PointerDown:Parent"}, {}},
+        {"up the hierarchy: a disabled handler does not count, the enabled one beside it does",
+         [&] {
+             GameObject_o* parent = MakeObject("Parent");
+             GameObject_o* child = MakeObject("Child", parent);
+             Recorder(parent);
+             Recorder(child)->set_enabled(false);
+             Recorder(child);
+             return nameOf(ExecuteEvents_ExecuteHierarchy<IPointerDownHandler_o>(child, m_Pointer,
+                                                                                  ExecuteEvents_o::pointerDownHandler()));
+         },
+         "Child", {"PointerDown:Child"}, {}},
+        {"up the hierarchy from an inactive object: its parent handles the event",
+         [&] {
+             GameObject_o* parent = MakeObject("Parent");
+             GameObject_o* child = MakeObject("Child", parent, false);
+             Recorder(parent);
+             Recorder(child);
+             return nameOf(ExecuteEvents_ExecuteHierarchy<IPointerDownHandler_o>(child, m_Pointer,
+                                                                                  ExecuteEvents_o::pointerDownHandler()));
+         },
+         "Parent", {"PointerDown:Parent"}, {}},
         {"up the hierarchy of a chain without handlers",
          [&] {
              GameObject_o* parent = MakeObject("Parent");
