@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 namespace uitest
@@ -79,6 +80,10 @@ void UITest::TearDown()
         vo::GCHandleFree(handle);
     m_Kept.clear();
     EngineScriptingTest::TearDown();
+    // What the test left unreferenced is collected and finalised now (the
+    // managed records of coroutines among it free their engine records), so
+    // that a leak check at the end of the program sees none of it.
+    testgarbage::CollectTestGarbage();
     if (m_Time == nullptr)
         return;
     SetGameManager(kTimeManager, m_OldTime);

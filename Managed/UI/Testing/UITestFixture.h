@@ -43,8 +43,8 @@ protected:
     // stepped clock, warmed up so that the next Frame(dt) advances time and
     // deltaTime by exactly dt (time then starts at 0.02 s, frame count 2).
     void SetUp() override;
-    // Destroys every object the test made and gives the managers and the
-    // clock back.
+    // Destroys every object the test made, collects the managed garbage
+    // (running its finalisers), and gives the managers and the clock back.
     void TearDown() override;
 
     // A new active (or inactive) game object with a transform, under parent
