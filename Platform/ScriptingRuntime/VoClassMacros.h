@@ -212,6 +212,7 @@
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoCall.h"
+#include "Platform/ScriptingRuntime/VoComparison.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 

@@ -495,6 +495,7 @@ void RegisterClasses()
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();
+    RegisterClass(ComparisonGenericDefinition());
     RegisterThreadingClasses();
     RegisterDiagnosticsClasses();
     RegisterConsoleClasses();

@@ -13,6 +13,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoSort.h"
 
 #include <cstring>
 #include <type_traits>
@@ -196,6 +197,10 @@ template <class T> struct ClassOfTraits<Array<T>>
     static ClassInfo* Get() { return ArrayClassGet(ClassOf<T>(), 1); }
 };
 
+// System.Comparison`1 over T, the delegate that List`1.Sort takes
+// (VoComparison.h, which VoClassMacros.h includes).
+template <class T> struct Comparison;
+
 // System.Collections.Generic.List`1. Its first declared field is the static
 // empty array, so the items array is its second declared field (+16) and its
 // size is at +24.
@@ -275,6 +280,29 @@ template <class T> struct List : Vo2ZozObject
         if (_size > 0)
             std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * static_cast<size_t>(_size));
         _size = 0;
+        ++_version;
+    }
+
+    // Sort(Comparison<T>): the items in the order comparison gives, by the
+    // unstable introspective sort of VoSort.h; ArgumentNullException
+    // "comparison" for null. The sort works on the items array and count it
+    // starts with, so whatever the comparison answers or does to the list,
+    // nothing outside that array is touched; an exception from it leaves
+    // the items a permutation of what they were.
+    //     list->Sort(comparison);   // comparison: vo::Comparison<T>*
+    void Sort(Comparison<T>* comparison)
+    {
+        if (comparison == nullptr)
+            Raise(CreateArgumentNullException("comparison"));
+        SortBy([comparison](const T& a, const T& b) -> int32_t { return comparison->Invoke(a, b); });
+    }
+    // The same sort with a C++ comparison, int32_t(const T&, const T&).
+    template <class Compare> void SortBy(Compare compare)
+    {
+        Array<T>* items = _items;
+        int32_t count = _size;
+        if (items != nullptr && count > 1)
+            IntrospectiveSort(items->Data(), count, compare);
         ++_version;
     }
 
