@@ -9,12 +9,14 @@
 // and enumeration NotImplementedException: callers iterate with Count and
 // the indexer. A failing call leaves the set as it was.
 //
-// C++ callers use the typed IndexedSet<T>; RemoveAll and Sort take any
-// callable (a predicate on T, a comparison of two T answering <0, 0, >0).
+// C++ callers use the typed IndexedSet<T>; RemoveAll takes any predicate on
+// T, Sort a Comparison`1 delegate and SortBy any comparison of two items
+// (answering <0, 0, >0).
 #pragma once
 
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoComparison.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
@@ -157,7 +159,28 @@ template <class T> struct IndexedSet : IndexedSet1_o
                 ++i;
         }
     }
+    // Sorts the items with comparison (the list's own unstable sort), then
+    // maps every item to its new index. A null comparison raises the list's
+    // ArgumentNullException with the set unchanged.
+    void Sort(vo::Comparison<T>* comparison)
+    {
+        Items()->Sort(comparison);
+        RemapAll();
+    }
+    template <class Compare> void SortBy(Compare compare)
+    {
+        Items()->SortBy(compare);
+        RemapAll();
+    }
     [[noreturn]] void Insert(int32_t, T) { IndexedSet1_RaiseInsert(); }
     [[noreturn]] void GetEnumerator() { IndexedSet1_RaiseEnumeration(); }
+
+private:
+    void RemapAll()
+    {
+        ListType* items = Items();
+        for (int32_t i = 0; i < items->Count(); ++i)
+            Map()->Set(items->At(i), i);
+    }
 };
 } // namespace DorodEngine::UI

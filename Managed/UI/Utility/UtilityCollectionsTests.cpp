@@ -350,6 +350,45 @@ TEST_F(IndexedSetTest, FailuresRaiseAndLeaveTheSetAsItWas)
     }
 }
 
+VO_MANAGED_CLASS(TagOrder, vo::Object_o, kCollectionsTestAssembly, "Tests", vo::kClassPublic,
+    STATIC_METHOD(Public, int32_t, Descending, (PooledThing_o* a, PooledThing_o* b)));
+VO_DEFINE_TYPE(TagOrder_o);
+int32_t TagOrder_o::Descending(PooledThing_o* a, PooledThing_o* b)
+{
+    return b->m_Tag - a->m_Tag;
+}
+
+TEST_F(IndexedSetTest, SortMapsEveryItemToItsNewIndex)
+{
+    vo::RegisterClass(TagOrder_o::vo_Class());
+    auto* descending =
+        vo::Comparison<PooledThing_o*>::New(nullptr, vo::ClassGetMethod(TagOrder_o::vo_Class(), "Descending", 2));
+    struct Case
+    {
+        const char* start;
+        const char* sorted;
+    } cases[] = {{"cadb", "dcba"}, {"", ""}, {"a", "a"}, {"abcdefghijklmnopqrstuvwxyz", "zyxwvutsrqponmlkjihgfedcba"}};
+    for (const Case& c : cases)
+    {
+        auto* set = SetOf(c.start);
+        set->Sort(descending);
+        EXPECT_EQ(Order(set), c.sorted) << c.start;
+        set->SortBy([](PooledThing_o* a, PooledThing_o* b) { return a->m_Tag - b->m_Tag; });
+        std::string ascending = c.sorted;
+        std::reverse(ascending.begin(), ascending.end());
+        EXPECT_EQ(Order(set), ascending) << c.start;
+        // Removal after a sort moves by the new indices.
+        if (set->Count() > 1)
+        {
+            set->RemoveAt(0);
+            EXPECT_EQ(Order(set), ascending.back() + ascending.substr(1, ascending.size() - 2)) << c.start;
+        }
+    }
+    auto* set = SetOf("bca");
+    EXPECT_EQ(events_test::RaisedClass([&] { set->Sort(nullptr); }), "System.ArgumentNullException");
+    EXPECT_EQ(Order(set), "bca");
+}
+
 // Random operations against a model written from the set's rules: a vector
 // in the set's order and a map to each item's index, compared after every
 // step.
@@ -407,6 +446,18 @@ TEST_F(IndexedSetTest, RandomOperationsAgreeWithAModelListAndMap)
             index.erase(order[static_cast<size_t>(i)]);
             order[static_cast<size_t>(i)] = item;
             index[item] = i;
+        }
+        else if (operation < 93)
+        {
+            what = "SortBy";
+            // An odd factor makes the key a permutation of the tags, so the
+            // order is fixed even though the sort is unstable.
+            const int32_t factor = 1 + 2 * static_cast<int32_t>(random() % 32);
+            auto key = [factor](PooledThing_o* item) { return (item->m_Tag * factor) % 64; };
+            set->SortBy([&](PooledThing_o* a, PooledThing_o* b) { return key(a) - key(b); });
+            std::sort(order.begin(), order.end(), [&](PooledThing_o* a, PooledThing_o* b) { return key(a) < key(b); });
+            for (size_t i = 0; i < order.size(); ++i)
+                index[order[i]] = static_cast<int32_t>(i);
         }
         else if (operation < 98)
         {
