@@ -2,12 +2,16 @@
 
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
+#include "Managed/UI/Utility/ColorTween.h"
+#include "Managed/UI/Utility/FloatTween.h"
+#include "Managed/UI/Utility/ITweenValue.h"
 #include "Managed/UI/Utility/IndexedSet.h"
 #include "Managed/UI/Utility/ListPool.h"
 #include "Managed/UI/Utility/Navigation.h"
 #include "Managed/UI/Utility/ObjectPool.h"
 #include "Managed/UI/Utility/SetPropertyUtility.h"
 #include "Managed/UI/Utility/SpriteState.h"
+#include "Managed/UI/Utility/TweenRunner.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Serialize/FieldRename.h"
 
@@ -58,3 +62,10 @@ VO_DEFINE_TYPE(DorodEngine::UI::AnimationTriggers_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Navigation_v);
 VO_DEFINE_TYPE(DorodEngine::UI::Navigation_Mode_v);
 VO_DEFINE_TYPE(DorodEngine::UI::SetPropertyUtility_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ITweenValue_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ColorTween_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ColorTween_ColorTweenMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ColorTween_ColorTweenCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_v);
+VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_FloatTweenCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::TweenRunner1_o);
