@@ -57,45 +57,17 @@ int32_t ObjectPool1_o::get_countInactive()
     return m_Stack->Count();
 }
 
-vo::Vo2ZozObject* ObjectPool1_o::Get()
+vo::Vo2ZozObject* ObjectPool1_NewElement(ObjectPool1_o* pool)
 {
-    vo::Vo2ZozObject* element;
-    if (m_Stack->Count() == 0)
-    {
-        element = NewPooledElement(this);
-        ++m_CountAll;
-    }
-    else
-    {
-        const int32_t top = m_Stack->Count() - 1;
-        element = m_Stack->At(top);
-        m_Stack->RemoveAt(top);
-    }
-    if (m_ActionOnGet != nullptr)
-    {
-        void* slots[1] = {element};
-        m_ActionOnGet->InvokeWithSlots(slots);
-    }
+    vo::Vo2ZozObject* element = NewPooledElement(pool);
+    ++pool->m_CountAll;
     return element;
 }
 
-void ObjectPool1_o::Release(vo::Vo2ZozObject* element)
+void ObjectPool1_LogSecondRelease()
 {
-    const int32_t count = m_Stack->Count();
-    if (count > 0 && m_Stack->At(count - 1) == element)
-    {
-        // Already waiting on top: a second release in a row. Taking it again
-        // would let two later gets hand out this one object.
-        Debug::LogError(VO_LITERAL("Trying to release an object to the pool that is already released to it; "
-                                   "the second release is ignored."));
-        return;
-    }
-    if (m_ActionOnRelease != nullptr)
-    {
-        void* slots[1] = {element};
-        m_ActionOnRelease->InvokeWithSlots(slots);
-    }
-    m_Stack->Add(element);
+    Debug::LogError(VO_LITERAL("Trying to release an object to the pool that is already released to it; "
+                               "the second release is ignored."));
 }
 
 ObjectPool1_o* ObjectPool1_New(vo::ClassInfo* elementClass, DorodAction1_o* actionOnGet,

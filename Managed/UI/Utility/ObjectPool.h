@@ -14,6 +14,7 @@
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 
 #include <cstdint>
@@ -40,6 +41,43 @@ VO_MANAGED_CLASS(ObjectPool1, vo::Object_o, kUIAssembly, "DorodEngine.UI", vo::k
     METHOD(Public, vo::Vo2ZozObject*, Get, ()),
     METHOD(Public, void, Release, (vo::Vo2ZozObject* element)),
     HOOK(ObjectPool1_Hook));
+
+// A new element (new T()), counted.
+vo::Vo2ZozObject* ObjectPool1_NewElement(ObjectPool1_o* pool);
+void ObjectPool1_LogSecondRelease();
+
+inline vo::Vo2ZozObject* ObjectPool1_o::Get()
+{
+    vo::Vo2ZozObject* element;
+    if (m_Stack->_size == 0)
+        element = ObjectPool1_NewElement(this);
+    else
+    {
+        // Pop: the vacated slot keeps no reference.
+        vo::Vo2ZozObject** slot = &m_Stack->_items->Data()[--m_Stack->_size];
+        element = *slot;
+        *slot = nullptr;
+        ++m_Stack->_version;
+    }
+    if (m_ActionOnGet != nullptr)
+        vo::InvokeDelegate<void(vo::Vo2ZozObject*)>(m_ActionOnGet, element);
+    return element;
+}
+
+inline void ObjectPool1_o::Release(vo::Vo2ZozObject* element)
+{
+    const int32_t count = m_Stack->_size;
+    if (count > 0 && m_Stack->_items->Data()[count - 1] == element)
+    {
+        // Already waiting on top: a second release in a row. Taking it again
+        // would let two later gets hand out this one object.
+        ObjectPool1_LogSecondRelease();
+        return;
+    }
+    if (m_ActionOnRelease != nullptr)
+        vo::InvokeDelegate<void(vo::Vo2ZozObject*)>(m_ActionOnRelease, element);
+    m_Stack->Add(element);
+}
 
 // new ObjectPool<elementClass>(actionOnGet, actionOnRelease).
 ObjectPool1_o* ObjectPool1_New(vo::ClassInfo* elementClass, DorodAction1_o* actionOnGet,
