@@ -10,10 +10,20 @@
 
 namespace DorodEngine::UI
 {
-// ColorTween.ColorTweenMode and ColorTween.ColorTweenCallback, defined after
-// ColorTween, the type they are nested in.
+// ColorTween.ColorTweenCallback (the event of one colour) and
+// ColorTween.ColorTweenMode (defined after ColorTween, the type they are
+// nested in).
+struct ColorTween_v;
 enum class ColorTween_ColorTweenMode : int32_t;
-struct ColorTween_ColorTweenCallback_o;
+
+struct ColorTweenCallbackArgument
+{
+    static vo::ClassInfo* Class() { return Color_v::vo_Class(); }
+};
+VO_MANAGED_CLASS(ColorTween_ColorTweenCallback, TweenCallbackBase<ColorTweenCallbackArgument>, kUIAssembly, "",
+                 vo::kClassNestedPublic,
+    NESTED(ColorTween_v, "ColorTweenCallback"),
+    CTOR(Public, ()));
 
 VO_MANAGED_STRUCT(ColorTween, kUIAssembly, "DorodEngine.UI", vo::kClassSealed,
     INTERFACES(ITweenValue_o),
@@ -40,12 +50,4 @@ VO_MANAGED_ENUM(ColorTween_ColorTweenMode, int32_t, kUIAssembly, "", vo::kClassN
     VALUE(RGB, 1),
     VALUE(Alpha, 2));
 
-struct ColorTweenCallbackArgument
-{
-    static vo::ClassInfo* Class() { return Color_v::vo_Class(); }
-};
-VO_MANAGED_CLASS(ColorTween_ColorTweenCallback, TweenCallbackBase<ColorTweenCallbackArgument>, kUIAssembly, "",
-                 vo::kClassNestedPublic,
-    NESTED(ColorTween_v, "ColorTweenCallback"),
-    CTOR(Public, ()));
 } // namespace DorodEngine::UI

@@ -9,9 +9,18 @@
 
 namespace DorodEngine::UI
 {
-// FloatTween.FloatTweenCallback, defined after FloatTween, the type it is
-// nested in.
-struct FloatTween_FloatTweenCallback_o;
+// FloatTween.FloatTweenCallback: the event of one value, nested in
+// FloatTween.
+struct FloatTween_v;
+
+struct FloatTweenCallbackArgument
+{
+    static vo::ClassInfo* Class() { return vo::corlib::Single(); }
+};
+VO_MANAGED_CLASS(FloatTween_FloatTweenCallback, TweenCallbackBase<FloatTweenCallbackArgument>, kUIAssembly, "",
+                 vo::kClassNestedPublic,
+    NESTED(FloatTween_v, "FloatTweenCallback"),
+    CTOR(Public, ()));
 
 VO_MANAGED_STRUCT(FloatTween, kUIAssembly, "DorodEngine.UI", vo::kClassSealed,
     INTERFACES(ITweenValue_o),
@@ -30,12 +39,4 @@ VO_MANAGED_STRUCT(FloatTween, kUIAssembly, "DorodEngine.UI", vo::kClassSealed,
     METHOD(Public, void, AddOnChangedCallback, (DorodAction1_o* callback)),
     METHOD(Public, bool, ValidTarget, ()));
 
-struct FloatTweenCallbackArgument
-{
-    static vo::ClassInfo* Class() { return vo::corlib::Single(); }
-};
-VO_MANAGED_CLASS(FloatTween_FloatTweenCallback, TweenCallbackBase<FloatTweenCallbackArgument>, kUIAssembly, "",
-                 vo::kClassNestedPublic,
-    NESTED(FloatTween_v, "FloatTweenCallback"),
-    CTOR(Public, ()));
 } // namespace DorodEngine::UI
