@@ -54,6 +54,13 @@ protected:
     {
         RemoveLogListener(&TweenTest::Listen, this);
         UITest::TearDown();
+        // The runner drops the handle StartCoroutine answers; its finaliser
+        // gives the engine's coroutine record back.
+        for (int i = 0; i < 4; ++i)
+        {
+            vo::Collect();
+            vo::RunPendingFinalizers();
+        }
     }
     static void Listen(LogType type, const char* text, void* self)
     {
