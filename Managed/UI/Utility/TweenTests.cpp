@@ -177,6 +177,13 @@ TEST_F(TweenTest, ColourModesMoveTheirChannelsOnly)
         EXPECT_FLOAT_EQ(got.g, c.expected.g) << static_cast<int>(c.mode) << " at " << c.percentage;
         EXPECT_FLOAT_EQ(got.b, c.expected.b) << static_cast<int>(c.mode) << " at " << c.percentage;
         EXPECT_FLOAT_EQ(got.a, c.expected.a) << static_cast<int>(c.mode) << " at " << c.percentage;
+
+        // The same through ITweenValue on the boxed tween.
+        g_Colors.clear();
+        vo::Vo2ZozObject* boxed = vo::Box(ColorTween_v::vo_Class(), &tween);
+        vo::CallInterface<void(float)>(boxed, ITweenValue_o::vo_Class(), 0, c.percentage);
+        ASSERT_EQ(g_Colors.size(), 1u);
+        EXPECT_FLOAT_EQ(g_Colors[0].a, c.expected.a) << static_cast<int>(c.mode) << " at " << c.percentage;
     }
 }
 
