@@ -1,6 +1,7 @@
 #include "Managed/UI/Testing/UITestFixture.h"
 
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/UIModule.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -30,6 +31,9 @@ ScriptingAssemblyPtr RegisterUITestAssembly()
 void UITest::SetUpTestSuite()
 {
     StartEngineScripting(kUITestAssembly, &RegisterUITestAssembly);
+    // What loading the UI assembly does in the player (the manager here
+    // loads the engine's assemblies and the tests' only).
+    DorodEngine::UI::RegisterUIClasses();
     SetScriptingExceptionsFatal(false);
 }
 
@@ -71,6 +75,9 @@ void UITest::TearDown()
         if (Object* o = FindObjectInRegistry(*it))
             DestroyObjectHighLevel(o);
     m_Made.clear();
+    for (uint32_t handle : m_Kept)
+        vo::GCHandleFree(handle);
+    m_Kept.clear();
     EngineScriptingTest::TearDown();
     if (m_Time == nullptr)
         return;

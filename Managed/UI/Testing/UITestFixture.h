@@ -35,7 +35,8 @@ class UITest : public EngineScriptingTest
 {
 protected:
     // Once per suite: the runtime, every internal call, the script
-    // component hooks; script exceptions are logged, not fatal.
+    // component hooks, the UI assembly's registration (its classes and
+    // former field keys); script exceptions are logged, not fatal.
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     // Each test: a time manager and a delayed-call manager of its own on the
@@ -56,6 +57,15 @@ protected:
     template <class T> T* Add(DorodEngine::GameObject_o* go)
     {
         return DorodEngine::GameObject_AddComponentOf<T>(go);
+    }
+
+    // Keeps a managed object alive until the test ends, for objects that only
+    // a fixture member refers to (the collector does not scan the C++ heap;
+    // engine objects' wrappers are held by the engine already).
+    template <class T> T* Keep(T* object)
+    {
+        m_Kept.push_back(vo::GCHandleNew(object, vo::kGCHandleKindStrong));
+        return object;
     }
 
     // One frame in the player loop's order: the clock moves on by
@@ -82,6 +92,7 @@ private:
     DelayedCallManager* m_Calls = nullptr;
     double m_Clock = 0.0;
     std::vector<int32_t> m_Made;
+    std::vector<uint32_t> m_Kept;
 };
 
 // The classes of kUITestAssembly, registered by the suite.
