@@ -6,7 +6,7 @@
 // destroyed target equals null).
 #pragma once
 
-#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/UI/EventSystem/UIBehaviour.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedEnum.h"
@@ -16,9 +16,9 @@ namespace DorodEngine::UI
 // Navigation.Mode (defined after Navigation, the type it is nested in).
 enum class Navigation_Mode : int32_t;
 
-// The targets' class: the selectable controls (their base until it exists
-// in this assembly).
-using NavigationTarget = DorodEngine::MonoBehaviour_o;
+// The targets' class: the selectable controls (their base, UIBehaviour,
+// until the selectable class exists in this assembly).
+using NavigationTarget = UIBehaviour_o;
 
 void Navigation_Hook(vo::ClassInfo* klass);
 
