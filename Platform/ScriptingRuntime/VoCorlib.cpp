@@ -2,6 +2,8 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoWeakReference.h"
 
+#include "Platform/ScriptingRuntime/Internal/VoInternal.h"
+
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -496,6 +498,7 @@ void RegisterClasses()
         RegisterClass(get());
     ListGenericDefinition();
     RegisterClass(ComparisonGenericDefinition());
+    internal::RegisterCollectionClasses();
     RegisterThreadingClasses();
     RegisterDiagnosticsClasses();
     RegisterConsoleClasses();

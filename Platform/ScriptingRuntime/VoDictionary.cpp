@@ -56,7 +56,7 @@ void* DictionaryAllocateEntries(int32_t count, size_t entrySize)
     return storage;
 }
 
-int32_t DictionaryStringHash(const Vo2ZozString* s)
+int32_t StringHashOf(const Vo2ZozString* s)
 {
     uint32_t h = 2166136261u;
     for (int32_t i = 0; i < s->length; ++i)
@@ -64,7 +64,7 @@ int32_t DictionaryStringHash(const Vo2ZozString* s)
     return static_cast<int32_t>(h);
 }
 
-bool DictionaryStringEquals(const Vo2ZozString* a, const Vo2ZozString* b)
+bool StringTextEquals(const Vo2ZozString* a, const Vo2ZozString* b)
 {
     if (a == b)
         return true;

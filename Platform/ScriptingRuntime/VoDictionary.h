@@ -7,8 +7,9 @@
 // item added after a removal is enumerated where the removed one was (the
 // class library's order, which scripts can observe).
 //
-// Keys: strings compare by their text, integers, floats and enumerations by
-// value, other references by identity. A null reference key raises
+// Keys: compared and hashed by the default equality of VoEqualityComparer.h
+// (strings by text, floats with NaN equal to NaN, classes and value types
+// through their Equals and GetHashCode). A null reference key raises
 // ArgumentNullException "key". Enumeration across a change raises
 // InvalidOperationException.
 //
@@ -51,44 +52,14 @@ ClassInfo* KeyNotFoundExceptionClass();
 // follow (the liveness walk scans them conservatively too).
 void* DictionaryAllocateEntries(int32_t count, size_t entrySize);
 
-int32_t DictionaryStringHash(const Vo2ZozString* s);
-bool DictionaryStringEquals(const Vo2ZozString* a, const Vo2ZozString* b);
 
-template <class K, class Enable = void> struct DictionaryKeyTraits
+// Keys hash and compare by the default equality (VoEqualityComparer.h).
+template <class K> struct DictionaryKeyTraits
 {
     static_assert(std::is_trivially_copyable_v<K>, "keys are plain values or references");
-    static int32_t Hash(const K& key)
-    {
-        if constexpr (std::is_pointer_v<K>)
-            return static_cast<int32_t>(reinterpret_cast<uintptr_t>(key) >> 3) ^
-                   static_cast<int32_t>(reinterpret_cast<uintptr_t>(key) >> 35);
-        else if constexpr (sizeof(K) <= 4)
-        {
-            uint32_t bits = 0;
-            std::memcpy(&bits, &key, sizeof(K));
-            return static_cast<int32_t>(bits);
-        }
-        else
-        {
-            uint64_t bits = 0;
-            std::memcpy(&bits, &key, sizeof(K) < 8 ? sizeof(K) : 8);
-            return static_cast<int32_t>(bits ^ (bits >> 32));
-        }
-    }
-    static bool Equal(const K& a, const K& b) { return std::memcmp(&a, &b, sizeof(K)) == 0; }
-    static bool IsNull(const K& key)
-    {
-        if constexpr (std::is_pointer_v<K>)
-            return key == nullptr;
-        else
-            return false;
-    }
-};
-template <> struct DictionaryKeyTraits<Vo2ZozString*>
-{
-    static int32_t Hash(Vo2ZozString* key) { return DictionaryStringHash(key); }
-    static bool Equal(Vo2ZozString* a, Vo2ZozString* b) { return DictionaryStringEquals(a, b); }
-    static bool IsNull(Vo2ZozString* key) { return key == nullptr; }
+    static int32_t Hash(const K& key) { return EqualityComparer<K>::GetHashCode(key); }
+    static bool Equal(const K& a, const K& b) { return EqualityComparer<K>::Equals(a, b); }
+    static bool IsNull(const K& key) { return EqualityComparer<K>::IsNull(key); }
 };
 
 template <class K, class V> struct Dictionary : DictionaryBase_o

@@ -684,6 +684,7 @@ enum HiddenKind : uint8_t
     kHiddenMulticastDelegate,
     kHiddenDictionary,
     kHiddenCoroutine,
+    kHiddenBlock,
 };
 
 uint8_t HiddenKindOf(LivenessState* state, ClassInfo* k)
@@ -701,6 +702,8 @@ uint8_t HiddenKindOf(LivenessState* state, ClassInfo* k)
         kind = kHiddenDelegate;
     else if (ClassIsSubclassOf(k, corlib::Dictionary(), false) && k->instanceSize >= sizeof(DictionaryBase_o))
         kind = kHiddenDictionary;
+    else if (internal::ClassHasHiddenBlock(k))
+        kind = kHiddenBlock;
     state->hiddenKinds.emplace(k, kind);
     return kind;
 }
@@ -723,6 +726,9 @@ void ScanHidden(LivenessState* state, Vo2ZozObject* object)
         break;
     case kHiddenCoroutine:
         ScanBlockConservatively(state, internal::CoroutineEnumeratorFrame(object));
+        break;
+    case kHiddenBlock:
+        ScanBlockConservatively(state, internal::HiddenBlockOf(object));
         break;
     default:
         break;

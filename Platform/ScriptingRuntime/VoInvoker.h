@@ -12,6 +12,7 @@
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoSort.h"
 
@@ -257,12 +258,12 @@ template <class T> struct List : Vo2ZozObject
         std::memset(static_cast<void*>(data + _size), 0, sizeof(T));
         ++_version;
     }
-    // The first index of an element equal to value (strings by text, other
-    // references by identity, values by their bytes), -1 for none.
+    // The first index of an element equal to value by the default equality
+    // (VoEqualityComparer.h), -1 for none.
     int32_t IndexOf(const T& value) const
     {
         for (int32_t i = 0; i < _size; ++i)
-            if (ElementEquals(_items->Data()[i], value))
+            if (EqualityComparer<T>::Equals(_items->Data()[i], value))
                 return i;
         return -1;
     }
@@ -306,20 +307,33 @@ template <class T> struct List : Vo2ZozObject
         ++_version;
     }
 
-private:
-    static bool ElementEquals(const T& a, const T& b)
+    // Enumeration in index order: for (auto it = list->Begin(); it.MoveNext();)
+    // it.Current(). A change to the list after Begin makes the next MoveNext
+    // raise InvalidOperationException.
+    struct Enumerator
     {
-        if constexpr (std::is_same_v<T, Vo2ZozString*>)
+        List* list;
+        int32_t index;
+        int32_t version;
+        T current;
+        bool MoveNext()
         {
-            if (a == b)
+            if (version != list->_version)
+                RaiseEnumerationChanged();
+            if (index < list->_size)
+            {
+                current = list->_items->Data()[index++];
                 return true;
-            if (a == nullptr || b == nullptr || a->length != b->length)
-                return false;
-            return std::memcmp(a->chars, b->chars, sizeof(char16_t) * static_cast<size_t>(a->length)) == 0;
+            }
+            index = list->_size + 1;
+            current = T();
+            return false;
         }
-        else
-            return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
+        T Current() const { return current; }
+    };
+    Enumerator Begin() { return Enumerator{this, 0, _version, T()}; }
+
+private:
     [[noreturn]] static void RaiseArgumentOutOfRange()
     {
         Raise(CreateException(corlib::ArgumentOutOfRangeException(),

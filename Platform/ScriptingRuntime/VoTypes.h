@@ -344,6 +344,10 @@ struct ClassInfo
     // The method-implementation table (set by the class hook).
     const MethodImplDesc* methodImpls;
     uint16_t methodImplCount;
+
+    // How the collections' default equality compares and hashes instances
+    // (VoEqualityComparer.h): resolved on first use, then never changed.
+    std::atomic<const void*> defaultEquality;
 };
 
 // The layouts are plain (no virtual functions), so offsetof is exact even

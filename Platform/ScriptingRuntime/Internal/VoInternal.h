@@ -38,5 +38,22 @@ const char* PermanentString(const char* text);
 // liveness walk reads the frame's references, which no field describes.
 ClassInfo* CoroutineEnumeratorClassIfBuilt();
 const void* CoroutineEnumeratorFrame(Vo2ZozObject* enumerator);
+// The class-library objects whose references sit in a block of scanned
+// memory outside their fields: a HashSet`1's entries, a lazy sequence's
+// kept arguments, a sequence enumerator's frame. Each class notes itself
+// while it is built; the liveness walk asks without building anything.
+enum class HiddenBlockClass : uint8_t
+{
+    kHashSet,
+    kLazySequence,
+    kSequenceEnumerator,
+};
+void NoteHiddenBlockClass(HiddenBlockClass which, ClassInfo* klass);
+bool ClassHasHiddenBlock(ClassInfo* klass);
+// The block of such an object (null when it has none yet).
+const void* HiddenBlockOf(Vo2ZozObject* object);
+// Registers Stack`1, HashSet`1 and the lazy sequence classes
+// by name (the class library's start-up).
+void RegisterCollectionClasses();
 } // namespace internal
 } // namespace vo
