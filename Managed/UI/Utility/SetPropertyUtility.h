@@ -4,10 +4,10 @@
 // graphic or re-evaluates its transition only on a change.
 //
 // - SetColor: exact, channel by channel (no tolerance).
-// - SetStruct: the default equality of the value type: floats by value with
-//   NaN equal to NaN, integers, characters, booleans and enums by value, and
-//   a type with its own Equals(T) (ColorBlock, Navigation, SpriteState)
-//   through it.
+// - SetStruct: the class library's default equality of the value type
+//   (VoEqualityComparer.h): floats by value with NaN equal to NaN, integers,
+//   characters, booleans and enums by value, and a type with its own
+//   Equals(T) (ColorBlock, Navigation, SpriteState) through it.
 // - SetClass: no change when both are null or when the current object's
 //   Equals answers true for the new one (engine objects: engine-object
 //   equality); a null current with any non-null new, destroyed or not, is a
@@ -17,6 +17,7 @@
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 
 #include <type_traits>
 
@@ -24,19 +25,6 @@ namespace DorodEngine::UI
 {
 // The current object's virtual Equals(object) answer for other.
 bool SetPropertyUtility_ObjectEquals(vo::Vo2ZozObject* current, vo::Vo2ZozObject* other);
-
-template <class T> bool SetPropertyUtility_DefaultEquals(const T& a, const T& b)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return a == b || (a != a && b != b);
-    else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
-        return a == b;
-    else
-    {
-        T copy = a;
-        return copy.Equals(b);
-    }
-}
 
 VO_MANAGED_CLASS(SetPropertyUtility, vo::Object_o, kUIAssembly, "DorodEngine.UI",
                  vo::kClassAbstract | vo::kClassSealed,
@@ -52,7 +40,7 @@ VO_MANAGED_CLASS(SetPropertyUtility, vo::Object_o, kUIAssembly, "DorodEngine.UI"
         template <class T> static bool SetStruct(T& currentValue, T newValue)
         {
             static_assert(!std::is_pointer_v<T>, "reference types go through SetClass");
-            if (SetPropertyUtility_DefaultEquals(currentValue, newValue))
+            if (vo::EqualityComparer<T>::Equals(currentValue, newValue))
                 return false;
             currentValue = newValue;
             return true;

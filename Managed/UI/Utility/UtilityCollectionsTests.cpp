@@ -350,6 +350,44 @@ TEST_F(IndexedSetTest, FailuresRaiseAndLeaveTheSetAsItWas)
     }
 }
 
+// Items equal when their tags are: the set uses the element class's own
+// equality and hash.
+VO_MANAGED_CLASS(TagKey, vo::Object_o, kCollectionsTestAssembly, "Tests", vo::kClassPublic,
+    FIELD(Public, int32_t, m_Tag),
+    METHOD(Public | Virtual, bool, Equals, (vo::Vo2ZozObject* other)),
+    METHOD(Public | Virtual, int32_t, GetHashCode, ()));
+VO_DEFINE_TYPE(TagKey_o);
+bool TagKey_o::Equals(vo::Vo2ZozObject* other)
+{
+    return other != nullptr && other->klass == klass && static_cast<TagKey_o*>(other)->m_Tag == m_Tag;
+}
+int32_t TagKey_o::GetHashCode()
+{
+    return m_Tag;
+}
+
+TEST_F(IndexedSetTest, ItemsAreComparedByTheirOwnEquality)
+{
+    vo::RegisterClass(TagKey_o::vo_Class());
+    auto key = [](int32_t tag) {
+        auto* k = vo::New<TagKey_o>();
+        k->m_Tag = tag;
+        return k;
+    };
+    auto* set = IndexedSet<TagKey_o*>::New();
+    TagKey_o* five = key(5);
+    set->Add(five);
+    set->Add(key(6));
+    EXPECT_TRUE(set->Contains(key(5)));
+    EXPECT_FALSE(set->AddUnique(key(5)));
+    EXPECT_EQ(set->IndexOf(key(6)), 1);
+    EXPECT_EQ(events_test::RaisedClass([&] { set->Add(key(6)); }), "System.ArgumentException");
+    EXPECT_TRUE(set->Remove(key(5)));
+    EXPECT_EQ(set->Count(), 1);
+    EXPECT_EQ(set->Get(0)->m_Tag, 6);
+    EXPECT_EQ(set->IndexOf(key(6)), 0);
+}
+
 VO_MANAGED_CLASS(TagOrder, vo::Object_o, kCollectionsTestAssembly, "Tests", vo::kClassPublic,
     STATIC_METHOD(Public, int32_t, Descending, (PooledThing_o* a, PooledThing_o* b)));
 VO_DEFINE_TYPE(TagOrder_o);
