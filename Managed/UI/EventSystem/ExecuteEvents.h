@@ -50,7 +50,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/EventSystem/EventFunction.h"
 #include "Managed/UI/EventSystem/EventInterfaces.h"
-#include "Managed/UI/EventSystem/PendingListPool.h"
+#include "Managed/UI/Utility/ListPool.h"
 #include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Platform/ScriptingRuntime/VoException.h"
