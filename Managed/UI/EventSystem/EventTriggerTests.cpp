@@ -86,7 +86,7 @@ TEST_F(EventTriggerTest, ANewEntryIsAPointerClickWithAnEmptyCallbackAndTheListIs
     ASSERT_NE(nullptr, entry->callback);
     EXPECT_NE(entry->callback, vo::New<EventTrigger_Entry_o>()->callback);
     // The callback is an engine event of BaseEventData.
-    EXPECT_EQ(BaseEventData_o::vo_Class(), DorodEvent1_ArgumentClass(entry->callback));
+    EXPECT_EQ(BaseEventData_o::vo_Class(), entry->callback->vo_TypeArgument(0));
 
     ASSERT_NE(nullptr, m_Trigger);
     EXPECT_EQ(nullptr, m_Trigger->m_Delegates);
