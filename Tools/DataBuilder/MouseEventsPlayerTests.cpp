@@ -10,12 +10,21 @@
 // and still catches the pointer with its tiles. Script fields that name the
 // scene's objects, their components and the assets reach the player's
 // script as those objects, and an event's persistent calls run with their
-// stored arguments when the script fires it.
+// stored arguments when the script fires it. An event trigger's stored
+// pointer-click entry calls its listener when a pointer click is executed on
+// its object.
+#include "Managed/UI/EventSystem/ExecuteEvents.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Mono/ScriptingObjectOperations.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Tools/DataBuilder/PngTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -251,6 +260,85 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
         }
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Persistent listener method"), std::string::npos) << run.output;
+    }
+}
+// An event trigger whose pointer-click entry calls a listener with a text.
+const char kTriggerGame[] = R"({
+    "scenes": [{ "path": "Assets/Scenes/Trigger.dorod", "objects": [
+        { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
+        { "name": "Menu Log",
+          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "UIEventLog" }] },
+        { "name": "Button", "components": [{ "assembly": "DorodEngine.UI.dll", "namespace": "DorodEngine.UI",
+            "class": "EventTrigger", "fields": { "m_Delegates": [
+                { "eventID": 2, "callback": [] },
+                { "eventID": 4, "callback": [{ "target": "Menu Log", "component": "UIEventLog", "method": "Log",
+                                               "mode": "String", "argument": "down" }] }] } }] }
+    ]}]
+})";
+
+// At the start of the player's third frame (the loop's free slot 2), a
+// pointer down and a pointer click are executed on "Button", as the event
+// system will send them; what each dispatch answered is printed.
+int s_TriggerFrame = 0;
+void ExecuteClickOnTheButton()
+{
+    if (++s_TriggerFrame != 3)
+        return;
+    GameObject* button = FindGameObjectByPath("Button");
+    if (button == nullptr)
+    {
+        std::printf("trigger test: no Button\n");
+        std::fflush(stdout);
+        return;
+    }
+    using namespace DorodEngine::UI;
+    auto* target = static_cast<DorodEngine::GameObject_o*>(GetOrCreateScriptingWrapper(button));
+    auto* pointer = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    const bool down = ExecuteEvents_Execute<IPointerDownHandler_o>(target, pointer, ExecuteEvents_o::pointerDownHandler());
+    std::printf("trigger test: down handled %d\n", down ? 1 : 0);
+    std::fflush(stdout);
+    const bool click =
+        ExecuteEvents_Execute<IPointerClickHandler_o>(target, pointer, ExecuteEvents_o::pointerClickHandler());
+    std::printf("trigger test: click handled %d\n", click ? 1 : 0);
+    std::fflush(stdout);
+}
+
+TEST_F(GamePlayerTest, AnEventTriggersStoredPointerClickEntryCallsItsListener)
+{
+    for (const char* typeTrees : {"", R"("typeTrees": true,)"})
+    {
+        SCOPED_TRACE(typeTrees);
+        std::string game = kTriggerGame;
+        game.insert(1, typeTrees);
+        ASSERT_EQ(std::system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+        const std::string description = m_Root + "/game.json";
+        std::ofstream(description) << game;
+        std::string build = DOROD_DATABUILDER_TOOL;
+        build.append(" '").append(description).append("' '").append(m_Data).append("' >/dev/null");
+        ASSERT_EQ(std::system(build.c_str()), 0);
+        const std::string data = m_Data;
+        ChildProcessResult run = RunInChildProcess([data] {
+            HeadlessApplicationOptions options;
+            options.dataFolder = data.c_str();
+            options.fixedStep = 1.0 / 30.0;
+            options.frames = 5;
+            GetPlayerLoopCallbacks().unused2 = &ExecuteClickOnTheButton;
+            const char* argv[] = {"dorod-player"};
+            return RunHeadlessApplication(options, 1, argv);
+        });
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The trigger handles every kind: the down has an entry without
+        // calls, the click calls the listener once with the stored text.
+        const size_t down = run.output.find("trigger test: down handled 1");
+        const size_t log = run.output.find("UIEventLog: Menu Log Log down");
+        const size_t click = run.output.find("trigger test: click handled 1");
+        ASSERT_NE(down, std::string::npos) << run.output;
+        ASSERT_NE(log, std::string::npos) << run.output;
+        ASSERT_NE(click, std::string::npos) << run.output;
+        EXPECT_LT(down, log);
+        EXPECT_LT(log, click);
+        EXPECT_EQ(run.output.find("UIEventLog: Menu Log Log down", log + 1), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     }
 }
 } // namespace

@@ -11,6 +11,7 @@
 // triggers instead (DorodUpgradable) -> triggers"), never read or written.
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/DorodEngine/DorodEvent1.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/UI/EventSystem/EventInterfaces.h"
@@ -42,6 +43,7 @@ using EventTriggerEntryList = vo::List<EventTrigger_Entry_o*>;
 VO_MANAGED_CLASS(EventTrigger, DorodEngine::MonoBehaviour_o, kUIAssembly, "DorodEngine.UI", vo::kClassPublic,
     INTERFACES(IPointerEnterHandler_o, IPointerExitHandler_o, IPointerDownHandler_o, IPointerUpHandler_o, IPointerClickHandler_o, IInitializePotentialDragHandler_o, IBeginDragHandler_o, IDragHandler_o, IEndDragHandler_o, IDropHandler_o, IScrollHandler_o, IUpdateSelectedHandler_o, ISelectHandler_o, IDeselectHandler_o, IMoveHandler_o, ISubmitHandler_o, ICancelHandler_o),
     FIELD(Private, EventTriggerEntryList*, m_Delegates),
+    FIELD_ATTRIBUTES(m_Delegates, SerializeField_o),
     FIELD(Public | NonSerialized, EventTriggerEntryList*, delegates),
     CTOR(Protected, ()),
     PROPERTY(Public, EventTriggerEntryList*, triggers, get, set),

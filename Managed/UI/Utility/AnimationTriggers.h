@@ -4,6 +4,7 @@
 // animator controllers.
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -21,6 +22,10 @@ VO_MANAGED_CLASS(AnimationTriggers, vo::Object_o, kUIAssembly, "DorodEngine.UI",
     FIELD(Private, vo::Vo2ZozString*, m_HighlightedTrigger),
     FIELD(Private, vo::Vo2ZozString*, m_PressedTrigger),
     FIELD(Private, vo::Vo2ZozString*, m_DisabledTrigger),
+    FIELD_ATTRIBUTES(m_NormalTrigger, SerializeField_o),
+    FIELD_ATTRIBUTES(m_HighlightedTrigger, SerializeField_o),
+    FIELD_ATTRIBUTES(m_PressedTrigger, SerializeField_o),
+    FIELD_ATTRIBUTES(m_DisabledTrigger, SerializeField_o),
     // Each trigger its state's default name.
     CTOR(Public, ()),
     PROPERTY(Public, vo::Vo2ZozString*, normalTrigger, get, set),

@@ -5,6 +5,7 @@
 // the multiplier and fade duration are exactly equal.
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -22,6 +23,12 @@ VO_MANAGED_STRUCT(ColorBlock, kUIAssembly, "DorodEngine.UI",
     // The editor keeps it within 1 to 5; the setter stores anything.
     FIELD(Private, float, m_ColorMultiplier),
     FIELD(Private, float, m_FadeDuration),
+    FIELD_ATTRIBUTES(m_NormalColor, SerializeField_o),
+    FIELD_ATTRIBUTES(m_HighlightedColor, SerializeField_o),
+    FIELD_ATTRIBUTES(m_PressedColor, SerializeField_o),
+    FIELD_ATTRIBUTES(m_DisabledColor, SerializeField_o),
+    FIELD_ATTRIBUTES(m_ColorMultiplier, SerializeField_o),
+    FIELD_ATTRIBUTES(m_FadeDuration, SerializeField_o),
     PROPERTY(Public, Color_v, normalColor, get, set),
     PROPERTY(Public, Color_v, highlightedColor, get, set),
     PROPERTY(Public, Color_v, pressedColor, get, set),

@@ -6,6 +6,7 @@
 // destroyed target equals null).
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -29,6 +30,11 @@ VO_MANAGED_STRUCT(Navigation, kUIAssembly, "DorodEngine.UI",
     FIELD(Private, NavigationTarget*, m_SelectOnDown),
     FIELD(Private, NavigationTarget*, m_SelectOnLeft),
     FIELD(Private, NavigationTarget*, m_SelectOnRight),
+    FIELD_ATTRIBUTES(m_Mode, SerializeField_o),
+    FIELD_ATTRIBUTES(m_SelectOnUp, SerializeField_o),
+    FIELD_ATTRIBUTES(m_SelectOnDown, SerializeField_o),
+    FIELD_ATTRIBUTES(m_SelectOnLeft, SerializeField_o),
+    FIELD_ATTRIBUTES(m_SelectOnRight, SerializeField_o),
     PROPERTY(Public, Navigation_Mode, mode, get, set),
     PROPERTY(Public, NavigationTarget*, selectOnUp, get, set),
     PROPERTY(Public, NavigationTarget*, selectOnDown, get, set),

@@ -5,6 +5,7 @@
 // sprite equals null).
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/UI/UIModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -18,6 +19,9 @@ VO_MANAGED_STRUCT(SpriteState, kUIAssembly, "DorodEngine.UI",
     FIELD(Private, Sprite_o*, m_HighlightedSprite),
     FIELD(Private, Sprite_o*, m_PressedSprite),
     FIELD(Private, Sprite_o*, m_DisabledSprite),
+    FIELD_ATTRIBUTES(m_HighlightedSprite, SerializeField_o),
+    FIELD_ATTRIBUTES(m_PressedSprite, SerializeField_o),
+    FIELD_ATTRIBUTES(m_DisabledSprite, SerializeField_o),
     PROPERTY(Public, Sprite_o*, highlightedSprite, get, set),
     PROPERTY(Public, Sprite_o*, pressedSprite, get, set),
     PROPERTY(Public, Sprite_o*, disabledSprite, get, set),
