@@ -18,6 +18,7 @@
 // same work: the engine's last frame (its frame capture) and the direct
 // frame (read back before it is presented) must be the same image, with the
 // same draw calls, triangles and vertices.
+#include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -54,6 +55,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+DOROD_BENCHMARK_COUNT_ALLOCATIONS()
 
 namespace
 {
@@ -93,6 +96,8 @@ struct ChildReport
     double batches = 0.0;
     double triangles = 0.0;
     double vertices = 0.0;
+    // The engine's allocations over the whole run, on every thread.
+    double allocations = 0.0;
 };
 
 // The game description: one camera seeing a 12 x 21 unit field, 1,000
@@ -243,6 +248,7 @@ ChildReport EngineRun(int frames)
         if (status != 0 || summary.framesPresented != uint64_t(frames))
             return report;
         report = s_EngineStats;
+        report.allocations = double(BenchmarkAllocationCount::Now());
         report.milliseconds = summary.wallMilliseconds;
         report.cpuMilliseconds = ProcessCpuMilliseconds();
         return report;
@@ -500,7 +506,7 @@ bool CompareFrames(FrameComparison& comparison)
 
 void BM_ThousandSpriteFrame(benchmark::State& state)
 {
-    double engine = 0.0, direct = 0.0, engineCpu = 0.0, directCpu = 0.0;
+    double engine = 0.0, direct = 0.0, engineCpu = 0.0, directCpu = 0.0, engineAllocations = 0.0;
     ChildReport engineStats, directStats;
     int64_t rounds = 0;
     for (auto _ : state)
@@ -551,6 +557,7 @@ void BM_ThousandSpriteFrame(benchmark::State& state)
         engine += engineMs;
         direct += directMs;
         engineCpu += (longRun.cpuMilliseconds - shortRun.cpuMilliseconds) / double(kLongRun - kShortRun);
+        engineAllocations += (longRun.allocations - shortRun.allocations) / double(kLongRun - kShortRun);
         directCpu += directStats.cpuMilliseconds / double(kLongRun - kShortRun);
         ++rounds;
         state.SetIterationTime((engineMs + directMs) / 1000.0);
@@ -563,6 +570,10 @@ void BM_ThousandSpriteFrame(benchmark::State& state)
     state.counters["engine_cpu_ms_per_frame"] = engineCpu / double(rounds);
     state.counters["direct_cpu_ms_per_frame"] = directCpu / double(rounds);
     state.counters["cpu_ratio"] = directCpu > 0.0 ? engineCpu / directCpu : 0.0;
+    // The frame's allocations, and per sprite: the sprite path takes none
+    // of its own.
+    state.counters["engine_allocations_per_frame"] = engineAllocations / double(rounds);
+    state.counters["engine_allocations_per_sprite"] = engineAllocations / double(rounds) / double(kSprites);
     state.counters["engine_draw_calls"] = engineStats.drawCalls;
     state.counters["engine_set_pass_calls"] = engineStats.setPassCalls;
     state.counters["direct_draw_calls"] = directStats.drawCalls;
