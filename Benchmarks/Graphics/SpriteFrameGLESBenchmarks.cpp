@@ -511,6 +511,9 @@ void BM_ThousandSpriteFrame(benchmark::State& state)
     int64_t rounds = 0;
     for (auto _ : state)
     {
+        // Each round compares its own captures, never an earlier round's.
+        std::remove(EngineCapturePath(kLongRun).c_str());
+        std::remove(DirectCapturePath().c_str());
         const ChildReport shortRun = EngineRun(kShortRun);
         const ChildReport longRun = EngineRun(kLongRun);
         if (shortRun.milliseconds < 0.0 || longRun.milliseconds < 0.0 || longRun.drawCalls <= 0.0)
