@@ -28,6 +28,8 @@ static_assert(int(ShaderLab::kShaderStageCount) == int(kShaderTypeCount) &&
 
 namespace
 {
+// The values of a pass applied on a threadable device that stay on the stack.
+constexpr size_t kPassApplyInlineValueBytes = 1024;
 // Restarts of the variant search after an unsupported variant.
 const int kPassApplyMaxAttempts = 10;
 // A linked vertex-and-fragment program (the OpenGL ES device's kind).
@@ -265,8 +267,14 @@ int ShaderState::Apply(uint32_t stateKey, const ShaderPropertySheet* material, G
     const GpuProgramParameters* parameters[kShaderTypeCount] = {};
     if (device->IsThreadable())
     {
-        // The device takes the values during the call: a buffer of this call.
+        // The device takes the values during the call: a buffer of this call,
+        // on the stack while they fit (a pass's values are a few hundred
+        // bytes; larger ones move to the temporary allocator), so that a pass
+        // applied once a draw allocates nothing.
+        alignas(16) uint8_t inlineValues[kPassApplyInlineValueBytes];
         dynamic_array<uint8_t> parameterBuffer(kMemTempAlloc);
+        parameterBuffer.assign_external(inlineValues, sizeof(inlineValues));
+        parameterBuffer.resize_uninitialized(0);
         const uint8_t* data[kShaderTypeCount] = {};
         GraphicsHelper::SetShaders(parameterBuffer, gpuPrograms, parameters, data, chosen, material, global);
         static_cast<GfxThreadableDevice*>(device)->SetShadersThreadable(gpuPrograms, parameters, data);
