@@ -32,6 +32,19 @@ inline bool HitsAreSame(const HitInfo_v& lhs, const HitInfo_v& rhs)
            DorodEngine::Object_o::op_Equality(lhs.camera, rhs.camera);
 }
 
+// HitTestGUILayer, inline for the dispatch's loop.
+inline void HitTestGUILayerOf(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
+{
+    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
+    if (!DorodEngine::Object_o::op_Implicit(layer))
+        return;
+    Object_o* element = layer->HitTest(mousePosition);
+    if (DorodEngine::Object_o::op_Implicit(element))
+        *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
+    else
+        *hitInfo = EmptyHit();
+}
+
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 {
     target->SendMessage(message, nullptr, SendMessageOptions_DontRequireReceiver);
@@ -75,14 +88,7 @@ void SendMouseEvents_o::SetMouseMoved()
 
 void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
 {
-    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
-    if (!DorodEngine::Object_o::op_Implicit(layer))
-        return;
-    Object_o* element = layer->HitTest(mousePosition);
-    if (DorodEngine::Object_o::op_Implicit(element))
-        *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
-    else
-        *hitInfo = EmptyHit();
+    HitTestGUILayerOf(camera, mousePosition, hitInfo);
 }
 
 namespace
@@ -190,7 +196,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                     continue;
             }
 
-            HitTestGUILayer(camera, eventPosition, &current->Data()[0]);
+            HitTestGUILayerOf(camera, eventPosition, &current->Data()[0]);
 
             if (camera->eventMask() == 0)
                 continue;
