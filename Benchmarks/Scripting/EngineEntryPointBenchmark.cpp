@@ -1,7 +1,8 @@
 // The engine's managed entry points against the same steps written in C++:
 // - a mouse-event dispatch over four cameras that hit nothing, against a
 //   plain loop over the same internal calls, with the managed bytes per frame
-//   after the first (0: the camera buffer is reused);
+//   after the first (0: the camera buffer is reused), and against that loop
+//   with the tests every dispatch must make as well;
 // - the player connection's message entry with a 256-byte message for two
 //   subscribers, against invoking their two events with a prepared record,
 //   and against the steps each delivery needs written plainly (the copy into
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,7 +118,12 @@ struct PlainMouseLoop
     vo::Vo2ZozReflectionType* layerType = vo::ClassGetSystemType(GUILayer_o::vo_Class());
     GameObject_o* hits[3] = {};
 
-    void Frame()
+    // With required set, also the tests each dispatch must make beyond the
+    // natives: the position converted with saturation, the relative position
+    // tested against zero, the ray's length by the Approximately rule, each
+    // hit kept with its camera (emptied for a camera that clears), and each
+    // index's hit tested against the pressed and the last hit.
+    template <bool required> void Frame()
     {
         Vector3_v position;
         mouse(&position);
@@ -125,15 +132,28 @@ struct PlainMouseLoop
         fill(buffer);
         for (GameObject_o*& hit : hits)
             hit = nullptr;
+        if constexpr (required)
+            for (Camera_o*& camera : hitCameras)
+                camera = nullptr;
         for (uintptr_t i = 0; i < buffer->maxLength; ++i)
         {
             Camera_o* camera = buffer->Data()[i];
             if (camera == nullptr || camera->m_CachedPtr == nullptr || texture(camera) != nullptr)
                 continue;
-            display(camera);
+            [[maybe_unused]] const int32_t targetDisplay = display(camera);
             int32_t rx = 0;
             int32_t ry = 0;
-            relative(int32_t(position.x), int32_t(position.y), &rx, &ry);
+            if constexpr (required)
+            {
+                const int32_t index = relative(vo::ConvertToInt32(position.x), vo::ConvertToInt32(position.y), &rx, &ry);
+                if (float(rx) != 0.0f || float(ry) != 0.0f || float(index) != 0.0f)
+                {
+                    if (index != targetDisplay)
+                        continue;
+                }
+            }
+            else
+                relative(int32_t(position.x), int32_t(position.y), &rx, &ry);
             Rect_v r;
             rect(camera, &r);
             if (!(position.x >= r.m_XMin && position.x < r.m_XMin + r.m_Width && position.y >= r.m_YMin &&
@@ -145,20 +165,72 @@ struct PlainMouseLoop
                 continue;
             Ray_v cameraRay;
             ray(camera, &position, &cameraRay);
-            const float length = cameraRay.m_Direction.z == 0.0f
-                                     ? std::numeric_limits<float>::infinity()
-                                     : std::fabs((farPlane(camera) - nearPlane(camera)) / cameraRay.m_Direction.z);
-            if ((hits[1] = raycast(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
-                clearFlags(camera);
-            if ((hits[2] = raycast2D(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
-                clearFlags(camera);
+            const float dz = cameraRay.m_Direction.z;
+            bool parallel = dz == 0.0f;
+            // Approximately(0, dz), with the smallest normal float as epsilon.
+            if constexpr (required)
+                parallel = std::fabs(dz) < std::max(0.000001f * std::fabs(dz), 1.17549435e-38f * 8.0f);
+            const float length = parallel ? std::numeric_limits<float>::infinity()
+                                          : std::fabs((farPlane(camera) - nearPlane(camera)) / dz);
+            if constexpr (!required)
+            {
+                if ((hits[1] = raycast(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                    clearFlags(camera);
+                if ((hits[2] = raycast2D(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                    clearFlags(camera);
+                continue;
+            }
+            for (int slot = 1; slot < 3; ++slot)
+            {
+                GameObject_o* hit = (slot == 1 ? raycast : raycast2D)(camera, &cameraRay, length,
+                                                                       cullingMask(camera) & eventMask(camera));
+                if (hit != nullptr && hit->m_CachedPtr != nullptr)
+                {
+                    hits[slot] = hit;
+                    hitCameras[slot] = camera;
+                }
+                else
+                {
+                    const int32_t flags = clearFlags(camera);
+                    if (flags == 1 || flags == 2)
+                    {
+                        hits[slot] = nullptr;
+                        hitCameras[slot] = nullptr;
+                    }
+                }
+            }
         }
         for (int i = 0; i < 3; ++i)
         {
-            benchmark::DoNotOptimize(down(0));
-            benchmark::DoNotOptimize(held(0));
+            if constexpr (!required)
+            {
+                benchmark::DoNotOptimize(down(0));
+                benchmark::DoNotOptimize(held(0));
+            }
+            else
+            {
+                const bool down0 = down(0) != 0;
+                const bool held0 = held(0) != 0;
+                benchmark::DoNotOptimize(down0);
+                benchmark::DoNotOptimize(held0);
+                auto alive = [](Object_o* o) { return o != nullptr && o->m_CachedPtr != nullptr; };
+                const bool hitSet = alive(hits[i]) && alive(hitCameras[i]);
+                const bool pressedSet = alive(pressed[i]) && alive(pressedCameras[i]);
+                const bool sameAsLast = (alive(hits[i]) ? hits[i] == last[i] : !alive(last[i])) &&
+                                        (alive(hitCameras[i]) ? hitCameras[i] == lastCameras[i] : !alive(lastCameras[i]));
+                benchmark::DoNotOptimize(hitSet);
+                benchmark::DoNotOptimize(pressedSet);
+                benchmark::DoNotOptimize(sameAsLast);
+                last[i] = hits[i];
+                lastCameras[i] = hitCameras[i];
+            }
         }
     }
+    Camera_o* hitCameras[3] = {};
+    GameObject_o* pressed[3] = {};
+    Camera_o* pressedCameras[3] = {};
+    GameObject_o* last[3] = {};
+    Camera_o* lastCameras[3] = {};
 };
 
 void RegisterEntryNatives()
@@ -187,7 +259,7 @@ void RegisterEntryNatives()
         vo::RegisterInternalCall(native.first, native.second);
 }
 
-void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
+template <bool required> void SendMouseEventsAgainstPlainLoop(benchmark::State& state)
 {
     uint32_t handles[kEntryCameraCount];
     for (int i = 0; i < kEntryCameraCount; ++i)
@@ -199,7 +271,7 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
     PlainMouseLoop plain;
     uint32_t bufferHandle = 0;
     SendMouseEvents_o::DoSendMouseEvents(1);
-    plain.Frame();
+    plain.Frame<false>();
     bufferHandle = vo::GCHandleNew(plain.buffer, vo::kGCHandleKindStrong);
 
     const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
@@ -215,7 +287,7 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
         },
         [&] {
             for (int64_t i = 0; i < kFramesPerRound; ++i)
-                plain.Frame();
+                plain.Frame<required>();
         });
     state.counters["managed_bytes_per_frame"] =
         static_cast<double>(after.bytes - before.bytes) / static_cast<double>(kFramesPerRound);
@@ -223,7 +295,18 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
     for (uint32_t h : handles)
         vo::GCHandleFree(h);
 }
+void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
+{
+    SendMouseEventsAgainstPlainLoop<false>(state);
+}
 BENCHMARK(BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop);
+
+// The same against the loop with the tests each dispatch must make.
+void BM_SendMouseEventsFourCamerasNothingHitVsRequiredSteps(benchmark::State& state)
+{
+    SendMouseEventsAgainstPlainLoop<true>(state);
+}
+BENCHMARK(BM_SendMouseEventsFourCamerasNothingHitVsRequiredSteps);
 
 // Listeners of the player connection's messages.
 #define ENTRYLISTENER_FIELDS(FIELD, STATIC)                                                                       \
