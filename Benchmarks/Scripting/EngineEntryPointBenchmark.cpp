@@ -1,9 +1,12 @@
 // The engine's managed entry points against the same steps written in C++:
 // - a mouse-event dispatch over four cameras that hit nothing, against a
 //   plain loop over the same internal calls, with the managed bytes per frame
-//   after the first (0: the camera buffer is reused);
+//   after the first (0: the camera buffer is reused), and against that loop
+//   with the tests every dispatch must make as well;
 // - the player connection's message entry with a 256-byte message for two
-//   subscribers, against invoking their two events with a prepared record.
+//   subscribers, against invoking their two events with a prepared record,
+//   and against the steps each delivery needs written plainly (the copy into
+//   a new array, the type parsed, a new record, the two invokes).
 
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -16,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace DorodEngine;
@@ -113,7 +118,12 @@ struct PlainMouseLoop
     vo::Vo2ZozReflectionType* layerType = vo::ClassGetSystemType(GUILayer_o::vo_Class());
     GameObject_o* hits[3] = {};
 
-    void Frame()
+    // With required set, also the tests each dispatch must make beyond the
+    // natives: the position converted with saturation, the relative position
+    // tested against zero, the ray's length by the Approximately rule, each
+    // hit kept with its camera (emptied for a camera that clears), and each
+    // index's hit tested against the pressed and the last hit.
+    template <bool required> void Frame()
     {
         Vector3_v position;
         mouse(&position);
@@ -122,15 +132,28 @@ struct PlainMouseLoop
         fill(buffer);
         for (GameObject_o*& hit : hits)
             hit = nullptr;
+        if constexpr (required)
+            for (Camera_o*& camera : hitCameras)
+                camera = nullptr;
         for (uintptr_t i = 0; i < buffer->maxLength; ++i)
         {
             Camera_o* camera = buffer->Data()[i];
             if (camera == nullptr || camera->m_CachedPtr == nullptr || texture(camera) != nullptr)
                 continue;
-            display(camera);
+            [[maybe_unused]] const int32_t targetDisplay = display(camera);
             int32_t rx = 0;
             int32_t ry = 0;
-            relative(int32_t(position.x), int32_t(position.y), &rx, &ry);
+            if constexpr (required)
+            {
+                const int32_t index = relative(vo::ConvertToInt32(position.x), vo::ConvertToInt32(position.y), &rx, &ry);
+                if (float(rx) != 0.0f || float(ry) != 0.0f || float(index) != 0.0f)
+                {
+                    if (index != targetDisplay)
+                        continue;
+                }
+            }
+            else
+                relative(int32_t(position.x), int32_t(position.y), &rx, &ry);
             Rect_v r;
             rect(camera, &r);
             if (!(position.x >= r.m_XMin && position.x < r.m_XMin + r.m_Width && position.y >= r.m_YMin &&
@@ -142,20 +165,72 @@ struct PlainMouseLoop
                 continue;
             Ray_v cameraRay;
             ray(camera, &position, &cameraRay);
-            const float length = cameraRay.m_Direction.z == 0.0f
-                                     ? std::numeric_limits<float>::infinity()
-                                     : std::fabs((farPlane(camera) - nearPlane(camera)) / cameraRay.m_Direction.z);
-            if ((hits[1] = raycast(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
-                clearFlags(camera);
-            if ((hits[2] = raycast2D(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
-                clearFlags(camera);
+            const float dz = cameraRay.m_Direction.z;
+            bool parallel = dz == 0.0f;
+            // Approximately(0, dz), with the smallest normal float as epsilon.
+            if constexpr (required)
+                parallel = std::fabs(dz) < std::max(0.000001f * std::fabs(dz), 1.17549435e-38f * 8.0f);
+            const float length = parallel ? std::numeric_limits<float>::infinity()
+                                          : std::fabs((farPlane(camera) - nearPlane(camera)) / dz);
+            if constexpr (!required)
+            {
+                if ((hits[1] = raycast(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                    clearFlags(camera);
+                if ((hits[2] = raycast2D(camera, &cameraRay, length, cullingMask(camera) & eventMask(camera))) == nullptr)
+                    clearFlags(camera);
+                continue;
+            }
+            for (int slot = 1; slot < 3; ++slot)
+            {
+                GameObject_o* hit = (slot == 1 ? raycast : raycast2D)(camera, &cameraRay, length,
+                                                                       cullingMask(camera) & eventMask(camera));
+                if (hit != nullptr && hit->m_CachedPtr != nullptr)
+                {
+                    hits[slot] = hit;
+                    hitCameras[slot] = camera;
+                }
+                else
+                {
+                    const int32_t flags = clearFlags(camera);
+                    if (flags == 1 || flags == 2)
+                    {
+                        hits[slot] = nullptr;
+                        hitCameras[slot] = nullptr;
+                    }
+                }
+            }
         }
         for (int i = 0; i < 3; ++i)
         {
-            benchmark::DoNotOptimize(down(0));
-            benchmark::DoNotOptimize(held(0));
+            if constexpr (!required)
+            {
+                benchmark::DoNotOptimize(down(0));
+                benchmark::DoNotOptimize(held(0));
+            }
+            else
+            {
+                const bool down0 = down(0) != 0;
+                const bool held0 = held(0) != 0;
+                benchmark::DoNotOptimize(down0);
+                benchmark::DoNotOptimize(held0);
+                auto alive = [](Object_o* o) { return o != nullptr && o->m_CachedPtr != nullptr; };
+                const bool hitSet = alive(hits[i]) && alive(hitCameras[i]);
+                const bool pressedSet = alive(pressed[i]) && alive(pressedCameras[i]);
+                const bool sameAsLast = (alive(hits[i]) ? hits[i] == last[i] : !alive(last[i])) &&
+                                        (alive(hitCameras[i]) ? hitCameras[i] == lastCameras[i] : !alive(lastCameras[i]));
+                benchmark::DoNotOptimize(hitSet);
+                benchmark::DoNotOptimize(pressedSet);
+                benchmark::DoNotOptimize(sameAsLast);
+                last[i] = hits[i];
+                lastCameras[i] = hitCameras[i];
+            }
         }
     }
+    Camera_o* hitCameras[3] = {};
+    GameObject_o* pressed[3] = {};
+    Camera_o* pressedCameras[3] = {};
+    GameObject_o* last[3] = {};
+    Camera_o* lastCameras[3] = {};
 };
 
 void RegisterEntryNatives()
@@ -184,7 +259,7 @@ void RegisterEntryNatives()
         vo::RegisterInternalCall(native.first, native.second);
 }
 
-void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
+template <bool required> void SendMouseEventsAgainstPlainLoop(benchmark::State& state)
 {
     uint32_t handles[kEntryCameraCount];
     for (int i = 0; i < kEntryCameraCount; ++i)
@@ -196,7 +271,7 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
     PlainMouseLoop plain;
     uint32_t bufferHandle = 0;
     SendMouseEvents_o::DoSendMouseEvents(1);
-    plain.Frame();
+    plain.Frame<false>();
     bufferHandle = vo::GCHandleNew(plain.buffer, vo::kGCHandleKindStrong);
 
     const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
@@ -212,7 +287,7 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
         },
         [&] {
             for (int64_t i = 0; i < kFramesPerRound; ++i)
-                plain.Frame();
+                plain.Frame<required>();
         });
     state.counters["managed_bytes_per_frame"] =
         static_cast<double>(after.bytes - before.bytes) / static_cast<double>(kFramesPerRound);
@@ -220,10 +295,23 @@ void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
     for (uint32_t h : handles)
         vo::GCHandleFree(h);
 }
+void BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop(benchmark::State& state)
+{
+    SendMouseEventsAgainstPlainLoop<false>(state);
+}
 BENCHMARK(BM_SendMouseEventsFourCamerasNothingHitVsPlainLoop);
 
+// The same against the loop with the tests each dispatch must make.
+void BM_SendMouseEventsFourCamerasNothingHitVsRequiredSteps(benchmark::State& state)
+{
+    SendMouseEventsAgainstPlainLoop<true>(state);
+}
+BENCHMARK(BM_SendMouseEventsFourCamerasNothingHitVsRequiredSteps);
+
 // Listeners of the player connection's messages.
-#define ENTRYLISTENER_FIELDS(FIELD, STATIC) FIELD(int64_t, m_Bytes, vo::kFieldPublic)
+#define ENTRYLISTENER_FIELDS(FIELD, STATIC)                                                                       \
+    FIELD(int64_t, m_Bytes, vo::kFieldPublic)                                                                     \
+    FIELD(int64_t, m_Calls, vo::kFieldPublic)
 struct EntryListener_o : vo::Vo2ZozObject
 {
     VO_FIELDS(ENTRYLISTENER_FIELDS)
@@ -232,6 +320,7 @@ struct EntryListener_o : vo::Vo2ZozObject
 void EntryListener_OnMessage(EntryListener_o* self, MessageEventData_o* data)
 {
     self->m_Bytes += data->data != nullptr ? int64_t(data->data->maxLength) : 0;
+    ++self->m_Calls;
 }
 #define ENTRYLISTENER_METHODS(METHOD) METHOD(OnMessage, EntryListener_OnMessage, vo::kMethodPublic)
 VO_DEFINE_CLASS(EntryListener_o, vo::NoStatics, "EntryPointBenchmark.dll", "", "EntryListener", vo::ObjectParent,
@@ -247,55 +336,127 @@ vo::Vo2ZozObject* EntryCreateConnection(vo::Vo2ZozReflectionType*)
 void EntryObjectIgnored(vo::Vo2ZozObject*) {}
 void EntryHideFlags(vo::Vo2ZozObject*, int32_t) {}
 
+const vo::Guid kEntryMessageId{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+const int64_t kMessagesPerRound = 64;
+
+// The connection with two subscriptions of one message type, each with the
+// one listener, and the message: 256 bytes and the type's text.
+struct EntryConnection
+{
+    PlayerConnection_o* connection = nullptr;
+    EntryListener_o* listener = nullptr;
+    IncomingMessageEvent_o* events[2] = {};
+    vo::Vo2ZozString* idText = nullptr;
+    uint8_t bytes[256] = {};
+    uint32_t handles[3] = {};
+
+    EntryConnection()
+    {
+        vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
+                                 reinterpret_cast<void*>(&EntryCreateConnection));
+        vo::RegisterInternalCall("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
+                                 reinterpret_cast<void*>(&EntryObjectIgnored));
+        vo::RegisterInternalCall("DorodEngine.Object::set_hideFlags", reinterpret_cast<void*>(&EntryHideFlags));
+        connection = PlayerConnection_o::get_instance();
+        listener = static_cast<EntryListener_o*>(vo::ObjectNewChecked(EntryListener_o::vo_Class()));
+        idText = vo::GuidToString(kEntryMessageId);
+        handles[0] = vo::GCHandleNew(connection, vo::kGCHandleKindStrong);
+        handles[1] = vo::GCHandleNew(listener, vo::kGCHandleKindStrong);
+        handles[2] = vo::GCHandleNew(idText, vo::kGCHandleKindStrong);
+        vo::ClassInfo* actionClass = vo::GenericClassGet(DorodAction1_o::vo_Class(), MessageEventData_o::vo_Class());
+        const vo::MethodInfo* onMessage = vo::ClassGetMethod(EntryListener_o::vo_Class(), "OnMessage", 1);
+        // The connection outlives each benchmark function, which the
+        // framework calls once per trial: the subscriptions of an earlier
+        // call would be delivered to as well.
+        connection->connectionEvents->messageSubscriptions->Clear();
+        for (IncomingMessageEvent_o*& e : events)
+        {
+            // Two subscriptions of the one type, as two scripts registering apart.
+            MessageTypeSubscription_o* subscription = NewMessageTypeSubscription(kEntryMessageId);
+            connection->connectionEvents->messageSubscriptions->Add(subscription);
+            e = subscription->callback;
+            e->AddListener(static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, listener, onMessage)));
+        }
+    }
+    ~EntryConnection()
+    {
+        for (uint32_t h : handles)
+            vo::GCHandleFree(h);
+    }
+    void Send() { PlayerConnection_o::MessageCallbackInternal(reinterpret_cast<intptr_t>(bytes), 256, 1, idText); }
+    // One message of the given side reaches each of the two listeners with
+    // the 256 bytes, and no other.
+    template <class Message> bool Delivers(Message message)
+    {
+        const int64_t calls = listener->m_Calls;
+        const int64_t received = listener->m_Bytes;
+        message();
+        return listener->m_Calls - calls == 2 && listener->m_Bytes - received == 512;
+    }
+};
+
 void BM_PlayerConnectionMessageVsDirectInvoke(benchmark::State& state)
 {
-    vo::RegisterInternalCall("DorodEngine.ScriptableObject::CreateInstanceFromType",
-                             reinterpret_cast<void*>(&EntryCreateConnection));
-    vo::RegisterInternalCall("DorodEngine.ScriptableObject::Internal_CreateScriptableObject",
-                             reinterpret_cast<void*>(&EntryObjectIgnored));
-    vo::RegisterInternalCall("DorodEngine.Object::set_hideFlags", reinterpret_cast<void*>(&EntryHideFlags));
-    const vo::Guid id{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
-    PlayerConnection_o* connection = PlayerConnection_o::get_instance();
-    uint32_t connectionHandle = vo::GCHandleNew(connection, vo::kGCHandleKindStrong);
-    auto* listener = static_cast<EntryListener_o*>(vo::ObjectNewChecked(EntryListener_o::vo_Class()));
-    uint32_t listenerHandle = vo::GCHandleNew(listener, vo::kGCHandleKindStrong);
-    vo::ClassInfo* actionClass = vo::GenericClassGet(DorodAction1_o::vo_Class(), MessageEventData_o::vo_Class());
-    const vo::MethodInfo* onMessage = vo::ClassGetMethod(EntryListener_o::vo_Class(), "OnMessage", 1);
-    IncomingMessageEvent_o* events[2];
-    for (IncomingMessageEvent_o*& e : events)
-    {
-        // Two subscriptions of the one type, as two scripts registering apart.
-        MessageTypeSubscription_o* subscription = NewMessageTypeSubscription(id);
-        connection->connectionEvents->messageSubscriptions->Add(subscription);
-        e = subscription->callback;
-        e->AddListener(static_cast<DorodAction1_o*>(vo::DelegateCreate(actionClass, listener, onMessage)));
-    }
-    uint8_t bytes[256] = {};
-    vo::Vo2ZozString* idText = vo::GuidToString(id);
-    uint32_t idHandle = vo::GCHandleNew(idText, vo::kGCHandleKindStrong);
+    EntryConnection entry;
     auto* prepared = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
     prepared->data = vo::Array<uint8_t>::New(256);
     prepared->playerId = 1;
     uint32_t preparedHandle = vo::GCHandleNew(prepared, vo::kGCHandleKindStrong);
-    const int64_t kMessagesPerRound = 64;
-    BenchmarkRatio::Run(
-        state, kMessagesPerRound,
-        [&] {
-            for (int64_t i = 0; i < kMessagesPerRound; ++i)
-                PlayerConnection_o::MessageCallbackInternal(reinterpret_cast<intptr_t>(bytes), 256, 1, idText);
-        },
-        [&] {
-            for (int64_t i = 0; i < kMessagesPerRound; ++i)
-            {
-                DorodEvent1_Invoke(events[0], prepared);
-                DorodEvent1_Invoke(events[1], prepared);
-            }
-        });
-    benchmark::DoNotOptimize(listener->m_Bytes);
-    for (uint32_t h : {connectionHandle, listenerHandle, idHandle, preparedHandle})
-        vo::GCHandleFree(h);
+    auto direct = [&] {
+        DorodEvent1_Invoke(entry.events[0], prepared);
+        DorodEvent1_Invoke(entry.events[1], prepared);
+    };
+    if (!entry.Delivers([&] { entry.Send(); }) || !entry.Delivers(direct))
+        state.SkipWithError("the message does not reach exactly the two listeners on both sides");
+    else
+        BenchmarkRatio::Run(
+            state, kMessagesPerRound,
+            [&] {
+                for (int64_t i = 0; i < kMessagesPerRound; ++i)
+                    entry.Send();
+            },
+            [&] {
+                for (int64_t i = 0; i < kMessagesPerRound; ++i)
+                    direct();
+            });
+    vo::GCHandleFree(preparedHandle);
 }
 BENCHMARK(BM_PlayerConnectionMessageVsDirectInvoke);
+
+// The same message against the steps every delivery needs, written plainly:
+// a new managed array holding a copy of the bytes, the type's text parsed, a
+// new event record, and each of the two events whose type matches invoked
+// with it. What the entry costs beyond these is its own.
+void BM_PlayerConnectionMessageVsRequiredSteps(benchmark::State& state)
+{
+    EntryConnection entry;
+    const vo::Guid types[2] = {kEntryMessageId, kEntryMessageId};
+    auto plain = [&] {
+        auto* data = static_cast<vo::Array<uint8_t>*>(vo::ArrayNewForOverwrite(vo::corlib::Byte(), 256));
+        std::memcpy(data->Data(), entry.bytes, sizeof(entry.bytes));
+        const vo::Guid type = vo::GuidParse(entry.idText);
+        auto* record = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
+        record->playerId = 1;
+        record->data = data;
+        for (int i = 0; i < 2; ++i)
+            if (types[i] == type)
+                DorodEvent1_Invoke(entry.events[i], record);
+    };
+    if (!entry.Delivers([&] { entry.Send(); }) || !entry.Delivers(plain))
+        state.SkipWithError("the message does not reach exactly the two listeners on both sides");
+    else
+        BenchmarkRatio::Run(
+            state, kMessagesPerRound,
+            [&] {
+                for (int64_t i = 0; i < kMessagesPerRound; ++i)
+                    entry.Send();
+            },
+            [&] {
+                for (int64_t i = 0; i < kMessagesPerRound; ++i)
+                    plain();
+            });
+}
+BENCHMARK(BM_PlayerConnectionMessageVsRequiredSteps);
 } // namespace
 
 int main(int argc, char** argv)
@@ -307,3 +468,6 @@ int main(int argc, char** argv)
         RegisterEntryNatives();
     });
 }
+
+#undef ENTRYLISTENER_FIELDS
+#undef ENTRYLISTENER_METHODS

@@ -55,9 +55,10 @@ struct ComponentFastPathRecord
 
 template <class T> T* Component_GetComponentOf(Component_o* self)
 {
+    // System.Type objects live for the process: T's is asked once.
+    static vo::Vo2ZozReflectionType* const s_Type = vo::ClassGetSystemType(T::vo_Class());
     ComponentFastPathRecord record{nullptr, nullptr};
-    vo::MemberThunk<&Component_o::GetComponentFastPath>::Call(self, vo::ClassGetSystemType(T::vo_Class()),
-                                                               &record.placeholder);
+    vo::MemberThunk<&Component_o::GetComponentFastPath>::Call(self, s_Type, &record.placeholder);
     return static_cast<T*>(record.result);
 }
 

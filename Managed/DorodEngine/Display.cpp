@@ -67,12 +67,6 @@ void Display_o::GetRenderingExtImpl(intptr_t nativeDisplay, int32_t* w, int32_t*
     VO_INTERNAL_CALL(Native, "DorodEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(nativeDisplay, w, h);
 }
 
-int32_t Display_o::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t* rx, int32_t* ry)
-{
-    typedef int32_t (*Native)(int32_t, int32_t, int32_t*, int32_t*);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)")(x, y, rx, ry);
-}
-
 vo::Array<Display_o*>* Display_o::get_displays()
 {
     return static_cast<vo::Array<Display_o*>*>(vo_GetStatics()->displays);
@@ -101,19 +95,6 @@ int32_t Display_o::get_systemWidth()
 int32_t Display_o::get_systemHeight()
 {
     return DisplayExtent(&GetSystemExtImpl, this, true);
-}
-
-Vector3_v Display_o::RelativeMouseAt(Vector3_v inputMouseCoordinates)
-{
-    int32_t rx = 0;
-    int32_t ry = 0;
-    const int32_t display = RelativeMouseAtImpl(vo::ConvertToInt32(inputMouseCoordinates.x),
-                                                vo::ConvertToInt32(inputMouseCoordinates.y), &rx, &ry);
-    Vector3_v result;
-    result.x = float(rx);
-    result.y = float(ry);
-    result.z = float(display);
-    return result;
 }
 
 void Display_o::add_onDisplaysUpdated(Display_DisplaysUpdatedDelegate_o* value)

@@ -59,4 +59,25 @@ VO_MANAGED_CLASS(Display, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::
     STATIC_METHOD(Private, void, GetSystemExtImpl, (intptr_t nativeDisplay, int32_t* w, int32_t* h)),
     STATIC_METHOD(Private, void, GetRenderingExtImpl, (intptr_t nativeDisplay, int32_t* w, int32_t* h)),
     STATIC_METHOD(Private, int32_t, RelativeMouseAtImpl, (int32_t x, int32_t y, int32_t* rx, int32_t* ry)));
+
+// The mouse dispatch asks for the relative position once per camera a frame:
+// both are inline.
+inline int32_t Display_o::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t* rx, int32_t* ry)
+{
+    typedef int32_t (*Native)(int32_t, int32_t, int32_t*, int32_t*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)")(x, y, rx, ry);
+}
+
+inline Vector3_v Display_o::RelativeMouseAt(Vector3_v inputMouseCoordinates)
+{
+    int32_t rx = 0;
+    int32_t ry = 0;
+    const int32_t display = RelativeMouseAtImpl(vo::ConvertToInt32(inputMouseCoordinates.x),
+                                                vo::ConvertToInt32(inputMouseCoordinates.y), &rx, &ry);
+    Vector3_v result;
+    result.x = float(rx);
+    result.y = float(ry);
+    result.z = float(display);
+    return result;
+}
 } // namespace DorodEngine

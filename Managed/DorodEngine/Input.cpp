@@ -17,18 +17,6 @@ bool Input_o::GetKeyDownInt(int32_t key)
     return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetKeyDownInt(System.Int32)")(key));
 }
 
-bool Input_o::GetMouseButton(int32_t button)
-{
-    typedef int32_t (*Native)(int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetMouseButton(System.Int32)")(button));
-}
-
-bool Input_o::GetMouseButtonDown(int32_t button)
-{
-    typedef int32_t (*Native)(int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetMouseButtonDown(System.Int32)")(button));
-}
-
 bool Input_o::GetMouseButtonUp(int32_t button)
 {
     typedef int32_t (*Native)(int32_t);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Managed/DorodEngine/Touch.h"
 #include "Managed/DorodEngine/Vector2.h"
@@ -48,4 +49,17 @@ VO_MANAGED_CLASS(Input, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::kC
     STATIC_METHOD(Public, Touch_v, GetTouch, (int32_t index)),
     STATIC_METHOD(Public | SpecialName, Vector2_v, get_compositionCursorPos, ()),
     STATIC_METHOD(Public | SpecialName, void, set_compositionCursorPos, (Vector2_v value)));
+
+// Asked three times each by every mouse dispatch: inline.
+inline bool Input_o::GetMouseButton(int32_t button)
+{
+    typedef int32_t (*Native)(int32_t);
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetMouseButton(System.Int32)")(button));
+}
+
+inline bool Input_o::GetMouseButtonDown(int32_t button)
+{
+    typedef int32_t (*Native)(int32_t);
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.Input::GetMouseButtonDown(System.Int32)")(button));
+}
 } // namespace DorodEngine

@@ -231,12 +231,6 @@ float Mathf_v::SmoothStep(float from, float to, float t)
     return s * to + (1.0f - s) * from;
 }
 
-bool Mathf_v::Approximately(float a, float b)
-{
-    float scale = Max(std::fabs(a), std::fabs(b));
-    return std::fabs(b - a) < Max(0.000001f * scale, vo_GetStatics()->Epsilon * 8.0f);
-}
-
 float Mathf_v::SmoothDamp(float current, float target, float* currentVelocity, float smoothTime, float maxSpeed,
                          float deltaTime)
 {

@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace DorodEngine
@@ -66,6 +67,18 @@ VO_MANAGED_STRUCT(Mathf, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | 
     STATIC_METHOD(Public, float, PingPong, (float t, float length)),
     STATIC_METHOD(Public, float, InverseLerp, (float a, float b, float value)),
     STATIC_METHOD(Public, float, DeltaAngle, (float current, float target)));
+
+// Asked by every camera of every mouse dispatch: inline. Max(a, b) is
+// a > b ? a : b.
+inline bool Mathf_v::Approximately(float a, float b)
+{
+    const float absA = std::fabs(a);
+    const float absB = std::fabs(b);
+    const float scale = absA > absB ? absA : absB;
+    const float relative = 0.000001f * scale;
+    const float smallest = vo_GetStatics()->Epsilon * 8.0f;
+    return std::fabs(b - a) < (relative > smallest ? relative : smallest);
+}
 
 using Mathf = Mathf_v;
 

@@ -21,41 +21,7 @@ Object_o::vo_Statics* ObjectStatics()
 {
     return Object_o::vo_GetStatics();
 }
-
-bool IsNativeObjectAlive(Object_o* o)
-{
-    return o->m_CachedPtr != nullptr;
-}
 } // namespace
-
-bool DorodEngine::Object_o::CompareBaseObjects(Object_o* lhs, Object_o* rhs)
-{
-    bool lhsNull = lhs == nullptr;
-    bool rhsNull = rhs == nullptr;
-    if (lhsNull && rhsNull)
-        return true;
-    if (rhsNull)
-        return !IsNativeObjectAlive(lhs);
-    if (lhsNull)
-        return !IsNativeObjectAlive(rhs);
-    return lhs == rhs;
-}
-
-bool DorodEngine::Object_o::op_Equality(Object_o* x, Object_o* y)
-{
-    vo::RunClassConstructor(Object_o::vo_Class());
-    return DorodEngine::Object_o::CompareBaseObjects(x, y);
-}
-
-bool DorodEngine::Object_o::op_Inequality(Object_o* x, Object_o* y)
-{
-    return !DorodEngine::Object_o::op_Equality(x, y);
-}
-
-bool DorodEngine::Object_o::op_Implicit(Object_o* o)
-{
-    return !DorodEngine::Object_o::CompareBaseObjects(o, nullptr);
-}
 
 int32_t Object_o::GetInstanceID()
 {

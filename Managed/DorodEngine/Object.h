@@ -86,6 +86,37 @@ VO_MANAGED_CLASS(Object, vo::Object_o, kCoreModuleAssembly, "DorodEngine", vo::k
     STATIC_METHOD(Public, vo::Vo2ZozArray*, FindObjectsOfType, (vo::Vo2ZozReflectionType* type)),
     STATIC_METHOD(Public, void, DontDestroyOnLoad, (Object_o* target)));
 
+// The equality operators are called for nearly every engine-object test in
+// managed code, many times a frame: they are inline.
+inline bool Object_o::CompareBaseObjects(Object_o* lhs, Object_o* rhs)
+{
+    const bool lhsNull = lhs == nullptr;
+    const bool rhsNull = rhs == nullptr;
+    if (lhsNull && rhsNull)
+        return true;
+    if (rhsNull)
+        return lhs->m_CachedPtr == nullptr;
+    if (lhsNull)
+        return rhs->m_CachedPtr == nullptr;
+    return lhs == rhs;
+}
+
+inline bool Object_o::op_Equality(Object_o* x, Object_o* y)
+{
+    vo::RunClassConstructor(Object_o::vo_Class());
+    return CompareBaseObjects(x, y);
+}
+
+inline bool Object_o::op_Inequality(Object_o* x, Object_o* y)
+{
+    return !op_Equality(x, y);
+}
+
+inline bool Object_o::op_Implicit(Object_o* o)
+{
+    return !CompareBaseObjects(o, nullptr);
+}
+
 // System.Type of a compiled class, for the members that take one.
 inline vo::Vo2ZozReflectionType* TypeOf(vo::ClassInfo* klass)
 {

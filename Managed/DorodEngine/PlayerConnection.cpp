@@ -152,7 +152,8 @@ void PlayerConnection_o::MessageCallbackInternal(intptr_t data, uint64_t size, u
         // those with the top bit set, overflow the conversion.
         if (size > uint64_t(INT32_MAX))
             vo::Raise(vo::CreateException(vo::corlib::OverflowException(), "Arithmetic operation resulted in an overflow."));
-        bytes = vo::Array<uint8_t>::New(intptr_t(size));
+        // The copy fills the whole array: it is not cleared first.
+        bytes = static_cast<vo::Array<uint8_t>*>(vo::ArrayNewForOverwrite(vo::corlib::Byte(), intptr_t(size)));
         vo::MarshalCopy(data, bytes, 0, int32_t(size));
     }
     PlayerConnection_o* connection = get_instance();

@@ -20,6 +20,31 @@ HitInfo_v EmptyHit()
     return HitInfo_v{nullptr, nullptr};
 }
 
+// IsSet and SameHit, inline for the dispatch's own tests.
+inline bool HitIsSet(const HitInfo_v& hit)
+{
+    return DorodEngine::Object_o::op_Implicit(hit.target) && DorodEngine::Object_o::op_Implicit(hit.camera);
+}
+
+inline bool HitsAreSame(const HitInfo_v& lhs, const HitInfo_v& rhs)
+{
+    return DorodEngine::Object_o::op_Equality(lhs.target, rhs.target) &&
+           DorodEngine::Object_o::op_Equality(lhs.camera, rhs.camera);
+}
+
+// HitTestGUILayer, inline for the dispatch's loop.
+inline void HitTestGUILayerOf(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
+{
+    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
+    if (!DorodEngine::Object_o::op_Implicit(layer))
+        return;
+    Object_o* element = layer->HitTest(mousePosition);
+    if (DorodEngine::Object_o::op_Implicit(element))
+        *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
+    else
+        *hitInfo = EmptyHit();
+}
+
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 {
     target->SendMessage(message, nullptr, SendMessageOptions_DontRequireReceiver);
@@ -27,7 +52,7 @@ void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
 
 // A raycast's answer into slot i: a live object wins; nothing hit empties the
 // slot only when the camera paints its whole background (clear flags 1 or 2).
-void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
+inline void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
 {
     if (DorodEngine::Object_o::op_Implicit(hit))
         slot = HitInfo_v{hit, camera};
@@ -42,13 +67,12 @@ void TakeRaycastHit(HitInfo_v& slot, GameObject_o* hit, Camera_o* camera)
 
 bool SendMouseEvents_HitInfo_v::IsSet()
 {
-    return DorodEngine::Object_o::op_Implicit(target) && DorodEngine::Object_o::op_Implicit(camera);
+    return HitIsSet(*this);
 }
 
 bool SendMouseEvents_HitInfo_v::SameHit(HitInfo_v lhs, HitInfo_v rhs)
 {
-    return DorodEngine::Object_o::op_Equality(lhs.target, rhs.target) &&
-           DorodEngine::Object_o::op_Equality(lhs.camera, rhs.camera);
+    return HitsAreSame(lhs, rhs);
 }
 
 HitInfoArray* NewEmptyHitInfoArray()
@@ -64,15 +88,58 @@ void SendMouseEvents_o::SetMouseMoved()
 
 void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
 {
-    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
-    if (!DorodEngine::Object_o::op_Implicit(layer))
-        return;
-    Object_o* element = layer->HitTest(mousePosition);
-    if (DorodEngine::Object_o::op_Implicit(element))
-        *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
-    else
-        *hitInfo = EmptyHit();
+    HitTestGUILayerOf(camera, mousePosition, hitInfo);
 }
+
+namespace
+{
+// DispatchHitEvents over the class's statics, which the dispatch has at hand.
+inline void DispatchHitEventsWith(SendMouseEvents_o::vo_Statics* statics, int32_t i, HitInfo_v hit)
+{
+    const bool pressedThisFrame = Input_o::GetMouseButtonDown(0);
+    const bool held = Input_o::GetMouseButton(0);
+
+    HitInfo_v& pressed = statics->pressHits->At(uintptr_t(i));
+    if (pressedThisFrame)
+    {
+        if (HitIsSet(hit))
+        {
+            pressed = hit;
+            SendMouseMessage(pressed.target, VO_LITERAL("OnMousePressed"));
+        }
+    }
+    else if (!held)
+    {
+        if (HitIsSet(pressed))
+        {
+            if (HitsAreSame(hit, pressed))
+                SendMouseMessage(pressed.target, VO_LITERAL("OnMouseClicked"));
+            SendMouseMessage(pressed.target, VO_LITERAL("OnMouseReleased"));
+            pressed = EmptyHit();
+        }
+    }
+    else if (HitIsSet(pressed))
+        SendMouseMessage(pressed.target, VO_LITERAL("OnMouseHeld"));
+
+    HitInfo_v& last = statics->lastHits->At(uintptr_t(i));
+    if (HitsAreSame(hit, last))
+    {
+        if (HitIsSet(hit))
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
+    }
+    else
+    {
+        if (HitIsSet(last))
+            SendMouseMessage(last.target, VO_LITERAL("OnMouseExited"));
+        if (HitIsSet(hit))
+        {
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseEntered"));
+            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
+        }
+    }
+    last = hit;
+}
+} // namespace
 
 void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 {
@@ -129,7 +196,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                     continue;
             }
 
-            HitTestGUILayer(camera, eventPosition, &current->Data()[0]);
+            HitTestGUILayerOf(camera, eventPosition, &current->Data()[0]);
 
             if (camera->eventMask() == 0)
                 continue;
@@ -151,55 +218,13 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
     }
 
     for (int32_t i = 0; i < int32_t(current->maxLength); ++i)
-        DispatchHitEvents(i, current->Data()[i]);
+        DispatchHitEventsWith(statics, i, current->Data()[i]);
 
     statics->mouseUsedThisFrame = false;
 }
 
 void SendMouseEvents_o::DispatchHitEvents(int32_t i, HitInfo_v hit)
 {
-    vo_Statics* statics = vo_GetStatics();
-    const bool pressedThisFrame = Input_o::GetMouseButtonDown(0);
-    const bool held = Input_o::GetMouseButton(0);
-
-    HitInfo_v& pressed = statics->pressHits->At(uintptr_t(i));
-    if (pressedThisFrame)
-    {
-        if (hit.IsSet())
-        {
-            pressed = hit;
-            SendMouseMessage(pressed.target, VO_LITERAL("OnMousePressed"));
-        }
-    }
-    else if (!held)
-    {
-        if (pressed.IsSet())
-        {
-            if (SendMouseEvents_HitInfo_v::SameHit(hit, pressed))
-                SendMouseMessage(pressed.target, VO_LITERAL("OnMouseClicked"));
-            SendMouseMessage(pressed.target, VO_LITERAL("OnMouseReleased"));
-            pressed = EmptyHit();
-        }
-    }
-    else if (pressed.IsSet())
-        SendMouseMessage(pressed.target, VO_LITERAL("OnMouseHeld"));
-
-    HitInfo_v& last = statics->lastHits->At(uintptr_t(i));
-    if (SendMouseEvents_HitInfo_v::SameHit(hit, last))
-    {
-        if (hit.IsSet())
-            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
-    }
-    else
-    {
-        if (last.IsSet())
-            SendMouseMessage(last.target, VO_LITERAL("OnMouseExited"));
-        if (hit.IsSet())
-        {
-            SendMouseMessage(hit.target, VO_LITERAL("OnMouseEntered"));
-            SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
-        }
-    }
-    last = hit;
+    DispatchHitEventsWith(vo_GetStatics(), i, hit);
 }
 } // namespace DorodEngine

@@ -600,6 +600,19 @@ struct ExternCrossing<T>
     static Type To(T& v) { return &v; }
 };
 
+// A value-type result of an EXTERN entry: the native fills a zero-filled R
+// whose address follows the arguments. Its one return lets the compiler
+// build R in the caller's own variable, so that the caller does not copy
+// the native's field-by-field stores at once (the copy would wait for them).
+template <class R, class Native, class... T> R CallExternForResult(Native native, T... arguments)
+{
+    static_assert(std::is_trivially_copyable_v<R>, "results cross as plain bytes");
+    R result;
+    std::memset(static_cast<void*>(&result), 0, sizeof(R));
+    native(arguments..., &result);
+    return result;
+}
+
 // The call of an EXTERN entry: the native registered for the signature,
 // resolved on first use into the entry's slot (see VO_INTERNAL_CALL), called
 // with the crossed arguments (the receiver first for an instance member).
@@ -614,13 +627,8 @@ template <class R, class... A> R CallExtern(std::atomic<void*>& slot, const char
     if constexpr (std::is_void_v<R>)
         reinterpret_cast<void (*)(typename ExternCrossing<A>::Type...)>(fn)(ExternCrossing<A>::To(args)...);
     else if constexpr (ExternCrossing<R>::kByAddress)
-    {
-        static_assert(std::is_trivially_copyable_v<R>, "results cross as plain bytes");
-        R result;
-        std::memset(static_cast<void*>(&result), 0, sizeof(R));
-        reinterpret_cast<void (*)(typename ExternCrossing<A>::Type..., R*)>(fn)(ExternCrossing<A>::To(args)..., &result);
-        return result;
-    }
+        return CallExternForResult<R>(reinterpret_cast<void (*)(typename ExternCrossing<A>::Type..., R*)>(fn),
+                                      ExternCrossing<A>::To(args)...);
     else
         return ExternCrossing<R>::From(reinterpret_cast<typename ExternCrossing<R>::Type (*)(
                                            typename ExternCrossing<A>::Type...)>(fn)(ExternCrossing<A>::To(args)...));

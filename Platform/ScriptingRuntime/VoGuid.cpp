@@ -6,10 +6,15 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vo
 {
 namespace
 {
+#if !defined(__SSE2__)
 // The value of a hex digit, or -1.
 struct GuidHexTable
 {
@@ -28,62 +33,104 @@ struct GuidHexTable
     }
 };
 constexpr GuidHexTable kGuidHex;
-
-inline int GuidHexDigit(char16_t c)
-{
-    return c < 128 ? kGuidHex.value[c] : -1;
-}
+#endif
 
 bool GuidIsSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0;
 }
 
-// Reads count hex digits from text into value; false on any other character.
-bool GuidReadHex(const char16_t*& text, int count, uint64_t& value)
+#if defined(__SSE2__)
+// Eight characters of text as eight bytes each, in the low and high halves.
+inline __m128i GuidLoadHalves(const char16_t* first, const char16_t* second)
 {
-    uint64_t accumulated = 0;
-    int invalid = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const int digit = GuidHexDigit(text[i]);
-        invalid |= digit;
-        accumulated = (accumulated << 4) | uint64_t(digit & 0xF);
-    }
-    text += count;
-    value = accumulated;
-    return invalid >= 0;
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
 }
 
-// 32 digits, with hyphens after the 8th, 12th, 16th and 20th when hyphens is set.
+// 16 digits (two vectors of eight characters) into their 8 bytes, in the low
+// half; a mask of 0xFFFF in valid when every character is a digit.
+inline __m128i GuidDecodeSixteen(__m128i first, __m128i second, int& valid)
+{
+    // Characters past 255 saturate to 255 in the packing, which is no digit.
+    const __m128i c = _mm_packus_epi16(first, second);
+    const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    valid &= _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter));
+    const __m128i value =
+        _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    // Each 16-bit lane holds a byte's first digit low and its second high.
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(value, 8));
+}
+#endif
+
+// 32 digits, with hyphens after the 8th, 12th, 16th and 20th when hyphens is
+// set: the 16 bytes in text order, false on any other character.
+bool GuidDecodeBytes(const char16_t* text, bool hyphens, uint8_t* bytes)
+{
+    if (hyphens && (text[8] != u'-' || text[13] != u'-' || text[18] != u'-' || text[23] != u'-'))
+        return false;
+#if defined(__SSE2__)
+    const __m128i* words = reinterpret_cast<const __m128i*>(text);
+    __m128i quarters[4];
+    if (hyphens)
+    {
+        // 8 digits, 4 + 4 across a hyphen, 4 + 4 across the last one, 8.
+        quarters[0] = _mm_loadu_si128(words);
+        quarters[1] = GuidLoadHalves(text + 9, text + 14);
+        quarters[2] = GuidLoadHalves(text + 19, text + 24);
+        quarters[3] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 28));
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i)
+            quarters[i] = _mm_loadu_si128(words + i);
+    }
+    int valid = 0xFFFF;
+    const __m128i low = GuidDecodeSixteen(quarters[0], quarters[1], valid);
+    const __m128i high = GuidDecodeSixteen(quarters[2], quarters[3], valid);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(low, high));
+    return valid == 0xFFFF;
+#else
+    static const uint8_t kHyphenatedByteAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    unsigned characters = 0;
+    int values = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const char16_t* at = text + (hyphens ? int(kHyphenatedByteAt[i]) : 2 * i);
+        characters |= unsigned(at[0]) | unsigned(at[1]);
+        const int high = kGuidHex.value[at[0] & 0x7F];
+        const int low = kGuidHex.value[at[1] & 0x7F];
+        values |= high | low;
+        bytes[i] = uint8_t((high & 0xF) << 4 | (low & 0xF));
+    }
+    return characters <= 0x7F && values >= 0;
+#endif
+}
+
 bool GuidReadDigits(const char16_t* text, bool hyphens, Guid* out)
 {
-    static const int kGroups[5] = {8, 4, 4, 4, 12};
-    uint64_t groups[5];
-    for (int g = 0; g < 5; ++g)
-    {
-        if (hyphens && g > 0 && *text++ != u'-')
-            return false;
-        if (!GuidReadHex(text, kGroups[g], groups[g]))
-            return false;
-    }
+    uint8_t bytes[16];
+    if (!GuidDecodeBytes(text, hyphens, bytes))
+        return false;
+    uint32_t a;
+    uint16_t b;
+    uint16_t c;
+    std::memcpy(&a, bytes, sizeof(a));
+    std::memcpy(&b, bytes + 4, sizeof(b));
+    std::memcpy(&c, bytes + 6, sizeof(c));
     Guid guid;
-    guid.a = int32_t(uint32_t(groups[0]));
-    guid.b = int16_t(uint16_t(groups[1]));
-    guid.c = int16_t(uint16_t(groups[2]));
-    guid.d[0] = uint8_t(groups[3] >> 8);
-    guid.d[1] = uint8_t(groups[3]);
-    for (int i = 0; i < 6; ++i)
-        guid.d[2 + i] = uint8_t(groups[4] >> (8 * (5 - i)));
+    // The text shows a, b and c most significant digit first.
+    guid.a = int32_t(__builtin_bswap32(a));
+    guid.b = int16_t(__builtin_bswap16(b));
+    guid.c = int16_t(__builtin_bswap16(c));
+    std::memcpy(guid.d, bytes + 8, sizeof(guid.d));
     *out = guid;
     return true;
 }
 } // namespace
-
-bool Guid::operator==(const Guid& other) const
-{
-    return a == other.a && b == other.b && c == other.c && std::memcmp(d, other.d, sizeof(d)) == 0;
-}
 
 bool TryParseGuid(const char16_t* chars, size_t length, Guid* out)
 {

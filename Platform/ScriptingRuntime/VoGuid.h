@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vo
 {
@@ -19,7 +20,8 @@ struct Guid
     int16_t c;
     uint8_t d[8];
 
-    bool operator==(const Guid& other) const;
+    // The fields fill the 16 bytes without padding: equal bytes, equal values.
+    bool operator==(const Guid& other) const { return std::memcmp(this, &other, sizeof(Guid)) == 0; }
     bool operator!=(const Guid& other) const { return !(*this == other); }
 };
 static_assert(sizeof(Guid) == 16, "System.Guid is 16 bytes");

@@ -59,6 +59,9 @@ TEST_F(VoGuidTest, MalformedTextRaisesFormatException)
         u"0011223g-4455-6677-8899-aabbccddeeff",
         u"001122334-455-6677-8899-aabbccddeeff",
         u"{00112233445566778899aabbccddeeff}",
+        // Past 127, with the low bits of a digit ('1', '0').
+        u"0011223\u0131-4455-6677-8899-aabbccddeeff",
+        u"00112233445566778899aabbccddeef\u00b0",
     };
     for (const std::u16string& text : bad)
     {
