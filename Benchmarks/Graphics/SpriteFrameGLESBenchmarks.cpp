@@ -19,6 +19,7 @@
 // frame (read back before it is presented) must be the same image, with the
 // same draw calls, triangles and vertices.
 #include "Benchmarks/BenchmarkAllocationCount.h"
+#include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -162,27 +163,8 @@ template<class Body>
 ChildReport RunInChild(Body body)
 {
     ChildReport report;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return report;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(pipeEnds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        const ChildReport result = body();
-        const ssize_t written = write(pipeEnds[1], &result, sizeof(result));
-        _exit(written == sizeof(result) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    if (child < 0 || read(pipeEnds[0], &report, sizeof(report)) != sizeof(report))
+    if (!RunBenchmarkChild(body, report))
         report = ChildReport();
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
     return report;
 }
 

@@ -6,6 +6,7 @@
 //
 // The Data folder: $DOROD_BENCH_DATA_FOLDER, else the sample's (built with
 // the tree), else a folder of three scenes that the benchmark writes.
+#include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
@@ -55,33 +56,12 @@ const std::string& DataFolder()
     return s_DataFolder;
 }
 
-// Runs body in a child with its output discarded; answers the milliseconds
-// the child reported through the pipe, or -1.
+// Runs body in a child; answers the milliseconds it reported, or -1.
 template<class Body>
 double MeasureInChild(Body body)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1.0;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(pipeEnds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        const double milliseconds = body();
-        const ssize_t written = write(pipeEnds[1], &milliseconds, sizeof(milliseconds));
-        _exit(written == sizeof(milliseconds) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
     double milliseconds = -1.0;
-    if (child < 0 || read(pipeEnds[0], &milliseconds, sizeof(milliseconds)) != sizeof(milliseconds))
-        milliseconds = -1.0;
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
+    RunBenchmarkChild(body, milliseconds);
     return milliseconds;
 }
 

@@ -16,6 +16,7 @@
 //
 // The Data folder: $DOROD_FRAME_BENCH_DATA_FOLDER, else the one the build
 // writes beside the benchmark (target FrameBenchmarkData).
+#include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -27,11 +28,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -136,39 +134,24 @@ std::string DataFolder()
     return DOROD_FRAME_BENCHMARK_DATA_FOLDER;
 }
 
-// Plays the folder in a child with its output discarded.
+// Plays the folder in a child.
 FrameRun PlayInChild(const std::string& dataFolder, bool renderThread)
 {
     FrameRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(pipeEnds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        const char* argv[] = {"dorod-player", renderThread ? "-force-gfx-mt" : "-force-gfx-direct"};
-        SetupArgv(2, argv);
-        HeadlessApplicationOptions options;
-        options.dataFolder = dataFolder.c_str();
-        options.frames = kFrames;
-        options.fixedStep = 1.0 / 30.0;
-        options.graphics = true;
-        GetPlayerLoopCallbacks().unused2 = &MarkFrame;
-        s_Run.ok = RunHeadlessApplication(options, 2, argv) == 0 && s_Run.measuredFrames > 0;
-        const ssize_t written = write(pipeEnds[1], &s_Run, sizeof(s_Run));
-        _exit(written == sizeof(s_Run) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    if (child < 0 || read(pipeEnds[0], &run, sizeof(run)) != sizeof(run))
-        run.ok = false;
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
+    RunBenchmarkChild(
+        [&] {
+            const char* argv[] = {"dorod-player", renderThread ? "-force-gfx-mt" : "-force-gfx-direct"};
+            SetupArgv(2, argv);
+            HeadlessApplicationOptions options;
+            options.dataFolder = dataFolder.c_str();
+            options.frames = kFrames;
+            options.fixedStep = 1.0 / 30.0;
+            options.graphics = true;
+            GetPlayerLoopCallbacks().unused2 = &MarkFrame;
+            s_Run.ok = RunHeadlessApplication(options, 2, argv) == 0 && s_Run.measuredFrames > 0;
+            return s_Run;
+        },
+        run);
     return run;
 }
 
