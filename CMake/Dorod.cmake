@@ -178,7 +178,17 @@ find_package(benchmark REQUIRED)
 # lock-free containers.
 set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
 set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_batch_flags})
-set(DOROD_LINK_FLAGS -fuse-ld=lld)
+# The linker: mold when the system has it (Tools/packages.txt installs it),
+# else lld. Relinking every program of the instrumented build with mold took
+# half the job seconds of lld (58 against 113, side by side, cold).
+find_program(_dorod_mold mold)
+if(_dorod_mold)
+  set(_dorod_linker_default mold)
+else()
+  set(_dorod_linker_default lld)
+endif()
+set(DOROD_LINKER "${_dorod_linker_default}" CACHE STRING "The linker of every program (-fuse-ld=): mold or lld")
+set(DOROD_LINK_FLAGS -fuse-ld=${DOROD_LINKER})
 if(DOROD_SANITIZE)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   list(APPEND DOROD_LINK_FLAGS -fsanitize=address,undefined)
@@ -507,6 +517,31 @@ target_precompile_headers(DorodTestPch PRIVATE <CMake/DorodTestPch.h>)
 target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 
+# The engine's own precompiled header (CMake/DorodEnginePch.h: the standard
+# headers and the engine headers most native sources read) in place of the
+# standard one for the native libraries, tools and tests, and over GoogleTest
+# for the tests. It pays where each source is its own unit (./play.sh's
+# build: Tools/setup.sh play turns it on); the normal build leaves it off, so
+# that a header changed rebuilds only its readers and a source that forgets
+# an include fails there.
+option(DOROD_ENGINE_PCH "Precompile the engine's most read headers for the native sources" OFF)
+if(DOROD_ENGINE_PCH)
+  add_library(DorodEnginePch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+  target_compile_options(DorodEnginePch PRIVATE ${DOROD_CXX_FLAGS})
+  target_precompile_headers(DorodEnginePch PRIVATE <CMake/DorodEnginePch.h>)
+  target_include_directories(DorodEnginePch PRIVATE ${CMAKE_SOURCE_DIR})
+  add_library(DorodEngineTestPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+  target_compile_options(DorodEngineTestPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_TEST_CXX_FLAGS})
+  target_precompile_headers(DorodEngineTestPch PRIVATE <CMake/DorodEngineTestPch.h>)
+  target_include_directories(DorodEngineTestPch PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(DorodEngineTestPch PRIVATE GTest::gtest GTest::gmock)
+  set(_dorod_native_pch DorodEnginePch)
+  set(_dorod_test_pch DorodEngineTestPch)
+else()
+  set(_dorod_native_pch DorodPch)
+  set(_dorod_test_pch DorodTestPch)
+endif()
+
 # Managed code (the assemblies under Managed/) follows the scripting runtime's
 # numeric rules: float operations in the written order without fused
 # multiply-adds, and signed integers that wrap. Its sources get their own
@@ -526,9 +561,9 @@ function(dorod_managed_code target)
 endfunction()
 
 # _dorod_common(target [pch]): flags, include root and the precompiled header
-# (DorodPch unless another is named).
+# (the native one unless another is named).
 function(_dorod_common target)
-  set(pch DorodPch)
+  set(pch ${_dorod_native_pch})
   if(ARGC GREATER 1)
     set(pch ${ARGV1})
   endif()
@@ -815,7 +850,7 @@ endfunction()
 function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  _dorod_executable(${name} DorodTestPch)
+  _dorod_executable(${name} ${_dorod_test_pch})
   if(DOROD_BATCHED_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOROD_TEST_BATCH_SIZE})
   endif()
@@ -906,7 +941,7 @@ function(dorod_benchmark name)
     # link of each benchmark program would cost more than its compile and run
     # nothing; their code generation was a tenth of the build).
     add_library(${name} OBJECT ${ARG_SOURCES})
-    _dorod_common(${name} DorodTestPch)
+    _dorod_common(${name} ${_dorod_test_pch})
     set(_launcher "${CMAKE_SOURCE_DIR}/CMake/dorod-syntax-only.sh")
     if(_dorod_compile_env)
       set(_launcher env ${_dorod_compile_env} ${_launcher})

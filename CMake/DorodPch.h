@@ -1,5 +1,6 @@
 // Standard headers shared by every target through one precompiled header.
-// Only standard headers belong here: engine headers change too often.
+// Only standard headers belong here: engine headers change too often (the
+// builds that gain from them use CMake/DorodEnginePch.h, DOROD_ENGINE_PCH).
 #pragma once
 
 #include <algorithm>
