@@ -19,8 +19,8 @@
 //   when there is one ("SceneTimer: time is up, loading Level1").
 // - MouseReporter: logs the pointer's press, click and release on its game
 //   object ("MouseReporter: Button OnMouseClicked").
-// - UIEventLog: the listener of the scene data's persistent calls; logs each
-//   call with its argument ("UIEventLog: Menu Log Log down"; methods Log(string),
+// - CallLog: the listener of the scene data's persistent calls; logs each
+//   call with its argument ("CallLog: Menu Log Log down"; methods Log(string),
 //   LogNumber(int), LogScale(float), LogFlag(bool), LogTexture(Texture2D),
 //   Ping()).
 // - ReferenceHolder: holds a script reference of each kind (game object,

@@ -124,42 +124,42 @@ void MouseReporter_o::OnMouseReleased()
     Report(VO_LITERAL("OnMouseReleased"));
 }
 
-// ---- UIEventLog
+// ---- CallLog
 
-void UIEventLog_o::Report(vo::Vo2ZozString* method, vo::Vo2ZozString* argument)
+void CallLog_o::Report(vo::Vo2ZozString* method, vo::Vo2ZozString* argument)
 {
-    Debug::Log(vo::Concat("UIEventLog: ", get_name(), " ", method, " ", argument), this);
+    Debug::Log(vo::Concat("CallLog: ", get_name(), " ", method, " ", argument), this);
 }
 
-void UIEventLog_o::Log(vo::Vo2ZozString* text)
+void CallLog_o::Log(vo::Vo2ZozString* text)
 {
     Report(VO_LITERAL("Log"), text != nullptr ? text : VO_LITERAL("null"));
 }
 
-void UIEventLog_o::LogNumber(int32_t value)
+void CallLog_o::LogNumber(int32_t value)
 {
     const std::string text = std::to_string(value);
     Report(VO_LITERAL("LogNumber"), vo::StringNewLength(text.data(), text.size()));
 }
 
-void UIEventLog_o::LogScale(float value)
+void CallLog_o::LogScale(float value)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
     Report(VO_LITERAL("LogScale"), vo::StringNew(text));
 }
 
-void UIEventLog_o::LogFlag(bool value)
+void CallLog_o::LogFlag(bool value)
 {
     Report(VO_LITERAL("LogFlag"), value ? VO_LITERAL("true") : VO_LITERAL("false"));
 }
 
-void UIEventLog_o::LogTexture(DorodEngine::Texture2D_o* texture)
+void CallLog_o::LogTexture(DorodEngine::Texture2D_o* texture)
 {
     Report(VO_LITERAL("LogTexture"), Object_o::op_Equality(texture, nullptr) ? VO_LITERAL("null") : texture->get_name());
 }
 
-void UIEventLog_o::Ping()
+void CallLog_o::Ping()
 {
     Report(VO_LITERAL("Ping"), VO_LITERAL(""));
 }
@@ -536,7 +536,7 @@ VO_DEFINE_TYPE(SpaceShooter::GameDirector_o);
 VO_DEFINE_TYPE(SpaceShooter::Mover_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::MouseReporter_o);
-VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
+VO_DEFINE_TYPE(SpaceShooter::CallLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ReferenceHolder_o);
 VO_DEFINE_TYPE(SpaceShooter::CallEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionLogger_o);

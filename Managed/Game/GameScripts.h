@@ -56,9 +56,9 @@ VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Private, void, OnMouseReleased, ()),
     METHOD(Private, void, Report, (vo::Vo2ZozString * message)));
 
-// Logs each call its listeners' persistent calls make ("UIEventLog: Menu Log
+// Logs each call its listeners' persistent calls make ("CallLog: Menu Log
 // Log down").
-VO_MANAGED_CLASS(UIEventLog, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(CallLog, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Public, void, Log, (vo::Vo2ZozString * text)),
     METHOD(Public, void, LogNumber, (int32_t value)),
     METHOD(Public, void, LogScale, (float value)),
@@ -83,7 +83,7 @@ VO_MANAGED_CLASS(ReferenceHolder, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public, DorodEngine::Transform_o*, m_Transform),
     FIELD(Public, DorodEngine::RectTransform_o*, m_Panel),
     FIELD(Public, DorodEngine::Camera_o*, m_Camera),
-    FIELD(Public, UIEventLog_o*, m_Log),
+    FIELD(Public, CallLog_o*, m_Log),
     FIELD(Public, DorodEngine::Behaviour_o*, m_Behaviour),
     FIELD(Public, DorodEngine::Texture2D_o*, m_Texture),
     FIELD(Public, DorodEngine::Material_o*, m_Material),

@@ -183,7 +183,7 @@ const char kReferenceGame[] = R"({
         { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
         { "name": "Panel", "rectTransform": { "sizeDelta": [50, 20] } },
         { "name": "Menu Log", "parent": "Panel",
-          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "UIEventLog" }] },
+          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog" }] },
         { "name": "Holder", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
             "class": "ReferenceHolder", "fields": {
                 "m_Object": "Menu Log", "m_Transform": "Menu Log", "m_Panel": "Panel", "m_Camera": "Main Camera",
@@ -191,16 +191,16 @@ const char kReferenceGame[] = R"({
                 "m_Material": "Sprites-Default", "m_Sprite": "Hull", "m_Font": "Arial.ttf", "m_Mesh": "Rock",
                 "m_Path": ["Panel", null, "Main Camera"],
                 "m_OnStart": [
-                    { "target": "Menu Log", "component": "UIEventLog", "method": "Log", "mode": "String", "argument": "down" },
-                    { "target": "Menu Log", "component": "SpaceShooter.UIEventLog", "method": "LogNumber", "mode": "Int", "argument": -7 },
-                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogScale", "mode": "Float", "argument": 0.25 },
-                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogFlag", "mode": "Bool", "argument": true },
-                    { "target": "Menu Log", "component": "UIEventLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
+                    { "target": "Menu Log", "component": "CallLog", "method": "Log", "mode": "String", "argument": "down" },
+                    { "target": "Menu Log", "component": "SpaceShooter.CallLog", "method": "LogNumber", "mode": "Int", "argument": -7 },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogScale", "mode": "Float", "argument": 0.25 },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogFlag", "mode": "Bool", "argument": true },
+                    { "target": "Menu Log", "component": "CallLog", "method": "LogTexture", "mode": "Object", "argument": "Ship" },
                     { "target": "Menu Log", "component": "MonoBehaviour", "method": "Ping", "mode": "Void" },
-                    { "target": "Menu Log", "component": "UIEventLog", "method": "Ping", "mode": "EventDefined" }
+                    { "target": "Menu Log", "component": "CallLog", "method": "Ping", "mode": "EventDefined" }
                 ],
                 "m_Entries": [
-                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "UIEventLog", "method": "Log",
+                    { "m_Id": 4, "m_Callback": [{ "target": "Menu Log", "component": "CallLog", "method": "Log",
                                                   "mode": "String", "argument": "clicked" }] },
                     { "m_Id": 5, "m_Callback": [] }
                 ] } }] }
@@ -240,15 +240,15 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
             "ReferenceHolder: m_Path[] Panel",
             "ReferenceHolder: m_Path[] null",
             "ReferenceHolder: m_Path[] Main Camera",
-            "UIEventLog: Menu Log Log down",
-            "UIEventLog: Menu Log LogNumber -7",
-            "UIEventLog: Menu Log LogScale 0.25",
-            "UIEventLog: Menu Log LogFlag true",
-            "UIEventLog: Menu Log LogTexture Ship",
-            "UIEventLog: Menu Log Ping ",
-            "UIEventLog: Menu Log Ping ",
+            "CallLog: Menu Log Log down",
+            "CallLog: Menu Log LogNumber -7",
+            "CallLog: Menu Log LogScale 0.25",
+            "CallLog: Menu Log LogFlag true",
+            "CallLog: Menu Log LogTexture Ship",
+            "CallLog: Menu Log Ping ",
+            "CallLog: Menu Log Ping ",
             "ReferenceHolder: entry 4",
-            "UIEventLog: Menu Log Log clicked",
+            "CallLog: Menu Log Log clicked",
             "ReferenceHolder: entry 5",
         };
         size_t at = 0;
@@ -267,11 +267,11 @@ const char kTriggerGame[] = R"({
     "scenes": [{ "path": "Assets/Scenes/Trigger.dorod", "objects": [
         { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
         { "name": "Menu Log",
-          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "UIEventLog" }] },
+          "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog" }] },
         { "name": "Button", "components": [{ "assembly": "DorodEngine.UI.dll", "namespace": "DorodEngine.UI",
             "class": "EventTrigger", "fields": { "m_Delegates": [
                 { "eventID": 2, "callback": [] },
-                { "eventID": 4, "callback": [{ "target": "Menu Log", "component": "UIEventLog", "method": "Log",
+                { "eventID": 4, "callback": [{ "target": "Menu Log", "component": "CallLog", "method": "Log",
                                                "mode": "String", "argument": "down" }] }] } }] }
     ]}]
 })";
@@ -330,14 +330,14 @@ TEST_F(GamePlayerTest, AnEventTriggersStoredPointerClickEntryCallsItsListener)
         // The trigger handles every kind: the down has an entry without
         // calls, the click calls the listener once with the stored text.
         const size_t down = run.output.find("trigger test: down handled 1");
-        const size_t log = run.output.find("UIEventLog: Menu Log Log down");
+        const size_t log = run.output.find("CallLog: Menu Log Log down");
         const size_t click = run.output.find("trigger test: click handled 1");
         ASSERT_NE(down, std::string::npos) << run.output;
         ASSERT_NE(log, std::string::npos) << run.output;
         ASSERT_NE(click, std::string::npos) << run.output;
         EXPECT_LT(down, log);
         EXPECT_LT(log, click);
-        EXPECT_EQ(run.output.find("UIEventLog: Menu Log Log down", log + 1), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("CallLog: Menu Log Log down", log + 1), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     }
 }
