@@ -6,6 +6,7 @@
 #include "Managed/UI/Utility/IndexedSet.h"
 #include "Managed/UI/Utility/ListPool.h"
 #include "Managed/UI/Utility/ObjectPool.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,18 @@ protected:
         vo::RegisterClass(PooledThing_o::vo_Class());
         vo::RegisterClass(PoolRecorder_o::vo_Class());
         PoolCalls().clear();
+        TakeLog();
+        AddLogListener(&UtilityCollectionsTest::Listen, this);
+    }
+    void TearDown() override
+    {
+        RemoveLogListener(&UtilityCollectionsTest::Listen, this);
+        ManagedTest::TearDown();
+    }
+    static void Listen(LogType type, const char*, void* self)
+    {
+        if (type == LogType_Error)
+            ++static_cast<UtilityCollectionsTest*>(self)->m_EngineErrors;
     }
     static DorodAction1_o* Callback(vo::Vo2ZozObject* target, const char* method)
     {
@@ -71,13 +84,19 @@ protected:
         return static_cast<DorodAction1_o*>(
             vo::DelegateCreate(klass, target, vo::ClassGetMethod(PoolRecorder_o::vo_Class(), method, 1)));
     }
-    static size_t ErrorsLogged()
+    // The errors the script log made since the last call: into the capture
+    // of the engine-less suites, or through the engine's log when a suite
+    // with the engine ran first in this program (the log native is bound
+    // once).
+    size_t ErrorsLogged()
     {
-        size_t errors = 0;
+        size_t errors = m_EngineErrors;
+        m_EngineErrors = 0;
         for (const auto& entry : TakeLog())
             errors += entry.type == kLogTypeError ? 1 : 0;
         return errors;
     }
+    size_t m_EngineErrors = 0;
 };
 
 struct PoolCounts
@@ -213,7 +232,11 @@ protected:
             holder->Data()[i]->m_Tag = i;
         }
     }
-    void TearDown() override { vo::GCHandleFree(handle); }
+    void TearDown() override
+    {
+        vo::GCHandleFree(handle);
+        UtilityCollectionsTest::TearDown();
+    }
 
     PooledThing_o* Item(char name) const { return holder->Data()[name - 'a']; }
     static char Name(PooledThing_o* item) { return static_cast<char>('a' + item->m_Tag); }
