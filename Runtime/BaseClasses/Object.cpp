@@ -416,7 +416,14 @@ Object* FindObjectIncludingPendingLoads(InstanceID id, int flags)
     if (object != nullptr)
         return object;
     PersistentManager* manager = GetPersistentManagerPtr();
-    return manager != nullptr && id != kInstanceIDNone ? manager->FindInLoadingQueue(id) : nullptr;
+    if (manager == nullptr || id == kInstanceIDNone)
+        return nullptr;
+    if (Object* pending = manager->FindInLoadingQueue(id))
+        return pending;
+    // Integration registers an object before it leaves the loading queue: one
+    // that was integrated between the two lookups above is registered now.
+    ScopedMutexLock lock(s_RegistryLock);
+    return FindObjectInRegistry(id);
 }
 
 bool IsObjectAvailable(InstanceID id)

@@ -950,14 +950,26 @@ void PathNamePersistentManager::LoadRemainingPreallocatedObjects()
 
 void PathNamePersistentManager::IntegrateAllThreadedObjects()
 {
+    // The objects are registered before they leave the queue, so that a
+    // lookup of the loading thread (the registry, then the queue) finds each
+    // of them in one place or the other at every moment.
     IntegrationQueue queue;
+    std::vector<InstanceID> taken;
     {
         ScopedMutexLock lock(m_LoadingQueueMutex);
+        taken.reserve(m_LoadingQueue.size());
         for (auto& pair : m_LoadingQueue)
+        {
             queue.Add(pair.second.object);
-        m_LoadingQueue.clear();
+            taken.push_back(pair.first);
+        }
     }
     queue.RegisterObjects();
+    {
+        ScopedMutexLock lock(m_LoadingQueueMutex);
+        for (InstanceID id : taken)
+            m_LoadingQueue.erase(id);
+    }
     queue.AwakeAll(kAwakeFromLoad);
 }
 
