@@ -45,6 +45,12 @@ protected:
             GetGUIState(0)->EndObjectState();
         GetGUIState(0)->SetExternalEvent(nullptr);
         DestroyGUIStates();
+        // The layout caches are process-wide: a test that left one mid-pass
+        // (the mismatch cases raise inside it) must not hand it to the next
+        // suite; each is made again on its next use.
+        GUILayoutUtility_o::vo_GetStatics()->behaviourCaches = nullptr;
+        GUILayoutUtility_o::vo_GetStatics()->windowCaches = nullptr;
+        GUILayoutUtility_o::vo_GetStatics()->activeCache = nullptr;
         EngineScriptingTest::TearDown();
         SetScreenManager(nullptr);
     }
