@@ -12,6 +12,7 @@
 #include "Managed/UI/EventSystem/ExecuteEvents.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
+#include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
@@ -78,6 +79,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::MoveDirection_v);
 VO_DEFINE_TYPE(DorodEngine::UI::AxisEventData_o);
 VO_DEFINE_TYPE(DorodEngine::UI::BaseRaycaster_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RaycastResult_v);
+VO_DEFINE_TYPE(DorodEngine::UI::RaycasterManager_o);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_InputButton_v);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_FramePressState_v);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_o);

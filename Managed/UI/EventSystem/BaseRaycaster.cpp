@@ -1,6 +1,8 @@
 #include "Managed/UI/EventSystem/BaseRaycaster.h"
 
+#include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 #include <limits>
 
@@ -31,6 +33,26 @@ int32_t BaseRaycaster_o::get_sortOrderPriority()
 int32_t BaseRaycaster_o::get_renderOrderPriority()
 {
     return std::numeric_limits<int32_t>::min();
+}
+
+vo::Vo2ZozString* BaseRaycaster_o::ToString()
+{
+    return vo::Concat("Name: ", get_gameObject(), "\n",
+                      "eventCamera: ", BaseRaycaster_EventCamera(this), "\n",
+                      "sortOrderPriority: ", BaseRaycaster_SortOrderPriority(this), "\n",
+                      "renderOrderPriority: ", BaseRaycaster_RenderOrderPriority(this));
+}
+
+void BaseRaycaster_o::OnEnable()
+{
+    UIBehaviour_o::OnEnable();
+    RaycasterManager_o::AddRaycaster(this);
+}
+
+void BaseRaycaster_o::OnDisable()
+{
+    RaycasterManager_o::RemoveRaycasters(this);
+    UIBehaviour_o::OnDisable();
 }
 
 Camera_o* BaseRaycaster_EventCamera(BaseRaycaster_o* self)

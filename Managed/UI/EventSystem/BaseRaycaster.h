@@ -3,6 +3,7 @@
 // UIBehaviour's: Raycast and eventCamera (abstract), priority (obsolete:
 // "Please use sortOrderPriority and renderOrderPriority"; 0), and
 // sortOrderPriority and renderOrderPriority (both the smallest int).
+// Enabled, a raycaster is listed in RaycasterManager; disabled, it leaves.
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
@@ -22,7 +23,10 @@ VO_MANAGED_CLASS(BaseRaycaster, UIBehaviour_o, kUIAssembly, "DorodEngine.UI",
     METHOD(Public | Virtual | Abstract | NewSlot | SpecialName, Camera_o*, get_eventCamera, ()),
     METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_priority, ()),
     METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_sortOrderPriority, ()),
-    METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_renderOrderPriority, ()));
+    METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_renderOrderPriority, ()),
+    METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()),
+    METHOD(Protected | Virtual, void, OnEnable, ()),
+    METHOD(Protected | Virtual, void, OnDisable, ()));
 
 // The receiver's overrides, as the UI calls them (virtual calls).
 Camera_o* BaseRaycaster_EventCamera(BaseRaycaster_o* self);

@@ -5,6 +5,7 @@
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
+#include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 
@@ -280,4 +281,39 @@ TEST_F(EventDataTest, TheEventSystemsMembersOfEventDataNeedAnEventSystem)
             EXPECT_EQ(vo::corlib::NullReferenceException(), e.GetException()->klass);
         }
     }
+}
+
+TEST_F(EventDataTest, ARaycasterIsListedOnceWhileEnabledAndItsTextNamesItsObjectAndPriorities)
+{
+    RaycasterList* raycasters = RaycasterManager_o::GetRaycasters();
+    const int32_t before = raycasters->Count();
+    GameObject_o* go = MakeObject("Caster");
+    auto* caster = Add<eventdatatest::FixedRaycaster_o>(go);
+    auto* other = Add<eventdatatest::FixedRaycaster_o>(go);
+    ASSERT_EQ(before + 2, raycasters->Count());
+    EXPECT_EQ(caster, raycasters->At(before));
+    EXPECT_EQ(other, raycasters->At(before + 1));
+
+    // Enabled again after a disable it moves to the end, listed once.
+    caster->set_enabled(false);
+    EXPECT_FALSE(raycasters->Contains(caster));
+    caster->set_enabled(true);
+    ASSERT_EQ(before + 2, raycasters->Count());
+    EXPECT_EQ(other, raycasters->At(before));
+    EXPECT_EQ(caster, raycasters->At(before + 1));
+    // Adding a listed one or removing an unlisted one changes nothing.
+    RaycasterManager_o::AddRaycaster(caster);
+    EXPECT_EQ(before + 2, raycasters->Count());
+    other->set_enabled(false);
+    RaycasterManager_o::RemoveRaycasters(other);
+    EXPECT_EQ(before + 1, raycasters->Count());
+
+    EXPECT_EQ("Name: Caster (DorodEngine.GameObject)\n"
+              "eventCamera: \n"
+              "sortOrderPriority: 5\n"
+              "renderOrderPriority: -7",
+              Text(caster->ToString()));
+
+    DorodEngine::Object_o::DestroyImmediate(go);
+    EXPECT_EQ(before, raycasters->Count());
 }
