@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace DorodEngine
@@ -25,5 +26,7 @@ VO_MANAGED_STRUCT(RaycastHit, kCoreModuleAssembly, "DorodEngine", vo::kClassPubl
     METHOD(Public | SpecialName, Vector3_v, get_normal, ()),
     METHOD(Public | SpecialName, float, get_distance, ()),
     METHOD(Public | SpecialName, Component_o*, get_collider, ()));
-static_assert(sizeof(RaycastHit_v) == 48, "the 3D queries' hit record");
+static_assert(sizeof(RaycastHit_v) == 48 && offsetof(RaycastHit_v, m_Distance) == 28 &&
+                  offsetof(RaycastHit_v, m_Collider) == 40,
+              "the 3D queries' hit record");
 } // namespace DorodEngine

@@ -119,6 +119,10 @@ void PhysicsRaycaster_o::Raycast(PointerEventData_o* eventData, RaycastResultLis
             return;
         m_Hits = queries->m_RaycastAll3D->Invoke(ray, distance, get_finalEventMask());
         hitCount = m_Hits != nullptr ? static_cast<int32_t>(vo::ArrayLength(m_Hits)) : 0;
+        // The array made for a size is gone: a later size, even the one it
+        // was made for, makes its own (else that array would be reused at
+        // this cast's length, 0 after a miss).
+        m_LastMaxRayIntersections = 0;
     }
     else
     {

@@ -451,6 +451,15 @@ TEST_F(PhysicsRaycasterTest, TwoDimensionalHitArraysAreReusedUntilTheirSizeChang
     EXPECT_EQ(vo::ArrayLength(raycaster->m_Hits), 8u);
     EXPECT_EQ(raycaster->m_LastMaxRayIntersections, 8);
 
+    // Back to 0 for a cast that meets nothing (an empty array), then to 8
+    // again: the array of 8 is made anew, not the empty one reused.
+    raycaster->set_maxRayIntersections(0);
+    EXPECT_EQ(Cast(raycaster, Pointer(630.0f, 470.0f))->Count(), 0);
+    EXPECT_EQ(vo::ArrayLength(raycaster->m_Hits), 0u);
+    raycaster->set_maxRayIntersections(8);
+    EXPECT_EQ(Cast(raycaster, pointer)->Count(), 2);
+    EXPECT_EQ(vo::ArrayLength(raycaster->m_Hits), 8u);
+
     // One slot: only the nearer plane.
     raycaster->set_maxRayIntersections(1);
     RaycastResultList* one = Cast(raycaster, pointer);
@@ -635,6 +644,15 @@ TEST_F(PhysicsRaycasterTest, The3DRaycasterSortsAndReadsOnlyTheFirstCountInAReus
     EXPECT_NE(raycaster->m_Hits, reused);
     EXPECT_EQ(vo::ArrayLength(raycaster->m_Hits), 5u);
     EXPECT_EQ(physicsstandin::g_Script.results, raycaster->m_Hits);
+
+    // Through 0 (all hits, here none) and back to 5: a new array of 5.
+    physicsstandin::g_Script.hits.clear();
+    raycaster->set_maxRayIntersections(0);
+    EXPECT_EQ(Cast(raycaster, pointer)->Count(), 0);
+    physicsstandin::g_Script.hits = {Hit(a, 5.0f), Hit(c, 7.0f)};
+    raycaster->set_maxRayIntersections(5);
+    EXPECT_EQ(Cast(raycaster, pointer)->Count(), 2);
+    EXPECT_EQ(vo::ArrayLength(raycaster->m_Hits), 5u);
 }
 
 TEST_F(PhysicsRaycasterTest, TheRayReachesTheFarPlaneAlongTheViewAxisAndIsUnlimitedAcrossIt)
