@@ -532,6 +532,15 @@ TEST_F(PhysicsRaycasterTest, TheEventCameraIsCachedFetchedAgainOnceDestroyedAndG
     EXPECT_EQ(raycaster->get_eventCamera(), nullptr);
     Camera_o* second = Add<Camera_o>(holder);
     EXPECT_EQ(raycaster->get_eventCamera(), second);
+
+    // Without a camera of its own: the main camera, asked each time.
+    auto* elsewhere = Add<Physics2DRaycaster_o>(MakeObject("Elsewhere"));
+    EXPECT_EQ(elsewhere->get_eventCamera(), nullptr);
+    Camera_o* main = MakeCamera("Main");
+    static_cast<GameObject*>(GetCachedPtrFromScriptingWrapper(main->get_gameObject()))->SetTag(5); // "MainCamera"
+    ASSERT_EQ(Camera_o::main(), main);
+    EXPECT_EQ(elsewhere->get_eventCamera(), main);
+    EXPECT_EQ(elsewhere->m_EventCamera, nullptr);
 }
 
 // ---- The 3D raycaster over the stand-in ---------------------------------------
