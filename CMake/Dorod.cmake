@@ -649,6 +649,7 @@ list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
+list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -1,0 +1,94 @@
+#include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
+
+#include "Managed/SkeletalAnimation/Core/Bone.h"
+#include "Managed/SkeletalAnimation/Core/Skeleton.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
+
+#include <cmath>
+
+namespace SkeletalAnimation
+{
+void RegionAttachment_o::Constructor(vo::Vo2ZozString*)
+{
+    offset = vo::Array<float>::New(8);
+    uvs = vo::Array<float>::New(8);
+}
+
+void RegionAttachment_o::SetUVs(float u, float v, float u2, float v2, bool rotate)
+{
+    float* uv = uvs->Data();
+    if (rotate)
+    {
+        uv[0] = u2, uv[1] = v2;
+        uv[2] = u, uv[3] = v2;
+        uv[4] = u, uv[5] = v;
+        uv[6] = u2, uv[7] = v;
+    }
+    else
+    {
+        uv[0] = u, uv[1] = v2;
+        uv[2] = u, uv[3] = v;
+        uv[4] = u2, uv[5] = v;
+        uv[6] = u2, uv[7] = v2;
+    }
+}
+
+void RegionAttachment_o::UpdateOffset()
+{
+    const float regionScaleX = width / regionOriginalWidth * scaleX;
+    const float regionScaleY = height / regionOriginalHeight * scaleY;
+    const float localX = width * -0.5f * scaleX + regionOffsetX * regionScaleX;
+    const float localY = height * -0.5f * scaleY + regionOffsetY * regionScaleY;
+    const float localX2 = localX + regionWidth * regionScaleX;
+    const float localY2 = localY + regionHeight * regionScaleY;
+    const float radians = DegreesToRadians(rotation);
+    const float cos = static_cast<float>(std::cos(static_cast<double>(radians)));
+    const float sin = static_cast<float>(std::sin(static_cast<double>(radians)));
+    const float localXCos = localX * cos + x;
+    const float localXSin = localX * sin;
+    const float localYCos = localY * cos + y;
+    const float localYSin = localY * sin;
+    const float localX2Cos = localX2 * cos + x;
+    const float localX2Sin = localX2 * sin;
+    const float localY2Cos = localY2 * cos + y;
+    const float localY2Sin = localY2 * sin;
+    float* o = offset->Data();
+    o[0] = localXCos - localYSin;
+    o[1] = localYCos + localXSin;
+    o[2] = localXCos - localY2Sin;
+    o[3] = localY2Cos + localXSin;
+    o[4] = localX2Cos - localY2Sin;
+    o[5] = localY2Cos + localX2Sin;
+    o[6] = localX2Cos - localYSin;
+    o[7] = localYCos + localX2Sin;
+}
+
+void RegionAttachment_o::ComputeWorldVertices(Bone_o* bone, vo::Array<float>* worldVertices)
+{
+    vo::NullCheck(bone);
+    Skeleton_o* skeleton = bone->skeleton;
+    const float ox = skeleton->x + bone->worldX;
+    const float oy = skeleton->y + bone->worldY;
+    const float m00 = bone->m00, m01 = bone->m01, m10 = bone->m10, m11 = bone->m11;
+    const float* o = offset->Data();
+    vo::NullCheck(worldVertices);
+    if (worldVertices->maxLength >= 8)
+    {
+        float* out = worldVertices->Data();
+        for (int k = 0; k < 8; k += 2)
+        {
+            const float px = o[k], py = o[k + 1];
+            out[k] = ox + (px * m00 + py * m01);
+            out[k + 1] = oy + (px * m10 + py * m11);
+        }
+        return;
+    }
+    // A short output: the corners that fit, then the bounds error.
+    for (uintptr_t k = 0; k < 8; k += 2)
+    {
+        const float px = o[k], py = o[k + 1];
+        worldVertices->At(k) = ox + (px * m00 + py * m01);
+        worldVertices->At(k + 1) = oy + (px * m10 + py * m11);
+    }
+}
+} // namespace SkeletalAnimation
