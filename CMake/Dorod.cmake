@@ -440,6 +440,8 @@ list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
+# The skeletal runtime's model over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
