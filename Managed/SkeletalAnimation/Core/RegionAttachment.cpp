@@ -75,12 +75,15 @@ void RegionAttachment_o::ComputeWorldVertices(Bone_o* bone, vo::Array<float>* wo
     if (worldVertices->maxLength >= 8)
     {
         float* out = worldVertices->Data();
-        for (int k = 0; k < 8; k += 2)
-        {
-            const float px = o[k], py = o[k + 1];
-            out[k] = ox + (px * m00 + py * m01);
-            out[k + 1] = oy + (px * m10 + py * m11);
-        }
+        const float x1 = o[0], y1 = o[1], x2 = o[2], y2 = o[3], x3 = o[4], y3 = o[5], x4 = o[6], y4 = o[7];
+        out[0] = ox + (x1 * m00 + y1 * m01);
+        out[1] = oy + (x1 * m10 + y1 * m11);
+        out[2] = ox + (x2 * m00 + y2 * m01);
+        out[3] = oy + (x2 * m10 + y2 * m11);
+        out[4] = ox + (x3 * m00 + y3 * m01);
+        out[5] = oy + (x3 * m10 + y3 * m11);
+        out[6] = ox + (x4 * m00 + y4 * m01);
+        out[7] = oy + (x4 * m10 + y4 * m11);
         return;
     }
     // A short output: the corners that fit, then the bounds error.
