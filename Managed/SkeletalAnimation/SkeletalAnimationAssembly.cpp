@@ -31,6 +31,7 @@ vo::ImageInfo* RegisterSkeletalAnimationClasses()
 
 // The metadata of the classes of this assembly's headers, built here once.
 VO_DEFINE_TYPE(SkeletalAnimation::ExposedList1_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ExposedList1Enumerator_o);
 VO_DEFINE_TYPE(SkeletalAnimation::BoneData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Bone_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Attachment_o);

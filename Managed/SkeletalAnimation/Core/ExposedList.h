@@ -30,11 +30,39 @@
 
 namespace SkeletalAnimation
 {
+// The class library's IDisposable, as INTERFACES names it.
+struct ExposedListDisposable_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IDisposable(); }
+};
+
 VO_MANAGED_GENERIC_CLASS(ExposedList1, "ExposedList`1", vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
                          vo::kClassPublic,
+    INTERFACES(vo::IEnumerable_o),
     FIELD(Public, vo::Vo2ZozArray*, items),
     FIELD(Public, int32_t, Count),
-    FIELD(Public, int32_t, version));
+    FIELD(Public, int32_t, version),
+    // IEnumerable.GetEnumerator: a heap copy of the value enumerator.
+    EXPLICIT(vo::IEnumerable_o, vo::Vo2ZozObject*, GetEnumerator, (), UntypedGetEnumerator));
+
+// The value enumerator on the heap, for the untyped sequence interfaces:
+// its Current is the element, boxed for a value element type. The rules are
+// the value enumerator's: ObjectDisposedException after Dispose,
+// InvalidOperationException after a change, and for Current before the first
+// step or after the end.
+VO_MANAGED_CLASS(ExposedList1Enumerator, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
+                 vo::kClassPublic | vo::kClassSealed,
+    NESTED(ExposedList1_o, "Enumerator"),
+    INTERFACES(vo::IEnumerator_o, ExposedListDisposable_o),
+    FIELD(Private, ExposedList1_o*, list),
+    FIELD(Private, int32_t, next),
+    FIELD(Private, int32_t, ver),
+    FIELD(Private, vo::Vo2ZozObject*, current),
+    METHOD(Public, bool, MoveNext, ()),
+    PROPERTY(Public, vo::Vo2ZozObject*, Current, get),
+    METHOD(Public, void, Reset, ()),
+    METHOD(Public, void, Dispose, ()),
+    CPP(static ExposedList1Enumerator_o* Start(ExposedList1_o* list);));
 
 // The largest length of an array the list grows to.
 constexpr int64_t kExposedListMaxLength = 0x7FFFFFC7;

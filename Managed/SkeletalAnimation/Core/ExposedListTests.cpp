@@ -4,11 +4,13 @@
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
 
 #include "Managed/SkeletalAnimation/Testing/SkeletonTestFixture.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace SkeletalAnimation::Testing
 {
@@ -110,6 +112,40 @@ TEST_F(ExposedListTest, DirectWritesKeepAnEnumerationValidAddDuringOneRaises)
     auto disposed = list->GetEnumerator();
     disposed.Dispose();
     EXPECT_EQ(RaisedClass([&] { disposed.MoveNext(); }), "System.ObjectDisposedException");
+}
+
+TEST_F(ExposedListTest, TheUntypedSequenceInterfacesWalkAHeapCopyBoxingValues)
+{
+    ExposedList<bool>* flags = ExposedList<bool>::New();
+    flags->Add(true);
+    flags->Add(false);
+    auto* enumerator = vo::CallInterface<vo::Vo2ZozObject*()>(flags, vo::corlib::IEnumerable(), 0);
+    ASSERT_NE(enumerator, nullptr);
+    vo::ClassInfo* iEnumerator = vo::corlib::IEnumerator();
+    auto moveNext = [&] { return vo::CallInterface<bool()>(enumerator, iEnumerator, 0); };
+    auto current = [&] { return vo::CallInterface<vo::Vo2ZozObject*()>(enumerator, iEnumerator, 1); };
+    EXPECT_EQ(RaisedClass(current), "System.InvalidOperationException") << "before the first step";
+    std::vector<bool> seen;
+    while (moveNext())
+    {
+        vo::Vo2ZozObject* boxed = current();
+        ASSERT_EQ(boxed->klass, vo::corlib::Boolean());
+        seen.push_back(*static_cast<bool*>(vo::Unbox(boxed)));
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(RaisedClass(current), "System.InvalidOperationException") << "after the end";
+    vo::CallInterface<void()>(enumerator, iEnumerator, 2); // Reset
+    EXPECT_TRUE(moveNext());
+    flags->Add(true);
+    EXPECT_EQ(RaisedClass(moveNext), "System.InvalidOperationException");
+    vo::CallInterface<void()>(enumerator, vo::corlib::IDisposable(), 0);
+    EXPECT_EQ(RaisedClass(moveNext), "System.ObjectDisposedException");
+
+    Strings* strings = Strings::New();
+    strings->Add(S("only"));
+    auto* references = vo::CallInterface<vo::Vo2ZozObject*()>(strings, vo::corlib::IEnumerable(), 0);
+    ASSERT_TRUE(vo::CallInterface<bool()>(references, iEnumerator, 0));
+    EXPECT_EQ(vo::CallInterface<vo::Vo2ZozObject*()>(references, iEnumerator, 1), strings->Data()[0]);
 }
 
 TEST_F(ExposedListTest, BadArgumentsRaiseAndChangeNothing)
