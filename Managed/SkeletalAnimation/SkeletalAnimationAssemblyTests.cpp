@@ -2,6 +2,7 @@
 // game) and its classes found by name.
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
+#include "Managed/SkeletalAnimation/Core/BoneData.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
 #include "Managed/SkeletalAnimation/Testing/SkeletonTestFixture.h"
 #include "Runtime/Engine/ManagedAssemblyList.h"
@@ -44,6 +45,12 @@ TEST_F(SkeletalAnimationAssemblyTest, RegistersItsClassesUnderTheirNames)
                              "IkConstraintData", "Skeleton", "SkeletonData", "Polygon", "SkeletonBounds"})
         EXPECT_NE(vo::ClassFromName(image, "SkeletalAnimation", name), nullptr) << name;
     EXPECT_TRUE(vo::ClassIsSubclassOf(RegionAttachment_o::vo_Class(), Attachment_o::vo_Class(), false));
+    // World values are read-only to users, local ones read and write.
+    EXPECT_NE(vo::ClassGetMethod(Bone_o::vo_Class(), "get_WorldX", 0), nullptr);
+    EXPECT_EQ(vo::ClassGetMethod(Bone_o::vo_Class(), "set_WorldX", 1), nullptr);
+    EXPECT_NE(vo::ClassGetMethod(Bone_o::vo_Class(), "set_IkRotation", 1), nullptr);
+    EXPECT_EQ(vo::ClassGetMethod(BoneData_o::vo_Class(), "set_Name", 1), nullptr);
+    EXPECT_NE(vo::ClassGetMethod(BoneData_o::vo_Class(), "set_InheritScale", 1), nullptr);
 }
 } // namespace
 } // namespace SkeletalAnimation::Testing

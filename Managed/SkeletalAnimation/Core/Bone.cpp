@@ -119,4 +119,138 @@ vo::Vo2ZozString* Bone_o::ToString()
 {
     return data->name;
 }
+// The accessors: plain reads and writes of the fields.
+BoneData_o* Bone_o::get_Data()
+{
+    return data;
+}
+Skeleton_o* Bone_o::get_Skeleton()
+{
+    return skeleton;
+}
+Bone_o* Bone_o::get_Parent()
+{
+    return parent;
+}
+BoneList* Bone_o::get_Children()
+{
+    return children;
+}
+float Bone_o::get_X()
+{
+    return x;
+}
+void Bone_o::set_X(float value)
+{
+    x = value;
+}
+float Bone_o::get_Y()
+{
+    return y;
+}
+void Bone_o::set_Y(float value)
+{
+    y = value;
+}
+float Bone_o::get_Rotation()
+{
+    return rotation;
+}
+void Bone_o::set_Rotation(float value)
+{
+    rotation = value;
+}
+float Bone_o::get_IkRotation()
+{
+    return ikRotation;
+}
+void Bone_o::set_IkRotation(float value)
+{
+    ikRotation = value;
+}
+float Bone_o::get_ScaleX()
+{
+    return scaleX;
+}
+void Bone_o::set_ScaleX(float value)
+{
+    scaleX = value;
+}
+float Bone_o::get_ScaleY()
+{
+    return scaleY;
+}
+void Bone_o::set_ScaleY(float value)
+{
+    scaleY = value;
+}
+bool Bone_o::get_FlipX()
+{
+    return flipX;
+}
+void Bone_o::set_FlipX(bool value)
+{
+    flipX = value;
+}
+bool Bone_o::get_FlipY()
+{
+    return flipY;
+}
+void Bone_o::set_FlipY(bool value)
+{
+    flipY = value;
+}
+float Bone_o::get_M00()
+{
+    return m00;
+}
+float Bone_o::get_M01()
+{
+    return m01;
+}
+float Bone_o::get_M10()
+{
+    return m10;
+}
+float Bone_o::get_M11()
+{
+    return m11;
+}
+float Bone_o::get_WorldX()
+{
+    return worldX;
+}
+float Bone_o::get_WorldY()
+{
+    return worldY;
+}
+float Bone_o::get_WorldRotation()
+{
+    return worldRotation;
+}
+float Bone_o::get_WorldScaleX()
+{
+    return worldScaleX;
+}
+float Bone_o::get_WorldScaleY()
+{
+    return worldScaleY;
+}
+bool Bone_o::get_WorldFlipX()
+{
+    return worldFlipX;
+}
+void Bone_o::set_WorldFlipX(bool value)
+{
+    worldFlipX = value;
+}
+bool Bone_o::get_WorldFlipY()
+{
+    return worldFlipY;
+}
+void Bone_o::set_WorldFlipY(bool value)
+{
+    worldFlipY = value;
+}
+
 } // namespace SkeletalAnimation

@@ -21,6 +21,18 @@ VO_MANAGED_CLASS(BoneData, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAn
     FIELD(Public, bool, flipY),
     FIELD(Public, bool, inheritScale, true),
     FIELD(Public, bool, inheritRotation, true),
+    PROPERTY(Public, BoneData_o*, Parent, get),
+    PROPERTY(Public, vo::Vo2ZozString*, Name, get),
+    PROPERTY(Public, float, Length, get, set),
+    PROPERTY(Public, float, X, get, set),
+    PROPERTY(Public, float, Y, get, set),
+    PROPERTY(Public, float, Rotation, get, set),
+    PROPERTY(Public, float, ScaleX, get, set),
+    PROPERTY(Public, float, ScaleY, get, set),
+    PROPERTY(Public, bool, FlipX, get, set),
+    PROPERTY(Public, bool, FlipY, get, set),
+    PROPERTY(Public, bool, InheritScale, get, set),
+    PROPERTY(Public, bool, InheritRotation, get, set),
     // A null name raises ArgumentNullException "name".
     CTOR(Public, (vo::Vo2ZozString * name, BoneData_o* parent)),
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
