@@ -26,4 +26,14 @@ void BoundingBoxAttachment_o::ComputeWorldVertices(Bone_o* bone, vo::Array<float
         worldVertices->At(i + 1) = px * m10 + py * m11 + oy;
     }
 }
+
+// The accessors: plain reads and writes of the fields.
+vo::Array<float>* BoundingBoxAttachment_o::get_Vertices()
+{
+    return vertices;
+}
+void BoundingBoxAttachment_o::set_Vertices(vo::Array<float>* value)
+{
+    vertices = value;
+}
 } // namespace SkeletalAnimation

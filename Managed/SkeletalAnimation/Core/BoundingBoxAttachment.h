@@ -8,6 +8,7 @@ namespace SkeletalAnimation
 {
 VO_MANAGED_CLASS(BoundingBoxAttachment, Attachment_o, kSkeletalAnimationAssembly, "SkeletalAnimation", vo::kClassPublic,
     FIELD(Public, vo::Array<float>*, vertices),
+    PROPERTY(Public, vo::Array<float>*, Vertices, get, set),
     CTOR(Public, (vo::Vo2ZozString * name), (name)),
     // Writes the polygon's world positions (the skeleton's position added)
     // into the first vertices.Length entries of worldVertices; later entries

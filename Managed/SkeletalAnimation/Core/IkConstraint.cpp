@@ -140,4 +140,38 @@ vo::Vo2ZozString* IkConstraint_o::ToString()
 {
     return data->name;
 }
+
+// The accessors: plain reads and writes of the fields.
+IkConstraintData_o* IkConstraint_o::get_Data()
+{
+    return data;
+}
+BoneList* IkConstraint_o::get_Bones()
+{
+    return bones;
+}
+Bone_o* IkConstraint_o::get_Target()
+{
+    return target;
+}
+void IkConstraint_o::set_Target(Bone_o* value)
+{
+    target = value;
+}
+int32_t IkConstraint_o::get_BendDirection()
+{
+    return bendDirection;
+}
+void IkConstraint_o::set_BendDirection(int32_t value)
+{
+    bendDirection = value;
+}
+float IkConstraint_o::get_Mix()
+{
+    return mix;
+}
+void IkConstraint_o::set_Mix(float value)
+{
+    mix = value;
+}
 } // namespace SkeletalAnimation

@@ -19,6 +19,11 @@ VO_MANAGED_CLASS(IkConstraint, vo::Object_o, kSkeletalAnimationAssembly, "Skelet
     FIELD(Public, Bone_o*, target),
     FIELD(Public, int32_t, bendDirection),
     FIELD(Public, float, mix),
+    PROPERTY(Public, IkConstraintData_o*, Data, get),
+    PROPERTY(Public, BoneList*, Bones, get),
+    PROPERTY(Public, Bone_o*, Target, get, set),
+    PROPERTY(Public, int32_t, BendDirection, get, set),
+    PROPERTY(Public, float, Mix, get, set),
     // A null data or skeleton raises ArgumentNullException naming it; the
     // bones and the target are the skeleton's bones of the same names.
     CTOR(Public, (IkConstraintData_o * data, Skeleton_o* skeleton)),

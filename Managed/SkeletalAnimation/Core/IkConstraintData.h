@@ -14,6 +14,11 @@ VO_MANAGED_CLASS(IkConstraintData, vo::Object_o, kSkeletalAnimationAssembly, "Sk
     FIELD(Public, BoneData_o*, target),
     FIELD(Public, int32_t, bendDirection, 1),
     FIELD(Public, float, mix, 1.0f),
+    PROPERTY(Public, vo::Vo2ZozString*, Name, get),
+    PROPERTY(Public, ExposedList<BoneData_o*>*, Bones, get),
+    PROPERTY(Public, BoneData_o*, Target, get, set),
+    PROPERTY(Public, int32_t, BendDirection, get, set),
+    PROPERTY(Public, float, Mix, get, set),
     // A null name raises ArgumentNullException "name".
     CTOR(Public, (vo::Vo2ZozString * name)),
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));

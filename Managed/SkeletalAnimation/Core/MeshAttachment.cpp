@@ -74,4 +74,206 @@ void MeshAttachment_o::ComputeWorldVertices(Slot_o* slot, vo::Array<float>* worl
         worldVertices->At(i + 1) = oy + (vx * m10 + vy * m11);
     }
 }
+
+// The accessors: plain reads and writes of the fields.
+vo::Array<float>* MeshAttachment_o::get_Vertices()
+{
+    return vertices;
+}
+void MeshAttachment_o::set_Vertices(vo::Array<float>* value)
+{
+    vertices = value;
+}
+vo::Array<float>* MeshAttachment_o::get_UVs()
+{
+    return uvs;
+}
+void MeshAttachment_o::set_UVs(vo::Array<float>* value)
+{
+    uvs = value;
+}
+vo::Array<float>* MeshAttachment_o::get_RegionUVs()
+{
+    return regionUVs;
+}
+void MeshAttachment_o::set_RegionUVs(vo::Array<float>* value)
+{
+    regionUVs = value;
+}
+vo::Array<int32_t>* MeshAttachment_o::get_Triangles()
+{
+    return triangles;
+}
+void MeshAttachment_o::set_Triangles(vo::Array<int32_t>* value)
+{
+    triangles = value;
+}
+float MeshAttachment_o::get_RegionOffsetX()
+{
+    return regionOffsetX;
+}
+void MeshAttachment_o::set_RegionOffsetX(float value)
+{
+    regionOffsetX = value;
+}
+float MeshAttachment_o::get_RegionOffsetY()
+{
+    return regionOffsetY;
+}
+void MeshAttachment_o::set_RegionOffsetY(float value)
+{
+    regionOffsetY = value;
+}
+float MeshAttachment_o::get_RegionWidth()
+{
+    return regionWidth;
+}
+void MeshAttachment_o::set_RegionWidth(float value)
+{
+    regionWidth = value;
+}
+float MeshAttachment_o::get_RegionHeight()
+{
+    return regionHeight;
+}
+void MeshAttachment_o::set_RegionHeight(float value)
+{
+    regionHeight = value;
+}
+float MeshAttachment_o::get_RegionOriginalWidth()
+{
+    return regionOriginalWidth;
+}
+void MeshAttachment_o::set_RegionOriginalWidth(float value)
+{
+    regionOriginalWidth = value;
+}
+float MeshAttachment_o::get_RegionOriginalHeight()
+{
+    return regionOriginalHeight;
+}
+void MeshAttachment_o::set_RegionOriginalHeight(float value)
+{
+    regionOriginalHeight = value;
+}
+float MeshAttachment_o::get_R()
+{
+    return r;
+}
+void MeshAttachment_o::set_R(float value)
+{
+    r = value;
+}
+float MeshAttachment_o::get_G()
+{
+    return g;
+}
+void MeshAttachment_o::set_G(float value)
+{
+    g = value;
+}
+float MeshAttachment_o::get_B()
+{
+    return b;
+}
+void MeshAttachment_o::set_B(float value)
+{
+    b = value;
+}
+float MeshAttachment_o::get_A()
+{
+    return a;
+}
+void MeshAttachment_o::set_A(float value)
+{
+    a = value;
+}
+int32_t MeshAttachment_o::get_HullLength()
+{
+    return hullLength;
+}
+void MeshAttachment_o::set_HullLength(int32_t value)
+{
+    hullLength = value;
+}
+vo::Vo2ZozString* MeshAttachment_o::get_Path()
+{
+    return path;
+}
+void MeshAttachment_o::set_Path(vo::Vo2ZozString* value)
+{
+    path = value;
+}
+vo::Vo2ZozObject* MeshAttachment_o::get_RendererObject()
+{
+    return rendererObject;
+}
+void MeshAttachment_o::set_RendererObject(vo::Vo2ZozObject* value)
+{
+    rendererObject = value;
+}
+float MeshAttachment_o::get_RegionU()
+{
+    return regionU;
+}
+void MeshAttachment_o::set_RegionU(float value)
+{
+    regionU = value;
+}
+float MeshAttachment_o::get_RegionV()
+{
+    return regionV;
+}
+void MeshAttachment_o::set_RegionV(float value)
+{
+    regionV = value;
+}
+float MeshAttachment_o::get_RegionU2()
+{
+    return regionU2;
+}
+void MeshAttachment_o::set_RegionU2(float value)
+{
+    regionU2 = value;
+}
+float MeshAttachment_o::get_RegionV2()
+{
+    return regionV2;
+}
+void MeshAttachment_o::set_RegionV2(float value)
+{
+    regionV2 = value;
+}
+bool MeshAttachment_o::get_RegionRotate()
+{
+    return regionRotate;
+}
+void MeshAttachment_o::set_RegionRotate(bool value)
+{
+    regionRotate = value;
+}
+vo::Array<int32_t>* MeshAttachment_o::get_Edges()
+{
+    return edges;
+}
+void MeshAttachment_o::set_Edges(vo::Array<int32_t>* value)
+{
+    edges = value;
+}
+float MeshAttachment_o::get_Width()
+{
+    return width;
+}
+void MeshAttachment_o::set_Width(float value)
+{
+    width = value;
+}
+float MeshAttachment_o::get_Height()
+{
+    return height;
+}
+void MeshAttachment_o::set_Height(float value)
+{
+    height = value;
+}
 } // namespace SkeletalAnimation

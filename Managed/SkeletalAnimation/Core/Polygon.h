@@ -11,5 +11,7 @@ namespace SkeletalAnimation
 VO_MANAGED_CLASS(Polygon, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation", vo::kClassPublic,
     FIELD(Public, vo::Array<float>*, vertices),
     FIELD(Public, int32_t, count),
+    PROPERTY(Public, vo::Array<float>*, Vertices, get, set),
+    PROPERTY(Public, int32_t, Count, get, set),
     CTOR(Public, ()));
 } // namespace SkeletalAnimation

@@ -94,4 +94,166 @@ void RegionAttachment_o::ComputeWorldVertices(Bone_o* bone, vo::Array<float>* wo
         worldVertices->At(k + 1) = oy + (px * m10 + py * m11);
     }
 }
+
+// The accessors: plain reads and writes of the fields.
+float RegionAttachment_o::get_X()
+{
+    return x;
+}
+void RegionAttachment_o::set_X(float value)
+{
+    x = value;
+}
+float RegionAttachment_o::get_Y()
+{
+    return y;
+}
+void RegionAttachment_o::set_Y(float value)
+{
+    y = value;
+}
+float RegionAttachment_o::get_Rotation()
+{
+    return rotation;
+}
+void RegionAttachment_o::set_Rotation(float value)
+{
+    rotation = value;
+}
+float RegionAttachment_o::get_ScaleX()
+{
+    return scaleX;
+}
+void RegionAttachment_o::set_ScaleX(float value)
+{
+    scaleX = value;
+}
+float RegionAttachment_o::get_ScaleY()
+{
+    return scaleY;
+}
+void RegionAttachment_o::set_ScaleY(float value)
+{
+    scaleY = value;
+}
+float RegionAttachment_o::get_Width()
+{
+    return width;
+}
+void RegionAttachment_o::set_Width(float value)
+{
+    width = value;
+}
+float RegionAttachment_o::get_Height()
+{
+    return height;
+}
+void RegionAttachment_o::set_Height(float value)
+{
+    height = value;
+}
+float RegionAttachment_o::get_RegionOffsetX()
+{
+    return regionOffsetX;
+}
+void RegionAttachment_o::set_RegionOffsetX(float value)
+{
+    regionOffsetX = value;
+}
+float RegionAttachment_o::get_RegionOffsetY()
+{
+    return regionOffsetY;
+}
+void RegionAttachment_o::set_RegionOffsetY(float value)
+{
+    regionOffsetY = value;
+}
+float RegionAttachment_o::get_RegionWidth()
+{
+    return regionWidth;
+}
+void RegionAttachment_o::set_RegionWidth(float value)
+{
+    regionWidth = value;
+}
+float RegionAttachment_o::get_RegionHeight()
+{
+    return regionHeight;
+}
+void RegionAttachment_o::set_RegionHeight(float value)
+{
+    regionHeight = value;
+}
+float RegionAttachment_o::get_RegionOriginalWidth()
+{
+    return regionOriginalWidth;
+}
+void RegionAttachment_o::set_RegionOriginalWidth(float value)
+{
+    regionOriginalWidth = value;
+}
+float RegionAttachment_o::get_RegionOriginalHeight()
+{
+    return regionOriginalHeight;
+}
+void RegionAttachment_o::set_RegionOriginalHeight(float value)
+{
+    regionOriginalHeight = value;
+}
+vo::Array<float>* RegionAttachment_o::get_Offset()
+{
+    return offset;
+}
+vo::Array<float>* RegionAttachment_o::get_UVs()
+{
+    return uvs;
+}
+float RegionAttachment_o::get_R()
+{
+    return r;
+}
+void RegionAttachment_o::set_R(float value)
+{
+    r = value;
+}
+float RegionAttachment_o::get_G()
+{
+    return g;
+}
+void RegionAttachment_o::set_G(float value)
+{
+    g = value;
+}
+float RegionAttachment_o::get_B()
+{
+    return b;
+}
+void RegionAttachment_o::set_B(float value)
+{
+    b = value;
+}
+float RegionAttachment_o::get_A()
+{
+    return a;
+}
+void RegionAttachment_o::set_A(float value)
+{
+    a = value;
+}
+vo::Vo2ZozString* RegionAttachment_o::get_Path()
+{
+    return path;
+}
+void RegionAttachment_o::set_Path(vo::Vo2ZozString* value)
+{
+    path = value;
+}
+vo::Vo2ZozObject* RegionAttachment_o::get_RendererObject()
+{
+    return rendererObject;
+}
+void RegionAttachment_o::set_RendererObject(vo::Vo2ZozObject* value)
+{
+    rendererObject = value;
+}
 } // namespace SkeletalAnimation

@@ -305,4 +305,110 @@ void Skeleton_o::Update(float delta)
 {
     time += delta;
 }
+
+// The accessors: plain reads and writes of the fields.
+SkeletonData_o* Skeleton_o::get_Data()
+{
+    return data;
+}
+BoneList* Skeleton_o::get_Bones()
+{
+    return bones;
+}
+ExposedList<Slot_o*>* Skeleton_o::get_Slots()
+{
+    return slots;
+}
+ExposedList<Slot_o*>* Skeleton_o::get_DrawOrder()
+{
+    return drawOrder;
+}
+ExposedList<IkConstraint_o*>* Skeleton_o::get_IkConstraints()
+{
+    return ikConstraints;
+}
+void Skeleton_o::set_IkConstraints(ExposedList<IkConstraint_o*>* value)
+{
+    ikConstraints = value;
+}
+Skin_o* Skeleton_o::get_Skin()
+{
+    return skin;
+}
+void Skeleton_o::set_Skin(Skin_o* value)
+{
+    skin = value;
+}
+float Skeleton_o::get_R()
+{
+    return r;
+}
+void Skeleton_o::set_R(float value)
+{
+    r = value;
+}
+float Skeleton_o::get_G()
+{
+    return g;
+}
+void Skeleton_o::set_G(float value)
+{
+    g = value;
+}
+float Skeleton_o::get_B()
+{
+    return b;
+}
+void Skeleton_o::set_B(float value)
+{
+    b = value;
+}
+float Skeleton_o::get_A()
+{
+    return a;
+}
+void Skeleton_o::set_A(float value)
+{
+    a = value;
+}
+float Skeleton_o::get_Time()
+{
+    return time;
+}
+void Skeleton_o::set_Time(float value)
+{
+    time = value;
+}
+bool Skeleton_o::get_FlipX()
+{
+    return flipX;
+}
+void Skeleton_o::set_FlipX(bool value)
+{
+    flipX = value;
+}
+bool Skeleton_o::get_FlipY()
+{
+    return flipY;
+}
+void Skeleton_o::set_FlipY(bool value)
+{
+    flipY = value;
+}
+float Skeleton_o::get_X()
+{
+    return x;
+}
+void Skeleton_o::set_X(float value)
+{
+    x = value;
+}
+float Skeleton_o::get_Y()
+{
+    return y;
+}
+void Skeleton_o::set_Y(float value)
+{
+    y = value;
+}
 } // namespace SkeletalAnimation

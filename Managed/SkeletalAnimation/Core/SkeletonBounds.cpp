@@ -184,4 +184,54 @@ Polygon_o* SkeletonBounds_o::GetPolygon(BoundingBoxAttachment_o* attachment)
     const int32_t index = boundingBoxes->IndexOf(attachment);
     return index < 0 ? nullptr : polygons->Data()[index];
 }
+
+// The accessors: plain reads and writes of the fields.
+ExposedList<BoundingBoxAttachment_o*>* SkeletonBounds_o::get_BoundingBoxes()
+{
+    return boundingBoxes;
+}
+void SkeletonBounds_o::set_BoundingBoxes(ExposedList<BoundingBoxAttachment_o*>* value)
+{
+    boundingBoxes = value;
+}
+ExposedList<Polygon_o*>* SkeletonBounds_o::get_Polygons()
+{
+    return polygons;
+}
+void SkeletonBounds_o::set_Polygons(ExposedList<Polygon_o*>* value)
+{
+    polygons = value;
+}
+float SkeletonBounds_o::get_MinX()
+{
+    return minX;
+}
+void SkeletonBounds_o::set_MinX(float value)
+{
+    minX = value;
+}
+float SkeletonBounds_o::get_MinY()
+{
+    return minY;
+}
+void SkeletonBounds_o::set_MinY(float value)
+{
+    minY = value;
+}
+float SkeletonBounds_o::get_MaxX()
+{
+    return maxX;
+}
+void SkeletonBounds_o::set_MaxX(float value)
+{
+    maxX = value;
+}
+float SkeletonBounds_o::get_MaxY()
+{
+    return maxY;
+}
+void SkeletonBounds_o::set_MaxY(float value)
+{
+    maxY = value;
+}
 } // namespace SkeletalAnimation

@@ -77,4 +77,94 @@ vo::Vo2ZozString* SkeletonData_o::ToString()
 {
     return name != nullptr ? name : vo::StringNew(vo::ClassGetFullName(vo_Class()));
 }
+
+// The accessors: plain reads and writes of the fields.
+vo::Vo2ZozString* SkeletonData_o::get_Name()
+{
+    return name;
+}
+void SkeletonData_o::set_Name(vo::Vo2ZozString* value)
+{
+    name = value;
+}
+ExposedList<BoneData_o*>* SkeletonData_o::get_Bones()
+{
+    return bones;
+}
+ExposedList<SlotData_o*>* SkeletonData_o::get_Slots()
+{
+    return slots;
+}
+ExposedList<Skin_o*>* SkeletonData_o::get_Skins()
+{
+    return skins;
+}
+void SkeletonData_o::set_Skins(ExposedList<Skin_o*>* value)
+{
+    skins = value;
+}
+Skin_o* SkeletonData_o::get_DefaultSkin()
+{
+    return defaultSkin;
+}
+void SkeletonData_o::set_DefaultSkin(Skin_o* value)
+{
+    defaultSkin = value;
+}
+ExposedList<vo::Vo2ZozObject*>* SkeletonData_o::get_Events()
+{
+    return events;
+}
+void SkeletonData_o::set_Events(ExposedList<vo::Vo2ZozObject*>* value)
+{
+    events = value;
+}
+ExposedList<vo::Vo2ZozObject*>* SkeletonData_o::get_Animations()
+{
+    return animations;
+}
+void SkeletonData_o::set_Animations(ExposedList<vo::Vo2ZozObject*>* value)
+{
+    animations = value;
+}
+ExposedList<IkConstraintData_o*>* SkeletonData_o::get_IkConstraints()
+{
+    return ikConstraints;
+}
+void SkeletonData_o::set_IkConstraints(ExposedList<IkConstraintData_o*>* value)
+{
+    ikConstraints = value;
+}
+float SkeletonData_o::get_Width()
+{
+    return width;
+}
+void SkeletonData_o::set_Width(float value)
+{
+    width = value;
+}
+float SkeletonData_o::get_Height()
+{
+    return height;
+}
+void SkeletonData_o::set_Height(float value)
+{
+    height = value;
+}
+vo::Vo2ZozString* SkeletonData_o::get_Version()
+{
+    return version;
+}
+void SkeletonData_o::set_Version(vo::Vo2ZozString* value)
+{
+    version = value;
+}
+vo::Vo2ZozString* SkeletonData_o::get_Hash()
+{
+    return hash;
+}
+void SkeletonData_o::set_Hash(vo::Vo2ZozString* value)
+{
+    hash = value;
+}
 } // namespace SkeletalAnimation

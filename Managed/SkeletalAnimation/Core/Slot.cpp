@@ -68,4 +68,62 @@ vo::Vo2ZozString* Slot_o::ToString()
 {
     return data->name;
 }
+
+// The accessors: plain reads and writes of the fields.
+SlotData_o* Slot_o::get_Data()
+{
+    return data;
+}
+Bone_o* Slot_o::get_Bone()
+{
+    return bone;
+}
+float Slot_o::get_R()
+{
+    return r;
+}
+void Slot_o::set_R(float value)
+{
+    r = value;
+}
+float Slot_o::get_G()
+{
+    return g;
+}
+void Slot_o::set_G(float value)
+{
+    g = value;
+}
+float Slot_o::get_B()
+{
+    return b;
+}
+void Slot_o::set_B(float value)
+{
+    b = value;
+}
+float Slot_o::get_A()
+{
+    return a;
+}
+void Slot_o::set_A(float value)
+{
+    a = value;
+}
+vo::Array<float>* Slot_o::get_AttachmentVertices()
+{
+    return attachmentVertices;
+}
+void Slot_o::set_AttachmentVertices(vo::Array<float>* value)
+{
+    attachmentVertices = value;
+}
+int32_t Slot_o::get_AttachmentVerticesCount()
+{
+    return attachmentVerticesCount;
+}
+void Slot_o::set_AttachmentVerticesCount(int32_t value)
+{
+    attachmentVerticesCount = value;
+}
 } // namespace SkeletalAnimation

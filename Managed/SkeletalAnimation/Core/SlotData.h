@@ -19,6 +19,14 @@ VO_MANAGED_CLASS(SlotData, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAn
     FIELD(Public, vo::Vo2ZozString*, attachmentName),
     // 0 normal, 1 additive.
     FIELD(Public, int32_t, blendMode),
+    PROPERTY(Public, vo::Vo2ZozString*, Name, get),
+    PROPERTY(Public, BoneData_o*, BoneData, get),
+    PROPERTY(Public, float, R, get, set),
+    PROPERTY(Public, float, G, get, set),
+    PROPERTY(Public, float, B, get, set),
+    PROPERTY(Public, float, A, get, set),
+    PROPERTY(Public, vo::Vo2ZozString*, AttachmentName, get, set),
+    PROPERTY(Public, int32_t, BlendMode, get, set),
     // A null name, then a null boneData, raises ArgumentNullException naming it.
     CTOR(Public, (vo::Vo2ZozString * name, BoneData_o* boneData)),
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
