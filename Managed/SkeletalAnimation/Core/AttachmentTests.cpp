@@ -164,6 +164,12 @@ TEST_F(AttachmentTest, MeshUVsReuseTheirArrayAndDeformReplacesVerticesOnlyAtFull
     slot->attachmentVerticesCount = 4;
     mesh->ComputeWorldVertices(slot, out);
     EXPECT_EQ(Values(out), (std::vector<float>{c, 3 + 1, -1, 3 + c}));
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    mesh->ComputeWorldVertices(slot, out);
+    EXPECT_EQ(vo::GetGCAllocationCounters().allocations, before.allocations) << "no allocation a call";
+    slot->attachmentVertices = Floats({1, 0});
+    EXPECT_EQ(RaisedClass([&] { mesh->ComputeWorldVertices(slot, out); }), "System.IndexOutOfRangeException")
+        << "a deform array shorter than its count";
 }
 
 TEST_F(AttachmentTest, AWeightedVertexOnARotatedBoneAndItsDeformOffsets)
@@ -195,6 +201,9 @@ TEST_F(AttachmentTest, AWeightedVertexOnARotatedBoneAndItsDeformOffsets)
     mesh->ComputeWorldVertices(slot, out);
     // (10, 2) -> (3, 15) and (4, 10) -> (-5, 9), half each, plus the skeleton.
     EXPECT_EQ(Values(out), (std::vector<float>{99, 212}));
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    mesh->ComputeWorldVertices(slot, out);
+    EXPECT_EQ(vo::GetGCAllocationCounters().allocations, before.allocations) << "no allocation a call";
 
     mesh->bones->Data()[1] = 7;
     EXPECT_EQ(RaisedClass([&] { mesh->ComputeWorldVertices(slot, out); }), "System.IndexOutOfRangeException");
@@ -321,6 +330,12 @@ TEST_F(BoundsTest, PolygonsComeBackFromThePool)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(std::find(made.begin(), made.end(), bounds->polygons->Data()[i]), made.end()) << i;
     EXPECT_EQ(bounds->PoolCount(), 0);
+    // From now on the polygons and their arrays are reused.
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    bounds->Update(three, true);
+    bounds->Update(again, true);
+    const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+    EXPECT_EQ(after.allocations, before.allocations);
 }
 } // namespace
 } // namespace SkeletalAnimation::Testing

@@ -115,9 +115,16 @@ template <class T> struct ExposedList : ExposedList1_o
         list->Count = collection->Count;
         return list;
     }
-    // new ExposedList<T>(array, size): adopts array as items, no copy.
+    // new ExposedList<T>(array, size): adopts array as items, no copy. A
+    // null array raises ArgumentNullException, a size outside 0..its length
+    // ArgumentOutOfRangeException (hot loops read items[i] for i < Count
+    // unchecked).
     static ExposedList* New(ItemArray* array, int32_t size)
     {
+        if (array == nullptr)
+            RaiseArgumentNull("array");
+        if (size < 0 || static_cast<uintptr_t>(size) > array->maxLength)
+            RaiseArgumentOutOfRange("size");
         auto* list = static_cast<ExposedList*>(ExposedList1_Allocate(vo::ClassOf<T>()));
         list->items = array;
         list->Count = size;

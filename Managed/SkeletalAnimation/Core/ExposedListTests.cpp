@@ -172,6 +172,9 @@ TEST_F(ExposedListTest, BadArgumentsRaiseAndChangeNothing)
         {"null source", [&] { list->AddRange(static_cast<Strings*>(nullptr)); }, "System.ArgumentNullException"},
         {"null array", [&] { list->CopyTo(nullptr); }, "System.ArgumentNullException"},
         {"short array", [&] { list->CopyTo(vo::Array<vo::Vo2ZozString*>::New(2)); }, "System.ArgumentException"},
+        {"adopted size past the array", [&] { Strings::New(vo::Array<vo::Vo2ZozString*>::New(2), 3); },
+         "System.ArgumentOutOfRangeException"},
+        {"adopted null array", [&] { Strings::New(nullptr, 0); }, "System.ArgumentNullException"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RaisedClass(c.call), c.raised) << c.what;

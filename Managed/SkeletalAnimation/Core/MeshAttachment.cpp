@@ -51,9 +51,14 @@ void MeshAttachment_o::ComputeWorldVertices(Slot_o* slot, vo::Array<float>* worl
     vo::Array<float>* local = vo::NullCheck(vertices);
     const uintptr_t n = local->maxLength;
     vo::Array<float>* source = local;
-    if (static_cast<uintptr_t>(slot->attachmentVerticesCount) == n && slot->attachmentVertices != nullptr &&
-        slot->attachmentVertices->maxLength >= n)
-        source = slot->attachmentVertices;
+    if (static_cast<uintptr_t>(slot->attachmentVerticesCount) == n)
+    {
+        // A deform array shorter than its count is a bounds error, as its
+        // reads would be.
+        source = vo::NullCheck(slot->attachmentVertices);
+        if (source->maxLength < n)
+            vo::RaiseIndexOutOfRangeException();
+    }
     const float* v = source->Data();
     vo::NullCheck(worldVertices);
     if (worldVertices->maxLength >= n)

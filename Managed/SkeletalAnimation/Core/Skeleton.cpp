@@ -148,16 +148,18 @@ void Skeleton_o::UpdateWorldTransform()
         allBones[i]->ikRotation = allBones[i]->rotation;
     BoneList* const* lists = boneCache->Data();
     IkConstraint_o* const* constraints = ikConstraints->Data();
+    // A constraint list changed since the last UpdateCache applies only the
+    // constraints it still holds.
+    const int32_t constraintCount = ikConstraints->Count;
     const int32_t last = boneCache->Count - 1;
-    for (int32_t i = 0;; ++i)
+    for (int32_t i = 0; i <= last; ++i)
     {
         BoneList* list = lists[i];
         Bone_o* const* listBones = list->Data();
         for (int32_t j = 0, n = list->Count; j < n; ++j)
             listBones[j]->UpdateWorldTransform();
-        if (i >= last)
-            break;
-        constraints[i]->Apply();
+        if (i < last && i < constraintCount)
+            constraints[i]->Apply();
     }
 }
 

@@ -129,6 +129,11 @@ TEST_F(SkeletonModelTest, AConstraintWhoseFirstBoneIsNoAncestorOfItsLastIsReject
     EXPECT_NE(raised.find("sideways"), std::string::npos) << raised;
     EXPECT_EQ(UpdateSequence(skeleton), "RAB|A") << "the cache stays as it was";
     EXPECT_EQ(RaisedClass([&] { vo::New<Skeleton_o>(data); }), "System.Exception");
+
+    // Constraints removed without a new cache: the remaining lists still
+    // update, no constraint past the list is applied.
+    skeleton->ikConstraints->Clear(true);
+    EXPECT_EQ(RaisedClass([&] { skeleton->UpdateWorldTransform(); }), "");
 }
 
 TEST_F(SkeletonModelTest, SkinsAttachTheSetupNamesAndSwapOnlyTheirOwnAttachments)
