@@ -440,6 +440,8 @@ list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 # line strips drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
+# The skeletal runtime's model over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
@@ -649,6 +651,7 @@ list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
+list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

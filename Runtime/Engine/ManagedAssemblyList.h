@@ -15,6 +15,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 #include "Managed/UI/UIModule.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
@@ -27,5 +28,6 @@
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
+    X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

@@ -1,0 +1,53 @@
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
+
+#include "Managed/SkeletalAnimation/Core/Attachment.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentKey.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentKeyComparer.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentLoader.h"
+#include "Managed/SkeletalAnimation/Core/Bone.h"
+#include "Managed/SkeletalAnimation/Core/BoneData.h"
+#include "Managed/SkeletalAnimation/Core/BoundingBoxAttachment.h"
+#include "Managed/SkeletalAnimation/Core/ExposedList.h"
+#include "Managed/SkeletalAnimation/Core/IkConstraint.h"
+#include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
+#include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
+#include "Managed/SkeletalAnimation/Core/Polygon.h"
+#include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
+#include "Managed/SkeletalAnimation/Core/Skeleton.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonBounds.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonData.h"
+#include "Managed/SkeletalAnimation/Core/Skin.h"
+#include "Managed/SkeletalAnimation/Core/Slot.h"
+#include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
+
+namespace SkeletalAnimation
+{
+vo::ImageInfo* RegisterSkeletalAnimationClasses()
+{
+    return vo::RegisterAssemblyClasses(kSkeletalAnimationAssembly);
+}
+} // namespace SkeletalAnimation
+
+// The metadata of the classes of this assembly's headers, built here once.
+VO_DEFINE_TYPE(SkeletalAnimation::ExposedList1_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ExposedList1Enumerator_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Bone_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Attachment_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoundingBoxAttachment_o);
+VO_DEFINE_TYPE(SkeletalAnimation::RegionAttachment_o);
+VO_DEFINE_TYPE(SkeletalAnimation::MeshAttachment_o);
+VO_DEFINE_TYPE(SkeletalAnimation::WeightedMeshAttachment_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentKey_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentKeyComparer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Skin_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SlotData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Slot_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Skeleton_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Polygon_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBounds_o);
