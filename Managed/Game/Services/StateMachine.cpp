@@ -1,0 +1,31 @@
+#include "Managed/Game/Services/StateMachine.h"
+
+namespace SpaceShooter
+{
+void StateMachine_v::SetState(StateAction_o* enter, StateAction_o* update)
+{
+    pending = update;
+    counter = 0;
+    if (enter != nullptr)
+        enter->Invoke();
+}
+
+void StateMachine_v::Update()
+{
+    if (pending != nullptr)
+    {
+        current = pending;
+        pending = nullptr;
+    }
+    if (current != nullptr)
+        current->Invoke();
+}
+
+void StateMachine_v::Clear()
+{
+    current = nullptr;
+    pending = nullptr;
+    spare = 0;
+    counter = 0;
+}
+} // namespace SpaceShooter
