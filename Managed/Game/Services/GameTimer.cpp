@@ -95,11 +95,6 @@ void GameTimer_o::UpdateTicking()
     }
 }
 
-void GameTimer_o::Update()
-{
-    phase.Update();
-}
-
 void GameTimer_o::Stop()
 {
     running = false;

@@ -55,4 +55,9 @@ VO_MANAGED_CLASS(GameTimer, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     METHOD(Private, void, UpdateWaiting, ()),
     METHOD(Private, void, EnterTicking, ()),
     METHOD(Private, void, UpdateTicking, ()));
+
+inline void GameTimer_o::Update()
+{
+    phase.Update();
+}
 } // namespace SpaceShooter

@@ -10,17 +10,6 @@ void StateMachine_v::SetState(StateAction_o* enter, StateAction_o* update)
         enter->Invoke();
 }
 
-void StateMachine_v::Update()
-{
-    if (pending != nullptr)
-    {
-        current = pending;
-        pending = nullptr;
-    }
-    if (current != nullptr)
-        current->Invoke();
-}
-
 void StateMachine_v::Clear()
 {
     current = nullptr;

@@ -25,4 +25,16 @@ VO_MANAGED_STRUCT(StateMachine, kGameAssembly, "SpaceShooter", vo::kClassPublic 
     METHOD(Public, void, SetState, (StateAction_o * enter, StateAction_o* update)),
     METHOD(Public, void, Update, ()),
     METHOD(Public, void, Clear, ()));
+
+// Every timer and state-driven behaviour runs this once a frame: inline.
+inline void StateMachine_v::Update()
+{
+    if (pending != nullptr)
+    {
+        current = pending;
+        pending = nullptr;
+    }
+    if (current != nullptr)
+        current->Invoke();
+}
 } // namespace SpaceShooter
