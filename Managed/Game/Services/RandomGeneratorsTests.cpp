@@ -98,6 +98,21 @@ TEST_F(RandomGeneratorsTest, FastRandomFloatRangesWorkInDouble)
         const double unitD = static_cast<double>(Xor128Next(&reference)) / 4294967295.0;
         ASSERT_EQ(a->Range(1.0, 3.0), 1.0 + 2.0 * unitD) << i;
     }
+    // Both ends come out exactly: a state whose next draw is 0 gives min, one
+    // whose next draw is 4294967295 gives max. With w = 0 the draw is
+    // t ^ (t >> 8) for t = x ^ (x << 11); t = 0xFF00FF00 makes it all ones.
+    const uint32_t t = 0xFF00FF00u;
+    uint32_t x = 0;
+    for (int bit = 0; bit < 32; ++bit)
+        x |= (((t >> bit) ^ (bit >= 11 ? x >> (bit - 11) : 0u)) & 1u) << bit;
+    ASSERT_EQ(x ^ (x << 11), t);
+    auto* edge = vo::New<FastRandom_o>();
+    edge->x = x;
+    edge->w = 0;
+    EXPECT_EQ(edge->Range(-1.5f, 3.25f), 3.25f);
+    edge->x = 0;
+    edge->w = 0;
+    EXPECT_EQ(edge->Range(-1.5f, 3.25f), -1.5f);
 }
 
 TEST_F(RandomGeneratorsTest, LcgRandomFollowsItsStep)

@@ -32,6 +32,8 @@ void ScorePopup_o::OnEnable()
 
 void ScorePopup_o::ReturnDigits()
 {
+    if (digits->Count() == 0)
+        return;
     ObjectPool_o* pool = least::Instance<ObjectPool_o>();
     for (int32_t i = 0; i < digits->Count(); ++i)
         vo::NullCheck(pool)->Despawn(digits->At(i));
