@@ -6,7 +6,8 @@
 //   against std::mt19937, each summing 10,000 draws;
 // - 1,000 game timers ticking every frame, one Update each per frame,
 //   against a flat loop over 1,000 records doing the same comparison, the
-//   same lastTick step and one indirect call per tick.
+//   same lastTick step and, per tick, the timers' own callback (and, reported
+//   beside it, a plain indirect call instead).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -230,7 +231,7 @@ void BM_FastRandomNextVsMt19937(benchmark::State& state)
 BENCHMARK(BM_FastRandomNextVsMt19937);
 
 // The baseline's timer record and its flat loop: the same comparison, the
-// same step of lastTick and one indirect call per tick.
+// same step of lastTick and one call per tick.
 struct FlatTimer
 {
     float lastTick;
@@ -242,7 +243,7 @@ __attribute__((noinline)) void FlatTick(int32_t)
     ++GameBenchProbe_o::vo_GetStatics()->s_Calls;
 }
 
-void BM_GameTimersVsFlatLoop(benchmark::State& state)
+void GameTimersVsFlatLoop(benchmark::State& state, bool sameCallback)
 {
     if (!StartGameBenchScripting())
     {
@@ -288,7 +289,10 @@ void BM_GameTimersVsFlatLoop(benchmark::State& state)
                 if (now - t.lastTick >= t.interval)
                 {
                     t.lastTick += t.interval;
-                    tickCall(t.tick);
+                    if (sameCallback)
+                        callback->Invoke(t.tick);
+                    else
+                        tickCall(t.tick);
                     ++t.tick;
                 }
             baselineTicks += GameBenchProbe_o::vo_GetStatics()->s_Calls - before;
@@ -296,7 +300,22 @@ void BM_GameTimersVsFlatLoop(benchmark::State& state)
     state.counters["ticks_engine"] = static_cast<double>(engineTicks);
     state.counters["ticks_baseline"] = static_cast<double>(baselineTicks);
 }
+
+// The goal's baseline: the flat loop calls the timers' own callback (the
+// game's code, the same on both sides), so the ratio is the timer's own
+// machinery: its phase on the state machine and its read of game time.
+void BM_GameTimersVsFlatLoop(benchmark::State& state)
+{
+    GameTimersVsFlatLoop(state, true);
+}
 BENCHMARK(BM_GameTimersVsFlatLoop);
+
+// The same with the flat loop calling a plain function instead (reported).
+void BM_GameTimersVsFlatLoopOfDirectCalls(benchmark::State& state)
+{
+    GameTimersVsFlatLoop(state, false);
+}
+BENCHMARK(BM_GameTimersVsFlatLoopOfDirectCalls);
 } // namespace
 
 BENCHMARK_MAIN();
