@@ -4,6 +4,19 @@
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/Services/FastRandom.h"
+#include "Managed/Game/Services/GameTimer.h"
+#include "Managed/Game/Services/InputAxes.h"
+#include "Managed/Game/Services/LcgRandom.h"
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/PoolHandle.h"
+#include "Managed/Game/Services/PrefabPool.h"
+#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/ScorePopup.h"
+#include "Managed/Game/Services/StateAction.h"
+#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Services/TaskCallback.h"
+#include "Managed/Game/Services/TimerCallback.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -556,3 +569,16 @@ VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
+VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
+VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
+VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::FastRandom_o);
+VO_DEFINE_TYPE(SpaceShooter::LcgRandom_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleHistory1_o);
+VO_DEFINE_TYPE(SpaceShooter::InputAxes_o);
+VO_DEFINE_TYPE(SpaceShooter::GameTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::PrefabPool_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectPool_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolHandle_o);
+VO_DEFINE_TYPE(SpaceShooter::ScorePopup_o);
