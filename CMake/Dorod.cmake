@@ -346,7 +346,7 @@ set(DOROD_THREADED_TESTS
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
-    IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests
+    IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
@@ -648,6 +648,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
+list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures

@@ -16,6 +16,7 @@
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/UI/UIModule.h"
+#include "Managed/UI/UIModule/UIModule.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
     X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
@@ -27,5 +28,6 @@
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
+    X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)
