@@ -1,5 +1,15 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/ClipperRegistry.h"
+#include "Managed/UI/Core/Clipping.h"
+#include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Core/GraphicRegistry.h"
+#include "Managed/UI/Core/ICanvasElement.h"
+#include "Managed/UI/Core/IClipper.h"
+#include "Managed/UI/Core/IMaterialModifier.h"
+#include "Managed/UI/Core/IMeshModifier.h"
+#include "Managed/UI/Core/VertexHelper.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
@@ -14,6 +24,13 @@
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
+#include "Managed/UI/Layout/ILayoutController.h"
+#include "Managed/UI/Layout/ILayoutElement.h"
+#include "Managed/UI/Layout/ILayoutGroup.h"
+#include "Managed/UI/Layout/ILayoutIgnorer.h"
+#include "Managed/UI/Layout/ILayoutSelfController.h"
+#include "Managed/UI/Layout/LayoutRebuilder.h"
+#include "Managed/UI/Layout/LayoutUtility.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -59,6 +76,9 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Navigation", "selectOnDown", "m_SelectOnDown");
     RegisterFieldRename("Navigation", "selectOnLeft", "m_SelectOnLeft");
     RegisterFieldRename("Navigation", "selectOnRight", "m_SelectOnRight");
+
+    // Every graphic's material.
+    RegisterFieldRenameForDerivedClasses("Graphic", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -123,3 +143,22 @@ VO_DEFINE_TYPE(DorodEngine::UI::ColorTween_ColorTweenCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_v);
 VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_FloatTweenCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::TweenRunner1_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasUpdate_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ICanvasElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasUpdateRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IClipper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ClipperRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Clipping_o);
+VO_DEFINE_TYPE(DorodEngine::UI::VertexHelper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMeshModifier_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMaterialModifier_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Graphic_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutController_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutSelfController_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutIgnorer_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutRebuilder_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_PropertySelector_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_o);
