@@ -77,8 +77,8 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Navigation", "selectOnLeft", "m_SelectOnLeft");
     RegisterFieldRename("Navigation", "selectOnRight", "m_SelectOnRight");
 
-    // Every graphic's material.
-    RegisterFieldRenameForDerivedClasses("Graphic", "m_Mat", "m_Material");
+    // A graphic's material (each concrete graphic adds the same under its own name).
+    RegisterFieldRename("Graphic", "m_Mat", "m_Material");
 }
 } // namespace
 
