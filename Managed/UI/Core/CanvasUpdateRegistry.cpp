@@ -78,6 +78,19 @@ void CallGraphicUpdateComplete(ICanvasElement_o* element)
     }
 }
 
+// Empties a queue. Removing from the end keeps the map's storage, so a
+// steady pass allocates nothing (the set's Clear makes new storage); an
+// element whose hash changed while queued (a layout job given back to its
+// pool by its completion) is not found in the map by its new hash, and then
+// the map is cleared as a whole.
+void EmptyQueue(CanvasElementSet* queue)
+{
+    for (int32_t last = queue->Count() - 1; last >= 0; --last)
+        queue->RemoveAt(last);
+    if (queue->Map()->Count() != 0)
+        queue->Clear();
+}
+
 // Clears the pass's flags and queues when the pass is left by an exception.
 struct PassGuard
 {
@@ -90,8 +103,8 @@ struct PassGuard
         registry->m_PerformingLayoutUpdate = false;
         registry->m_PerformingGraphicUpdate = false;
         registry->m_PerformingUpdate = false;
-        registry->m_LayoutRebuildQueue->Clear();
-        registry->m_GraphicRebuildQueue->Clear();
+        EmptyQueue(registry->m_LayoutRebuildQueue);
+        EmptyQueue(registry->m_GraphicRebuildQueue);
     }
 };
 } // namespace
@@ -200,7 +213,7 @@ void CanvasUpdateRegistry_o::PerformUpdate()
     }
     for (int32_t i = 0; i < m_LayoutRebuildQueue->Count(); ++i)
         CallLayoutComplete(m_LayoutRebuildQueue->Get(i));
-    m_LayoutRebuildQueue->Clear();
+    EmptyQueue(m_LayoutRebuildQueue);
     m_PerformingLayoutUpdate = false;
 
     ClipperRegistry_o::get_instance()->Cull();
@@ -225,7 +238,7 @@ void CanvasUpdateRegistry_o::PerformUpdate()
     }
     for (int32_t i = 0; i < m_GraphicRebuildQueue->Count(); ++i)
         CallGraphicUpdateComplete(m_GraphicRebuildQueue->Get(i));
-    m_GraphicRebuildQueue->Clear();
+    EmptyQueue(m_GraphicRebuildQueue);
     m_PerformingGraphicUpdate = false;
 
     UISystemProfilerApi_o::EndSample(layoutSample);

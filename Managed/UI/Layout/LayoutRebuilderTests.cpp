@@ -197,15 +197,17 @@ TEST_F(LayoutRebuilderTest, OneJobPerRootAndARefusedJobGoesStraightBack)
     RectTransform_o* a = Rect("A", root);
     RectTransform_o* b = Rect("B", root);
     LayoutRebuilderPool* pool = LayoutRebuilder_Pool();
+    // What making the rects queued (the engine re-drives new rects) goes first.
+    Canvas_o::SendWillRenderCanvases();
+    g_Calls.clear();
+    const int32_t idle = pool->countActive();
     LayoutRebuilder_o::MarkLayoutForRebuild(a);
-    const int32_t made = pool->countAll();
-    const int32_t waiting = pool->countInactive();
+    EXPECT_EQ(idle + 1, pool->countActive());
     LayoutRebuilder_o::MarkLayoutForRebuild(b);
     EXPECT_EQ(std::vector<RectTransform_o*>{root}, QueuedRoots());
-    EXPECT_EQ(waiting, pool->countInactive());
-    EXPECT_LE(pool->countAll(), made + 1);
+    EXPECT_EQ(idle + 1, pool->countActive()) << "the refused job went back at once";
     Canvas_o::SendWillRenderCanvases();
-    EXPECT_EQ(waiting + 1, pool->countInactive()) << "the job went back after its pass";
+    EXPECT_EQ(idle, pool->countActive()) << "the job went back after its pass";
     EXPECT_EQ(1, std::count(g_Calls.begin(), g_Calls.end(), std::string("Root.SetH")));
 }
 
