@@ -175,7 +175,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
-         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.UI.dll\", \"Assembly-CSharp.dll\")"},
+         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "
