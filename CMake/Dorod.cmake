@@ -425,7 +425,7 @@ list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
-list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
+list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests UIGraphicGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 # immediate-mode drawing over the engine's classes (batched deletion's thread)
