@@ -13,6 +13,7 @@
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Managed/UI/UIModule/CanvasGroup.h"
+#include "Managed/UI/UIModule/RectTransformUtility.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +310,74 @@ TEST_F(GraphicTest, AnAlphaCrossFadeMovesOnlyTheRenderersAlphaOverUnscaledTime)
     graphic->CrossFadeColor(renderer->GetColor(), 1.0f, true, true);
     Frame(0.02f);
     EXPECT_EQ(0.0f, renderer->GetColor().a);
+}
+
+TEST_F(GraphicTest, PixelSnappingAppliesOnlyToPixelPerfectScreenCanvases)
+{
+    QuadGraphic_o* graphic = NewGraphic(nullptr, 10.5f);
+    graphic->rectTransform()->set_anchoredPosition(Vector2_v{0.25f, 0.0f});
+    auto* native = NativeOf<::UI::Canvas>(m_CanvasComponent);
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        bool pixelPerfect;
+        bool snapped;
+    };
+    const Case cases[] = {
+        {"not pixel perfect", ::UI::kScreenSpaceOverlay, false, false},
+        {"pixel perfect in screen space", ::UI::kScreenSpaceOverlay, true, true},
+        {"pixel perfect in world space", 2, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        native->SetRenderMode(c.mode);
+        native->SetPixelPerfect(c.pixelPerfect);
+        const Rect_v own = graphic->rectTransform()->get_rect();
+        const Rect_v adjusted = graphic->GetPixelAdjustedRect();
+        const Rect_v snapped = RectTransformUtility_o::PixelAdjustRect(graphic->rectTransform(), m_CanvasComponent);
+        const Rect_v expected = c.snapped ? snapped : own;
+        EXPECT_EQ(expected.m_XMin, adjusted.m_XMin);
+        EXPECT_EQ(expected.m_Width, adjusted.m_Width);
+        const Vector2_v point{1.3f, 2.6f};
+        const Vector2_v moved = graphic->PixelAdjustPoint(point);
+        const Vector2_v expectedPoint =
+            c.snapped ? RectTransformUtility_o::PixelAdjustPoint(point, graphic->get_transform(), m_CanvasComponent)
+                      : point;
+        EXPECT_EQ(expectedPoint.x, moved.x);
+        EXPECT_EQ(expectedPoint.y, moved.y);
+    }
+    // Snapping puts the edges of this rect (from x 59 to 69.5 in the canvas)
+    // on whole pixels.
+    native->SetRenderMode(::UI::kScreenSpaceOverlay);
+    const Rect_v snapped = graphic->GetPixelAdjustedRect();
+    const float right = snapped.m_XMin + snapped.m_Width + 64.25f;
+    EXPECT_EQ(std::round(right), right);
+    EXPECT_NE(10.5f, snapped.m_Width);
+    native->SetPixelPerfect(false);
+}
+
+TEST_F(GraphicTest, ACanvasThatIsNotActiveKeepsTheCachedOne)
+{
+    QuadGraphic_o* graphic = NewGraphic();
+    ASSERT_EQ(m_CanvasComponent, graphic->canvas());
+    m_CanvasComponent->set_enabled(false);
+    // The hierarchy changed: no canvas up the chain is active and enabled.
+    graphic->OnCanvasHierarchyChanged();
+    EXPECT_EQ(nullptr, graphic->m_Canvas) << "cleared first, and the list of canvases is not empty";
+    m_CanvasComponent->set_enabled(true);
+    graphic->OnCanvasHierarchyChanged();
+    EXPECT_EQ(m_CanvasComponent, graphic->m_Canvas);
+    // A nested canvas is found first; disabled, the root one is kept.
+    GameObject_o* nested = MakeObject("nested", m_Canvas);
+    Add<RectTransform_o>(nested);
+    Canvas_o* nestedCanvas = Add<Canvas_o>(nested);
+    graphic->get_transform()->SetParent(nested->get_transform(), false);
+    EXPECT_EQ(nestedCanvas, graphic->canvas());
+    nestedCanvas->set_enabled(false);
+    graphic->OnCanvasHierarchyChanged();
+    EXPECT_EQ(m_CanvasComponent, graphic->canvas());
 }
 
 TEST_F(GraphicTest, AnIdlePassAndTheRebuildOfAnUnchangedGraphicAllocateNothing)
