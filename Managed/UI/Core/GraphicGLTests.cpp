@@ -3,9 +3,10 @@
 // green one over part of the blue, and one of width 0) rebuilt by the canvas
 // update registry when the canvas module's frame sends its will-render
 // call, drawn by the overlay pass and read back. The expected frame is the
-// same quads rasterised independently: pixel centres inside each box, in
-// drawing order, blended in 8 bits as round((src * a + dst * (255 - a)) /
-// 255): opaque pixels exact, blended ones within 1.
+// same quads drawn by the Python rasteriser of Tools/sprite_reference_image.py
+// ("canvas-expected.png": top-left fill rule at pixel centres, drawing order,
+// 8-bit blending), which the test also checks against its own box oracle:
+// opaque pixels exact, blended ones within 1.
 #include "Managed/UI/Core/Graphic.h"
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
@@ -15,6 +16,7 @@
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/PngDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
@@ -26,6 +28,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +152,29 @@ std::vector<int> ExpectedPixel(const std::vector<Box>& boxes, int x, int y)
     return {c[0], c[1], c[2]};
 }
 
+// The reference frame (RGBA, top row first); empty with a failure when unreadable.
+std::vector<uint8_t> ReadReference()
+{
+    std::ifstream in(DOROD_UI_SOURCE_ROOT "/Platform/HeadlessApplication/ReferenceImage/canvas-expected.png",
+                     std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> rgba;
+    ImageMemoryReader reader;
+    reader.pointer = bytes.data();
+    reader.remaining = bytes.size();
+    PngDecoder decoder;
+    decoder.SetSourceSize(bytes.size());
+    decoder.SetSource(&ReadImageFromMemory, &reader);
+    if (bytes.empty() || decoder.HasError() || decoder.GetWidth() != kSize || decoder.GetHeight() != kSize)
+    {
+        ADD_FAILURE() << "no readable reference frame";
+        return rgba;
+    }
+    rgba.assign(size_t(kSize) * kSize * 4, 0);
+    decoder.Decode(rgba.data(), kSize * 4, false, kTexFormatRGBA32);
+    return rgba;
+}
+
 TEST_F(GraphicGLTest, TestGraphicsDrawTheirQuadsPixelExactAndBlendWithinOne)
 {
     GameObject_o* canvasObject = MakeObject("canvas");
@@ -162,20 +189,26 @@ TEST_F(GraphicGLTest, TestGraphicsDrawTheirQuadsPixelExactAndBlendWithinOne)
     for (const Box& box : boxes)
         NewGraphic(canvasObject, box);
     const std::vector<uint8_t> rgba = DrawFrame();
+    const std::vector<uint8_t> reference = ReadReference();
+    ASSERT_EQ(rgba.size(), reference.size());
     int blended = 0, mismatches = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
             const uint8_t* p = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
-            const std::vector<int> expected = ExpectedPixel(boxes, x, y);
+            const uint8_t* r = &reference[(size_t(kSize - 1 - y) * kSize + size_t(x)) * 4];
+            const std::vector<int> oracle = ExpectedPixel(boxes, x, y);
             const bool isBlended = x >= 80 && x < 120 && y >= 60 && y < 100;
             blended += isBlended ? 1 : 0;
+            const int tolerance = isBlended ? 1 : 0;
             for (int k = 0; k < 3; ++k)
             {
-                const int tolerance = isBlended ? 1 : 0;
-                if (std::abs(int(p[k]) - expected[k]) > tolerance && mismatches++ < 10)
+                if (std::abs(int(p[k]) - int(r[k])) > tolerance && mismatches++ < 10)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << k << ": " << int(p[k])
-                                  << ", expected " << expected[k];
+                                  << ", the reference " << int(r[k]);
+                if (std::abs(oracle[k] - int(r[k])) > tolerance && mismatches++ < 10)
+                    ADD_FAILURE() << "the reference at (" << x << ", " << y << ") channel " << k << ": " << int(r[k])
+                                  << ", the box oracle " << oracle[k];
             }
         }
     EXPECT_EQ(0, mismatches);
