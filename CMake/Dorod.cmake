@@ -346,7 +346,7 @@ set(DOROD_THREADED_TESTS
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
-    IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests
+    IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
     # the text assembly's event changed on several threads
@@ -427,7 +427,7 @@ list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
 # canvas batch building runs over plain records
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
-list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests)
+list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests UIGraphicGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 # immediate-mode drawing over the engine's classes (batched deletion's thread)
@@ -652,6 +652,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
+list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
 list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 # The engine: the list that registers every engine class, linking every

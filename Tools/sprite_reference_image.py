@@ -10,7 +10,10 @@ Writes into Platform/HeadlessApplication/ReferenceImage/:
     split bar turned by 90 degrees;
   - expected.png, the frame the player should capture: the same quads rasterised here by the top-left fill rule
     at pixel centres, their textures point-sampled, drawn in sorting order and blended in 8 bits
-    (round((src * a + dst * (255 - a)) / 255)).
+    (round((src * a + dst * (255 - a)) / 255));
+  - canvas-expected.png, the frame of the UI's graphic drawing test (Managed/UI/Core/GraphicGLTests.cpp): the
+    default quads of its test graphics on an overlay canvas of 128 x 128 over the same clear colour, each its
+    vertex colour (the graphic's colour in 8 bits), rasterised and blended the same way in drawing order.
 
 Standard library only; the PNG files are written with zlib. Run it again after changing the scene.
 """
@@ -159,6 +162,28 @@ def render():
     return image
 
 
+# The UI test's graphics in drawing order: pixel box (x0, y0, x1, y1, y upward) and 8-bit colour; the one of
+# width 0 draws nothing.
+CANVAS_QUADS = [
+    ((10, 12, 50, 40), (255, 0, 0, 255)),
+    ((60, 20, 110, 90), (0, 0, 255, 255)),
+    ((80, 60, 120, 100), (0, 255, 0, 127)),
+    ((30, 70, 30, 110), (255, 255, 0, 255)),
+]
+
+
+def render_canvas():
+    clear = tuple(int(round(c * 255)) for c in CLEAR)
+    image = [[clear] * SIZE for _ in range(SIZE)]
+    for (x0, y0, x1, y1), colour in CANVAS_QUADS:
+        # The graphic's vertices: bottom left, top left, top right, bottom right; rows from the top.
+        corners = [(x0, SIZE - y0, 0, 0), (x0, SIZE - y1, 0, 1), (x1, SIZE - y1, 1, 1), (x1, SIZE - y0, 1, 0)]
+        texture = [[colour]]
+        draw_triangle(image, (corners[0], corners[1], corners[2]), texture)
+        draw_triangle(image, (corners[2], corners[3], corners[0]), texture)
+    return image
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     for _, (file, rows) in TEXTURES.items():
@@ -171,6 +196,8 @@ def main():
     image = render()
     with open(os.path.join(HERE, "expected.png"), "wb") as out:
         out.write(png(SIZE, SIZE, image, 3))
+    with open(os.path.join(HERE, "canvas-expected.png"), "wb") as out:
+        out.write(png(SIZE, SIZE, render_canvas(), 3))
 
 
 if __name__ == "__main__":

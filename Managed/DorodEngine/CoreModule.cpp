@@ -381,6 +381,8 @@ VO_DEFINE_TYPE(DorodEngine::DelegateExtensions_o);
 VO_DEFINE_TYPE(DorodEngine::DelegateFactory_o);
 VO_DEFINE_TYPE(DorodEngine::RectTransform_ReapplyDrivenPropertiesHandler_o);
 VO_DEFINE_TYPE(DorodEngine::RectTransform_o);
+VO_DEFINE_TYPE(DorodEngine::RectTransform_Edge_v);
+VO_DEFINE_TYPE(DorodEngine::RectTransform_Axis_v);
 VO_DEFINE_TYPE(DorodEngine::Resources_o);
 VO_DEFINE_TYPE(DorodEngine::Scene_v);
 VO_DEFINE_TYPE(DorodEngine::SceneManager_o);

@@ -146,6 +146,21 @@ void RectTransform_o::SetSizeKeepingAnchors(int32_t axis, float size)
     set_sizeDelta(delta);
 }
 
+void RectTransform_o::GetWorldCornersRow(vo::Array<Vector3_v>* fourCornersArray)
+{
+    GetWorldCornerPoints(fourCornersArray);
+}
+
+void RectTransform_o::SetInsetAndSizeFromParentEdgeRow(RectTransform_Edge_v edge, float inset, float size)
+{
+    PlaceAgainstParentEdge(edge.value__, inset, size);
+}
+
+void RectTransform_o::SetSizeWithCurrentAnchorsRow(RectTransform_Axis_v axis, float size)
+{
+    SetSizeKeepingAnchors(axis.value__, size);
+}
+
 Vector2_v RectTransform_o::ParentRectSize()
 {
     Transform_o* parent = this->parent();
@@ -160,6 +175,11 @@ Vector2_v RectTransform_o::ParentRectSize()
 void RectTransform_o::add_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
 {
     AtomicCombineDelegate(&RectTransformStatics()->onReapplyDrivenProperties, value);
+}
+
+void RectTransform_o::add_reapplyDrivenPropertiesRow(RectTransform_ReapplyDrivenPropertiesHandler_o* value)
+{
+    add_onReapplyDrivenProperties(value);
 }
 
 void RectTransform_o::remove_onReapplyDrivenProperties(RectTransform_ReapplyDrivenPropertiesHandler_o* value)

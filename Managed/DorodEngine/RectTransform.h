@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+#include "Platform/ScriptingRuntime/VoManagedEnum.h"
 
 namespace DorodEngine
 {
@@ -25,6 +26,13 @@ enum : int32_t
     kRectAxisHorizontal = 0,
     kRectAxisVertical = 1,
 };
+
+// RectTransform/Edge and RectTransform/Axis: the managed names of the edge
+// and axis numbers above.
+VO_MANAGED_ENUM(RectTransform_Edge, int32_t, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+    NESTED(RectTransform_o, "Edge"), VALUE(Left, 0), VALUE(Right, 1), VALUE(Top, 2), VALUE(Bottom, 3));
+VO_MANAGED_ENUM(RectTransform_Axis, int32_t, kCoreModuleAssembly, "", vo::kClassNestedPublic,
+    NESTED(RectTransform_o, "Axis"), VALUE(Horizontal, 0), VALUE(Vertical, 1));
 
 VO_MANAGED_CLASS(RectTransform, Transform_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     STATIC_FIELD(Private, RectTransform_ReapplyDrivenPropertiesHandler_o*, onReapplyDrivenProperties),
@@ -49,6 +57,13 @@ VO_MANAGED_CLASS(RectTransform, Transform_o, kCoreModuleAssembly, "DorodEngine",
     METHOD(Public, void, GetWorldCornerPoints, (vo::Array<Vector3_v>* corners)),
     METHOD(Public, void, PlaceAgainstParentEdge, (int32_t edge, float inset, float size)),
     METHOD(Public, void, SetSizeKeepingAnchors, (int32_t axis, float size)),
+    // The same three operations under their other names (the UI's), each
+    // forwarding to the one above.
+    METHOD_AS(Public, void, GetWorldCornersRow, GetWorldCorners, (vo::Array<Vector3_v>* fourCornersArray)),
+    METHOD_AS(Public, void, SetInsetAndSizeFromParentEdgeRow, SetInsetAndSizeFromParentEdge,
+              (RectTransform_Edge_v edge, float inset, float size)),
+    METHOD_AS(Public, void, SetSizeWithCurrentAnchorsRow, SetSizeWithCurrentAnchors,
+              (RectTransform_Axis_v axis, float size)),
     // The parent's rect size when the parent is exactly a RectTransform and
     // alive, else zero.
     METHOD(Private, Vector2_v, ParentRectSize, ()),
@@ -58,6 +73,9 @@ VO_MANAGED_CLASS(RectTransform, Transform_o, kCoreModuleAssembly, "DorodEngine",
                   (RectTransform_ReapplyDrivenPropertiesHandler_o* value)),
     STATIC_METHOD(Public | SpecialName, void, remove_onReapplyDrivenProperties,
                   (RectTransform_ReapplyDrivenPropertiesHandler_o* value)),
+    // add_onReapplyDrivenProperties under its other name.
+    STATIC_METHOD_AS(Public | SpecialName, void, add_reapplyDrivenPropertiesRow, add_reapplyDrivenProperties,
+                     (RectTransform_ReapplyDrivenPropertiesHandler_o * value)),
     // Called by the engine by name: the handler with driven, when there is one.
     STATIC_METHOD(Public, void, SendReapplyDrivenProperties, (RectTransform_o* driven)));
 

@@ -1,6 +1,16 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/ClipperRegistry.h"
+#include "Managed/UI/Core/Clipping.h"
+#include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Core/GraphicRegistry.h"
+#include "Managed/UI/Core/ICanvasElement.h"
+#include "Managed/UI/Core/IClipper.h"
+#include "Managed/UI/Core/IMaterialModifier.h"
+#include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/PhysicsQueryCache.h"
+#include "Managed/UI/Core/VertexHelper.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
@@ -17,6 +27,13 @@
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
+#include "Managed/UI/Layout/ILayoutController.h"
+#include "Managed/UI/Layout/ILayoutElement.h"
+#include "Managed/UI/Layout/ILayoutGroup.h"
+#include "Managed/UI/Layout/ILayoutIgnorer.h"
+#include "Managed/UI/Layout/ILayoutSelfController.h"
+#include "Managed/UI/Layout/LayoutRebuilder.h"
+#include "Managed/UI/Layout/LayoutUtility.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -62,6 +79,9 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Navigation", "selectOnDown", "m_SelectOnDown");
     RegisterFieldRename("Navigation", "selectOnLeft", "m_SelectOnLeft");
     RegisterFieldRename("Navigation", "selectOnRight", "m_SelectOnRight");
+
+    // A graphic's material (each concrete graphic adds the same under its own name).
+    RegisterFieldRename("Graphic", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -135,3 +155,22 @@ VO_DEFINE_TYPE(DorodEngine::UI::RayIntersectionAll2DCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RayIntersectionNonAlloc2DCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RaycastNonAlloc3DCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::PhysicsQueryCache_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasUpdate_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ICanvasElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasUpdateRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IClipper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ClipperRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Clipping_o);
+VO_DEFINE_TYPE(DorodEngine::UI::VertexHelper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRegistry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMeshModifier_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMaterialModifier_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Graphic_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutController_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutSelfController_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ILayoutIgnorer_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutRebuilder_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_PropertySelector_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_o);

@@ -17,6 +17,9 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
+#include "Managed/UI/UIModule/Canvas.h"
+#include "Managed/UI/UIModule/UIModule.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
@@ -660,34 +663,33 @@ TEST_F(CanvasPipelineMaterialsTest, ThePipelinesUIMaterialsComeFirst)
     Own(ownETC1);
 }
 
-// The managed UI system's canvas class as the frame cycle finds it by name:
-// its SendWillRenderCanvases counts its calls and throws while asked to.
+// A handler of the managed canvas's will-render event, which the frame
+// cycle's call reaches through "SendWillRenderCanvases": it counts its calls
+// and throws while asked to.
 int g_WillRenderCalls = 0;
 bool g_WillRenderThrows = false;
 
-struct UIModuleCanvas_o : vo::Vo2ZozObject
-{
-    VO_CLASS();
-};
-void UIModuleCanvas_SendWillRenderCanvases()
+VO_MANAGED_CLASS(WillRenderCounter, vo::Object_o, "CanvasBindingsTests.dll", "Tests", vo::kClassPublic,
+    STATIC_METHOD(Public, void, OnWillRender, ()));
+VO_DEFINE_TYPE(WillRenderCounter_o);
+void WillRenderCounter_o::OnWillRender()
 {
     ++g_WillRenderCalls;
     if (g_WillRenderThrows)
         vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "a layout failed"));
 }
-#define UIMODULECANVAS_METHODS(METHOD)                                                                         \
-    METHOD(SendWillRenderCanvases, UIModuleCanvas_SendWillRenderCanvases, vo::kMethodPublic | vo::kMethodStatic)
-VO_DEFINE_CLASS(UIModuleCanvas_o, vo::NoStatics, "DorodEngine.UIModule.dll", "DorodEngine", "Canvas",
-                vo::ObjectParent, vo::kClassPublic, VO_NO_FIELDS, UIMODULECANVAS_METHODS, nullptr)
 
 class CanvasWillRenderScriptsTest : public EngineScriptingTest
 {
 protected:
-    static void SetUpTestSuite() { StartEngineScripting("DorodEngine.UIModule.dll", &RegisterAssembly); }
-    static ScriptingAssemblyPtr RegisterAssembly()
+    static void SetUpTestSuite() { StartEngineScripting(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses); }
+    static DorodEngine::Canvas_WillRenderCanvases_o* Counter()
     {
-        vo::RegisterClass(UIModuleCanvas_o::vo_Class());
-        return UIModuleCanvas_o::vo_Class()->image;
+        static DorodEngine::Canvas_WillRenderCanvases_o* s_Counter =
+            static_cast<DorodEngine::Canvas_WillRenderCanvases_o*>(vo::DelegateCreate(
+                DorodEngine::Canvas_WillRenderCanvases_o::vo_Class(), nullptr,
+                vo::ClassGetMethod(WillRenderCounter_o::vo_Class(), "OnWillRender", 0)));
+        return s_Counter;
     }
     void SetUp() override
     {
@@ -699,9 +701,11 @@ protected:
         UI::CanvasManager::SetWillRenderCall(nullptr);
         g_WillRenderCalls = 0;
         g_WillRenderThrows = false;
+        DorodEngine::Canvas_o::add_willRenderCanvases(Counter());
     }
     void TearDown() override
     {
+        DorodEngine::Canvas_o::remove_willRenderCanvases(Counter());
         m_Objects.DestroyAll();
         EngineScriptingTest::TearDown();
         SetScreenManager(nullptr);

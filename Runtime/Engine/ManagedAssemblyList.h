@@ -17,6 +17,7 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 #include "Managed/UI/UIModule.h"
+#include "Managed/UI/UIModule/UIModule.h"
 
 #define DOROD_MANAGED_ASSEMBLY_LIST(X)                                        \
     X(DorodEngine::kEngineAssembly, &DorodEngine::RegisterEngineAssembly)     \
@@ -29,5 +30,6 @@
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
+    X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

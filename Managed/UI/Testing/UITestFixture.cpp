@@ -1,7 +1,9 @@
 #include "Managed/UI/Testing/UITestFixture.h"
 
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/UI/UIModule.h"
+#include "Managed/UI/UIModule/UIModule.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Serialization/Testing/CollectTestGarbage.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 namespace uitest
@@ -32,6 +35,19 @@ ScriptingAssemblyPtr RegisterUITestAssembly()
 void UITest::SetUpTestSuite()
 {
     StartEngineScripting(kUITestAssembly, &RegisterUITestAssembly);
+    if (s_Manager == nullptr)
+        return;
+    // The assemblies below the UI that it meets as engine classes: the text
+    // module (the vertex record of the canvas streams) and the UI module (the
+    // managed canvases, groups and renderers), opened as the player does.
+    s_Manager->m_AssemblyNames.insert(s_Manager->m_AssemblyNames.begin() + 2,
+                                      core::string(DorodEngine::kTextRenderingModuleAssembly));
+    s_Manager->m_AssemblyNames.insert(s_Manager->m_AssemblyNames.begin() + 3,
+                                      core::string(DorodEngine::kUIModuleAssembly));
+    {
+        LogCapture reawake;
+        s_Manager->AwakeAfterLoad(0);
+    }
     // What loading the UI assembly does in the player (the manager here
     // loads the engine's assemblies and the tests' only).
     DorodEngine::UI::RegisterUIClasses();

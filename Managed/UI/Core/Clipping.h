@@ -1,0 +1,17 @@
+// DorodEngine.UI.Clipping: rectangle arithmetic of the clippers.
+// RectIntersect is the overlap of two rectangles; rectangles that only touch
+// give a width or height of 0, and disjoint ones (0, 0, 0, 0). The common
+// clip rectangle of nested rect masks comes with the rect mask.
+#pragma once
+
+#include "Managed/DorodEngine/Rect.h"
+#include "Managed/UI/UIModule.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace DorodEngine::UI
+{
+VO_MANAGED_CLASS(Clipping, vo::Object_o, kUIAssembly, "DorodEngine.UI",
+                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
+    NO_CTOR(),
+    STATIC_METHOD(Public, Rect_v, RectIntersect, (Rect_v a, Rect_v b)));
+} // namespace DorodEngine::UI

@@ -1,0 +1,217 @@
+// Graphics drawn on Mesa's OpenGL ES: an overlay canvas of 128 x 128 with
+// test graphics (an opaque red quad, an opaque blue one, a half-transparent
+// green one over part of the blue, and one of width 0) rebuilt by the canvas
+// update registry when the canvas module's frame sends its will-render
+// call, drawn by the overlay pass and read back. The expected frame is the
+// same quads drawn by the Python rasteriser of Tools/sprite_reference_image.py
+// ("canvas-expected.png": top-left fill rule at pixel centres, drawing order,
+// 8-bit blending), which the test also checks against its own box oracle:
+// opaque pixels exact, blended ones within 1.
+#include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Testing/UITestFixture.h"
+#include "Managed/UI/UIModule/Canvas.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasManager.h"
+
+#include "Classes/Dorod/ScreenManager.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/PngDecoder.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Threads/JobSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace graphicgltest
+{
+using namespace DorodEngine;
+using namespace DorodEngine::UI;
+
+constexpr int kSize = 128;
+// The clear colour standing for the cameras' output: (51, 102, 153).
+const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
+
+Texture_o* g_TestTexture = nullptr;
+
+// A default-quad graphic drawn with the test's white texture.
+VO_MANAGED_CLASS(GLQuadGraphic, Graphic_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    CTOR(Public, ()),
+    METHOD(Public | Virtual | SpecialName, Texture_o*, get_mainTexture, ()));
+VO_DEFINE_TYPE(graphicgltest::GLQuadGraphic_o);
+void GLQuadGraphic_o::Constructor()
+{
+    set_useLegacyMeshGeneration(false);
+}
+Texture_o* GLQuadGraphic_o::get_mainTexture()
+{
+    return g_TestTexture;
+}
+
+struct Box
+{
+    int x0, y0, x1, y1;
+    uint8_t r, g, b, a;
+};
+
+class GraphicGLTest : public uitest::UITest
+{
+protected:
+    void SetUp() override
+    {
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>(kSize, kSize);
+        m_Device = m_GLES->Get();
+        ASSERT_NE(m_Device, nullptr);
+        m_Screen = new ScreenManager(kSize, kSize);
+        SetScreenManager(m_Screen);
+        InitializeJobSystem(2);
+        uitest::UITest::SetUp();
+        Shader* shader = Own(static_cast<Shader*>(
+            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)));
+        ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
+        m_Material = Own(::Material::CreateMaterial(shader, 0));
+        Texture2D* white = Own(static_cast<Texture2D*>(
+            Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
+        const ColorRGBA32 pixels[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                       {255, 255, 255, 255}};
+        ASSERT_TRUE(white->InitTexture(2, 2, kTexFormatRGBA32, 0));
+        white->SetFilterMode(0);
+        white->SetPixels32(0, pixels, 4);
+        white->Apply(false, false);
+        g_TestTexture = static_cast<Texture_o*>(GetOrCreateScriptingWrapper(white));
+    }
+    void TearDown() override
+    {
+        g_TestTexture = nullptr;
+        Canvas_o::SendWillRenderCanvases();
+        uitest::UITest::TearDown();
+        DestroyJobSystem();
+        SetScreenManager(nullptr);
+        delete m_Screen;
+        m_GLES.reset();
+    }
+
+    // A graphic over the pixel box (y upward), in drawing order.
+    GLQuadGraphic_o* NewGraphic(GameObject_o* canvas, const Box& box)
+    {
+        auto* graphic = Add<GLQuadGraphic_o>(MakeObject("graphic", canvas));
+        RectTransform_o* rect = graphic->rectTransform();
+        const float w = float(box.x1 - box.x0), h = float(box.y1 - box.y0);
+        rect->set_sizeDelta(Vector2_v{w, h});
+        rect->set_anchoredPosition(Vector2_v{box.x0 + w / 2.0f - kSize / 2.0f, box.y0 + h / 2.0f - kSize / 2.0f});
+        graphic->set_color(Color_v{box.r / 255.0f, box.g / 255.0f, box.b / 255.0f, box.a / 255.0f});
+        graphic->set_material(static_cast<Material_o*>(GetOrCreateScriptingWrapper(m_Material)));
+        return graphic;
+    }
+
+    // One frame as the player runs it for overlays, read back (bottom row first).
+    std::vector<uint8_t> DrawFrame()
+    {
+        m_Device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+        ::UI::CanvasManager& manager = ::UI::GetCanvasManager();
+        manager.UpdateCanvasRectTransforms();
+        manager.WillRenderCanvases();
+        manager.DrawOverlays(0);
+        std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
+        return rgba;
+    }
+
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    GfxDeviceGLES* m_Device = nullptr;
+    ScreenManager* m_Screen = nullptr;
+    ::Material* m_Material = nullptr;
+};
+
+// The oracle: every box's colour blended over the background at each pixel
+// whose centre lies inside it, in drawing order, 8 bits a channel. A vertex
+// colour is the graphic's colour as Color32 (truncated), as is its alpha.
+std::vector<int> ExpectedPixel(const std::vector<Box>& boxes, int x, int y)
+{
+    int c[3] = {51, 102, 153};
+    for (const Box& box : boxes)
+    {
+        if (!(x + 0.5 > box.x0 && x + 0.5 < box.x1 && y + 0.5 > box.y0 && y + 0.5 < box.y1))
+            continue;
+        const int src[3] = {box.r, box.g, box.b};
+        for (int k = 0; k < 3; ++k)
+            c[k] = int(std::lround((src[k] * box.a + c[k] * (255 - box.a)) / 255.0));
+    }
+    return {c[0], c[1], c[2]};
+}
+
+// The reference frame (RGBA, top row first); empty with a failure when unreadable.
+std::vector<uint8_t> ReadReference()
+{
+    std::ifstream in(DOROD_UI_SOURCE_ROOT "/Platform/HeadlessApplication/ReferenceImage/canvas-expected.png",
+                     std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> rgba;
+    ImageMemoryReader reader;
+    reader.pointer = bytes.data();
+    reader.remaining = bytes.size();
+    PngDecoder decoder;
+    decoder.SetSourceSize(bytes.size());
+    decoder.SetSource(&ReadImageFromMemory, &reader);
+    if (bytes.empty() || decoder.HasError() || decoder.GetWidth() != kSize || decoder.GetHeight() != kSize)
+    {
+        ADD_FAILURE() << "no readable reference frame";
+        return rgba;
+    }
+    rgba.assign(size_t(kSize) * kSize * 4, 0);
+    decoder.Decode(rgba.data(), kSize * 4, false, kTexFormatRGBA32);
+    return rgba;
+}
+
+TEST_F(GraphicGLTest, TestGraphicsDrawTheirQuadsPixelExactAndBlendWithinOne)
+{
+    GameObject_o* canvasObject = MakeObject("canvas");
+    Add<RectTransform_o>(canvasObject);
+    Canvas_o* canvas = Add<Canvas_o>(canvasObject);
+    static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
+    // The half-transparent green: 0.5 becomes 127 in the vertex colour.
+    const std::vector<Box> boxes = {{10, 12, 50, 40, 255, 0, 0, 255},
+                                    {60, 20, 110, 90, 0, 0, 255, 255},
+                                    {80, 60, 120, 100, 0, 255, 0, 127},
+                                    {30, 70, 30, 110, 255, 255, 0, 255}};
+    for (const Box& box : boxes)
+        NewGraphic(canvasObject, box);
+    const std::vector<uint8_t> rgba = DrawFrame();
+    const std::vector<uint8_t> reference = ReadReference();
+    ASSERT_EQ(rgba.size(), reference.size());
+    int blended = 0, mismatches = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
+            const uint8_t* r = &reference[(size_t(kSize - 1 - y) * kSize + size_t(x)) * 4];
+            const std::vector<int> oracle = ExpectedPixel(boxes, x, y);
+            const bool isBlended = x >= 80 && x < 120 && y >= 60 && y < 100;
+            blended += isBlended ? 1 : 0;
+            const int tolerance = isBlended ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                if (std::abs(int(p[k]) - int(r[k])) > tolerance && mismatches++ < 10)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << k << ": " << int(p[k])
+                                  << ", the reference " << int(r[k]);
+                if (std::abs(oracle[k] - int(r[k])) > tolerance && mismatches++ < 10)
+                    ADD_FAILURE() << "the reference at (" << x << ", " << y << ") channel " << k << ": " << int(r[k])
+                                  << ", the box oracle " << oracle[k];
+            }
+        }
+    EXPECT_EQ(0, mismatches);
+    EXPECT_EQ(40 * 40, blended);
+}
+} // namespace graphicgltest
