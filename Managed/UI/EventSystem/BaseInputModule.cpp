@@ -140,15 +140,27 @@ GameObject_o* BaseInputModule_o::FindCommonRoot(GameObject_o* g1, GameObject_o* 
 {
     if (Object_o::op_Equality(g1, nullptr) || Object_o::op_Equality(g2, nullptr))
         return nullptr;
-    for (Transform_o* t1 = g1->get_transform(); Object_o::op_Inequality(t1, nullptr); t1 = t1->get_parent())
+    // The nearest ancestor-or-self of g1 that is one of g2: both chains
+    // climbed to the same depth, then together until they meet (one walk
+    // of each chain rather than one of g2's for every step of g1's).
+    Transform_o* t1 = g1->get_transform();
+    Transform_o* t2 = g2->get_transform();
+    int32_t depth1 = 0;
+    for (Transform_o* t = t1->get_parent(); t != nullptr; t = t->get_parent())
+        ++depth1;
+    int32_t depth2 = 0;
+    for (Transform_o* t = t2->get_parent(); t != nullptr; t = t->get_parent())
+        ++depth2;
+    for (; depth1 > depth2; --depth1)
+        t1 = t1->get_parent();
+    for (; depth2 > depth1; --depth2)
+        t2 = t2->get_parent();
+    while (t1 != nullptr && Object_o::op_Inequality(t1, t2))
     {
-        for (Transform_o* t2 = g2->get_transform(); Object_o::op_Inequality(t2, nullptr); t2 = t2->get_parent())
-        {
-            if (Object_o::op_Equality(t1, t2))
-                return t1->get_gameObject();
-        }
+        t1 = t1->get_parent();
+        t2 = t2->get_parent();
     }
-    return nullptr;
+    return t1 != nullptr ? t1->get_gameObject() : nullptr;
 }
 
 void BaseInputModule_o::HandlePointerExitAndEnter(PointerEventData_o* currentPointerData, GameObject_o* newEnterTarget)

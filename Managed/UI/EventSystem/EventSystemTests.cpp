@@ -302,3 +302,30 @@ TEST_F(EventSystemTest, RaycastAllAsksEveryActiveRaycasterAndSortsNaNDistancesFi
     system->RaycastAll(pointer, results);
     EXPECT_EQ(results->Count(), 0);
 }
+
+TEST_F(EventSystemTest, TheCommonRootIsTheNearestSharedAncestorOrSelf)
+{
+    //  R ─ A ─ A1 ─ A11
+    //    └ B ─ B1
+    //  S (another root)
+    GameObject_o* r = MakeObject("R");
+    GameObject_o* a = MakeObject("A", r);
+    GameObject_o* a1 = MakeObject("A1", a);
+    GameObject_o* a11 = MakeObject("A11", a1);
+    GameObject_o* b = MakeObject("B", r);
+    GameObject_o* b1 = MakeObject("B1", b);
+    GameObject_o* s = MakeObject("S");
+    struct Case
+    {
+        GameObject_o* g1;
+        GameObject_o* g2;
+        GameObject_o* expected;
+    };
+    const Case cases[] = {
+        {a11, b1, r}, {b1, a11, r}, {a11, a, a}, {a, a11, a}, {a1, a1, a1},
+        {a11, s, nullptr}, {nullptr, a, nullptr}, {a, nullptr, nullptr}, {a11, a1, a1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BaseInputModule_o::FindCommonRoot(c.g1, c.g2), c.expected)
+            << (c.g1 ? "g1 set" : "g1 null") << " / " << (c.g2 ? "g2 set" : "g2 null");
+}
