@@ -13,6 +13,7 @@
 #include "Managed/UI/Testing/UIInputTestFixture.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -328,4 +329,24 @@ TEST_F(EventSystemTest, TheCommonRootIsTheNearestSharedAncestorOrSelf)
     for (const Case& c : cases)
         EXPECT_EQ(BaseInputModule_o::FindCommonRoot(c.g1, c.g2), c.expected)
             << (c.g1 ? "g1 set" : "g1 null") << " / " << (c.g2 ? "g2 set" : "g2 null");
+}
+
+TEST_F(EventSystemTest, FormerFieldKeysAreRegistered)
+{
+    struct Case
+    {
+        const char* type;
+        const char* field;
+        std::vector<std::string> former;
+    } cases[] = {
+        {"EventSystem", "m_FirstSelected", {"m_Selected"}},
+        {"StandaloneInputModule", "m_ForceModuleActive", {"m_AllowActivationOnMobileDevice"}},
+        {"TouchInputModule", "m_ForceModuleActive", {"m_AllowActivationOnStandalone"}},
+    };
+    for (const Case& c : cases)
+    {
+        size_t count = 0;
+        const char* const* names = FindFieldRenames(c.type, c.field, count);
+        EXPECT_EQ(std::vector<std::string>(names, names + count), c.former) << c.type << "." << c.field;
+    }
 }

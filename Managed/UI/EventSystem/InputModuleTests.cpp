@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,28 @@ using namespace DorodEngine;
 using namespace DorodEngine::UI;
 using uitest::RecordedEvents;
 using Log = std::vector<std::string>;
+
+namespace inputmoduletest
+{
+std::vector<Touch> g_ScriptedTouches;
+
+// An input source whose touches come from a script of the test, not from
+// the engine.
+VO_MANAGED_CLASS(ScriptedTouchInput, BaseInput_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    METHOD(Public | Virtual | SpecialName, int32_t, get_touchCount, ()),
+    METHOD(Public | Virtual, Touch_v, GetTouch, (int32_t index)));
+VO_DEFINE_TYPE(inputmoduletest::ScriptedTouchInput_o);
+int32_t ScriptedTouchInput_o::get_touchCount()
+{
+    return static_cast<int32_t>(g_ScriptedTouches.size());
+}
+Touch_v ScriptedTouchInput_o::GetTouch(int32_t index)
+{
+    Touch_v touch{};
+    std::memcpy(&touch, &g_ScriptedTouches.at(static_cast<size_t>(index)), sizeof(touch));
+    return touch;
+}
+} // namespace inputmoduletest
 
 namespace
 {
@@ -456,4 +479,31 @@ TEST_F(InputModuleTest, AHeldMovingTouchOverADeepHierarchyAllocatesNothing)
     EXPECT_EQ(before.allocations, after.allocations);
     // Each frame the drag reached the drag handler.
     EXPECT_GE(RecordedEvents().size(), warmEvents + 20);
+}
+
+TEST_F(InputModuleTest, AnInputOverrideDrivesTouchesWithoutAnyRealTouch)
+{
+    auto* scripted = Add<inputmoduletest::ScriptedTouchInput_o>(m_Module->gameObject());
+    m_Module->m_InputOverride = scripted;
+    GameObject_o* a = MakeObject("A");
+    Recorder(a);
+    HitAt(a, {0, 0, 10, 10});
+    Touch touch{};
+    touch.fingerId = 7;
+    touch.position = Vector2f(5.0f, 5.0f);
+    touch.phase = kTouchBegan;
+    inputmoduletest::g_ScriptedTouches = {touch};
+    Step();
+    touch.phase = kTouchEnded;
+    inputmoduletest::g_ScriptedTouches = {touch};
+    Step();
+    inputmoduletest::g_ScriptedTouches.clear();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerEnter:A", "PointerDown:A", "InitializePotentialDrag:A", "PointerUp:A",
+                                 "PointerClick:A", "PointerExit:A"}));
+    // The engine's own source reads the engine's mouse without z.
+    Input()->SetMousePosition(Vector2f(3.0f, 4.0f));
+    BaseInput_o* plain = Add<BaseInput_o>(MakeObject("Plain"));
+    const Vector2_v mouse = BaseInput_MousePosition(plain);
+    EXPECT_EQ(mouse.x, 3.0f);
+    EXPECT_EQ(mouse.y, 4.0f);
 }
