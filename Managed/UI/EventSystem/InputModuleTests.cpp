@@ -9,6 +9,7 @@
 #include "Managed/UI/EventSystem/TouchInputModule.h"
 #include "Managed/UI/Testing/UIEventRecorder.h"
 #include "Managed/UI/Testing/UIInputTestFixture.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Input/InputManager.h"
 
 #include <gtest/gtest.h>
@@ -506,4 +507,41 @@ TEST_F(InputModuleTest, AnInputOverrideDrivesTouchesWithoutAnyRealTouch)
     const Vector2_v mouse = BaseInput_MousePosition(plain);
     EXPECT_EQ(mouse.x, 3.0f);
     EXPECT_EQ(mouse.y, 4.0f);
+}
+
+TEST_F(NavigationTest, WithoutFocusOnThisSystemsFamilyTheStandaloneModuleKeepsProcessing)
+{
+    m_System->OnApplicationFocus(false);
+    EXPECT_FALSE(m_System->get_isFocused());
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"UpdateSelected:S"}));
+    m_System->OnApplicationFocus(true);
+}
+
+TEST_F(InputModuleTest, TheTouchModuleEndsAnActiveDragWhenFocusIsLost)
+{
+    GameObject_o* host = MakeObject("TouchSystem");
+    Add<EventSystem_o>(host);
+    auto* touchModule = Add<TouchInputModule_o>(host);
+    EventSystem_o* system = Component_GetComponentOf<EventSystem_o>(touchModule);
+    EventSystem_o::set_current(system);
+    GameObject_o* a = MakeObject("A");
+    Recorder(a);
+    HitAt(a, {0, 0, 100, 100});
+    Step();
+    ASSERT_EQ(system->get_currentInputModule(), touchModule);
+    SetTouches({{0, 5, 5, kTouchBegan}});
+    Step();
+    SetTouches({{0, 50, 5, kTouchMoved}});
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerEnter:A", "PointerDown:A", "InitializePotentialDrag:A", "BeginDrag:A",
+                                 "Drag:A"}));
+    system->OnApplicationFocus(false);
+    SetTouches({{0, 50, 5, kTouchStationary}});
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"EndDrag:A"}));
+    // Its text says where its input comes from.
+    EXPECT_NE(votesting::Utf8(touchModule->ToString()).find("Touch"), std::string::npos);
+    const std::string text = votesting::Utf8(m_Module->ToString());
+    EXPECT_NE(text.find("StandaloneInputModule"), std::string::npos) << text;
 }

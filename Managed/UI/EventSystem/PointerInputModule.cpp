@@ -298,7 +298,7 @@ void PointerInputModule_o::ClearSelection()
 
 vo::Vo2ZozString* PointerInputModule_o::ToString()
 {
-    vo::Vo2ZozString* text = vo::Concat("<b>Pointer Input Module of type: </b>", vo::ClassGetSystemType(klass), "\n");
+    vo::Vo2ZozString* text = vo::Concat("<b>Pointer Input Module of type: </b>", vo::StringNew(vo::ClassGetFullName(klass)), "\n");
     for (auto it = m_PointerData->Begin(); it.MoveNext();)
     {
         if (it.Value() == nullptr)
