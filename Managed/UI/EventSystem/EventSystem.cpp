@@ -96,7 +96,7 @@ void EventSystem_o::set_pixelDragThreshold(int32_t value)
 
 BaseInputModule_o* EventSystem_o::get_currentInputModule()
 {
-    return m_CurrentInputModule;
+    return static_cast<BaseInputModule_o*>(m_CurrentInputModule);
 }
 
 GameObject_o* EventSystem_o::get_firstSelectedGameObject()
@@ -133,7 +133,7 @@ BaseEventData_o* EventSystem_o::get_baseEventDataCache()
 {
     if (m_DummyData == nullptr)
         m_DummyData = vo::New<BaseEventData_o>(this);
-    return m_DummyData;
+    return static_cast<BaseEventData_o*>(m_DummyData);
 }
 
 void EventSystem_o::UpdateModules()
@@ -232,7 +232,7 @@ bool EventSystem_o::IsPointerOverGameObject(int32_t pointerId)
 {
     if (Object_o::op_Equality(m_CurrentInputModule, nullptr))
         return false;
-    return BaseInputModule_IsPointerOverGameObject(m_CurrentInputModule, pointerId);
+    return BaseInputModule_IsPointerOverGameObject(get_currentInputModule(), pointerId);
 }
 
 void EventSystem_o::OnEnable()
@@ -245,7 +245,7 @@ void EventSystem_o::OnDisable()
 {
     if (Object_o::op_Inequality(m_CurrentInputModule, nullptr))
     {
-        BaseInputModule_DeactivateModule(m_CurrentInputModule);
+        BaseInputModule_DeactivateModule(get_currentInputModule());
         m_CurrentInputModule = nullptr;
     }
     vo_GetStatics()->s_EventSystems->Remove(this);
@@ -303,7 +303,7 @@ void EventSystem_o::Update()
     }
 
     if (!changedModule && Object_o::op_Inequality(m_CurrentInputModule, nullptr))
-        BaseInputModule_Process(m_CurrentInputModule);
+        BaseInputModule_Process(get_currentInputModule());
 }
 
 void EventSystem_o::ChangeEventModule(BaseInputModule_o* module)
@@ -311,7 +311,7 @@ void EventSystem_o::ChangeEventModule(BaseInputModule_o* module)
     if (Object_o::op_Equality(m_CurrentInputModule, module))
         return;
     if (Object_o::op_Inequality(m_CurrentInputModule, nullptr))
-        BaseInputModule_DeactivateModule(m_CurrentInputModule);
+        BaseInputModule_DeactivateModule(get_currentInputModule());
     if (Object_o::op_Inequality(module, nullptr))
         BaseInputModule_ActivateModule(module);
     m_CurrentInputModule = module;

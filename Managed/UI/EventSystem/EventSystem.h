@@ -32,6 +32,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"
+#include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
 #include "Platform/ScriptingRuntime/VoComparison.h"
@@ -53,7 +54,9 @@ BaseInputModuleList* EventSystem_NewModuleList();
 VO_MANAGED_CLASS(EventSystem, UIBehaviour_o, kUIAssembly, "DorodEngine.UI", vo::kClassPublic,
     // The active input modules of this game object, in component order.
     FIELD(Private | NonSerialized, BaseInputModuleList*, m_SystemInputModules, EventSystem_NewModuleList()),
-    FIELD(Private | NonSerialized, BaseInputModule_o*, m_CurrentInputModule),
+    // A BaseInputModule (the field is typed by a base the header knows
+    // complete: the module classes are defined after this one).
+    FIELD(Private | NonSerialized, UIBehaviour_o*, m_CurrentInputModule),
     // Selected when a module activates and nothing is selected.
     FIELD(Private, GameObject_o*, m_FirstSelected),
     FIELD_ATTRIBUTES(m_FirstSelected, SerializeField_o),
@@ -65,7 +68,8 @@ VO_MANAGED_CLASS(EventSystem, UIBehaviour_o, kUIAssembly, "DorodEngine.UI", vo::
     FIELD(Private | NonSerialized, GameObject_o*, m_CurrentSelected),
     FIELD(Private | NonSerialized, bool, m_HasFocus, true),
     FIELD(Private | NonSerialized, bool, m_SelectionGuard),
-    FIELD(Private | NonSerialized, BaseEventData_o*, m_DummyData),
+    // A BaseEventData (typed by its base, as above).
+    FIELD(Private | NonSerialized, AbstractEventData_o*, m_DummyData),
     STATIC_FIELD(Private, EventSystemList*, s_EventSystems, EventSystemList::New()),
     STATIC_FIELD(Private | InitOnly, RaycastResultComparison*, s_RaycastComparer, EventSystem_NewRaycastComparer()),
     CTOR(Protected, ()),
