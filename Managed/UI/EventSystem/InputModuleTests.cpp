@@ -545,3 +545,17 @@ TEST_F(InputModuleTest, TheTouchModuleEndsAnActiveDragWhenFocusIsLost)
     const std::string text = votesting::Utf8(m_Module->ToString());
     EXPECT_NE(text.find("StandaloneInputModule"), std::string::npos) << text;
 }
+
+TEST_F(InputModuleTest, ACancelledTouchIsNotRaycastSoItsReleaseClicksNothing)
+{
+    GameObject_o* a = MakeObject("A");
+    Recorder(a);
+    HitAt(a, {0, 0, 10, 10});
+    SetTouches({{0, 5, 5, kTouchBegan}});
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerEnter:A", "PointerDown:A", "InitializePotentialDrag:A"}));
+    SetTouches({{0, 5, 5, kTouchCanceled}});
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerUp:A", "PointerExit:A"}));
+    EXPECT_FALSE(m_System->IsPointerOverGameObject(0));
+}
