@@ -68,6 +68,7 @@
 #include "Managed/DorodEngine/Plane.h"
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Ray.h"
+#include "Managed/DorodEngine/RaycastHit.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/IntegerRange.h"
 #include "Managed/DorodEngine/Rect.h"
@@ -409,6 +410,7 @@ VO_DEFINE_TYPE(DorodEngine::Object_o);
 VO_DEFINE_TYPE(DorodEngine::Plane_v);
 VO_DEFINE_TYPE(DorodEngine::Quaternion_v);
 VO_DEFINE_TYPE(DorodEngine::Ray_v);
+VO_DEFINE_TYPE(DorodEngine::RaycastHit_v);
 VO_DEFINE_TYPE(DorodEngine::Random_o);
 VO_DEFINE_TYPE(DorodEngine::IntegerRange_v);
 VO_DEFINE_TYPE(DorodEngine::Rect_v);

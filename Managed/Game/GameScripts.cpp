@@ -1,6 +1,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/MenuScreen.h"
+#include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/ScoreHud.h"
 
@@ -554,3 +555,4 @@ VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
+VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);

@@ -1,5 +1,6 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Core/PhysicsQueryCache.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
@@ -12,6 +13,8 @@
 #include "Managed/UI/EventSystem/EventTrigger.h"
 #include "Managed/UI/EventSystem/EventTriggerType.h"
 #include "Managed/UI/EventSystem/ExecuteEvents.h"
+#include "Managed/UI/EventSystem/Physics2DRaycaster.h"
+#include "Managed/UI/EventSystem/PhysicsRaycaster.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/PointerInputModule.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
@@ -88,6 +91,8 @@ VO_DEFINE_TYPE(DorodEngine::UI::AxisEventData_o);
 VO_DEFINE_TYPE(DorodEngine::UI::BaseRaycaster_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RaycastResult_v);
 VO_DEFINE_TYPE(DorodEngine::UI::RaycasterManager_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PhysicsRaycaster_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Physics2DRaycaster_o);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_InputButton_v);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_FramePressState_v);
 VO_DEFINE_TYPE(DorodEngine::UI::PointerEventData_o);
@@ -139,3 +144,10 @@ VO_DEFINE_TYPE(DorodEngine::UI::ColorTween_ColorTweenCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_v);
 VO_DEFINE_TYPE(DorodEngine::UI::FloatTween_FloatTweenCallback_o);
 VO_DEFINE_TYPE(DorodEngine::UI::TweenRunner1_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Raycast3DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RaycastAll3DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Raycast2DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RayIntersectionAll2DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RayIntersectionNonAlloc2DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RaycastNonAlloc3DCallback_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PhysicsQueryCache_o);

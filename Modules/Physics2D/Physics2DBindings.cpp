@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -141,6 +142,29 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const Phy
     for (size_t i = 0; i < found.size(); ++i)
         StoreManagedHit(found[i], ScriptingArrayElementAddress(array, i, sizeof(RaycastHit2D)));
     return array;
+}
+
+// The intersections GetRayIntersectionAll finds, in its order, at most the
+// array's length of them written into the array.
+int32_t Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(const Physics2DBindingRay* ray,
+                                                                  ScriptingArrayPtr results, float distance,
+                                                                  int32_t layerMask)
+{
+    PhysicsQuery2D* query = BindingQuery();
+    const size_t capacity = results != nullptr ? ScriptingArrayLength(results) : 0;
+    if (query == nullptr || capacity == 0)
+        return 0;
+    size_t length = 0;
+    void* elements = ScriptingArrayElementsOrThrow(results, sizeof(RaycastHit2D), &length);
+    if (elements == nullptr || length == 0)
+        return 0;
+    const int capped = length > size_t(INT32_MAX) ? INT32_MAX : int(length);
+    std::vector<RaycastHit2D> found(static_cast<size_t>(capped));
+    const int count =
+        query->GetRayIntersection(ray->origin, ray->direction, distance, layerMask, nullptr, found.data(), capped);
+    for (int i = 0; i < count; ++i)
+        StoreManagedHit(found[size_t(i)], static_cast<char*>(elements) + size_t(i) * sizeof(RaycastHit2D));
+    return count;
 }
 
 // ---- Rigidbody2D -------------------------------------------------------------
@@ -341,6 +365,8 @@ const ScriptingInternalCallEntry s_Physics2DBindingEntries[] = {
                     Physics2D_CUSTOM_INTERNAL_CALL_Internal_CircleCast),
     DOROD_P2D_ENTRY("DorodEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll",
                     Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll),
+    DOROD_P2D_ENTRY("DorodEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+                    Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc),
     DOROD_P2D_ENTRY("DorodEngine.Rigidbody2D::INTERNAL_get_position", Rigidbody2D_CUSTOM_INTERNAL_get_position),
     DOROD_P2D_ENTRY("DorodEngine.Rigidbody2D::INTERNAL_set_position", Rigidbody2D_CUSTOM_INTERNAL_set_position),
     DOROD_P2D_ENTRY("DorodEngine.Rigidbody2D::INTERNAL_get_velocity", Rigidbody2D_CUSTOM_INTERNAL_get_velocity),

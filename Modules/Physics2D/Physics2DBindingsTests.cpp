@@ -247,6 +247,38 @@ TEST_F(Physics2DBindingsTest, RayIntersectionAllAnswersANewArrayEmptyWhenNothing
     EXPECT_EQ(ScriptingArrayLength(all(forward, 100.0f, 0)), 0u);
 }
 
+TEST_F(Physics2DBindingsTest, RayIntersectionNonAllocWritesAtMostTheArraysLengthInTheRaysOrder)
+{
+    BoxCollider2D& nearBox = Box("Near", Vector3f(0, 0, 0));
+    BoxCollider2D& farBox = Box("Far", Vector3f(0, 0, 1));
+    auto nonAlloc = BindingNative<int32_t (*)(const float*, ScriptingArrayPtr, float, int32_t)>(
+        "DorodEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc");
+    ScriptingClassPtr hitClass = GetPhysics2DScriptingClasses().raycastHit2D;
+    ASSERT_NE(hitClass, nullptr);
+    const float forward[6] = {0, 0, -10, 0, 0, 1};
+
+    EXPECT_EQ(nonAlloc(forward, nullptr, 100.0f, -1), 0);
+    EXPECT_EQ(nonAlloc(forward, ScriptingArrayNew(hitClass, sizeof(BindingHit), 0), 100.0f, -1), 0);
+
+    // One slot: the nearer plane only; the slot past it stays as it was.
+    ScriptingArrayPtr one = ScriptingArrayNew(hitClass, sizeof(BindingHit), 1);
+    ASSERT_EQ(nonAlloc(forward, one, 100.0f, -1), 1);
+    EXPECT_EQ(static_cast<const BindingHit*>(ScriptingArrayElementAddress(one, 0, sizeof(BindingHit)))->collider,
+              GetOrCreateScriptingWrapper(&nearBox));
+
+    // Three slots, two hits: both in the ray's order, the third untouched.
+    ScriptingArrayPtr three = ScriptingArrayNew(hitClass, sizeof(BindingHit), 3);
+    ASSERT_EQ(nonAlloc(forward, three, 100.0f, -1), 2);
+    const auto* hits = static_cast<const BindingHit*>(ScriptingArrayElementAddress(three, 0, sizeof(BindingHit)));
+    EXPECT_EQ(hits[0].collider, GetOrCreateScriptingWrapper(&nearBox));
+    EXPECT_EQ(hits[1].collider, GetOrCreateScriptingWrapper(&farBox));
+    EXPECT_EQ(hits[2].collider, nullptr);
+
+    // The mask and the distance limit the query as they limit the all-hits form.
+    EXPECT_EQ(nonAlloc(forward, three, 100.0f, 0), 0);
+    EXPECT_EQ(nonAlloc(forward, three, 10.5f, -1), 1);
+}
+
 TEST_F(Physics2DBindingsTest, PolygonPointsAndPaths)
 {
     PolygonCollider2D& polygon = Add<PolygonCollider2D>(Object2D("Polygon", Vector3f(0, 0, 0)), "PolygonCollider2D");

@@ -103,6 +103,12 @@ RaycastHit2DArray* Physics2D_o::GetRayIntersectionAll(Ray_v ray, float distance,
     return INTERNAL_CALL_GetRayIntersectionAll(&ray, distance, layerMask);
 }
 
+int32_t Physics2D_o::GetRayIntersectionNonAlloc(Ray_v ray, RaycastHit2DArray* results, float distance,
+                                                int32_t layerMask)
+{
+    return INTERNAL_CALL_GetRayIntersectionNonAlloc(&ray, results, distance, layerMask);
+}
+
 void Physics2D_o::INTERNAL_CALL_Internal_Raycast(Vector2_v* origin, Vector2_v* direction, float distance,
                                                  ContactFilter2D_v* contactFilter, RaycastHit2D_v* raycastHit)
 {
@@ -140,5 +146,14 @@ RaycastHit2DArray* Physics2D_o::INTERNAL_CALL_GetRayIntersectionAll(Ray_v* ray, 
     return static_cast<RaycastHit2DArray*>(VO_INTERNAL_CALL(
         Native, "DorodEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll(DorodEngine.Ray&,System.Single,"
                 "System.Int32)")(ray, distance, layerMask));
+}
+
+int32_t Physics2D_o::INTERNAL_CALL_GetRayIntersectionNonAlloc(Ray_v* ray, RaycastHit2DArray* results, float distance,
+                                                             int32_t layerMask)
+{
+    typedef int32_t (*Native)(Ray_v*, vo::Vo2ZozArray*, float, int32_t);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc("
+                                    "DorodEngine.Ray&,DorodEngine.RaycastHit2D[],System.Single,System.Int32)")(
+        ray, results, distance, layerMask);
 }
 } // namespace DorodEngine

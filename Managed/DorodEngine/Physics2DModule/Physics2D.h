@@ -46,6 +46,10 @@ VO_MANAGED_CLASS(Physics2D, vo::Object_o, kPhysics2DModuleAssembly, "DorodEngine
     // Every collider the 3D ray meets on its z plane, in the ray's order; an
     // empty array when none.
     STATIC_METHOD(Public, RaycastHit2DArray*, GetRayIntersectionAll, (Ray_v ray, float distance, int32_t layerMask)),
+    // The same intersections written into results, at most its length of
+    // them (none for a null array); answers how many were written.
+    STATIC_METHOD(Public, int32_t, GetRayIntersectionNonAlloc,
+                  (Ray_v ray, RaycastHit2DArray* results, float distance, int32_t layerMask)),
     STATIC_METHOD(Private, void, INTERNAL_CALL_Internal_Raycast,
                   (Vector2_v* origin, Vector2_v* direction, float distance, ContactFilter2D_v* contactFilter,
                    RaycastHit2D_v* raycastHit)),
@@ -56,7 +60,9 @@ VO_MANAGED_CLASS(Physics2D, vo::Object_o, kPhysics2DModuleAssembly, "DorodEngine
                   (Vector2_v* origin, float radius, Vector2_v* direction, float distance,
                    ContactFilter2D_v* contactFilter, RaycastHit2D_v* raycastHit)),
     STATIC_METHOD(Private, RaycastHit2DArray*, INTERNAL_CALL_GetRayIntersectionAll,
-                  (Ray_v* ray, float distance, int32_t layerMask)));
+                  (Ray_v* ray, float distance, int32_t layerMask)),
+    STATIC_METHOD(Private, int32_t, INTERNAL_CALL_GetRayIntersectionNonAlloc,
+                  (Ray_v* ray, RaycastHit2DArray* results, float distance, int32_t layerMask)));
 
 // Every layer but layer 2, "Ignore Raycast".
 constexpr int32_t kPhysics2DDefaultRaycastLayers = -5;

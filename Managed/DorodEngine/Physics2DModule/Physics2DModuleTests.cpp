@@ -293,6 +293,21 @@ TEST_F(ManagedPhysics2DTest, HitsAndMissesThroughTheEngine)
     EXPECT_EQ(vo::ArrayLength(none), 0u);
     ray = MakeRay(Vector3_v{4, 0, -10}, Vector3_v{0, 0, 1});
     EXPECT_EQ(vo::ArrayLength(Physics2D_o::GetRayIntersectionAll(ray)), 1u);
+
+    // The same intersections into the caller's array: at most its length,
+    // none for a null or empty array, the mask applied.
+    Object2D("Behind", Vector3f(4, 0, 1), "BoxCollider2D");
+    RaycastHit2DArray* slots = RaycastHit2DArray::New(3);
+    EXPECT_EQ(Physics2D_o::GetRayIntersectionNonAlloc(ray, nullptr, kManagedP2DInf, -1), 0);
+    EXPECT_EQ(Physics2D_o::GetRayIntersectionNonAlloc(ray, RaycastHit2DArray::New(0), kManagedP2DInf, -1), 0);
+    EXPECT_EQ(Physics2D_o::GetRayIntersectionNonAlloc(ray, slots, kManagedP2DInf, 0), 0);
+    ASSERT_EQ(Physics2D_o::GetRayIntersectionNonAlloc(ray, slots, kManagedP2DInf, -1), 2);
+    EXPECT_NEAR(slots->At(0).get_distance(), 10.0f, 1e-4f);
+    EXPECT_NEAR(slots->At(1).get_distance(), 11.0f, 1e-4f);
+    EXPECT_EQ(slots->At(2).get_collider(), nullptr);
+    RaycastHit2DArray* one = RaycastHit2DArray::New(1);
+    ASSERT_EQ(Physics2D_o::GetRayIntersectionNonAlloc(ray, one, kManagedP2DInf, -1), 1);
+    EXPECT_EQ(one->At(0).get_collider(), slots->At(0).get_collider());
 }
 
 TEST_F(ManagedPhysics2DTest, BodiesJointsAndDestroyedComponents)

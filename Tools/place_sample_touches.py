@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Places the sample's taps on the level's event-trigger asteroid.
+
+    place_sample_touches.py <game.json> <input.txt>          rewrites the block
+    place_sample_touches.py --check <game.json> <input.txt>  fails when it differs
+
+The input script's block between the lines "# >>> touches on Asteroid 2" and
+"# <<< touches on Asteroid 2" is written from the game description: a tap on
+the asteroid's centre, then a press on it dragged across it and released off
+it, in the level's first frames. The screen point of the asteroid comes from
+its world position (its own position plus its parents'), the level's main
+camera (its position and the camera rig's start size, the orthographic half
+height it begins with) and the screen size of the player settings; the
+asteroid barely moves in those frames, and the script checks that each press
+lands well inside its circle collider.
+"""
+import json
+import re
+import sys
+
+TARGET = "Asteroid 2"
+BEGIN = "# >>> touches on Asteroid 2"
+END = "# <<< touches on Asteroid 2"
+# The level's first frame of the sample run; the menu's timer loads it.
+LEVEL_FIRST_FRAME = 41
+RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
+CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
+
+
+def read_description(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    # Line comments stand on lines of their own in the sample.
+    return json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
+
+
+def level_objects(description):
+    for scene in description["scenes"]:
+        if scene["path"].endswith("/Level1.dorod"):
+            return {item["name"]: item for item in scene["objects"]}
+    raise SystemExit("place_sample_touches: the game has no Level1 scene")
+
+
+def world_position(objects, name):
+    """The object's world x and y: its position plus its parents' (which
+    must be neither rotated nor scaled)."""
+    x, y = objects[name].get("position", [0, 0, 0])[:2]
+    parent = objects[name].get("parent")
+    while parent is not None:
+        item = objects[parent]
+        if any(key in item for key in ("rotation", "eulerAngles", "scale")):
+            raise SystemExit(f"place_sample_touches: {parent} is rotated or scaled; only positions are added up")
+        position = item.get("position", [0, 0, 0])
+        x += position[0]
+        y += position[1]
+        parent = item.get("parent")
+    return x, y
+
+
+def camera_view(objects):
+    camera = objects["Main Camera"]
+    size = RIG_START_SIZE
+    for component in camera.get("components", []):
+        if isinstance(component, dict) and component.get("class") == "CameraRig":
+            size = component.get("fields", {}).get("m_StartSize", size)
+    position = camera.get("position", [0, 0, 0])
+    return position[0], position[1], size
+
+
+def touches(description):
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    objects = level_objects(description)
+    ax, ay = world_position(objects, TARGET)
+    cx, cy, size = camera_view(objects)
+    pixels_per_unit = height / (2 * size)
+    sx = round(width / 2 + (ax - cx) * pixels_per_unit)
+    sy = round(height / 2 + (ay - cy) * pixels_per_unit)
+    scale = objects[TARGET].get("scale", [1, 1, 1])
+    radius = CIRCLE_RADIUS * max(abs(scale[0]), abs(scale[1])) * pixels_per_unit
+    step = round(radius / 3)
+    drag_from = sx + step
+    drag_to = sx - 7 * step
+    for x in (sx, drag_from):
+        if abs(x - sx) > radius / 2 or not (0 <= x < width and 0 <= sy < height):
+            raise SystemExit(f"place_sample_touches: a press at ({x}, {sy}) is not well inside {TARGET}")
+    if not 0 <= drag_to < width or abs(drag_to - sx) <= radius * 1.5:
+        raise SystemExit("place_sample_touches: the drag must end on the screen, off the asteroid")
+    f = LEVEL_FIRST_FRAME
+    return [
+        BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: {TARGET} at",
+        f"# ({sx}, {sy}) on the screen, its collider {radius:.0f} pixels in radius. A tap (down",
+        "# and click), then a press dragged across it and released off it (down, drag",
+        "# begins, drag ends; no click): its event trigger logs each.",
+        f"{f + 3} touch 0 began {sx} {sy}",
+        f"{f + 5} touch 0 ended {sx} {sy}",
+        f"{f + 9} touch 0 began {drag_from} {sy}",
+        f"{f + 10} touch 0 moved {sx} {sy}",
+        f"{f + 11} touch 0 moved {sx - 2 * step} {sy}",
+        f"{f + 12} touch 0 moved {drag_to} {sy}",
+        f"{f + 13} touch 0 ended {drag_to} {sy}",
+        END,
+    ]
+
+
+def main(argv):
+    check = len(argv) > 1 and argv[1] == "--check"
+    args = argv[2:] if check else argv[1:]
+    if len(args) != 2:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    description = read_description(args[0])
+    with open(args[1], encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    if BEGIN not in lines or END not in lines or lines.index(END) < lines.index(BEGIN):
+        raise SystemExit(f"place_sample_touches: {args[1]} has no block '{BEGIN}' ... '{END}'")
+    start, end = lines.index(BEGIN), lines.index(END)
+    placed = lines[:start] + touches(description) + lines[end + 1:]
+    if check:
+        if placed != lines:
+            print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)
+            return 1
+        return 0
+    with open(args[1], "w", encoding="utf-8") as f:
+        f.write("\n".join(placed) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
