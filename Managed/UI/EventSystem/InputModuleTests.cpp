@@ -559,3 +559,25 @@ TEST_F(InputModuleTest, ACancelledTouchIsNotRaycastSoItsReleaseClicksNothing)
     EXPECT_EQ(TakeEvents(), (Log{"PointerUp:A", "PointerExit:A"}));
     EXPECT_FALSE(m_System->IsPointerOverGameObject(0));
 }
+
+TEST_F(InputModuleTest, TheMouseScrollsAndTheRightButtonClicksTheFirstHandlerUp)
+{
+    uitest::UseMouseInput(m_Module);
+    GameObject_o* p = MakeObject("P");
+    GameObject_o* c = MakeObject("C", p);
+    Recorder(p);
+    HitAt(c, {0, 0, 10, 10});
+    SetMouse(5, 5);
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerEnter:P"}));
+    Input()->SetMouseScroll(Vector2f(0.0f, 1.0f));
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"Scroll:P"}));
+    SetMouseButton(1, true);
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerDown:P", "InitializePotentialDrag:P"}));
+    SetMouseButton(1, false);
+    Step();
+    EXPECT_EQ(TakeEvents(), (Log{"PointerUp:P", "PointerClick:P"}));
+    EXPECT_EQ(m_Module->GetCurrentFocusedGameObject(), c);
+}
