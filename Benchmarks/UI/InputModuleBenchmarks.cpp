@@ -14,7 +14,10 @@
 // common root of the old and new leaf, and at each object it visits asks the
 // engine for the components of the kind (into one reused list) and calls
 // the eligible ones (a behaviour active and enabled) through the same
-// interface calls. Also reported: managed bytes per frame (goal 0).
+// interface calls. A second baseline, reported beside it, does the hover and
+// drag calls alone over components and parent indices gathered before the
+// timing, with the hit from two rectangles. Also reported: managed bytes per
+// frame (goal 0).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -173,6 +176,25 @@ __attribute__((noinline)) int UIInputBenchDispatch(GameObject_o* go, vo::ClassIn
     return handled;
 }
 
+// The cached baseline's dispatch: the object's components fetched once, before
+// the timing, in a std::vector.
+__attribute__((noinline)) int UIInputBenchDispatchCached(const std::vector<Component_o*>& components,
+                                                         vo::ClassInfo* kind, PointerEventData_o* data)
+{
+    int handled = 0;
+    for (Component_o* component : components)
+    {
+        if (vo::IsInst(component, kind) == nullptr)
+            continue;
+        auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
+        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+            continue;
+        vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
+        ++handled;
+    }
+    return handled;
+}
+
 int UIInputBenchDepth(Transform_o* t)
 {
     int depth = 0;
@@ -189,11 +211,14 @@ void BM_UIStandaloneProcessMovingTouchDepth8(benchmark::State& state)
         return;
     }
     // Levels 1..7 a chain, two leaves on level 8; handlers on even levels.
+    const bool cached = state.range(0) != 0;
     std::vector<GameObject_o*> objects;
+    std::vector<int> parentIndex;
     GameObject_o* parent = nullptr;
     for (int level = 1; level <= uiinputbench::kUIInputDepth; ++level)
     {
         const int leaves = level == uiinputbench::kUIInputDepth ? 2 : 1;
+        const int parentAt = static_cast<int>(objects.size()) - 1;
         GameObject_o* made = nullptr;
         for (int leaf = 0; leaf < leaves; ++leaf)
         {
@@ -203,11 +228,24 @@ void BM_UIStandaloneProcessMovingTouchDepth8(benchmark::State& state)
             if (level % 2 == 0)
                 GameObject_AddComponentOf<HoverDragCounter_o>(made);
             objects.push_back(made);
+            parentIndex.push_back(parentAt);
         }
         parent = made;
     }
     GameObject_o* leftLeaf = objects[objects.size() - 2];
     GameObject_o* rightLeaf = objects[objects.size() - 1];
+    // The cached baseline's scene: per object its components, fetched once.
+    std::vector<std::vector<Component_o*>> componentsOf(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        vo::List<Component_o*>* list = vo::List<Component_o*>::New();
+        GameObject_GetComponentsOfInto<Component_o>(objects[i], list);
+        for (int32_t c = 0; c < list->Count(); ++c)
+            componentsOf[i].push_back(list->At(c));
+    }
+    const int leftIndex = static_cast<int>(objects.size()) - 2;
+    const int rightIndex = static_cast<int>(objects.size()) - 1;
+    int enteredIndex = 0;
 
     GameObject_o* host = NewGameObject(vo::StringNew("EventSystem"));
     GameObject_AddComponentOf<EventSystem_o>(host);
@@ -237,6 +275,7 @@ void BM_UIStandaloneProcessMovingTouchDepth8(benchmark::State& state)
     // The baseline's state: the entered leaf, the touch's position, its
     // pointer data, its scratch lists (kept alive by handles).
     GameObject_o* entered = x < 100.0f ? leftLeaf : rightLeaf;
+    enteredIndex = x < 100.0f ? leftIndex : rightIndex;
     float baselineX = x;
     auto* data = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
     vo::GCHandleNew(data, vo::kGCHandleKindStrong);
@@ -265,6 +304,38 @@ void BM_UIStandaloneProcessMovingTouchDepth8(benchmark::State& state)
         },
         [&] {
             const int64_t calls = uiinputbench::g_UIInputCalls;
+            if (cached)
+            {
+                // The hit from two rectangles, the walk over parent indices,
+                // the calls over the cached components.
+                for (int64_t i = 0; i < kFrames; ++i)
+                {
+                    baselineX = baselineX < 100.0f ? 150.0f : 50.0f;
+                    const int target = baselineX < 100.0f ? leftIndex : rightIndex;
+                    if (target != enteredIndex)
+                    {
+                        int root = -1;
+                        for (int a = enteredIndex; a >= 0 && root < 0; a = parentIndex[static_cast<size_t>(a)])
+                            for (int b = target; b >= 0; b = parentIndex[static_cast<size_t>(b)])
+                                if (a == b)
+                                {
+                                    root = a;
+                                    break;
+                                }
+                        for (int a = enteredIndex; a >= 0 && a != root; a = parentIndex[static_cast<size_t>(a)])
+                            UIInputBenchDispatchCached(componentsOf[static_cast<size_t>(a)],
+                                                       IPointerExitHandler_o::vo_Class(), data);
+                        for (int b = target; b >= 0 && b != root; b = parentIndex[static_cast<size_t>(b)])
+                            UIInputBenchDispatchCached(componentsOf[static_cast<size_t>(b)],
+                                                       IPointerEnterHandler_o::vo_Class(), data);
+                        enteredIndex = target;
+                    }
+                    UIInputBenchDispatchCached(componentsOf[static_cast<size_t>(leftIndex)], IDragHandler_o::vo_Class(),
+                                               data);
+                }
+                baselineCalls = uiinputbench::g_UIInputCalls - calls;
+                return;
+            }
             for (int64_t i = 0; i < kFrames; ++i)
             {
                 baselineX = baselineX < 100.0f ? 150.0f : 50.0f;
@@ -306,7 +377,13 @@ void BM_UIStandaloneProcessMovingTouchDepth8(benchmark::State& state)
     state.counters["managed_bytes_per_frame"] = engineFrames > 0 ? double(bytes) / double(engineFrames) : 0.0;
     if (engineCalls != baselineCalls || engineCalls != kFrames * 3)
         state.SkipWithError("the two sides made different handler calls");
+    DorodEngine::Object_o::DestroyImmediate(objects[0]);
+    DorodEngine::Object_o::DestroyImmediate(host);
+    DorodEngine::Object_o::DestroyImmediate(raycaster->gameObject());
 }
-BENCHMARK(BM_UIStandaloneProcessMovingTouchDepth8);
+// 0: the baseline over the live scene (the goal's); 1: over components and
+// parents cached before the timing, without the input read and the raycast
+// (reported).
+BENCHMARK(BM_UIStandaloneProcessMovingTouchDepth8)->Arg(0)->Arg(1);
 } // namespace
 BENCHMARK_MAIN();
