@@ -361,14 +361,16 @@ Vector2_v StandaloneInputModule_o::GetRawMoveVector()
 {
     BaseInput_o* source = get_input();
     Vector2_v move{BaseInput_GetAxisRaw(source, m_HorizontalAxis), BaseInput_GetAxisRaw(source, m_VerticalAxis)};
-    if (BaseInput_GetButtonDown(source, m_HorizontalAxis))
+    // A fresh press snaps a component to -1 or 1; 0 stays 0 whatever it
+    // answers, so a resting axis is not asked.
+    if (move.x != 0.0f && BaseInput_GetButtonDown(source, m_HorizontalAxis))
     {
         if (move.x < 0.0f)
             move.x = -1.0f;
         if (move.x > 0.0f)
             move.x = 1.0f;
     }
-    if (BaseInput_GetButtonDown(source, m_VerticalAxis))
+    if (move.y != 0.0f && BaseInput_GetButtonDown(source, m_VerticalAxis))
     {
         if (move.y < 0.0f)
             move.y = -1.0f;
