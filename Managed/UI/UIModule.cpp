@@ -14,6 +14,8 @@
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
+#include "Managed/UI/EventSystem/BaseInput.h"
+#include "Managed/UI/EventSystem/BaseInputModule.h"
 #include "Managed/UI/EventSystem/BaseRaycaster.h"
 #include "Managed/UI/EventSystem/EventFunction.h"
 #include "Managed/UI/EventSystem/EventInterfaces.h"
@@ -24,8 +26,11 @@
 #include "Managed/UI/EventSystem/Physics2DRaycaster.h"
 #include "Managed/UI/EventSystem/PhysicsRaycaster.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/EventSystem/PointerInputModule.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/EventSystem/RaycasterManager.h"
+#include "Managed/UI/EventSystem/StandaloneInputModule.h"
+#include "Managed/UI/EventSystem/TouchInputModule.h"
 #include "Managed/UI/EventSystem/UIBehaviour.h"
 #include "Managed/UI/Layout/ILayoutController.h"
 #include "Managed/UI/Layout/ILayoutElement.h"
@@ -57,6 +62,9 @@ namespace
 void RegisterUIFieldRenames()
 {
     RegisterFieldRename("EventTrigger", "delegates", "m_Delegates");
+    RegisterFieldRename("EventSystem", "m_Selected", "m_FirstSelected");
+    RegisterFieldRename("StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive");
+    RegisterFieldRename("TouchInputModule", "m_AllowActivationOnStandalone", "m_ForceModuleActive");
 
     // The controls' settings.
     RegisterFieldRename("ColorBlock", "normalColor", "m_NormalColor");
@@ -132,6 +140,14 @@ VO_DEFINE_TYPE(DorodEngine::UI::EventTriggerType_v);
 VO_DEFINE_TYPE(DorodEngine::UI::EventTrigger_TriggerEvent_o);
 VO_DEFINE_TYPE(DorodEngine::UI::EventTrigger_Entry_o);
 VO_DEFINE_TYPE(DorodEngine::UI::EventTrigger_o);
+VO_DEFINE_TYPE(DorodEngine::UI::BaseInput_o);
+VO_DEFINE_TYPE(DorodEngine::UI::BaseInputModule_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PointerInputModule_MouseButtonEventData_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PointerInputModule_ButtonState_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PointerInputModule_MouseState_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PointerInputModule_o);
+VO_DEFINE_TYPE(DorodEngine::UI::StandaloneInputModule_o);
+VO_DEFINE_TYPE(DorodEngine::UI::TouchInputModule_o);
 VO_DEFINE_TYPE(DorodEngine::UI::ObjectPool1_o);
 VO_DEFINE_TYPE(DorodEngine::UI::ListPool1_o);
 VO_DEFINE_TYPE(DorodEngine::UI::IndexedSet1_o);

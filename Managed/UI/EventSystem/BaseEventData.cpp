@@ -1,5 +1,7 @@
 #include "Managed/UI/EventSystem/BaseEventData.h"
 
+#include "Managed/UI/EventSystem/BaseInputModule.h"
+
 namespace DorodEngine::UI
 {
 void BaseEventData_o::Constructor(EventSystem_o* eventSystem)
