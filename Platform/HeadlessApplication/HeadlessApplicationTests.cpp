@@ -437,14 +437,16 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The input script loads the menu, the game-over scene and the menu
     // again; the menu's timer script loads the level each time (build index
     // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
-    // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
-    // the sorting swap, the ship's ring and radar, the shot's reporter, the
-    // laser beam, the camera's border, the backdrop's stars and the HUD; the
-    // director and the GUI overlay live on from the boot scene, and the built-in skin
-    // counts too: without repaints the first GUI pass is the menu tap's,
-    // which the mouse simulated from touches brings, and it loads the skin.
+    // mover, Asteroid 2's two loggers, its UI event log and event trigger,
+    // the camera rig and its 2D raycaster, the event system with its input
+    // module, the flame's blink and the sorting swap, the ship's ring and
+    // radar, the shot's reporter, the laser beam, the camera's border, the
+    // backdrop's stars and the HUD; the director and the GUI overlay live on
+    // from the boot scene, and the built-in skin counts too: without repaints
+    // the first GUI pass is the menu tap's, which the mouse simulated from
+    // touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 17 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 23 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -463,6 +465,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
+        // The input script taps Asteroid 2, then drags across it and lets go
+        // off it; its event trigger logs what the event system sends it.
+        "UI: Asteroid 2 down",
+        "UI: Asteroid 2 click",
+        "UI: Asteroid 2 down",
+        "UI: Asteroid 2 drag begins",
+        "UI: Asteroid 2 drag ends",
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
@@ -479,6 +488,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         at += 1;
     }
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
+              std::string::npos)
+        << result.output;
+    // The drag lets go off the asteroid: one click, the tap's.
+    EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
         << result.output;
 }
