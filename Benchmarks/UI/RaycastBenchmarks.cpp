@@ -1,8 +1,9 @@
 // A Physics2DRaycaster over 100 and 1,000 circle colliders stacked on one
 // ray (each with a renderer of its own sorting order), beside the direct
-// way: ours is the raycaster's Raycast into a result list followed by
-// SortResults (the event system's keys for 2D hits: sorting layer value and
-// order, higher first, then distance, then the append index); the baseline
+// way: ours is EventSystem.RaycastAll (every registered raycaster's hits,
+// sorted by the event system's comparer: for 2D hits of one raycaster the
+// sorting layer value and order, higher first, then distance, then the
+// append index); the baseline
 // calls Physics2D.GetRayIntersectionAll with the same ray, distance and
 // mask, builds a record of the same keys per hit (the collider's object,
 // its renderer, the distance from the camera) and std::sorts them. Both
@@ -18,9 +19,11 @@
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/SortingLayer.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
 #include "Managed/UI/EventSystem/Physics2DRaycaster.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
+#include "Managed/UI/EventSystem/RaycasterManager.h"
 #include "Managed/UI/UIModule.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
@@ -109,25 +112,6 @@ bool RaycastBenchBefore(const RaycastBenchKey& a, const RaycastBenchKey& b)
     return a.index < b.index;
 }
 
-// The results in the event system's order for hits of one 2D raycaster:
-// each result's keys read once, the keys sorted, the list rewritten.
-__attribute__((noinline)) void SortResults(RaycastResultList* results, std::vector<RaycastBenchKey>& keys,
-                                           std::vector<RaycastResult_v>& scratch)
-{
-    const int32_t count = results->Count();
-    keys.clear();
-    scratch.clear();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const RaycastResult_v& r = results->At(i);
-        keys.push_back({SortingLayer_v::GetLayerValueFromID(r.sortingLayer), r.sortingOrder, r.distance, i});
-        scratch.push_back(r);
-    }
-    std::sort(keys.begin(), keys.end(), &RaycastBenchBefore);
-    for (int32_t i = 0; i < count; ++i)
-        results->At(i) = scratch[static_cast<size_t>(keys[static_cast<size_t>(i)].index)];
-}
-
 struct RaycastBenchRecord
 {
     RaycastBenchKey key;
@@ -172,6 +156,10 @@ void BM_UIPhysics2DRaycast(benchmark::State& state)
     cameraObject->get_transform()->set_position(Vector3_v{0.0f, 0.0f, -10.0f});
     Camera_o* camera = GameObject_AddComponentOf<Camera_o>(cameraObject);
     auto* raycaster = GameObject_AddComponentOf<Physics2DRaycaster_o>(cameraObject);
+    // Listed once whether or not enabling it listed it already.
+    RaycasterManager_o::AddRaycaster(raycaster);
+    GameObject_o* systemObject = NewGameObject(vo::StringNew("EventSystem"));
+    auto* eventSystem = GameObject_AddComponentOf<EventSystem_o>(systemObject);
     std::vector<GameObject_o*> made;
     for (int i = 0; i < colliders; ++i)
     {
@@ -194,15 +182,10 @@ void BM_UIPhysics2DRaycast(benchmark::State& state)
     const uint32_t keepPointer = vo::GCHandleNew(pointer, vo::kGCHandleKindStrong);
     RaycastResultList* results = RaycastResultList::New();
     const uint32_t keepResults = vo::GCHandleNew(results, vo::kGCHandleKindStrong);
-    static const vo::MethodInfo* s_Raycast =
-        vo::FindMethod<void(PointerEventData_o*, RaycastResultList*)>(BaseRaycaster_o::vo_Class(), "Raycast");
-    std::vector<RaycastBenchKey> keys;
-    std::vector<RaycastResult_v> scratch;
     std::vector<RaycastBenchRecord> records;
 
     // Both sides find every collider, in the same order.
-    vo::CallVirtual<void(PointerEventData_o*, RaycastResultList*)>(raycaster, s_Raycast, pointer, results);
-    SortResults(results, keys, scratch);
+    eventSystem->RaycastAll(pointer, results);
     bool same = results->Count() == colliders && RaycastBenchBaseline(camera, records) == size_t(colliders);
     for (int32_t i = 0; same && i < results->Count(); ++i)
         same = results->At(i).get_gameObject() == records[size_t(i)].gameObject;
@@ -218,9 +201,7 @@ void BM_UIPhysics2DRaycast(benchmark::State& state)
         [&] {
             for (int64_t i = 0; i < kCasts; ++i)
             {
-                results->Clear();
-                vo::CallVirtual<void(PointerEventData_o*, RaycastResultList*)>(raycaster, s_Raycast, pointer, results);
-                SortResults(results, keys, scratch);
+                eventSystem->RaycastAll(pointer, results);
                 benchmark::DoNotOptimize(results->At(0));
             }
         },
@@ -233,6 +214,7 @@ void BM_UIPhysics2DRaycast(benchmark::State& state)
     vo::GCHandleFree(keepPointer);
     for (GameObject_o* go : made)
         Object_o::DestroyImmediate(go);
+    Object_o::DestroyImmediate(systemObject);
     Object_o::DestroyImmediate(cameraObject);
 }
 BENCHMARK(BM_UIPhysics2DRaycast)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
