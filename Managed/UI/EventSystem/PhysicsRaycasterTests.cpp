@@ -16,6 +16,7 @@
 #include "Managed/DorodEngine/SortingLayer.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Core/PhysicsQueryCache.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
 #include "Managed/UI/EventSystem/Physics2DRaycaster.h"
 #include "Managed/UI/EventSystem/PhysicsRaycaster.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
@@ -416,6 +417,16 @@ TEST_F(PhysicsRaycasterTest, TwoDimensionalHitsCarryTheirRenderersSortingAndTheC
     EXPECT_LT(nearResult.distance, farResult.distance);
     EXPECT_GT(SortingLayer_v::GetLayerValueFromID(farResult.sortingLayer),
               SortingLayer_v::GetLayerValueFromID(nearResult.sortingLayer));
+
+    // The event system's cast: the far hit first (layer value 2), then the
+    // near one (1), then the one without a renderer (the default layer, 0).
+    auto* eventSystem = Add<EventSystem_o>(MakeObject("EventSystem"));
+    RaycasterManager_o::AddRaycaster(raycaster);
+    eventSystem->RaycastAll(pointer, results);
+    ASSERT_EQ(results->Count(), 3);
+    EXPECT_EQ(results->At(0).get_gameObject(), farOne);
+    EXPECT_EQ(results->At(1).get_gameObject(), nearOne);
+    EXPECT_EQ(results->At(2).get_gameObject(), plain);
 }
 
 TEST_F(PhysicsRaycasterTest, TwoDimensionalHitArraysAreReusedUntilTheirSizeChanges)
