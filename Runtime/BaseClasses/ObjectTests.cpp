@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     {
         ++queueLookups;
         lastID = id;
+        if (onQueueLookup)
+            onQueueLookup();
         return loadResult;
     }
     bool IsInstanceIDAvailableInFile(InstanceID id) override
@@ -133,6 +136,8 @@ public:
     InstanceID lastID = 0;
     Object* loadResult = nullptr;
     bool availableInFile = false;
+    // Runs inside each loading-queue lookup, before it answers.
+    std::function<void()> onQueueLookup;
 };
 
 class ObjectTest : public ::testing::Test
@@ -407,6 +412,19 @@ TEST_F(ObjectTest, LoadingAndPendingLookups)
     m_Manager.loadResult = object;
     EXPECT_EQ(object, ResolveInstanceIDForLoading(99, true));
     EXPECT_EQ(1, m_Manager.threadedLoads);
+}
+
+// The main thread integrates a read object (out of the loading queue, into
+// the registry) between the loading thread's look in the registry and its
+// look in the queue: the lookup still finds it.
+TEST_F(ObjectTest, PendingLookupFindsAnObjectIntegratedWhileTheQueueIsAsked)
+{
+    TestBase* object = Make<TestBase>(4242, kCreateObjectFromNonMainThread);
+    ASSERT_NE(nullptr, object);
+    ASSERT_EQ(nullptr, FindObjectInRegistry(4242));
+    m_Manager.onQueueLookup = [object] { RegisterObjectLocking(object); };
+    EXPECT_EQ(object, FindObjectIncludingPendingLoads(4242, 1));
+    EXPECT_EQ(1, m_Manager.queueLookups);
 }
 
 TEST_F(ObjectTest, AvailabilityAndClearingRegisteredIDs)

@@ -809,6 +809,14 @@ Object* PathNamePersistentManager::ReadObjectFromFile(InstanceID id)
         auto found = m_LoadingQueue.find(id);
         if (found != m_LoadingQueue.end() && found->second.readStarted != 0)
             return found->second.object;
+        // The main thread registers an object before it leaves the queue, so
+        // one integrated since the caller looked in the registry is there
+        // now: it is not read into a second object of the same ID.
+        LockObjectRegistry();
+        Object* registered = FindObjectInRegistry(id);
+        UnlockObjectRegistry();
+        if (registered != nullptr)
+            return registered;
     }
     FileObjectIdentifier fileObject;
     if (!m_Remapper.InstanceIDToFileObject(id, fileObject))

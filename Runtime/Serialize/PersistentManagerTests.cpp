@@ -343,6 +343,30 @@ TEST_F(PersistentManagerTest, LoadingThreadReadsThenMainThreadIntegrates)
     EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 0u);
 }
 
+// The main thread integrates a read object after the loading thread found
+// it missing from the registry and before it reads it (a scene's preload
+// list): the read answers the integrated object and makes no second one.
+TEST_F(PersistentManagerTest, ReadOfAnObjectIntegratedMeanwhileAnswersTheIntegratedObject)
+{
+    const std::string path = Write("shared", GameObjects({1, 2}));
+    std::vector<int64_t> pathIDs;
+    std::vector<InstanceID> ids;
+    std::thread loader([&] { m_Manager->LoadFileCompletely(path.c_str(), pathIDs, ids, -1, false, nullptr); });
+    loader.join();
+    ASSERT_EQ(ids.size(), 2u);
+    // The time-sliced integration step of a loading operation.
+    ASSERT_TRUE(m_Manager->TryLockLoadingQueue());
+    Object* integrated = m_Manager->FindLoadedObject(ids[0]);
+    ASSERT_NE(integrated, nullptr);
+    m_Destroy.push_back(ids[0]);
+    EXPECT_EQ(m_Manager->ReadObjectFromFile(ids[0]), integrated);
+    EXPECT_EQ(m_Manager->GetLoadingQueueSize(), 1u);
+    m_Manager->IntegrateAllThreadedObjects();
+    EXPECT_EQ(FindObjectInRegistry(ids[0]), integrated);
+    ASSERT_NE(FindObjectInRegistry(ids[1]), nullptr);
+    m_Destroy.push_back(ids[1]);
+}
+
 // A loading thread loading files while the main thread dereferences IDs of
 // the same files: both take the locks in the same order (run under TSan).
 TEST_F(PersistentManagerTest, LoadingThreadAndMainThreadAtOnce)

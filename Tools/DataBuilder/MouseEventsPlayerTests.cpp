@@ -235,7 +235,9 @@ TEST_F(GamePlayerTest, ScriptReferencesAndPersistentCallsReachThePlayersScripts)
             "ReferenceHolder: m_Texture Ship",
             "ReferenceHolder: m_Material Sprites-Default",
             "ReferenceHolder: m_Sprite Hull",
-            "ReferenceHolder: m_Font Arial",
+            // The built-in font object bears its resource's name; "Arial"
+            // is only the first of its font names.
+            "ReferenceHolder: m_Font Arial.ttf",
             "ReferenceHolder: m_Mesh Rock",
             "ReferenceHolder: m_Path[] Panel",
             "ReferenceHolder: m_Path[] null",
