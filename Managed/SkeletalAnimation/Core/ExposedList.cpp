@@ -57,6 +57,8 @@ bool ExposedList1Enumerator_o::MoveNext()
         return false;
     if (next < list->Count)
     {
+        // Count is a public field: one set past the array is a bounds error.
+        vo::BoundsCheck(list->items, static_cast<uintptr_t>(next));
         const size_t size = static_cast<size_t>(current->klass->elementSize);
         std::memcpy(vo::ArrayData(current), vo::ArrayData(list->items) + static_cast<size_t>(next) * size, size);
         ++next;

@@ -456,7 +456,8 @@ template <class T> struct ExposedList : ExposedList1_o
                 return false;
             if (next < list->Count)
             {
-                current = list->Data()[next++];
+                // Count is a public field: one set past items is a bounds error.
+                current = list->Items()->At(static_cast<uintptr_t>(next++));
                 return true;
             }
             next = -1;

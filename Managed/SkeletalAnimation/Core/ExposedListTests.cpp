@@ -215,6 +215,16 @@ TEST_F(ExposedListTest, TheGenericSequenceInterfacesWalkReferencesAndValuesTyped
     EXPECT_EQ(RaisedClass([&] { disposed.MoveNext(); }), "System.ObjectDisposedException");
     EXPECT_EQ(RaisedClass([&] { disposed.UntypedCurrent(); }), "System.InvalidOperationException");
 
+    // A Count set past the array by hand: a bounds error, not a read past it.
+    ExposedList<bool>* overCounted = ExposedList<bool>::New(1);
+    overCounted->Count = 2;
+    GenericWalk<bool> past(overCounted);
+    ASSERT_TRUE(past.MoveNext());
+    EXPECT_EQ(RaisedClass([&] { past.MoveNext(); }), "System.IndexOutOfRangeException");
+    auto valuePast = overCounted->GetEnumerator();
+    ASSERT_TRUE(valuePast.MoveNext());
+    EXPECT_EQ(RaisedClass([&] { valuePast.MoveNext(); }), "System.IndexOutOfRangeException");
+
     // A 32-byte record comes back whole.
     using Records = ExposedList<ListTestRecord_v>;
     Records* records = Records::New();
