@@ -1,5 +1,6 @@
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
+#include "Managed/SkeletalAnimation/Core/Animation.h"
 #include "Managed/SkeletalAnimation/Core/Attachment.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKey.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKeyComparer.h"
@@ -7,6 +8,7 @@
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
 #include "Managed/SkeletalAnimation/Core/BoundingBoxAttachment.h"
+#include "Managed/SkeletalAnimation/Core/EventData.h"
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
@@ -19,6 +21,7 @@
 #include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/Core/Slot.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
 
 namespace SkeletalAnimation
@@ -47,6 +50,9 @@ VO_DEFINE_TYPE(SkeletalAnimation::SlotData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Slot_o);
 VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::IkConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Timeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Animation_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Skeleton_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Polygon_o);

@@ -203,7 +203,9 @@
 //
 // A static field may have the struct's own type (Vector3's zeroVector). The
 // class library's IEnumerable and IEnumerator are vo::IEnumerable_o and
-// vo::IEnumerator_o in INTERFACES.
+// vo::IEnumerator_o in INTERFACES; IEnumerable<T> and IEnumerator<T> are
+// vo::IEnumerable1_o<T> and vo::IEnumerator1_o<T> (T a C++ element type, or
+// vo::TypeParam<0>* in a generic class).
 //
 // Commas inside a type must be hidden behind an alias; commas of a default
 // are fine. The compiled form (layout, field offsets, types and flags,
@@ -396,6 +398,26 @@ struct IEnumerable_o : Vo2ZozObject
 struct IEnumerator_o : Vo2ZozObject
 {
     static ClassInfo* vo_Class() { return corlib::IEnumerator(); }
+};
+// The class library's generic collection interfaces closed over the C++
+// element type T (vo::TypeParam<N>* in generic code, the closing's own
+// parameter), as INTERFACES and signatures name them: IEnumerable<T>,
+// IEnumerator<T>.
+template <class T> struct IEnumerable1_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class()
+    {
+        static ClassInfo* const s_Class = GenericClassGet(corlib::IEnumerable1(), ClassOf<T>());
+        return s_Class;
+    }
+};
+template <class T> struct IEnumerator1_o : Vo2ZozObject
+{
+    static ClassInfo* vo_Class()
+    {
+        static ClassInfo* const s_Class = GenericClassGet(corlib::IEnumerator1(), ClassOf<T>());
+        return s_Class;
+    }
 };
 
 // The compiled code of an instance method written as a member function: the

@@ -311,6 +311,49 @@ struct IEnumerable_o : Vo2ZozObject
 VO_DEFINE_CLASS(IEnumerable_o, NoStatics, kCorlib, "System.Collections", "IEnumerable", NoParent, kInterfaceFlags,
                 VO_NO_FIELDS, IENUMERABLE_METHODS, nullptr)
 
+// IEnumerator<T> : IDisposable, IEnumerator { T Current { get; } } and
+// IEnumerable<T> : IEnumerable { IEnumerator<T> GetEnumerator(); }.
+TypeParam<0>* TypeParam_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+IEnumerator1_o<TypeParam<0>*>* GenericEnumerator_Stub(Vo2ZozObject*)
+{
+    RaiseNotSupported();
+}
+void GenericEnumeratorHook(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[2];
+    s_Interfaces[0] = IDisposable_o::vo_Class();
+    s_Interfaces[1] = IEnumerator_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 2;
+    k->isGenericDefinition = true;
+}
+struct IEnumeratorOfT_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define IENUMERATOROFT_METHODS(METHOD) METHOD(get_Current, TypeParam_Stub, kAbstractMember)
+VO_DEFINE_CLASS(IEnumeratorOfT_o, NoStatics, kCorlib, "System.Collections.Generic", "IEnumerator`1", NoParent,
+                kInterfaceFlags, VO_NO_FIELDS, IENUMERATOROFT_METHODS, &GenericEnumeratorHook)
+
+void GenericEnumerableHook(ClassInfo* k)
+{
+    static ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = IEnumerable_o::vo_Class();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+    k->isGenericDefinition = true;
+}
+struct IEnumerableOfT_o : Vo2ZozObject
+{
+    VO_CLASS();
+};
+#define IENUMERABLEOFT_METHODS(METHOD) METHOD(GetEnumerator, GenericEnumerator_Stub, kAbstractMember)
+VO_DEFINE_CLASS(IEnumerableOfT_o, NoStatics, kCorlib, "System.Collections.Generic", "IEnumerable`1", NoParent,
+                kInterfaceFlags, VO_NO_FIELDS, IENUMERABLEOFT_METHODS, &GenericEnumerableHook)
+
 void ExtendsEnumerable(ClassInfo* k)
 {
     static ClassInfo* s_Interfaces[1];
@@ -475,6 +518,8 @@ ClassInfo* IEnumerable() { return IEnumerable_o::vo_Class(); }
 ClassInfo* ICollection() { return ICollection_o::vo_Class(); }
 ClassInfo* IList() { return IList_o::vo_Class(); }
 ClassInfo* IDictionary() { return IDictionary_o::vo_Class(); }
+ClassInfo* IEnumerator1() { return IEnumeratorOfT_o::vo_Class(); }
+ClassInfo* IEnumerable1() { return IEnumerableOfT_o::vo_Class(); }
 ClassInfo* ArrayList() { return ArrayList_o::vo_Class(); }
 ClassInfo* Hashtable() { return Hashtable_o::vo_Class(); }
 ClassInfo* DateTime() { return DateTime_v::vo_Class(); }
@@ -492,7 +537,7 @@ void RegisterClasses()
         &NotImplementedException, &OutOfMemoryException, &ExecutionEngineException, &MemberAccessException,
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
-        &IDictionary, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
+        &IDictionary, &IEnumerator1, &IEnumerable1, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
         &StringBuilder, &Dictionary, &KeyNotFoundException, &WeakReference};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());

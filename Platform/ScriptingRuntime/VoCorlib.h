@@ -78,6 +78,14 @@ ClassInfo* IEnumerable();
 ClassInfo* ICollection();
 ClassInfo* IList();
 ClassInfo* IDictionary();
+// The generic collection interfaces, as definitions whose closings
+// (GenericClassGetWithArguments) dispatch: IEnumerator`1 (get_Current
+// returning T; it extends IDisposable and IEnumerator) and IEnumerable`1
+// (GetEnumerator returning IEnumerator`1<T>; it extends IEnumerable).
+// vo::IEnumerator1_o<T> and vo::IEnumerable1_o<T> (VoClassMacros.h) name
+// their closings in INTERFACES and signatures.
+ClassInfo* IEnumerator1();
+ClassInfo* IEnumerable1();
 ClassInfo* ArrayList();
 ClassInfo* Hashtable();
 ClassInfo* DateTime();

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptingRuntime/Internal/VoInternal.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <cstdio>
 #include <cstring>
@@ -302,6 +303,63 @@ const MethodInfo* MethodGetGenericInstance(const MethodInfo* method, ClassInfo* 
     instance->genericMethodArgumentCount = count;
     MethodInstances().emplace(std::move(key), instance);
     return instance;
+}
+
+namespace
+{
+bool SameClosedType(const TypeInfo* closed, const TypeInfo* given)
+{
+    if (closed == nullptr || given == nullptr)
+        return closed == given;
+    return closed->klass == given->klass && closed->byRef == given->byRef;
+}
+
+// The closed method that the row gives code to: of its name and types.
+MethodInfo* ClosedMethodFor(ClassInfo* closed, const MethodDesc& row)
+{
+    for (uint16_t i = 0; i < closed->methodCount; ++i)
+    {
+        MethodInfo& m = closed->methods[i];
+        if (m.definitionMethod == nullptr || std::strcmp(m.name, row.name) != 0 ||
+            m.parameterCount != row.parameterCount ||
+            !SameClosedType(m.returnType, row.returnType != nullptr ? row.returnType() : nullptr))
+            continue;
+        bool same = true;
+        for (uint8_t p = 0; p < m.parameterCount && same; ++p)
+            same = m.parameters != nullptr && row.parameters != nullptr &&
+                   SameClosedType(m.parameters[p], row.parameters[p]());
+        if (same)
+            return &m;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool GenericClassSetOwnCode(ClassInfo* closed, const MethodDesc* rows, uint16_t count)
+{
+    if (closed == nullptr || closed->genericDefinition == nullptr || (rows == nullptr && count > 0))
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(internal::MetadataMutex());
+    const ClassInfo* definition = closed->genericDefinition;
+    if (closed->methods == definition->methods || closed->vtable == definition->vtable)
+        return false;
+    bool all = true;
+    for (uint16_t r = 0; r < count; ++r)
+    {
+        MethodInfo* m = ClosedMethodFor(closed, rows[r]);
+        if (m == nullptr || rows[r].pointer == nullptr ||
+            (m->methodPointer != nullptr && m->methodPointer != rows[r].pointer))
+        {
+            all = false;
+            continue;
+        }
+        m->invoker = rows[r].invoker;
+        m->methodPointer = rows[r].pointer;
+        for (uint16_t s = 0; s < closed->vtableCount; ++s)
+            if (closed->vtable[s].method == m)
+                closed->vtable[s].methodPointer = rows[r].pointer;
+    }
+    return all;
 }
 
 ClassInfo* ClassFindGenericInstanceOf(ClassInfo* klass, const ClassInfo* definition)

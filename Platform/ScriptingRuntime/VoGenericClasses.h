@@ -33,6 +33,8 @@
 
 namespace vo
 {
+struct MethodDesc;
+
 // The closed class of definition over arguments (count of them); null when
 // definition is not a generic definition, an argument is null, or count
 // disagrees with the "`N" of the definition's name. Any thread.
@@ -40,6 +42,18 @@ ClassInfo* GenericClassGetWithArguments(ClassInfo* definition, ClassInfo* const*
 // The number of type parameters a definition's name declares ("List`1": 1);
 // 0 for a name without one.
 uint8_t GenericDefinitionParameterCount(const ClassInfo* definition);
+// Code of its own for methods of one closing where the shared code cannot
+// serve it (a value argument where the definition's signature names a bare
+// type parameter: there the closed method has no code), as a compiler emits
+// code for each closing over a value type. Each row (MakeMethod of the
+// closing's function, over the values themselves, VoInvoker.h) gives its
+// code and invoker to the closed method of the row's name and types; the
+// closing's vtable and interface runs follow. False, changing nothing for
+// that row, when no closed method has that name and those types, or it has
+// other code already, or the closing shares the definition's records (one
+// made while the definition was being built). Any thread; called before
+// objects of the closing exist and before a class derives from it.
+bool GenericClassSetOwnCode(ClassInfo* closed, const MethodDesc* rows, uint16_t count);
 // klass or the nearest of its bases that is a closing of definition; null
 // when there is none.
 ClassInfo* ClassFindGenericInstanceOf(ClassInfo* klass, const ClassInfo* definition);

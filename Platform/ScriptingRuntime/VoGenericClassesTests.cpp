@@ -82,6 +82,39 @@ struct HolderOfString
 VO_DEFINE_CLASS(Basket_o, vo::NoStatics, "GenericTests.dll", "Tests", "Basket", HolderOfString, vo::kClassPublic,
                 VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
+// Cell`1 : IEnumerator<T>, whose shared get_Current returns its one
+// reference field: a closing over Int32 has no code for it until it is given
+// code of its own (CellOfInt_Current, which unboxes the field).
+struct Cell_o : vo::Vo2ZozObject
+{
+#define CELL_FIELDS(FIELD, STATIC) FIELD(vo::Vo2ZozObject*, m_Value, vo::kFieldPublic)
+    VO_FIELDS(CELL_FIELDS)
+    VO_CLASS();
+};
+vo::TypeParam<0>* Cell_Current(Cell_o* self)
+{
+    return static_cast<vo::TypeParam<0>*>(self->m_Value);
+}
+void Cell_Hook(vo::ClassInfo* k)
+{
+    k->isGenericDefinition = true;
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::IEnumerator1_o<vo::TypeParam<0>*>::vo_Class();
+    vo::SetClassInterfaces(k, s_Interfaces, 1);
+}
+#define CELL_METHODS(METHOD) \
+    METHOD(get_Current, Cell_Current, vo::kMethodPublic | vo::kMethodVirtual | vo::kMethodFinal | vo::kMethodNewSlot)
+VO_DEFINE_CLASS(Cell_o, vo::NoStatics, "GenericTests.dll", "Tests", "Cell`1", vo::ObjectParent, vo::kClassPublic,
+                CELL_FIELDS, CELL_METHODS, &Cell_Hook)
+int32_t CellOfInt_Current(Cell_o* self)
+{
+    return *static_cast<int32_t*>(vo::Unbox(self->m_Value));
+}
+float CellOfInt_AsFloat(Cell_o*)
+{
+    return 0.0f;
+}
+
 class VoGenericClasses : public ::testing::Test
 {
 protected:
@@ -258,5 +291,56 @@ TEST_F(VoGenericClasses, ThreadsClosingAtOnceShareOneRecord)
         EXPECT_EQ(Close(taggedDefinition, args[0]), taggeds[t]);
         EXPECT_EQ(Close(Holder_o::vo_Class(), args[0]), taggeds[t]->parent);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(VoGenericClasses, AValueClosingTakesCodeOfItsOwnWhereSharedCodeCannotServeIt)
+{
+    vo::ClassInfo* ofString = Close(Cell_o::vo_Class(), vo::corlib::String());
+    auto* text = static_cast<Cell_o*>(vo::ObjectNewChecked(ofString));
+    text->m_Value = vo::StringNew("x");
+    EXPECT_EQ(text->m_Value, (vo::CallInterface<vo::Vo2ZozString*()>(
+                                 text, vo::IEnumerator1_o<vo::Vo2ZozString*>::vo_Class(), 0)))
+        << "references: the shared code";
+
+    vo::ClassInfo* ofInt = Close(Cell_o::vo_Class(), vo::corlib::Int32());
+    auto* cell = static_cast<Cell_o*>(vo::ObjectNewChecked(ofInt));
+    int32_t seven = 7;
+    cell->m_Value = vo::Box(vo::corlib::Int32(), &seven);
+    vo::ClassInfo* ofIntInterface = vo::IEnumerator1_o<int32_t>::vo_Class();
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(ofIntInterface, ofInt));
+    std::string raised;
+    try
+    {
+        vo::CallInterface<int32_t()>(cell, ofIntInterface, 0);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        raised = vo::ClassGetFullName(e.GetException()->klass);
+    }
+    EXPECT_EQ("System.ExecutionEngineException", raised) << "no code for a value where T is returned";
+
+    static const vo::MethodDesc s_AsFloat[] = {vo::MakeMethod<&CellOfInt_AsFloat, vo::kMethodPublic>("get_Current")};
+    static const vo::MethodDesc s_Code[] = {vo::MakeMethod<&CellOfInt_Current, vo::kMethodPublic>("get_Current")};
+    EXPECT_FALSE(vo::GenericClassSetOwnCode(ofInt, s_AsFloat, 1)) << "no closed method of those types";
+    EXPECT_FALSE(vo::GenericClassSetOwnCode(ofString, s_Code, 1)) << "the String closing returns String";
+    EXPECT_FALSE(vo::GenericClassSetOwnCode(Cell_o::vo_Class(), s_Code, 1)) << "not a closing";
+    ASSERT_TRUE(vo::GenericClassSetOwnCode(ofInt, s_Code, 1));
+    EXPECT_TRUE(vo::GenericClassSetOwnCode(ofInt, s_Code, 1)) << "the same code again";
+
+    EXPECT_EQ(7, (vo::CallInterface<int32_t()>(cell, ofIntInterface, 0)));
+    // The reflective path boxes the result through the row's own invoker.
+    const vo::MethodInfo* current = vo::FindMethod<int32_t()>(ofInt, "get_Current");
+    ASSERT_NE(nullptr, current);
+    vo::Vo2ZozObject* exception = nullptr;
+    vo::Vo2ZozObject* boxed = vo::RuntimeInvoke(current, cell, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, boxed);
+    EXPECT_EQ(7, *static_cast<int32_t*>(vo::Unbox(boxed)));
+    EXPECT_EQ(text->m_Value, (vo::CallInterface<vo::Vo2ZozString*()>(
+                                 text, vo::IEnumerator1_o<vo::Vo2ZozString*>::vo_Class(), 0)))
+        << "other closings keep the shared code";
 }
 } // namespace

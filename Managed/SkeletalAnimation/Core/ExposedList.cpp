@@ -3,6 +3,8 @@
 #include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 
+#include <cstring>
+
 namespace SkeletalAnimation
 {
 ExposedList1_o* ExposedList1_Allocate(vo::ClassInfo* elementClass)
@@ -22,6 +24,11 @@ vo::Vo2ZozArray* ExposedList1_EmptyArray(vo::ClassInfo* elementClass)
     return empty;
 }
 
+vo::IEnumerator1_o<vo::TypeParam<0>*>* ExposedList1_o::TypedGetEnumerator()
+{
+    return reinterpret_cast<vo::IEnumerator1_o<vo::TypeParam<0>*>*>(ExposedList1Enumerator_o::Start(this));
+}
+
 vo::Vo2ZozObject* ExposedList1_o::UntypedGetEnumerator()
 {
     return ExposedList1Enumerator_o::Start(this);
@@ -29,9 +36,14 @@ vo::Vo2ZozObject* ExposedList1_o::UntypedGetEnumerator()
 
 ExposedList1Enumerator_o* ExposedList1Enumerator_o::Start(ExposedList1_o* owner)
 {
-    ExposedList1Enumerator_o* enumerator = vo::New<ExposedList1Enumerator_o>();
+    vo::ClassInfo* elementClass = owner->vo_TypeArgument(0);
+    vo::ClassInfo* klass = vo::GenericClassGet(ExposedList1Enumerator_o::vo_Class(), elementClass);
+    vo::Vo2ZozArray* held = vo::ArrayNew(elementClass, 1);
+    auto* enumerator = static_cast<ExposedList1Enumerator_o*>(vo::ObjectNewChecked(vo::NullCheck(klass)));
+    ExposedList1Enumerator_o::vo_ConstructDefault(enumerator);
     enumerator->list = owner;
     enumerator->ver = owner->version;
+    enumerator->current = held;
     return enumerator;
 }
 
@@ -45,24 +57,29 @@ bool ExposedList1Enumerator_o::MoveNext()
         return false;
     if (next < list->Count)
     {
-        vo::Vo2ZozArray* items = list->items;
-        vo::ClassInfo* arrayClass = items->klass;
-        char* element = vo::ArrayData(items) + static_cast<size_t>(next) * static_cast<size_t>(arrayClass->elementSize);
-        current = arrayClass->elementClass->valueType ? vo::Box(arrayClass->elementClass, element)
-                                                      : *reinterpret_cast<vo::Vo2ZozObject**>(element);
+        // Count is a public field: one set past the array is a bounds error.
+        vo::BoundsCheck(list->items, static_cast<uintptr_t>(next));
+        const size_t size = static_cast<size_t>(current->klass->elementSize);
+        std::memcpy(vo::ArrayData(current), vo::ArrayData(list->items) + static_cast<size_t>(next) * size, size);
         ++next;
         return true;
     }
     next = -1;
-    current = nullptr;
     return false;
 }
 
-vo::Vo2ZozObject* ExposedList1Enumerator_o::get_Current()
+vo::TypeParam<0>* ExposedList1Enumerator_o::get_Current()
+{
+    return *reinterpret_cast<vo::TypeParam<0>**>(vo::ArrayData(current));
+}
+
+vo::Vo2ZozObject* ExposedList1Enumerator_o::UntypedCurrent()
 {
     if (list == nullptr || next <= 0)
         ExposedList1_RaiseNoCurrent();
-    return current;
+    vo::ClassInfo* elementClass = current->klass->elementClass;
+    char* element = vo::ArrayData(current);
+    return elementClass->valueType ? vo::Box(elementClass, element) : *reinterpret_cast<vo::Vo2ZozObject**>(element);
 }
 
 void ExposedList1Enumerator_o::Reset()
@@ -72,7 +89,7 @@ void ExposedList1Enumerator_o::Reset()
     if (ver != list->version)
         vo::RaiseEnumerationChanged();
     next = 0;
-    current = nullptr;
+    std::memset(vo::ArrayData(current), 0, static_cast<size_t>(current->klass->elementSize));
 }
 
 void ExposedList1Enumerator_o::Dispose()

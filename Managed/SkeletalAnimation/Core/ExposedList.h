@@ -36,33 +36,54 @@ struct ExposedListDisposable_o : vo::Vo2ZozObject
     static vo::ClassInfo* vo_Class() { return vo::corlib::IDisposable(); }
 };
 
+struct ExposedList1Enumerator_o;
+
 VO_MANAGED_GENERIC_CLASS(ExposedList1, "ExposedList`1", vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
                          vo::kClassPublic,
-    INTERFACES(vo::IEnumerable_o),
+    INTERFACES(vo::IEnumerable1_o<vo::TypeParam<0>*>, vo::IEnumerable_o),
     FIELD(Public, vo::Vo2ZozArray*, items),
     FIELD(Public, int32_t, Count),
     FIELD(Public, int32_t, version),
-    // IEnumerable.GetEnumerator: a heap copy of the value enumerator.
+    // IEnumerable<T>.GetEnumerator: a heap copy of the value enumerator.
+    METHOD_AS(Private | Virtual | Final | NewSlot, vo::IEnumerator1_o<vo::TypeParam<0>*>*, TypedGetEnumerator,
+              GetEnumerator, ()),
+    // IEnumerable.GetEnumerator: the same.
     EXPLICIT(vo::IEnumerable_o, vo::Vo2ZozObject*, GetEnumerator, (), UntypedGetEnumerator));
 
-// The value enumerator on the heap, for the untyped sequence interfaces:
-// its Current is the element, boxed for a value element type. The rules are
-// the value enumerator's: ObjectDisposedException after Dispose,
-// InvalidOperationException after a change, and for Current before the first
-// step or after the end.
-VO_MANAGED_CLASS(ExposedList1Enumerator, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
-                 vo::kClassPublic | vo::kClassSealed,
+// The value enumerator on the heap, for the generic and untyped sequence
+// interfaces (IEnumerator<T>, IEnumerator, IDisposable): a generic class over
+// the list's element type. Its typed Current is the current element (the
+// element type's default before the first step, the last element after the
+// end); the untyped Current boxes a value element and raises
+// InvalidOperationException before the first step, after the end and after
+// Dispose. Steps raise ObjectDisposedException after Dispose and
+// InvalidOperationException after a change through the list's own
+// operations. The current element is held whole in a one-element array of
+// the element type, so that a step copies it without allocating; over a
+// value element type the typed Current is that type's own code
+// (ExposedList<T> installs it, GenericClassSetOwnCode).
+VO_MANAGED_GENERIC_CLASS(ExposedList1Enumerator, "Enumerator", vo::Object_o, kSkeletalAnimationAssembly,
+                         "SkeletalAnimation", vo::kClassPublic | vo::kClassSealed,
     NESTED(ExposedList1_o, "Enumerator"),
-    INTERFACES(vo::IEnumerator_o, ExposedListDisposable_o),
+    INTERFACES(vo::IEnumerator1_o<vo::TypeParam<0>*>, vo::IEnumerator_o, ExposedListDisposable_o),
     FIELD(Private, ExposedList1_o*, list),
     FIELD(Private, int32_t, next),
     FIELD(Private, int32_t, ver),
-    FIELD(Private, vo::Vo2ZozObject*, current),
+    FIELD(Private, vo::Vo2ZozArray*, current),
     METHOD(Public, bool, MoveNext, ()),
-    PROPERTY(Public, vo::Vo2ZozObject*, Current, get),
+    PROPERTY(Public, vo::TypeParam<0>*, Current, get),
+    EXPLICIT(vo::IEnumerator_o, vo::Vo2ZozObject*, get_Current, (), UntypedCurrent),
     METHOD(Public, void, Reset, ()),
     METHOD(Public, void, Dispose, ()),
     CPP(static ExposedList1Enumerator_o* Start(ExposedList1_o* list);));
+
+// The typed Current of the heap enumerator over the value type T.
+template <class T> T ExposedList1Enumerator_ValueCurrent(ExposedList1Enumerator_o* self)
+{
+    T value;
+    std::memcpy(static_cast<void*>(&value), vo::ArrayData(self->current), sizeof(T));
+    return value;
+}
 
 // The largest length of an array the list grows to.
 constexpr int64_t kExposedListMaxLength = 0x7FFFFFC7;
@@ -81,6 +102,22 @@ template <class T> struct ExposedList : ExposedList1_o
     using ItemArray = vo::Array<T>;
 
     static vo::ClassInfo* vo_Class() { return vo::GenericClassGet(ExposedList1_o::vo_Class(), vo::ClassOf<T>()); }
+    // The heap enumerator's class over T, made once; over a value type with
+    // its typed Current installed.
+    static vo::ClassInfo* EnumeratorClass()
+    {
+        static vo::ClassInfo* const s_Class = [] {
+            vo::ClassInfo* closed = vo::GenericClassGet(ExposedList1Enumerator_o::vo_Class(), vo::ClassOf<T>());
+            if constexpr (!vo::kIsManagedRef<T>)
+            {
+                static const vo::MethodDesc s_Code[] = {
+                    vo::MakeMethod<&ExposedList1Enumerator_ValueCurrent<T>, vo::kMethodPublic>("get_Current")};
+                vo::GenericClassSetOwnCode(closed, s_Code, 1);
+            }
+            return closed;
+        }();
+        return s_Class;
+    }
     static ItemArray* EmptyArray()
     {
         static ItemArray* const s_Empty = static_cast<ItemArray*>(ExposedList1_EmptyArray(vo::ClassOf<T>()));
@@ -90,7 +127,7 @@ template <class T> struct ExposedList : ExposedList1_o
     // new ExposedList<T>(): the shared empty array.
     static ExposedList* New()
     {
-        auto* list = static_cast<ExposedList*>(ExposedList1_Allocate(vo::ClassOf<T>()));
+        auto* list = Allocate();
         list->items = EmptyArray();
         return list;
     }
@@ -100,7 +137,7 @@ template <class T> struct ExposedList : ExposedList1_o
     {
         if (capacity < 0)
             RaiseArgumentOutOfRange("capacity");
-        auto* list = static_cast<ExposedList*>(ExposedList1_Allocate(vo::ClassOf<T>()));
+        auto* list = Allocate();
         list->items = capacity == 0 ? EmptyArray() : ItemArray::New(capacity);
         return list;
     }
@@ -125,7 +162,7 @@ template <class T> struct ExposedList : ExposedList1_o
             RaiseArgumentNull("array");
         if (size < 0 || static_cast<uintptr_t>(size) > array->maxLength)
             RaiseArgumentOutOfRange("size");
-        auto* list = static_cast<ExposedList*>(ExposedList1_Allocate(vo::ClassOf<T>()));
+        auto* list = Allocate();
         list->items = array;
         list->Count = size;
         return list;
@@ -419,7 +456,8 @@ template <class T> struct ExposedList : ExposedList1_o
                 return false;
             if (next < list->Count)
             {
-                current = list->Data()[next++];
+                // Count is a public field: one set past items is a bounds error.
+                current = list->Items()->At(static_cast<uintptr_t>(next++));
                 return true;
             }
             next = -1;
@@ -438,6 +476,12 @@ template <class T> struct ExposedList : ExposedList1_o
     Enumerator GetEnumerator() { return Enumerator{this, 0, version, T()}; }
 
 private:
+    static ExposedList* Allocate()
+    {
+        if constexpr (!vo::kIsManagedRef<T>)
+            (void)EnumeratorClass();
+        return static_cast<ExposedList*>(ExposedList1_Allocate(vo::ClassOf<T>()));
+    }
     void Resize(int32_t capacity)
     {
         if (static_cast<uintptr_t>(capacity) == items->maxLength)

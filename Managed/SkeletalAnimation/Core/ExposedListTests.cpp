@@ -148,6 +148,95 @@ TEST_F(ExposedListTest, TheUntypedSequenceInterfacesWalkAHeapCopyBoxingValues)
     EXPECT_EQ(vo::CallInterface<vo::Vo2ZozObject*()>(references, iEnumerator, 1), strings->Data()[0]);
 }
 
+// foreach over IEnumerable<T>: GetEnumerator, then MoveNext (IEnumerator)
+// and the typed Current (IEnumerator<T>) until the end.
+template <class T> struct GenericWalk
+{
+    vo::Vo2ZozObject* enumerator;
+
+    explicit GenericWalk(ExposedList<T>* list)
+        : enumerator(vo::CallInterface<vo::Vo2ZozObject*()>(list, vo::IEnumerable1_o<T>::vo_Class(), 0))
+    {
+    }
+    bool MoveNext() { return vo::CallInterface<bool()>(enumerator, vo::corlib::IEnumerator(), 0); }
+    T Current() { return vo::CallInterface<T()>(enumerator, vo::IEnumerator1_o<T>::vo_Class(), 0); }
+    vo::Vo2ZozObject* UntypedCurrent()
+    {
+        return vo::CallInterface<vo::Vo2ZozObject*()>(enumerator, vo::corlib::IEnumerator(), 1);
+    }
+    void Dispose() { vo::CallInterface<void()>(enumerator, vo::corlib::IDisposable(), 0); }
+    std::vector<T> Rest()
+    {
+        std::vector<T> seen;
+        while (MoveNext())
+            seen.push_back(Current());
+        return seen;
+    }
+};
+
+TEST_F(ExposedListTest, TheGenericSequenceInterfacesWalkReferencesAndValuesTyped)
+{
+    using Objects = ExposedList<vo::Vo2ZozObject*>;
+    Objects* objects = Objects::New();
+    vo::Vo2ZozObject* a = S("a");
+    vo::Vo2ZozObject* b = S("b");
+    objects->Add(a);
+    objects->Add(b);
+    GenericWalk<vo::Vo2ZozObject*> walk(objects);
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(vo::IEnumerator1_o<vo::Vo2ZozObject*>::vo_Class(), walk.enumerator->klass));
+    EXPECT_EQ(walk.Current(), nullptr) << "the typed Current before the first step is the default";
+    EXPECT_EQ(RaisedClass([&] { walk.UntypedCurrent(); }), "System.InvalidOperationException");
+    EXPECT_EQ(walk.Rest(), (std::vector<vo::Vo2ZozObject*>{a, b}));
+    EXPECT_EQ(walk.Current(), b) << "after the end the typed Current keeps the last element";
+    EXPECT_EQ(RaisedClass([&] { walk.UntypedCurrent(); }), "System.InvalidOperationException");
+    EXPECT_FALSE(walk.MoveNext());
+
+    ExposedList<bool>* flags = ExposedList<bool>::New();
+    for (bool flag : {true, false, true})
+        flags->Add(flag);
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(vo::IEnumerable1_o<bool>::vo_Class(), flags->klass));
+    EXPECT_FALSE(vo::ClassIsAssignableFrom(vo::IEnumerable1_o<vo::Vo2ZozObject*>::vo_Class(), flags->klass));
+    GenericWalk<bool> bools(flags);
+    EXPECT_FALSE(bools.Current());
+    ASSERT_TRUE(bools.MoveNext());
+    EXPECT_TRUE(bools.Current());
+    flags->Data()[1] = true; // a direct write: the walk goes on and sees it
+    EXPECT_EQ(bools.Rest(), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(bools.Current());
+
+    // The version check through the interfaces, then Dispose.
+    GenericWalk<bool> changed(flags);
+    ASSERT_TRUE(changed.MoveNext());
+    flags->RemoveAt(0);
+    EXPECT_EQ(RaisedClass([&] { changed.MoveNext(); }), "System.InvalidOperationException");
+    GenericWalk<bool> disposed(flags);
+    ASSERT_TRUE(disposed.MoveNext());
+    disposed.Dispose();
+    EXPECT_EQ(RaisedClass([&] { disposed.MoveNext(); }), "System.ObjectDisposedException");
+    EXPECT_EQ(RaisedClass([&] { disposed.UntypedCurrent(); }), "System.InvalidOperationException");
+
+    // A Count set past the array by hand: a bounds error, not a read past it.
+    ExposedList<bool>* overCounted = ExposedList<bool>::New(1);
+    overCounted->Count = 2;
+    GenericWalk<bool> past(overCounted);
+    ASSERT_TRUE(past.MoveNext());
+    EXPECT_EQ(RaisedClass([&] { past.MoveNext(); }), "System.IndexOutOfRangeException");
+    auto valuePast = overCounted->GetEnumerator();
+    ASSERT_TRUE(valuePast.MoveNext());
+    EXPECT_EQ(RaisedClass([&] { valuePast.MoveNext(); }), "System.IndexOutOfRangeException");
+
+    // A 32-byte record comes back whole.
+    using Records = ExposedList<ListTestRecord_v>;
+    Records* records = Records::New();
+    records->Add(ListTestRecord_v{1, 2, 3, 4});
+    records->Add(ListTestRecord_v{-5, -6, -7, -8});
+    GenericWalk<ListTestRecord_v> walkRecords(records);
+    std::vector<int64_t> fields;
+    for (const ListTestRecord_v& r : walkRecords.Rest())
+        fields.insert(fields.end(), {r.a, r.b, r.c, r.d});
+    EXPECT_EQ(fields, (std::vector<int64_t>{1, 2, 3, 4, -5, -6, -7, -8}));
+}
+
 TEST_F(ExposedListTest, BadArgumentsRaiseAndChangeNothing)
 {
     Strings* list = Strings::New();

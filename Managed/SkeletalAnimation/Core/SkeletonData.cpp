@@ -1,6 +1,8 @@
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
 
+#include "Managed/SkeletalAnimation/Core/Animation.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
+#include "Managed/SkeletalAnimation/Core/EventData.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 #include "Managed/SkeletalAnimation/Core/Skin.h"
@@ -33,8 +35,8 @@ void SkeletonData_o::Constructor()
     bones = ExposedList<BoneData_o*>::New();
     slots = ExposedList<SlotData_o*>::New();
     skins = ExposedList<Skin_o*>::New();
-    events = ExposedList<vo::Vo2ZozObject*>::New();
-    animations = ExposedList<vo::Vo2ZozObject*>::New();
+    events = ExposedList<EventData_o*>::New();
+    animations = ExposedList<Animation_o*>::New();
     ikConstraints = ExposedList<IkConstraintData_o*>::New();
 }
 
@@ -66,6 +68,21 @@ Skin_o* SkeletonData_o::FindSkin(vo::Vo2ZozString* skinName)
         if (TextEquals(it.Current()->name, skinName))
             return it.Current();
     return nullptr;
+}
+
+EventData_o* SkeletonData_o::FindEvent(vo::Vo2ZozString* eventDataName)
+{
+    if (eventDataName == nullptr)
+        RaiseArgumentNull("eventDataName");
+    for (auto it = events->GetEnumerator(); it.MoveNext();)
+        if (TextEquals(it.Current()->get_Name(), eventDataName))
+            return it.Current();
+    return nullptr;
+}
+
+Animation_o* SkeletonData_o::FindAnimation(vo::Vo2ZozString* animationName)
+{
+    return FindByName(animations, animationName, "animationName");
 }
 
 IkConstraintData_o* SkeletonData_o::FindIkConstraint(vo::Vo2ZozString* constraintName)
@@ -111,19 +128,19 @@ void SkeletonData_o::set_DefaultSkin(Skin_o* value)
 {
     defaultSkin = value;
 }
-ExposedList<vo::Vo2ZozObject*>* SkeletonData_o::get_Events()
+ExposedList<EventData_o*>* SkeletonData_o::get_Events()
 {
     return events;
 }
-void SkeletonData_o::set_Events(ExposedList<vo::Vo2ZozObject*>* value)
+void SkeletonData_o::set_Events(ExposedList<EventData_o*>* value)
 {
     events = value;
 }
-ExposedList<vo::Vo2ZozObject*>* SkeletonData_o::get_Animations()
+ExposedList<Animation_o*>* SkeletonData_o::get_Animations()
 {
     return animations;
 }
-void SkeletonData_o::set_Animations(ExposedList<vo::Vo2ZozObject*>* value)
+void SkeletonData_o::set_Animations(ExposedList<Animation_o*>* value)
 {
     animations = value;
 }

@@ -18,10 +18,8 @@ VO_MANAGED_CLASS(SkeletonData, vo::Object_o, kSkeletalAnimationAssembly, "Skelet
     FIELD(Public, ExposedList<SlotData_o*>*, slots),
     FIELD(Public, ExposedList<Skin_o*>*, skins),
     FIELD(Public, Skin_o*, defaultSkin),
-    // EventData and Animation entries; their classes come with the
-    // animation half of the runtime.
-    FIELD(Public, ExposedList<vo::Vo2ZozObject*>*, events),
-    FIELD(Public, ExposedList<vo::Vo2ZozObject*>*, animations),
+    FIELD(Public, ExposedList<EventData_o*>*, events),
+    FIELD(Public, ExposedList<Animation_o*>*, animations),
     FIELD(Public, ExposedList<IkConstraintData_o*>*, ikConstraints),
     FIELD(Public, float, width),
     FIELD(Public, float, height),
@@ -33,8 +31,8 @@ VO_MANAGED_CLASS(SkeletonData, vo::Object_o, kSkeletalAnimationAssembly, "Skelet
     PROPERTY(Public, ExposedList<SlotData_o*>*, Slots, get),
     PROPERTY(Public, ExposedList<Skin_o*>*, Skins, get, set),
     PROPERTY(Public, Skin_o*, DefaultSkin, get, set),
-    PROPERTY(Public, ExposedList<vo::Vo2ZozObject*>*, Events, get, set),
-    PROPERTY(Public, ExposedList<vo::Vo2ZozObject*>*, Animations, get, set),
+    PROPERTY(Public, ExposedList<EventData_o*>*, Events, get, set),
+    PROPERTY(Public, ExposedList<Animation_o*>*, Animations, get, set),
     PROPERTY(Public, ExposedList<IkConstraintData_o*>*, IkConstraints, get, set),
     PROPERTY(Public, float, Width, get, set),
     PROPERTY(Public, float, Height, get, set),
@@ -46,6 +44,8 @@ VO_MANAGED_CLASS(SkeletonData, vo::Object_o, kSkeletalAnimationAssembly, "Skelet
     METHOD(Public, SlotData_o*, FindSlot, (vo::Vo2ZozString * slotName)),
     METHOD(Public, int32_t, FindSlotIndex, (vo::Vo2ZozString * slotName)),
     METHOD(Public, Skin_o*, FindSkin, (vo::Vo2ZozString * skinName)),
+    METHOD(Public, EventData_o*, FindEvent, (vo::Vo2ZozString * eventDataName)),
+    METHOD(Public, Animation_o*, FindAnimation, (vo::Vo2ZozString * animationName)),
     METHOD(Public, IkConstraintData_o*, FindIkConstraint, (vo::Vo2ZozString * constraintName)),
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
 } // namespace SkeletalAnimation

@@ -3,7 +3,9 @@
 // errors.
 #include "Managed/SkeletalAnimation/Core/Skeleton.h"
 
+#include "Managed/SkeletalAnimation/Core/Animation.h"
 #include "Managed/SkeletalAnimation/Core/BoundingBoxAttachment.h"
+#include "Managed/SkeletalAnimation/Core/EventData.h"
 #include "Managed/SkeletalAnimation/Testing/SkeletonTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +362,20 @@ TEST_F(SkeletonModelTest, LookupsGiveTheFirstOrdinalMatch)
     EXPECT_EQ(data->FindSlotIndex(S("slot")), 0);
     EXPECT_EQ(data->FindSkin(S("skin")), skin);
     EXPECT_EQ(data->FindIkConstraint(S("ik")), ik);
+    EventData_o* step = vo::New<EventData_o>(S("step"));
+    EventData_o* secondStep = vo::New<EventData_o>(S("step"));
+    for (EventData_o* e : {vo::New<EventData_o>(S("Step")), step, secondStep})
+        data->events->Add(e);
+    Animation_o* walk = vo::New<Animation_o>(S("walk"), ExposedList<Timeline_o*>::New(), 1.5f);
+    for (Animation_o* a : {vo::New<Animation_o>(S("Walk"), ExposedList<Timeline_o*>::New(), 1.0f), walk,
+                           vo::New<Animation_o>(S("walk"), ExposedList<Timeline_o*>::New(), 2.0f)})
+        data->animations->Add(a);
+    EXPECT_EQ(data->FindEvent(S("step")), step);
+    EXPECT_EQ(data->FindEvent(S("STEP")), nullptr);
+    EXPECT_EQ(data->FindAnimation(S("walk")), walk);
+    EXPECT_EQ(data->FindAnimation(S("run")), nullptr);
+    EXPECT_EQ(walk->duration, 1.5f);
+    EXPECT_EQ(votesting::Utf8(step->ToString()), "step");
 
     Skeleton_o* skeleton = vo::New<Skeleton_o>(data);
     EXPECT_EQ(skeleton->FindBoneIndex(S("twin")), 1);
@@ -374,12 +390,18 @@ TEST_F(SkeletonModelTest, LookupsGiveTheFirstOrdinalMatch)
         votesting::Raised([&] { data->FindSlotIndex(nullptr); }),
         votesting::Raised([&] { data->FindSkin(nullptr); }),
         votesting::Raised([&] { data->FindIkConstraint(nullptr); }),
+        votesting::Raised([&] { data->FindEvent(nullptr); }),
+        votesting::Raised([&] { data->FindAnimation(nullptr); }),
+        votesting::Raised([&] { vo::New<EventData_o>(nullptr); }),
+        votesting::Raised([&] { vo::New<Animation_o>(nullptr, ExposedList<Timeline_o*>::New(), 1.0f); }),
+        votesting::Raised([&] { vo::New<Animation_o>(S("walk"), nullptr, 1.0f); }),
         votesting::Raised([&] { skeleton->FindBone(nullptr); }),
         votesting::Raised([&] { skeleton->FindSlot(nullptr); }),
         votesting::Raised([&] { skeleton->FindIkConstraint(nullptr); }),
     };
-    const char* parameters[] = {"boneName", "slotName", "skinName", "constraintName",
-                                "boneName", "slotName", "constraintName"};
+    const char* parameters[] = {"boneName",  "slotName",      "skinName", "constraintName", "eventDataName",
+                                "animationName", "name",  "name",   "timelines", "boneName",
+                                "slotName",  "constraintName"};
     for (size_t i = 0; i < std::size(messages); ++i)
     {
         EXPECT_EQ(messages[i].substr(0, messages[i].find(':')), "System.ArgumentNullException") << i;

@@ -4,6 +4,7 @@
 
 namespace SkeletalAnimation
 {
+struct Animation_o;
 struct Attachment_o;
 struct AttachmentKey_o;
 struct AttachmentKeyComparer_o;
@@ -11,6 +12,7 @@ struct AttachmentLoader_o;
 struct Bone_o;
 struct BoneData_o;
 struct BoundingBoxAttachment_o;
+struct EventData_o;
 struct IkConstraint_o;
 struct IkConstraintData_o;
 struct MeshAttachment_o;
@@ -22,5 +24,6 @@ struct SkeletonData_o;
 struct Skin_o;
 struct Slot_o;
 struct SlotData_o;
+struct Timeline_o;
 struct WeightedMeshAttachment_o;
 } // namespace SkeletalAnimation
