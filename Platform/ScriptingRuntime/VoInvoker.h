@@ -487,9 +487,13 @@ struct FieldDesc
     bool mayHoldReferences;
 };
 
+// A pointer to any class counts (a managed reference is one), so that a
+// field may name a class that is only declared where its class is defined
+// (two classes that refer to each other): testing the base of an incomplete
+// class would be an error.
 template <class T> constexpr bool kMayHoldReferences =
-    kIsManagedRef<std::remove_cv_t<T>> ||
-    (std::is_class_v<std::remove_cv_t<T>> && !std::is_pointer_v<std::remove_cv_t<T>>);
+    (std::is_pointer_v<std::remove_cv_t<T>> && std::is_class_v<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<T>>>>) ||
+    std::is_class_v<std::remove_cv_t<T>>;
 struct MethodDesc
 {
     const char* name;
