@@ -4,6 +4,7 @@
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/Services/GameConfig.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -556,3 +557,4 @@ VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
+VO_DEFINE_TYPE(SpaceShooter::GameConfig_o);
