@@ -4,6 +4,8 @@
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -668,4 +670,40 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // The director, the GUI overlay and the built-in GUI skin (a script
     // object, loaded by the first repaint).
     EXPECT_NE(out.find(" objects alive, 3 scripts running\n"), std::string::npos) << out;
+}
+
+// The stepped clock's wall time starts where -date says, only with
+// -fixed-step; text DateTime.Parse does not read is an option error.
+TEST(HeadlessApplicationOptions, TheDateSetsTheSteppedWallClocksStart)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool ok;
+        int64_t start;
+    } rows[] = {
+        {{"-fixed-step", "0.02"}, true, vo::DateTime::FromParts(2021, 6, 1, 12, 0, 0, 250).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "2022-01-02 03:04:05"}, true,
+         vo::DateTime::FromParts(2022, 1, 2, 3, 4, 5).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "06/01/2021 23:00:00"}, true,
+         vo::DateTime::FromParts(2021, 6, 1, 23, 0, 0).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "yesterday"}, false, 0},
+        {{"-fixed-step", "0.02", "-date", "2021-02-30"}, false, 0},
+        {{"-date", "2022-01-02 03:04:05"}, false, 0},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.back());
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_EQ(ParseHeadlessApplicationOptions(options), row.ok);
+        if (row.ok)
+        {
+            EXPECT_EQ(options.wallClockStart, row.start);
+        }
+    }
+    SetupArgv(oldArgc, oldArgv);
 }
