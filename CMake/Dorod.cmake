@@ -347,6 +347,8 @@ set(DOROD_THREADED_TESTS
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests
+    # the game assembly over the engine's start-up (batched deletion, the collector's threads)
+    GameAssemblyTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)

@@ -4,7 +4,10 @@
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/Services/DebugOverlay.h"
+#include "Managed/Game/Services/FpsCounter.h"
 #include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/GameLog.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -558,3 +561,6 @@ VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::GameConfig_o);
+VO_DEFINE_TYPE(SpaceShooter::GameLog_o);
+VO_DEFINE_TYPE(SpaceShooter::DebugOverlay_o);
+VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
