@@ -50,6 +50,16 @@ void GameDirector_o::Start()
 // The scene of build index buildIndex by the director's level list (the
 // scenes after the boot scene, in build order); null without a director or
 // outside the list.
+HudController_o* GameDirector_o::get_Hud()
+{
+    return hud;
+}
+
+void GameDirector_o::set_Hud(HudController_o* value)
+{
+    hud = value;
+}
+
 vo::Vo2ZozString* GameDirector_o::LevelScene(int32_t buildIndex)
 {
     GameDirector_o* director = vo_GetStatics()->s_Instance;
@@ -564,3 +574,5 @@ VO_DEFINE_TYPE(SpaceShooter::GameConfig_o);
 VO_DEFINE_TYPE(SpaceShooter::GameLog_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
+VO_DEFINE_TYPE(SpaceShooter::HudController_o);

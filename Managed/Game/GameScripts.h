@@ -18,6 +18,7 @@
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
 namespace SpaceShooter
@@ -29,7 +30,11 @@ using LevelList = vo::Array<vo::Vo2ZozString*>;
 VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, m_TargetFrameRate, 60),
     FIELD(Public, LevelList*, m_LevelScenes),
+    // The HUD, once the persistent objects are built; getter get_Hud.
+    FIELD(Private | NonSerialized, HudController_o*, hud),
     STATIC_FIELD(Private, GameDirector_o*, s_Instance),
+    METHOD(Public | SpecialName, HudController_o*, get_Hud, ()),
+    METHOD(Public | SpecialName, void, set_Hud, (HudController_o* value)),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     STATIC_METHOD(Public, vo::Vo2ZozString*, LevelScene, (int32_t buildIndex)));

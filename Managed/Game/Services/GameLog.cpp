@@ -1,6 +1,7 @@
 #include "Managed/Game/Services/GameLog.h"
 
 #include "Managed/DorodEngine/Debug.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -46,11 +47,21 @@ void GameLog_o::Write(vo::Vo2ZozObject* message, int32_t level)
         DorodEngine::Debug::LogWarning(message);
     else
         DorodEngine::Debug::LogError(message);
-    // A null message reaches the engine log only. The HUD's console line
-    // follows once the HUD exists; without a HUD the step is skipped.
+    // A null message reaches the engine log only; without a HUD (only while
+    // the application quits) the HUD and console steps are skipped.
     if (message == nullptr)
         return;
-    AppendConsole(vo::Format("{0}", message));
+    HudController_o* hud = HudController_o::get_Current();
+    if (DorodEngine::Object_o::op_Equality(hud, nullptr))
+        return;
+    vo::Vo2ZozString* text = vo::Format("{0}", message);
+    if (level == 0)
+        hud->ConsoleLog(text);
+    else if (level == 1)
+        hud->ConsoleWarning(text);
+    else
+        hud->ConsoleError(text);
+    AppendConsole(text);
 }
 
 void GameLog_o::AppendConsole(vo::Vo2ZozString* text)

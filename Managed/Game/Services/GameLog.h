@@ -2,7 +2,9 @@
 // switch on, a message goes to the engine log, then to the HUD's console
 // line (when there is a HUD), then to a rolling buffer of the last 20
 // time-stamped lines, shown in the console text element when one is set.
-// With the switch off (or no configuration) nothing is logged anywhere.
+// With the switch off (or no configuration) nothing is logged anywhere. A
+// null message reaches the engine log only; without a HUD (the application
+// quitting) the HUD and console steps are skipped.
 #pragma once
 
 #include "Managed/DorodEngine/Object.h"

@@ -1,5 +1,7 @@
 // The game's services: the singleton bases, the configuration, the game log,
 // the debug overlay and the frame-rate counter.
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/DebugOverlay.h"
 #include "Managed/Game/Services/FpsCounter.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -33,6 +35,29 @@ void TestManager_o::OnApplicationQuit()
     Singleton<TestManager_o>::OnEndOfLife(this);
 }
 VO_DEFINE_TYPE(SpaceShooter::TestManager_o);
+
+// Hears the HUD's state changes: what it was told, what the controller held
+// then; the first call adds a second watcher, which hears from the next
+// change on.
+VO_MANAGED_CLASS(HudWatcher, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, HudController_o*, hud),
+    FIELD(Public, HudWatcher_o*, added),
+    FIELD(Public, int32_t, calls),
+    FIELD(Public, int32_t, previous),
+    FIELD(Public, int32_t, next),
+    FIELD(Public, int32_t, seen),
+    METHOD(Public, void, Hear, (int32_t from, int32_t to)));
+void HudWatcher_o::Hear(int32_t from, int32_t to)
+{
+    ++calls;
+    previous = from;
+    next = to;
+    seen = hud->state;
+    if (added != nullptr && added->calls == 0 && calls == 1)
+        hud->listener = HudListener_o::Combine(
+            hud->listener, HudListener_o::New(added, vo::ClassGetMethod(HudWatcher_o::vo_Class(), "Hear", 2)));
+}
+VO_DEFINE_TYPE(SpaceShooter::HudWatcher_o);
 } // namespace SpaceShooter
 
 namespace
@@ -67,6 +92,7 @@ protected:
     void TearDown() override
     {
         Singleton<TestManager_o>::ResetForTests();
+        Singleton<GameDirector_o>::ResetForTests();
         // The configuration the test made goes with it.
         GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
         DebugOverlay_o::ResetForTests();
@@ -186,6 +212,9 @@ TEST_F(ServicesTest, TheLogWritesOnlyWithLoggingOnAndKeepsTheNewest20Lines)
         EXPECT_EQ(Utf8(GameLog_o::GetConsoleText()), "");
     }
     UseConfig(true);
+    // The director in the scene with its HUD, which the log reaches.
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    director->set_Hud(Add<HudController_o>(MakeObject("HUD")));
     LogCapture log;
     for (int i = 1; i <= 21; ++i)
         GameLog_o::Log(vo::Format("line {0}", i));
@@ -202,6 +231,41 @@ TEST_F(ServicesTest, TheLogWritesOnlyWithLoggingOnAndKeepsTheNewest20Lines)
     EXPECT_EQ(Utf8(GameLog_o::GetConsoleText()), expected);
     GameLog_o::ClearConsole();
     EXPECT_EQ(Utf8(GameLog_o::GetConsoleText()), "");
+}
+
+TEST_F(ServicesTest, TheHudIsTheDirectorsAndItsStateIsToldBeforeItIsStored)
+{
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    // Before the director has its HUD there is none.
+    EXPECT_EQ(HudController_o::get_Current(), nullptr);
+    HudController_o* hud = Add<HudController_o>(MakeObject("HUD"));
+    director->set_Hud(hud);
+    EXPECT_EQ(HudController_o::get_Current(), hud);
+    hud->SetState(3);
+    // Without listeners the state is simply stored.
+    EXPECT_EQ(hud->state, 3);
+
+    // A listener hears (previous, new) while the controller still holds the
+    // previous state, also for an unchanged value; one it adds during the
+    // call hears from the next change on.
+    HudWatcher_o* first = Keep(vo::New<HudWatcher_o>());
+    HudWatcher_o* second = Keep(vo::New<HudWatcher_o>());
+    first->hud = second->hud = hud;
+    first->added = second;
+    hud->listener = HudListener_o::New(first, vo::ClassGetMethod(HudWatcher_o::vo_Class(), "Hear", 2));
+    hud->SetState(3);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(first->previous, 3);
+    EXPECT_EQ(first->next, 3);
+    EXPECT_EQ(first->seen, 3);
+    EXPECT_EQ(second->calls, 0);
+    hud->SetState(8);
+    EXPECT_EQ(first->calls, 2);
+    EXPECT_EQ(first->seen, 3);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_EQ(second->previous, 3);
+    EXPECT_EQ(second->next, 8);
+    EXPECT_EQ(hud->state, 8);
 }
 
 TEST_F(ServicesTest, TheOverlayAddsNumbersKeepsItsOrderAndIgnoresNullKeys)
