@@ -14,6 +14,10 @@
 #include "Managed/DorodEngine/GL.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/QualitySettings.h"
+#include "Managed/DorodEngine/ScreenCaptureModule/ScreenCapture.h"
+#include "Managed/Game/Gameplay/ScreenFit.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
 #include "Managed/DorodEngine/Time.h"
@@ -47,9 +51,6 @@ void GameDirector_o::Start()
     Debug::Log(VO_LITERAL("GameDirector: start"), this);
 }
 
-// The scene of build index buildIndex by the director's level list (the
-// scenes after the boot scene, in build order); null without a director or
-// outside the list.
 HudController_o* GameDirector_o::get_Hud()
 {
     return hud;
@@ -60,6 +61,87 @@ void GameDirector_o::set_Hud(HudController_o* value)
     hud = value;
 }
 
+namespace
+{
+void CaptureScreenshotThroughTheEngine(vo::Vo2ZozString* name, int32_t factor)
+{
+    ScreenCapture_o::CaptureScreenshot(name, factor);
+}
+GameDirectorScreenshotCall s_ScreenshotCall = &CaptureScreenshotThroughTheEngine;
+} // namespace
+
+void SetGameDirectorScreenshotCall(GameDirectorScreenshotCall call)
+{
+    s_ScreenshotCall = call != nullptr ? call : &CaptureScreenshotThroughTheEngine;
+}
+
+void GameDirector_o::Update()
+{
+    if (Time_o::get_frameCount() % 30 == 0)
+    {
+        ++vo_GetStatics()->s_Collections;
+        vo::GCCollect();
+    }
+    FpsCounter_o::Tick();
+    if (Input_o::GetKeyUp(112))
+        TakeScreenshot();
+}
+
+void GameDirector_o::OnGUI()
+{
+    if (showFps)
+        FpsCounter_o::Draw();
+    if (showOverlay)
+        DebugOverlay_o::Draw();
+}
+
+vo::Vo2ZozString* GameDirector_o::ScreenshotName()
+{
+    const vo::DateTime now = vo::DateTime::Now();
+    return vo::Format("Screenshot_{0:D4}-{1:D2}-{2:D2}_{3:D2}-{4:D2}-{5:D2}.png", now.Year(), now.Month(), now.Day(),
+                      now.Hour(), now.Minute(), now.Second());
+}
+
+void GameDirector_o::TakeScreenshot()
+{
+    vo::Vo2ZozString* name = ScreenshotName();
+    GameLog_o::Log(vo::Format("GameDirector: screenshot {0}", name));
+    s_ScreenshotCall(name, 10);
+}
+
+void GameDirector_o::SetHighFrameRate(bool high)
+{
+    Application_o::set_targetFrameRate(high ? 60 : 30);
+    QualitySettings_o::set_vSyncCount(high ? 1 : 2);
+}
+
+void GameDirector_o::SetStatusText(vo::Vo2ZozString* text)
+{
+    statusText = text;
+}
+
+vo::Vo2ZozString* GameDirector_o::get_StatusText()
+{
+    return statusText;
+}
+
+void GameDirector_o::MarkRunTime(bool isStart)
+{
+    (isStart ? runStartTime : runEndTime) = Time_o::get_time();
+}
+
+float GameDirector_o::GetRunDuration()
+{
+    if (runStartTime <= -1.0f)
+        return 0.0f;
+    if (runEndTime > runStartTime)
+        return runEndTime - runStartTime;
+    return Time_o::get_time() - runStartTime;
+}
+
+// The scene of build index buildIndex by the director's level list (the
+// scenes after the boot scene, in build order); null without a director or
+// outside the list.
 vo::Vo2ZozString* GameDirector_o::LevelScene(int32_t buildIndex)
 {
     GameDirector_o* director = vo_GetStatics()->s_Instance;
@@ -576,3 +658,4 @@ VO_DEFINE_TYPE(SpaceShooter::DebugOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);

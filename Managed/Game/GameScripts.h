@@ -32,12 +32,40 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public, LevelList*, m_LevelScenes),
     // The HUD, once the persistent objects are built; getter get_Hud.
     FIELD(Private | NonSerialized, HudController_o*, hud),
+    // Draw the debug overlay and the frame-rate counter from the GUI pass.
+    FIELD(Public | NonSerialized, bool, showOverlay),
+    FIELD(Public | NonSerialized, bool, showFps),
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, statusText),
+    FIELD(Private | NonSerialized, float, runStartTime, -1.0f),
+    FIELD(Private | NonSerialized, float, runEndTime, -1.0f),
     STATIC_FIELD(Private, GameDirector_o*, s_Instance),
+    // The collections the director has forced (one every 30th frame).
+    STATIC_FIELD(Public, int32_t, s_Collections),
     METHOD(Public | SpecialName, HudController_o*, get_Hud, ()),
     METHOD(Public | SpecialName, void, set_Hud, (HudController_o* value)),
+    // Every frame: a full collection on every 30th frame, the frame-rate
+    // counter, and the screenshot on a release of the P key.
+    METHOD(Private, void, Update, ()),
+    METHOD(Private, void, OnGUI, ()),
+    // "Screenshot_2021-06-01_12-00-00.png" from the local date and time, at
+    // ten times the screen's size.
+    METHOD(Public, void, TakeScreenshot, ()),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, ScreenshotName, ()),
+    // 60 frames a second with vertical sync 1, or 30 with vertical sync 2.
+    METHOD(Public, void, SetHighFrameRate, (bool high)),
+    METHOD(Public, void, SetStatusText, (vo::Vo2ZozString* text)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_StatusText, ()),
+    // The run timer in scaled game time: the start (true) or the end.
+    METHOD(Public, void, MarkRunTime, (bool isStart)),
+    METHOD(Public, float, GetRunDuration, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     STATIC_METHOD(Public, vo::Vo2ZozString*, LevelScene, (int32_t buildIndex)));
+
+// The screenshot's capture (the engine's by default); tests put a fake in
+// its place, null puts the engine's back.
+using GameDirectorScreenshotCall = void (*)(vo::Vo2ZozString* name, int32_t factor);
+void SetGameDirectorScreenshotCall(GameDirectorScreenshotCall call);
 
 VO_MANAGED_CLASS(Mover, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, m_StepX, 0.0f),

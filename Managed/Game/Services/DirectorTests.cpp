@@ -1,0 +1,101 @@
+// The game director's start-up queries, per-frame work and screenshot.
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/ScreenFit.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace SpaceShooter;
+using votesting::Utf8;
+
+class DirectorTest : public gametest::GameTest
+{
+protected:
+    void TearDown() override
+    {
+        SetGameDirectorScreenshotCall(nullptr);
+        vo::SetWallClockSource(nullptr, nullptr);
+        ScreenFit_o::SetDesignSize(640.0f, 960.0f);
+        Singleton<GameDirector_o>::ResetForTests();
+        GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+        GameTest::TearDown();
+    }
+    static std::vector<std::pair<std::string, int32_t>> s_Shots;
+};
+std::vector<std::pair<std::string, int32_t>> DirectorTest::s_Shots;
+
+TEST_F(DirectorTest, TheViewsHalfHeightWidensForScreensNarrowerThanTheDesign)
+{
+    ScreenFit_o::SetDesignSize(640.0f, 960.0f);
+    struct Row
+    {
+        float width, height, halfHeight;
+    } rows[] = {
+        {1125.0f, 2436.0f, 6.929f}, {768.0f, 1024.0f, 4.8f}, {640.0f, 960.0f, 4.8f}, {640.0f, 1136.0f, 5.68f},
+        {0.0f, 960.0f, 0.0f},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(ScreenFit_o::GetViewHalfHeight(row.width, row.height), row.halfHeight, 0.0005f)
+            << row.width << " x " << row.height;
+}
+
+TEST_F(DirectorTest, ACollectionIsForcedOnEvery30thFrame)
+{
+    Add<GameDirector_o>(MakeObject("Director"));
+    GameDirector_o::vo_GetStatics()->s_Collections = 0;
+    std::vector<int32_t> collected;
+    int32_t seen = 0;
+    while (DorodEngine::Time_o::get_frameCount() < 91)
+    {
+        Frame(0.02f);
+        if (GameDirector_o::vo_GetStatics()->s_Collections != seen)
+        {
+            seen = GameDirector_o::vo_GetStatics()->s_Collections;
+            collected.push_back(DorodEngine::Time_o::get_frameCount());
+        }
+    }
+    EXPECT_EQ(collected, (std::vector<int32_t>{30, 60, 90}));
+}
+
+TEST_F(DirectorTest, TheScreenshotIsNamedFromTheLocalTimeAtTenTimesTheSize)
+{
+    vo::SetWallClockSource(
+        [](void*) { return vo::WallClockReading{vo::DateTime::FromParts(2021, 6, 1, 9, 5, 7, 250).Ticks(), 0}; },
+        nullptr);
+    s_Shots.clear();
+    SetGameDirectorScreenshotCall(
+        [](vo::Vo2ZozString* name, int32_t factor) { s_Shots.emplace_back(Utf8(name), factor); });
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    director->TakeScreenshot();
+    ASSERT_EQ(s_Shots.size(), 1u);
+    EXPECT_EQ(s_Shots[0].first, "Screenshot_2021-06-01_09-05-07.png");
+    EXPECT_EQ(s_Shots[0].second, 10);
+}
+
+TEST_F(DirectorTest, TheRunTimerCountsScaledTimeFromItsStart)
+{
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    EXPECT_EQ(director->GetRunDuration(), 0.0f);
+    director->MarkRunTime(true);
+    Frames(5, 0.1f);
+    // Running: the time since the start.
+    EXPECT_NEAR(director->GetRunDuration(), 0.5f, 1e-4f);
+    director->MarkRunTime(false);
+    Frames(3, 0.1f);
+    EXPECT_NEAR(director->GetRunDuration(), 0.5f, 1e-4f);
+    director->SetStatusText(VO_LITERAL("Loading"));
+    EXPECT_EQ(Utf8(director->get_StatusText()), "Loading");
+}
+} // namespace
