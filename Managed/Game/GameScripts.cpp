@@ -109,6 +109,37 @@ void GameDirector_o::TakeScreenshot()
     s_ScreenshotCall(name, 10);
 }
 
+bool GameDirector_o::get_IsReady()
+{
+    return readySignal->get_IsSet();
+}
+
+void GameDirector_o::WhenReady(DorodEngine::DorodAction_o* action)
+{
+    readySignal->AddListener(action);
+}
+
+void GameDirector_o::RemoveWhenReady(DorodEngine::DorodAction_o* action)
+{
+    readySignal->RemoveListener(action);
+}
+
+void GameDirector_o::BeginLoading()
+{
+    if (readySignal->get_IsSet())
+        return;
+    SetStatusText(VO_LITERAL("Loading"));
+    // The data service's load of the save data answers at once for now.
+    FinishLoading();
+}
+
+void GameDirector_o::FinishLoading()
+{
+    GameLog_o::Log(VO_LITERAL("GameDirector: game data ready"));
+    SetStatusText(VO_LITERAL(""));
+    readySignal->Set();
+}
+
 void GameDirector_o::SetHighFrameRate(bool high)
 {
     Application_o::set_targetFrameRate(high ? 60 : 30);
@@ -659,3 +690,4 @@ VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
+VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);

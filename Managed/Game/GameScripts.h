@@ -18,6 +18,7 @@
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
@@ -38,11 +39,21 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, statusText),
     FIELD(Private | NonSerialized, float, runStartTime, -1.0f),
     FIELD(Private | NonSerialized, float, runEndTime, -1.0f),
+    // Set once the game's data is ready (FinishLoading).
+    FIELD(Private | NonSerialized, ReadySignal_o*, readySignal, vo::New<ReadySignal_o>()),
     STATIC_FIELD(Private, GameDirector_o*, s_Instance),
     // The collections the director has forced (one every 30th frame).
     STATIC_FIELD(Public, int32_t, s_Collections),
     METHOD(Public | SpecialName, HudController_o*, get_Hud, ()),
     METHOD(Public | SpecialName, void, set_Hud, (HudController_o* value)),
+    METHOD(Public | SpecialName, bool, get_IsReady, ()),
+    // The action runs once the game's data is ready: at once when it is.
+    METHOD(Public, void, WhenReady, (DorodEngine::DorodAction_o* action)),
+    METHOD(Public, void, RemoveWhenReady, (DorodEngine::DorodAction_o* action)),
+    // Starts loading the game's data (once; nothing when it is ready); the
+    // data service answers with FinishLoading, at once until it reads saves.
+    METHOD(Public, void, BeginLoading, ()),
+    METHOD(Public, void, FinishLoading, ()),
     // Every frame: a full collection on every 30th frame, the frame-rate
     // counter, and the screenshot on a release of the P key.
     METHOD(Private, void, Update, ()),

@@ -1,5 +1,6 @@
 // The game director's start-up queries, per-frame work and screenshot.
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -14,6 +15,28 @@
 
 #include <string>
 #include <vector>
+
+namespace SpaceShooter
+{
+// Counts the runs of its action; the first run adds its partner to the
+// signal it was given.
+VO_MANAGED_CLASS(ReadyCounter, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, runs),
+    FIELD(Public, ReadySignal_o*, signal),
+    FIELD(Public, ReadyCounter_o*, partner),
+    METHOD(Public, void, Run, ()),
+    METHOD(Public, DorodEngine::DorodAction_o*, Action, ()));
+void ReadyCounter_o::Run()
+{
+    if (++runs == 1 && partner != nullptr)
+        signal->AddListener(partner->Action());
+}
+DorodEngine::DorodAction_o* ReadyCounter_o::Action()
+{
+    return DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ReadyCounter_o::vo_Class(), "Run", 0));
+}
+VO_DEFINE_TYPE(SpaceShooter::ReadyCounter_o);
+} // namespace SpaceShooter
 
 namespace
 {
@@ -33,6 +56,11 @@ protected:
         GameTest::TearDown();
     }
     static std::vector<std::pair<std::string, int32_t>> s_Shots;
+    // A configuration in place of the resource, logging off.
+    void UseConfig()
+    {
+        GameConfig_o::vo_GetStatics()->s_Instance = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    }
 };
 std::vector<std::pair<std::string, int32_t>> DirectorTest::s_Shots;
 
@@ -97,5 +125,49 @@ TEST_F(DirectorTest, TheRunTimerCountsScaledTimeFromItsStart)
     EXPECT_NEAR(director->GetRunDuration(), 0.5f, 1e-4f);
     director->SetStatusText(VO_LITERAL("Loading"));
     EXPECT_EQ(Utf8(director->get_StatusText()), "Loading");
+}
+TEST_F(DirectorTest, TheReadySignalRunsEachListenerOnce)
+{
+    ReadySignal_o* signal = Keep(vo::New<ReadySignal_o>());
+    ReadyCounter_o* early = Keep(vo::New<ReadyCounter_o>());
+    ReadyCounter_o* during = Keep(vo::New<ReadyCounter_o>());
+    ReadyCounter_o* removed = Keep(vo::New<ReadyCounter_o>());
+    early->signal = signal;
+    early->partner = during;
+    signal->AddListener(early->Action());
+    DorodEngine::DorodAction_o* gone = removed->Action();
+    signal->AddListener(gone);
+    signal->RemoveListener(gone);
+    signal->RemoveListener(Keep(vo::New<ReadyCounter_o>())->Action());
+    EXPECT_FALSE(signal->get_IsSet());
+    EXPECT_EQ(early->runs, 0);
+    signal->Set();
+    // Added during the run: at once, the flag being set.
+    EXPECT_EQ(early->runs, 1);
+    EXPECT_EQ(during->runs, 1);
+    EXPECT_EQ(removed->runs, 0);
+    signal->Set();
+    EXPECT_EQ(early->runs, 1);
+    signal->AddListener(early->Action());
+    EXPECT_EQ(early->runs, 2);
+}
+
+TEST_F(DirectorTest, WhenReadyWaitsForTheLoadingToFinish)
+{
+    UseConfig();
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    ReadyCounter_o* waiting = Keep(vo::New<ReadyCounter_o>());
+    director->WhenReady(waiting->Action());
+    EXPECT_FALSE(director->get_IsReady());
+    EXPECT_EQ(waiting->runs, 0);
+    director->BeginLoading();
+    EXPECT_TRUE(director->get_IsReady());
+    EXPECT_EQ(waiting->runs, 1);
+    EXPECT_EQ(Utf8(director->get_StatusText()), "");
+    ReadyCounter_o* late = Keep(vo::New<ReadyCounter_o>());
+    director->WhenReady(late->Action());
+    EXPECT_EQ(late->runs, 1);
+    director->BeginLoading();
+    EXPECT_EQ(waiting->runs, 1);
 }
 } // namespace
