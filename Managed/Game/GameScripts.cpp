@@ -16,7 +16,9 @@
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/QualitySettings.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCapture.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
@@ -129,8 +131,12 @@ void GameDirector_o::BeginLoading()
     if (readySignal->get_IsSet())
         return;
     SetStatusText(VO_LITERAL("Loading"));
-    // The data service's load of the save data answers at once for now.
-    FinishLoading();
+    // The data service loads the save data once and answers (at once for
+    // now).
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr))
+        return;
+    data->Load(DorodAction_o::New(this, vo::ClassGetMethod(GameDirector_o::vo_Class(), "FinishLoading", 0)));
 }
 
 void GameDirector_o::FinishLoading()
@@ -138,6 +144,42 @@ void GameDirector_o::FinishLoading()
     GameLog_o::Log(VO_LITERAL("GameDirector: game data ready"));
     SetStatusText(VO_LITERAL(""));
     readySignal->Set();
+}
+
+void GameDirector_o::CheckReviewPrompt()
+{
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(config, nullptr) || !config->reviewPromptEnabled)
+        return;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return;
+    const vo::TimeSpan since{vo::DateTime::UtcNow().Ticks() - data->GetLastReviewPromptTicks()};
+    if (data->record->reviewPromptCount <= 1 && since.TotalDays() >= 3.0)
+        PromptReview();
+}
+
+void GameDirector_o::PromptReview()
+{
+    GameLog_o::Log(VO_LITERAL("GameDirector: asking for a store review"));
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return;
+    data->record->lastReviewPrompt = vo::DateTime::UtcNow().ToString();
+    data->record->reviewPromptCount += 1;
+    data->RequestBundle();
+}
+
+bool GameDirector_o::IsLevelUnlocked(int32_t level)
+{
+    if (unlockAll)
+        return true;
+    if (level < 0)
+        return false;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return false;
+    return static_cast<int64_t>(data->record->progressLevel) + 1 >= level;
 }
 
 void GameDirector_o::SetHighFrameRate(bool high)
@@ -691,3 +733,5 @@ VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);

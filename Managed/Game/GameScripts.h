@@ -54,6 +54,13 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // data service answers with FinishLoading, at once until it reads saves.
     METHOD(Public, void, BeginLoading, ()),
     METHOD(Public, void, FinishLoading, ()),
+    // The store review prompt when the configuration allows it, at most one
+    // was shown before, and at least 3 days (UTC) passed since the last.
+    METHOD(Public, void, CheckReviewPrompt, ()),
+    METHOD(Public, void, PromptReview, ()),
+    // Every level with unlockAll; else levels up to the progress level + 1.
+    METHOD(Public, bool, IsLevelUnlocked, (int32_t level)),
+    FIELD(Public | NonSerialized, bool, unlockAll),
     // Every frame: a full collection on every 30th frame, the frame-rate
     // counter, and the screenshot on a release of the P key.
     METHOD(Private, void, Update, ()),

@@ -1,5 +1,6 @@
 // The game director's start-up queries, per-frame work and screenshot.
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -48,6 +49,9 @@ class DirectorTest : public gametest::GameTest
 protected:
     void TearDown() override
     {
+        if (Singleton<GameDataService_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameDataService_o>::get_Instance()->get_gameObject());
+        Singleton<GameDataService_o>::ResetForTests();
         SetGameDirectorScreenshotCall(nullptr);
         vo::SetWallClockSource(nullptr, nullptr);
         ScreenFit_o::SetDesignSize(640.0f, 960.0f);
@@ -169,5 +173,58 @@ TEST_F(DirectorTest, WhenReadyWaitsForTheLoadingToFinish)
     EXPECT_EQ(late->runs, 1);
     director->BeginLoading();
     EXPECT_EQ(waiting->runs, 1);
+}
+TEST_F(DirectorTest, TheReviewPromptComesAtMostTwiceAtLeastThreeDaysApart)
+{
+    struct Clock
+    {
+        static vo::WallClockReading Read(void* data) { return vo::WallClockReading{*static_cast<int64_t*>(data), 0}; }
+    };
+    const int64_t shown = vo::DateTime::FromParts(2021, 6, 1, 12, 0, 0).Ticks();
+    int64_t now = shown + vo::TimeSpan::FromDays(2.9).ticks;
+    vo::SetWallClockSource(&Clock::Read, &now);
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    ASSERT_NE(data, nullptr);
+    data->record->reviewPromptCount = 1;
+    data->record->lastReviewPrompt = vo::DateTime::FromTicks(shown).ToString();
+    // Off in the configuration: never.
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    now = shown + vo::TimeSpan::FromDays(5.0).ticks;
+    director->CheckReviewPrompt();
+    EXPECT_EQ(data->record->reviewPromptCount, 1);
+    config->reviewPromptEnabled = true;
+    // 2.9 days after the first prompt: not yet; 3 days: the second.
+    now = shown + vo::TimeSpan::FromDays(2.9).ticks;
+    director->CheckReviewPrompt();
+    EXPECT_EQ(data->record->reviewPromptCount, 1);
+    EXPECT_FALSE(data->get_BundleRequested());
+    now = shown + vo::TimeSpan::FromDays(3.0).ticks;
+    director->CheckReviewPrompt();
+    EXPECT_EQ(data->record->reviewPromptCount, 2);
+    EXPECT_EQ(Utf8(data->record->lastReviewPrompt), "06/04/2021 12:00:00");
+    EXPECT_TRUE(data->get_BundleRequested());
+    // Two shown: never again, however long after.
+    now = shown + vo::TimeSpan::FromDays(30.0).ticks;
+    director->CheckReviewPrompt();
+    EXPECT_EQ(data->record->reviewPromptCount, 2);
+    // A date that does not read counts from DateTime's default.
+    data->record->reviewPromptCount = 0;
+    data->record->lastReviewPrompt = VO_LITERAL("soon");
+    director->CheckReviewPrompt();
+    EXPECT_EQ(data->record->reviewPromptCount, 1);
+}
+
+TEST_F(DirectorTest, LevelsUnlockUpToTheProgressLevelAndAllWithUnlockAll)
+{
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    Singleton<GameDataService_o>::get_Instance()->record->progressLevel = 2;
+    EXPECT_TRUE(director->IsLevelUnlocked(3));
+    EXPECT_FALSE(director->IsLevelUnlocked(4));
+    EXPECT_FALSE(director->IsLevelUnlocked(-1));
+    director->unlockAll = true;
+    EXPECT_TRUE(director->IsLevelUnlocked(40));
+    EXPECT_TRUE(director->IsLevelUnlocked(-1));
 }
 } // namespace
