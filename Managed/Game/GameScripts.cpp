@@ -85,6 +85,7 @@ void GameDirector_o::Update()
         vo::GCCollect();
     }
     FpsCounter_o::Tick();
+    cameraShake->Tick();
     if (Input_o::GetKeyUp(112))
         TakeScreenshot();
 }
@@ -109,6 +110,38 @@ void GameDirector_o::TakeScreenshot()
     vo::Vo2ZozString* name = ScreenshotName();
     GameLog_o::Log(vo::Format("GameDirector: screenshot {0}", name));
     s_ScreenshotCall(name, 10);
+}
+
+TimeScaler_o* GameDirector_o::get_TimeScaler()
+{
+    return timeScaler;
+}
+
+CameraShake_o* GameDirector_o::get_CameraShake()
+{
+    return cameraShake;
+}
+
+bool GameDirector_o::get_Paused()
+{
+    return paused;
+}
+
+void GameDirector_o::SetPaused(bool value)
+{
+    paused = value;
+    if (value)
+    {
+        if (onPaused != nullptr)
+            onPaused->Invoke();
+        timeScaler->SetPauseFactor(0.0f);
+    }
+    else
+    {
+        timeScaler->SetPauseFactor(1.0f);
+        if (onResumed != nullptr)
+            onResumed->Invoke();
+    }
 }
 
 bool GameDirector_o::get_IsReady()
@@ -735,3 +768,6 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
+VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraShake_o);

@@ -18,7 +18,9 @@
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
+#include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
@@ -39,6 +41,13 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, statusText),
     FIELD(Private | NonSerialized, float, runStartTime, -1.0f),
     FIELD(Private | NonSerialized, float, runEndTime, -1.0f),
+    FIELD(Private | NonSerialized, TimeScaler_o*, timeScaler, vo::New<TimeScaler_o>()),
+    // Made with the director, before any step of its set-up that can fail,
+    // so that its update always has it.
+    FIELD(Private | NonSerialized, CameraShake_o*, cameraShake, vo::New<CameraShake_o>()),
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, onPaused),
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, onResumed),
+    FIELD(Private | NonSerialized, bool, paused),
     // Set once the game's data is ready (FinishLoading).
     FIELD(Private | NonSerialized, ReadySignal_o*, readySignal, vo::New<ReadySignal_o>()),
     STATIC_FIELD(Private, GameDirector_o*, s_Instance),
@@ -47,6 +56,12 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public | SpecialName, HudController_o*, get_Hud, ()),
     METHOD(Public | SpecialName, void, set_Hud, (HudController_o* value)),
     METHOD(Public | SpecialName, bool, get_IsReady, ()),
+    METHOD(Public | SpecialName, TimeScaler_o*, get_TimeScaler, ()),
+    METHOD(Public | SpecialName, CameraShake_o*, get_CameraShake, ()),
+    METHOD(Public | SpecialName, bool, get_Paused, ()),
+    // Pausing: onPaused, then the time scaler's pause factor 0; resuming:
+    // the factor 1, then onResumed.
+    METHOD(Public, void, SetPaused, (bool value)),
     // The action runs once the game's data is ready: at once when it is.
     METHOD(Public, void, WhenReady, (DorodEngine::DorodAction_o* action)),
     METHOD(Public, void, RemoveWhenReady, (DorodEngine::DorodAction_o* action)),

@@ -1,6 +1,8 @@
 // The game director's start-up queries, per-frame work and screenshot.
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -226,5 +229,67 @@ TEST_F(DirectorTest, LevelsUnlockUpToTheProgressLevelAndAllWithUnlockAll)
     director->unlockAll = true;
     EXPECT_TRUE(director->IsLevelUnlocked(40));
     EXPECT_TRUE(director->IsLevelUnlocked(-1));
+}
+TEST_F(DirectorTest, TheTimeScaleIsTheProductOfTheFeaturesFactors)
+{
+    TimeScaler_o* scaler = Keep(vo::New<TimeScaler_o>());
+    scaler->SetFastForwardFactor(5.0f);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 5.0f);
+    scaler->SetPauseFactor(0.0f);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 0.0f);
+    scaler->SetPauseFactor(1.0f);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 5.0f);
+    // An unchanged factor writes nothing: a scale set directly survives.
+    TimeScaler_o::SetEngineTimeScale(0.75f);
+    scaler->SetFastForwardFactor(5.0f);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 0.75f);
+    scaler->SetFastForwardFactor(1.0f);
+    scaler->SetDefeatFactor(0.1f);
+    scaler->SetCurveFactor(0.5f);
+    EXPECT_FLOAT_EQ(DorodEngine::Time_o::get_timeScale(), 0.05f);
+    TimeScaler_o::SetEngineTimeScale(1.0f);
+}
+
+TEST_F(DirectorTest, PausingTellsItsListenersAndStopsTime)
+{
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    ReadyCounter_o* paused = Keep(vo::New<ReadyCounter_o>());
+    ReadyCounter_o* resumed = Keep(vo::New<ReadyCounter_o>());
+    director->onPaused = paused->Action();
+    director->onResumed = resumed->Action();
+    director->SetPaused(true);
+    EXPECT_TRUE(director->get_Paused());
+    EXPECT_EQ(paused->runs, 1);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 0.0f);
+    director->SetPaused(false);
+    EXPECT_EQ(resumed->runs, 1);
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f);
+}
+
+TEST_F(DirectorTest, AShakeOnlyRisesAndDecaysByAFifthASecond)
+{
+    CameraShake_o* shake = Keep(vo::New<CameraShake_o>());
+    ShakeTarget_o* target = Add<ShakeTarget_o>(MakeObject("Camera"));
+    shake->Register(target);
+    shake->Register(target);
+    shake->Shake(0.1f);
+    EXPECT_EQ(target->get_Strength(), 0.1f);
+    shake->Shake(0.05f);
+    shake->Shake(NAN);
+    EXPECT_EQ(shake->get_Strength(), 0.1f);
+    shake->TickWith(0.25f);
+    EXPECT_NEAR(target->get_Strength(), 0.05f, 1e-6f);
+    shake->TickWith(0.5f);
+    EXPECT_EQ(target->get_Strength(), 0.0f);
+    // Idle: nothing is pushed.
+    target->set_Strength(0.3f);
+    shake->TickWith(0.5f);
+    EXPECT_EQ(target->get_Strength(), 0.3f);
+    shake->Shake(0.1f);
+    shake->Stop();
+    EXPECT_EQ(target->get_Strength(), 0.0f);
+    // The director has its shake from the start.
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    EXPECT_NE(director->get_CameraShake(), nullptr);
 }
 } // namespace
