@@ -39,6 +39,8 @@ using namespace DorodEngine;
 
 void GameDirector_o::Awake()
 {
+    SetStatusText(VO_LITERAL("Starting"));
+    awakeDone = 1;
     DorodEngine::Object_o::DontDestroyOnLoad(this);
     vo_GetStatics()->s_Instance = this;
     Application_o::set_targetFrameRate(m_TargetFrameRate);
@@ -46,11 +48,19 @@ void GameDirector_o::Awake()
     vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
                                                         : VO_LITERAL("none");
     Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate, levels), this);
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    unlockAll = DorodEngine::Object_o::op_Inequality(config, nullptr) && config->unlockAll;
 }
 
 void GameDirector_o::Start()
 {
     Debug::Log(VO_LITERAL("GameDirector: start"), this);
+    // The platform and version, through the game log (nothing without the
+    // configuration or with its logging off).
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(config, nullptr))
+        return;
+    GameLog_o::Log(config->GetPlatformVersionText());
 }
 
 HudController_o* GameDirector_o::get_Hud()

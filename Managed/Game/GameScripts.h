@@ -76,6 +76,8 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // Every level with unlockAll; else levels up to the progress level + 1.
     METHOD(Public, bool, IsLevelUnlocked, (int32_t level)),
     FIELD(Public | NonSerialized, bool, unlockAll),
+    // 1 once the director woke.
+    FIELD(Public | NonSerialized, int32_t, awakeDone),
     // Every frame: a full collection on every 30th frame, the frame-rate
     // counter, and the screenshot on a release of the P key.
     METHOD(Private, void, Update, ()),

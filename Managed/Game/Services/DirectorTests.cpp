@@ -13,6 +13,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -291,5 +292,24 @@ TEST_F(DirectorTest, AShakeOnlyRisesAndDecaysByAFifthASecond)
     // The director has its shake from the start.
     GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
     EXPECT_NE(director->get_CameraShake(), nullptr);
+}
+TEST_F(DirectorTest, TheDirectorTakesUnlockAllAndLogsItsPlatformAndVersion)
+{
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->unlockAll = true;
+    config->logEnabled = true;
+    config->buildNumber = 12;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    LogCapture log;
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    EXPECT_EQ(director->awakeDone, 1);
+    EXPECT_TRUE(director->unlockAll);
+    EXPECT_EQ(Utf8(director->get_StatusText()), "Starting");
+    director->Start();
+    bool logged = false;
+    for (const CapturedLogEntry& entry : log.Entries())
+        logged = logged || entry.message == Utf8(config->GetPlatformVersionText());
+    EXPECT_TRUE(logged);
+    EXPECT_NE(Utf8(config->GetPlatformVersionText()).find("(build 12)"), std::string::npos);
 }
 } // namespace
