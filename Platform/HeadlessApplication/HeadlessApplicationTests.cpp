@@ -442,11 +442,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // mover, Asteroid 2's two loggers, the camera rig, the flame's blink and
     // the sorting swap, the ship's ring and radar, the shot's reporter, the
     // laser beam, the camera's border, the backdrop's stars and the HUD; the
-    // director and the GUI overlay live on from the boot scene, and the built-in skin
-    // counts too: without repaints the first GUI pass is the menu tap's,
+    // director and the GUI overlay live on from the boot scene, and the
+    // game's configuration and the built-in skin count too: without repaints the first GUI pass is the menu tap's,
     // which the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 17 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 18 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -462,6 +462,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 30, levels Menu, Level1, GameOver",
         "GameDirector: start",
+        // Its start's platform and version line, through the game log (the
+        // configuration's logging is on; the shell's bundle has no version
+        // text).
+        "IPhonePlayer  (build 117)",
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -667,9 +671,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     ASSERT_NE(fading, std::string::npos) << out;
     EXPECT_LT(awake, fading) << out;
     EXPECT_NE(out.find("Played 120 frames, 1 scenes loaded, "), std::string::npos) << out;
-    // The director, the GUI overlay and the built-in GUI skin (a script
-    // object, loaded by the first repaint).
-    EXPECT_NE(out.find(" objects alive, 3 scripts running\n"), std::string::npos) << out;
+    // The director, the GUI overlay, the game's configuration (loaded by the
+    // director's wake) and the built-in GUI skin (a script object, loaded by
+    // the first repaint).
+    EXPECT_NE(out.find(" objects alive, 4 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
