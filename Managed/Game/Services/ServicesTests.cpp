@@ -36,6 +36,17 @@ void TestManager_o::OnApplicationQuit()
 }
 VO_DEFINE_TYPE(SpaceShooter::TestManager_o);
 
+// Asks for its own singleton while it wakes, as a HUD logging from its wake
+// reaches the director whose wake built it.
+VO_MANAGED_CLASS(WakingManager, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    STATIC_FIELD(Public, WakingManager_o*, s_Seen),
+    METHOD(Private, void, Awake, ()));
+void WakingManager_o::Awake()
+{
+    vo_GetStatics()->s_Seen = Singleton<WakingManager_o>::get_Instance();
+}
+VO_DEFINE_TYPE(SpaceShooter::WakingManager_o);
+
 // Hears the HUD's state changes: what it was told, what the controller held
 // then; the first call adds a second watcher, which hears from the next
 // change on.
@@ -128,6 +139,16 @@ TEST_F(ServicesTest, ASingletonInTheSceneIsFoundElseMadeOnceAndPersistent)
     Own(GetCachedPtrFromScriptingWrapper(made->get_gameObject()));
     EXPECT_EQ(Utf8(made->get_gameObject()->get_name()), "[SpaceShooter.TestManager]");
     EXPECT_EQ(Singleton<TestManager_o>::get_Instance(), made);
+}
+
+TEST_F(ServicesTest, ASingletonAskedForDuringItsOwnWakeIsThatComponent)
+{
+    WakingManager_o::vo_GetStatics()->s_Seen = nullptr;
+    WakingManager_o* waking = Add<WakingManager_o>(MakeObject("Waking"));
+    EXPECT_EQ(WakingManager_o::vo_GetStatics()->s_Seen, waking);
+    EXPECT_EQ(Singleton<WakingManager_o>::get_Instance(), waking);
+    WakingManager_o::vo_GetStatics()->s_Seen = nullptr;
+    Singleton<WakingManager_o>::ResetForTests();
 }
 
 TEST_F(ServicesTest, AfterItsEndOfLifeASingletonGivesOutNothingAndWarns)
