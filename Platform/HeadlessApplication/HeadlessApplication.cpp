@@ -488,7 +488,10 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         vo::SetWallClockSource(
             [](void* data) {
                 const WallClock& wall = *static_cast<const WallClock*>(data);
-                const double ticks = std::floor(wall.clock->Now() * static_cast<double>(vo::kTicksPerSecond) + 0.5);
+                double ticks = std::floor(wall.clock->Now() * static_cast<double>(vo::kTicksPerSecond) + 0.5);
+                // Past the last date the clock stays there.
+                const double room = static_cast<double>(vo::kMaxDateTimeTicks - wall.start);
+                ticks = ticks > room ? room : ticks < 0.0 ? 0.0 : ticks;
                 return vo::WallClockReading{wall.start + static_cast<int64_t>(ticks), 0};
             },
             &wallClock);
