@@ -15,6 +15,9 @@
 #                      script quits, or for ever without one (Ctrl-C ends it)
 #   --fixed-step S     seconds per frame on a stepped clock, for runs that
 #                      repeat exactly (default: the system clock)
+#   --date TIME        under --fixed-step, where the scripts' wall clock
+#                      (DateTime.Now) starts: "2021-06-01 12:00:00.250" unless
+#                      given; it advances with the stepped clock
 #   --input FILE       an input script (keys, touches, the pointer, the
 #                      on-screen keyboard, scene loads, quit at given frames;
 #                      format in docs/Player.md); with the
@@ -88,6 +91,7 @@ while (( $# )); do
     --data) data="$(from_start "${2:?--data needs a folder}")"; shift 2 ;;
     --frames) frames="${2:?--frames needs a count}"; shift 2 ;;
     --fixed-step) step="${2:?--fixed-step needs seconds}"; shift 2 ;;
+    --date) extra+=(-date "${2:?--date needs a date and time}"); shift 2 ;;
     --input) input="${2:?--input needs a file}"; [[ "$input" == none ]] || input="$(from_start "$input")"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;

@@ -349,6 +349,8 @@ set(DOROD_THREADED_TESTS
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
+    # the game assembly over the engine's start-up (batched deletion, the collector's threads)
+    GameAssemblyTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)

@@ -17,12 +17,22 @@
 #include "Managed/Game/Services/StateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Services/TimerCallback.h"
+#include "Managed/Game/Services/DebugOverlay.h"
+#include "Managed/Game/Services/FpsCounter.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/GameLog.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/GL.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/QualitySettings.h"
+#include "Managed/DorodEngine/ScreenCaptureModule/ScreenCapture.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Gameplay/ScreenFit.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
 #include "Managed/DorodEngine/Time.h"
@@ -42,6 +52,8 @@ using namespace DorodEngine;
 
 void GameDirector_o::Awake()
 {
+    SetStatusText(VO_LITERAL("Starting"));
+    awakeDone = 1;
     DorodEngine::Object_o::DontDestroyOnLoad(this);
     vo_GetStatics()->s_Instance = this;
     Application_o::set_targetFrameRate(m_TargetFrameRate);
@@ -49,11 +61,211 @@ void GameDirector_o::Awake()
     vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
                                                         : VO_LITERAL("none");
     Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate, levels), this);
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    unlockAll = DorodEngine::Object_o::op_Inequality(config, nullptr) && config->unlockAll;
 }
 
 void GameDirector_o::Start()
 {
     Debug::Log(VO_LITERAL("GameDirector: start"), this);
+    // The platform and version, through the game log (nothing without the
+    // configuration or with its logging off).
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(config, nullptr))
+        return;
+    GameLog_o::Log(config->GetPlatformVersionText());
+}
+
+HudController_o* GameDirector_o::get_Hud()
+{
+    return hud;
+}
+
+void GameDirector_o::set_Hud(HudController_o* value)
+{
+    hud = value;
+}
+
+namespace
+{
+void CaptureScreenshotThroughTheEngine(vo::Vo2ZozString* name, int32_t factor)
+{
+    ScreenCapture_o::CaptureScreenshot(name, factor);
+}
+GameDirectorScreenshotCall s_ScreenshotCall = &CaptureScreenshotThroughTheEngine;
+} // namespace
+
+void SetGameDirectorScreenshotCall(GameDirectorScreenshotCall call)
+{
+    s_ScreenshotCall = call != nullptr ? call : &CaptureScreenshotThroughTheEngine;
+}
+
+void GameDirector_o::Update()
+{
+    if (Time_o::get_frameCount() % 30 == 0)
+    {
+        ++vo_GetStatics()->s_Collections;
+        vo::GCCollect();
+    }
+    FpsCounter_o::Tick();
+    cameraShake->Tick();
+    if (Input_o::GetKeyUp(112))
+        TakeScreenshot();
+}
+
+void GameDirector_o::OnGUI()
+{
+    if (showFps)
+        FpsCounter_o::Draw();
+    if (showOverlay)
+        DebugOverlay_o::Draw();
+}
+
+vo::Vo2ZozString* GameDirector_o::ScreenshotName()
+{
+    const vo::DateTime now = vo::DateTime::Now();
+    return vo::Format("Screenshot_{0:D4}-{1:D2}-{2:D2}_{3:D2}-{4:D2}-{5:D2}.png", now.Year(), now.Month(), now.Day(),
+                      now.Hour(), now.Minute(), now.Second());
+}
+
+void GameDirector_o::TakeScreenshot()
+{
+    vo::Vo2ZozString* name = ScreenshotName();
+    GameLog_o::Log(vo::Format("GameDirector: screenshot {0}", name));
+    s_ScreenshotCall(name, 10);
+}
+
+TimeScaler_o* GameDirector_o::get_TimeScaler()
+{
+    return timeScaler;
+}
+
+CameraShake_o* GameDirector_o::get_CameraShake()
+{
+    return cameraShake;
+}
+
+bool GameDirector_o::get_Paused()
+{
+    return paused;
+}
+
+void GameDirector_o::SetPaused(bool value)
+{
+    paused = value;
+    if (value)
+    {
+        if (onPaused != nullptr)
+            onPaused->Invoke();
+        timeScaler->SetPauseFactor(0.0f);
+    }
+    else
+    {
+        timeScaler->SetPauseFactor(1.0f);
+        if (onResumed != nullptr)
+            onResumed->Invoke();
+    }
+}
+
+bool GameDirector_o::get_IsReady()
+{
+    return readySignal->get_IsSet();
+}
+
+void GameDirector_o::WhenReady(DorodEngine::DorodAction_o* action)
+{
+    readySignal->AddListener(action);
+}
+
+void GameDirector_o::RemoveWhenReady(DorodEngine::DorodAction_o* action)
+{
+    readySignal->RemoveListener(action);
+}
+
+void GameDirector_o::BeginLoading()
+{
+    if (readySignal->get_IsSet())
+        return;
+    SetStatusText(VO_LITERAL("Loading"));
+    // The data service loads the save data once and answers (at once for
+    // now).
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr))
+        return;
+    data->Load(DorodAction_o::New(this, vo::ClassGetMethod(GameDirector_o::vo_Class(), "FinishLoading", 0)));
+}
+
+void GameDirector_o::FinishLoading()
+{
+    GameLog_o::Log(VO_LITERAL("GameDirector: game data ready"));
+    SetStatusText(VO_LITERAL(""));
+    readySignal->Set();
+}
+
+void GameDirector_o::CheckReviewPrompt()
+{
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(config, nullptr) || !config->reviewPromptEnabled)
+        return;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return;
+    const vo::TimeSpan since{vo::DateTime::UtcNow().Ticks() - data->GetLastReviewPromptTicks()};
+    if (data->record->reviewPromptCount <= 1 && since.TotalDays() >= 3.0)
+        PromptReview();
+}
+
+void GameDirector_o::PromptReview()
+{
+    GameLog_o::Log(VO_LITERAL("GameDirector: asking for a store review"));
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return;
+    data->record->lastReviewPrompt = vo::DateTime::UtcNow().ToString();
+    data->record->reviewPromptCount += 1;
+    data->RequestBundle();
+}
+
+bool GameDirector_o::IsLevelUnlocked(int32_t level)
+{
+    if (unlockAll)
+        return true;
+    if (level < 0)
+        return false;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
+        return false;
+    return static_cast<int64_t>(data->record->progressLevel) + 1 >= level;
+}
+
+void GameDirector_o::SetHighFrameRate(bool high)
+{
+    Application_o::set_targetFrameRate(high ? 60 : 30);
+    QualitySettings_o::set_vSyncCount(high ? 1 : 2);
+}
+
+void GameDirector_o::SetStatusText(vo::Vo2ZozString* text)
+{
+    statusText = text;
+}
+
+vo::Vo2ZozString* GameDirector_o::get_StatusText()
+{
+    return statusText;
+}
+
+void GameDirector_o::MarkRunTime(bool isStart)
+{
+    (isStart ? runStartTime : runEndTime) = Time_o::get_time();
+}
+
+float GameDirector_o::GetRunDuration()
+{
+    if (runStartTime <= -1.0f)
+        return 0.0f;
+    if (runEndTime > runStartTime)
+        return runEndTime - runStartTime;
+    return Time_o::get_time() - runStartTime;
 }
 
 // The scene of build index buildIndex by the director's level list (the
@@ -582,3 +794,16 @@ VO_DEFINE_TYPE(SpaceShooter::PrefabPool_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectPool_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolHandle_o);
 VO_DEFINE_TYPE(SpaceShooter::ScorePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::GameConfig_o);
+VO_DEFINE_TYPE(SpaceShooter::GameLog_o);
+VO_DEFINE_TYPE(SpaceShooter::DebugOverlay_o);
+VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
+VO_DEFINE_TYPE(SpaceShooter::HudController_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
+VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
+VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraShake_o);

@@ -18,6 +18,10 @@
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/CameraShake.h"
+#include "Managed/Game/Gameplay/ReadySignal.h"
+#include "Managed/Game/Levels/TimeScaler.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
 namespace SpaceShooter
@@ -29,10 +33,74 @@ using LevelList = vo::Array<vo::Vo2ZozString*>;
 VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, m_TargetFrameRate, 60),
     FIELD(Public, LevelList*, m_LevelScenes),
+    // The HUD, once the persistent objects are built; getter get_Hud.
+    FIELD(Private | NonSerialized, HudController_o*, hud),
+    // Draw the debug overlay and the frame-rate counter from the GUI pass.
+    FIELD(Public | NonSerialized, bool, showOverlay),
+    FIELD(Public | NonSerialized, bool, showFps),
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, statusText),
+    FIELD(Private | NonSerialized, float, runStartTime, -1.0f),
+    FIELD(Private | NonSerialized, float, runEndTime, -1.0f),
+    FIELD(Private | NonSerialized, TimeScaler_o*, timeScaler, vo::New<TimeScaler_o>()),
+    // Made with the director, before any step of its set-up that can fail,
+    // so that its update always has it.
+    FIELD(Private | NonSerialized, CameraShake_o*, cameraShake, vo::New<CameraShake_o>()),
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, onPaused),
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, onResumed),
+    FIELD(Private | NonSerialized, bool, paused),
+    // Set once the game's data is ready (FinishLoading).
+    FIELD(Private | NonSerialized, ReadySignal_o*, readySignal, vo::New<ReadySignal_o>()),
     STATIC_FIELD(Private, GameDirector_o*, s_Instance),
+    // The collections the director has forced (one every 30th frame).
+    STATIC_FIELD(Public, int32_t, s_Collections),
+    METHOD(Public | SpecialName, HudController_o*, get_Hud, ()),
+    METHOD(Public | SpecialName, void, set_Hud, (HudController_o* value)),
+    METHOD(Public | SpecialName, bool, get_IsReady, ()),
+    METHOD(Public | SpecialName, TimeScaler_o*, get_TimeScaler, ()),
+    METHOD(Public | SpecialName, CameraShake_o*, get_CameraShake, ()),
+    METHOD(Public | SpecialName, bool, get_Paused, ()),
+    // Pausing: onPaused, then the time scaler's pause factor 0; resuming:
+    // the factor 1, then onResumed.
+    METHOD(Public, void, SetPaused, (bool value)),
+    // The action runs once the game's data is ready: at once when it is.
+    METHOD(Public, void, WhenReady, (DorodEngine::DorodAction_o* action)),
+    METHOD(Public, void, RemoveWhenReady, (DorodEngine::DorodAction_o* action)),
+    // Starts loading the game's data (once; nothing when it is ready); the
+    // data service answers with FinishLoading, at once until it reads saves.
+    METHOD(Public, void, BeginLoading, ()),
+    METHOD(Public, void, FinishLoading, ()),
+    // The store review prompt when the configuration allows it, at most one
+    // was shown before, and at least 3 days (UTC) passed since the last.
+    METHOD(Public, void, CheckReviewPrompt, ()),
+    METHOD(Public, void, PromptReview, ()),
+    // Every level with unlockAll; else levels up to the progress level + 1.
+    METHOD(Public, bool, IsLevelUnlocked, (int32_t level)),
+    FIELD(Public | NonSerialized, bool, unlockAll),
+    // 1 once the director woke.
+    FIELD(Public | NonSerialized, int32_t, awakeDone),
+    // Every frame: a full collection on every 30th frame, the frame-rate
+    // counter, and the screenshot on a release of the P key.
+    METHOD(Private, void, Update, ()),
+    METHOD(Private, void, OnGUI, ()),
+    // "Screenshot_2021-06-01_12-00-00.png" from the local date and time, at
+    // ten times the screen's size.
+    METHOD(Public, void, TakeScreenshot, ()),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, ScreenshotName, ()),
+    // 60 frames a second with vertical sync 1, or 30 with vertical sync 2.
+    METHOD(Public, void, SetHighFrameRate, (bool high)),
+    METHOD(Public, void, SetStatusText, (vo::Vo2ZozString* text)),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_StatusText, ()),
+    // The run timer in scaled game time: the start (true) or the end.
+    METHOD(Public, void, MarkRunTime, (bool isStart)),
+    METHOD(Public, float, GetRunDuration, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     STATIC_METHOD(Public, vo::Vo2ZozString*, LevelScene, (int32_t buildIndex)));
+
+// The screenshot's capture (the engine's by default); tests put a fake in
+// its place, null puts the engine's back.
+using GameDirectorScreenshotCall = void (*)(vo::Vo2ZozString* name, int32_t factor);
+void SetGameDirectorScreenshotCall(GameDirectorScreenshotCall call);
 
 VO_MANAGED_CLASS(Mover, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, m_StepX, 0.0f),

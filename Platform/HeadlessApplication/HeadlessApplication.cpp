@@ -2,6 +2,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
@@ -52,6 +53,7 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -303,6 +305,27 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
         else
             options.fixedStep = step;
     }
+    if (HasCommandLineArgument("date"))
+    {
+        const core::string text = GetFirstValueForArgument("date");
+        std::u16string wide;
+        for (char c : std::string(text.c_str()))
+            wide.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'?');
+        vo::DateTime start{};
+        if (!vo::DateTime::TryParse(wide.data(), wide.size(), &start))
+        {
+            OptionError("date", text, "a date and time such as 2021-06-01 12:00:00.250");
+            ok = false;
+        }
+        else if (options.fixedStep <= 0.0)
+        {
+            LogString("The option -date sets the stepped clock's wall time: it needs -fixed-step.", __FILE__, __LINE__,
+                      kLogModeError);
+            ok = false;
+        }
+        else
+            options.wallClockStart = start.Ticks();
+    }
     ok = ReadPathOption("documents-folder", options.documentsFolder) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
@@ -453,6 +476,25 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
 
     HeadlessClock clock(options.fixedStep);
     clock.Install();
+    // The scripts' wall clock follows the stepped clock from its start, so
+    // that every time stamp and seed repeats; the system's otherwise.
+    struct WallClock
+    {
+        const HeadlessClock* clock;
+        int64_t start;
+        ~WallClock() { vo::SetWallClockSource(nullptr, nullptr); }
+    } wallClock{&clock, options.wallClockStart};
+    if (clock.IsFixed())
+        vo::SetWallClockSource(
+            [](void* data) {
+                const WallClock& wall = *static_cast<const WallClock*>(data);
+                double ticks = std::floor(wall.clock->Now() * static_cast<double>(vo::kTicksPerSecond) + 0.5);
+                // Past the last date the clock stays there.
+                const double room = static_cast<double>(vo::kMaxDateTimeTicks - wall.start);
+                ticks = ticks > room ? room : ticks < 0.0 ? 0.0 : ticks;
+                return vo::WallClockReading{wall.start + static_cast<int64_t>(ticks), 0};
+            },
+            &wallClock);
     HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
     HeadlessInput input(static_cast<float>(screen.GetHeight()));
     // What the scripts' bindings ask of the shell: its services and the

@@ -32,6 +32,12 @@ struct HeadlessApplicationOptions
     // Seconds per frame of the stepped clock ("-fixed-step"); 0 runs on the
     // system's clock.
     double fixedStep = 0.0;
+    // Where the wall clock (DateTime.Now, local time equal to UTC) starts on
+    // the stepped clock, in ticks ("-date", a date and time as DateTime.Parse
+    // reads it; 2021-06-01 12:00:00.250 by default); it then advances with
+    // the stepped time. Without a fixed step the system's clock is read.
+    int64_t wallClockStart = kDefaultWallClockStart;
+    static const int64_t kDefaultWallClockStart = 637581456002500000;
     // The input script ("-input-script"); empty for none.
     core::string inputScript;
     // The shell's user defaults ("-user-defaults"), a file of "key=value"

@@ -4,6 +4,8 @@
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -442,11 +444,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars and the HUD; the director and the GUI overlay live on
-    // from the boot scene, and the built-in skin counts too: without repaints
-    // the first GUI pass is the menu tap's, which the mouse simulated from
-    // touches brings, and it loads the skin.
+    // from the boot scene, and the game's configuration and the built-in skin
+    // count too: without repaints the first GUI pass is the menu tap's, which
+    // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 23 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 24 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -462,6 +464,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 30, levels Menu, Level1, GameOver",
         "GameDirector: start",
+        // Its start's platform and version line, through the game log (the
+        // configuration's logging is on; the shell's bundle has no version
+        // text).
+        "IPhonePlayer  (build 117)",
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -678,7 +684,44 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     ASSERT_NE(fading, std::string::npos) << out;
     EXPECT_LT(awake, fading) << out;
     EXPECT_NE(out.find("Played 120 frames, 1 scenes loaded, "), std::string::npos) << out;
-    // The director, the GUI overlay and the built-in GUI skin (a script
-    // object, loaded by the first repaint).
-    EXPECT_NE(out.find(" objects alive, 3 scripts running\n"), std::string::npos) << out;
+    // The director, the GUI overlay, the game's configuration (loaded by the
+    // director's wake) and the built-in GUI skin (a script object, loaded by
+    // the first repaint).
+    EXPECT_NE(out.find(" objects alive, 4 scripts running\n"), std::string::npos) << out;
+}
+
+// The stepped clock's wall time starts where -date says, only with
+// -fixed-step; text DateTime.Parse does not read is an option error.
+TEST(HeadlessApplicationOptions, TheDateSetsTheSteppedWallClocksStart)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool ok;
+        int64_t start;
+    } rows[] = {
+        {{"-fixed-step", "0.02"}, true, vo::DateTime::FromParts(2021, 6, 1, 12, 0, 0, 250).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "2022-01-02 03:04:05"}, true,
+         vo::DateTime::FromParts(2022, 1, 2, 3, 4, 5).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "06/01/2021 23:00:00"}, true,
+         vo::DateTime::FromParts(2021, 6, 1, 23, 0, 0).Ticks()},
+        {{"-fixed-step", "0.02", "-date", "yesterday"}, false, 0},
+        {{"-fixed-step", "0.02", "-date", "2021-02-30"}, false, 0},
+        {{"-date", "2022-01-02 03:04:05"}, false, 0},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.back());
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_EQ(ParseHeadlessApplicationOptions(options), row.ok);
+        if (row.ok)
+        {
+            EXPECT_EQ(options.wallClockStart, row.start);
+        }
+    }
+    SetupArgv(oldArgc, oldArgv);
 }

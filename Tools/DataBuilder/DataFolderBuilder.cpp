@@ -29,6 +29,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
@@ -72,9 +74,11 @@
 #include "Tools/DataBuilder/FontAssets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace databuilder
@@ -327,6 +331,39 @@ ScriptingClassPtr FindScriptClass(const ScriptComponentDescription& entry)
     return nullptr;
 }
 
+// The compiled-in class of a script asset, when the scripting runtime runs
+// and the class derives from ScriptableObject (and is no behaviour); else
+// null.
+ScriptingClassPtr FindScriptAssetClass(const ScriptComponentDescription& entry)
+{
+    if (!vo::IsInitialized())
+        return nullptr;
+    ScriptingAssemblyPtr assembly = ScriptingAssemblyGet(entry.assembly.c_str());
+    if (assembly == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = ScriptingClassFromName(assembly, entry.namespaze.c_str(), entry.className.c_str());
+    for (ScriptingClassPtr base = klass; base != nullptr; base = ScriptingClassGetParent(base))
+    {
+        const char* namespaze = ScriptingClassGetNamespace(base);
+        if (namespaze == nullptr || std::strcmp(namespaze, "DorodEngine") != 0)
+            continue;
+        if (std::strcmp(ScriptingClassGetName(base), "MonoBehaviour") == 0)
+            return nullptr;
+        if (std::strcmp(ScriptingClassGetName(base), "ScriptableObject") == 0)
+            return klass;
+    }
+    return nullptr;
+}
+
+std::string LowerResourcePath(const std::string& path)
+{
+    std::string lowered = path;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 class Builder
 {
 public:
@@ -376,6 +413,11 @@ public:
         // whose sprite renderers refer to them.
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
         if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared))
+            return false;
+        // Text assets, script assets and prefabs follow (they may name the
+        // assets above and each other), then the resource table names them.
+        if (!TextAssets(firstShared) || !ScriptAssets(firstShared) || !Prefabs(firstShared) ||
+            !ScriptAssetFields() || !PrefabFields() || !Resources())
             return false;
         PendingFile extraResources = BuiltinExtraResources();
         if (!BuiltinSpriteMaterial(extraResources))
@@ -536,8 +578,8 @@ private:
     {
     public:
         SceneReferences(const std::map<std::string, GameObject*>& objects,
-                        const std::map<std::string, std::vector<Object*>>& assets)
-            : m_Objects(objects), m_Assets(assets)
+                        const std::map<std::string, std::vector<Object*>>& assets, const char* owner = "scene")
+            : m_Objects(objects), m_Assets(assets), m_Owner(owner)
         {
         }
         bool Resolve(const std::string& name, const TypeRecord& type, InstanceID& out, std::string& reason) override
@@ -545,12 +587,20 @@ private:
             if (TypeOf<GameObject>()->IsBaseOf(type.runtimeTypeIndex) ||
                 TypeOf<Dorod::Component>()->IsBaseOf(type.runtimeTypeIndex))
             {
+                // An object of the scene or prefab, else a prefab's root.
+                GameObject* gameObject = nullptr;
                 auto object = m_Objects.find(name);
-                if (object == m_Objects.end())
-                    return Refuse(reason, "no object of the scene is named '" + name + "'");
-                Object* target = object->second;
+                if (object != m_Objects.end())
+                    gameObject = object->second;
+                else if (auto assets = m_Assets.find(name); assets != m_Assets.end())
+                    for (Object* asset : assets->second)
+                        if (gameObject == nullptr)
+                            gameObject = ObjectCast<GameObject>(asset);
+                if (gameObject == nullptr)
+                    return Refuse(reason, "no object of the " + std::string(m_Owner) + " is named '" + name + "'");
+                Object* target = gameObject;
                 if (!target->IsDerivedFrom(&type))
-                    target = object->second->QueryComponentByType(&type);
+                    target = gameObject->QueryComponentByType(&type);
                 if (target == nullptr)
                     return Refuse(reason, "the object '" + name + "' has no " + type.className);
                 out = target->GetInstanceID();
@@ -575,6 +625,7 @@ private:
         }
         const std::map<std::string, GameObject*>& m_Objects;
         const std::map<std::string, std::vector<Object*>>& m_Assets;
+        const char* m_Owner;
     };
 
     // A scene's references by name for script fields and persistent calls:
@@ -583,8 +634,8 @@ private:
     class ScriptReferences : public ScriptReferenceResolver
     {
     public:
-        ScriptReferences(Builder& builder, const std::map<std::string, GameObject*>& objects)
-            : m_Builder(builder), m_Objects(objects)
+        ScriptReferences(Builder& builder, const std::map<std::string, GameObject*>& objects, const char* owner)
+            : m_Builder(builder), m_Objects(objects), m_Owner(owner)
         {
         }
 
@@ -627,17 +678,28 @@ private:
             }
             for (Object* asset : candidates)
             {
-                vo::Vo2ZozObject* managed = GetOrCreateScriptingWrapper(asset);
-                if (managed != nullptr && vo::ClassIsAssignableFrom(fieldClass, managed->klass))
+                // An asset (a script asset's instance), or a prefab's root
+                // and then its components.
+                std::vector<vo::Vo2ZozObject*> answers{ManagedComponent(asset)};
+                if (GameObject* prefab = ObjectCast<GameObject>(asset))
+                    for (int i = 0; i < prefab->GetComponentCount(); ++i)
+                        answers.push_back(ManagedComponent(prefab->GetComponentAtIndex(i)));
+                for (vo::Vo2ZozObject* managed : answers)
                 {
-                    // A script's field is read with its scene, from another
-                    // file: the asset loads first with the scene's preload list.
-                    m_Builder.m_ScenePreloads.push_back(asset);
-                    return managed;
+                    if (managed != nullptr && vo::ClassIsAssignableFrom(fieldClass, managed->klass))
+                    {
+                        // A script's field is read with its scene, from another
+                        // file: the asset loads first with the scene's preload
+                        // list.
+                        m_Builder.m_ScenePreloads.push_back(asset);
+                        return managed;
+                    }
                 }
             }
-            if (sceneClass)
-                reason = "no object of the scene is named '" + name + "'";
+            if (sceneClass && object != m_Objects.end())
+                reason = "the object '" + name + "' has no " + vo::ClassGetFullName(fieldClass);
+            else if (sceneClass)
+                reason = "no object of the " + std::string(m_Owner) + " is named '" + name + "'";
             else
                 reason = std::string("no ") + vo::ClassGetFullName(fieldClass) +
                          " of the description or the built-in resources is named '" + name + "'";
@@ -650,7 +712,7 @@ private:
             auto found = m_Objects.find(object);
             if (found == m_Objects.end())
             {
-                reason = "no object of the scene is named '" + object + "'";
+                reason = "no object of the " + std::string(m_Owner) + " is named '" + object + "'";
                 return nullptr;
             }
             GameObject& gameObject = *found->second;
@@ -667,8 +729,8 @@ private:
         }
 
     private:
-        // A script's instance, or the engine component's wrapper.
-        static vo::Vo2ZozObject* ManagedComponent(Dorod::Component* component)
+        // A script's instance, or the engine object's wrapper.
+        static vo::Vo2ZozObject* ManagedComponent(Object* component)
         {
             if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(component))
                 return behaviour->GetInstance();
@@ -694,15 +756,16 @@ private:
         }
         Builder& m_Builder;
         const std::map<std::string, GameObject*>& m_Objects;
+        const char* m_Owner;
     };
 
     // Sets the described field values of the object's engine components, each
     // through its class's JSON reading; references may name the scene's
     // objects and the shared assets.
-    bool ApplyComponentFields(GameObject& gameObject, const GameObjectDescription& object, const std::string& where,
-                              const std::map<std::string, GameObject*>& byName)
+    bool ApplyComponentFields(GameObject& gameObject, const GameObjectDescription& object, const char* owner,
+                              const std::string& where, const std::map<std::string, GameObject*>& byName)
     {
-        SceneReferences references(byName, m_Assets);
+        SceneReferences references(byName, m_Assets, owner);
         for (const GameObjectDescription::EngineComponentFields& fields : object.componentFields)
         {
             const EngineComponentFieldReader* entry = FindEngineComponentFieldReader(fields.className);
@@ -810,6 +873,8 @@ private:
                                          static_cast<Physics2DSettings&>(object).Transfer(reader);
                                      });
             }
+            else if (index == kResourceManager)
+                m_ResourceTable = static_cast<ResourceManager*>(manager);
             else if (index == kBuildSettingsManager)
             {
                 BuildSettings& build = *static_cast<BuildSettings*>(manager);
@@ -828,24 +893,27 @@ private:
     // components name, named after its class.
     void MakeScripts()
     {
+        auto make = [this](const ScriptComponentDescription& entry) {
+            if (m_Scripts.count(entry) != 0)
+                return;
+            auto* script = static_cast<MonoScript*>(Produce(TypeOf<MonoScript>()));
+            if (script == nullptr)
+                return;
+            script->Init(core::string(entry.assembly.c_str()), core::string(entry.namespaze.c_str()),
+                         core::string(entry.className.c_str()));
+            script->SetName(entry.className.c_str());
+            m_Scripts[entry] = script;
+        };
         for (const SceneDescription& scene : m_Description.scenes)
-        {
             for (const GameObjectDescription& object : scene.objects)
-            {
                 for (const ScriptComponentDescription& entry : object.scripts)
-                {
-                    if (m_Scripts.count(entry) != 0)
-                        continue;
-                    auto* script = static_cast<MonoScript*>(Produce(TypeOf<MonoScript>()));
-                    if (script == nullptr)
-                        continue;
-                    script->Init(core::string(entry.assembly.c_str()), core::string(entry.namespaze.c_str()),
-                                 core::string(entry.className.c_str()));
-                    script->SetName(entry.className.c_str());
-                    m_Scripts[entry] = script;
-                }
-            }
-        }
+                    make(entry);
+        for (const PrefabDescription& prefab : m_Description.prefabs)
+            for (const GameObjectDescription& object : prefab.objects)
+                for (const ScriptComponentDescription& entry : object.scripts)
+                    make(entry);
+        for (const ScriptAssetDescription& asset : m_Description.scriptAssets)
+            make(asset.script);
         // The built-in skin's script loads with the others, before the skin
         // (a script cannot be read while the behaviour that names it is).
         if (vo::IsInitialized())
@@ -1316,49 +1384,24 @@ private:
         return true;
     }
 
-    bool Level(size_t sceneIndex, PendingFile& file)
+    // A script component's field values, set once every object of its scene
+    // or prefab exists.
+    struct PendingScriptFields
     {
-        const SceneDescription& scene = m_Description.scenes[sceneIndex];
-        file.name = FileNames::Level(sceneIndex);
-        int64_t pathID = 1;
-        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
-        // The scene's level managers (render, lightmap and the other scene
-        // settings), with their defaults; the render settings take the
-        // described values, whose references may name the shared assets.
-        for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
-        {
-            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
-            if (!CanProduce(type))
-                continue;
-            Object* manager = Produce(type);
-            if (manager == nullptr)
-                continue;
-            if (index == kRenderSettings && !scene.renderSettingsJSON.empty())
-            {
-                const std::map<std::string, GameObject*> noObjects;
-                SceneReferences references(noObjects, m_Assets);
-                ApplySettingsSection(*manager, "renderSettings", scene.renderSettingsJSON,
-                                     [](Object& object, JSONObjectReader& reader) {
-                                         static_cast<RenderSettings&>(object).Transfer(reader);
-                                     },
-                                     &references);
-                if (!m_SettingsError.empty())
-                    return Fail(where + ": " + m_SettingsError);
-            }
-            AddObject(file, manager, pathID++);
-        }
+        MonoBehaviour* behaviour;
+        const ScriptComponentDescription* entry;
+        std::string where;
+    };
 
-        std::map<std::string, GameObject*> byName;
-        std::vector<GameObject*> created;
-        // Script fields are set once every object of the scene exists.
-        struct PendingScriptFields
-        {
-            MonoBehaviour* behaviour;
-            const ScriptComponentDescription* entry;
-            std::string where;
-        };
-        std::vector<PendingScriptFields> scriptFields;
-        for (const GameObjectDescription& object : scene.objects)
+    // The game objects of a scene or prefab (by name in byName, in order in
+    // created) with their components, parents and poses; the script
+    // components' field values wait in scriptFields. where names the owner
+    // in messages.
+    bool MakeHierarchy(const std::vector<GameObjectDescription>& objects, const std::string& where,
+                       std::vector<GameObject*>& created, std::map<std::string, GameObject*>& byName,
+                       std::vector<PendingScriptFields>& scriptFields)
+    {
+        for (const GameObjectDescription& object : objects)
         {
             GameObject& gameObject =
                 CreateGameObject(object.name.c_str(), object.hasRectTransform ? "RectTransform" : "Transform", nullptr);
@@ -1419,9 +1462,9 @@ private:
             }
         }
         // Parents after every object exists; a child leaves the list of roots.
-        for (size_t i = 0; i < scene.objects.size(); ++i)
+        for (size_t i = 0; i < objects.size(); ++i)
         {
-            const GameObjectDescription& object = scene.objects[i];
+            const GameObjectDescription& object = objects[i];
             if (object.parent.empty())
                 continue;
             auto parentObject = byName.find(object.parent);
@@ -1432,9 +1475,9 @@ private:
                 return Fail(where + ", object '" + object.name + "': cannot be parented to '" + object.parent + "'");
             m_LiveRoots.erase(std::find(m_LiveRoots.begin(), m_LiveRoots.end(), created[i]));
         }
-        for (size_t i = 0; i < scene.objects.size(); ++i)
+        for (size_t i = 0; i < objects.size(); ++i)
         {
-            const GameObjectDescription& object = scene.objects[i];
+            const GameObjectDescription& object = objects[i];
             created[i]->QueryTransform()->SetLocalPositionRotationScale(
                 Vector3f(object.position[0], object.position[1], object.position[2]),
                 Quaternionf(object.rotation), Vector3f(object.scale[0], object.scale[1], object.scale[2]));
@@ -1452,24 +1495,273 @@ private:
                 rect->SetAnchoredPosition(Vector2f(r.anchoredPosition[0], r.anchoredPosition[1]));
             }
         }
+        return true;
+    }
+
+    // The engine components' and scripts' field values of a hierarchy made
+    // by MakeHierarchy, whose references may name its objects (owner: the
+    // "scene" or "prefab") and the assets; then the inactive objects are
+    // switched off.
+    bool ApplyHierarchyFields(const std::vector<GameObjectDescription>& objects, const std::string& where,
+                              const char* owner, const std::vector<GameObject*>& created,
+                              const std::map<std::string, GameObject*>& byName,
+                              const std::vector<PendingScriptFields>& scriptFields)
+    {
         // Field values once every object of the scene exists, so that
         // references may name any of them.
-        for (size_t i = 0; i < scene.objects.size(); ++i)
-            if (!ApplyComponentFields(*created[i], scene.objects[i],
-                                      where + ", object '" + scene.objects[i].name + "'", byName))
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (!ApplyComponentFields(*created[i], objects[i], owner,
+                                      where + ", object '" + objects[i].name + "'", byName))
                 return false;
-        ScriptReferences scriptReferences(*this, byName);
+        ScriptReferences scriptReferences(*this, byName, owner);
         for (const PendingScriptFields& pending : scriptFields)
         {
             std::string reason;
             if (!SetScriptFields(pending.behaviour->GetInstance(), pending.entry->fields, &scriptReferences, reason))
                 return Fail(pending.where + ": fields." + reason);
         }
-        for (size_t i = 0; i < scene.objects.size(); ++i)
+        for (size_t i = 0; i < objects.size(); ++i)
         {
-            if (!scene.objects[i].active)
+            if (!objects[i].active)
                 created[i]->SetActive(false);
         }
+        return true;
+    }
+
+    // Lists object in the PreloadData of file (its object 1), so that it
+    // loads with the first scene, in one batch with the objects it names.
+    static void Preload(PendingFile& file, Object* object)
+    {
+        PreloadData* preload = file.items.empty() ? nullptr : ObjectCast<PreloadData>(file.items.front().object);
+        if (preload != nullptr)
+            preload->GetAssets().push_back(PPtr<Object>(object));
+    }
+
+    // The next free path ID of file.
+    static int64_t NextPathID(const PendingFile& file)
+    {
+        int64_t pathID = 1;
+        for (const FileItem& item : file.items)
+            pathID = std::max(pathID, item.pathID + 1);
+        return pathID;
+    }
+
+    // The described text assets into file (the first scene's shared assets),
+    // each holding its file's bytes and listed in its PreloadData.
+    bool TextAssets(PendingFile& file)
+    {
+        for (const TextAssetDescription& asset : m_Description.textAssets)
+        {
+            const std::string where = "text asset '" + asset.name + "'";
+            const std::string path =
+                m_Description.baseFolder.empty() ? asset.file : m_Description.baseFolder + "/" + asset.file;
+            std::FILE* input = std::fopen(path.c_str(), "rb");
+            if (input == nullptr)
+                return Fail(where + ": the file '" + path + "' cannot be opened");
+            std::string bytes;
+            char block[65536];
+            size_t count = 0;
+            while ((count = std::fread(block, 1, sizeof(block), input)) > 0 && bytes.size() <= kMaxDescriptionSize)
+                bytes.append(block, count);
+            const bool failed = std::ferror(input) != 0;
+            std::fclose(input);
+            if (failed)
+                return Fail(where + ": the file '" + path + "' cannot be read");
+            if (bytes.size() > kMaxDescriptionSize)
+                return Fail(where + ": the file '" + path + "' is larger than " + std::to_string(kMaxDescriptionSize) +
+                            " bytes");
+            auto* text = static_cast<TextAsset*>(Produce(TypeOf<TextAsset>()));
+            if (text == nullptr)
+                return Fail(where + ": cannot make the TextAsset object");
+            text->SetName(asset.name.c_str());
+            text->SetScript(core::string(bytes.data(), bytes.size(), kMemString));
+            AddObject(file, text, NextPathID(file));
+            Preload(file, text);
+            m_Assets[asset.name].push_back(text);
+        }
+        return true;
+    }
+
+    // The described script assets into file: each a behaviour without game
+    // object, bound to its script, with a managed instance of its class. The
+    // fields are set by ScriptAssetFields once every asset and prefab exists.
+    bool ScriptAssets(PendingFile& file)
+    {
+        // A script asset's constructor goes through the object natives,
+        // which the builder otherwise leaves out.
+        if (!m_Description.scriptAssets.empty() && vo::IsInitialized())
+            RegisterInternalCalls_ScriptingObjects();
+        for (const ScriptAssetDescription& asset : m_Description.scriptAssets)
+        {
+            const std::string where = "script asset '" + asset.name + "'";
+            ScriptingClassPtr klass = FindScriptAssetClass(asset.script);
+            if (klass == nullptr)
+                return Fail(where + ": no compiled-in class " +
+                            (asset.script.namespaze.empty() ? "" : asset.script.namespaze + ".") +
+                            asset.script.className + " of '" + asset.script.assembly +
+                            "' derives from DorodEngine.ScriptableObject");
+            auto script = m_Scripts.find(asset.script);
+            auto* behaviour = static_cast<MonoBehaviour*>(Produce(TypeOf<MonoBehaviour>()));
+            if (script == m_Scripts.end() || behaviour == nullptr)
+                return Fail(where + ": cannot make the asset's objects");
+            behaviour->CreateManagedInstance(klass, nullptr, nullptr);
+            if (!behaviour->HasInstance())
+                return Fail(where + ": the script's class cannot be instantiated");
+            behaviour->SetScriptReference(PPtr<MonoScript>(script->second));
+            behaviour->SetName(asset.name.c_str());
+            AddObject(file, behaviour, NextPathID(file));
+            Preload(file, behaviour);
+            m_Assets[asset.name].push_back(behaviour);
+            m_ScriptAssetObjects.push_back(behaviour);
+        }
+        return true;
+    }
+
+    bool ScriptAssetFields()
+    {
+        const std::map<std::string, GameObject*> noObjects;
+        for (size_t i = 0; i < m_Description.scriptAssets.size(); ++i)
+        {
+            const ScriptAssetDescription& asset = m_Description.scriptAssets[i];
+            ScriptReferences references(*this, noObjects, "description");
+            m_ScenePreloads.clear();
+            std::string reason;
+            if (!SetScriptFields(m_ScriptAssetObjects[i]->GetInstance(), asset.script.fields, &references, reason))
+                return Fail("scriptAssets[" + std::to_string(i) + "] '" + asset.name + "': fields." + reason);
+            m_Dependencies[m_ScriptAssetObjects[i]] = m_ScenePreloads;
+        }
+        m_ScenePreloads.clear();
+        return true;
+    }
+
+    // The described prefabs into file: each hierarchy's game objects and
+    // components, the root first, all listed in its PreloadData. Their field values are set by PrefabFields
+    // once every prefab exists.
+    bool Prefabs(PendingFile& file)
+    {
+        for (size_t p = 0; p < m_Description.prefabs.size(); ++p)
+        {
+            const PrefabDescription& prefab = m_Description.prefabs[p];
+            PrefabState& state = m_PrefabStates.emplace_back();
+            state.where = "prefab '" + prefab.GetName() + "'";
+            if (!MakeHierarchy(prefab.objects, state.where, state.created, state.byName, state.scriptFields))
+                return false;
+            std::vector<GameObject*> order{state.created[prefab.root]};
+            for (size_t i = 0; i < state.created.size(); ++i)
+                if (i != prefab.root)
+                    order.push_back(state.created[i]);
+            for (GameObject* gameObject : order)
+            {
+                AddObject(file, gameObject, NextPathID(file));
+                Preload(file, gameObject);
+                for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+                {
+                    AddObject(file, gameObject->GetComponentAtIndex(c), NextPathID(file));
+                    Preload(file, gameObject->GetComponentAtIndex(c));
+                }
+            }
+            m_Assets[prefab.GetName()].push_back(state.created[prefab.root]);
+        }
+        return true;
+    }
+
+    bool PrefabFields()
+    {
+        for (size_t p = 0; p < m_Description.prefabs.size(); ++p)
+        {
+            const PrefabDescription& prefab = m_Description.prefabs[p];
+            PrefabState& state = m_PrefabStates[p];
+            m_ScenePreloads.clear();
+            if (!ApplyHierarchyFields(prefab.objects, state.where, "prefab", state.created, state.byName,
+                                      state.scriptFields))
+                return false;
+            // Loading the root brings the whole hierarchy and what it names.
+            std::vector<Object*>& dependencies = m_Dependencies[state.created[prefab.root]];
+            for (GameObject* gameObject : state.created)
+            {
+                if (gameObject != state.created[prefab.root])
+                    dependencies.push_back(gameObject);
+                for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+                    dependencies.push_back(gameObject->GetComponentAtIndex(c));
+            }
+            for (Object* asset : m_ScenePreloads)
+                if (std::find(dependencies.begin(), dependencies.end(), asset) == dependencies.end())
+                    dependencies.push_back(asset);
+        }
+        m_ScenePreloads.clear();
+        return true;
+    }
+
+    // The resource table: every asset of each entry's name under its path
+    // (lowered, as the table is searched), with what each depends on.
+    bool Resources()
+    {
+        if (m_Description.resources.empty())
+            return true;
+        if (m_ResourceTable == nullptr)
+            return Fail("resources: the build has no resource manager");
+        std::set<Object*> recorded;
+        for (const ResourceDescription& entry : m_Description.resources)
+        {
+            auto assets = m_Assets.find(entry.asset);
+            if (assets == m_Assets.end())
+                return Fail("resources." + entry.path + ": no asset or prefab of the description is named '" +
+                            entry.asset + "'");
+            for (Object* asset : assets->second)
+            {
+                m_ResourceTable->AddResource(core::string(LowerResourcePath(entry.path).c_str()),
+                                             asset->GetInstanceID());
+                auto dependencies = m_Dependencies.find(asset);
+                if (dependencies == m_Dependencies.end() || dependencies->second.empty() ||
+                    !recorded.insert(asset).second)
+                    continue;
+                std::vector<InstanceID> ids;
+                for (Object* dependency : dependencies->second)
+                    ids.push_back(dependency->GetInstanceID());
+                m_ResourceTable->AddDependencies(asset->GetInstanceID(), ids.data(), ids.size());
+            }
+        }
+        return true;
+    }
+
+    bool Level(size_t sceneIndex, PendingFile& file)
+    {
+        const SceneDescription& scene = m_Description.scenes[sceneIndex];
+        file.name = FileNames::Level(sceneIndex);
+        int64_t pathID = 1;
+        const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
+        // The scene's level managers (render, lightmap and the other scene
+        // settings), with their defaults; the render settings take the
+        // described values, whose references may name the shared assets.
+        for (int index = kGlobalManagerCount; index < kManagerCount; ++index)
+        {
+            const TypeRecord* type = GetGameManagerTable().m_ManagerClasses[index];
+            if (!CanProduce(type))
+                continue;
+            Object* manager = Produce(type);
+            if (manager == nullptr)
+                continue;
+            if (index == kRenderSettings && !scene.renderSettingsJSON.empty())
+            {
+                const std::map<std::string, GameObject*> noObjects;
+                SceneReferences references(noObjects, m_Assets);
+                ApplySettingsSection(*manager, "renderSettings", scene.renderSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<RenderSettings&>(object).Transfer(reader);
+                                     },
+                                     &references);
+                if (!m_SettingsError.empty())
+                    return Fail(where + ": " + m_SettingsError);
+            }
+            AddObject(file, manager, pathID++);
+        }
+
+        std::map<std::string, GameObject*> byName;
+        std::vector<GameObject*> created;
+        std::vector<PendingScriptFields> scriptFields;
+        if (!MakeHierarchy(scene.objects, where, created, byName, scriptFields) ||
+            !ApplyHierarchyFields(scene.objects, where, "scene", created, byName, scriptFields))
+            return false;
         // Each game object, then its components in their order (the
         // Transform first).
         for (GameObject* gameObject : created)
@@ -1748,6 +2040,20 @@ private:
     std::vector<Object*> m_Unregistered;
     std::vector<GameObject*> m_LiveRoots;
     TagManager* m_Tags = nullptr;
+    ResourceManager* m_ResourceTable = nullptr;
+    // The script assets' behaviours in the description's order.
+    std::vector<MonoBehaviour*> m_ScriptAssetObjects;
+    // A prefab made and waiting for its field values.
+    struct PrefabState
+    {
+        std::string where;
+        std::vector<GameObject*> created;
+        std::map<std::string, GameObject*> byName;
+        std::vector<PendingScriptFields> scriptFields;
+    };
+    std::vector<PrefabState> m_PrefabStates;
+    // What a prefab's root or a script asset needs loaded with it.
+    std::map<Object*, std::vector<Object*>> m_Dependencies;
     // The scripts of the scenes' script components, by class.
     std::map<ScriptComponentDescription, MonoScript*> m_Scripts;
     // The first scene's sprites and materials by name, and the built-in

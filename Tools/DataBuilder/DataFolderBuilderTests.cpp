@@ -47,6 +47,10 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Tools/DataBuilder/GameSkinAssets.h"
@@ -2224,6 +2228,181 @@ TEST_F(DataFolderBuilderTest, MaterialsOfUnknownShadersOrPropertiesFailTheBuild)
                                              R"(], "scenes": [{"path": "Assets/A.dorod"}]})",
                                          "test.json", d, error))
             << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST_F(DataFolderBuilderTest, TextAssetsScriptAssetsAndPrefabsLoadThroughTheResourceTable)
+{
+    const std::string art = m_Folder + "_text";
+    MakeTestFolder(art);
+    const std::string bytes("line one\nwith a \0 byte", 22);
+    WriteTestFile(art + "/notes.txt", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    const char* const holder = R"("assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "ReferenceHolder")";
+    const std::string text = std::string(R"({
+        "textAssets": [{"name": "Notes", "file": "notes.txt"}],
+        "scriptAssets": [{"name": "Config", "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+                          "class": "GameConfig", "fields": {"logEnabled": true, "buildNumber": 7,
+                                                           "gameIcon": "Notes"}}],
+        "prefabs": [
+            {"objects": [{"name": "Glyph", "parent": "Digit", "position": [0, 1, 0]},
+                         {"name": "Digit", "components": [{)") + holder + R"(,
+                             "fields": {"m_Transform": "Glyph", "m_Object": "Spark", "m_Log": null}}]}]},
+            {"objects": [{"name": "Spark", "active": false}]}
+        ],
+        "resources": {"GameConfig": "Config", "Notes": "Notes", "Popups/Digit": "Digit"},
+        "scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Holder", "components": [{)" + holder + R"(, "fields": {"m_Object": "Digit", "m_Transform": "Spark"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, art + "/game.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    for (const char* file : {"globalgamemanagers.assets", "sharedassets0.assets"})
+        m_Manager->SetPathRemap(file, Path(file).c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), "globalgamemanagers.assets", kAllGlobalGameManagersMask), "");
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    ResourceManager* resources = GetResourceManager();
+    ASSERT_NE(resources, nullptr);
+    auto keep = [this](Object* object) {
+        if (object != nullptr)
+            m_Loaded.push_back(object->GetInstanceID());
+        return object;
+    };
+
+    // The text asset holds the file's bytes, a NUL among them.
+    auto* notes = ObjectCast<TextAsset>(keep(resources->FindResource("NOTES", TypeOf<TextAsset>())));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(std::string(notes->GetScript().c_str(), notes->GetScript().size()), bytes);
+
+    // The script asset: a behaviour without game object, its fields as
+    // described, its reference to a text asset.
+    auto* config = ObjectCast<MonoBehaviour>(keep(resources->FindResource("GameConfig", TypeOf<MonoBehaviour>())));
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->GetGameObjectPtr(), nullptr);
+    EXPECT_EQ(std::string(config->GetName()), "Config");
+    auto* configFields = reinterpret_cast<SpaceShooter::GameConfig_o*>(config->GetInstance());
+    ASSERT_NE(configFields, nullptr);
+    EXPECT_TRUE(configFields->logEnabled);
+    EXPECT_FALSE(configFields->unlockAll);
+    EXPECT_EQ(configFields->buildNumber, 7);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(configFields->gameIcon), notes);
+
+    // The prefab: its root under the path, the child in place, references to
+    // its own child and to another prefab.
+    auto* digit = ObjectCast<GameObject>(keep(resources->FindResource("popups\\digit", TypeOf<GameObject>())));
+    ASSERT_NE(digit, nullptr);
+    EXPECT_TRUE(digit->IsPersistent());
+    Transform* root = digit->QueryTransform();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildrenCount(), 1);
+    Transform& glyph = *root->GetChild(0);
+    EXPECT_EQ(std::string(glyph.GetGameObject().GetName()), "Glyph");
+    EXPECT_FLOAT_EQ(glyph.GetLocalPosition().y, 1.0f);
+    EXPECT_EQ(resources->FindResource("Popups/Digit", TypeOf<Transform>()), root);
+    // The prefab's script stores its references within the file: the
+    // behaviour's own fields (game object, enabled, script, name), then
+    // m_Object (the other prefab's root) and m_Transform (the child's
+    // transform).
+    SerializedFile* shared = m_Manager->GetSerializedFile("sharedassets0.assets");
+    ASSERT_NE(shared, nullptr);
+    const std::string sharedText = ReadText(Path("sharedassets0.assets"));
+    const std::vector<uint8_t> sharedBytes(sharedText.begin(), sharedText.end());
+    std::map<std::string, int64_t> pathIDs;
+    int64_t holderID = -1;
+    for (const SerializedObjectInfo& info : shared->GetObjects())
+    {
+        const TypeRecord* type = shared->GetObjectType(info.pathID);
+        if (type == TypeOf<GameObject>())
+        {
+            PayloadReader reader(sharedBytes, info.byteStart, info.byteSize);
+            const int32_t count = reader.Read<int32_t>();
+            std::vector<StoredRef> components;
+            for (int32_t i = 0; i < count && i < 64; ++i)
+                components.push_back(reader.Ref());
+            reader.Read<uint32_t>();
+            const std::string name = reader.String();
+            pathIDs[name] = info.pathID;
+            if (!components.empty())
+                pathIDs[name + "/Transform"] = components[0].pathID;
+        }
+        if (type == TypeOf<MonoBehaviour>())
+            holderID = std::max(holderID, info.pathID);
+    }
+    const SerializedObjectInfo* holderInfo = nullptr;
+    for (const SerializedObjectInfo& info : shared->GetObjects())
+        if (info.pathID == holderID)
+            holderInfo = &info;
+    ASSERT_NE(holderInfo, nullptr);
+    PayloadReader holderReader(sharedBytes, holderInfo->byteStart, holderInfo->byteSize);
+    EXPECT_EQ(holderReader.Ref().pathID, pathIDs["Digit"]);
+    holderReader.Read<uint8_t>();
+    holderReader.Align();
+    holderReader.Ref();
+    holderReader.String();
+    const StoredRef object = holderReader.Ref();
+    const StoredRef transform = holderReader.Ref();
+    EXPECT_EQ(object.fileID, 0);
+    EXPECT_EQ(object.pathID, pathIDs["Spark"]);
+    EXPECT_EQ(transform.fileID, 0);
+    EXPECT_EQ(transform.pathID, pathIDs["Glyph/Transform"]);
+    auto* spark = ObjectCast<GameObject>(ResolveInstanceID(
+        m_Manager->GetInstanceIDFromPath("sharedassets0.assets", pathIDs["Spark"])));
+    ASSERT_NE(spark, nullptr);
+    EXPECT_FALSE(spark->IsSelfActive());
+
+    // A scene's script names a prefab's root and another prefab's transform.
+    std::map<std::string, GameObject*> objects = LoadScene("level0");
+    ASSERT_EQ(objects.count("Holder"), 1u);
+    auto* sceneHolder = ObjectCast<MonoBehaviour>(objects["Holder"]->GetComponentAtIndex(1));
+    ASSERT_NE(sceneHolder, nullptr);
+    auto* sceneFields = reinterpret_cast<SpaceShooter::ReferenceHolder_o*>(sceneHolder->GetInstance());
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(sceneFields->m_Object), digit);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(sceneFields->m_Transform), spark->QueryTransform());
+    RemoveTestPaths({art});
+}
+
+TEST_F(DataFolderBuilderTest, PrefabsAndScriptAssetsThatNameNothingFailTheBuild)
+{
+    struct Case
+    {
+        const char* description;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("prefabs": [{"objects": [{"name": "Digit", "components": [{"assembly": "Assembly-CSharp.dll",
+             "namespace": "SpaceShooter", "class": "ReferenceHolder", "fields": {"m_Camera": "Nowhere"}}]}]}])",
+         "prefab 'Digit', object 'Digit', script 'ReferenceHolder': fields.m_Camera: no object of the prefab is "
+         "named 'Nowhere'"},
+        {R"("prefabs": [{"objects": [{"name": "Digit", "components": [{"assembly": "Assembly-CSharp.dll",
+             "namespace": "SpaceShooter", "class": "ReferenceHolder", "fields": {"m_Texture": "Digit"}}]}]}])",
+         "prefab 'Digit', object 'Digit', script 'ReferenceHolder': fields.m_Texture: no DorodEngine.Texture2D of "
+         "the description or the built-in resources is named 'Digit'"},
+        {R"("scriptAssets": [{"name": "Config", "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "GameConfig", "fields": {"gameIcon": "Nothing"}}])",
+         "scriptAssets[0] 'Config': fields.gameIcon: no object of the description is named 'Nothing'"},
+        {R"("scriptAssets": [{"name": "Config", "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "Mover"}])",
+         "script asset 'Config': no compiled-in class SpaceShooter.Mover of 'Assembly-CSharp.dll' derives from "
+         "DorodEngine.ScriptableObject"},
+        {R"("textAssets": [{"name": "Notes", "file": "missing.txt"}])",
+         "text asset 'Notes': the file 'missing.txt' cannot be opened"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        const std::string text =
+            std::string("{") + c.description + R"(, "scenes": [{"path": "Assets/A.dorod"}]})";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
         EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
         EXPECT_EQ(error, c.message);
     }

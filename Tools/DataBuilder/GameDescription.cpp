@@ -658,7 +658,8 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
 // loop, and only roots survive scene loads (the engine refuses the others).
 // Each name is looked up once, in a hash table over the objects' own names;
 // the paths are built for a fault only.
-bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string& path)
+bool CheckHierarchy(Checker& c, const std::vector<GameObjectDescription>& objects, const std::string& path,
+                    const char* owner)
 {
     const auto objectPath = [&path](size_t i) { return Checker::Index(Checker::Join(path, "objects"), i); };
     // The table's nodes come from one arena, released at once: a node
@@ -666,19 +667,19 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
     // the lookups.
     std::pmr::monotonic_buffer_resource arena;
     std::pmr::unordered_map<std::string_view, size_t> byName(&arena);
-    byName.reserve(scene.objects.size());
-    for (size_t i = 0; i < scene.objects.size(); ++i)
+    byName.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        if (!byName.emplace(scene.objects[i].name, i).second)
+        if (!byName.emplace(objects[i].name, i).second)
             return c.Fail(Checker::Join(objectPath(i), "name"),
-                          "the name '" + scene.objects[i].name + "' is used by an earlier object of this scene");
+                          "the name '" + objects[i].name + "' is used by an earlier object of this " + owner);
     }
     // Every parent exists before any chain is walked.
     constexpr size_t kRoot = static_cast<size_t>(-1);
-    std::vector<size_t> parentOf(scene.objects.size(), kRoot);
-    for (size_t i = 0; i < scene.objects.size(); ++i)
+    std::vector<size_t> parentOf(objects.size(), kRoot);
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        const GameObjectDescription& object = scene.objects[i];
+        const GameObjectDescription& object = objects[i];
         if (object.parent.empty())
             continue;
         if (object.dontDestroyOnLoad)
@@ -687,7 +688,7 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
         const auto parent = byName.find(object.parent);
         if (parent == byName.end())
             return c.Fail(Checker::Join(objectPath(i), "parent"),
-                          "no object of this scene is named '" + object.parent + "'");
+                          "no object of this " + std::string(owner) + " is named '" + object.parent + "'");
         parentOf[i] = parent->second;
     }
     // Each chain of parents is walked once: objects already known to reach a
@@ -699,9 +700,9 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
         kOnWalk,
         kReachesRoot
     };
-    std::vector<uint8_t> state(scene.objects.size(), kUnvisited);
+    std::vector<uint8_t> state(objects.size(), kUnvisited);
     std::vector<size_t> walk;
-    for (size_t i = 0; i < scene.objects.size(); ++i)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
         walk.clear();
         size_t at = i;
@@ -715,7 +716,7 @@ bool CheckHierarchy(Checker& c, const SceneDescription& scene, const std::string
         }
         if (state[at] == kOnWalk && parentOf[at] != kRoot)
             return c.Fail(Checker::Join(objectPath(i), "parent"),
-                          "the chain of parents from '" + scene.objects[i].name + "' loops");
+                          "the chain of parents from '" + objects[i].name + "' loops");
         for (size_t visited : walk)
             state[visited] = kReachesRoot;
     }
@@ -754,7 +755,7 @@ bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneD
                 return false;
         }
     }
-    return CheckHierarchy(c, out, path);
+    return CheckHierarchy(c, out.objects, path, "scene");
 }
 
 // One of names by its text: the index is the value.
@@ -1024,16 +1025,20 @@ bool CheckSpriteRendererReferences(Checker& c, const GameDescription& out)
         sprites.insert(sprite.name);
     for (const MaterialDescription& material : out.materials)
         materials.insert(material.name);
+    std::vector<std::pair<std::string, const std::vector<GameObjectDescription>*>> lists;
     for (size_t s = 0; s < out.scenes.size(); ++s)
+        lists.emplace_back(Checker::Index("scenes", s), &out.scenes[s].objects);
+    for (size_t p = 0; p < out.prefabs.size(); ++p)
+        lists.emplace_back(Checker::Index("prefabs", p), &out.prefabs[p].objects);
+    for (const auto& [owner, objects] : lists)
     {
-        for (size_t o = 0; o < out.scenes[s].objects.size(); ++o)
+        for (size_t o = 0; o < objects->size(); ++o)
         {
-            const GameObjectDescription& object = out.scenes[s].objects[o];
+            const GameObjectDescription& object = (*objects)[o];
             if (!object.hasSpriteRenderer)
                 continue;
-            const std::string path = Checker::Join(
-                Checker::Index(Checker::Join(Checker::Index("scenes", s), "objects"), o),
-                "spriteRenderer");
+            const std::string path =
+                Checker::Join(Checker::Index(Checker::Join(owner, "objects"), o), "spriteRenderer");
             if (sprites.count(object.spriteRenderer.sprite) == 0)
                 return c.Fail(Checker::Join(path, "sprite"),
                               "no sprite is named '" + object.spriteRenderer.sprite + "'");
@@ -1265,13 +1270,182 @@ bool ParseMeshes(Checker& c, const Value& root, GameDescription& out)
     return true;
 }
 
+// The text assets: names unique, each file a relative path in the
+// description's folder.
+bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
+{
+    auto list = root.FindMember("textAssets");
+    if (list == root.MemberEnd())
+        return true;
+    if (!list->value.IsArray())
+        return c.Fail("textAssets", "expected an array of text assets");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
+    {
+        const Value& object = list->value[i];
+        const std::string path = Checker::Index("textAssets", i);
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!c.CheckKeys(object, path, {"name", "file"}))
+            return false;
+        for (const char* required : {"name", "file"})
+            if (!object.HasMember(required))
+                return c.Fail(Checker::Join(path, required), "the key is required");
+        TextAssetDescription& asset = out.textAssets.emplace_back();
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), asset.name, false) ||
+            !c.GetString(object["file"], Checker::Join(path, "file"), asset.file, false))
+            return false;
+        if (!IsPlainRelativePath(asset.file))
+            return c.Fail(Checker::Join(path, "file"),
+                          "expected a path relative to the description's folder, without \"..\"");
+        if (!names.insert(asset.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + asset.name + "' is used by an earlier text asset");
+    }
+    return true;
+}
+
+// The script assets: a name, unique, and the script class with its fields.
+bool ParseScriptAssets(Checker& c, const Value& root, GameDescription& out)
+{
+    auto list = root.FindMember("scriptAssets");
+    if (list == root.MemberEnd())
+        return true;
+    if (!list->value.IsArray())
+        return c.Fail("scriptAssets", "expected an array of script assets");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
+    {
+        const Value& object = list->value[i];
+        const std::string path = Checker::Index("scriptAssets", i);
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!c.CheckKeys(object, path, {"name", "assembly", "namespace", "class", "fields"}))
+            return false;
+        auto name = object.FindMember("name");
+        if (name == object.MemberEnd())
+            return c.Fail(Checker::Join(path, "name"), "the key is required");
+        ScriptAssetDescription& asset = out.scriptAssets.emplace_back();
+        if (!c.GetString(name->value, Checker::Join(path, "name"), asset.name, false))
+            return false;
+        // The script's keys are read as a script component's, without the name.
+        rapidjson::Document::AllocatorType allocator;
+        Value script(rapidjson::kObjectType);
+        for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+            if (std::string_view(it->name.GetString(), it->name.GetStringLength()) != "name")
+                script.AddMember(Value(it->name, allocator), Value(it->value, allocator), allocator);
+        if (!ParseScriptComponent(c, script, path, asset.script))
+            return false;
+        if (!names.insert(asset.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + asset.name + "' is used by an earlier script asset");
+    }
+    return true;
+}
+
+// The prefabs: each a hierarchy with one root, whose name is unique among
+// the prefabs.
+bool ParsePrefabs(Checker& c, const Value& root, GameDescription& out)
+{
+    auto list = root.FindMember("prefabs");
+    if (list == root.MemberEnd())
+        return true;
+    if (!list->value.IsArray())
+        return c.Fail("prefabs", "expected an array of prefabs");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
+    {
+        const Value& object = list->value[i];
+        const std::string path = Checker::Index("prefabs", i);
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!c.CheckKeys(object, path, {"objects"}))
+            return false;
+        auto objects = object.FindMember("objects");
+        const std::string listPath = Checker::Join(path, "objects");
+        if (objects == object.MemberEnd())
+            return c.Fail(listPath, "the key is required");
+        if (!objects->value.IsArray() || objects->value.Empty())
+            return c.Fail(listPath, "expected an array of game objects, the root among them");
+        PrefabDescription& prefab = out.prefabs.emplace_back();
+        for (rapidjson::SizeType o = 0; o < objects->value.Size(); ++o)
+        {
+            prefab.objects.emplace_back();
+            if (!ParseGameObject(c, objects->value[o], Checker::Index(listPath, o), prefab.objects.back()))
+                return false;
+        }
+        if (!CheckHierarchy(c, prefab.objects, path, "prefab"))
+            return false;
+        size_t roots = 0;
+        for (size_t o = 0; o < prefab.objects.size(); ++o)
+        {
+            if (!prefab.objects[o].parent.empty())
+                continue;
+            if (++roots > 1)
+                return c.Fail(Checker::Join(Checker::Index(listPath, o), "parent"),
+                              "a prefab has one root: '" + prefab.objects[prefab.root].name + "' is already its root");
+            prefab.root = o;
+        }
+        if (!names.insert(prefab.GetName()).second)
+            return c.Fail(Checker::Join(Checker::Index(listPath, prefab.root), "name"),
+                          "the name '" + prefab.GetName() + "' is used by an earlier prefab");
+    }
+    return true;
+}
+
+// The resource table: paths to the names of assets or prefabs.
+bool ParseResources(Checker& c, const Value& root, GameDescription& out)
+{
+    auto table = root.FindMember("resources");
+    if (table == root.MemberEnd())
+        return true;
+    if (!table->value.IsObject())
+        return c.Fail("resources", "expected an object of resource paths and asset names");
+    std::set<std::string> known;
+    for (const TextureDescription& asset : out.textures)
+        known.insert(asset.name);
+    for (const MaterialDescription& asset : out.materials)
+        known.insert(asset.name);
+    for (const SpriteDescription& asset : out.sprites)
+        known.insert(asset.name);
+    for (const FontDescription& asset : out.fonts)
+        known.insert(asset.name);
+    for (const MeshDescription& asset : out.meshes)
+        known.insert(asset.name);
+    for (const TextAssetDescription& asset : out.textAssets)
+        known.insert(asset.name);
+    for (const ScriptAssetDescription& asset : out.scriptAssets)
+        known.insert(asset.name);
+    for (const PrefabDescription& prefab : out.prefabs)
+        known.insert(prefab.GetName());
+    std::set<std::string> paths;
+    for (auto it = table->value.MemberBegin(); it != table->value.MemberEnd(); ++it)
+    {
+        ResourceDescription& entry = out.resources.emplace_back();
+        entry.path.assign(it->name.GetString(), it->name.GetStringLength());
+        const std::string path = Checker::Join("resources", entry.path);
+        if (entry.path.empty() || entry.path.find('\0') != std::string::npos || entry.path.find('\\') != std::string::npos)
+            return c.Fail(path, "a resource path is not empty and holds no NUL or backslash");
+        std::string lowered = entry.path;
+        for (char& ch : lowered)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        if (!paths.insert(lowered).second)
+            return c.Fail(path, "the path is given twice (paths are told apart without case)");
+        if (!c.GetString(it->value, path, entry.asset, false))
+            return false;
+        if (known.count(entry.asset) == 0)
+            return c.Fail(path, "no asset or prefab of the description is named '" + entry.asset + "'");
+    }
+    return true;
+}
+
 bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
 {
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "scenes"}))
+                      "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
+                      "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1343,6 +1517,9 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!ParseFonts(c, root, out))
         return false;
     if (!ParseMeshes(c, root, out))
+        return false;
+    if (!ParseTextAssets(c, root, out) || !ParseScriptAssets(c, root, out) || !ParsePrefabs(c, root, out) ||
+        !ParseResources(c, root, out))
         return false;
     auto scenes = root.FindMember("scenes");
     if (scenes == root.MemberEnd())

@@ -297,6 +297,44 @@ struct MeshDescription
     bool readable = true;
 };
 
+// A text asset of the build: the bytes of a file, stored whole in a
+// TextAsset in "sharedassets0.assets".
+struct TextAssetDescription
+{
+    // The asset's name, unique among the text assets.
+    std::string name;
+    // The file, relative to the description's folder.
+    std::string file;
+};
+
+// A script-class asset (a ScriptableObject of the game's classes) of the
+// build, stored in "sharedassets0.assets" with its script and field values.
+struct ScriptAssetDescription
+{
+    // The asset's name, unique among the script assets.
+    std::string name;
+    ScriptComponentDescription script;
+};
+
+// A prefab: a hierarchy of game objects written like a scene's objects, with
+// exactly one root, stored in "sharedassets0.assets". It is named by its
+// root; references in its fields may name its own objects and the assets.
+struct PrefabDescription
+{
+    std::vector<GameObjectDescription> objects;
+    // The index of the root in objects.
+    size_t root = 0;
+    const std::string& GetName() const { return objects[root].name; }
+};
+
+// An entry of the resource table: a path that the game's resource loads
+// name, and the name of the asset or prefab (every asset of that name).
+struct ResourceDescription
+{
+    std::string path;
+    std::string asset;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -323,6 +361,11 @@ struct GameDescription
     std::vector<SpriteDescription> sprites;
     std::vector<FontDescription> fonts;
     std::vector<MeshDescription> meshes;
+    std::vector<TextAssetDescription> textAssets;
+    std::vector<ScriptAssetDescription> scriptAssets;
+    std::vector<PrefabDescription> prefabs;
+    // In the given order.
+    std::vector<ResourceDescription> resources;
     // The folder that the textures' files are relative to: the description
     // file's own (LoadGameDescription), else empty for the working folder.
     std::string baseFolder;
@@ -353,6 +396,11 @@ struct GameDescription
 // "indices": [...]}], "compression": 0 to 3, "readable"}.
 // A texture's file must be a relative path that stays in the description's
 // folder (no "..").
+// A text asset is {"name", "file"} (a relative path as a texture's). A script
+// asset is {"name", "assembly", "namespace", "class", "fields"} (as a script
+// component). A prefab is {"objects": [game objects]} with one root, named by
+// it. "resources" is an object from resource paths to the names of assets
+// or prefabs of the description.
 // Unknown keys, wrong types, duplicate keys, empty or repeated names, parents
 // that are missing or loop, survivors that are not roots and script entries
 // without a class or naming an assembly the player does not compile in are

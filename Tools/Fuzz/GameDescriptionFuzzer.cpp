@@ -59,5 +59,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    // Each prefab has one root, which names it, and unique names; every
+    // resource names an asset of the description.
+    std::map<std::string, int> assetNames;
+    for (const PrefabDescription& prefab : d.prefabs)
+    {
+        DOROD_FUZZ_CHECK(prefab.root < prefab.objects.size() && prefab.objects[prefab.root].parent.empty());
+        size_t roots = 0;
+        std::map<std::string, int> names;
+        for (const GameObjectDescription& object : prefab.objects)
+        {
+            roots += object.parent.empty() ? 1 : 0;
+            DOROD_FUZZ_CHECK(++names[object.name] == 1);
+        }
+        DOROD_FUZZ_CHECK(roots == 1);
+        ++assetNames[prefab.GetName()];
+    }
+    for (const TextAssetDescription& asset : d.textAssets)
+        DOROD_FUZZ_CHECK(!asset.file.empty() && asset.file.find("..") == std::string::npos && asset.file[0] != '/');
+    for (const TextAssetDescription& asset : d.textAssets)
+        ++assetNames[asset.name];
+    for (const ScriptAssetDescription& asset : d.scriptAssets)
+        ++assetNames[asset.name];
+    for (const ResourceDescription& entry : d.resources)
+    {
+        DOROD_FUZZ_CHECK(!entry.path.empty());
+        bool known = assetNames.count(entry.asset) != 0;
+        for (const TextureDescription& texture : d.textures)
+            known = known || texture.name == entry.asset;
+        for (const MaterialDescription& material : d.materials)
+            known = known || material.name == entry.asset;
+        for (const SpriteDescription& sprite : d.sprites)
+            known = known || sprite.name == entry.asset;
+        for (const FontDescription& font : d.fonts)
+            known = known || font.name == entry.asset;
+        for (const MeshDescription& mesh : d.meshes)
+            known = known || mesh.name == entry.asset;
+        DOROD_FUZZ_CHECK(known);
+    }
     return 0;
 }

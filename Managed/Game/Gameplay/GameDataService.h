@@ -1,0 +1,38 @@
+// SpaceShooter.GameDataService: the game's data service (its remote content
+// and save data), a scene manager reached through Singleton<T>. A least
+// form: the save record's values the director reads and writes, a load that
+// answers at once (reading and syncing the saves comes later), and the
+// one-time remote bundle request.
+#pragma once
+
+#include "Managed/DorodEngine/DorodAction.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace SpaceShooter
+{
+// The save record's values in use: the progress level, and the store review
+// prompts shown so far with the UTC date and time of the last (text of the
+// default form, empty for none).
+VO_MANAGED_CLASS(SaveRecord, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
+    FIELD(Public, int32_t, progressLevel),
+    FIELD(Public, int32_t, reviewPromptCount),
+    FIELD(Public, vo::Vo2ZozString*, lastReviewPrompt));
+
+VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public | NonSerialized, SaveRecord_o*, record, vo::New<SaveRecord_o>()),
+    FIELD(Private | NonSerialized, bool, loadStarted),
+    FIELD(Private | NonSerialized, bool, bundleRequested),
+    // Loads the save data once and then calls done (at once for now); a
+    // second call only calls done when the load has finished.
+    METHOD(Public, void, Load, (DorodEngine::DorodAction_o* done)),
+    // Starts the remote bundle request; nothing after the first.
+    METHOD(Public, void, RequestBundle, ()),
+    METHOD(Public | SpecialName, bool, get_BundleRequested, ()),
+    METHOD(Public | SpecialName, bool, get_IsBusy, ()),
+    // The date of the last review prompt; DateTime's default for a text
+    // that does not read as one.
+    METHOD(Public, int64_t, GetLastReviewPromptTicks, ()),
+    METHOD(Private, void, OnApplicationQuit, ()));
+} // namespace SpaceShooter
