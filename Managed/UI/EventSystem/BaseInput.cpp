@@ -87,14 +87,14 @@ bool BaseInput_o::GetButtonDown(vo::Vo2ZozString* buttonName)
 
 namespace
 {
-template <class Sig> const vo::MethodInfo* Member(const char* name)
+template <class Sig> const vo::MethodInfo* BaseInputMember(const char* name)
 {
     return vo::FindMethod<Sig>(BaseInput_o::vo_Class(), name);
 }
 } // namespace
 
 #define DOROD_BASEINPUT_CALL(Sig, name, ...)                               \
-    static const vo::MethodInfo* s_Method = Member<Sig>(name);             \
+    static const vo::MethodInfo* s_Method = BaseInputMember<Sig>(name);             \
     return vo::CallVirtual<Sig>(vo::NullCheck(self), s_Method, ##__VA_ARGS__)
 
 vo::Vo2ZozString* BaseInput_CompositionString(BaseInput_o* self)

@@ -219,14 +219,14 @@ void BaseInputModule_o::HandlePointerExitAndEnter(PointerEventData_o* currentPoi
 
 namespace
 {
-template <class Sig> const vo::MethodInfo* Member(const char* name)
+template <class Sig> const vo::MethodInfo* ModuleMember(const char* name)
 {
     return vo::FindMethod<Sig>(BaseInputModule_o::vo_Class(), name);
 }
 } // namespace
 
 #define DOROD_MODULE_CALL(Sig, name, ...)                                  \
-    static const vo::MethodInfo* s_Method = Member<Sig>(name);             \
+    static const vo::MethodInfo* s_Method = ModuleMember<Sig>(name);             \
     return vo::CallVirtual<Sig>(vo::NullCheck(self), s_Method, ##__VA_ARGS__)
 
 void BaseInputModule_Process(BaseInputModule_o* self)

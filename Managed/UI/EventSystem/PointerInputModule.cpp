@@ -318,7 +318,7 @@ void PointerInputModule_o::DeselectIfSelectionChanged(GameObject_o* currentOverG
 
 namespace
 {
-template <class Sig> const vo::MethodInfo* Member(const char* name)
+template <class Sig> const vo::MethodInfo* PointerModuleMember(const char* name)
 {
     return vo::FindMethod<Sig>(PointerInputModule_o::vo_Class(), name);
 }
@@ -326,19 +326,19 @@ template <class Sig> const vo::MethodInfo* Member(const char* name)
 
 PointerInputModule_MouseState_o* PointerInputModule_GetMousePointerEventData(PointerInputModule_o* self, int32_t id)
 {
-    static const vo::MethodInfo* s_Method = Member<PointerInputModule_MouseState_o*(int32_t)>("GetMousePointerEventData");
+    static const vo::MethodInfo* s_Method = PointerModuleMember<PointerInputModule_MouseState_o*(int32_t)>("GetMousePointerEventData");
     return vo::CallVirtual<PointerInputModule_MouseState_o*(int32_t)>(vo::NullCheck(self), s_Method, id);
 }
 
 void PointerInputModule_ProcessMove(PointerInputModule_o* self, PointerEventData_o* pointerEvent)
 {
-    static const vo::MethodInfo* s_Method = Member<void(PointerEventData_o*)>("ProcessMove");
+    static const vo::MethodInfo* s_Method = PointerModuleMember<void(PointerEventData_o*)>("ProcessMove");
     vo::CallVirtual<void(PointerEventData_o*)>(vo::NullCheck(self), s_Method, pointerEvent);
 }
 
 void PointerInputModule_ProcessDrag(PointerInputModule_o* self, PointerEventData_o* pointerEvent)
 {
-    static const vo::MethodInfo* s_Method = Member<void(PointerEventData_o*)>("ProcessDrag");
+    static const vo::MethodInfo* s_Method = PointerModuleMember<void(PointerEventData_o*)>("ProcessDrag");
     vo::CallVirtual<void(PointerEventData_o*)>(vo::NullCheck(self), s_Method, pointerEvent);
 }
 } // namespace DorodEngine::UI
