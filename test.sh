@@ -18,8 +18,9 @@
 # player's optimised gcc build and the sample through ./play.sh, which must
 # end with status 0, log no error and write its frames); the run ends with its cost (wall and
 # CPU seconds of each step, the build seconds of each configuration from its
-# .ninja_log, the lines of C++ and the build seconds per thousand lines,
-# Tools/ci-cost.sh) and the slowest translation units of each build. The two
+# .ninja_log, the lines of C++ and the build seconds per thousand lines, and
+# each build's seconds by kind of job, Tools/ci-cost.sh --kinds) and the
+# slowest translation units of each build. The two
 # builds run one after the other: side by side (tried) they took 8% more CPU
 # time, for a wall time 4% shorter on 7 cores and longer on 2.
 set -euo pipefail
@@ -150,8 +151,8 @@ if $ci; then
   printf '  %s\n' "${timings[@]}"
   cpu_now
   printf '  %6d s %8d CPU-s  whole run\n' $((SECONDS - total)) "$cpu"
-  echo "test: build cost (job seconds summed from each .ninja_log):"
-  bash Tools/ci-cost.sh "${built[@]}"
+  echo "test: build cost (job seconds summed from each .ninja_log, then by kind of job):"
+  bash Tools/ci-cost.sh --kinds "${built[@]}"
 fi
 if (( status != 0 )); then
   echo "test: FAILED" >&2

@@ -24,7 +24,13 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 # The sanitizer build is optimised at -O1: instrumented code at -O2 took two to
 # three times as long to compile (test sources with many GoogleTest cases past
-# 30 s) for little gain in run time. The instrumented build is one too.
+# 30 s) for little gain in run time. The instrumented build is one too. Its
+# libraries at -O0 (tried, cold, side by side) took 21% less job time to
+# build (the ten largest libraries' batches less than half), but the links
+# twice as long and the suite two and a half times the CPU time (the 2D
+# solver's, the tessellator's and the outline tracer's tests most): about
+# 390 CPU seconds more for the suite against 290 to 350 less for the build.
+# Leaving libFuzzer's coverage out of them saved nothing measurable.
 # The instrumented CI builds keep only the line tables that symbolised
 # sanitizer reports need (file:line in every frame); full debug info there
 # doubled the size of the objects and much of the compile and link time. The
@@ -523,6 +529,19 @@ target_precompile_headers(DorodTestPch PRIVATE <CMake/DorodTestPch.h>)
 target_include_directories(DorodTestPch PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(DorodTestPch PRIVATE GTest::gtest GTest::gmock)
 
+# The benchmarks' precompiled header in the instrumented build
+# (CMake/DorodBenchmarkPch.h: the test one, Google Benchmark and the ratio
+# helpers), where their sources only go through the front end: checking them
+# took a quarter less CPU time (about 30 of 115 CPU seconds, cold, side by
+# side), each of them reading the same benchmark headers once more.
+if(DOROD_FUZZ)
+  add_library(DorodBenchmarkPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")
+  target_compile_options(DorodBenchmarkPch PRIVATE ${DOROD_CXX_FLAGS} ${DOROD_TEST_CXX_FLAGS})
+  target_precompile_headers(DorodBenchmarkPch PRIVATE <CMake/DorodBenchmarkPch.h>)
+  target_include_directories(DorodBenchmarkPch PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(DorodBenchmarkPch PRIVATE GTest::gtest GTest::gmock benchmark::benchmark)
+endif()
+
 # The engine's own precompiled header (CMake/DorodEnginePch.h: the standard
 # headers and the engine headers most native sources read) in place of the
 # standard one for the native libraries, tools and tests, and over GoogleTest
@@ -949,7 +968,7 @@ function(dorod_benchmark name)
     # link of each benchmark program would cost more than its compile and run
     # nothing; their code generation was a tenth of the build).
     add_library(${name} OBJECT ${ARG_SOURCES})
-    _dorod_common(${name} ${_dorod_test_pch})
+    _dorod_common(${name} DorodBenchmarkPch)
     set(_launcher "${CMAKE_SOURCE_DIR}/CMake/dorod-syntax-only.sh")
     if(_dorod_compile_env)
       set(_launcher env ${_dorod_compile_env} ${_launcher})

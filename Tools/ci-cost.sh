@@ -5,6 +5,14 @@
 # the build seconds per thousand lines.
 #
 #   Tools/ci-cost.sh build/ci build/tsan ...
+#   Tools/ci-cost.sh --kinds build/ci ...    the same, then each folder's job
+#                                            seconds by kind of job
+#
+# The kinds: the compiles of the engine's libraries and tools, of the managed
+# assemblies (Managed/), of the test programs (targets named ...Tests), of the
+# test helpers' libraries (...Testing, the test main, the fuzz support), of
+# the fuzz targets (...Fuzzer), of the benchmarks (Benchmarks/), the
+# precompiled headers, and the links (programs and static libraries).
 #
 # Only the last run of each output counts (a rebuild replaces an entry), and a
 # job with several outputs counts once. Lines of C++ are the lines of every
@@ -42,6 +50,42 @@ ninja_seconds() {
   [[ "$current" == /dev/null ]] || rm -f "$current"
 }
 
+# ninja_kinds <folder>: its job seconds by kind (see the top), costliest first.
+ninja_kinds() {
+  local log="$1/.ninja_log"
+  [[ -f "$log" ]] || return 0
+  local current=/dev/null
+  if [[ -f "$1/build.ninja" ]] && command -v ninja >/dev/null; then
+    current="$(mktemp)"
+    ninja -C "$1" -t targets all 2>/dev/null | sed 's/: [^:]*$//' > "$current" || true
+  fi
+  echo "  job seconds of $1 by kind:"
+  awk -F'\t' -v current="$current" '
+    BEGIN { while ((getline line < current) > 0) { known[line] = 1; any = 1 } }
+    NR > 1 && NF >= 5 && (!any || ($4 in known)) { last[$4] = $1 "\t" $2 "\t" $5 }
+    END {
+      for (out in last) if (!(last[out] in first)) first[last[out]] = out
+      for (j in first) {
+        out = first[j]
+        split(j, f, "\t")
+        target = ""
+        if (match(out, /CMakeFiles\/[^\/]+\.dir\//)) target = substr(out, RSTART + 11, RLENGTH - 16)
+        if (out !~ /\.(o|pch)$/) kind = "links"
+        else if (out ~ /cmake_pch/) kind = "precompiled headers"
+        else if (out ~ /^Benchmarks\//) kind = "benchmarks"
+        else if (target ~ /Fuzzer$/) kind = "fuzz targets"
+        else if (target ~ /Tests$/) kind = "test programs"
+        else if (target ~ /(Testing|TestMain|FuzzSupport|FuzzReplayMain)$/) kind = "test helpers"
+        else if (out ~ /^Managed\//) kind = "managed assemblies"
+        else kind = "engine and tools"
+        seconds[kind] += (f[2] - f[1]) / 1000
+        jobs[kind]++
+      }
+      for (k in seconds) printf "  %7d CPU-s  %4d jobs  %s\n", seconds[k], jobs[k], k
+    }' "$log" | sort -rn
+  [[ "$current" == /dev/null ]] || rm -f "$current"
+}
+
 # cxx_lines: "<non-test lines> <test lines>" of the tree.
 cxx_lines() {
   cd "$root"
@@ -63,8 +107,13 @@ cxx_lines() {
         END { printf "%d %d\n", code, test }'
 }
 
+kinds=false
+if [[ "${1:-}" == "--kinds" ]]; then
+  kinds=true
+  shift
+fi
 if (( $# == 0 )); then
-  echo "usage: Tools/ci-cost.sh <build folder> ..." >&2
+  echo "usage: Tools/ci-cost.sh [--kinds] <build folder> ..." >&2
   exit 2
 fi
 
@@ -82,4 +131,7 @@ done
 if (( $# > 1 )); then
   printf '  %7d CPU-s  %6.1f CPU-s/kLOC  all builds\n' "$total" \
     "$(awk -v s="$total" -v k="$klines" 'BEGIN { printf "%.1f", s / k }')"
+fi
+if $kinds; then
+  for dir in "$@"; do ninja_kinds "$dir"; done
 fi
