@@ -120,7 +120,7 @@ struct CanvasRenderData
 // A canvas' records of its elements, in collection order.
 struct CanvasRecordSet
 {
-    UI::Canvas* canvas = nullptr;
+    ::UI::Canvas* canvas = nullptr;
     // The topmost canvas transform's world-to-local matrix.
     Matrix4x4f rootWorldToLocal = Matrix4x4f::identity;
     // Links in registration order; an unregistered one leaves a null entry

@@ -8,14 +8,14 @@ using namespace DorodEngine;
 
 namespace
 {
-bool IsAlive(DorodEngine::Object_o* o)
+bool PoolIsAlive(DorodEngine::Object_o* o)
 {
     return DorodEngine::Object_o::op_Implicit(o);
 }
 
 void DestroyRoot(PrefabPool_o* pool)
 {
-    if (IsAlive(pool->root))
+    if (PoolIsAlive(pool->root))
         DorodEngine::Object_o::Destroy(pool->root->get_gameObject());
 }
 } // namespace
@@ -28,7 +28,7 @@ void ObjectPool_o::Constructor()
 
 PrefabPool_o* ObjectPool_o::CreatePool(GameObject_o* prefab, int32_t size)
 {
-    if (!IsAlive(prefab))
+    if (!PoolIsAlive(prefab))
         return nullptr;
     auto* pool = vo::New<PrefabPool_o>(prefab, size);
     GameObject_o* rootObject = NewGameObject(pool->rootName);
@@ -41,7 +41,7 @@ PrefabPool_o* ObjectPool_o::CreatePool(GameObject_o* prefab, int32_t size)
 
 PrefabPool_o* ObjectPool_o::FindPool(GameObject_o* instance)
 {
-    if (!IsAlive(instance))
+    if (!PoolIsAlive(instance))
         return nullptr;
     PrefabPool_o* pool = nullptr;
     return pools->TryGetValue(PoolKeyOf(instance->get_name()), &pool) ? pool : nullptr;
@@ -65,14 +65,14 @@ GameObject_o* ObjectPool_o::Spawn(GameObject_o* prefab)
 
 GameObject_o* ObjectPool_o::SpawnWithCallback(GameObject_o* prefab, TaskCallback_o* callback)
 {
-    if (!IsAlive(prefab))
+    if (!PoolIsAlive(prefab))
         return nullptr;
     return PoolFor(prefab, 1)->Spawn(callback);
 }
 
 void ObjectPool_o::Despawn(GameObject_o* instance)
 {
-    if (!IsAlive(instance))
+    if (!PoolIsAlive(instance))
         return;
     PrefabPool_o* pool = FindPool(instance);
     if (pool != nullptr && pool->Despawn(instance))
@@ -82,7 +82,7 @@ void ObjectPool_o::Despawn(GameObject_o* instance)
 
 void ObjectPool_o::Preload(GameObject_o* prefab, int32_t count)
 {
-    if (!IsAlive(prefab))
+    if (!PoolIsAlive(prefab))
         return;
     PoolFor(prefab, count)->Preload(count);
 }

@@ -15,7 +15,7 @@ namespace
 constexpr std::u16string_view kCloneSuffix = u"(Clone)";
 constexpr const char* kSpawnMessage = "OnSpawned";
 
-bool IsAlive(DorodEngine::Object_o* o)
+bool CloneIsAlive(DorodEngine::Object_o* o)
 {
     return DorodEngine::Object_o::op_Implicit(o);
 }
@@ -62,7 +62,7 @@ void PrefabPool_o::Preload(int32_t count)
     for (int32_t i = 0; i < missing; ++i)
     {
         GameObject_o* clone = MakeClone();
-        if (!IsAlive(clone))
+        if (!CloneIsAlive(clone))
             continue;
         allObjects->Add(clone);
         Park(clone);
@@ -75,13 +75,13 @@ GameObject_o* PrefabPool_o::Spawn(TaskCallback_o* callback)
     if (idleObjects->Count() == 0)
     {
         instance = MakeClone();
-        if (IsAlive(instance))
+        if (CloneIsAlive(instance))
             allObjects->Add(instance);
     }
     else
     {
         GameObject_o* parked = idleObjects->Pop();
-        if (IsAlive(parked))
+        if (CloneIsAlive(parked))
             instance = parked;
         else
         {
@@ -89,7 +89,7 @@ GameObject_o* PrefabPool_o::Spawn(TaskCallback_o* callback)
             instance = MakeClone();
             // The new clone takes the dead entry's place, so that it is parked
             // when given back and the dead entry counts no more.
-            if (IsAlive(instance))
+            if (CloneIsAlive(instance))
             {
                 bool replaced = false;
                 for (int32_t i = 0; i < allObjects->Count(); ++i)
@@ -104,7 +104,7 @@ GameObject_o* PrefabPool_o::Spawn(TaskCallback_o* callback)
             }
         }
     }
-    if (IsAlive(instance))
+    if (CloneIsAlive(instance))
     {
         instance->SetActive(true);
         if (callback != nullptr)
@@ -116,7 +116,7 @@ GameObject_o* PrefabPool_o::Spawn(TaskCallback_o* callback)
 
 bool PrefabPool_o::Despawn(GameObject_o* instance)
 {
-    if (!IsAlive(instance))
+    if (!CloneIsAlive(instance))
         return false;
     bool registered = false;
     for (int32_t i = 0; i < allObjects->Count(); ++i)
@@ -143,7 +143,7 @@ void PrefabPool_o::DestroyAll()
     for (int32_t i = 0; i < allObjects->Count(); ++i)
     {
         GameObject_o* instance = allObjects->At(i);
-        if (IsAlive(instance))
+        if (CloneIsAlive(instance))
             DorodEngine::Object_o::Destroy(instance);
     }
     allObjects->Clear();
@@ -156,7 +156,7 @@ void PrefabPool_o::DestroyIdle()
     for (int32_t i = 0; i < parked; ++i)
     {
         GameObject_o* instance = idleObjects->Pop();
-        if (allObjects->Remove(instance) && IsAlive(instance))
+        if (allObjects->Remove(instance) && CloneIsAlive(instance))
             DorodEngine::Object_o::Destroy(instance);
     }
 }
