@@ -481,6 +481,20 @@ ScriptingClassPtr MonoManager::GetClassForNativeType(const TypeRecord* type) con
     return m_NativeTypeClasses[type->runtimeTypeIndex];
 }
 
+bool MonoManager::AnyNativeTypeClassIsSubclassOf(ScriptingClassPtr klass) const
+{
+    ScriptingClassPtr previous = nullptr;
+    for (ScriptingClassPtr managed : m_NativeTypeClasses)
+    {
+        if (managed == nullptr || managed == previous)
+            continue;
+        previous = managed;
+        if (ScriptingClassIsSubclassOf(managed, klass))
+            return true;
+    }
+    return false;
+}
+
 const TypeRecord* MonoManager::FindNativeTypeForClass(ScriptingClassPtr klass) const
 {
     auto it = std::lower_bound(

@@ -42,6 +42,10 @@ struct SearchClassEntry
     uint32_t generation = 0;
     ScriptingComponentSearchKind kind = kComponentSearchScriptClass;
     const TypeRecord* engineClass = nullptr;
+    // For an interface: whether an engine class's managed class implements
+    // it; when none does, only scripts can match and engine components are
+    // passed over without a look at their class.
+    bool engineComponentsMayMatch = false;
 };
 constexpr size_t kSearchClassSlots = 64;
 thread_local SearchClassEntry t_SearchClasses[kSearchClassSlots];
@@ -89,6 +93,8 @@ const SearchClassEntry& LookUpSearchClass(ScriptingClassPtr klass)
         return entry;
     entry.engineClass = manager != nullptr ? manager->FindNativeTypeForClass(klass) : nullptr;
     entry.kind = ClassifyWithPairing(klass, entry.engineClass);
+    entry.engineComponentsMayMatch = entry.kind == kComponentSearchInterface && manager != nullptr &&
+                                     manager->AnyNativeTypeClassIsSubclassOf(klass);
     entry.klass = klass;
     entry.manager = manager;
     entry.generation = generation;
@@ -162,6 +168,7 @@ struct ComponentMatcher
     ScriptingClassPtr klass;
     const TypeRecord* engineClass;
     RuntimeTypeIndex monoBehaviourIndex;
+    bool engineComponentsMayMatch;
 
     // Whether the component matches; a script's live instance met on the
     // way is left in wrapper.
@@ -187,7 +194,7 @@ struct ComponentMatcher
                 wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
                 managed = wrapper != nullptr ? ScriptingObjectGetClass(wrapper) : nullptr;
             }
-            else
+            else if (engineComponentsMayMatch)
                 managed = GetScriptingClassForNativeType(component.GetType());
             return managed != nullptr && ClassMatches(managed, klass, true);
         }
@@ -203,6 +210,7 @@ ComponentMatcher MakeMatcher(ScriptingClassPtr klass)
     matcher.klass = klass;
     matcher.engineClass = entry.engineClass;
     matcher.kind = entry.kind;
+    matcher.engineComponentsMayMatch = entry.engineComponentsMayMatch;
     matcher.monoBehaviourIndex = TypeOf<MonoBehaviour>()->runtimeTypeIndex;
     return matcher;
 }
