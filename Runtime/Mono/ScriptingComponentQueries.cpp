@@ -121,6 +121,9 @@ template <class T> struct ScratchBuffer
 {
     std::vector<T> items;
     bool inUse = false;
+    // A search after the thread's buffers are gone (from a destructor run
+    // at exit) finds them in use and takes its own.
+    ~ScratchBuffer() { inUse = true; }
 };
 // A match, with its wrapper when the test already met it (a script's live
 // instance, which is what GetOrCreateScriptingWrapper answers for it).
