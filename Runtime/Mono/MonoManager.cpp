@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingComponentQueries.h"
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -224,6 +225,7 @@ MonoManager::MonoManager(MemLabel label, ObjectCreationMode mode)
 
 MonoManager::~MonoManager()
 {
+    ComponentSearchPairingChanged();
     if (s_LoadedManager != this)
         return;
     SetScriptingStackTraceCallback(nullptr);
@@ -439,6 +441,7 @@ void MonoManager::RebuildNativeTypeClasses()
     m_ClassToNativeType.erase(std::unique(m_ClassToNativeType.begin(), m_ClassToNativeType.end(),
                                           [](const auto& a, const auto& b) { return a.first == b.first; }),
                               m_ClassToNativeType.end());
+    ComponentSearchPairingChanged();
 }
 
 ScriptingObjectPtr MonoManager::CreateInstance(ScriptingClassPtr klass)
@@ -476,6 +479,20 @@ ScriptingClassPtr MonoManager::GetClassForNativeType(const TypeRecord* type) con
     if (type == nullptr || type->runtimeTypeIndex >= m_NativeTypeClasses.size())
         return nullptr;
     return m_NativeTypeClasses[type->runtimeTypeIndex];
+}
+
+bool MonoManager::AnyNativeTypeClassIsSubclassOf(ScriptingClassPtr klass) const
+{
+    ScriptingClassPtr previous = nullptr;
+    for (ScriptingClassPtr managed : m_NativeTypeClasses)
+    {
+        if (managed == nullptr || managed == previous)
+            continue;
+        previous = managed;
+        if (ScriptingClassIsSubclassOf(managed, klass))
+            return true;
+    }
+    return false;
 }
 
 const TypeRecord* MonoManager::FindNativeTypeForClass(ScriptingClassPtr klass) const

@@ -171,6 +171,10 @@ public:
     ScriptingClassPtr GetClassForNativeType(const TypeRecord* type) const;
     // The engine class that klass stands for, or null.
     const TypeRecord* FindNativeTypeForClass(ScriptingClassPtr klass) const;
+    // Whether the managed class of some engine type is or derives from klass
+    // (interfaces included): an engine component can then match a search
+    // for klass.
+    bool AnyNativeTypeClassIsSubclassOf(ScriptingClassPtr klass) const;
     // Fills the native type classes and the class-to-type pairs again.
     void RebuildNativeTypeClasses();
 

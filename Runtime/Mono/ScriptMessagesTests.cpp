@@ -1214,6 +1214,43 @@ TEST_F(ComponentSearchTest, FastPathWritesTheCallersSlot)
     EXPECT_EQ(nullptr, GetComponentFastPath(m_Root, nullptr));
 }
 
+TEST_F(ComponentSearchTest, RememberedClassKindsFollowTheManagersPairing)
+{
+    const Objects transformAndScripts{m_Root->QueryTransform(), m_RootScript, m_Marked};
+    const Objects scriptsOnly{m_RootScript, m_Marked};
+    auto components = [&] {
+        return Found(Search(m_Root, DorodEngine::Component_o::vo_Class(), false, false, true, 0));
+    };
+    ASSERT_EQ(kComponentSearchEngineClass, ClassifyComponentSearch(DorodEngine::Component_o::vo_Class()));
+    ASSERT_EQ(transformAndScripts, components());
+    ScriptingObjectPtr rootWrapper = GetOrCreateScriptingWrapper(m_Root);
+
+    // Another manager whose tables are still empty pairs no class: Component
+    // is then a managed class that only scripts derive from.
+    GameManager* running = static_cast<GameManager*>(GetGameManager(kMonoManager));
+    MonoManager* other = Make<MonoManager>();
+    ASSERT_NE(nullptr, other);
+    ASSERT_TRUE(SetGameManager(kMonoManager, other));
+    EXPECT_EQ(kComponentSearchScriptClass, ClassifyComponentSearch(DorodEngine::Component_o::vo_Class()));
+    EXPECT_EQ(scriptsOnly, components());
+    ScriptingObjectPtr slot[2] = {nullptr, nullptr};
+    auto fastPath = MessageNative<ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingObjectPtr, void*)>(
+        "DorodEngine.GameObject::GetComponentFastPath");
+    EXPECT_EQ(GetLiveScriptInstance(*m_RootScript),
+              fastPath(rootWrapper, TypeObject(DorodEngine::Component_o::vo_Class()), &slot[1]));
+
+    // The same manager pairing the classes after all: the remembered kind
+    // is dropped.
+    other->RebuildNativeTypeClasses();
+    EXPECT_EQ(kComponentSearchEngineClass, ClassifyComponentSearch(DorodEngine::Component_o::vo_Class()));
+    EXPECT_EQ(transformAndScripts, components());
+
+    SetGameManager(kMonoManager, running);
+    DestroySingleObject(other);
+    EXPECT_EQ(kComponentSearchEngineClass, ClassifyComponentSearch(DorodEngine::Component_o::vo_Class()));
+    EXPECT_EQ(transformAndScripts, components());
+}
+
 // ---------------------------------------------------------------------------
 // Object operations
 

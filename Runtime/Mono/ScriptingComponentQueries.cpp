@@ -11,16 +11,158 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include <atomic>
+#include <vector>
 
 
 namespace
 {
-const TypeRecord* PairedEngineClass(ScriptingClassPtr klass)
+// Bumped whenever the pairing of managed classes with engine classes may
+// have changed (a mono manager rebuilt its tables or went away).
+std::atomic<uint32_t> s_PairingGeneration{1};
+
+ScriptingComponentSearchKind ClassifyWithPairing(ScriptingClassPtr klass, const TypeRecord* engineClass)
 {
-    MonoManager* manager = GetMonoManager();
-    return manager != nullptr ? manager->FindNativeTypeForClass(klass) : nullptr;
+    if (engineClass != nullptr)
+        return kComponentSearchEngineClass;
+    if (!ScriptingClassIsInterface(klass))
+        return kComponentSearchScriptClass;
+    return kComponentSearchInterface;
 }
+
+// The searches run on whichever thread asks (the main thread in practice),
+// so every cache and scratch buffer below belongs to its thread.
+
+// What a searched class is, per thread: the pairing depends on the mono
+// manager's tables, so an entry holds for one manager and one generation.
+struct SearchClassEntry
+{
+    ScriptingClassPtr klass = nullptr;
+    const MonoManager* manager = nullptr;
+    uint32_t generation = 0;
+    ScriptingComponentSearchKind kind = kComponentSearchScriptClass;
+    const TypeRecord* engineClass = nullptr;
+    // For an interface: whether an engine class's managed class implements
+    // it; when none does, only scripts can match and engine components are
+    // passed over without a look at their class.
+    bool engineComponentsMayMatch = false;
+};
+constexpr size_t kSearchClassSlots = 64;
+thread_local SearchClassEntry t_SearchClasses[kSearchClassSlots];
+
+// Whether a component's managed class matches a searched class. A class's
+// parents and interfaces are fixed for the class's life and classes are
+// never freed, so an answer stays true for good.
+struct ClassMatchEntry
+{
+    ScriptingClassPtr candidate = nullptr;
+    ScriptingClassPtr searched = nullptr;
+    bool withInterfaces = false;
+    bool matches = false;
+};
+constexpr size_t kClassMatchSlots = 1024;
+thread_local ClassMatchEntry t_ClassMatches[kClassMatchSlots];
+
+size_t PointerHash(const void* a, const void* b)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull;
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>((x ^ (y >> 7) ^ (x >> 29)));
+}
+
+bool ClassMatches(ScriptingClassPtr candidate, ScriptingClassPtr searched, bool withInterfaces)
+{
+    ClassMatchEntry& entry = t_ClassMatches[PointerHash(candidate, searched) % kClassMatchSlots];
+    if (entry.candidate == candidate && entry.searched == searched && entry.withInterfaces == withInterfaces)
+        return entry.matches;
+    const bool matches = withInterfaces ? ScriptingClassIsSubclassOf(candidate, searched)
+                                        : ScriptingClassHasParent(candidate, searched);
+    entry.candidate = candidate;
+    entry.searched = searched;
+    entry.withInterfaces = withInterfaces;
+    entry.matches = matches;
+    return matches;
+}
+
+const SearchClassEntry& LookUpSearchClass(ScriptingClassPtr klass)
+{
+    const MonoManager* manager = GetMonoManager();
+    const uint32_t generation = s_PairingGeneration.load(std::memory_order_acquire);
+    SearchClassEntry& entry = t_SearchClasses[PointerHash(klass, nullptr) % kSearchClassSlots];
+    if (entry.klass == klass && entry.manager == manager && entry.generation == generation)
+        return entry;
+    entry.engineClass = manager != nullptr ? manager->FindNativeTypeForClass(klass) : nullptr;
+    entry.kind = ClassifyWithPairing(klass, entry.engineClass);
+    entry.engineComponentsMayMatch = entry.kind == kComponentSearchInterface && manager != nullptr &&
+                                     manager->AnyNativeTypeClassIsSubclassOf(klass);
+    entry.klass = klass;
+    entry.manager = manager;
+    entry.generation = generation;
+    return entry;
+}
+
+// The last class seen to be a List, per thread (classes are never freed).
+thread_local ScriptingClassPtr t_LastListClass = nullptr;
+
+bool IsListClass(ScriptingClassPtr klass)
+{
+    if (klass == t_LastListClass)
+        return true;
+    if (!ScriptingClassIsCorlibList(klass))
+        return false;
+    t_LastListClass = klass;
+    return true;
+}
+
+// One scratch buffer per thread for the matches and one for the pending
+// children, reused from search to search; a search that finds one in use
+// (it cannot happen today, no script runs during a search) uses its own.
+template <class T> struct ScratchBuffer
+{
+    std::vector<T> items;
+    bool inUse = false;
+    // A search after the thread's buffers are gone (from a destructor run
+    // at exit) finds them in use and takes its own.
+    ~ScratchBuffer() { inUse = true; }
+};
+// A match, with its wrapper when the test already met it (a script's live
+// instance, which is what GetOrCreateScriptingWrapper answers for it).
+struct FoundComponent
+{
+    Dorod::Component* component;
+    ScriptingObjectPtr wrapper;
+};
+thread_local ScratchBuffer<FoundComponent> t_FoundScratch;
+thread_local ScratchBuffer<Transform*> t_PendingScratch;
+
+template <class T> class ScratchLease
+{
+public:
+    explicit ScratchLease(ScratchBuffer<T>& buffer)
+        : m_Buffer(buffer.inUse ? nullptr : &buffer)
+    {
+        if (m_Buffer != nullptr)
+        {
+            m_Buffer->inUse = true;
+            m_Buffer->items.clear();
+        }
+    }
+    ~ScratchLease()
+    {
+        if (m_Buffer != nullptr)
+        {
+            m_Buffer->items.clear();
+            m_Buffer->inUse = false;
+        }
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    std::vector<T>& Items() { return m_Buffer != nullptr ? m_Buffer->items : m_Own; }
+
+private:
+    ScratchBuffer<T>* m_Buffer;
+    std::vector<T> m_Own;
+};
 
 // One classified search: what a component has to be to match.
 struct ComponentMatcher
@@ -29,9 +171,13 @@ struct ComponentMatcher
     ScriptingClassPtr klass;
     const TypeRecord* engineClass;
     RuntimeTypeIndex monoBehaviourIndex;
+    bool engineComponentsMayMatch;
 
-    bool Matches(Dorod::Component& component) const
+    // Whether the component matches; a script's live instance met on the
+    // way is left in wrapper.
+    bool Matches(Dorod::Component& component, ScriptingObjectPtr& wrapper) const
     {
+        wrapper = nullptr;
         switch (kind)
         {
         case kComponentSearchEngineClass:
@@ -40,20 +186,20 @@ struct ComponentMatcher
         {
             if (component.GetRuntimeTypeIndex() != monoBehaviourIndex)
                 return false;
-            ScriptingObjectPtr instance = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
-            return instance != nullptr && ScriptingClassHasParent(ScriptingObjectGetClass(instance), klass);
+            wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
+            return wrapper != nullptr && ClassMatches(ScriptingObjectGetClass(wrapper), klass, false);
         }
         case kComponentSearchInterface:
         {
             ScriptingClassPtr managed = nullptr;
             if (component.GetRuntimeTypeIndex() == monoBehaviourIndex)
             {
-                ScriptingObjectPtr instance = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
-                managed = instance != nullptr ? ScriptingObjectGetClass(instance) : nullptr;
+                wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
+                managed = wrapper != nullptr ? ScriptingObjectGetClass(wrapper) : nullptr;
             }
-            else
+            else if (engineComponentsMayMatch)
                 managed = GetScriptingClassForNativeType(component.GetType());
-            return managed != nullptr && ScriptingClassIsSubclassOf(managed, klass);
+            return managed != nullptr && ClassMatches(managed, klass, true);
         }
         }
         return false;
@@ -62,10 +208,12 @@ struct ComponentMatcher
 
 ComponentMatcher MakeMatcher(ScriptingClassPtr klass)
 {
+    const SearchClassEntry& entry = LookUpSearchClass(klass);
     ComponentMatcher matcher;
     matcher.klass = klass;
-    matcher.engineClass = PairedEngineClass(klass);
-    matcher.kind = ClassifyComponentSearch(klass);
+    matcher.engineClass = entry.engineClass;
+    matcher.kind = entry.kind;
+    matcher.engineComponentsMayMatch = entry.engineComponentsMayMatch;
     matcher.monoBehaviourIndex = TypeOf<MonoBehaviour>()->runtimeTypeIndex;
     return matcher;
 }
@@ -73,18 +221,17 @@ ComponentMatcher MakeMatcher(ScriptingClassPtr klass)
 // Tests one object's components; with first only stops at the first match.
 // True when the search is over (first only and found).
 bool SearchGameObject(GameObject& gameObject, bool exemptFromActivity, const ComponentMatcher& matcher,
-                      bool firstOnly, dynamic_array<Dorod::Component*>& found)
+                      bool firstOnly, std::vector<FoundComponent>& found)
 {
     if (!exemptFromActivity && !gameObject.IsActive())
         return false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Dorod::Component* component = gameObject.GetComponentAtIndex(i);
-        if (component == nullptr || !matcher.Matches(*component))
+        ScriptingObjectPtr wrapper = nullptr;
+        if (component == nullptr || !matcher.Matches(*component, wrapper))
             continue;
-        if (found.capacity() == 0)
-            found.reserve(10);
-        found.push_back(component);
+        found.push_back(FoundComponent{component, wrapper});
         if (firstOnly)
             return true;
     }
@@ -92,13 +239,14 @@ bool SearchGameObject(GameObject& gameObject, bool exemptFromActivity, const Com
 }
 
 void SearchChildren(GameObject& start, bool includeInactive, const ComponentMatcher& matcher, bool firstOnly,
-                    dynamic_array<Dorod::Component*>& found)
+                    std::vector<FoundComponent>& found)
 {
     if (SearchGameObject(start, true, matcher, firstOnly, found))
         return;
     // Depth first in child order with an explicit stack: a deep hierarchy
     // cannot exhaust the thread's stack.
-    dynamic_array<Transform*> pending(kMemTempAlloc);
+    ScratchLease<Transform*> lease(t_PendingScratch);
+    std::vector<Transform*>& pending = lease.Items();
     auto pushChildren = [&pending](GameObject& gameObject) {
         Transform* transform = gameObject.QueryTransform();
         if (transform == nullptr)
@@ -122,7 +270,7 @@ void SearchChildren(GameObject& start, bool includeInactive, const ComponentMatc
 }
 
 void SearchParents(GameObject& start, bool includeInactive, const ComponentMatcher& matcher, bool firstOnly,
-                   dynamic_array<Dorod::Component*>& found)
+                   std::vector<FoundComponent>& found)
 {
     GameObject* current = &start;
     while (current != nullptr)
@@ -133,6 +281,11 @@ void SearchParents(GameObject& start, bool includeInactive, const ComponentMatch
         Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
     }
+}
+
+ScriptingObjectPtr WrapperOf(const FoundComponent& found)
+{
+    return found.wrapper != nullptr ? found.wrapper : GetOrCreateScriptingWrapper(found.component);
 }
 
 ScriptingClassPtr ResultElementClass(const ScriptingGetComponentsArgs& args, ScriptingClassPtr searched)
@@ -146,11 +299,12 @@ ScriptingClassPtr ResultElementClass(const ScriptingGetComponentsArgs& args, Scr
 
 ScriptingComponentSearchKind ClassifyComponentSearch(ScriptingClassPtr klass)
 {
-    if (PairedEngineClass(klass) != nullptr)
-        return kComponentSearchEngineClass;
-    if (!ScriptingClassIsInterface(klass))
-        return kComponentSearchScriptClass;
-    return kComponentSearchInterface;
+    return LookUpSearchClass(klass).kind;
+}
+
+void ComponentSearchPairingChanged()
+{
+    s_PairingGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs& args)
@@ -164,7 +318,7 @@ ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs&
     vo::List<vo::Vo2ZozObject*>* list = nullptr;
     if (args.resultList != nullptr)
     {
-        if (!ScriptingClassIsCorlibList(ScriptingObjectGetClass(args.resultList)))
+        if (!IsListClass(ScriptingObjectGetClass(args.resultList)))
         {
             RaiseArgumentException("The result list of a component search has to be a List.");
             return nullptr;
@@ -172,7 +326,8 @@ ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs&
         list = reinterpret_cast<vo::List<vo::Vo2ZozObject*>*>(args.resultList);
     }
 
-    dynamic_array<Dorod::Component*> found(kMemTempAlloc);
+    ScratchLease<FoundComponent> lease(t_FoundScratch);
+    std::vector<FoundComponent>& found = lease.Items();
     if (klass != nullptr && args.gameObject != nullptr)
     {
         const ComponentMatcher matcher = MakeMatcher(klass);
@@ -185,7 +340,7 @@ ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs&
     }
 
     if (args.firstOnly)
-        return found.empty() ? nullptr : GetOrCreateScriptingWrapper(found[0]);
+        return found.empty() ? nullptr : WrapperOf(found[0]);
 
     ScriptingClassPtr elementClass = ResultElementClass(args, klass != nullptr ? klass : vo::corlib::Object());
     const size_t count = found.size();
@@ -195,7 +350,7 @@ ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs&
         if (array == nullptr)
             return nullptr;
         for (size_t i = 0; i < count; ++i)
-            ScriptingArraySetRef(array, i, GetOrCreateScriptingWrapper(found[i]));
+            ScriptingArraySetRef(array, i, WrapperOf(found[i]));
         return reinterpret_cast<ScriptingObjectPtr>(array);
     }
 
@@ -208,7 +363,7 @@ ScriptingObjectPtr GetComponentsImplementation(const ScriptingGetComponentsArgs&
     }
     ScriptingArrayPtr items = reinterpret_cast<ScriptingArrayPtr>(list->_items);
     for (size_t i = 0; i < count; ++i)
-        ScriptingArraySetRef(items, i, GetOrCreateScriptingWrapper(found[i]));
+        ScriptingArraySetRef(items, i, WrapperOf(found[i]));
     list->_size = static_cast<int32_t>(count);
     ++list->_version;
     return nullptr;
@@ -221,7 +376,7 @@ ScriptingObjectPtr GetComponentFastPath(GameObject* gameObject, ScriptingObjectP
     ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
     if (klass == nullptr)
         return nullptr;
-    if (const TypeRecord* engineClass = PairedEngineClass(klass))
+    if (const TypeRecord* engineClass = LookUpSearchClass(klass).engineClass)
     {
         Dorod::Component* component = gameObject->QueryComponentByType(engineClass);
         return GetOrCreateScriptingWrapper(component);

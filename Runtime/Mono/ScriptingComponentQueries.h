@@ -3,7 +3,10 @@
 // which may stand for an engine class, a script class or an interface.
 //
 // Main thread only. Scripts are not called during a search, so the
-// component lists stay as they are while it runs.
+// component lists stay as they are while it runs. What a searched class is
+// and whether a component's class matches it are remembered per thread, and
+// each thread reuses its own buffers, so a search allocates nothing once its
+// buffers have grown.
 #pragma once
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -42,6 +45,11 @@ enum ScriptingComponentSearchKind
 
 // The search kind of a managed class (not null).
 ScriptingComponentSearchKind ClassifyComponentSearch(ScriptingClassPtr klass);
+
+// To be called whenever managed classes may be paired with engine classes
+// differently (the mono manager rebuilt its tables or is destroyed): the
+// remembered classifications are dropped. Any thread.
+void ComponentSearchPairingChanged();
 
 // Runs the search. A null type raises ArgumentException "Type cannot be
 // null." (a null game object answers as an empty search). First only: the

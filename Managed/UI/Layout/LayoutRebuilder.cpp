@@ -51,22 +51,57 @@ vo::Vo2ZozReflectionType* TypeOf(vo::ClassInfo* klass)
     return vo::ClassGetSystemType(klass);
 }
 
+// The passes ask the same few class questions of every element (is it a
+// behaviour, a rect transform, a self-controller): the answers are kept per
+// thread. A class's parents and interfaces never change and classes are
+// never freed, so an answer holds for good.
+struct InstanceTestEntry
+{
+    vo::ClassInfo* objectClass = nullptr;
+    vo::ClassInfo* testedClass = nullptr;
+    bool isInstance = false;
+};
+constexpr size_t kInstanceTestSlots = 64;
+thread_local InstanceTestEntry t_InstanceTests[kInstanceTestSlots];
+
+// `object is klass`, remembered per pair of classes.
+bool IsInstance(vo::Vo2ZozObject* object, vo::ClassInfo* klass)
+{
+    if (object == nullptr)
+        return false;
+    vo::ClassInfo* objectClass = object->klass;
+    const uintptr_t hash = (reinterpret_cast<uintptr_t>(objectClass) >> 4) * 31u ^
+                           (reinterpret_cast<uintptr_t>(klass) >> 4);
+    InstanceTestEntry& entry = t_InstanceTests[hash % kInstanceTestSlots];
+    if (entry.objectClass == objectClass && entry.testedClass == klass)
+        return entry.isInstance;
+    entry.objectClass = objectClass;
+    entry.testedClass = klass;
+    entry.isInstance = vo::IsInst(object, klass) != nullptr;
+    return entry.isInstance;
+}
+
+template <class T> T* AsCached(vo::Vo2ZozObject* object)
+{
+    return IsInstance(object, T::vo_Class()) ? static_cast<T*>(object) : nullptr;
+}
+
 // A behaviour that is not active and enabled; other components never are.
 bool IsDisabledBehaviour(vo::Vo2ZozObject* component)
 {
-    auto* behaviour = vo::As<Behaviour_o>(component);
+    auto* behaviour = AsCached<Behaviour_o>(component);
     return behaviour != nullptr && !behaviour->get_isActiveAndEnabled();
 }
 
 bool IsEnabledBehaviour(vo::Vo2ZozObject* component)
 {
-    auto* behaviour = vo::As<Behaviour_o>(component);
+    auto* behaviour = AsCached<Behaviour_o>(component);
     return behaviour != nullptr && behaviour->get_isActiveAndEnabled();
 }
 
 RectTransform_o* ParentRect(Transform_o* transform)
 {
-    return vo::As<RectTransform_o>(transform->parent());
+    return AsCached<RectTransform_o>(transform->parent());
 }
 
 bool HasGameObject(Component_o* component)
@@ -161,14 +196,14 @@ void LayoutRebuilder_o::PerformLayoutControl(RectTransform_o* rect, DorodAction1
     {
         vo::ClassInfo* selfController = ILayoutSelfController_o::vo_Class();
         for (int32_t i = 0; i < components->Count(); ++i)
-            if (vo::IsInst(components->At(i), selfController) != nullptr)
+            if (IsInstance(components->At(i), selfController))
                 vo::InvokeDelegate<void(vo::Vo2ZozObject*)>(action, components->At(i));
         for (int32_t i = 0; i < components->Count(); ++i)
-            if (vo::IsInst(components->At(i), selfController) == nullptr)
+            if (!IsInstance(components->At(i), selfController))
                 vo::InvokeDelegate<void(vo::Vo2ZozObject*)>(action, components->At(i));
         const int32_t children = rect->childCount();
         for (int32_t i = 0; i < children; ++i)
-            PerformLayoutControl(vo::As<RectTransform_o>(rect->GetChild(i)), action);
+            PerformLayoutControl(AsCached<RectTransform_o>(rect->GetChild(i)), action);
     }
     ListPool<Component_o*>::Release(components);
 }
@@ -186,7 +221,7 @@ void LayoutRebuilder_o::PerformLayoutCalculation(RectTransform_o* rect, DorodAct
     {
         const int32_t children = rect->childCount();
         for (int32_t i = 0; i < children; ++i)
-            PerformLayoutCalculation(vo::As<RectTransform_o>(rect->GetChild(i)), action);
+            PerformLayoutCalculation(AsCached<RectTransform_o>(rect->GetChild(i)), action);
         for (int32_t i = 0; i < components->Count(); ++i)
             vo::InvokeDelegate<void(vo::Vo2ZozObject*)>(action, components->At(i));
     }

@@ -248,6 +248,14 @@ TEST_F(UIModuleAssembly, ACanvasGroupFiltersRaycastsByItsBlocksRaycastsFlag)
 {
     GameObject_o* go = MakeObject("group");
     CanvasGroup_o* group = GameObject_AddComponentOf<CanvasGroup_o>(go);
+    // An engine component whose managed class implements a managed
+    // interface is found by a search for the interface.
+    vo::Vo2ZozReflectionType* filterType = vo::ClassGetSystemType(ICanvasRaycastFilter_o::vo_Class());
+    EXPECT_EQ(group, go->GetComponent(filterType));
+    vo::Vo2ZozArray* filters = go->GetComponents(filterType);
+    ASSERT_NE(nullptr, filters);
+    ASSERT_EQ(1u, filters->maxLength);
+    EXPECT_EQ(group, reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(filters))[0]);
     EXPECT_TRUE(ICanvasRaycastFilter_IsRaycastLocationValid(group, Vector2_v{1.0f, 2.0f}, nullptr));
     auto* native = static_cast<UI::CanvasGroup*>(GetCachedPtrFromScriptingWrapper(group));
     native->SetBlocksRaycasts(false);
