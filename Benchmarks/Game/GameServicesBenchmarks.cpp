@@ -9,7 +9,7 @@
 //   same lastTick step and, per tick, the timers' own callback (and, reported
 //   beside it, a plain indirect call instead).
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -20,12 +20,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -68,34 +63,16 @@ TimeManager* s_Time = nullptr;
 
 bool StartGameBenchScripting()
 {
-    static bool s_Started = false;
-    static bool s_Ok = false;
-    if (s_Started)
-        return s_Ok;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    SpaceShooter::RegisterGameAssembly();
-    SetTimeSinceStartupSource(&ReadBenchClock, nullptr);
-    s_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
-                                                       kInstanceIDNone, kMemManager, kCreateObjectDefault));
-    SetGameManager(kTimeManager, s_Time);
-    s_Time->ResetTime(true);
-    s_Time->Update();
-    s_Time->Update();
-    s_Ok = true;
-    return true;
+    return StartBenchmarkScripting({}, [] {
+        SpaceShooter::RegisterGameAssembly();
+        SetTimeSinceStartupSource(&ReadBenchClock, nullptr);
+        s_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
+                                                           kInstanceIDNone, kMemManager, kCreateObjectDefault));
+        SetGameManager(kTimeManager, s_Time);
+        s_Time->ResetTime(true);
+        s_Time->Update();
+        s_Time->Update();
+    });
 }
 
 GameObject_o* GameBenchPrefab()
