@@ -143,16 +143,17 @@ inline uint32_t Xor128Next(Xor128& r)
 
 constexpr int64_t kRandomDraws = 10000;
 
-void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
+// FastRandom.Next summed kRandomDraws times beside baselineNext summed as
+// often; false when the two sums differ.
+template <class BaselineNext> bool FastRandomBeside(benchmark::State& state, BaselineNext baselineNext)
 {
     if (!StartGameBenchScripting())
     {
         state.SkipWithError("the scripting runtime did not start");
-        return;
+        return true;
     }
     FastRandom_o* random = vo::New<FastRandom_o>();
     vo::GCHandleNew(random, vo::kGCHandleKindStrong);
-    Xor128 reference{1726035829u, 1045313594u, 638548997u, 51238867u};
     uint32_t engineSum = 0;
     uint32_t baselineSum = 0;
     BenchmarkRatio::Run(
@@ -167,43 +168,25 @@ void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
         [&] {
             uint32_t sum = 0;
             for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += Xor128Next(reference);
+                sum += baselineNext();
             baselineSum += sum;
             benchmark::DoNotOptimize(baselineSum);
         });
-    if (engineSum != baselineSum)
+    return engineSum == baselineSum;
+}
+
+void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
+{
+    Xor128 reference{1726035829u, 1045313594u, 638548997u, 51238867u};
+    if (!FastRandomBeside(state, [&] { return Xor128Next(reference); }))
         state.SkipWithError("the generator left the reference sequence");
 }
 BENCHMARK(BM_FastRandomNextVsXorshiftLoop);
 
 void BM_FastRandomNextVsMt19937(benchmark::State& state)
 {
-    if (!StartGameBenchScripting())
-    {
-        state.SkipWithError("the scripting runtime did not start");
-        return;
-    }
-    FastRandom_o* random = vo::New<FastRandom_o>();
-    vo::GCHandleNew(random, vo::kGCHandleKindStrong);
     std::mt19937 twister(51238867u);
-    uint32_t engineSum = 0;
-    uint32_t baselineSum = 0;
-    BenchmarkRatio::Run(
-        state, kRandomDraws,
-        [&] {
-            uint32_t sum = 0;
-            for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += random->Next();
-            engineSum += sum;
-            benchmark::DoNotOptimize(engineSum);
-        },
-        [&] {
-            uint32_t sum = 0;
-            for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += static_cast<uint32_t>(twister());
-            baselineSum += sum;
-            benchmark::DoNotOptimize(baselineSum);
-        });
+    FastRandomBeside(state, [&] { return static_cast<uint32_t>(twister()); });
 }
 BENCHMARK(BM_FastRandomNextVsMt19937);
 

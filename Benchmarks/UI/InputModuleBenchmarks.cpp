@@ -133,6 +133,17 @@ void SetUIInputTouch(float x, int32_t phase)
     g_UIInputPlatform.SetTouches(&touch, 1);
 }
 
+// The baseline's call of one component's handler of the kind: made unless the
+// component is a behaviour not active and enabled.
+inline bool UIInputBenchCallEligible(Component_o* component, vo::ClassInfo* kind, PointerEventData_o* data)
+{
+    auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
+    if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+        return false;
+    vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
+    return true;
+}
+
 // The baseline's dispatch on one object: the engine's components of the kind,
 // the eligible ones called.
 __attribute__((noinline)) int UIInputBenchDispatch(GameObject_o* go, vo::ClassInfo* kind, vo::List<Component_o*>* scratch,
@@ -142,14 +153,7 @@ __attribute__((noinline)) int UIInputBenchDispatch(GameObject_o* go, vo::ClassIn
     GameObject_GetComponentsInternal(go, vo::ClassGetSystemType(kind), false, false, true, false, scratch);
     int handled = 0;
     for (int32_t i = 0; i < scratch->Count(); ++i)
-    {
-        Component_o* component = scratch->At(i);
-        auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
-        ++handled;
-    }
+        handled += UIInputBenchCallEligible(scratch->At(i), kind, data) ? 1 : 0;
     return handled;
 }
 
@@ -163,11 +167,7 @@ __attribute__((noinline)) int UIInputBenchDispatchCached(const std::vector<Compo
     {
         if (vo::IsInst(component, kind) == nullptr)
             continue;
-        auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
-        ++handled;
+        handled += UIInputBenchCallEligible(component, kind, data) ? 1 : 0;
     }
     return handled;
 }
