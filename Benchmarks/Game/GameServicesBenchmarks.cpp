@@ -9,7 +9,7 @@
 //   same lastTick step and, per tick, the timers' own callback (and, reported
 //   beside it, a plain indirect call instead).
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -20,12 +20,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -68,34 +63,16 @@ TimeManager* s_Time = nullptr;
 
 bool StartGameBenchScripting()
 {
-    static bool s_Started = false;
-    static bool s_Ok = false;
-    if (s_Started)
-        return s_Ok;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    SpaceShooter::RegisterGameAssembly();
-    SetTimeSinceStartupSource(&ReadBenchClock, nullptr);
-    s_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
-                                                       kInstanceIDNone, kMemManager, kCreateObjectDefault));
-    SetGameManager(kTimeManager, s_Time);
-    s_Time->ResetTime(true);
-    s_Time->Update();
-    s_Time->Update();
-    s_Ok = true;
-    return true;
+    return StartBenchmarkScripting({}, [] {
+        SpaceShooter::RegisterGameAssembly();
+        SetTimeSinceStartupSource(&ReadBenchClock, nullptr);
+        s_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
+                                                           kInstanceIDNone, kMemManager, kCreateObjectDefault));
+        SetGameManager(kTimeManager, s_Time);
+        s_Time->ResetTime(true);
+        s_Time->Update();
+        s_Time->Update();
+    });
 }
 
 GameObject_o* GameBenchPrefab()
@@ -166,16 +143,17 @@ inline uint32_t Xor128Next(Xor128& r)
 
 constexpr int64_t kRandomDraws = 10000;
 
-void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
+// FastRandom.Next summed kRandomDraws times beside baselineNext summed as
+// often; false when the two sums differ.
+template <class BaselineNext> bool FastRandomBeside(benchmark::State& state, BaselineNext baselineNext)
 {
     if (!StartGameBenchScripting())
     {
         state.SkipWithError("the scripting runtime did not start");
-        return;
+        return true;
     }
     FastRandom_o* random = vo::New<FastRandom_o>();
     vo::GCHandleNew(random, vo::kGCHandleKindStrong);
-    Xor128 reference{1726035829u, 1045313594u, 638548997u, 51238867u};
     uint32_t engineSum = 0;
     uint32_t baselineSum = 0;
     BenchmarkRatio::Run(
@@ -190,43 +168,25 @@ void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
         [&] {
             uint32_t sum = 0;
             for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += Xor128Next(reference);
+                sum += baselineNext();
             baselineSum += sum;
             benchmark::DoNotOptimize(baselineSum);
         });
-    if (engineSum != baselineSum)
+    return engineSum == baselineSum;
+}
+
+void BM_FastRandomNextVsXorshiftLoop(benchmark::State& state)
+{
+    Xor128 reference{1726035829u, 1045313594u, 638548997u, 51238867u};
+    if (!FastRandomBeside(state, [&] { return Xor128Next(reference); }))
         state.SkipWithError("the generator left the reference sequence");
 }
 BENCHMARK(BM_FastRandomNextVsXorshiftLoop);
 
 void BM_FastRandomNextVsMt19937(benchmark::State& state)
 {
-    if (!StartGameBenchScripting())
-    {
-        state.SkipWithError("the scripting runtime did not start");
-        return;
-    }
-    FastRandom_o* random = vo::New<FastRandom_o>();
-    vo::GCHandleNew(random, vo::kGCHandleKindStrong);
     std::mt19937 twister(51238867u);
-    uint32_t engineSum = 0;
-    uint32_t baselineSum = 0;
-    BenchmarkRatio::Run(
-        state, kRandomDraws,
-        [&] {
-            uint32_t sum = 0;
-            for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += random->Next();
-            engineSum += sum;
-            benchmark::DoNotOptimize(engineSum);
-        },
-        [&] {
-            uint32_t sum = 0;
-            for (int64_t i = 0; i < kRandomDraws; ++i)
-                sum += static_cast<uint32_t>(twister());
-            baselineSum += sum;
-            benchmark::DoNotOptimize(baselineSum);
-        });
+    FastRandomBeside(state, [&] { return static_cast<uint32_t>(twister()); });
 }
 BENCHMARK(BM_FastRandomNextVsMt19937);
 

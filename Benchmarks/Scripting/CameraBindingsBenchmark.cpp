@@ -4,19 +4,16 @@
 // FindMainCamera plus the wrapper; GetAllCameras into a reused array against
 // Camera.allCameras, with the managed bytes each allocates.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/Camera.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -31,19 +28,7 @@ constexpr int64_t kCameraOperations = 1000;
 
 void StartCameraBenchmarks()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, s_Manager);
-    s_Manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
+    StartBenchmarkScripting();
 }
 
 // Cameras on game objects (tag 5 = "MainCamera" for tagged ones), destroyed

@@ -3,8 +3,8 @@
 // through its wrapper members, and GetComponent<T> through the fast path
 // against the engine's own lookup plus the wrapper it answers.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/Behaviour.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -12,10 +12,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -30,20 +27,7 @@ constexpr int64_t kOperations = 1000;
 // child game object (so that world placement goes through a parent).
 GameObject& Setup()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager == nullptr)
-    {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
-        RegisterAllInternalCalls();
-    }
+    StartBenchmarkScripting();
     GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
     GameObject& child = CreateGameObject("Ship", "Transform", nullptr);
     child.QueryTransform()->SetParent(parent.QueryTransform());

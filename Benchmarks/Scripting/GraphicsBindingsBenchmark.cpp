@@ -5,16 +5,13 @@
 // Material::SetColor (the by-name form reported beside it); 1,000 GL.Vertex3
 // against GfxDevice::ImmediateVertex.
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GL.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/IntermediateRenderers.h"
@@ -37,16 +34,7 @@ GfxDeviceNull& StartGraphicsBenchmarks()
     static GfxDeviceNull* s_Device = nullptr;
     if (s_Device != nullptr)
         return *s_Device;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
+    StartBenchmarkScripting();
     CreateIntermediateRendererManager();
     s_Device = new GfxDeviceNull();
     SetRealGfxDevice(s_Device);

@@ -5,15 +5,12 @@
 // array; Texture2D.SetPixels and GetPixels of 256 x 256 against
 // Texture2D::SetPixels and GetPixels called directly.
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -31,19 +28,7 @@ constexpr int kBulkTextureSide = 256;
 
 void StartBulkBindingBenchmarks()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return;
-    StartEngineClassesForTests();
-    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-    RegisterManagedAssemblies();
-    s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                          kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, s_Manager);
-    s_Manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
+    StartBenchmarkScripting();
 }
 
 // A script's mesh (made through the managed constructor) and the engine mesh

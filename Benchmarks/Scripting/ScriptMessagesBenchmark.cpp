@@ -2,7 +2,7 @@
 // the same managed method on the same instance, without and with an
 // argument, in the same run.
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -10,11 +10,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -49,21 +46,7 @@ VO_DEFINE_CLASS(Target_o, vo::NoStatics, "Benchmarks.dll", "Benchmarks", "Target
 // game object with a transform and one script.
 MonoBehaviour* Setup()
 {
-    static MonoManager* s_Manager = nullptr;
-    if (s_Manager == nullptr)
-    {
-        StartEngineClassesForTests();
-        InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
-        RegisterManagedAssemblies();
-        s_Manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        s_Manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-        SetGameManager(kMonoManager, s_Manager);
-        s_Manager->AwakeAfterLoad(0);
-        InstallScriptComponentHooks();
-        vo::RegisterClass(Target_o::vo_Class());
-    }
+    StartBenchmarkScripting({}, [] { vo::RegisterClass(Target_o::vo_Class()); });
     GameObject& go = CreateGameObject("Target", "Transform", nullptr);
     return static_cast<MonoBehaviour*>(AddComponentByType(go, TypeOf<MonoBehaviour>(), Target_o::vo_Class(), nullptr));
 }

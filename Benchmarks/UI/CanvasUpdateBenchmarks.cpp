@@ -14,7 +14,7 @@
 //   a recursive C++ walk making the same calls on a struct tree (goal:
 //   within 3x).
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -31,13 +31,8 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -105,30 +100,11 @@ using canvasupdatebench::BenchLayoutGroup_o;
 
 bool StartCanvasUpdateBenchScripting()
 {
-    static bool s_Started = false;
-    static bool s_Ok = false;
-    if (s_Started)
-        return s_Ok;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    for (const char* name : {"DorodEngine.dll", DorodEngine::kCoreModuleAssembly,
-                             DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly})
-        manager->m_AssemblyNames.push_back(core::string(name));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    DorodEngine::UI::RegisterUIClasses();
-    vo::RegisterAssemblyClasses(canvasupdatebench::kCanvasUpdateBenchAssembly);
-    CanvasUpdateRegistry_o::get_instance();
-    s_Ok = true;
-    return true;
+    return StartBenchmarkScripting({DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly}, [] {
+        DorodEngine::UI::RegisterUIClasses();
+        vo::RegisterAssemblyClasses(canvasupdatebench::kCanvasUpdateBenchAssembly);
+        CanvasUpdateRegistry_o::get_instance();
+    });
 }
 
 template <class T> T* NativeOf(vo::Vo2ZozObject* wrapper)

@@ -6,18 +6,13 @@
 // and enabled) and the same interface calls. Also reported: managed bytes
 // allocated per dispatch (goal 0).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/Behaviour.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/UI/EventSystem/ExecuteEvents.h"
 #include "Managed/UI/UIModule.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,26 +45,10 @@ using uidispatchbench::DownCounter_o;
 
 bool StartUIDispatchBenchScripting()
 {
-    static bool s_Started = false;
-    if (s_Started)
-        return true;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    DorodEngine::UI::RegisterUIClasses();
-    vo::RegisterAssemblyClasses(uidispatchbench::kUIDispatchBenchAssembly);
-    return true;
+    return StartBenchmarkScripting({}, [] {
+        DorodEngine::UI::RegisterUIClasses();
+        vo::RegisterAssemblyClasses(uidispatchbench::kUIDispatchBenchAssembly);
+    });
 }
 
 GameObject_o* UIDispatchBenchObject(GameObject_o* parent, bool handlers)

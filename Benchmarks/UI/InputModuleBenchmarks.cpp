@@ -19,8 +19,8 @@
 // timing, with the hit from two rectangles. Also reported: managed bytes per
 // frame (goal 0).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/Behaviour.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -31,13 +31,8 @@
 #include "Managed/UI/UIModule.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatform.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,33 +112,15 @@ HeadlessInputPlatform g_UIInputPlatform(600.0f);
 
 bool StartUIInputBenchScripting()
 {
-    static bool s_Started = false;
-    static bool s_Ok = false;
-    if (s_Started)
-        return s_Ok;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    DorodEngine::UI::RegisterUIClasses();
-    vo::RegisterAssemblyClasses(uiinputbench::kUIInputBenchAssembly);
-    auto* input = static_cast<InputManager*>(Object::Produce(TypeOf<InputManager>(), TypeOf<InputManager>(),
-                                                             kInstanceIDNone, kMemManager, kCreateObjectDefault));
-    input->Reset();
-    SetGameManager(kInputManager, input);
-    SetInputPlatform(&g_UIInputPlatform);
-    s_Ok = true;
-    return true;
+    return StartBenchmarkScripting({}, [] {
+        DorodEngine::UI::RegisterUIClasses();
+        vo::RegisterAssemblyClasses(uiinputbench::kUIInputBenchAssembly);
+        auto* input = static_cast<InputManager*>(Object::Produce(TypeOf<InputManager>(), TypeOf<InputManager>(),
+                                                                 kInstanceIDNone, kMemManager, kCreateObjectDefault));
+        input->Reset();
+        SetGameManager(kInputManager, input);
+        SetInputPlatform(&g_UIInputPlatform);
+    });
 }
 
 void SetUIInputTouch(float x, int32_t phase)
@@ -156,6 +133,17 @@ void SetUIInputTouch(float x, int32_t phase)
     g_UIInputPlatform.SetTouches(&touch, 1);
 }
 
+// The baseline's call of one component's handler of the kind: made unless the
+// component is a behaviour not active and enabled.
+inline bool UIInputBenchCallEligible(Component_o* component, vo::ClassInfo* kind, PointerEventData_o* data)
+{
+    auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
+    if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+        return false;
+    vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
+    return true;
+}
+
 // The baseline's dispatch on one object: the engine's components of the kind,
 // the eligible ones called.
 __attribute__((noinline)) int UIInputBenchDispatch(GameObject_o* go, vo::ClassInfo* kind, vo::List<Component_o*>* scratch,
@@ -165,14 +153,7 @@ __attribute__((noinline)) int UIInputBenchDispatch(GameObject_o* go, vo::ClassIn
     GameObject_GetComponentsInternal(go, vo::ClassGetSystemType(kind), false, false, true, false, scratch);
     int handled = 0;
     for (int32_t i = 0; i < scratch->Count(); ++i)
-    {
-        Component_o* component = scratch->At(i);
-        auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
-        ++handled;
-    }
+        handled += UIInputBenchCallEligible(scratch->At(i), kind, data) ? 1 : 0;
     return handled;
 }
 
@@ -186,11 +167,7 @@ __attribute__((noinline)) int UIInputBenchDispatchCached(const std::vector<Compo
     {
         if (vo::IsInst(component, kind) == nullptr)
             continue;
-        auto* behaviour = static_cast<Behaviour_o*>(vo::IsInst(component, Behaviour_o::vo_Class()));
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        vo::CallInterface<void(PointerEventData_o*)>(component, kind, 0, data);
-        ++handled;
+        handled += UIInputBenchCallEligible(component, kind, data) ? 1 : 0;
     }
     return handled;
 }

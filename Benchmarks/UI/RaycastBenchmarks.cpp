@@ -9,9 +9,9 @@
 // its renderer, the distance from the camera) and std::sorts them. Both
 // make one new hit array per cast. Goal: ratio at most 1.3.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/Camera.h"
-#include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/LineRenderer.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2D.h"
@@ -32,11 +32,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
-#include "Runtime/Engine/RegisterAllInternalCalls.h"
-#include "Runtime/Engine/RegisterManagedAssemblies.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -57,38 +52,17 @@ constexpr float kRaycastBenchY = 240.0f;
 
 bool StartRaycastBenchScripting()
 {
-    static bool s_Started = false;
-    static bool s_Ok = false;
-    if (s_Started)
-        return s_Ok;
-    s_Started = true;
-    StartEngineClassesForTests();
-    FillManagerClassTable();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        return false;
-    RegisterManagedAssemblies();
-    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kPhysics2DModuleAssembly));
-    manager->m_AssemblyNames.push_back(core::string(DorodEngine::UI::kUIAssembly));
-    SetGameManager(kMonoManager, manager);
-    manager->AwakeAfterLoad(0);
-    RegisterAllInternalCalls();
-    InstallScriptComponentHooks();
-    DorodEngine::UI::RegisterUIClasses();
-
-    static ScreenManager s_Screen(640, 480);
-    SetScreenManager(&s_Screen);
-    PhysicsManager2D::CreateModule();
-    Object* settings = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(), kInstanceIDNone,
-                                       kMemBaseObject, kCreateObjectDefault);
-    settings->Reset();
-    SetGameManager(kPhysics2DSettingsManager, static_cast<GameManager*>(settings));
-    PhysicsManager2D::Get()->ResetWorldIfEmpty();
-    s_Ok = true;
-    return true;
+    return StartBenchmarkScripting({DorodEngine::kPhysics2DModuleAssembly, DorodEngine::UI::kUIAssembly}, [] {
+        DorodEngine::UI::RegisterUIClasses();
+        static ScreenManager s_Screen(640, 480);
+        SetScreenManager(&s_Screen);
+        PhysicsManager2D::CreateModule();
+        Object* settings = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(),
+                                           kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        settings->Reset();
+        SetGameManager(kPhysics2DSettingsManager, static_cast<GameManager*>(settings));
+        PhysicsManager2D::Get()->ResetWorldIfEmpty();
+    });
 }
 
 // One hit's sort keys, as the event system compares 2D hits of one

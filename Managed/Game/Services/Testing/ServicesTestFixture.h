@@ -11,70 +11,36 @@
 //     }
 #pragma once
 
-#include "Managed/DorodEngine/GameObject.h"
-#include "Managed/DorodEngine/MonoBehaviour.h"
-#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Mono/Testing/ManagedFrameTest.h"
 
-#include <cstdint>
 #include <set>
-#include <vector>
 
-class TimeManager;
-class DelayedCallManager;
-class GameManager;
 class InputManager;
 
 namespace servicestest
 {
-class ServicesTest : public EngineScriptingTest
+// Frame() also updates the input after the time manager and ends the input's
+// frame after the end-of-frame delayed calls (where Destroy happens).
+class ServicesTest : public ManagedFrameTest
 {
 protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    // Each test: a time manager, a delayed-call manager and an input manager
-    // of its own; the next Frame(dt) advances time and deltaTime by exactly
-    // dt (time starts at 0.02 s).
+    static void TearDownTestSuite() { StopEngineScripting(); }
+    // Each test also gets an input manager of its own.
     void SetUp() override;
-    // Destroys every object the test made or left (pools' clones and roots
-    // among them), collects the managed garbage (running its finalisers) and
-    // gives the managers and the clock back.
+    // Also destroys what the code under test made for the test (singleton
+    // objects, pool roots, clones) and gives the input manager back.
     void TearDown() override;
 
-    // A new active (or inactive) game object, destroyed after the test.
-    DorodEngine::GameObject_o* MakeObject(const char* name, DorodEngine::GameObject_o* parent = nullptr,
-                                          bool active = true);
-    template <class T> T* Add(DorodEngine::GameObject_o* go)
-    {
-        return DorodEngine::GameObject_AddComponentOf<T>(go);
-    }
-    // Keeps a managed object alive until the test ends.
-    template <class T> T* Keep(T* object)
-    {
-        m_Kept.push_back(vo::GCHandleNew(object, vo::kGCHandleKindStrong));
-        return object;
-    }
-
-    // One frame: the clock moves on by deltaTime, the time manager and the
-    // input update, then the early delayed calls, Update, LateUpdate, the
-    // frame and end-of-frame delayed calls (where Destroy happens), and the
-    // input's end of frame.
-    void Frame(float deltaTime = 0.02f);
-    void Frames(int count, float deltaTime = 0.02f);
     InputManager& Input() { return *m_Input; }
-    TimeManager& Time() { return *m_Time; }
+
+    void OnFrameStart(float deltaTime) override;
+    void OnFrameEnd() override;
+    void DestroyLeftovers() override;
 
 private:
-    static double ReadClock(void* clock);
-
-    GameManager* m_OldTime = nullptr;
-    GameManager* m_OldCalls = nullptr;
     GameManager* m_OldInput = nullptr;
-    TimeManager* m_Time = nullptr;
-    DelayedCallManager* m_Calls = nullptr;
     InputManager* m_Input = nullptr;
-    double m_Clock = 0.0;
-    std::vector<int32_t> m_Made;
     std::set<int32_t> m_Before;
-    std::vector<uint32_t> m_Kept;
 };
 } // namespace servicestest
