@@ -22,8 +22,12 @@
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ISocialService.h"
+#include "Managed/Game/Entity/IPooledLifecycle.h"
+#include "Managed/Game/Gameplay/PooledObject.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Levels/CameraDistance.h"
+#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
@@ -300,6 +304,36 @@ void GameDirector_o::FlagNewUnlock(int32_t step)
         record->SetUnlockFlag(2, 1);
     else if (step == 0)
         record->SetUnlockFlag(1, 1);
+}
+
+void GameDirector_o::ReleaseFinishedSpawns()
+{
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(pool, nullptr) || !DorodEngine::Object_o::op_Implicit(spawnRoot))
+        return;
+    for (int32_t i = spawnRoot->childCount() - 1; i >= 0; --i)
+    {
+        if (i >= spawnRoot->childCount())
+            continue;
+        Transform_o* child = spawnRoot->GetChild(i);
+        Component_o* lifecycle =
+            child->GetComponentInParent(vo::ClassGetSystemType(IPooledLifecycle_o::vo_Class()));
+        if (DorodEngine::Object_o::op_Equality(lifecycle, nullptr) || IPooledLifecycle_get_StateCode(lifecycle) != 1)
+            continue;
+        vo::Vo2ZozObject* linked = IPooledLifecycle_get_Linked(lifecycle);
+        if (linked == nullptr || IPooledLifecycle_get_StateCode(linked) != 3)
+            continue;
+        PooledObject_o* pooled = Component_GetComponentOf<PooledObject_o>(child);
+        if (DorodEngine::Object_o::op_Inequality(pooled, nullptr))
+            pooled->Release();
+        else
+            pool->Despawn(child->get_gameObject());
+    }
+}
+
+void GameDirector_o::DamageAllEntities()
+{
+    entityTracker->DamageAll();
 }
 
 void GameDirector_o::ReportResults()
@@ -1137,6 +1171,11 @@ VO_DEFINE_TYPE(SpaceShooter::OverlayPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuAnimator_o);
 VO_DEFINE_TYPE(SpaceShooter::ReplayButton_o);
 VO_DEFINE_TYPE(SpaceShooter::UnlockPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::GameEntity_o);
+VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
+VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
+VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);

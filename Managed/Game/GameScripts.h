@@ -130,12 +130,12 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, float, GetRunDuration, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
-    // The design size 640 x 960 to the screen fit, its half-height to the
-    // camera distance.
-    METHOD(Private, void, SetupScreen, ()),
-    // The HUD, joystick detector, unit registry, UI root, level prefabs,
-    // level controller, social service, mode providers and spawn root.
-    METHOD(Private, void, BuildPersistentObjects, ()),
+    // SetupScreen: the design size 640 x 960 to the screen fit, its
+    // half-height to the camera distance. BuildPersistentObjects: the HUD,
+    // joystick detector, unit registry, UI root, level prefabs, level
+    // controller, social service, mode providers and spawn root. (Members of
+    // the C++ class only: the class's member list is at the macros' limit.)
+    CPP(void SetupScreen(); void BuildPersistentObjects();),
     METHOD(Public | SpecialName, RootPrefabs_o*, get_SceneRefs, ()),
     METHOD(Public | SpecialName, LevelCatalogue_o*, get_LevelPrefabs, ()),
     METHOD(Public | SpecialName, UiRoot_o*, get_UiRoot, ()),
@@ -156,6 +156,12 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // The UI root's label of the entry's kind (42's filled with threshold + 1).
     METHOD(Public, vo::Vo2ZozString*, GetStageLabel, (int32_t index)),
     METHOD(Public, void, FlagNewUnlock, (int32_t step)),
+    // The spawn root's children, last to first, whose lifecycle (on them
+    // or a parent) is at state 1 while its linked one is at 3: each
+    // released through its PooledObject, else given back to the pool.
+    METHOD(Public, void, ReleaseFinishedSpawns, ()),
+    // Every live entity of the tracker with hit points damaged by them.
+    METHOD(Public, void, DamageAllEntities, ()),
     // A finished level's results to the analytics, the listeners, the save
     // data and the score post.
     METHOD(Public, void, ReportResults, ()),

@@ -9,6 +9,9 @@
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Entity/IPooledLifecycle.h"
+#include "Managed/Game/Gameplay/PooledObject.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
@@ -35,6 +38,27 @@ void ResultsProbe_o::Take(LevelResults_o* results)
     last = results;
 }
 VO_DEFINE_TYPE(SpaceShooter::ResultsProbe_o);
+
+// A spawned object's lifecycle: its state code and the linked one.
+VO_MANAGED_CLASS(LifecycleProbe, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    INTERFACES(IPooledLifecycle_o),
+    FIELD(Public, int32_t, code),
+    FIELD(Public, LifecycleProbe_o*, linked),
+    METHOD(Public, void, Restart, ()),
+    METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_Linked, ()),
+    METHOD(Public | SpecialName, int32_t, get_StateCode, ()));
+void LifecycleProbe_o::Restart()
+{
+}
+vo::Vo2ZozObject* LifecycleProbe_o::get_Linked()
+{
+    return linked;
+}
+int32_t LifecycleProbe_o::get_StateCode()
+{
+    return code;
+}
+VO_DEFINE_TYPE(SpaceShooter::LifecycleProbe_o);
 } // namespace SpaceShooter
 
 namespace
@@ -59,6 +83,9 @@ protected:
     {
         if (m_Director != nullptr && Object_o::op_Implicit(m_Director->get_SpawnRoot()))
             Object_o::DestroyImmediate(m_Director->get_SpawnRoot()->get_gameObject());
+        if (Singleton<ObjectPool_o>::get_Exists())
+            Object_o::DestroyImmediate(Singleton<ObjectPool_o>::get_Instance()->get_gameObject());
+        Singleton<ObjectPool_o>::ResetForTests();
         if (Singleton<GameDataService_o>::get_Exists())
             Object_o::DestroyImmediate(Singleton<GameDataService_o>::get_Instance()->get_gameObject());
         Singleton<GameDataService_o>::ResetForTests();
@@ -285,5 +312,61 @@ TEST_F(DirectorStartupTest, AFinishedLevelsResultsAreReportedAndAScoreRecorded)
     director->get_Hud()->busy = true;
     director->ReportResults();
     EXPECT_EQ(probe->calls, 2);
+}
+// A child is given back only when its lifecycle is at 1 and the linked one
+// at 3: through its PooledObject when it has one, else to the pool.
+TEST_F(DirectorStartupTest, FinishedSpawnsAreReleasedThroughTheirPooledObjectElseThePool)
+{
+    UseConfig();
+    MakeStartupPrefab();
+    GameDirector_o* director = MakeDirector();
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    GameObject_o* prefab = Prefab("Shot");
+    LifecycleProbe_o* done = Add<LifecycleProbe_o>(MakeObject("Done"));
+    done->code = 3;
+    struct Row
+    {
+        int32_t code;
+        bool linkedDone, pooled, released;
+    } rows[] = {{1, true, true, true}, {1, true, false, true}, {2, true, false, false}, {1, false, false, false}};
+    std::vector<GameObject_o*> spawned;
+    for (const Row& row : rows)
+    {
+        GameObject_o* go = pool->Spawn(prefab);
+        go->get_transform()->SetParent(director->get_SpawnRoot(), false);
+        LifecycleProbe_o* life = Add<LifecycleProbe_o>(go);
+        life->code = row.code;
+        life->linked = row.linkedDone ? done : nullptr;
+        if (row.pooled)
+            Add<PooledObject_o>(go);
+        spawned.push_back(go);
+    }
+    director->ReleaseFinishedSpawns();
+    for (size_t i = 0; i < spawned.size(); ++i)
+        EXPECT_EQ(spawned[i]->get_activeSelf(), !rows[i].released) << i;
+    EXPECT_TRUE(GameObject_GetComponentOf<PooledObject_o>(spawned[0])->released);
+    EXPECT_EQ(pool->GetIdleCount(prefab), 2);
+    EXPECT_EQ(director->get_SpawnedCount(), 2);
+}
+
+TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
+{
+    GameDirector_o* director = MakeDirector();
+    GameEntity_o* plain = Add<GameEntity_o>(MakeObject("Plain"));
+    plain->hitPoints = 5;
+    GameEntity_o* kept = Add<GameEntity_o>(MakeObject("Kept"));
+    kept->hitPoints = 4;
+    kept->protection = Add<GameEntity_o>(MakeObject("Shield"));
+    kept->protection->set_enabled(false);
+    GameEntity_o* gone = Add<GameEntity_o>(MakeObject("Gone"));
+    for (GameEntity_o* entity : {plain, kept, gone})
+        director->get_EntityTracker()->entities->Add(entity);
+    director->DamageAllEntities();
+    EXPECT_EQ(plain->hitPoints, 0);
+    EXPECT_TRUE(plain->dead);
+    EXPECT_EQ(plain->lastSource, plain->get_gameObject());
+    EXPECT_EQ(kept->hitPoints, 1);
+    EXPECT_FALSE(kept->dead);
+    EXPECT_EQ(gone->lastSource, nullptr);
 }
 } // namespace
