@@ -10,6 +10,7 @@
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Entity/IPooledLifecycle.h"
 #include "Managed/Game/Gameplay/PooledObject.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -368,5 +369,28 @@ TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
     EXPECT_EQ(kept->hitPoints, 1);
     EXPECT_FALSE(kept->dead);
     EXPECT_EQ(gone->lastSource, nullptr);
+}
+// The number display comes from the pool, under the spawn root, where the
+// number was scored, showing its digits.
+TEST_F(DirectorStartupTest, ANumberIsShownByAPooledPopupWhereItWasScored)
+{
+    UseConfig();
+    RootPrefabs_o* refs = MakeStartupPrefab();
+    refs->numberDisplayPrefab = Prefab("Popup");
+    ScorePopup_o* popup = Add<ScorePopup_o>(refs->numberDisplayPrefab);
+    popup->digitPrefabs = DigitPrefabArray::New(10);
+    for (int d = 0; d < 10; ++d)
+        popup->digitPrefabs->Data()[d] = Prefab(("Digit" + std::to_string(d)).c_str());
+    GameDirector_o* director = MakeDirector();
+    director->ShowNumberAt(42, 1.5f, -2.0f, 0.5f);
+    ASSERT_EQ(director->get_SpawnedCount(), 1);
+    DorodEngine::Transform_o* shown = director->get_SpawnRoot()->GetChild(0);
+    EXPECT_EQ(Utf8(shown->get_name()), "Popup(Clone)");
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    const DorodEngine::Vector3_v at = shown->get_position();
+    EXPECT_EQ(at.x, 1.5f);
+    EXPECT_EQ(at.y, -2.0f);
+    EXPECT_EQ(at.z, 0.5f);
+    EXPECT_EQ(GameObject_GetComponentOf<ScorePopup_o>(shown->get_gameObject())->digits->Count(), 2);
 }
 } // namespace
