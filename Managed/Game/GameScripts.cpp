@@ -453,7 +453,7 @@ vo::Enumerator GameDirector_o::CaptureRoutine()
     texture->ReadPixels(Rect_v{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
     texture->Apply();
     vo_GetStatics()->lastCapturePng = ImageConversion_o::EncodeToPNG(texture);
-    DorodEngine::Object_o::Destroy(texture);
+    DorodEngine::Object_o::DestroyImmediate(texture);
     captureAllowed = true;
     GameLog_o::Log(VO_LITERAL("GameDirector: screen captured"));
 }
