@@ -1,6 +1,7 @@
 // The game director's persistent objects built from the start-up prefab, the
 // stage queries over its stage list and the report of a finished level.
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameScripts.h"
@@ -16,6 +17,7 @@
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -92,6 +94,7 @@ protected:
         Singleton<GameDataService_o>::ResetForTests();
         Singleton<GameDirector_o>::ResetForTests();
         GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+        vo::SetWallClockSource(nullptr, nullptr);
         SetGameManager(kResourceManager, m_OldResources);
         DestroySingleObject(m_Resources);
         GameTest::TearDown();
@@ -392,5 +395,28 @@ TEST_F(DirectorStartupTest, ANumberIsShownByAPooledPopupWhereItWasScored)
     EXPECT_EQ(at.y, -2.0f);
     EXPECT_EQ(at.z, 0.5f);
     EXPECT_EQ(GameObject_GetComponentOf<ScorePopup_o>(shown->get_gameObject())->digits->Count(), 2);
+}
+// The engine's generator is seeded with the local time's millisecond.
+TEST_F(DirectorStartupTest, TheSeedIsTheLocalTimesMillisecond)
+{
+    vo::SetWallClockSource(
+        [](void*) { return vo::WallClockReading{vo::DateTime::FromParts(2021, 6, 1, 12, 0, 0, 250).Ticks(), 0}; },
+        nullptr);
+    DorodEngine::Random_o::InitState(250);
+    const float expected = DorodEngine::Random_o::get_value();
+    DorodEngine::Random_o::InitState(1);
+    MakeDirector();
+    EXPECT_EQ(DorodEngine::Random_o::get_value(), expected);
+}
+
+TEST_F(DirectorStartupTest, PausingIsPassedToTheJoystickDetector)
+{
+    UseConfig();
+    MakeStartupPrefab();
+    GameDirector_o* director = MakeDirector();
+    director->SetPaused(true);
+    EXPECT_TRUE(director->get_JoystickDetector()->get_Paused());
+    director->SetPaused(false);
+    EXPECT_FALSE(director->get_JoystickDetector()->get_Paused());
 }
 } // namespace
