@@ -28,6 +28,7 @@
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
+#include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
@@ -1176,6 +1177,7 @@ VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);

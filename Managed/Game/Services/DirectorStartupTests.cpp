@@ -8,6 +8,7 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Levels/CameraDistance.h"
+#include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -418,5 +419,15 @@ TEST_F(DirectorStartupTest, PausingIsPassedToTheJoystickDetector)
     EXPECT_TRUE(director->get_JoystickDetector()->get_Paused());
     director->SetPaused(false);
     EXPECT_FALSE(director->get_JoystickDetector()->get_Paused());
+}
+// The clamp takes its bounds in either order.
+TEST(GameUtilTest, ClampBetweenTakesItsBoundsInEitherOrder)
+{
+    EXPECT_EQ(GameUtil_o::ClampBetween(7, 5, 2), 5);
+    EXPECT_EQ(GameUtil_o::ClampBetween(-1, 5, 2), 2);
+    EXPECT_EQ(GameUtil_o::ClampBetween(3, 2, 5), 3);
+    EXPECT_EQ(GameUtil_o::ClampBetween(4, 4, 4), 4);
+    EXPECT_EQ(GameUtil_o::ClampBetween(0.5f, 1.0f, -1.0f), 0.5f);
+    EXPECT_EQ(GameUtil_o::ClampBetween(2.0f, 1.0f, -1.0f), 1.0f);
 }
 } // namespace
