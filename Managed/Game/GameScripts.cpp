@@ -21,6 +21,20 @@
 #include "Managed/Game/Services/FpsCounter.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/ISocialService.h"
+#include "Managed/Game/Entity/IPooledLifecycle.h"
+#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Services/NullSocialService.h"
+#include "Managed/Game/Levels/CameraDistance.h"
+#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/GameTime.h"
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Menus/SceneSetup.h"
+#include "Managed/Game/Menus/StageEntry.h"
+#include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
+#include "Managed/DorodEngine/Random.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/DorodEngine/Screen.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -56,13 +70,95 @@ void GameDirector_o::Awake()
     awakeDone = 1;
     DorodEngine::Object_o::DontDestroyOnLoad(this);
     vo_GetStatics()->s_Instance = this;
-    Application_o::set_targetFrameRate(m_TargetFrameRate);
     Debug::Log(VO_LITERAL("GameDirector: awake, kept across scene loads"), this);
     vo::Vo2ZozString* levels = m_LevelScenes != nullptr ? vo::StringJoin(VO_LITERAL(", "), m_LevelScenes)
                                                         : VO_LITERAL("none");
     Debug::Log(vo::Format("GameDirector: frame rate {0}, levels {1}", m_TargetFrameRate, levels), this);
+    DorodEngine::Random_o::InitState(vo::DateTime::Now().Millisecond());
+    Application_o::set_targetFrameRate(30);
+    QualitySettings_o::set_vSyncCount(2);
+    SetupScreen();
+    BuildPersistentObjects();
     GameConfig_o* config = GameConfig_o::get_Instance();
     unlockAll = DorodEngine::Object_o::op_Inequality(config, nullptr) && config->unlockAll;
+}
+
+void GameDirector_o::SetupScreen()
+{
+    ScreenFit_o::SetDesignSize(640.0f, 960.0f);
+    CameraDistance_o::Apply(ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
+                                                           static_cast<float>(Screen_o::get_height())));
+}
+
+namespace
+{
+// The clone of prefab under parent (the engine's argument error for a
+// missing prefab) and its component of type T, logged when missing.
+template <class T> T* CloneUnder(DorodEngine::GameObject_o* prefab, Transform_o* parent, const char* what)
+{
+    auto* clone = vo::As<GameObject_o>(DorodEngine::Object_o::Instantiate(prefab));
+    vo::NullCheck(clone)->get_transform()->SetParent(parent, false);
+    T* component = GameObject_GetComponentOf<T>(clone);
+    if (DorodEngine::Object_o::op_Equality(component, nullptr))
+        Debug::LogError(vo::Concat("GameDirector: the start-up prefab's ", what, " has no ",
+                                   vo::ClassGetFullName(T::vo_Class())));
+    return component;
+}
+} // namespace
+
+void GameDirector_o::BuildPersistentObjects()
+{
+    // Until the start-up prefab is in the game's resources the director
+    // runs without the persistent objects (the HUD given by set_Hud).
+    auto* root = vo::As<GameObject_o>(Resources_o::Load(VO_LITERAL("GameRoot")));
+    if (DorodEngine::Object_o::op_Equality(root, nullptr))
+    {
+        Debug::LogWarning(VO_LITERAL("GameDirector: no start-up prefab \"GameRoot\" in the resources; "
+                                     "the persistent objects are not built"),
+                          this);
+        return;
+    }
+    DorodEngine::Object_o::DontDestroyOnLoad(root);
+    prefabRefs = GameObject_GetComponentOf<RootPrefabs_o>(root);
+    if (DorodEngine::Object_o::op_Equality(prefabRefs, nullptr))
+    {
+        Debug::LogError(VO_LITERAL("GameDirector: the start-up prefab has no RootPrefabs"), this);
+        return;
+    }
+    Transform_o* own = get_transform();
+    HudController_o* found = Object_FindObjectOfTypeOf<HudController_o>();
+    if (DorodEngine::Object_o::op_Inequality(found, nullptr))
+    {
+        DorodEngine::Object_o::DontDestroyOnLoad(found->get_gameObject());
+        hud = found;
+    }
+    else if ((hud = CloneUnder<HudController_o>(prefabRefs->hudPrefab, own, "HUD")) == nullptr)
+        return;
+    if ((joystickDetector = CloneUnder<JoystickDetector_o>(prefabRefs->joystickPrefab, own, "joystick")) == nullptr ||
+        (unitRegistry = CloneUnder<UnitRegistry_o>(prefabRefs->unitRegistryPrefab, own, "unit registry")) == nullptr ||
+        (uiRoot = CloneUnder<UiRoot_o>(prefabRefs->uiRootPrefab, own, "UI root")) == nullptr ||
+        (levelPrefabs = CloneUnder<LevelCatalogue_o>(prefabRefs->levelPrefabsPrefab, own, "level prefabs")) == nullptr)
+        return;
+    levelController = Object_FindObjectOfTypeOf<LevelController_o>();
+    if (DorodEngine::Object_o::op_Equality(levelController, nullptr))
+    {
+        GameObject_o* go = NewGameObject(VO_LITERAL("LevelController"));
+        go->get_transform()->SetParent(own, false);
+        levelController = GameObject_AddComponentOf<LevelController_o>(go);
+    }
+    if (DorodEngine::Object_o::op_Equality(GameConfig_o::get_Instance(), nullptr))
+    {
+        Debug::LogError(VO_LITERAL("GameDirector: no game configuration; the set-up stops before the social service"),
+                        this);
+        return;
+    }
+    // The social network's service comes later: the one that does nothing.
+    socialService = vo::New<NullSocialService_o>();
+    modeProviders = vo::New<ModeProviders_o>();
+    GameObject_o* spawned = NewGameObject(VO_LITERAL(""));
+    spawned->set_name(VO_LITERAL("SpawnRoot"));
+    spawnRoot = spawned->get_transform();
+    DorodEngine::Object_o::DontDestroyOnLoad(spawned);
 }
 
 void GameDirector_o::Start()
@@ -74,6 +170,209 @@ void GameDirector_o::Start()
     if (DorodEngine::Object_o::op_Equality(config, nullptr))
         return;
     GameLog_o::Log(config->GetPlatformVersionText());
+    if (socialService != nullptr)
+        ISocialService_LogConfigEvent(socialService, config->GetPlatformVersionText());
+}
+
+RootPrefabs_o* GameDirector_o::get_SceneRefs()
+{
+    return prefabRefs;
+}
+
+LevelCatalogue_o* GameDirector_o::get_LevelPrefabs()
+{
+    return levelPrefabs;
+}
+
+UiRoot_o* GameDirector_o::get_UiRoot()
+{
+    return uiRoot;
+}
+
+vo::Vo2ZozObject* GameDirector_o::get_SocialService()
+{
+    return socialService;
+}
+
+ModeProviders_o* GameDirector_o::get_ModeProviders()
+{
+    return modeProviders;
+}
+
+LevelController_o* GameDirector_o::get_LevelController()
+{
+    return levelController;
+}
+
+UnitRegistry_o* GameDirector_o::get_UnitRegistry()
+{
+    return unitRegistry;
+}
+
+JoystickDetector_o* GameDirector_o::get_JoystickDetector()
+{
+    return joystickDetector;
+}
+
+Transform_o* GameDirector_o::get_SpawnRoot()
+{
+    return spawnRoot;
+}
+
+EnemyList_o* GameDirector_o::get_EntityTracker()
+{
+    return entityTracker;
+}
+
+int32_t GameDirector_o::get_SpawnedCount()
+{
+    return DorodEngine::Object_o::op_Implicit(spawnRoot) ? spawnRoot->childCount() : 0;
+}
+
+ByteArray* GameDirector_o::get_LastCapturePng()
+{
+    return vo_GetStatics()->lastCapturePng;
+}
+
+void GameDirector_o::OnSceneLoading(int32_t)
+{
+}
+
+void GameDirector_o::ShowNumberAt(int32_t number, float x, float y, float z)
+{
+    GameObject_o* prefab = vo::NullCheck(prefabRefs)->numberDisplayPrefab;
+    ObjectPool_o* pool = vo::NullCheck(Singleton<ObjectPool_o>::get_Instance());
+    GameObject_o* shown = vo::NullCheck(pool->SpawnWithCallback(prefab, nullptr));
+    Transform_o* t = shown->get_transform();
+    t->SetParent(spawnRoot, false);
+    vo::NullCheck(GameObject_GetComponentOf<ScorePopup_o>(shown))->SetNumber(number);
+    t->set_position(Vector3_v{x, y, z});
+}
+
+namespace
+{
+SaveRecord_o* SavedRecord()
+{
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    return DorodEngine::Object_o::op_Equality(data, nullptr) ? nullptr : data->record;
+}
+} // namespace
+
+bool GameDirector_o::IsStageAvailable(int32_t index)
+{
+    if (unlockAll)
+        return true;
+    StageEntryArray* entries = prefabRefs != nullptr ? prefabRefs->stageEntries : nullptr;
+    if (index < 0 || entries == nullptr || static_cast<uintptr_t>(index) >= vo::ArrayLength(entries))
+        return false;
+    StageEntry_o* entry = vo::NullCheck(entries->At(static_cast<uintptr_t>(index)));
+    SaveRecord_o* record = entry->kind == 0 ? nullptr : vo::NullCheck(SavedRecord());
+    switch (entry->kind)
+    {
+    case 0:
+        return true;
+    case 48:
+        return record->savedEntries != nullptr && record->savedEntries->Count() > 0;
+    case 42:
+        return record->progressLevel >= entry->threshold;
+    default:
+        return false;
+    }
+}
+
+vo::Vo2ZozString* GameDirector_o::GetStageLabel(int32_t index)
+{
+    StageEntryArray* entries = prefabRefs != nullptr ? prefabRefs->stageEntries : nullptr;
+    if (index < 0 || entries == nullptr || static_cast<uintptr_t>(index) >= vo::ArrayLength(entries))
+        return VO_LITERAL("");
+    StageEntry_o* entry = vo::NullCheck(entries->At(static_cast<uintptr_t>(index)));
+    vo::Vo2ZozString* label = vo::NullCheck(uiRoot)->GetStageLabel(entry->kind);
+    if (entry->kind == 42)
+    {
+        std::string format(static_cast<size_t>(vo::StringLength(label)) * 3, '\0');
+        format.resize(vo::UTF16ToUTF8(vo::StringChars(label), static_cast<size_t>(vo::StringLength(label)), format.data()));
+        return vo::Format(format, static_cast<int32_t>(static_cast<uint32_t>(entry->threshold) + 1u));
+    }
+    return label;
+}
+
+void GameDirector_o::FlagNewUnlock(int32_t step)
+{
+    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    if (record->progressLevel >= step)
+        return;
+    if (step == 1)
+        record->SetUnlockFlag(2, 1);
+    else if (step == 0)
+        record->SetUnlockFlag(1, 1);
+}
+
+void GameDirector_o::ReleaseFinishedSpawns()
+{
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(pool, nullptr) || !DorodEngine::Object_o::op_Implicit(spawnRoot))
+        return;
+    for (int32_t i = spawnRoot->childCount() - 1; i >= 0; --i)
+    {
+        if (i >= spawnRoot->childCount())
+            continue;
+        Transform_o* child = spawnRoot->GetChild(i);
+        Component_o* lifecycle =
+            child->GetComponentInParent(vo::ClassGetSystemType(IPooledLifecycle_o::vo_Class()));
+        if (DorodEngine::Object_o::op_Equality(lifecycle, nullptr) || IPooledLifecycle_get_StateCode(lifecycle) != 1)
+            continue;
+        vo::Vo2ZozObject* linked = IPooledLifecycle_get_Linked(lifecycle);
+        if (linked == nullptr || IPooledLifecycle_get_StateCode(linked) != 3)
+            continue;
+        PooledObject_o* pooled = Component_GetComponentOf<PooledObject_o>(child);
+        if (DorodEngine::Object_o::op_Inequality(pooled, nullptr))
+            pooled->Release();
+        else
+            pool->Despawn(child->get_gameObject());
+    }
+}
+
+void GameDirector_o::DamageAllEntities()
+{
+    entityTracker->DamageAll();
+}
+
+void GameDirector_o::ReportResults()
+{
+    HudController_o* shownOn = HudController_o::get_Current();
+    if (DorodEngine::Object_o::op_Inequality(shownOn, nullptr) && shownOn->busy)
+        return;
+    if (DorodEngine::Object_o::op_Equality(shownOn, nullptr) ||
+        DorodEngine::Object_o::op_Equality(unitRegistry, nullptr) || unitRegistry->entries->Count() == 0)
+    {
+        GameLog_o::Log(VO_LITERAL("GameDirector: no HUD or no unit entries; the results are not reported"));
+        return;
+    }
+    LevelController_o* level = vo::NullCheck(levelController);
+    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    const int32_t count = unitRegistry->count;
+    const int32_t first = unitRegistry->entries->At(0);
+    const int32_t second = count > 1 && unitRegistry->entries->Count() > 1 ? unitRegistry->entries->At(1) : -1;
+    LevelResults_o* results = vo::New<LevelResults_o>();
+    const int32_t values[] = {count,        first,        second, level->valueA, level->valueB, level->stage,
+                              level->score, record->resultValueA, record->resultValueB};
+    for (uintptr_t i = 0; i < 9; ++i)
+        results->values->At(i) = values[i];
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (socialService != nullptr)
+        ISocialService_LogPlayEndExtended(socialService, data->get_IsBusy(), record->eventValue, level->valueA,
+                                          level->valueB, level->stage, level->score, unitRegistry->valueA,
+                                          unitRegistry->valueB, unitRegistry->valueC);
+    if (onResults != nullptr)
+        onResults->Invoke(results);
+    if (level->score > 0)
+    {
+        shownOn->resultsShown = true;
+        record->RecordScore(level->score, first, second);
+        if (modeProviders != nullptr)
+            modeProviders->PostScore(socialService, level->score);
+    }
+    data->RequestBundle();
 }
 
 HudController_o* GameDirector_o::get_Hud()
@@ -121,6 +420,45 @@ void GameDirector_o::OnGUI()
         DebugOverlay_o::Draw();
 }
 
+void GameDirector_o::LateUpdate()
+{
+    CaptureTick();
+}
+
+void GameDirector_o::CaptureTick()
+{
+    const float now = Time_o::get_unscaledTime();
+    if (now - lastCaptureTime < 2.0f)
+        return;
+    lastCaptureTime = now;
+    StartCapture();
+}
+
+void GameDirector_o::StartCapture()
+{
+    if (!captureAllowed)
+        return;
+    StartCoroutine(CaptureRoutine());
+}
+
+vo::Enumerator GameDirector_o::CaptureRoutine()
+{
+    captureAllowed = false;
+    co_yield NewWaitForEndOfFrame();
+    const int32_t width = Screen_o::get_width();
+    const int32_t height = Screen_o::get_height();
+    // RGB24 without mipmaps; released once encoded, so none accumulate.
+    auto* texture = static_cast<Texture2D_o*>(vo::ObjectNewChecked(Texture2D_o::vo_Class()));
+    vo::ConstructorThunk<static_cast<void (Texture2D_o::*)(int32_t, int32_t, int32_t, bool)>(
+        &Texture2D_o::Constructor)>::Call(texture, width, height, 3, false);
+    texture->ReadPixels(Rect_v{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
+    texture->Apply();
+    vo_GetStatics()->lastCapturePng = ImageConversion_o::EncodeToPNG(texture);
+    DorodEngine::Object_o::DestroyImmediate(texture);
+    captureAllowed = true;
+    GameLog_o::Log(VO_LITERAL("GameDirector: screen captured"));
+}
+
 vo::Vo2ZozString* GameDirector_o::ScreenshotName()
 {
     const vo::DateTime now = vo::DateTime::Now();
@@ -153,6 +491,8 @@ bool GameDirector_o::get_Paused()
 void GameDirector_o::SetPaused(bool value)
 {
     paused = value;
+    if (DorodEngine::Object_o::op_Inequality(joystickDetector, nullptr))
+        joystickDetector->SetPaused(value);
     if (value)
     {
         if (onPaused != nullptr)
@@ -198,6 +538,12 @@ void GameDirector_o::BeginLoading()
 void GameDirector_o::FinishLoading()
 {
     GameLog_o::Log(VO_LITERAL("GameDirector: game data ready"));
+    SceneSetup_o* setup = prefabRefs != nullptr ? prefabRefs->sceneSetup : nullptr;
+    if (DorodEngine::Object_o::op_Inequality(setup, nullptr))
+    {
+        setup->Prepare();
+        setup->readySignal->Set();
+    }
     SetStatusText(VO_LITERAL(""));
     readySignal->Set();
 }
@@ -224,6 +570,8 @@ void GameDirector_o::PromptReview()
     data->record->lastReviewPrompt = vo::DateTime::UtcNow().ToString();
     data->record->reviewPromptCount += 1;
     data->RequestBundle();
+    if (socialService != nullptr)
+        ISocialService_LogCountEvent(socialService, data->record->reviewPromptCount);
 }
 
 bool GameDirector_o::IsLevelUnlocked(int32_t level)
@@ -247,6 +595,8 @@ void GameDirector_o::SetHighFrameRate(bool high)
 void GameDirector_o::SetStatusText(vo::Vo2ZozString* text)
 {
     statusText = text;
+    if (onStatusChanged != nullptr)
+        onStatusChanged->Invoke(text);
 }
 
 vo::Vo2ZozString* GameDirector_o::get_StatusText()
@@ -801,6 +1151,33 @@ VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
+VO_DEFINE_TYPE(SpaceShooter::StatusChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelResults_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultsHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraDistance_o);
+VO_DEFINE_TYPE(SpaceShooter::StageEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneSetup_o);
+VO_DEFINE_TYPE(SpaceShooter::RootPrefabs_o);
+VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
+VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
+VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
+VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
+VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);
+VO_DEFINE_TYPE(SpaceShooter::NoticeSlots_o);
+VO_DEFINE_TYPE(SpaceShooter::OverlayPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuAnimator_o);
+VO_DEFINE_TYPE(SpaceShooter::ReplayButton_o);
+VO_DEFINE_TYPE(SpaceShooter::UnlockPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::GameEntity_o);
+VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
+VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
+VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);

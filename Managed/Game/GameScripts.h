@@ -17,8 +17,17 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/DorodEngine/Physics2DModule/Collision2D.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Core/LevelResults.h"
+#include "Managed/Game/Entity/EnemyList.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
+#include "Managed/Game/Gameplay/ModeProviders.h"
+#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Levels/LevelCatalogue.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Menus/UiRoot.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
@@ -27,14 +36,40 @@
 namespace SpaceShooter
 {
 using LevelList = vo::Array<vo::Vo2ZozString*>;
+using ByteArray = vo::Array<uint8_t>;
+
+// GameDirector's onStatusChanged(status text).
+VO_MANAGED_DELEGATE(StatusChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(vo::Vo2ZozString*));
 
 // Serialized: the frame rate the game asks for and the scenes of its levels
 // by name, both given by the scene description.
 VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, m_TargetFrameRate, 60),
     FIELD(Public, LevelList*, m_LevelScenes),
-    // The HUD, once the persistent objects are built; getter get_Hud.
+    // The persistent objects, built at wake from the start-up prefab
+    // ("GameRoot" among the resources) and its RootPrefabs component.
+    FIELD(Private | NonSerialized, RootPrefabs_o*, prefabRefs),
+    FIELD(Private | NonSerialized, LevelCatalogue_o*, levelPrefabs),
     FIELD(Private | NonSerialized, HudController_o*, hud),
+    FIELD(Private | NonSerialized, UiRoot_o*, uiRoot),
+    // An ISocialService.
+    FIELD(Private | NonSerialized, vo::Vo2ZozObject*, socialService),
+    FIELD(Private | NonSerialized, ModeProviders_o*, modeProviders),
+    FIELD(Private | NonSerialized, LevelController_o*, levelController),
+    FIELD(Private | NonSerialized, UnitRegistry_o*, unitRegistry),
+    FIELD(Private | NonSerialized, JoystickDetector_o*, joystickDetector),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, spawnRoot),
+    FIELD(Public | NonSerialized, ResultsHandler_o*, onResults),
+    FIELD(Public | NonSerialized, bool, sceneStarted),
+    FIELD(Public | NonSerialized, bool, groupsHidden),
+    FIELD(Public | NonSerialized, StatusChanged_o*, onStatusChanged),
+    // Made with the director, before any step of its set-up that can fail.
+    FIELD(Private | NonSerialized, EnemyList_o*, entityTracker, vo::New<EnemyList_o>()),
+    // The periodic capture: at most one every 2 s of unscaled time, one at
+    // a time.
+    FIELD(Private | NonSerialized, float, lastCaptureTime),
+    FIELD(Private | NonSerialized, bool, captureAllowed, true),
+    STATIC_FIELD(Private, ByteArray*, lastCapturePng),
     // Draw the debug overlay and the frame-rate counter from the GUI pass.
     FIELD(Public | NonSerialized, bool, showOverlay),
     FIELD(Public | NonSerialized, bool, showFps),
@@ -95,6 +130,47 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, float, GetRunDuration, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
+    // SetupScreen: the design size 640 x 960 to the screen fit, its
+    // half-height to the camera distance. BuildPersistentObjects: the HUD,
+    // joystick detector, unit registry, UI root, level prefabs, level
+    // controller, social service, mode providers and spawn root. (Members of
+    // the C++ class only: the class's member list is at the macros' limit.)
+    CPP(void SetupScreen(); void BuildPersistentObjects();),
+    METHOD(Public | SpecialName, RootPrefabs_o*, get_SceneRefs, ()),
+    METHOD(Public | SpecialName, LevelCatalogue_o*, get_LevelPrefabs, ()),
+    METHOD(Public | SpecialName, UiRoot_o*, get_UiRoot, ()),
+    METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_SocialService, ()),
+    METHOD(Public | SpecialName, ModeProviders_o*, get_ModeProviders, ()),
+    METHOD(Public | SpecialName, LevelController_o*, get_LevelController, ()),
+    METHOD(Public | SpecialName, UnitRegistry_o*, get_UnitRegistry, ()),
+    METHOD(Public | SpecialName, JoystickDetector_o*, get_JoystickDetector, ()),
+    METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_SpawnRoot, ()),
+    METHOD(Public | SpecialName, EnemyList_o*, get_EntityTracker, ()),
+    METHOD(Public | SpecialName, int32_t, get_SpawnedCount, ()),
+    STATIC_METHOD(Public | SpecialName, ByteArray*, get_LastCapturePng, ()),
+    // The number display from the pool, under the spawn root, at (x, y, z).
+    METHOD(Public, void, ShowNumberAt, (int32_t number, float x, float y, float z)),
+    // Stage entries: kind 0 always, 48 with saved entries, 42 from the
+    // entry's threshold of progress; all with unlockAll.
+    METHOD(Public, bool, IsStageAvailable, (int32_t index)),
+    // The UI root's label of the entry's kind (42's filled with threshold + 1).
+    METHOD(Public, vo::Vo2ZozString*, GetStageLabel, (int32_t index)),
+    METHOD(Public, void, FlagNewUnlock, (int32_t step)),
+    // The spawn root's children, last to first, whose lifecycle (on them
+    // or a parent) is at state 1 while its linked one is at 3: each
+    // released through its PooledObject, else given back to the pool.
+    METHOD(Public, void, ReleaseFinishedSpawns, ()),
+    // Every live entity of the tracker with hit points damaged by them.
+    METHOD(Public, void, DamageAllEntities, ()),
+    // A finished level's results to the analytics, the listeners, the save
+    // data and the score post.
+    METHOD(Public, void, ReportResults, ()),
+    METHOD(Public, void, OnSceneLoading, (int32_t n)),
+    // Each frame's capture check (from LateUpdate).
+    METHOD(Public, void, CaptureTick, ()),
+    METHOD(Private, void, LateUpdate, ()),
+    METHOD(Public, void, StartCapture, ()),
+    METHOD(Private, vo::Enumerator, CaptureRoutine, ()),
     STATIC_METHOD(Public, vo::Vo2ZozString*, LevelScene, (int32_t buildIndex)));
 
 // The screenshot's capture (the engine's by default); tests put a fake in

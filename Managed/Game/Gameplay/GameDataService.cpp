@@ -12,6 +12,23 @@ void GameDataService_o::Load(DorodEngine::DorodAction_o* done)
         done->Invoke();
 }
 
+void SaveRecord_o::SetUnlockFlag(int32_t item, int32_t value)
+{
+    if (item == 1)
+        unlockFlag1 = value;
+    else if (item == 2)
+        unlockFlag2 = value;
+    else if (item == 3)
+        unlockFlag3 = value;
+}
+
+void SaveRecord_o::RecordScore(int32_t score, int32_t first, int32_t second)
+{
+    recordedScore = score;
+    recordedFirst = first;
+    recordedSecond = second;
+}
+
 void GameDataService_o::RequestBundle()
 {
     bundleRequested = true;

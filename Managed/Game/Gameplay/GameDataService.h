@@ -18,7 +18,25 @@ namespace SpaceShooter
 VO_MANAGED_CLASS(SaveRecord, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
     FIELD(Public, int32_t, progressLevel),
     FIELD(Public, int32_t, reviewPromptCount),
-    FIELD(Public, vo::Vo2ZozString*, lastReviewPrompt));
+    FIELD(Public, vo::Vo2ZozString*, lastReviewPrompt),
+    // The saved entries a stage of kind 48 needs (null or empty: none).
+    FIELD(Public, vo::List<int32_t>*, savedEntries),
+    // The unlock items 1 to 3 newly unlocked (1) for the menu.
+    FIELD(Public, int32_t, unlockFlag1),
+    FIELD(Public, int32_t, unlockFlag2),
+    FIELD(Public, int32_t, unlockFlag3),
+    // The two values the results record carries and the one the results
+    // event reads besides.
+    FIELD(Public, int32_t, resultValueA),
+    FIELD(Public, int32_t, resultValueB),
+    FIELD(Public, int32_t, eventValue),
+    // The last score recorded with its two ids.
+    FIELD(Public, int32_t, recordedScore),
+    FIELD(Public, int32_t, recordedFirst),
+    FIELD(Public, int32_t, recordedSecond),
+    // Item 1 to 3's unlock flag; other items change nothing.
+    METHOD(Public, void, SetUnlockFlag, (int32_t item, int32_t value)),
+    METHOD(Public, void, RecordScore, (int32_t score, int32_t first, int32_t second)));
 
 VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, SaveRecord_o*, record, vo::New<SaveRecord_o>()),

@@ -1,6 +1,7 @@
 #include "Managed/Game/Menus/HudController.h"
 
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
@@ -19,6 +20,54 @@ void HudController_o::SetState(int32_t newState)
     if (listener != nullptr)
         listener->Invoke(state, newState);
     state = newState;
+}
+
+void HudController_o::ResetNotices()
+{
+    vo::NullCheck(noticeSlots)->Reset();
+    noticePending = false;
+}
+
+void HudController_o::ShowOverlay(bool show)
+{
+    if (DorodEngine::Object_o::op_Equality(overlay, nullptr))
+        return;
+    overlayShown = show;
+    if (show)
+        overlay->Show();
+    else
+        overlay->Hide();
+}
+
+void HudController_o::SetMenuFlags(bool first, bool second)
+{
+    if (DorodEngine::Object_o::op_Equality(menuAnimator, nullptr))
+        return;
+    menuAnimator->SetSecond(second);
+    menuAnimator->SetFirst(first);
+}
+
+void HudController_o::PlaceReplayButton(bool raised)
+{
+    if (DorodEngine::Object_o::op_Inequality(replayButton, nullptr))
+        replayButton->Place(raised);
+}
+
+void HudController_o::ShowNextUnlock()
+{
+    GameDataService_o* data = vo::NullCheck(Singleton<GameDataService_o>::get_Instance());
+    SaveRecord_o* record = vo::NullCheck(data->record);
+    int32_t* flags[] = {&record->unlockFlag1, &record->unlockFlag2, &record->unlockFlag3};
+    for (int32_t item = 1; item <= 3; ++item)
+    {
+        if (*flags[item - 1] != 1)
+            continue;
+        if (DorodEngine::Object_o::op_Inequality(unlockPanel, nullptr))
+            unlockPanel->ShowItem(item);
+        *flags[item - 1] = 2;
+        data->RequestBundle();
+        return;
+    }
 }
 
 bool HudController_o::get_OverlayShown()

@@ -1,14 +1,19 @@
 // SpaceShooter.HudController: the game's HUD, reached through get_Current
 // (the game director's HUD). Here: its integer HUD state with the listeners
-// told of every change, the console lines the game log passes on, and the
-// flags the menus and the director read. The HUD's panels (notices,
-// counters, result screens, the overlay and menu animator) come with the
-// menus; until then their references stay null and the members that use
-// them do nothing.
+// told of every change, the console lines the game log passes on, the flags
+// the menus and the director read, and the members the menus call on its
+// notice slots, overlay, menu animator, replay button and unlock panel (each
+// but the notice slots optional). The rest of the HUD (notices, counters,
+// result screens) comes with the menus.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/NoticeSlots.h"
+#include "Managed/Game/Gameplay/ReplayButton.h"
+#include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Levels/OverlayPanel.h"
+#include "Managed/Game/Menus/MenuAnimator.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
@@ -20,13 +25,13 @@ VO_MANAGED_DELEGATE(HudListener, kGameAssembly, "SpaceShooter", vo::kClassPublic
 VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, HudListener_o*, listener),
     FIELD(Public | NonSerialized, int32_t, state),
-    FIELD(Public, DorodEngine::Object_o*, noticeSlots),
+    FIELD(Public, NoticeSlots_o*, noticeSlots),
     FIELD(Public | NonSerialized, bool, noticePending),
-    FIELD(Public, DorodEngine::Object_o*, overlay),
-    FIELD(Public, DorodEngine::Object_o*, menuAnimator),
-    FIELD(Public, DorodEngine::Object_o*, replayButton),
+    FIELD(Public, OverlayPanel_o*, overlay),
+    FIELD(Public, MenuAnimator_o*, menuAnimator),
+    FIELD(Public, ReplayButton_o*, replayButton),
     FIELD(Public | NonSerialized, bool, returnToResult),
-    FIELD(Public, DorodEngine::Object_o*, unlockPanel),
+    FIELD(Public, UnlockPanel_o*, unlockPanel),
     FIELD(Public | NonSerialized, bool, overlayShown),
     // The console widget (null until the HUD's console comes with the UI).
     FIELD(Public, DorodEngine::Object_o*, console),
@@ -41,6 +46,17 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // for an unchanged value.
     METHOD(Public, void, SetState, (int32_t newState)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
+    // The notice slots reset (required), then no notice pending.
+    METHOD(Public, void, ResetNotices, ()),
+    // With an overlay: the flag stored, then the overlay shown or hidden;
+    // without one nothing (the flag kept).
+    METHOD(Public, void, ShowOverlay, (bool show)),
+    // The menu animator's second flag, then its first.
+    METHOD(Public, void, SetMenuFlags, (bool first, bool second)),
+    METHOD(Public, void, PlaceReplayButton, (bool raised)),
+    // The first of the items 1 to 3 flagged new (1) is shown, flagged shown
+    // (2), and the remote bundle requested; nothing when none is new.
+    METHOD(Public, void, ShowNextUnlock, ()),
     // A console line of each level, passed to the console widget when there
     // is one.
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),

@@ -1,6 +1,7 @@
 #include "Managed/Game/Services/InputAxes.h"
 
 #include "Managed/DorodEngine/Input.h"
+#include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
 {
@@ -65,5 +66,10 @@ void InputAxes_o::Refresh()
 void InputAxes_o::Update()
 {
     Refresh();
+}
+
+void InputAxes_o::OnApplicationQuit()
+{
+    Singleton<InputAxes_o>::OnEndOfLife(this);
 }
 } // namespace SpaceShooter

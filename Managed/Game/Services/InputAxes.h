@@ -1,5 +1,5 @@
 // SpaceShooter.InputAxes: turns the input manager's named axes into
-// button-like edges. A manager component reached as a singleton; its Update
+// button-like edges. A manager component reached as a Singleton<T>; its Update
 // runs Refresh once a frame.
 //
 // Per axis a state: 0 idle, 1 released this frame, 2 held, 3 pressed this
@@ -31,5 +31,7 @@ VO_MANAGED_CLASS(InputAxes, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     METHOD(Public, bool, GetAxisUp, (vo::Vo2ZozString * axisName)),
     METHOD(Public, void, Refresh, ()),
     METHOD(Private, void, Update, ()),
+    // The singleton's end of life.
+    METHOD(Private, void, OnApplicationQuit, ()),
     CPP(bool WasPressed(vo::Vo2ZozString* axisName) { return GetAxisDown(axisName); }));
 } // namespace SpaceShooter

@@ -1,6 +1,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
 {
@@ -174,5 +175,10 @@ int32_t ObjectPool_o::GetTotalIdle()
 int32_t ObjectPool_o::get_PoolCount()
 {
     return pools->Count();
+}
+
+void ObjectPool_o::OnApplicationQuit()
+{
+    Singleton<ObjectPool_o>::OnEndOfLife(this);
 }
 } // namespace SpaceShooter

@@ -1,4 +1,4 @@
-// SpaceShooter.ObjectPool: the manager component (a singleton) that keeps one
+// SpaceShooter.ObjectPool: the manager component (a Singleton<T>) that keeps one
 // PrefabPool per prefab, found by key: the name the engine gives the
 // prefab's clones ("Name(Clone)"), so an object given back finds its pool by
 // its own name. A pool's root hangs under this component's object at the
@@ -55,6 +55,8 @@ VO_MANAGED_CLASS(ObjectPool, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, int32_t, get_PoolCount, ()),
     // The prefab's pool, made with size when there is none.
     METHOD(Private, PrefabPool_o*, PoolFor, (DorodEngine::GameObject_o * prefab, int32_t size)),
+    // The singleton's end of life.
+    METHOD(Private, void, OnApplicationQuit, ()),
     CPP(DorodEngine::GameObject_o* SpawnWithSetup(DorodEngine::GameObject_o* prefab, TaskCallback_o* setup) {
         return SpawnWithCallback(prefab, setup);
     } void Grow(DorodEngine::GameObject_o* prefab, int32_t count) { Preload(prefab, count); }));

@@ -3,7 +3,9 @@
 // holders, and the two mended faults (a destroyed parked clone, a second
 // give-back).
 #include "Managed/DorodEngine/ManagedSupport.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/PoolHandle.h"
 #include "Managed/Game/Services/Testing/ServicesTestFixture.h"
@@ -60,9 +62,23 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Config != nullptr)
+        {
+            GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+            Object_o::DestroyImmediate(m_Config);
+            m_Config = nullptr;
+        }
         s_SetUps.clear();
         SpawnProbe_o::vo_GetStatics()->s_Spawned = 0;
         ServicesTest::TearDown();
+    }
+    // The pool's lines go through the game log, which writes with the
+    // configuration's logging on.
+    void UseLogging()
+    {
+        m_Config = Keep(DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>());
+        m_Config->logEnabled = true;
+        GameConfig_o::vo_GetStatics()->s_Instance = m_Config;
     }
     // A prefab with a probe on it and on a child.
     GameObject_o* MakePrefab(const char* name)
@@ -75,6 +91,7 @@ protected:
     static bool Alive(Object_o* o) { return Object_o::op_Implicit(o); }
 
     ObjectPool_o* m_Pool = nullptr;
+    GameConfig_o* m_Config = nullptr;
     GameObject_o* m_Prefab = nullptr;
 };
 
@@ -211,6 +228,7 @@ TEST_F(ObjectPoolTest, ADestroyedParkedCloneIsReplacedInItsEntry)
     PrefabPool_o* pool = m_Pool->FindPool(m_Prefab);
     GameObject_o* parked = pool->allObjects->At(0);
     Object_o::DestroyImmediate(parked);
+    UseLogging();
     LogCapture log;
     GameObject_o* fresh = m_Pool->Spawn(m_Prefab);
     EXPECT_TRUE(log.Contains(LogType_Log, "was destroyed"));
@@ -230,6 +248,7 @@ TEST_F(ObjectPoolTest, ASecondGiveBackIsIgnored)
 {
     GameObject_o* clone = m_Pool->Spawn(m_Prefab);
     m_Pool->Despawn(clone);
+    UseLogging();
     LogCapture log;
     m_Pool->Despawn(clone);
     EXPECT_TRUE(log.Contains(LogType_Log, "given back while parked"));

@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Services/ObjectPool.h"
-#include "Managed/Game/Services/ServicesLeastForms.h"
+#include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
 {
@@ -12,7 +12,7 @@ void PoolHandle_o::Constructor(GameObject_o* prefab)
 {
     if (!DorodEngine::Object_o::op_Implicit(prefab))
         return;
-    ObjectPool_o* manager = vo::NullCheck(least::Instance<ObjectPool_o>());
+    ObjectPool_o* manager = vo::NullCheck(Singleton<ObjectPool_o>::get_Instance());
     PrefabPool_o* found = manager->FindPool(prefab);
     pool = found != nullptr ? found : manager->CreatePool(prefab, 0);
     pool->AddHolder();
@@ -22,7 +22,7 @@ void PoolHandle_o::Constructor(GameObject_o* prefab, int32_t count)
 {
     if (!DorodEngine::Object_o::op_Implicit(prefab))
         return;
-    ObjectPool_o* manager = vo::NullCheck(least::Instance<ObjectPool_o>());
+    ObjectPool_o* manager = vo::NullCheck(Singleton<ObjectPool_o>::get_Instance());
     PrefabPool_o* found = manager->FindPool(prefab);
     if (found != nullptr)
         found->Preload(count);

@@ -1,7 +1,7 @@
 #include "Managed/Game/Services/PrefabPool.h"
 
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Services/ServicesLeastForms.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <string_view>
@@ -85,7 +85,7 @@ GameObject_o* PrefabPool_o::Spawn(TaskCallback_o* callback)
             instance = parked;
         else
         {
-            least::Log(vo::Concat("ObjectPool: a parked clone of ", key, " was destroyed; a new one takes its place"));
+            GameLog_o::Log(vo::Concat("ObjectPool: a parked clone of ", key, " was destroyed; a new one takes its place"));
             instance = MakeClone();
             // The new clone takes the dead entry's place, so that it is parked
             // when given back and the dead entry counts no more.
@@ -131,7 +131,7 @@ bool PrefabPool_o::Despawn(GameObject_o* instance)
     // hand it to two users; refusing it would destroy it.
     if (!instance->get_activeSelf() && idleObjects->Contains(instance))
     {
-        least::Log(vo::Concat("ObjectPool: ", key, " was given back while parked; ignored"));
+        GameLog_o::Log(vo::Concat("ObjectPool: ", key, " was given back while parked; ignored"));
         return true;
     }
     Park(instance);

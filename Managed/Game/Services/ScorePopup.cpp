@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Services/ObjectPool.h"
-#include "Managed/Game/Services/ServicesLeastForms.h"
+#include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
 {
@@ -34,7 +34,7 @@ void ScorePopup_o::ReturnDigits()
 {
     if (digits->Count() == 0)
         return;
-    ObjectPool_o* pool = least::Instance<ObjectPool_o>();
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
     for (int32_t i = 0; i < digits->Count(); ++i)
         vo::NullCheck(pool)->Despawn(digits->At(i));
     digits->Clear();
@@ -46,7 +46,7 @@ void ScorePopup_o::SetNumber(int32_t value)
     for (int32_t rest = value / 10; rest > 0; rest /= 10)
         ++n;
     ReturnDigits();
-    ObjectPool_o* pool = vo::NullCheck(least::Instance<ObjectPool_o>());
+    ObjectPool_o* pool = vo::NullCheck(Singleton<ObjectPool_o>::get_Instance());
     int32_t x = (n / 2) * kDigitSpacing;
     for (;;)
     {
@@ -68,7 +68,7 @@ void ScorePopup_o::Update()
     if (lifetime <= Time_o::get_time() - startTime)
     {
         ReturnDigits();
-        vo::NullCheck(least::Instance<ObjectPool_o>())->Despawn(get_gameObject());
+        vo::NullCheck(Singleton<ObjectPool_o>::get_Instance())->Despawn(get_gameObject());
     }
 }
 } // namespace SpaceShooter

@@ -1,0 +1,23 @@
+#include "Managed/Game/Gameplay/PooledObject.h"
+
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/Singleton.h"
+
+namespace SpaceShooter
+{
+void PooledObject_o::Release()
+{
+    if (released)
+        return;
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(pool, nullptr))
+        return;
+    released = true;
+    pool->Despawn(get_gameObject());
+}
+
+void PooledObject_o::OnSpawned()
+{
+    released = false;
+}
+} // namespace SpaceShooter

@@ -1,0 +1,16 @@
+// SpaceShooter.PooledObject: a pooled object's own give-back. A least form:
+// Release gives its game object back to the object pool once.
+#pragma once
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace SpaceShooter
+{
+VO_MANAGED_CLASS(PooledObject, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public | NonSerialized, bool, released),
+    METHOD(Public, void, Release, ()),
+    // Spawned again: Release gives it back again.
+    METHOD(Private, void, OnSpawned, ()));
+} // namespace SpaceShooter

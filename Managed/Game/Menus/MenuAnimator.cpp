@@ -1,0 +1,14 @@
+#include "Managed/Game/Menus/MenuAnimator.h"
+
+namespace SpaceShooter
+{
+void MenuAnimator_o::SetFirst(bool value)
+{
+    firstFlag = value;
+}
+
+void MenuAnimator_o::SetSecond(bool value)
+{
+    secondFlag = value;
+}
+} // namespace SpaceShooter

@@ -1,0 +1,8 @@
+#include "Managed/Game/Menus/StageEntry.h"
+
+namespace SpaceShooter
+{
+void StageEntry_o::Constructor()
+{
+}
+} // namespace SpaceShooter

@@ -1,0 +1,31 @@
+#include "Managed/Game/Services/ISocialService.h"
+
+namespace SpaceShooter
+{
+bool ISocialService_get_IsLoggedIn(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<bool()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 2);
+}
+
+void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_t count, int32_t a, int32_t b,
+                                       int32_t kind, int32_t m, int32_t tier, int32_t k3, int32_t k4)
+{
+    vo::CallInterface<void(bool, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        vo::NullCheck(service), ISocialService_o::vo_Class(), 9, f, count, a, b, kind, m, tier, k3, k4);
+}
+
+void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n)
+{
+    vo::CallInterface<void(int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 13, n);
+}
+
+void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v)
+{
+    vo::CallInterface<void(vo::Vo2ZozObject*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 17, v);
+}
+
+void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score)
+{
+    vo::CallInterface<void(int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 21, score);
+}
+} // namespace SpaceShooter

@@ -1,0 +1,55 @@
+// SpaceShooter.ISocialService: the social service's interface, its 25
+// members in slot order (a call through it names the slot): 0-5 the state
+// queries, 6-7 the change listeners, 8-17 the ten analytics events, 18-24
+// log-in, resume, log-out, score posting, app scores, pictures and the
+// screenshot upload. The callback and data types come with the social
+// service; until then they are passed as objects.
+#pragma once
+
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace SpaceShooter
+{
+VO_MANAGED_INTERFACE(ISocialService, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Public | SpecialName, bool, get_IsBusy, ()),
+    METHOD(Public | SpecialName, bool, get_IsLoggingIn, ()),
+    METHOD(Public | SpecialName, bool, get_IsLoggedIn, ()),
+    METHOD(Public | SpecialName, bool, get_HasAppScores, ()),
+    METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_Data, ()),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_UserId, ()),
+    METHOD(Public | SpecialName, void, add_Changed, (vo::Vo2ZozObject * listener)),
+    METHOD(Public | SpecialName, void, remove_Changed, (vo::Vo2ZozObject * listener)),
+    METHOD(Public, void, LogPlayEnd,
+           (bool f, int32_t count, int32_t players, int32_t x, int32_t y, int32_t n, int32_t kind)),
+    METHOD(Public, void, LogPlayEndExtended,
+           (bool f, int32_t count, int32_t a, int32_t b, int32_t kind, int32_t m, int32_t tier, int32_t k3,
+            int32_t k4)),
+    METHOD(Public, void, LogUnitEvent, (int32_t players, int32_t a, int32_t b, int32_t kind, vo::Vo2ZozObject* v)),
+    // The span in ticks.
+    METHOD(Public, void, LogNewBestStage, (int32_t stage, int32_t kind, int64_t span, int32_t count)),
+    METHOD(Public, void, LogStageResult, (int32_t a, int32_t b, bool f, int32_t seconds, bool multi)),
+    METHOD(Public, void, LogCountEvent, (int32_t n)),
+    METHOD(Public, void, LogNamedEvent, (vo::Vo2ZozObject * t)),
+    METHOD(Public, void, LogCountersEvent, (int32_t a, int32_t b)),
+    METHOD(Public, void, LogPickEvent, (int32_t index, bool multi)),
+    METHOD(Public, void, LogConfigEvent, (vo::Vo2ZozObject * v)),
+    METHOD(Public, void, Login, (vo::Vo2ZozObject * done)),
+    METHOD(Public, void, Resume, ()),
+    METHOD(Public, void, Logout, ()),
+    METHOD(Public, void, PostScore, (int32_t score)),
+    METHOD(Public, void, FetchAppScores, (vo::Vo2ZozObject * done)),
+    METHOD(Public, void, GetPicture, (vo::Vo2ZozString * userId, vo::Vo2ZozObject* ready)),
+    METHOD(Public, void, ShareScreenshot, ()));
+
+// The calls the director makes through the interface (the service may not
+// be null).
+bool ISocialService_get_IsLoggedIn(vo::Vo2ZozObject* service);
+void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_t count, int32_t a, int32_t b,
+                                       int32_t kind, int32_t m, int32_t tier, int32_t k3, int32_t k4);
+void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n);
+void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v);
+void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score);
+} // namespace SpaceShooter
