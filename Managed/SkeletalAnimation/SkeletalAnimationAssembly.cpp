@@ -1,6 +1,10 @@
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
 #include "Managed/SkeletalAnimation/Core/Animation.h"
+#include "Managed/SkeletalAnimation/Core/Atlas.h"
+#include "Managed/SkeletalAnimation/Core/AtlasAttachmentLoader.h"
+#include "Managed/SkeletalAnimation/Core/AtlasPage.h"
+#include "Managed/SkeletalAnimation/Core/AtlasRegion.h"
 #include "Managed/SkeletalAnimation/Core/Attachment.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKey.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKeyComparer.h"
@@ -12,6 +16,7 @@
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
+#include "Managed/SkeletalAnimation/Core/LineReader.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Polygon.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
@@ -21,6 +26,7 @@
 #include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/Core/Slot.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
 
@@ -57,3 +63,12 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Skeleton_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Polygon_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBounds_o);
+VO_DEFINE_TYPE(SkeletalAnimation::LineReader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Format_v);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureFilter_v);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureWrap_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasPage_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasRegion_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Atlas_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasAttachmentLoader_o);
