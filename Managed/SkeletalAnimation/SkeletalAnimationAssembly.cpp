@@ -1,6 +1,19 @@
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
 #include "Managed/SkeletalAnimation/Core/Animation.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonEvent.h"
+#include "Managed/SkeletalAnimation/Core/CurveTimeline.h"
+#include "Managed/SkeletalAnimation/Core/RotateTimeline.h"
+#include "Managed/SkeletalAnimation/Core/TranslateTimeline.h"
+#include "Managed/SkeletalAnimation/Core/ScaleTimeline.h"
+#include "Managed/SkeletalAnimation/Core/ColorTimeline.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentTimeline.h"
+#include "Managed/SkeletalAnimation/Core/EventTimeline.h"
+#include "Managed/SkeletalAnimation/Core/DrawOrderTimeline.h"
+#include "Managed/SkeletalAnimation/Core/DeformTimeline.h"
+#include "Managed/SkeletalAnimation/Core/FlipXTimeline.h"
+#include "Managed/SkeletalAnimation/Core/FlipYTimeline.h"
+#include "Managed/SkeletalAnimation/Core/IkConstraintTimeline.h"
 #include "Managed/SkeletalAnimation/Core/Atlas.h"
 #include "Managed/SkeletalAnimation/Core/AtlasAttachmentLoader.h"
 #include "Managed/SkeletalAnimation/Core/AtlasPage.h"
@@ -72,3 +85,16 @@ VO_DEFINE_TYPE(SkeletalAnimation::AtlasRegion_o);
 VO_DEFINE_TYPE(SkeletalAnimation::TextureLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Atlas_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasAttachmentLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonEvent_o);
+VO_DEFINE_TYPE(SkeletalAnimation::CurveTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::RotateTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TranslateTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ScaleTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ColorTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DrawOrderTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DeformTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::FlipXTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::FlipYTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintTimeline_o);
