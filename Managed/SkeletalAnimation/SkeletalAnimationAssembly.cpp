@@ -1,6 +1,9 @@
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
 #include "Managed/SkeletalAnimation/Core/Animation.h"
+#include "Managed/SkeletalAnimation/Core/AnimationStateData.h"
+#include "Managed/SkeletalAnimation/Core/TrackEntry.h"
+#include "Managed/SkeletalAnimation/Core/AnimationState.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Core/CurveTimeline.h"
 #include "Managed/SkeletalAnimation/Core/RotateTimeline.h"
@@ -98,3 +101,10 @@ VO_DEFINE_TYPE(SkeletalAnimation::DeformTimeline_o);
 VO_DEFINE_TYPE(SkeletalAnimation::FlipXTimeline_o);
 VO_DEFINE_TYPE(SkeletalAnimation::FlipYTimeline_o);
 VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationPair_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationStateData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TrackEntry_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::StartEndDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
