@@ -32,6 +32,8 @@
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
+#include "Managed/SkeletalAnimation/Core/JsonParser.h"
+#include "Managed/SkeletalAnimation/Core/Json.h"
 #include "Managed/SkeletalAnimation/Core/LineReader.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Polygon.h"
@@ -108,3 +110,5 @@ VO_DEFINE_TYPE(SkeletalAnimation::AnimationState_o);
 VO_DEFINE_TYPE(SkeletalAnimation::StartEndDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::EventDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Json_o);

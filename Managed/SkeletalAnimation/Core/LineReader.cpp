@@ -70,6 +70,12 @@ vo::Vo2ZozString* LineReader_o::ReadLine()
     return line;
 }
 
+void LineReader_o::Dispose()
+{
+    if (text != nullptr)
+        position = text->length;
+}
+
 int32_t LineReader_o::Peek()
 {
     return position < text->length ? static_cast<int32_t>(text->chars[position]) : -1;

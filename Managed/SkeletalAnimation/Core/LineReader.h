@@ -20,7 +20,9 @@ VO_MANAGED_CLASS(LineReader, vo::Object_o, kSkeletalAnimationAssembly, "Skeletal
     STATIC_METHOD(Public, LineReader_o*, FromFile, (vo::Vo2ZozString * path)),
     METHOD(Public, vo::Vo2ZozString*, ReadLine, ()),
     METHOD(Public, int32_t, Peek, ()),
-    METHOD(Public, int32_t, Read, ()));
+    METHOD(Public, int32_t, Read, ()),
+    // Closes the reader: it reads as at the end from then on.
+    METHOD(Public, void, Dispose, ()));
 
 // The managed string's UTF-8 text (null gives "").
 std::string Utf8Of(const vo::Vo2ZozString* s);

@@ -1,0 +1,132 @@
+// The JSON parser: the value tree, its leniency, its errors at the end of
+// the input, and the limits that keep hostile text from recursing deep or
+// looping.
+#include "Managed/SkeletalAnimation/Core/Json.h"
+#include "Managed/SkeletalAnimation/Testing/SkeletonTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace SkeletalAnimation::Testing
+{
+namespace
+{
+class JsonTest : public SkeletonTest
+{
+protected:
+    vo::Vo2ZozObject* Parse(const std::string& text) { return Json_o::Deserialize(vo::New<LineReader_o>(S(text.c_str()))); }
+    // A compact text of the tree: {k:v,...}, [a,...], "s", numbers, true,
+    // false, null.
+    static std::string Show(vo::Vo2ZozObject* value)
+    {
+        if (value == nullptr)
+            return "null";
+        vo::ClassInfo* k = value->klass;
+        if (k == vo::corlib::String())
+            return "\"" + votesting::Utf8(reinterpret_cast<vo::Vo2ZozString*>(value)) + "\"";
+        if (k == vo::corlib::Single())
+        {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.9g", *static_cast<float*>(vo::Unbox(value)));
+            return buffer;
+        }
+        if (k == vo::corlib::Boolean())
+            return *static_cast<uint8_t*>(vo::Unbox(value)) ? "true" : "false";
+        if (k == JsonObject::New()->klass)
+        {
+            std::string out = "{";
+            auto it = reinterpret_cast<JsonObject*>(value)->Begin();
+            bool first = true;
+            while (it.MoveNext())
+            {
+                out += (first ? "" : ",") + votesting::Utf8(it.Key()) + ":" + Show(it.Value());
+                first = false;
+            }
+            return out + "}";
+        }
+        JsonArray* list = reinterpret_cast<JsonArray*>(value);
+        std::string out = "[";
+        for (int32_t i = 0; i < list->Count(); ++i)
+            out += (i ? "," : "") + Show(list->At(i));
+        return out + "]";
+    }
+};
+
+TEST_F(JsonTest, BuildsTheValueTree)
+{
+    struct Case
+    {
+        const char* text;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "b": [true, false, null], "c": "x"})", R"({a:1,b:[true,false,null],c:"x"})"},
+        {R"({"a": 1, "b": 2, "a": 3})", "{a:3,b:2}"}, // first place, last value
+        {"[1, 2, 3]", "[1,2,3]"},
+        {"[1 2 3]", "[1,2,3]"},
+        {"[1,,, 2]", "[1,2]"},
+        {"{\"a\" : 1 \"b\": 2}", "{a:1,b:2}"},
+        {"16777217", "16777216"},
+        {"[-1.5e2, 0.1, 2E-3]", "[-150,0.100000001,0.00200000009]"},
+        {"[1.2.3, 1e400]", "[0,0]"}, // unparsable words are 0
+        {R"(["\/\u0041\"\\\b\f\n\r\t\q"])", "[\"/A\"\\\b\f\n\r\t\"]"},
+        {"\"cut off", "\"cut off\""},
+        {"[1] trailing text", "[1]"},
+        {"{\"a\": nope}", "{a:null}"}, // an unknown word as a value is null
+        {"{nope}", "null"},             // where a member or element starts, it drops the container
+        {"[1, nope]", "null"},
+        {"[1 : 2]", "null"},     // a colon for an element drops the array
+        {"{\"a\" 1}", "null"},
+        {"[1 ", "null"},
+        {"{\"a\": 1 ", "null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Show(Parse(c.text)), c.tree) << c.text;
+    EXPECT_EQ(Json_o::Deserialize(nullptr), nullptr);
+}
+
+TEST_F(JsonTest, TheEndOfInputWhereACharacterIsNeededRaises)
+{
+    for (const char* text : {"{\"a\": 1", "[1,", "[", "\"\\u00"})
+        EXPECT_EQ(RaisedClass([&] { Parse(text); }), "System.OverflowException") << text;
+    EXPECT_EQ(RaisedClass([&] { Parse("\"\\u00zz\""); }), "System.FormatException");
+}
+
+TEST_F(JsonTest, TheParserDisposesTheReader)
+{
+    LineReader_o* reader = vo::New<LineReader_o>(S("[1] [2]"));
+    Json_o::Deserialize(reader);
+    EXPECT_EQ(reader->Peek(), -1);
+    LineReader_o* failing = vo::New<LineReader_o>(S("[1,"));
+    EXPECT_NE(RaisedClass([&] { Json_o::Deserialize(failing); }), "");
+    EXPECT_EQ(failing->Peek(), -1);
+}
+
+TEST_F(JsonTest, DeepNestingIsCutAt512Levels)
+{
+    auto nested = [](int32_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    vo::Vo2ZozObject* value = Parse(nested(513));
+    for (int32_t level = 1; level < 512; ++level)
+    {
+        JsonArray* list = reinterpret_cast<JsonArray*>(value);
+        ASSERT_NE(list, nullptr) << level;
+        ASSERT_EQ(list->Count(), 1) << level;
+        value = list->At(0);
+    }
+    JsonArray* innermost = reinterpret_cast<JsonArray*>(value); // level 512 holds the cut value
+    ASSERT_NE(innermost, nullptr);
+    ASSERT_EQ(innermost->Count(), 1);
+    EXPECT_EQ(innermost->At(0), nullptr);
+    EXPECT_EQ(Show(reinterpret_cast<JsonArray*>(Parse(nested(512)))).size(), 1024u);
+
+    // Far deeper text is skipped without recursing, strings and all.
+    const std::string deep = std::string(200000, '[') + "\"]\\\"\"" + std::string(200000, ']');
+    JsonArray* outer = reinterpret_cast<JsonArray*>(Parse("[" + deep + ", 7]"));
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->Count(), 2);
+    EXPECT_EQ(Show(outer->At(1)), "7");
+}
+} // namespace
+} // namespace SkeletalAnimation::Testing
