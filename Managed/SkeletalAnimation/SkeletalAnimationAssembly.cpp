@@ -41,6 +41,7 @@
 #include "Managed/SkeletalAnimation/Core/Skeleton.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonBounds.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonJson.h"
 #include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/Core/Slot.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
@@ -112,3 +113,4 @@ VO_DEFINE_TYPE(SkeletalAnimation::EventDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
