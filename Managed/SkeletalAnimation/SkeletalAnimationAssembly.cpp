@@ -33,6 +33,7 @@
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
 #include "Managed/SkeletalAnimation/Core/JsonParser.h"
+#include "Managed/SkeletalAnimation/Core/JsonSerializer.h"
 #include "Managed/SkeletalAnimation/Core/Json.h"
 #include "Managed/SkeletalAnimation/Core/LineReader.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
@@ -114,3 +115,4 @@ VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
+VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);

@@ -6,4 +6,9 @@ vo::Vo2ZozObject* Json_o::Deserialize(LineReader_o* reader)
 {
     return reader == nullptr ? nullptr : JsonParser_o::Parse(reader);
 }
+
+vo::Vo2ZozString* Json_o::Serialize(vo::Vo2ZozObject* obj)
+{
+    return JsonSerializer_o::Serialize(obj);
+}
 } // namespace SkeletalAnimation

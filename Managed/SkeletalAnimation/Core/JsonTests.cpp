@@ -128,5 +128,24 @@ TEST_F(JsonTest, DeepNestingIsCutAt512Levels)
     ASSERT_EQ(outer->Count(), 2);
     EXPECT_EQ(Show(outer->At(1)), "7");
 }
+
+TEST_F(JsonTest, SerializeWritesCompactText)
+{
+    auto text = [](vo::Vo2ZozObject* v) { return votesting::Utf8(Json_o::Serialize(v)); };
+    EXPECT_EQ(text(Parse(R"({"a": ["x", true, null]})")), R"({"a":["x",true,null]})");
+    EXPECT_EQ(text(Parse(R"({"a": ["x", true, null]})")).size(), 21u);
+    EXPECT_EQ(text(Parse("{}")), "{}");
+    EXPECT_EQ(text(Parse("[]")), "[]");
+    EXPECT_EQ(text(S("\t\u00e9\"\\\b\f\n\r\x01/")), R"("\t\u00e9\"\\\b\f\n\r\u0001/")");
+    const char16_t pair[] = {0xD83D, 0xDE00};
+    EXPECT_EQ(text(vo::StringNewUTF16(pair, 2)), R"("\ud83d\ude00")");
+    const char16_t c = u'q';
+    EXPECT_EQ(text(vo::Box(vo::corlib::Char(), &c)), R"("q")");
+    const int32_t i = -12;
+    EXPECT_EQ(text(vo::Box(vo::corlib::Int32(), &i)), "-12");
+    EXPECT_EQ(text(Parse("[1.5, 0.1, 16777217, -0.00001, 1e20, 3.4028235e38, 0.001, 100]")),
+              "[1.5,0.1,16777216,-1E-05,1E+20,3.4028235E+38,0.001,100]");
+    EXPECT_EQ(text(nullptr), "null");
+}
 } // namespace
 } // namespace SkeletalAnimation::Testing
