@@ -13,6 +13,7 @@
 #include "Managed/SkeletalAnimation/Core/AttachmentTimeline.h"
 #include "Managed/SkeletalAnimation/Core/EventTimeline.h"
 #include "Managed/SkeletalAnimation/Core/DrawOrderTimeline.h"
+#include "Managed/SkeletalAnimation/Core/DampedSpring.h"
 #include "Managed/SkeletalAnimation/Core/DeformTimeline.h"
 #include "Managed/SkeletalAnimation/Core/FlipXTimeline.h"
 #include "Managed/SkeletalAnimation/Core/FlipYTimeline.h"
@@ -116,3 +117,4 @@ VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
