@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace SkeletalAnimation::Testing
@@ -146,6 +148,39 @@ TEST_F(JsonTest, SerializeWritesCompactText)
     EXPECT_EQ(text(Parse("[1.5, 0.1, 16777217, -0.00001, 1e20, 3.4028235e38, 0.001, 100]")),
               "[1.5,0.1,16777216,-1E-05,1E+20,3.4028235E+38,0.001,100]");
     EXPECT_EQ(text(nullptr), "null");
+}
+// Python's json module reads the writer's text back and writes it again in
+// the same compact form: the same values, so every escape and number is
+// standard JSON.
+TEST_F(JsonTest, PythonReadsTheWritersText)
+{
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 is missing";
+    const char16_t units[] = {u'a', 0x7F, 0xE9, 0x1F, 0xD83D, 0xDE00, u'"', u'\\', u'/'};
+    JsonObject* root = reinterpret_cast<JsonObject*>(
+        Parse(R"({"n": [1.5, -0.25, 16777217, 1e-7, 3e38, 0.1, 100, -0], "t": [true, false, null], "e": {}, "l": []})"));
+    root->Set(S("s"), vo::StringNewUTF16(units, 9));
+    const std::string text = votesting::Utf8(Json_o::Serialize(reinterpret_cast<vo::Vo2ZozObject*>(root)));
+    const std::string path = ::testing::TempDir() + "skel2-writer.json";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    const std::string command = "/usr/bin/python3 -c \"import json,sys; print(json.dumps(json.load(open(sys.argv[1])), "
+                                "separators=(',', ':')), end='')\" '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string echoed;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        echoed.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    std::remove(path.c_str());
+    // Python spells exponents in lower case and reads -0 as the integer 0.
+    EXPECT_EQ(echoed, R"({"n":[1.5,-0.25,16777216,1e-07,3e+38,0.1,100,0],"t":[true,false,null],"e":{},"l":[],)"
+                      R"("s":"a\u007f\u00e9\u001f\ud83d\ude00\"\\/"})");
+    EXPECT_EQ(text, R"({"n":[1.5,-0.25,16777216,1E-07,3E+38,0.1,100,-0],"t":[true,false,null],"e":{},"l":[],)"
+                    R"("s":"a\u007f\u00e9\u001f\ud83d\ude00\"\\/"})");
 }
 } // namespace
 } // namespace SkeletalAnimation::Testing
