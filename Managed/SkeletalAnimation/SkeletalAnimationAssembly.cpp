@@ -1,6 +1,27 @@
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 
 #include "Managed/SkeletalAnimation/Core/Animation.h"
+#include "Managed/SkeletalAnimation/Core/AnimationStateData.h"
+#include "Managed/SkeletalAnimation/Core/TrackEntry.h"
+#include "Managed/SkeletalAnimation/Core/AnimationState.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonEvent.h"
+#include "Managed/SkeletalAnimation/Core/CurveTimeline.h"
+#include "Managed/SkeletalAnimation/Core/RotateTimeline.h"
+#include "Managed/SkeletalAnimation/Core/TranslateTimeline.h"
+#include "Managed/SkeletalAnimation/Core/ScaleTimeline.h"
+#include "Managed/SkeletalAnimation/Core/ColorTimeline.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentTimeline.h"
+#include "Managed/SkeletalAnimation/Core/EventTimeline.h"
+#include "Managed/SkeletalAnimation/Core/DrawOrderTimeline.h"
+#include "Managed/SkeletalAnimation/Core/DampedSpring.h"
+#include "Managed/SkeletalAnimation/Core/DeformTimeline.h"
+#include "Managed/SkeletalAnimation/Core/FlipXTimeline.h"
+#include "Managed/SkeletalAnimation/Core/FlipYTimeline.h"
+#include "Managed/SkeletalAnimation/Core/IkConstraintTimeline.h"
+#include "Managed/SkeletalAnimation/Core/Atlas.h"
+#include "Managed/SkeletalAnimation/Core/AtlasAttachmentLoader.h"
+#include "Managed/SkeletalAnimation/Core/AtlasPage.h"
+#include "Managed/SkeletalAnimation/Core/AtlasRegion.h"
 #include "Managed/SkeletalAnimation/Core/Attachment.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKey.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentKeyComparer.h"
@@ -12,15 +33,21 @@
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
+#include "Managed/SkeletalAnimation/Core/JsonParser.h"
+#include "Managed/SkeletalAnimation/Core/JsonSerializer.h"
+#include "Managed/SkeletalAnimation/Core/Json.h"
+#include "Managed/SkeletalAnimation/Core/LineReader.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Polygon.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Skeleton.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonBounds.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonJson.h"
 #include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/Core/Slot.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
 
@@ -57,3 +84,37 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Skeleton_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Polygon_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBounds_o);
+VO_DEFINE_TYPE(SkeletalAnimation::LineReader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Format_v);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureFilter_v);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureWrap_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasPage_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasRegion_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TextureLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Atlas_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasAttachmentLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonEvent_o);
+VO_DEFINE_TYPE(SkeletalAnimation::CurveTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::RotateTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TranslateTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ScaleTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ColorTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DrawOrderTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DeformTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::FlipXTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::FlipYTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintTimeline_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationPair_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationStateData_o);
+VO_DEFINE_TYPE(SkeletalAnimation::TrackEntry_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::StartEndDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
+VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
+VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
+VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);

@@ -2,6 +2,8 @@
 
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 
+#include <cmath>
+
 namespace SkeletalAnimation
 {
 void Animation_o::Constructor(vo::Vo2ZozString* animationName, ExposedList<Timeline_o*>* animationTimelines,
@@ -14,6 +16,62 @@ void Animation_o::Constructor(vo::Vo2ZozString* animationName, ExposedList<Timel
     name = animationName;
     timelines = animationTimelines;
     duration = animationDuration;
+}
+
+void Animation_o::Apply(Skeleton_o* skeleton, float lastTime, float time, bool loop, EventList* events)
+{
+    Mix(skeleton, lastTime, time, loop, events, 1.0f);
+}
+
+void Animation_o::Mix(Skeleton_o* skeleton, float lastTime, float time, bool loop, EventList* events, float alpha)
+{
+    if (skeleton == nullptr)
+        RaiseArgumentNull("skeleton");
+    if (loop && duration != 0.0f)
+    {
+        time = std::fmod(time, duration);
+        lastTime = std::fmod(lastTime, duration);
+    }
+    ExposedList<Timeline_o*>* list = timelines;
+    for (int32_t i = 0, n = list->Count; i < n; ++i)
+        ApplyTimeline(list->Data()[i], skeleton, lastTime, time, events, alpha);
+}
+
+int32_t Animation_o::BinarySearchStep(vo::Array<float>* values, float target, int32_t step)
+{
+    if (step <= 0)
+        RaiseArgumentOutOfRange("step");
+    int32_t low = 0;
+    int32_t high = static_cast<int32_t>(values->maxLength) / step - 2;
+    if (high == 0)
+        return step;
+    int32_t current = static_cast<int32_t>(static_cast<uint32_t>(high) >> 1);
+    for (;;)
+    {
+        if (values->At(static_cast<uintptr_t>(static_cast<intptr_t>(current + 1) * step)) <= target)
+            low = current + 1;
+        else
+            high = current;
+        if (low == high)
+            return (low + 1) * step;
+        current = static_cast<int32_t>(static_cast<uint32_t>(low + high) >> 1);
+    }
+}
+
+int32_t Animation_o::BinarySearch(vo::Array<float>* values, float target)
+{
+    return BinarySearchStep(values, target, 1);
+}
+
+int32_t Animation_o::LinearSearch(vo::Array<float>* values, float target, int32_t step)
+{
+    if (step <= 0)
+        RaiseArgumentOutOfRange("step");
+    const intptr_t last = static_cast<intptr_t>(values->maxLength) - step;
+    for (intptr_t i = 0; i <= last; i += step)
+        if (values->Data()[i] > target)
+            return static_cast<int32_t>(i);
+    return -1;
 }
 
 vo::Vo2ZozString* Animation_o::get_Name()

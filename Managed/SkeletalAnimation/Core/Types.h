@@ -25,5 +25,7 @@ struct Skin_o;
 struct Slot_o;
 struct SlotData_o;
 struct Timeline_o;
+struct CurveTimeline_o;
+struct SkeletonEvent_o;
 struct WeightedMeshAttachment_o;
 } // namespace SkeletalAnimation

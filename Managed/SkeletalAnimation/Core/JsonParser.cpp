@@ -1,0 +1,383 @@
+#include "Managed/SkeletalAnimation/Core/JsonParser.h"
+
+#include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+
+#include <charconv>
+#include <string>
+
+namespace SkeletalAnimation
+{
+namespace
+{
+enum Token : int32_t
+{
+    kNone = 0,
+    kCurlyOpen = 1,
+    kCurlyClose = 2,
+    kSquaredOpen = 3,
+    kSquaredClose = 4,
+    kColon = 5,
+    kComma = 6,
+    kString = 7,
+    kNumber = 8,
+    kTrue = 9,
+    kFalse = 10,
+    kNull = 11,
+};
+
+bool IsWhite(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool IsWordBreak(char16_t c)
+{
+    return IsWhite(c) || c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u',' || c == u':' || c == u'"';
+}
+
+struct Reading
+{
+    LineReader_o* reader;
+
+    // (char)-1 is refused as the runtime's checked conversion refuses it.
+    static char16_t ToChar(int32_t value)
+    {
+        if (value < 0 || value > 0xFFFF)
+            RaiseMessage(vo::corlib::OverflowException(), {"Value was either too large or too small for a character."});
+        return static_cast<char16_t>(value);
+    }
+    bool AtEnd() { return reader->Peek() == -1; }
+    char16_t PeekChar() { return ToChar(reader->Peek()); }
+    char16_t NextChar() { return ToChar(reader->Read()); }
+
+    void SkipWhite()
+    {
+        while (IsWhite(PeekChar()))
+        {
+            reader->Read();
+            if (AtEnd())
+                break;
+        }
+    }
+
+    std::u16string Word()
+    {
+        std::u16string word;
+        while (!IsWordBreak(PeekChar()))
+        {
+            word += NextChar();
+            if (AtEnd())
+                break;
+        }
+        return word;
+    }
+
+    static bool Is(const std::u16string& word, const char* literal)
+    {
+        size_t i = 0;
+        for (; literal[i] != '\0'; ++i)
+            if (i >= word.size() || word[i] != static_cast<char16_t>(literal[i]))
+                return false;
+        return i == word.size();
+    }
+
+    int32_t NextToken()
+    {
+        SkipWhite();
+        if (AtEnd())
+            return kNone;
+        switch (PeekChar())
+        {
+        case u'{':
+            return kCurlyOpen;
+        case u'}':
+            reader->Read();
+            return kCurlyClose;
+        case u'[':
+            return kSquaredOpen;
+        case u']':
+            reader->Read();
+            return kSquaredClose;
+        case u',':
+            reader->Read();
+            return kComma;
+        case u'"':
+            return kString;
+        case u':':
+            return kColon;
+        case u'-':
+        case u'0':
+        case u'1':
+        case u'2':
+        case u'3':
+        case u'4':
+        case u'5':
+        case u'6':
+        case u'7':
+        case u'8':
+        case u'9':
+            return kNumber;
+        default:
+            break;
+        }
+        const std::u16string word = Word();
+        if (Is(word, "false"))
+            return kFalse;
+        if (Is(word, "true"))
+            return kTrue;
+        if (Is(word, "null"))
+            return kNull;
+        return kNone;
+    }
+
+    vo::Vo2ZozString* ParseString()
+    {
+        std::u16string s;
+        reader->Read();
+        for (;;)
+        {
+            if (AtEnd())
+                break;
+            const char16_t c = NextChar();
+            if (c == u'"')
+                break;
+            if (c != u'\\')
+            {
+                s += c;
+                continue;
+            }
+            if (AtEnd())
+                break;
+            const char16_t e = NextChar();
+            switch (e)
+            {
+            case u'"':
+            case u'\\':
+            case u'/':
+                s += e;
+                break;
+            case u'b':
+                s += u'\b';
+                break;
+            case u'f':
+                s += u'\f';
+                break;
+            case u'n':
+                s += u'\n';
+                break;
+            case u'r':
+                s += u'\r';
+                break;
+            case u't':
+                s += u'\t';
+                break;
+            case u'u':
+            {
+                uint32_t unit = 0;
+                for (int32_t i = 0; i < 4; ++i)
+                {
+                    const char16_t h = NextChar();
+                    uint32_t digit;
+                    if (h >= u'0' && h <= u'9')
+                        digit = h - u'0';
+                    else if (h >= u'a' && h <= u'f')
+                        digit = h - u'a' + 10;
+                    else if (h >= u'A' && h <= u'F')
+                        digit = h - u'A' + 10;
+                    else
+                        RaiseMessage(vo::corlib::FormatException(), {"Could not find any recognizable digits."});
+                    unit = unit * 16 + digit;
+                }
+                s += static_cast<char16_t>(unit);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return vo::StringNewUTF16(s.data(), static_cast<int32_t>(s.size()));
+    }
+
+    vo::Vo2ZozObject* ParseNumber()
+    {
+        const std::u16string word = Word();
+        float value = 0.0f;
+        std::string ascii;
+        bool plain = true;
+        for (char16_t c : word)
+        {
+            if (c > 0x7F)
+            {
+                plain = false;
+                break;
+            }
+            ascii += static_cast<char>(c);
+        }
+        // A decimal mantissa with an optional point and exponent; anything
+        // else reads as 0.
+        if (plain && !ascii.empty())
+        {
+            size_t i = ascii[0] == '-' ? 1 : 0;
+            size_t digits = 0;
+            while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
+                ++i, ++digits;
+            if (i < ascii.size() && ascii[i] == '.')
+            {
+                ++i;
+                while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
+                    ++i, ++digits;
+            }
+            bool ok = digits > 0;
+            if (ok && i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E'))
+            {
+                ++i;
+                if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+                    ++i;
+                size_t exponent = 0;
+                while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
+                    ++i, ++exponent;
+                ok = exponent > 0;
+            }
+            if (ok && i == ascii.size())
+            {
+                double d = 0.0;
+                const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), d);
+                if (result.ec == std::errc())
+                    value = static_cast<float>(d);
+            }
+        }
+        return vo::Box(vo::corlib::Single(), &value);
+    }
+
+    // Consumes a value too deep to build, as far as its brackets balance.
+    void SkipNested()
+    {
+        int32_t depth = 0;
+        bool inString = false;
+        while (!AtEnd())
+        {
+            const char16_t c = NextChar();
+            if (inString)
+            {
+                if (c == u'\\')
+                {
+                    if (AtEnd())
+                        return;
+                    reader->Read();
+                }
+                else if (c == u'"')
+                    inString = false;
+                continue;
+            }
+            if (c == u'"')
+                inString = true;
+            else if (c == u'{' || c == u'[')
+                ++depth;
+            else if ((c == u'}' || c == u']') && --depth == 0)
+                return;
+        }
+    }
+
+    vo::Vo2ZozObject* ParseObject(int32_t depth)
+    {
+        JsonObject* table = JsonObject::New();
+        reader->Read();
+        for (;;)
+        {
+            switch (NextToken())
+            {
+            case kNone:
+                return nullptr;
+            case kComma:
+                continue;
+            case kCurlyClose:
+                return table;
+            default:
+                break;
+            }
+            vo::Vo2ZozString* name = ParseString();
+            if (NextToken() != kColon)
+                return nullptr;
+            reader->Read();
+            table->Set(name, ParseByToken(NextToken(), depth + 1));
+        }
+    }
+
+    vo::Vo2ZozObject* ParseArray(int32_t depth)
+    {
+        JsonArray* array = JsonArray::New();
+        reader->Read();
+        for (;;)
+        {
+            const int32_t token = NextToken();
+            switch (token)
+            {
+            case kNone:
+                return nullptr;
+            case kComma:
+                continue;
+            case kSquaredClose:
+                return array;
+            case kColon:
+                // Nothing would consume it: the array fails instead.
+                return nullptr;
+            default:
+                array->Add(ParseByToken(token, depth + 1));
+            }
+        }
+    }
+
+    vo::Vo2ZozObject* ParseByToken(int32_t token, int32_t depth)
+    {
+        switch (token)
+        {
+        case kString:
+            return ParseString();
+        case kNumber:
+            return ParseNumber();
+        case kCurlyOpen:
+        case kSquaredOpen:
+            if (depth > kJsonMaxDepth)
+            {
+                SkipNested();
+                return nullptr;
+            }
+            return token == kCurlyOpen ? ParseObject(depth) : ParseArray(depth);
+        case kTrue:
+        case kFalse:
+        {
+            const uint8_t b = token == kTrue ? 1 : 0;
+            return vo::Box(vo::corlib::Boolean(), &b);
+        }
+        default:
+            return nullptr;
+        }
+    }
+};
+} // namespace
+
+void JsonParser_o::Constructor(LineReader_o* reader)
+{
+    json = reader;
+}
+
+vo::Vo2ZozObject* JsonParser_o::Parse(LineReader_o* reader)
+{
+    JsonParser_o* parser = vo::New<JsonParser_o>(vo::NullCheck(reader));
+    struct Disposer
+    {
+        JsonParser_o* parser;
+        ~Disposer() { parser->Dispose(); }
+    } disposer{parser};
+    Reading reading{reader};
+    return reading.ParseByToken(reading.NextToken(), 1);
+}
+
+void JsonParser_o::Dispose()
+{
+    if (json != nullptr)
+        json->Dispose();
+    json = nullptr;
+}
+} // namespace SkeletalAnimation

@@ -1,0 +1,43 @@
+// What the timeline kinds share: their arrays, the percent between two keys
+// and the wrap of angles into [-180, 180].
+#pragma once
+
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace SkeletalAnimation
+{
+// A new zeroed float array of count entries; a negative count raises
+// OverflowException, as the runtime's array creation does.
+vo::Array<float>* NewTimelineFloats(int32_t count);
+// The same check for any element count.
+void CheckTimelineLength(int32_t count);
+
+// The percent of time between the key times before and after it, clamped.
+inline float KeyPercent(float time, float previousTime, float keyTime)
+{
+    float percent = 1.0f - (time - keyTime) / (previousTime - keyTime);
+    if (percent < 0.0f)
+        percent = 0.0f;
+    else if (percent > 1.0f)
+        percent = 1.0f;
+    return percent;
+}
+
+// While above 180 subtract 360, then while below -180 add 360. A value so
+// large that 360 is below its precision (or infinite) is first reduced by
+// the float remainder, so the loops always end; below that bound the result
+// is what the loops alone give.
+inline float WrapDegrees(float value)
+{
+    if (!(std::fabs(value) <= 16777216.0f))
+        value = std::fmod(value, 360.0f);
+    while (value > 180.0f)
+        value += -360.0f;
+    while (value < -180.0f)
+        value += 360.0f;
+    return value;
+}
+} // namespace SkeletalAnimation
