@@ -4,6 +4,7 @@
 #include "Managed/UI/Core/ClipperRegistry.h"
 #include "Managed/UI/Core/Clipping.h"
 #include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Core/GraphicRaycaster.h"
 #include "Managed/UI/Core/GraphicRegistry.h"
 #include "Managed/UI/Core/ICanvasElement.h"
 #include "Managed/UI/Core/IClipper.h"
@@ -90,6 +91,10 @@ void RegisterUIFieldRenames()
 
     // A graphic's material (each concrete graphic adds the same under its own name).
     RegisterFieldRename("Graphic", "m_Mat", "m_Material");
+
+    // The graphic raycaster.
+    RegisterFieldRename("GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics");
+    RegisterFieldRename("GraphicRaycaster", "blockingObjects", "m_BlockingObjects");
 }
 } // namespace
 
@@ -190,3 +195,5 @@ VO_DEFINE_TYPE(DorodEngine::UI::ILayoutIgnorer_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutRebuilder_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_PropertySelector_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_BlockingObjects_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_o);
