@@ -10,7 +10,9 @@
 #include "Managed/UI/Core/IClipper.h"
 #include "Managed/UI/Core/IMaterialModifier.h"
 #include "Managed/UI/Core/IMeshModifier.h"
+#include "Managed/UI/Core/Misc.h"
 #include "Managed/UI/Core/PhysicsQueryCache.h"
+#include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/VertexHelper.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
@@ -197,3 +199,9 @@ VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_PropertySelector_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_o);
 VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_BlockingObjects_v);
 VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Misc_o);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilOp_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CompareFunction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ColorWriteMask_v);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_MatEntry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_o);
