@@ -11,6 +11,14 @@
 #include "Managed/UI/Core/IMaterialModifier.h"
 #include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/Misc.h"
+#include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/RectMask2D.h"
+#include "Managed/UI/Core/RectangularVertexClipper.h"
+#include "Managed/UI/Core/Mask.h"
+#include "Managed/UI/Core/MaskableGraphic.h"
+#include "Managed/UI/Core/MaskUtilities.h"
+#include "Managed/UI/Core/IMaskable.h"
+#include "Managed/UI/Core/IClippable.h"
 #include "Managed/UI/Core/PhysicsQueryCache.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/VertexHelper.h"
@@ -97,6 +105,11 @@ void RegisterUIFieldRenames()
     // The graphic raycaster.
     RegisterFieldRename("GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics");
     RegisterFieldRename("GraphicRaycaster", "blockingObjects", "m_BlockingObjects");
+
+    // The masks and the raw image.
+    RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
+    RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
+    RegisterFieldRename("RawImage", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -205,3 +218,12 @@ VO_DEFINE_TYPE(DorodEngine::UI::CompareFunction_v);
 VO_DEFINE_TYPE(DorodEngine::UI::ColorWriteMask_v);
 VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_MatEntry_o);
 VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IClippable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMaskable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskUtilities_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskableGraphic_CullStateChangedEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskableGraphic_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
