@@ -26,6 +26,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Platform/ScriptingRuntime/VoDelegate.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -344,5 +348,203 @@ TEST_F(MaskTest, AMaskFiltersRaycastsToItsRectangle)
     EXPECT_FALSE(mask->IsRaycastLocationValid(outside, nullptr));
     mask->set_enabled(false);
     EXPECT_TRUE(mask->IsRaycastLocationValid(outside, nullptr));
+}
+
+// ---- Rect masks ----------------------------------------------------------------
+
+std::vector<bool> g_CullEvents;
+int g_CullCalls = 0;
+
+// A raw image that counts the culls its rect mask asks for.
+VO_MANAGED_CLASS(CountingImage, RawImage_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    CTOR(Public, ()),
+    METHOD(Public | Virtual, void, Cull, (Rect_v clipRect, bool validRect)),
+    METHOD(Public, void, OnCull, (bool culled)));
+VO_DEFINE_TYPE(masktest::CountingImage_o);
+void CountingImage_o::Constructor() {}
+void CountingImage_o::Cull(Rect_v clipRect, bool validRect)
+{
+    ++g_CullCalls;
+    MaskableGraphic_o::Cull(clipRect, validRect);
+}
+void CountingImage_o::OnCull(bool culled)
+{
+    g_CullEvents.push_back(culled);
+}
+
+class RectMaskTest : public MaskTest
+{
+protected:
+    void SetUp() override
+    {
+        MaskTest::SetUp();
+        g_CullEvents.clear();
+        g_CullCalls = 0;
+    }
+    // A rect mask over (x, y, w, h) from its parent's centre.
+    RectMask2D_o* MakeRectMask(const char* name, GameObject_o* parent, float x, float y, float w, float h)
+    {
+        GameObject_o* go = MakeObject(name, parent);
+        RectTransform_o* rect = Add<RectTransform_o>(go);
+        rect->set_anchorMin(Vector2_v{0.5f, 0.5f});
+        rect->set_anchorMax(Vector2_v{0.5f, 0.5f});
+        rect->set_pivot(Vector2_v{0.0f, 0.0f});
+        rect->set_sizeDelta(Vector2_v{w, h});
+        rect->set_anchoredPosition(Vector2_v{x, y});
+        return Add<RectMask2D_o>(go);
+    }
+    CountingImage_o* MakeCounting(GameObject_o* parent, float x, float y, float w, float h)
+    {
+        GameObject_o* go = MakeObject("graphic", parent);
+        CountingImage_o* image = Add<CountingImage_o>(go);
+        RectTransform_o* rect = image->rectTransform();
+        rect->set_anchorMin(Vector2_v{0.5f, 0.5f});
+        rect->set_anchorMax(Vector2_v{0.5f, 0.5f});
+        rect->set_pivot(Vector2_v{0.0f, 0.0f});
+        rect->set_sizeDelta(Vector2_v{w, h});
+        rect->set_anchoredPosition(Vector2_v{x, y});
+        vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Boolean());
+        image->onCullStateChanged()->AddListener(static_cast<DorodAction1_o*>(
+            vo::DelegateCreate(klass, image, vo::ClassGetMethod(CountingImage_o::vo_Class(), "OnCull", 1))));
+        return image;
+    }
+    static ::UI::CanvasRenderer* Renderer(Graphic_o* graphic) { return NativeOf<::UI::CanvasRenderer>(graphic->canvasRenderer()); }
+};
+
+TEST_F(RectMaskTest, NestedMasksClipToTheirOverlapAndTouchingOnesCull)
+{
+    // Canvas space: outer (0, 0, 100, 100); inner (50, 50, 100, 100).
+    RectMask2D_o* outer = MakeRectMask("outer", m_Canvas, 0, 0, 100, 100);
+    RectMask2D_o* inner = MakeRectMask("inner", outer->get_gameObject(), 0, 0, 100, 100);
+    // The graphic at (60, 60, 20, 20): the inner mask's centre is (100, 100).
+    CountingImage_o* graphic = MakeCounting(inner->get_gameObject(), -40, -40, 20, 20);
+    Draw();
+    EXPECT_EQ(0, outer->targetCount()) << "the graphic joins the nearest mask";
+    EXPECT_EQ(1, inner->targetCount());
+    const Rect_v clip = inner->lastClipRect();
+    EXPECT_EQ((std::vector<float>{50, 50, 50, 50}),
+              (std::vector<float>{clip.m_XMin, clip.m_YMin, clip.m_Width, clip.m_Height}));
+    EXPECT_TRUE(Renderer(graphic)->IsClipping());
+    EXPECT_FALSE(graphic->canvasRenderer()->cull());
+
+    // Inner moved to touch the outer's right edge only: no area, culled.
+    inner->rectTransform()->set_anchoredPosition(Vector2_v{50, 0});
+    Draw();
+    EXPECT_TRUE(graphic->canvasRenderer()->cull());
+    EXPECT_FALSE(Renderer(graphic)->IsClipping());
+    EXPECT_EQ(std::vector<bool>{true}, g_CullEvents);
+
+    // A graphic outside the overlap is culled; inside it is not.
+    inner->rectTransform()->set_anchoredPosition(Vector2_v{0, 0});
+    graphic->rectTransform()->set_anchoredPosition(Vector2_v{-90, -90});
+    Draw();
+    EXPECT_TRUE(graphic->canvasRenderer()->cull()) << "(10..30) lies outside the overlap (50..100)";
+    graphic->rectTransform()->set_anchoredPosition(Vector2_v{-40, -40});
+    Draw();
+    EXPECT_FALSE(graphic->canvasRenderer()->cull());
+    EXPECT_EQ((std::vector<bool>{true, false}), g_CullEvents) << "one event per change";
+}
+
+TEST_F(RectMaskTest, OnlyMovedGraphicsAreCulledAgainAndARemovedOneLosesItsClippingAtOnce)
+{
+    RectMask2D_o* mask = MakeRectMask("mask", m_Canvas, 0, 0, 100, 100);
+    CountingImage_o* still = MakeCounting(mask->get_gameObject(), 0, 0, 20, 20);
+    CountingImage_o* moving = MakeCounting(mask->get_gameObject(), 30, 30, 20, 20);
+    Draw();
+    Draw();
+    g_CullCalls = 0;
+    Draw();
+    EXPECT_EQ(0, g_CullCalls) << "nothing moved";
+    moving->rectTransform()->set_anchoredPosition(Vector2_v{40, 30});
+    Draw();
+    EXPECT_EQ(1, g_CullCalls) << "the moved graphic alone";
+
+    ASSERT_TRUE(Renderer(still)->IsClipping());
+    still->set_maskable(false);
+    still->RecalculateClipping();
+    EXPECT_FALSE(Renderer(still)->IsClipping());
+    EXPECT_EQ(1, mask->targetCount());
+    mask->set_enabled(false);
+    EXPECT_FALSE(Renderer(moving)->IsClipping());
+    EXPECT_EQ(0, mask->targetCount());
+}
+
+TEST_F(RectMaskTest, AnOverridingCanvasBetweenGraphicAndMaskEndsTheClipping)
+{
+    RectMask2D_o* mask = MakeRectMask("mask", m_Canvas, 0, 0, 100, 100);
+    GameObject_o* nested = MakeCanvasObject("nested", mask->get_gameObject());
+    CountingImage_o* separated = MakeCounting(nested, 0, 0, 20, 20);
+    CountingImage_o* plain = MakeCounting(mask->get_gameObject(), 0, 0, 20, 20);
+    Draw();
+    EXPECT_EQ(mask, plain->parentMask());
+    EXPECT_EQ(mask, separated->parentMask()) << "a canvas that does not override sorting does not separate";
+    GameObject_GetComponentOf<Canvas_o>(nested)->set_overrideSorting(true);
+    separated->RecalculateClipping();
+    Draw();
+    EXPECT_EQ(nullptr, separated->parentMask());
+    EXPECT_EQ(1, mask->targetCount());
+}
+
+// ---- The raw image ---------------------------------------------------------------
+
+TEST_F(MaskTest, ARawImageShowsItsUvRectangleAndSizesToItsTexels)
+{
+    auto* native = Own(static_cast<::Texture2D*>(
+        Object::Produce(TypeOf<::Texture2D>(), TypeOf<::Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    ASSERT_TRUE(native->InitTexture(4, 2, kTexFormatRGBA32, 0));
+    auto* texture = static_cast<Texture_o*>(GetOrCreateScriptingWrapper(native));
+    RawImage_o* image = MakeImage("raw", m_Canvas, 0, 0, 40, 20);
+    image->set_texture(texture);
+    image->set_uvRect(MakeRect(0.5f, 0.0f, 0.5f, 1.0f));
+    Draw();
+    EXPECT_EQ(texture, image->get_mainTexture());
+    EXPECT_FALSE(image->vertsDirty());
+    EXPECT_FALSE(image->materialDirty());
+
+    // The quad: corners (0, 0) and (40, 20), the right half of the texture.
+    VertexHelper_o* vh = Keep(vo::New<VertexHelper_o>());
+    static const vo::MethodInfo* s_Populate =
+        vo::FindMethod<void(VertexHelper_o*)>(Graphic_o::vo_Class(), "OnPopulateMesh");
+    vo::CallVirtual<void(VertexHelper_o*)>(image, s_Populate, vh);
+    ASSERT_EQ(4, vh->get_currentVertCount());
+    const float expected[4][4] = {{0, 0, 0.5f, 0}, {0, 20, 0.5f, 1}, {40, 20, 1, 1}, {40, 0, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        UIVertex_v v{};
+        vh->PopulateUIVertex(&v, i);
+        EXPECT_EQ((std::vector<float>{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}),
+                  (std::vector<float>{v.position.x, v.position.y, v.uv0.x, v.uv0.y}))
+            << "vertex " << i;
+    }
+    EXPECT_EQ(6, vh->get_currentIndexCount());
+
+    // Width 4 at uv width 0.5 is 2; width 3 is 1.5, which goes to the even 2,
+    // and width 5 is 2.5, which goes to the even 2 as well.
+    const struct
+    {
+        int width;
+        float expected;
+    } sizes[] = {{4, 2.0f}, {3, 2.0f}, {5, 2.0f}, {7, 4.0f}};
+    for (const auto& size : sizes)
+    {
+        auto* other = Own(static_cast<::Texture2D*>(
+            Object::Produce(TypeOf<::Texture2D>(), TypeOf<::Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
+        ASSERT_TRUE(other->InitTexture(size.width, 2, kTexFormatRGBA32, 0));
+        image->set_texture(static_cast<Texture_o*>(GetOrCreateScriptingWrapper(other)));
+        image->SetNativeSize();
+        EXPECT_EQ(size.expected, image->rectTransform()->get_sizeDelta().x) << size.width;
+        EXPECT_EQ(2.0f, image->rectTransform()->get_sizeDelta().y);
+    }
+    image->set_texture(texture);
+
+    // The same texture and the same rectangle again mark nothing.
+    Draw();
+    image->set_texture(texture);
+    image->set_uvRect(MakeRect(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_FALSE(image->vertsDirty());
+    EXPECT_FALSE(image->materialDirty());
+    image->set_texture(nullptr);
+    EXPECT_TRUE(image->vertsDirty());
+    EXPECT_TRUE(image->materialDirty());
 }
 } // namespace masktest
