@@ -15,8 +15,11 @@
 #include "Managed/UI/UIModule/RectTransformUtility.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace DorodEngine::UI
 {
@@ -256,11 +259,17 @@ void GraphicRaycaster_o::RaycastGraphics(Canvas_o*, Camera_o* eventCamera, Vecto
                                          GraphicSet* foundGraphics, GraphicList* results)
 {
     GraphicList* sorted = vo_GetStatics()->s_SortedGraphics;
+    // Each passing graphic's depth beside it, read once: the sort compares
+    // depths (which cannot change during the call) without asking the
+    // renderer again for every comparison.
+    static std::vector<std::pair<int32_t, Graphic_o*>> s_ByDepth;
+    s_ByDepth.clear();
     const int32_t total = vo::NullCheck(foundGraphics)->Count();
     for (int32_t i = 0; i < total; ++i)
     {
         Graphic_o* graphic = foundGraphics->Get(i);
-        if (graphic->depth() == -1 || !GraphicRaycastTarget(graphic) || graphic->canvasRenderer()->cull())
+        const int32_t depth = graphic->depth();
+        if (depth == -1 || !GraphicRaycastTarget(graphic) || graphic->canvasRenderer()->cull())
             continue;
         if (!RectTransformUtility_o::RectangleContainsScreenPoint(graphic->rectTransform(), pointerPosition,
                                                                   eventCamera))
@@ -268,15 +277,17 @@ void GraphicRaycaster_o::RaycastGraphics(Canvas_o*, Camera_o* eventCamera, Vecto
         if (!GraphicRaycast(graphic, pointerPosition, eventCamera))
             continue;
         sorted->Add(graphic);
+        s_ByDepth.emplace_back(depth, graphic);
     }
-    sorted->SortBy([](Graphic_o* const& g1, Graphic_o* const& g2) -> int32_t {
-        const int32_t a = g2->depth();
-        const int32_t b = g1->depth();
-        return a < b ? -1 : (a > b ? 1 : 0);
-    });
-    const int32_t hits = sorted->Count();
-    for (int32_t i = 0; i < hits; ++i)
-        vo::NullCheck(results)->Add(sorted->At(i));
+    // Highest depth first; graphics of equal depth in no defined order.
+    std::sort(s_ByDepth.begin(), s_ByDepth.end(),
+              [](const std::pair<int32_t, Graphic_o*>& a, const std::pair<int32_t, Graphic_o*>& b) {
+                  return a.first > b.first;
+              });
+    vo::NullCheck(results);
+    for (const auto& entry : s_ByDepth)
+        results->Add(entry.second);
     sorted->Clear();
+    s_ByDepth.clear();
 }
 } // namespace DorodEngine::UI
