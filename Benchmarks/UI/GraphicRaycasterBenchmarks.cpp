@@ -4,6 +4,11 @@
 // float arrays and std::sort of the hits by depth, highest first (goal:
 // within 3x). The engine side also asks each graphic's filters and checks
 // its raycast target and cull flags, which the baseline does not.
+//
+// A rect mask's clipping pass over 500 raw images: with none of them moved
+// beside a loop reading the same 500 moved flags of their renderers (goal:
+// within 2x), and with every one moved beside 500 rectangle intersections
+// and cull sets of the same native renderers (goal: within 2x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -13,6 +18,10 @@
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/Graphic.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
+#include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/RectMask2D.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/UIModule.h"
@@ -168,5 +177,73 @@ void BM_UIGraphicRaycasterRaycast(benchmark::State& state)
     DorodEngine::Object_o::DestroyImmediate(canvasObject);
 }
 BENCHMARK(BM_UIGraphicRaycasterRaycast)->Arg(100)->Arg(1000);
+
+// Arg 0: no target moved; 1: every target moved (their renderers report it
+// until the canvas syncs them, which no round does).
+void BM_UIRectMaskClippingPassOver500Targets(benchmark::State& state)
+{
+    if (!StartScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    constexpr int kTargets = 500;
+    const bool moved = state.range(0) != 0;
+    GameObject_o* canvasObject = NewGameObject(vo::StringNew("Canvas"));
+    GameObject_AddComponentOf<RectTransform_o>(canvasObject);
+    Canvas_o* canvas = GameObject_AddComponentOf<Canvas_o>(canvasObject);
+    static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
+    GameObject_o* maskObject = NewGameObject(vo::StringNew("Mask"));
+    maskObject->get_transform()->SetParent(canvasObject->get_transform(), false);
+    GameObject_AddComponentOf<RectTransform_o>(maskObject)->set_sizeDelta(Vector2_v{200.0f, 200.0f});
+    RectMask2D_o* mask = GameObject_AddComponentOf<RectMask2D_o>(maskObject);
+    std::vector<RawImage_o*> images;
+    std::vector<::UI::CanvasRenderer*> renderers;
+    std::vector<::UI::RectTransform*> rects;
+    for (int i = 0; i < kTargets; ++i)
+    {
+        GameObject_o* go = NewGameObject(vo::StringNew("Image"));
+        go->get_transform()->SetParent(maskObject->get_transform(), false);
+        RawImage_o* image = GameObject_AddComponentOf<RawImage_o>(go);
+        image->rectTransform()->set_sizeDelta(Vector2_v{10.0f, 10.0f});
+        image->rectTransform()->set_anchoredPosition(Vector2_v{float(i % 50) * 6.0f - 150.0f, float(i / 50) * 6.0f});
+        images.push_back(image);
+        renderers.push_back(static_cast<::UI::CanvasRenderer*>(GetCachedPtrFromScriptingWrapper(image->canvasRenderer())));
+        rects.push_back(static_cast<::UI::RectTransform*>(GetCachedPtrFromScriptingWrapper(image->rectTransform())));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ::UI::GetCanvasManager().UpdateCanvasRectTransforms();
+        ::UI::GetCanvasManager().WillRenderCanvases();
+    }
+    if (moved)
+        for (RawImage_o* image : images)
+            image->rectTransform()->set_anchoredPosition(image->rectTransform()->get_anchoredPosition() +
+                                                         Vector2_v{1.0f, 0.0f});
+    const Rectf clip(-100.0f, -100.0f, 200.0f, 200.0f);
+    int64_t movedCount = 0;
+    BenchmarkRatio::Run(
+        state, kTargets, [&] { mask->PerformClipping(); },
+        [&] {
+            movedCount = 0;
+            for (int i = 0; i < kTargets; ++i)
+            {
+                if (!renderers[i]->HasMoved())
+                    continue;
+                ++movedCount;
+                const Rectf& r = rects[i]->GetRect();
+                const float xMin = std::max(clip.x, r.x);
+                const float xMax = std::min(clip.x + clip.width, r.x + r.width);
+                const float yMin = std::max(clip.y, r.y);
+                const float yMax = std::min(clip.y + clip.height, r.y + r.height);
+                renderers[i]->SetCull(!(xMax > xMin && yMax > yMin));
+            }
+        });
+    if ((movedCount == kTargets) != moved)
+        state.SkipWithError("the targets' moved flags are not as the case says");
+    state.counters["targets"] = mask->targetCount();
+    DorodEngine::Object_o::DestroyImmediate(canvasObject);
+}
+BENCHMARK(BM_UIRectMaskClippingPassOver500Targets)->Arg(0)->Arg(1);
 } // namespace
 BENCHMARK_MAIN();
