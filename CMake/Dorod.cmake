@@ -308,6 +308,8 @@ set(DOROD_THREADED_TESTS
     ScriptingRuntimeTests MonoTests MonoScriptFieldTests MonoScriptFieldNamedFormTests MonoWrapperTests
     MonoSerializationTests JSONFieldTransferTests MonoEventFieldTests DorodEngineCoreModuleTests DorodEngineEntryPointTests
     MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer GraphicsBindingsFuzzer
+    # the UI components' stored fields in a live scene (the collector's threads)
+    UISceneFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up

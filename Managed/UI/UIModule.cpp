@@ -4,12 +4,23 @@
 #include "Managed/UI/Core/ClipperRegistry.h"
 #include "Managed/UI/Core/Clipping.h"
 #include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Core/GraphicRaycaster.h"
 #include "Managed/UI/Core/GraphicRegistry.h"
 #include "Managed/UI/Core/ICanvasElement.h"
 #include "Managed/UI/Core/IClipper.h"
 #include "Managed/UI/Core/IMaterialModifier.h"
 #include "Managed/UI/Core/IMeshModifier.h"
+#include "Managed/UI/Core/Misc.h"
+#include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/RectMask2D.h"
+#include "Managed/UI/Core/RectangularVertexClipper.h"
+#include "Managed/UI/Core/Mask.h"
+#include "Managed/UI/Core/MaskableGraphic.h"
+#include "Managed/UI/Core/MaskUtilities.h"
+#include "Managed/UI/Core/IMaskable.h"
+#include "Managed/UI/Core/IClippable.h"
 #include "Managed/UI/Core/PhysicsQueryCache.h"
+#include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/VertexHelper.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
@@ -90,6 +101,15 @@ void RegisterUIFieldRenames()
 
     // A graphic's material (each concrete graphic adds the same under its own name).
     RegisterFieldRename("Graphic", "m_Mat", "m_Material");
+
+    // The graphic raycaster.
+    RegisterFieldRename("GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics");
+    RegisterFieldRename("GraphicRaycaster", "blockingObjects", "m_BlockingObjects");
+
+    // The masks and the raw image.
+    RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
+    RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
+    RegisterFieldRename("RawImage", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -190,3 +210,20 @@ VO_DEFINE_TYPE(DorodEngine::UI::ILayoutIgnorer_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutRebuilder_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_PropertySelector_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutUtility_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_BlockingObjects_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GraphicRaycaster_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Misc_o);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilOp_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CompareFunction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ColorWriteMask_v);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_MatEntry_o);
+VO_DEFINE_TYPE(DorodEngine::UI::StencilMaterial_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IClippable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::IMaskable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskUtilities_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskableGraphic_CullStateChangedEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::MaskableGraphic_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
+VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);

@@ -172,6 +172,45 @@ TEST(ShaderDescription, RenderStateNamedByPropertyKeepsTheName)
     EXPECT_EQ(constant.zTest.name, -1);
     EXPECT_EQ(constant.zTest.val, 8.0f);
     EXPECT_EQ(constant.culling.name, -1);
+    EXPECT_EQ(constant.stencilRef.name, -1);
+    EXPECT_EQ(constant.rtBlend[0].colMask.name, -1);
+}
+
+TEST(ShaderDescription, StencilAndColorMaskNamedByPropertiesKeepTheNames)
+{
+    DescriptionFolder folder;
+    folder.Write("Good.glsl", kGoodGlsl);
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(
+        folder.Write("Stencil.shader",
+                     "Shader Stencil\nSubShader\nPass\nStencil Ref [_Stencil] ReadMask [_StencilReadMask] "
+                     "WriteMask [_StencilWriteMask] Comp [_StencilComp] Pass [_StencilOp]\nColorMask [_ColorMask]\n"
+                     "Variant Good.glsl\n"),
+        description));
+    SerializedShader shader;
+    W::BuildSerializedShader(description, shader);
+    const SerializedShaderState& state = shader.m_SubShaders.at(0).m_Passes.at(0).m_State;
+    EXPECT_STREQ(FastPropertyName::GetName(state.stencilRef.name), "_Stencil");
+    EXPECT_STREQ(FastPropertyName::GetName(state.stencilReadMask.name), "_StencilReadMask");
+    EXPECT_STREQ(FastPropertyName::GetName(state.stencilWriteMask.name), "_StencilWriteMask");
+    for (const SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+    {
+        EXPECT_STREQ(FastPropertyName::GetName(op->comp.name), "_StencilComp");
+        EXPECT_STREQ(FastPropertyName::GetName(op->pass.name), "_StencilOp");
+    }
+    EXPECT_STREQ(FastPropertyName::GetName(state.rtBlend[0].colMask.name), "_ColorMask");
+
+    // A bound stencil line names every setting, in this order.
+    for (const char* line : {"Stencil Ref [_S] ReadMask [_R] WriteMask [_W] Comp Always Pass [_P]",
+                             "Stencil Ref [_S] WriteMask [_W] ReadMask [_R] Comp [_C] Pass [_P]",
+                             "ColorMask [_C] RGB"})
+    {
+        W::ShaderDescription refused;
+        EXPECT_FALSE(W::ReadShaderDescription(
+            folder.Write("Bad.shader", std::string("Shader Bad\nSubShader\nPass\n") + line + "\nVariant Good.glsl\n"),
+            refused))
+            << line;
+    }
 }
 
 // The Metal programs of a variant, worked out by hand from its GLSL: the

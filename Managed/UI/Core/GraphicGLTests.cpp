@@ -24,6 +24,10 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Threads/JobSystem.h"
 
+#include "Managed/UI/Core/Mask.h"
+#include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/RectMask2D.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,5 +217,72 @@ TEST_F(GraphicGLTest, TestGraphicsDrawTheirQuadsPixelExactAndBlendWithinOne)
         }
     EXPECT_EQ(0, mismatches);
     EXPECT_EQ(40 * 40, blended);
+}
+} // namespace graphicgltest
+
+namespace graphicgltest
+{
+// A raw image of the test texture over the canvas pixel box, under parent
+// whose centre is at canvas pixel (cx, cy).
+RawImage_o* NewRawImage(GameObject_o* parent, float cx, float cy, const Box& box, ::Material* material)
+{
+    GameObject_o* go = NewGameObject(vo::StringNew("raw"));
+    go->get_transform()->SetParent(parent->get_transform(), false);
+    RawImage_o* image = GameObject_AddComponentOf<RawImage_o>(go);
+    RectTransform_o* rect = image->rectTransform();
+    const float w = float(box.x1 - box.x0), h = float(box.y1 - box.y0);
+    rect->set_sizeDelta(Vector2_v{w, h});
+    rect->set_anchoredPosition(Vector2_v{box.x0 + w / 2.0f - cx, box.y0 + h / 2.0f - cy});
+    image->set_color(Color_v{box.r / 255.0f, box.g / 255.0f, box.b / 255.0f, box.a / 255.0f});
+    image->set_material(static_cast<Material_o*>(GetOrCreateScriptingWrapper(material)));
+    image->set_texture(g_TestTexture);
+    return image;
+}
+
+TEST_F(GraphicGLTest, AStencilMaskAndARectMaskCutTheirChildrenExactly)
+{
+    GameObject_o* canvasObject = MakeObject("canvas");
+    Add<RectTransform_o>(canvasObject);
+    Canvas_o* canvas = Add<Canvas_o>(canvasObject);
+    static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
+    const float centre = kSize / 2.0f;
+    // A stencil mask (20..70, 20..70) whose graphic is hidden, over a red
+    // child larger than it; a rect mask (90..120, 10..50) over a green one.
+    const Box maskBox{20, 20, 70, 70, 255, 255, 255, 255};
+    RawImage_o* maskImage = NewRawImage(canvasObject, centre, centre, maskBox, m_Material);
+    Mask_o* mask = GameObject_AddComponentOf<Mask_o>(maskImage->get_gameObject());
+    mask->set_showMaskGraphic(false);
+    const Box red{0, 0, 100, 100, 255, 0, 0, 255};
+    NewRawImage(maskImage->get_gameObject(), 45.0f, 45.0f, red, m_Material);
+
+    GameObject_o* strip = NewGameObject(vo::StringNew("strip"));
+    strip->get_transform()->SetParent(canvasObject->get_transform(), false);
+    RectTransform_o* stripRect = GameObject_AddComponentOf<RectTransform_o>(strip);
+    stripRect->set_sizeDelta(Vector2_v{30.0f, 40.0f});
+    stripRect->set_anchoredPosition(Vector2_v{105.0f - centre, 30.0f - centre});
+    GameObject_AddComponentOf<RectMask2D_o>(strip);
+    const Box green{80, 0, 128, 60, 0, 255, 0, 255};
+    NewRawImage(strip, 105.0f, 30.0f, green, m_Material);
+
+    DrawFrame();
+    const std::vector<uint8_t> rgba = DrawFrame();
+    int mismatches = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            std::vector<int> expected{51, 102, 153};
+            const double px = x + 0.5, py = y + 0.5;
+            if (px > 20 && px < 70 && py > 20 && py < 70)
+                expected = {255, 0, 0};
+            if (px > 90 && px < 120 && py > 10 && py < 50)
+                expected = {0, 255, 0};
+            const uint8_t* p = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
+            if (std::vector<int>{p[0], p[1], p[2]} != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                              << int(p[2]);
+        }
+    EXPECT_EQ(0, mismatches);
+    DorodEngine::Object_o::DestroyImmediate(strip);
+    DorodEngine::Object_o::DestroyImmediate(maskImage->get_gameObject());
 }
 } // namespace graphicgltest

@@ -110,8 +110,17 @@ bool ValidState(const std::vector<std::string>& w)
     if (d == "Blend")
         return (w.size() == 2 && w[1] == "Off") ||
                (w.size() == 3 && OneOf(w[1], kBlendFactors) && OneOf(w[2], kBlendFactors));
+    if (d == "ColorMask" && w.size() == 2 && IsPropertyReference(w[1]))
+        return true;
     if (d == "ColorMask")
         return w.size() == 2 && (w[1] == "0" || (!w[1].empty() && w[1].find_first_not_of("RGBA") == std::string::npos));
+    if (d == "Stencil" && w.size() == 11)
+    {
+        // Every setting named by a property.
+        return w[1] == "Ref" && w[3] == "ReadMask" && w[5] == "WriteMask" && w[7] == "Comp" && w[9] == "Pass" &&
+               IsPropertyReference(w[2]) && IsPropertyReference(w[4]) && IsPropertyReference(w[6]) &&
+               IsPropertyReference(w[8]) && IsPropertyReference(w[10]);
+    }
     if (d == "Stencil")
     {
         if (w.size() != 7 || w[1] != "Ref" || w[3] != "Comp" || w[5] != "Pass")
@@ -408,11 +417,32 @@ float ColorMaskBits(const std::string& word)
     return float(bits);
 }
 
+// The property id of a "[name]" word.
+int32_t PropertyIndexOf(const std::string& word)
+{
+    FastPropertyName property;
+    property.Init(word.substr(1, word.size() - 2).c_str());
+    return property.index;
+}
+
 void ApplyRenderState(const std::pair<std::string, std::vector<std::string>>& directive, SerializedShaderState& state)
 {
     const std::string& d = directive.first;
     const std::vector<std::string>& w = directive.second;
-    if (IsPropertyReference(w[0]))
+    if (d == "ColorMask" && IsPropertyReference(w[0]))
+        state.rtBlend[0].colMask.name = PropertyIndexOf(w[0]);
+    else if (d == "Stencil" && w.size() == 10)
+    {
+        state.stencilRef.name = PropertyIndexOf(w[1]);
+        state.stencilReadMask.name = PropertyIndexOf(w[3]);
+        state.stencilWriteMask.name = PropertyIndexOf(w[5]);
+        for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+        {
+            op->comp.name = PropertyIndexOf(w[7]);
+            op->pass.name = PropertyIndexOf(w[9]);
+        }
+    }
+    else if (IsPropertyReference(w[0]))
     {
         SerializedShaderFloatValue& value = d == "Cull" ? state.culling : d == "ZWrite" ? state.zWrite : state.zTest;
         FastPropertyName property;

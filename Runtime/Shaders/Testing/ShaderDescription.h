@@ -16,7 +16,9 @@
 //   ZTest Never|Less|Equal|LEqual|Greater|NotEqual|GEqual|Always|[property]
 //   Blend Off | Blend <source factor> <destination factor>
 //   ColorMask 0 | ColorMask <letters of RGBA>
+//   ColorMask [property]
 //   Stencil Ref <n> Comp <function> Pass <operation>
+//   Stencil Ref [p] ReadMask [p] WriteMask [p] Comp [p] Pass [p]
 //   Variant <glsl file beside the description> [keyword ...]
 // "[property]" names a float property (letters, digits and '_') that holds
 // the setting as the device's enumeration value; it is looked up in the

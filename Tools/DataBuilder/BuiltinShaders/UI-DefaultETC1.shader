@@ -7,6 +7,14 @@ Property _AlphaTex Texture2D white
 Property _Color Color 1 1 1 1
 Property _TextureSampleAdd Vector 0 0 0 0
 Property _ClipRect Vector -32767 -32767 32767 32767
+# The stencil state and colour mask that UI masks set on their variants.
+Property _Stencil Float 0
+Property _StencilComp Float 8
+Property _StencilOp Float 0
+Property _StencilReadMask Float 255
+Property _StencilWriteMask Float 255
+Property _ColorMask Float 15
+Property _UseUIAlphaClip Float 0
 SubShader
 Tag Queue Transparent
 Tag IgnoreProjector True
@@ -19,8 +27,8 @@ ZWrite Off
 # The depth test comes from the global "dorod_GUIZTestMode" that the canvas
 # drawing sets: 8 (always) while overlays draw, 4 (less-or-equal) with cameras.
 ZTest [dorod_GUIZTestMode]
-Stencil Ref 0 Comp Always Pass Keep
+Stencil Ref [_Stencil] ReadMask [_StencilReadMask] WriteMask [_StencilWriteMask] Comp [_StencilComp] Pass [_StencilOp]
 Blend SrcAlpha OneMinusSrcAlpha
-ColorMask RGBA
+ColorMask [_ColorMask]
 Variant UI-DefaultETC1.glsl
 Variant UI-DefaultETC1-ClipRect.glsl DOROD_UI_CLIP_RECT

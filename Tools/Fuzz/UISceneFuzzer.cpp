@@ -1,0 +1,129 @@
+// Fuzzes the UI components' stored fields in a live scene: the input is read,
+// through the script-field transfer, as the serialized fields of each UI
+// component class in turn (the graphic raycaster, a raw image with a mask,
+// a raw image under it, a rect mask and a raw image under that) on inactive
+// objects under an overlay canvas; the objects are then activated, the
+// canvases updated twice and one raycast made. Whatever the bytes: no crash,
+// no access outside the input, bounded time, the scene destroyed after.
+#include "Tools/Fuzz/FuzzSupport.h"
+
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/GraphicRaycaster.h"
+#include "Managed/UI/Core/Mask.h"
+#include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/RectMask2D.h"
+#include "Managed/UI/Core/StencilMaterial.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/EventSystem/RaycastResult.h"
+#include "Managed/UI/UIModule.h"
+#include "Managed/UI/UIModule/Canvas.h"
+#include "Managed/UI/UIModule/UIModule.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
+
+namespace
+{
+using namespace DorodEngine;
+using namespace DorodEngine::UI;
+
+void EnsureUIScripting()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    StartEngineClassesForTests();
+    FillManagerClassTable();
+    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
+    RegisterManagedAssemblies();
+    SetScriptingExceptionsFatal(false);
+    auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    for (const char* name : {"DorodEngine.dll", DorodEngine::kCoreModuleAssembly,
+                             DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly})
+        manager->m_AssemblyNames.push_back(core::string(name));
+    SetGameManager(kMonoManager, manager);
+    manager->AwakeAfterLoad(0);
+    RegisterAllInternalCalls();
+    InstallScriptComponentHooks();
+    RegisterUIClasses();
+    CanvasUpdateRegistry_o::get_instance();
+    static ScreenManager s_Screen(640, 480);
+    SetScreenManager(&s_Screen);
+}
+
+GameObject_o* Child(const char* name, GameObject_o* parent)
+{
+    GameObject_o* go = NewGameObject(vo::StringNew(name));
+    go->get_transform()->SetParent(parent->get_transform(), false);
+    GameObject_AddComponentOf<RectTransform_o>(go);
+    return go;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureFuzzEnvironment();
+    EnsureUIScripting();
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+
+    GameObject_o* root = NewGameObject(vo::StringNew("Canvas"));
+    root->SetActive(false);
+    GameObject_AddComponentOf<RectTransform_o>(root);
+    Canvas_o* canvas = GameObject_AddComponentOf<Canvas_o>(root);
+    DOROD_FUZZ_CHECK(canvas != nullptr);
+    static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
+    GraphicRaycaster_o* raycaster = GameObject_AddComponentOf<GraphicRaycaster_o>(root);
+    GameObject_o* porthole = Child("Porthole", root);
+    RawImage_o* disc = GameObject_AddComponentOf<RawImage_o>(porthole);
+    Mask_o* mask = GameObject_AddComponentOf<Mask_o>(porthole);
+    RawImage_o* sheet = GameObject_AddComponentOf<RawImage_o>(Child("Sheet", porthole));
+    GameObject_o* strip = Child("Strip", root);
+    RectMask2D_o* rectMask = GameObject_AddComponentOf<RectMask2D_o>(strip);
+    RawImage_o* cell = GameObject_AddComponentOf<RawImage_o>(Child("Cell", strip));
+
+    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell};
+    StreamedBinaryReader reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(source, 0, size);
+    for (vo::Vo2ZozObject* component : components)
+    {
+        DOROD_FUZZ_CHECK(component != nullptr);
+        TransferScriptFields(reader, component, component->klass, nullptr);
+    }
+    reader.GetCachedReader().End();
+
+    root->SetActive(true);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ::UI::GetCanvasManager().UpdateCanvasRectTransforms();
+        ::UI::GetCanvasManager().WillRenderCanvases();
+    }
+    auto* pointer = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    pointer->set_position(Vector2_v{320.0f, 240.0f});
+    auto* results = RaycastResultList::New();
+    raycaster->Raycast(pointer, results);
+    DOROD_FUZZ_CHECK(results->Count() <= 4);
+
+    DorodEngine::Object_o::DestroyImmediate(root);
+    StencilMaterial_o::ClearAll();
+    return 0;
+}
