@@ -27,15 +27,6 @@ namespace SkeletalAnimation::Testing
 {
 namespace
 {
-vo::Array<float>* Floats(std::initializer_list<float> values)
-{
-    vo::Array<float>* array = vo::Array<float>::New(static_cast<intptr_t>(values.size()));
-    int32_t i = 0;
-    for (float v : values)
-        array->Data()[i++] = v;
-    return array;
-}
-
 class AnimationTest : public SkeletonTest
 {
 protected:

@@ -55,15 +55,6 @@ BoundingBoxAttachment_o* BoxOnlyLoader_o::NewBoundingBoxAttachment(Skin_o*, vo::
 
 namespace
 {
-vo::Array<float>* Floats(std::initializer_list<float> values)
-{
-    vo::Array<float>* array = vo::Array<float>::New(static_cast<intptr_t>(values.size()));
-    float* out = array->Data();
-    for (float v : values)
-        *out++ = v;
-    return array;
-}
-
 std::vector<float> Values(vo::Array<float>* array)
 {
     return std::vector<float>(array->Data(), array->Data() + array->maxLength);

@@ -17,10 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace SkeletalAnimation::Testing
 {
+// A float array of the values, in order.
+inline vo::Array<float>* Floats(std::initializer_list<float> values)
+{
+    vo::Array<float>* array = vo::Array<float>::New(static_cast<intptr_t>(values.size()));
+    float* out = array->Data();
+    for (float v : values)
+        *out++ = v;
+    return array;
+}
+
 inline vo::Vo2ZozString* S(const char* text)
 {
     return vo::StringNew(text);

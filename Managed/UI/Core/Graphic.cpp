@@ -28,7 +28,7 @@ using CanvasList = vo::List<Canvas_o*>;
 constexpr int32_t kWorkerMeshHideFlags = 61;
 constexpr int32_t kWorldSpace = 2;
 
-bool IsNull(vo::Vo2ZozObject* o)
+bool IsNullObject(vo::Vo2ZozObject* o)
 {
     return DorodEngine::Object_o::op_Equality(static_cast<DorodEngine::Object_o*>(o), nullptr);
 }
@@ -55,7 +55,7 @@ template <class Sig> const vo::MethodInfo* Slot(const char* name)
 // Whether the canvas asks for pixel snapping.
 bool SnapsToPixels(Canvas_o* canvas)
 {
-    return !IsNull(canvas) && canvas->renderMode().value__ != kWorldSpace && canvas->scaleFactor() != 0.0f &&
+    return !IsNullObject(canvas) && canvas->renderMode().value__ != kWorldSpace && canvas->scaleFactor() != 0.0f &&
            canvas->pixelPerfect();
 }
 } // namespace
@@ -203,7 +203,7 @@ Material_o* Graphic_o::get_defaultMaterial()
 
 Material_o* Graphic_o::get_material()
 {
-    return !IsNull(m_Material) ? m_Material : Graphic_defaultMaterial(this);
+    return !IsNullObject(m_Material) ? m_Material : Graphic_defaultMaterial(this);
 }
 
 void Graphic_o::set_material(Material_o* value)
@@ -361,7 +361,7 @@ bool Graphic_o::Raycast(Vector2_v sp, Camera_o* eventCamera)
     bool ignoreParentGroups = false;
     bool continueTraversal = true;
     vo::ClassInfo* filterClass = ICanvasRaycastFilter_o::vo_Class();
-    while (!IsNull(t))
+    while (!IsNullObject(t))
     {
         t->GetComponents(vo::ClassGetSystemType(Component_o::vo_Class()), components);
         for (int32_t i = 0; i < components->Count(); ++i)
@@ -398,7 +398,7 @@ void Graphic_o::CrossFadeColor(Color_v targetColor, float duration, bool ignoreT
                                bool useRGB)
 {
     CanvasRenderer_o* renderer = canvasRenderer();
-    if (IsNull(renderer) || (!useRGB && !useAlpha))
+    if (IsNullObject(renderer) || (!useRGB && !useAlpha))
         return;
     const Color_v current = renderer->GetColor();
     if (current.r == targetColor.r && current.g == targetColor.g && current.b == targetColor.b &&
@@ -437,7 +437,7 @@ void Graphic_o::OnEnable()
     CacheCanvas();
     GraphicRegistry_o::RegisterGraphicForCanvas(canvas(), this);
     vo_Statics* statics = vo_GetStatics();
-    if (IsNull(statics->s_WhiteTexture))
+    if (IsNullObject(statics->s_WhiteTexture))
         statics->s_WhiteTexture = Texture2D_o::get_whiteTexture();
     static const vo::MethodInfo* s_Method = Slot<void()>("SetAllDirty");
     vo::CallVirtual<void()>(this, s_Method);
@@ -448,7 +448,7 @@ void Graphic_o::OnDisable()
     GraphicRegistry_o::UnregisterGraphicForCanvas(canvas(), this);
     CanvasUpdateRegistry_o::UnRegisterCanvasElementForRebuild(AsElement(this));
     CanvasRenderer_o* renderer = canvasRenderer();
-    if (!IsNull(renderer))
+    if (!IsNullObject(renderer))
         renderer->Clear();
     LayoutRebuilder_o::MarkLayoutForRebuild(rectTransform());
 }
@@ -514,14 +514,14 @@ RectTransform_o* Graphic_o::get_rectTransform()
 
 Canvas_o* Graphic_o::get_canvas()
 {
-    if (IsNull(m_Canvas))
+    if (IsNullObject(m_Canvas))
         CacheCanvas();
     return m_Canvas;
 }
 
 CanvasRenderer_o* Graphic_o::get_canvasRenderer()
 {
-    if (IsNull(m_CanvasRenderer))
+    if (IsNullObject(m_CanvasRenderer))
         m_CanvasRenderer = Component_GetComponentOf<CanvasRenderer_o>(this);
     return m_CanvasRenderer;
 }
@@ -529,7 +529,7 @@ CanvasRenderer_o* Graphic_o::get_canvasRenderer()
 Material_o* Graphic_o::get_defaultGraphicMaterial()
 {
     vo_Statics* statics = vo_GetStatics();
-    if (IsNull(statics->s_DefaultMaterial))
+    if (IsNullObject(statics->s_DefaultMaterial))
         statics->s_DefaultMaterial = Canvas_o::GetDefaultCanvasMaterial();
     return statics->s_DefaultMaterial;
 }
@@ -537,7 +537,7 @@ Material_o* Graphic_o::get_defaultGraphicMaterial()
 Mesh_o* Graphic_o::get_workerMesh()
 {
     vo_Statics* statics = vo_GetStatics();
-    if (IsNull(statics->s_Mesh))
+    if (IsNullObject(statics->s_Mesh))
     {
         Mesh_o* mesh = vo::New<Mesh_o>();
         mesh->set_name(vo::StringNew("UI Worker Mesh"));

@@ -13,6 +13,7 @@
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/UIModule/RectTransformUtility.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ namespace
 constexpr int32_t kScreenSpaceOverlay = 0;
 constexpr int32_t kScreenSpaceCamera = 1;
 constexpr int32_t kLowestPriority = std::numeric_limits<int32_t>::min();
-
-bool IsNull(DorodEngine::Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
 
 vo::Vo2ZozArray* GraphicRaycasterRequiredComponents()
 {

@@ -8,6 +8,7 @@
 #include "Managed/UI/Core/MaskUtilities.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/UIModule/RectTransformUtility.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 
 namespace DorodEngine::UI
@@ -15,11 +16,6 @@ namespace DorodEngine::UI
 namespace
 {
 constexpr int32_t kStencilBits = 8;
-
-bool IsNull(DorodEngine::Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
 
 vo::Vo2ZozArray* MaskAttributes()
 {

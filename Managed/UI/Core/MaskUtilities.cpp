@@ -7,6 +7,7 @@
 #include "Managed/UI/Core/Mask.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/UIModule/Canvas.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Managed/UI/Utility/ListPool.h"
 
 namespace DorodEngine::UI
@@ -16,11 +17,6 @@ namespace
 using ComponentList = vo::List<Component_o*>;
 using CanvasList = vo::List<Canvas_o*>;
 using MaskList = vo::List<Mask_o*>;
-
-bool IsNull(DorodEngine::Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
 
 bool Implements(vo::Vo2ZozObject* o, vo::ClassInfo* interfaceClass)
 {

@@ -8,17 +8,13 @@
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/UIModule/UISystemProfilerApi.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace DorodEngine::UI
 {
 namespace
 {
-bool IsNull(DorodEngine::Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
-
 IClippable_o* AsClippable(MaskableGraphic_o* graphic)
 {
     return static_cast<IClippable_o*>(static_cast<vo::Vo2ZozObject*>(graphic));

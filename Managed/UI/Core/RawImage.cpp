@@ -2,16 +2,12 @@
 
 #include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 
 namespace DorodEngine::UI
 {
 namespace
 {
-bool IsNull(DorodEngine::Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
-
 // A texture's sizes through its overrides (a render texture answers its own).
 int32_t TextureWidth(Texture_o* texture)
 {

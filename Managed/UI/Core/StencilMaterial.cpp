@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/UI/Core/Misc.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 namespace DorodEngine::UI
@@ -10,11 +11,6 @@ namespace DorodEngine::UI
 namespace
 {
 constexpr int32_t kHideAndDontSave = 61;
-
-bool IsNull(Object_o* o)
-{
-    return DorodEngine::Object_o::op_Equality(o, nullptr);
-}
 
 // The property ids, interned once.
 struct StencilPropertyIds
