@@ -16,18 +16,21 @@ namespace
 {
 using InstanceKey = std::pair<ClassInfo*, std::vector<ClassInfo*>>;
 
+// The closings live as long as the process (classes are never freed), and
+// so do these registries: never destroyed, so that nothing reads them after
+// static destruction and the leak check at exit still finds every closing.
 std::map<InstanceKey, ClassInfo*>& Instances()
 {
-    static std::map<InstanceKey, ClassInfo*> s_Instances;
-    return s_Instances;
+    static auto* s_Instances = new std::map<InstanceKey, ClassInfo*>();
+    return *s_Instances;
 }
 
 using MethodInstanceKey = std::pair<const MethodInfo*, std::vector<ClassInfo*>>;
 
 std::map<MethodInstanceKey, const MethodInfo*>& MethodInstances()
 {
-    static std::map<MethodInstanceKey, const MethodInfo*> s_Instances;
-    return s_Instances;
+    static auto* s_Instances = new std::map<MethodInstanceKey, const MethodInfo*>();
+    return *s_Instances;
 }
 
 // The arguments that stand in for the type parameters of a signature: the
@@ -210,7 +213,8 @@ ClassInfo* CloseLocked(ClassInfo* definition, ClassInfo* const* arguments, uint8
 
 ClassInfo* GenericParameterClass(uint8_t kind, uint8_t number)
 {
-    static std::map<std::pair<uint8_t, uint8_t>, ClassInfo*> s_Parameters;
+    static auto* s_ParameterClasses = new std::map<std::pair<uint8_t, uint8_t>, ClassInfo*>();
+    std::map<std::pair<uint8_t, uint8_t>, ClassInfo*>& s_Parameters = *s_ParameterClasses;
     std::lock_guard<std::recursive_mutex> lock(internal::MetadataMutex());
     auto it = s_Parameters.find({kind, number});
     if (it != s_Parameters.end())

@@ -34,9 +34,12 @@
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -61,6 +64,9 @@ void EnsureUIScripting()
         manager->m_AssemblyNames.push_back(core::string(name));
     SetGameManager(kMonoManager, manager);
     manager->AwakeAfterLoad(0);
+    // The field transfer kinds' tables freed at exit: the leak check then
+    // sees only what an input left behind.
+    std::atexit(&CleanupFieldTransferRegistry);
     RegisterAllInternalCalls();
     InstallScriptComponentHooks();
     RegisterUIClasses();
