@@ -28,5 +28,9 @@ protected:
     // are logged, not fatal.
     static void SetUpTestSuite();
     static void TearDownTestSuite() { StopEngineScripting(); }
+    // Each test ends with the game's process-wide state as it found it: the
+    // game log's console emptied (its lines outlive the objects that wrote
+    // them), then the objects destroyed as every suite does.
+    void TearDown() override;
 };
 } // namespace gametest
