@@ -14,8 +14,10 @@ the bottom left; the rows below are written top first, so the cell at y0 from th
   (0, 32) 16 x 16              Ember         light grey disc, transparent around it
   (32, 32) 32 x 32             Asteroid      brown lumpy rock with a notch and a crater, transparent around it
 
-and Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
-(the laser beam's line) sample.
+Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
+(the laser beam's line) sample, and Samples/SpaceShooter/Textures/porthole.png, 32 x 32: an opaque pale disc
+filling it (the pixels whose centre lies within 16 of the image's centre), alpha 0 around it, which the menu's
+porthole mask cuts its sheet with.
 """
 import os
 import struct
@@ -99,6 +101,9 @@ def main():
         out.write(png(SIZE, SIZE, rows))
     with open(os.path.join(os.path.dirname(path), "white.png"), "wb") as out:
         out.write(png(4, 4, [[(255, 255, 255, 255)] * 4] * 4))
+    porthole = disc((220, 230, 255, 255))
+    with open(os.path.join(os.path.dirname(path), "porthole.png"), "wb") as out:
+        out.write(png(32, 32, [[porthole(x, y, 32, 32) for x in range(32)] for y in reversed(range(32))]))
 
 
 if __name__ == "__main__":

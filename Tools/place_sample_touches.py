@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Places the sample's taps on the level's event-trigger asteroid.
+"""Places the sample's taps on the level's event-trigger asteroid and on the menu's porthole.
 
     place_sample_touches.py <game.json> <input.txt>          rewrites the block
     place_sample_touches.py --check <game.json> <input.txt>  fails when it differs
@@ -13,6 +13,12 @@ camera (its position and the camera rig's start size, the orthographic half
 height it begins with) and the screen size of the player settings; the
 asteroid barely moves in those frames, and the script checks that each press
 lands well inside its circle collider.
+
+The block between "# >>> tap on the Porthole" and "# <<< tap on the Porthole"
+is a tap on the centre of the menu's porthole, a child of the menu's overlay
+canvas anchored at the canvas's centre, so its screen point is the screen's
+centre plus its anchored position; the script checks that the tap lands on
+the screen.
 """
 import json
 import re
@@ -23,6 +29,11 @@ BEGIN = "# >>> touches on Asteroid 2"
 END = "# <<< touches on Asteroid 2"
 # The level's first frame of the sample run; the menu's timer loads it.
 LEVEL_FIRST_FRAME = 41
+PORTHOLE = "Porthole"
+PORTHOLE_BEGIN = "# >>> tap on the Porthole"
+PORTHOLE_END = "# <<< tap on the Porthole"
+# The menu's first frame (the input script loads it at frame 5).
+MENU_FIRST_FRAME = 5
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
@@ -34,11 +45,15 @@ def read_description(path):
     return json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
 
 
-def level_objects(description):
+def scene_objects(description, scene_name):
     for scene in description["scenes"]:
-        if scene["path"].endswith("/Level1.dorod"):
+        if scene["path"].endswith(f"/{scene_name}.dorod"):
             return {item["name"]: item for item in scene["objects"]}
-    raise SystemExit("place_sample_touches: the game has no Level1 scene")
+    raise SystemExit(f"place_sample_touches: the game has no {scene_name} scene")
+
+
+def level_objects(description):
+    return scene_objects(description, "Level1")
 
 
 def world_position(objects, name):
@@ -104,6 +119,41 @@ def touches(description):
     ]
 
 
+def porthole_tap(description):
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    objects = scene_objects(description, "Menu")
+    item = objects[PORTHOLE]
+    canvas = objects[item["parent"]]
+    if "parent" in canvas or "rectTransform" not in canvas:
+        raise SystemExit(f"place_sample_touches: {PORTHOLE} must sit on the menu's root canvas")
+    rect = item.get("rectTransform", {})
+    if any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
+        raise SystemExit(f"place_sample_touches: {PORTHOLE} must keep the centred anchors and pivot")
+    px, py = rect.get("anchoredPosition", [0, 0])
+    size = rect.get("sizeDelta", [100, 100])
+    sx = round(width / 2 + px)
+    sy = round(height / 2 + py)
+    if not (0 <= sx < width and 0 <= sy < height) or min(size) < 8:
+        raise SystemExit(f"place_sample_touches: a tap at ({sx}, {sy}) is not well inside {PORTHOLE}")
+    f = MENU_FIRST_FRAME
+    return [
+        PORTHOLE_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {PORTHOLE} at",
+        f"# ({sx}, {sy}) on the screen; its event trigger logs the click.",
+        f"{f + 10} touch 0 began {sx} {sy}",
+        f"{f + 12} touch 0 ended {sx} {sy}",
+        PORTHOLE_END,
+    ]
+
+
+def replace_block(lines, path, begin, end, block):
+    if begin not in lines or end not in lines or lines.index(end) < lines.index(begin):
+        raise SystemExit(f"place_sample_touches: {path} has no block '{begin}' ... '{end}'")
+    start, stop = lines.index(begin), lines.index(end)
+    return lines[:start] + block + lines[stop + 1:]
+
+
 def main(argv):
     check = len(argv) > 1 and argv[1] == "--check"
     args = argv[2:] if check else argv[1:]
@@ -113,10 +163,8 @@ def main(argv):
     description = read_description(args[0])
     with open(args[1], encoding="utf-8") as f:
         lines = f.read().splitlines()
-    if BEGIN not in lines or END not in lines or lines.index(END) < lines.index(BEGIN):
-        raise SystemExit(f"place_sample_touches: {args[1]} has no block '{BEGIN}' ... '{END}'")
-    start, end = lines.index(BEGIN), lines.index(END)
-    placed = lines[:start] + touches(description) + lines[end + 1:]
+    placed = replace_block(lines, args[1], BEGIN, END, touches(description))
+    placed = replace_block(placed, args[1], PORTHOLE_BEGIN, PORTHOLE_END, porthole_tap(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

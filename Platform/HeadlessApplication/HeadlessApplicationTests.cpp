@@ -469,6 +469,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // text).
         "IPhonePlayer  (build 117)",
         "SceneTimer: waiting 1.1 s, then scene 2",
+        // The menu's first visit: the input script taps its porthole, which
+        // the canvas's graphic raycaster finds under the touch (through the
+        // sheet masked inside it) and whose event trigger logs the click.
+        "UI: Porthole click",
         "SceneTimer: time is up, loading Level1",
         "Mover: start, stepping (0.01, 0.05) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
@@ -494,6 +498,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         at += 1;
     }
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
+              std::string::npos)
+        << result.output;
+    // The porthole is tapped on the first visit only.
+    EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
               std::string::npos)
         << result.output;
     // The drag lets go off the asteroid: one click, the tap's.
