@@ -646,8 +646,13 @@ TEST_F(CanvasTest, DefaultMaterialsAreMadeOnceAndTheirShadersRead)
             << error;
         ASSERT_EQ(description.subShaders.size(), 1u);
         const auto& variants = description.subShaders[0].passes.at(0).variants;
-        ASSERT_EQ(variants.size(), 2u);
+        // Plain, clipped to a rectangle, alpha-clipped (masks writing the
+        // stencil), and both.
+        ASSERT_EQ(variants.size(), 4u);
+        EXPECT_EQ(variants[0].keywords, std::vector<std::string>{});
         EXPECT_EQ(variants[1].keywords, std::vector<std::string>{"DOROD_UI_CLIP_RECT"});
+        EXPECT_EQ(variants[2].keywords, std::vector<std::string>{"DOROD_UI_ALPHACLIP"});
+        EXPECT_EQ(variants[3].keywords, (std::vector<std::string>{"DOROD_UI_CLIP_RECT", "DOROD_UI_ALPHACLIP"}));
     }
 }
 

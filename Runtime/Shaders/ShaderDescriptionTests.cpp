@@ -305,3 +305,17 @@ TEST(ShaderDescription, MetalProgramsFollowTheGlslVariant)
                              "input.vs_COLOR0;\n"})
         EXPECT_NE(fragmentSource.find(line), std::string::npos) << line << "\n" << fragmentSource;
 }
+
+// A GLSL discard (the UI's alpha-clip variants) becomes Metal's
+// discard_fragment().
+TEST(ShaderDescription, MetalProgramsDiscardWhereTheGlslDoes)
+{
+    const std::string glsl = "#version 300 es\n#ifdef FRAGMENT\nprecision mediump float;\n"
+                             "in mediump vec4 vs_COLOR0;\n"
+                             "layout(location = 0) out mediump vec4 SV_Target0;\n"
+                             "void main()\n{\n    if (vs_COLOR0.a < 0.001)\n        discard;\n"
+                             "    SV_Target0 = vs_COLOR0;\n}\n#endif\n";
+    const std::string source = W::MetalSourceOfGlslStage(glsl, "FRAGMENT");
+    EXPECT_NE(source.find("    if (input.vs_COLOR0.a < 0.001)\n        discard_fragment();\n"), std::string::npos)
+        << source;
+}

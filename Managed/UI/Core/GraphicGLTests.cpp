@@ -286,3 +286,77 @@ TEST_F(GraphicGLTest, AStencilMaskAndARectMaskCutTheirChildrenExactly)
     DorodEngine::Object_o::DestroyImmediate(maskImage->get_gameObject());
 }
 } // namespace graphicgltest
+
+namespace graphicgltest
+{
+// A porthole: a mask whose hidden graphic is a point-filtered disc texture
+// (16 x 16 texels of 4 x 4 pixels, opaque where the texel's centre lies
+// within 8 texels of the centre, alpha 0 around), so that only its
+// alpha-clipped fragments write the stencil; inside it a red child larger
+// than it and a nested mask (a hidden white box) over a blue child larger
+// than both. The oracle is the texel disc test and the nested box, worked
+// out per pixel centre: red on the disc, blue on the disc inside the box,
+// the background elsewhere.
+TEST_F(GraphicGLTest, AnAlphaClippedDiscMaskAndAMaskNestedInItCutTheirChildrenExactly)
+{
+    Texture2D* disc = Own(static_cast<Texture2D*>(
+        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
+    constexpr int kTexels = 16;
+    auto inDisc = [](int tx, int ty) {
+        const double dx = tx + 0.5 - kTexels / 2.0, dy = ty + 0.5 - kTexels / 2.0;
+        return dx * dx + dy * dy <= (kTexels / 2.0) * (kTexels / 2.0);
+    };
+    std::vector<ColorRGBA32> texels;
+    for (int ty = 0; ty < kTexels; ++ty)
+        for (int tx = 0; tx < kTexels; ++tx)
+            texels.push_back(inDisc(tx, ty) ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(255, 255, 255, 0));
+    ASSERT_TRUE(disc->InitTexture(kTexels, kTexels, kTexFormatRGBA32, 0));
+    disc->SetFilterMode(0);
+    disc->SetPixels32(0, texels.data(), kTexels * kTexels);
+    disc->Apply(false, false);
+
+    GameObject_o* canvasObject = MakeObject("canvas");
+    Add<RectTransform_o>(canvasObject);
+    Canvas_o* canvas = Add<Canvas_o>(canvasObject);
+    static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
+    const float centre = kSize / 2.0f;
+    // The disc over the pixels (16..80, 16..80), its centre at (48, 48).
+    const Box portholeBox{16, 16, 80, 80, 255, 255, 255, 255};
+    RawImage_o* porthole = NewRawImage(canvasObject, centre, centre, portholeBox, m_Material);
+    porthole->set_texture(static_cast<Texture_o*>(GetOrCreateScriptingWrapper(disc)));
+    GameObject_AddComponentOf<Mask_o>(porthole->get_gameObject())->set_showMaskGraphic(false);
+    NewRawImage(porthole->get_gameObject(), 48.0f, 48.0f, Box{0, 0, 100, 100, 255, 0, 0, 255}, m_Material);
+    // The nested mask over (50..110, 40..70), centre (80, 55).
+    RawImage_o* inner =
+        NewRawImage(porthole->get_gameObject(), 48.0f, 48.0f, Box{50, 40, 110, 70, 255, 255, 255, 255}, m_Material);
+    GameObject_AddComponentOf<Mask_o>(inner->get_gameObject())->set_showMaskGraphic(false);
+    NewRawImage(inner->get_gameObject(), 80.0f, 55.0f, Box{30, 20, 120, 90, 0, 0, 255, 255}, m_Material);
+
+    DrawFrame();
+    const std::vector<uint8_t> rgba = DrawFrame();
+    int mismatches = 0, red = 0, blue = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            std::vector<int> expected{51, 102, 153};
+            const double px = x + 0.5, py = y + 0.5;
+            if (px > 16 && px < 80 && py > 16 && py < 80 && inDisc((x - 16) / 4, (y - 16) / 4))
+            {
+                const bool inBox = px > 50 && px < 110 && py > 40 && py < 70;
+                expected = inBox ? std::vector<int>{0, 0, 255} : std::vector<int>{255, 0, 0};
+                ++(inBox ? blue : red);
+            }
+            const uint8_t* p = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
+            if (std::vector<int>{p[0], p[1], p[2]} != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                              << int(p[2]) << ", expected " << expected[0] << " " << expected[1] << " "
+                              << expected[2];
+        }
+    EXPECT_EQ(0, mismatches);
+    // Both children show, and the disc's corners are cut.
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+    EXPECT_LT(red + blue, 64 * 64);
+    DorodEngine::Object_o::DestroyImmediate(porthole->get_gameObject());
+}
+} // namespace graphicgltest

@@ -331,6 +331,7 @@ std::string BuildMetalSource(const std::string& glsl, bool vertex)
     names["gl_Position"] = "output.mtl_Position";
     names["gl_FragCoord"] = "input.mtl_FragCoord";
     names["gl_FragDepth"] = "output.mtl_Depth";
+    names["discard"] = "discard_fragment()";
     names["inversesqrt"] = "rsqrt";
     names["mod"] = "fmod";
     names["dFdx"] = "dfdx";

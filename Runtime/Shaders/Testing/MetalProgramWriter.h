@@ -10,7 +10,7 @@
 // The translation covers what the project's shaders use: uniforms of
 // float, vec2 to vec4 and vec4[4] (a matrix, "hlslcc_mtx4x4<name>"),
 // sampler2D and samplerCube; stage inputs and outputs; gl_Position,
-// gl_FragCoord and gl_FragDepth; texture and textureLod; helper functions
+// gl_FragCoord and gl_FragDepth; texture and textureLod; discard; helper functions
 // before main. Statements are carried over with the names and types
 // renamed, not checked by a compiler (the in-memory Metal layer records
 // what it is given).

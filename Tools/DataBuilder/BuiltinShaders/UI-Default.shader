@@ -1,8 +1,9 @@
 # UI graphics: texture (plus the sample add of alpha-only textures) times the
 # vertex colour, alpha blended; with DOROD_UI_CLIP_RECT the fragment is kept
-# only inside _ClipRect. The stencil state and colour mask come from the
-# material (masks set them on their variants; by default every fragment
-# passes and the stencil is kept).
+# only inside _ClipRect; with DOROD_UI_ALPHACLIP fragments of alpha below
+# 0.001 are discarded, so that a mask's transparent pixels write no stencil.
+# The stencil state and colour mask come from the material (masks set them on
+# their variants; by default every fragment passes and the stencil is kept).
 Shader UI/Default
 Property _MainTex Texture2D white
 Property _Color Color 1 1 1 1
@@ -33,3 +34,5 @@ Blend SrcAlpha OneMinusSrcAlpha
 ColorMask [_ColorMask]
 Variant UI-Default.glsl
 Variant UI-Default-ClipRect.glsl DOROD_UI_CLIP_RECT
+Variant UI-Default-AlphaClip.glsl DOROD_UI_ALPHACLIP
+Variant UI-Default-ClipRect-AlphaClip.glsl DOROD_UI_CLIP_RECT DOROD_UI_ALPHACLIP

@@ -1,6 +1,8 @@
 # UI graphics from ETC1 textures, whose alpha comes from _AlphaTex: texture
 # (plus the sample add of alpha-only textures) times the vertex colour, alpha
-# blended; with DOROD_UI_CLIP_RECT the fragment is kept only inside _ClipRect.
+# blended; with DOROD_UI_CLIP_RECT the fragment is kept only inside _ClipRect;
+# with DOROD_UI_ALPHACLIP fragments of alpha below 0.001 are discarded, so
+# that a mask's transparent pixels write no stencil.
 Shader UI/DefaultETC1
 Property _MainTex Texture2D white
 Property _AlphaTex Texture2D white
@@ -32,3 +34,5 @@ Blend SrcAlpha OneMinusSrcAlpha
 ColorMask [_ColorMask]
 Variant UI-DefaultETC1.glsl
 Variant UI-DefaultETC1-ClipRect.glsl DOROD_UI_CLIP_RECT
+Variant UI-DefaultETC1-AlphaClip.glsl DOROD_UI_ALPHACLIP
+Variant UI-DefaultETC1-ClipRect-AlphaClip.glsl DOROD_UI_CLIP_RECT DOROD_UI_ALPHACLIP
