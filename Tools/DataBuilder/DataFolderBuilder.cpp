@@ -1410,6 +1410,27 @@ private:
             byName[object.name] = &gameObject;
             if (gameObject.QueryTransform() == nullptr)
                 return Fail(where + ", object '" + object.name + "': the game object has no Transform");
+        }
+        // Parents after every object exists and before any component: a
+        // script component would hear its parent change and run game code
+        // in the builder. A child leaves the list of roots.
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const GameObjectDescription& object = objects[i];
+            if (object.parent.empty())
+                continue;
+            auto parentObject = byName.find(object.parent);
+            if (parentObject == byName.end())
+                return Fail(where + ", object '" + object.name + "': no object is named '" + object.parent + "'");
+            Transform* parent = parentObject->second->QueryTransform();
+            if (!created[i]->QueryTransform()->SetParent(parent, Transform::kLocalPositionStays))
+                return Fail(where + ", object '" + object.name + "': cannot be parented to '" + object.parent + "'");
+            m_LiveRoots.erase(std::find(m_LiveRoots.begin(), m_LiveRoots.end(), created[i]));
+        }
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const GameObjectDescription& object = objects[i];
+            GameObject& gameObject = *created[i];
             for (const std::string& component : object.components)
             {
                 core::string reason;
@@ -1460,20 +1481,6 @@ private:
                                 "' is neither built in nor listed in \"tags\"");
                 gameObject.SetTag(static_cast<uint16_t>(number));
             }
-        }
-        // Parents after every object exists; a child leaves the list of roots.
-        for (size_t i = 0; i < objects.size(); ++i)
-        {
-            const GameObjectDescription& object = objects[i];
-            if (object.parent.empty())
-                continue;
-            auto parentObject = byName.find(object.parent);
-            if (parentObject == byName.end())
-                return Fail(where + ", object '" + object.name + "': no object is named '" + object.parent + "'");
-            Transform* parent = parentObject->second->QueryTransform();
-            if (!created[i]->QueryTransform()->SetParent(parent, Transform::kLocalPositionStays))
-                return Fail(where + ", object '" + object.name + "': cannot be parented to '" + object.parent + "'");
-            m_LiveRoots.erase(std::find(m_LiveRoots.begin(), m_LiveRoots.end(), created[i]));
         }
         for (size_t i = 0; i < objects.size(); ++i)
         {

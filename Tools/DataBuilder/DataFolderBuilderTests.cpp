@@ -2407,3 +2407,22 @@ TEST_F(DataFolderBuilderTest, PrefabsAndScriptAssetsThatNameNothingFailTheBuild)
         EXPECT_EQ(error, c.message);
     }
 }
+
+TEST_F(DataFolderBuilderTest, ScriptComponentsRunNoGameCodeWhileTheirObjectsAreParented)
+{
+    // A raw image under a canvas answers a parent change with game code
+    // (the graphic finds its canvas and clipping parents): objects are
+    // parented before their components exist, so the build logs nothing.
+    const char text[] = R"({
+        "scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Canvas", "rectTransform": {}, "components": ["Canvas"]},
+            {"name": "Picture", "parent": "Canvas", "rectTransform": {},
+             "components": ["CanvasRenderer",
+                            {"assembly": "DorodEngine.UI.dll", "namespace": "DorodEngine.UI", "class": "RawImage"}]}
+        ]}]})";
+    LogCapture log;
+    Build(text);
+    EXPECT_EQ(log.Count(), 0u);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << entry.message;
+}
