@@ -377,6 +377,39 @@ TEST_F(SkeletonBinaryTest, BinaryAndJsonFormsGiveTheSameData)
     }
 }
 
+TEST_F(SkeletonBinaryTest, EditorDataBoundingBoxesAndWeightedMeshes)
+{
+    m_Reader->set_Scale(2);
+    SkelBytes s;
+    s.Str("h").Str("v").F(0).F(0).U8(1).Str("images/");
+    s.Var(1).Str("r").Var(0).F(0).F(0).F(1).F(1).F(0).F(0).Raw({0, 0, 1, 1}).I32(0x12345678u); // bone colour
+    s.Var(0).Var(1).Str("s").Var(0).I32(0xFFFFFFFFu).Null().Var(0);
+    s.Var(1).Var(0).Var(2);
+    s.Str("box").Null().U8(1).Floats({1, 2, 3, 4});
+    s.Str("w").Null().U8(3).Null().Floats({0, 0, 1, 1}).Var(0);
+    s.Floats({1, 0, 1, 2, 1, 1, 0, 3, 4, 1}).I32(0xFFFFFFFFu).Var(2).Var(2).Var(1).Var(2).F(8).F(6);
+    s.Var(0).Var(0).Var(1).Str("d").Var(0).Var(0).Var(0);
+    s.Var(1).Var(0).Var(1).Var(0).Var(1).Str("w").Var(1).F(0).Var(0);
+    s.Var(0).Var(0);
+    SkeletonData_o* data = Read(s);
+    EXPECT_EQ(votesting::Utf8(data->imagesPath), "images/");
+    auto* box = As<BoundingBoxAttachment_o>(data->defaultSkin->GetAttachment(0, S("box")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Values(box->vertices), (std::vector<float>{2, 4, 6, 8}));
+    auto* weighted = As<WeightedMeshAttachment_o>(data->defaultSkin->GetAttachment(0, S("w")));
+    ASSERT_NE(weighted, nullptr);
+    EXPECT_EQ(Values(weighted->bones), (std::vector<int32_t>{1, 0, 1, 0}));
+    EXPECT_EQ(Values(weighted->weights), (std::vector<float>{2, 4, 1, 6, 8, 1}));
+    EXPECT_EQ(weighted->hullLength, 4);
+    EXPECT_EQ(Values(weighted->edges), (std::vector<int32_t>{1, 2}));
+    EXPECT_FLOAT_EQ(weighted->width, 16);
+    EXPECT_FLOAT_EQ(weighted->height, 12);
+    auto* deform = As<DeformTimeline_o>(data->animations->Data()[0]->timelines->Data()[0]);
+    ASSERT_NE(deform, nullptr);
+    // A key without values over a weighted mesh: zero offsets per influence.
+    EXPECT_EQ(Values(deform->frameVertices->Data()[0]), (std::vector<float>{0, 0, 0, 0}));
+}
+
 TEST_F(SkeletonBinaryTest, HostileFilesFailNamingTheProblem)
 {
     auto bone = [](SkelBytes& s, const char* name, uint32_t parentCode) -> SkelBytes& {
@@ -447,6 +480,19 @@ TEST_F(SkeletonBinaryTest, HostileFilesFailNamingTheProblem)
         SkelBytes s;
         s.EmptyUpToEvents().Var(0).Var(1).Str("a").Var(1).Var(0);
         cases.push_back({"slot timeline past the slots", s, "System.Exception: Slot index out of range (animation a)"});
+    }
+    {
+        SkelBytes s;
+        s.EmptyUpToEvents().Var(0).Var(1).Str("a").Var(0).Var(0).Var(0).Var(0).Var(1).Var(1).Var(0).Var(0).F(0);
+        cases.push_back({"draw order with more changes than slots", s, "System.OverflowException: Draw order has more changes than slots"});
+    }
+    {
+        SkelBytes s;
+        s.Str("h").Str("v").F(0).F(0).U8(0).Var(1);
+        bone(s, "r", 0);
+        s.Var(0).Var(1).Str("s").Var(0).I32(0).Null().Var(0);
+        s.Var(1).Var(0).Var(1).Str("w").Null().U8(3).Null().Floats({0, 0}).Var(0).Floats({1, 5, 0, 0, 1});
+        cases.push_back({"weighted bone past the bones", s, "System.Exception: Weighted mesh bone index out of range (skin w)"});
     }
     for (const Case& c : cases)
         EXPECT_EQ(votesting::Raised([&] { Read(c.bytes); }).rfind(c.expected, 0), 0u)
