@@ -41,13 +41,6 @@ ByteStream_o* ByteStream_o::FromFile(vo::Vo2ZozString* path)
     return vo::New<ByteStream_o>(array);
 }
 
-int32_t ByteStream_o::ReadByte()
-{
-    if (static_cast<uintptr_t>(position) >= bytes->maxLength)
-        return -1;
-    return bytes->Data()[position++];
-}
-
 int32_t ByteStream_o::Remaining()
 {
     return static_cast<int32_t>(bytes->maxLength - static_cast<uintptr_t>(position));

@@ -49,7 +49,7 @@ struct BinaryReader
     const char* record = "header";
     vo::Vo2ZozString* recordName = nullptr;
 
-    [[noreturn]] void Fail(const char* what)
+    [[noreturn]] __attribute__((noinline)) void Fail(const char* what)
     {
         RaiseGeneral({what, " (", record, " ", recordName, ")"});
     }
@@ -73,11 +73,13 @@ struct BinaryReader
     // A float, refused when not finite naming the field.
     float Float(const char* field)
     {
-        uint8_t* bytes = floatBuffer->Data();
-        for (int32_t i = 3; i >= 0; --i)
-            bytes[i] = static_cast<uint8_t>(Byte());
+        if (input->Read(floatBuffer, 0, 4) != 4)
+            Fail("Skeleton data ends early");
+        const uint8_t* bytes = floatBuffer->Data();
+        const uint32_t bits = (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+                              (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
         float f;
-        std::memcpy(&f, bytes, sizeof f);
+        std::memcpy(&f, &bits, sizeof f);
         if (!std::isfinite(f))
             RaiseGeneral({"Skeleton data has a number out of range: ", field, " (", record, " ", recordName, ")"});
         return f;
