@@ -454,7 +454,7 @@ list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests)
-list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer)
+list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)

@@ -9,7 +9,11 @@
 //   against flat loops of the same products and sums over the same arrays
 //   (and, reported, the regions' offsets packed in one array);
 // - ExposedList add and indexed read loops of 10,000 references against
-//   std::vector<T*>.
+//   std::vector<T*>;
+// - SkeletonBinary::ReadSkeletonData of a skeleton of 60 bones and slots and
+//   an animation of a rotate and a translate timeline of 10 Bezier keys a
+//   bone, against a plain big-endian and varint decode loop of the same
+//   bytes into flat arrays (goal: within 3x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
@@ -17,6 +21,12 @@
 #include "Managed/SkeletalAnimation/Core/IkConstraintData.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Skeleton.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonBinary.h"
+#include "Managed/SkeletalAnimation/Core/AttachmentLoader.h"
+#include "Managed/SkeletalAnimation/Core/Atlas.h"
+#include "Managed/SkeletalAnimation/Core/BoundingBoxAttachment.h"
+#include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
+#include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
 #include "Managed/SkeletalAnimation/Core/Slot.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
@@ -27,6 +37,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -395,4 +406,241 @@ void BM_ExposedListIndexedRead(benchmark::State& state)
 }
 BENCHMARK(BM_ExposedListIndexedRead);
 } // namespace
+namespace
+{
+// The binary skeleton of the reader benchmark.
+std::vector<uint8_t> BinarySkeletonBytes(int32_t bones, int32_t keys)
+{
+    std::vector<uint8_t> out;
+    auto var = [&](uint32_t v) {
+        while (v > 0x7F)
+        {
+            out.push_back(static_cast<uint8_t>((v & 0x7F) | 0x80));
+            v >>= 7;
+        }
+        out.push_back(static_cast<uint8_t>(v));
+    };
+    auto f = [&](float value) {
+        uint32_t v;
+        std::memcpy(&v, &value, 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    auto str = [&](const std::string& t) {
+        var(static_cast<uint32_t>(t.size() + 1));
+        out.insert(out.end(), t.begin(), t.end());
+    };
+    str("hash");
+    str("3.0");
+    f(100);
+    f(200);
+    out.push_back(0);
+    var(static_cast<uint32_t>(bones));
+    for (int32_t i = 0; i < bones; ++i)
+    {
+        str("bone" + std::to_string(i));
+        var(static_cast<uint32_t>(i == 0 ? 0 : i));
+        for (float v : {1.0f, 2.0f, 1.0f, 1.0f, 15.0f, 10.0f})
+            f(v);
+        out.insert(out.end(), {0, 0, 1, 1});
+    }
+    var(0);
+    var(static_cast<uint32_t>(bones));
+    for (int32_t i = 0; i < bones; ++i)
+    {
+        str("slot" + std::to_string(i));
+        var(static_cast<uint32_t>(i));
+        f(1);
+        var(0);
+        var(0);
+    }
+    var(0); // default skin
+    var(0); // skins
+    var(0); // events
+    var(1);
+    str("walk");
+    var(0);
+    var(static_cast<uint32_t>(bones));
+    for (int32_t i = 0; i < bones; ++i)
+    {
+        var(static_cast<uint32_t>(i));
+        var(2);
+        for (int type : {1, 2})
+        {
+            out.push_back(static_cast<uint8_t>(type));
+            var(static_cast<uint32_t>(keys));
+            for (int32_t k = 0; k < keys; ++k)
+            {
+                f(static_cast<float>(k) * 0.1f);
+                f(static_cast<float>(k));
+                if (type == 2)
+                    f(static_cast<float>(-k));
+                if (k < keys - 1)
+                {
+                    out.push_back(2);
+                    for (float c : {0.25f, 0.1f, 0.75f, 0.9f})
+                        f(c);
+                }
+            }
+        }
+    }
+    var(0);
+    var(0);
+    var(0);
+    var(0);
+    return out;
+}
+
+// The baseline: the same fields decoded into flat arrays.
+struct FlatDecoder
+{
+    const uint8_t* p;
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    std::vector<std::string> texts;
+    uint8_t Byte() { return *p++; }
+    float Float()
+    {
+        const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        p += 4;
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    int32_t Var()
+    {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7)
+        {
+            const uint8_t b = Byte();
+            v |= uint32_t(b & 0x7F) << shift;
+            if ((b & 0x80) == 0)
+                break;
+        }
+        return static_cast<int32_t>(v);
+    }
+    void Text()
+    {
+        const int32_t n = Var();
+        if (n == 0)
+            return;
+        texts.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(n - 1));
+        p += n - 1;
+    }
+    void Decode()
+    {
+        Text();
+        Text();
+        floats.push_back(Float());
+        floats.push_back(Float());
+        Byte();
+        const int32_t bones = Var();
+        for (int32_t i = 0; i < bones; ++i)
+        {
+            Text();
+            ints.push_back(Var());
+            for (int k = 0; k < 6; ++k)
+                floats.push_back(Float());
+            for (int k = 0; k < 4; ++k)
+                ints.push_back(Byte());
+        }
+        Var();
+        const int32_t slots = Var();
+        for (int32_t i = 0; i < slots; ++i)
+        {
+            Text();
+            ints.push_back(Var());
+            floats.push_back(Float());
+            Text();
+            ints.push_back(Var());
+        }
+        Var();
+        Var();
+        Var();
+        const int32_t animations = Var();
+        for (int32_t a = 0; a < animations; ++a)
+        {
+            Text();
+            Var();
+            const int32_t boneTimelines = Var();
+            for (int32_t b = 0; b < boneTimelines; ++b)
+            {
+                ints.push_back(Var());
+                const int32_t timelines = Var();
+                for (int32_t t = 0; t < timelines; ++t)
+                {
+                    const int type = Byte();
+                    const int32_t keys = Var();
+                    for (int32_t k = 0; k < keys; ++k)
+                    {
+                        floats.push_back(Float());
+                        floats.push_back(Float());
+                        if (type == 2)
+                            floats.push_back(Float());
+                        if (k < keys - 1 && Byte() == 2)
+                            for (int c = 0; c < 4; ++c)
+                                floats.push_back(Float());
+                    }
+                }
+            }
+            Var();
+            Var();
+            Var();
+            Var();
+        }
+    }
+};
+
+VO_MANAGED_CLASS(BenchNullLoader, vo::Object_o, "SkeletalAnimationBenchmarks.dll", "SkeletalAnimation.Benchmarks",
+                 vo::kClassPublic,
+    INTERFACES(AttachmentLoader_o),
+    METHOD(Public, RegionAttachment_o*, NewRegionAttachment, (Skin_o * skin, vo::Vo2ZozString* name, vo::Vo2ZozString* path)),
+    METHOD(Public, MeshAttachment_o*, NewMeshAttachment, (Skin_o * skin, vo::Vo2ZozString* name, vo::Vo2ZozString* path)),
+    METHOD(Public, WeightedMeshAttachment_o*, NewWeightedMeshAttachment,
+           (Skin_o * skin, vo::Vo2ZozString* name, vo::Vo2ZozString* path)),
+    METHOD(Public, BoundingBoxAttachment_o*, NewBoundingBoxAttachment, (Skin_o * skin, vo::Vo2ZozString* name)));
+} // namespace
+VO_DEFINE_TYPE(BenchNullLoader_o);
+namespace
+{
+RegionAttachment_o* BenchNullLoader_o::NewRegionAttachment(Skin_o*, vo::Vo2ZozString*, vo::Vo2ZozString*)
+{
+    return nullptr;
+}
+MeshAttachment_o* BenchNullLoader_o::NewMeshAttachment(Skin_o*, vo::Vo2ZozString*, vo::Vo2ZozString*)
+{
+    return nullptr;
+}
+WeightedMeshAttachment_o* BenchNullLoader_o::NewWeightedMeshAttachment(Skin_o*, vo::Vo2ZozString*, vo::Vo2ZozString*)
+{
+    return nullptr;
+}
+BoundingBoxAttachment_o* BenchNullLoader_o::NewBoundingBoxAttachment(Skin_o*, vo::Vo2ZozString*)
+{
+    return nullptr;
+}
+
+void BM_SkeletonBinaryRead(benchmark::State& state)
+{
+    StartRuntime();
+    const std::vector<uint8_t> bytes = BinarySkeletonBytes(60, 10);
+    vo::Array<uint8_t>* array = Keep(vo::Array<uint8_t>::New(static_cast<intptr_t>(bytes.size())));
+    std::memcpy(array->Data(), bytes.data(), bytes.size());
+    SkeletonBinary_o* reader =
+        Keep(vo::New<SkeletonBinary_o>(reinterpret_cast<AttachmentLoader_o*>(vo::New<BenchNullLoader_o>())));
+    if (reader->ReadSkeletonData(vo::New<ByteStream_o>(array))->animations->Count != 1)
+        state.SkipWithError("the skeleton did not read");
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<ByteStream_o>(array))); },
+        [&] {
+            FlatDecoder decoder{bytes.data(), {}, {}, {}};
+            decoder.Decode();
+            benchmark::DoNotOptimize(decoder.floats.data());
+            benchmark::DoNotOptimize(decoder.texts.data());
+        });
+}
+BENCHMARK(BM_SkeletonBinaryRead);
+} // namespace
+
 BENCHMARK_MAIN();

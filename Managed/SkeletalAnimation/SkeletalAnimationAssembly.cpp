@@ -37,6 +37,8 @@
 #include "Managed/SkeletalAnimation/Core/JsonSerializer.h"
 #include "Managed/SkeletalAnimation/Core/Json.h"
 #include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Managed/SkeletalAnimation/Core/ByteStream.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonBinary.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Polygon.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
@@ -116,5 +118,7 @@ VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
+VO_DEFINE_TYPE(SkeletalAnimation::ByteStream_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
