@@ -14,8 +14,10 @@ the bottom left; the rows below are written top first, so the cell at y0 from th
   (0, 32) 16 x 16              Ember         light grey disc, transparent around it
   (32, 32) 32 x 32             Asteroid      brown lumpy rock with a notch and a crater, transparent around it
 
-and Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
-(the laser beam's line) sample.
+Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
+(the laser beam's line) sample, and Samples/SpaceShooter/Textures/digits.png, 128 x 16 RGBA: the digits 0 to 9
+in cells of 8 x 12 from the bottom left (the score popups' sprites), each a 3 x 5 pixel glyph drawn twice the size,
+white on transparent.
 """
 import os
 import struct
@@ -76,6 +78,28 @@ CELLS = [
 ]
 
 
+# The digits' 3 x 5 glyphs, top row first.
+GLYPHS = [
+    ["###", "#.#", "#.#", "#.#", "###"], [".#.", "##.", ".#.", ".#.", "###"],
+    ["###", "..#", "###", "#..", "###"], ["###", "..#", "###", "..#", "###"],
+    ["#.#", "#.#", "###", "..#", "..#"], ["###", "#..", "###", "..#", "###"],
+    ["###", "#..", "###", "#.#", "###"], ["###", "..#", ".#.", ".#.", ".#."],
+    ["###", "#.#", "###", "#.#", "###"], ["###", "#.#", "###", "..#", "###"],
+]
+
+
+def digit_rows():
+    rows = [[CLEAR] * 128 for _ in range(16)]  # top first; the cells are the bottom 12 rows
+    for d, glyph in enumerate(GLYPHS):
+        for gy, line in enumerate(glyph):
+            for gx, mark in enumerate(line):
+                if mark == "#":
+                    for py in range(2):
+                        for px in range(2):
+                            rows[5 + gy * 2 + py][d * 8 + 1 + gx * 2 + px] = (255, 255, 255, 255)
+    return rows
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -99,6 +123,8 @@ def main():
         out.write(png(SIZE, SIZE, rows))
     with open(os.path.join(os.path.dirname(path), "white.png"), "wb") as out:
         out.write(png(4, 4, [[(255, 255, 255, 255)] * 4] * 4))
+    with open(os.path.join(os.path.dirname(path), "digits.png"), "wb") as out:
+        out.write(png(128, 16, digit_rows()))
 
 
 if __name__ == "__main__":

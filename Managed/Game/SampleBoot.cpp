@@ -24,11 +24,19 @@ void SampleBoot_o::Start()
     if (DorodEngine::Object_o::op_Equality(director, nullptr))
         return;
     director->BeginLoading();
-    director->WhenReady(DorodAction_o::New(this, vo::ClassGetMethod(SampleBoot_o::vo_Class(), "LoadMenu", 0)));
+    director->WhenReady(DorodAction_o::New(this, vo::ClassGetMethod(SampleBoot_o::vo_Class(), "OnDirectorReady", 0)));
 }
 
-void SampleBoot_o::LoadMenu()
+void SampleBoot_o::OnDirectorReady()
 {
+    m_Ready = true;
+}
+
+void SampleBoot_o::Update()
+{
+    if (!m_Ready || m_Loaded)
+        return;
+    m_Loaded = true;
     Debug::Log(vo::Concat("SampleBoot: the director is ready, loading scene ", m_MenuScene), this);
     SceneManager_o::LoadScene(m_MenuScene, LoadSceneMode_Single);
 }

@@ -444,12 +444,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
-    // backdrop's stars and the HUD; the director made by its singleton and
-    // the game data service live on from the boot scene, and the game's configuration and the built-in skin
+    // backdrop's stars and the HUD; the director made by its singleton, its
+    // persistent objects, the object pool, the pooled score popups with their
+    // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 24 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 40 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -465,12 +466,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
         "GameDirector: game data ready",
-        "SampleBoot: the director is ready, loading scene 1",
         "GameDirector: start",
         // Its start's platform and version line, through the game log (the
         // configuration's logging is on; the shell's bundle has no version
         // text).
         "IPhonePlayer  (build 117)",
+        "SampleBoot: the director is ready, loading scene 1",
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -689,11 +690,12 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // Once the director is ready the boot scene's start-up script loads the
     // menu.
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
-    // The director and the game data service (both made through their
-    // singletons), the game's configuration (loaded by the director's wake),
+    // The director with its persistent objects and the game data service
+    // (both made through their singletons), the start-up prefab's scripts,
+    // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig, timer and GUI.
-    EXPECT_NE(out.find(" objects alive, 7 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 20 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
