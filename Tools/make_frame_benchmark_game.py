@@ -6,7 +6,7 @@ scaled up to game size.
 
 The output keeps the sample's settings, textures, sprites, meshes and
 materials (the sample's texture files copied beside the output, since the
-builder reads them relative to the description) and has one scene: the sample's level, with the boot scene's OnGUI
+builder reads them relative to the description) and has one scene: the sample's level, with an OnGUI
 overlay, and added to it
   - 800 sprites in a grid over the play field, from the shared sheet;
   - 200 2D bodies (dynamic, circle colliders, each with a sprite) falling
@@ -42,13 +42,12 @@ def level_scene(description):
 
 
 def overlay_object(description):
-    for scene in description["scenes"]:
-        for item in scene["objects"]:
-            if item["name"] == "GUI Overlay":
-                overlay = dict(item)
-                overlay.pop("dontDestroyOnLoad", None)
-                return overlay
-    raise SystemExit("make_frame_benchmark_game: the sample has no GUI Overlay object")
+    # The OnGUI overlay the sample's boot scene held before its director drew
+    # the debug overlay and the frame-rate counter: kept here, so that the
+    # benchmark's frames do the same GUI work as before.
+    return {"name": "GUI Overlay",
+            "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "GUIOverlay",
+                            "fields": {"m_LoggedFrames": 3}}]}
 
 
 def added_objects():

@@ -15,9 +15,11 @@ the bottom left; the rows below are written top first, so the cell at y0 from th
   (32, 32) 32 x 32             Asteroid      brown lumpy rock with a notch and a crater, transparent around it
 
 Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips coloured by their vertices
-(the laser beam's line) sample, and Samples/SpaceShooter/Textures/porthole.png, 32 x 32: an opaque pale disc
+(the laser beam's line) sample, Samples/SpaceShooter/Textures/porthole.png, 32 x 32: an opaque pale disc
 filling it (the pixels whose centre lies within 16 of the image's centre), alpha 0 around it, which the menu's
-porthole mask cuts its sheet with.
+porthole mask cuts its sheet with, and Samples/SpaceShooter/Textures/digits.png, 128 x 16 RGBA: the digits 0 to 9
+in cells of 8 x 12 from the bottom left (the score popups' sprites), each a 3 x 5 pixel glyph drawn twice the size,
+white on transparent.
 """
 import os
 import struct
@@ -78,6 +80,28 @@ CELLS = [
 ]
 
 
+# The digits' 3 x 5 glyphs, top row first.
+GLYPHS = [
+    ["###", "#.#", "#.#", "#.#", "###"], [".#.", "##.", ".#.", ".#.", "###"],
+    ["###", "..#", "###", "#..", "###"], ["###", "..#", "###", "..#", "###"],
+    ["#.#", "#.#", "###", "..#", "..#"], ["###", "#..", "###", "..#", "###"],
+    ["###", "#..", "###", "#.#", "###"], ["###", "..#", ".#.", ".#.", ".#."],
+    ["###", "#.#", "###", "#.#", "###"], ["###", "#.#", "###", "..#", "###"],
+]
+
+
+def digit_rows():
+    rows = [[CLEAR] * 128 for _ in range(16)]  # top first; the cells are the bottom 12 rows
+    for d, glyph in enumerate(GLYPHS):
+        for gy, line in enumerate(glyph):
+            for gx, mark in enumerate(line):
+                if mark == "#":
+                    for py in range(2):
+                        for px in range(2):
+                            rows[5 + gy * 2 + py][d * 8 + 1 + gx * 2 + px] = (255, 255, 255, 255)
+    return rows
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -104,6 +128,8 @@ def main():
     porthole = disc((220, 230, 255, 255))
     with open(os.path.join(os.path.dirname(path), "porthole.png"), "wb") as out:
         out.write(png(32, 32, [[porthole(x, y, 32, 32) for x in range(32)] for y in reversed(range(32))]))
+    with open(os.path.join(os.path.dirname(path), "digits.png"), "wb") as out:
+        out.write(png(128, 16, digit_rows()))
 
 
 if __name__ == "__main__":

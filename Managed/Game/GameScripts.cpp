@@ -3,6 +3,7 @@
 #include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
+#include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -791,7 +792,8 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 {
     (void)collision;
     Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")), this);
-    ScoreHud_o::AddCollision();
+    const Vector3_v at = get_transform()->get_position();
+    ScoreHud_o::AddCollision(at.x, at.y);
 }
 
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
@@ -809,7 +811,8 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     Rigidbody2D_o* body = other->get_attachedRigidbody();
     vo::Vo2ZozString* bodyName = DorodEngine::Object_o::op_Implicit(body) ? body->get_name() : VO_LITERAL("none");
     Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName), this);
-    ScoreHud_o::AddHit();
+    const Vector3_v at = get_transform()->get_position();
+    ScoreHud_o::AddHit(at.x, at.y);
 }
 
 // ---- Radar
@@ -1126,6 +1129,7 @@ VO_DEFINE_TYPE(SpaceShooter::ShieldRing_o);
 VO_DEFINE_TYPE(SpaceShooter::LaserBeam_o);
 VO_DEFINE_TYPE(SpaceShooter::ViewFrame_o);
 VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);

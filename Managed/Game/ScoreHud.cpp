@@ -1,6 +1,8 @@
 #include "Managed/Game/ScoreHud.h"
 
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
@@ -50,14 +52,26 @@ void ScoreHud_o::OnGUI()
     GUILayout_o::EndVertical();
 }
 
-void ScoreHud_o::AddCollision()
+void ScoreHud_o::AddCollision(float x, float y)
 {
     vo_GetStatics()->s_Score += kScoreHudCollisionPoints;
+    ShowPoints(kScoreHudCollisionPoints, x, y);
 }
 
-void ScoreHud_o::AddHit()
+void ScoreHud_o::AddHit(float x, float y)
 {
     vo_GetStatics()->s_Score += kScoreHudHitPoints;
+    ShowPoints(kScoreHudHitPoints, x, y);
+}
+
+void ScoreHud_o::ShowPoints(int32_t points, float x, float y)
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return;
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (director->get_SceneRefs() == nullptr || DorodEngine::Object_o::op_Equality(director->get_SpawnRoot(), nullptr))
+        return;
+    director->ShowNumberAt(points, x, y, 0.0f);
 }
 
 void FinalScore_o::OnGUI()

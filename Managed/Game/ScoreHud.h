@@ -25,8 +25,11 @@ VO_MANAGED_CLASS(ScoreHud, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     STATIC_FIELD(Public, int32_t, s_Asteroids),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnGUI, ()),
-    STATIC_METHOD(Public, void, AddCollision, ()),
-    STATIC_METHOD(Public, void, AddHit, ()));
+    // Each adds its points and shows them in a popup at (x, y) through the
+    // director (nothing shown before it built its persistent objects).
+    STATIC_METHOD(Public, void, AddCollision, (float x, float y)),
+    STATIC_METHOD(Public, void, AddHit, (float x, float y)),
+    STATIC_METHOD(Private, void, ShowPoints, (int32_t points, float x, float y)));
 
 // SpaceShooter.FinalScore: the game-over screen's label with the final score
 // and, beneath it, a message wrapped to the block's width.

@@ -436,44 +436,48 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
-    // The input script loads the menu, the game-over scene and the menu
-    // again; the menu's timer script loads the level each time (build index
-    // 2, 1.1 s after the menu starts). At frame 180 the level runs with its
+    // The boot scene's start-up script loads the menu once the director is
+    // ready; the input script loads the game-over scene and the menu again;
+    // the menu's timer script loads the level each time (build index 2,
+    // 1.1 s after the menu starts). At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
-    // backdrop's stars and the HUD; the director and the GUI overlay live on
-    // from the boot scene, and the game's configuration and the built-in skin
+    // backdrop's stars and the HUD; the director made by its singleton, its
+    // persistent objects, the object pool, the pooled score popups with their
+    // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 24 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 40 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 
     // The scripts' own lines, in the order the scene flow gives them: the
-    // director once (it survives every load), the timer and the mover each
+    // director once (it survives every load; made by the start-up script, it
+    // keeps its class's frame rate and levels), the timer and the mover each
     // time their scene comes.
     // The stored field values differ from the classes' defaults, so these
-    // lines show them loaded: the frame rate and levels (60 and none by
-    // default), the timer's 1.1 s and scene 2 (1 s, scene 1), the mover's
-    // step (0, 0.1).
+    // lines show them loaded: the timer's 1.1 s and scene 2 (1 s, scene 1),
+    // the mover's step (0, 0.1).
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
-        "GameDirector: frame rate 30, levels Menu, Level1, GameOver",
+        "GameDirector: frame rate 60, levels none",
+        "GameDirector: game data ready",
         "GameDirector: start",
         // Its start's platform and version line, through the game log (the
         // configuration's logging is on; the shell's bundle has no version
         // text).
         "IPhonePlayer  (build 117)",
+        "SampleBoot: the director is ready, loading scene 1",
         "SceneTimer: waiting 1.1 s, then scene 2",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
         "UI: Porthole click",
-        "SceneTimer: time is up, loading Level1",
+        "SceneTimer: time is up, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
@@ -487,7 +491,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Asteroid 2: OnCollisionExit2D",
         "Mover: at y 7.50",
         "SceneTimer: waiting 1.1 s, then scene 2",
-        "SceneTimer: time is up, loading Level1",
+        "SceneTimer: time is up, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
     };
     size_t at = 0;
@@ -691,11 +695,15 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     const size_t fading = out.find("Frame 110: ");
     ASSERT_NE(fading, std::string::npos) << out;
     EXPECT_LT(awake, fading) << out;
-    EXPECT_NE(out.find("Played 120 frames, 1 scenes loaded, "), std::string::npos) << out;
-    // The director, the GUI overlay, the game's configuration (loaded by the
-    // director's wake) and the built-in GUI skin (a script object, loaded by
-    // the first repaint).
-    EXPECT_NE(out.find(" objects alive, 4 scripts running\n"), std::string::npos) << out;
+    // Once the director is ready the boot scene's start-up script loads the
+    // menu.
+    EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
+    // The director with its persistent objects and the game data service
+    // (both made through their singletons), the start-up prefab's scripts,
+    // the game's configuration (loaded by the director's wake),
+    // the built-in GUI skin (a script object, loaded by the first repaint)
+    // and the menu's camera rig, timer and GUI.
+    EXPECT_NE(out.find(" objects alive, 20 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -458,3 +458,60 @@ TEST_F(HeadlessPlayerTest, TheLevelsBackdropTwinklesInTheFramesTheSameOnEachRun)
     EXPECT_NE(bright20, bright40);
     EXPECT_NE(dim20, dim40);
 }
+
+namespace
+{
+// The pixels of a rectangle of a frame (rows from the top) at least `least`
+// in each channel: 255 finds the score popups' white digits, a lower bound the
+// GUI label's light, smoothed text too.
+int CountWhitePixels(const SampleFrame& frame, int x0, int y0, int x1, int y1, int least = 255)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t* p = frame.Bytes(x, y);
+            count += p[0] >= least && p[1] >= least && p[2] >= least ? 1 : 0;
+        }
+    return count;
+}
+} // namespace
+
+// The sample as ./play.sh runs it on the stepped clock: the director's
+// frame-rate counter in the top-right corner (70 x 20 points from (570, 2))
+// of every frame, and once Asteroid 2 has hit the ship the 10 points it
+// scored as a popup of two digit sprites where it was, the same on each run.
+TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopupsDigits)
+{
+    std::string folders[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        folders[run] = m_Root + "/popup" + std::to_string(run);
+        ASSERT_EQ(system(("mkdir -p '" + folders[run] + "'").c_str()), 0);
+        const std::string folder = folders[run];
+        const ChildProcessResult result = RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "86", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                      folder.c_str(), "-png-every", "5", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        ASSERT_EQ(result.status, 0) << result.output;
+        ASSERT_NE(result.output.find("Asteroid 2: OnCollisionEnter2D"), std::string::npos) << result.output;
+    }
+    SampleFrame before, after;
+    for (auto [name, frame] : {std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + "/" + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(folders[1] + "/" + name)) << name << " differs between runs";
+        ASSERT_TRUE(DecodeSampleFrame(bytes, *frame)) << name;
+    }
+    // The counter's label text in both frames.
+    EXPECT_GT(CountWhitePixels(before, 570, 2, 640, 44, 220), 20);
+    EXPECT_GT(CountWhitePixels(after, 570, 2, 640, 44, 220), 20);
+    // The popup's "10" right of the ship, absent before the hit.
+    EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
+    EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
+}

@@ -1,0 +1,43 @@
+#include "Managed/Game/SampleBoot.h"
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+namespace SpaceShooter
+{
+using namespace DorodEngine;
+
+void SampleBoot_o::Awake()
+{
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(director, nullptr))
+        return;
+    director->showOverlay = m_ShowOverlay;
+    director->showFps = m_ShowFps;
+}
+
+void SampleBoot_o::Start()
+{
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(director, nullptr))
+        return;
+    director->BeginLoading();
+    director->WhenReady(DorodAction_o::New(this, vo::ClassGetMethod(SampleBoot_o::vo_Class(), "OnDirectorReady", 0)));
+}
+
+void SampleBoot_o::OnDirectorReady()
+{
+    m_Ready = true;
+}
+
+void SampleBoot_o::Update()
+{
+    if (!m_Ready || m_Loaded)
+        return;
+    m_Loaded = true;
+    Debug::Log(vo::Concat("SampleBoot: the director is ready, loading scene ", m_MenuScene), this);
+    SceneManager_o::LoadScene(m_MenuScene, LoadSceneMode_Single);
+}
+} // namespace SpaceShooter
