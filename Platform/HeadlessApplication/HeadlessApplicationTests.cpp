@@ -702,8 +702,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // (both made through their singletons), the start-up prefab's scripts,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
-    // and the menu's camera rig, timer and GUI.
-    EXPECT_NE(out.find(" objects alive, 20 scripts running\n"), std::string::npos) << out;
+    // and the menu's camera rig, timer and GUI, and its canvas UI (the
+    // raycaster, the event system and its module, the raw images, the
+    // masks, the porthole's event log and trigger).
+    EXPECT_NE(out.find(" objects alive, 34 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
