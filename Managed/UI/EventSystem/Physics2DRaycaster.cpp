@@ -6,7 +6,6 @@
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 
-#include <algorithm>
 
 namespace DorodEngine::UI
 {
@@ -23,32 +22,11 @@ void Physics2DRaycaster_o::Raycast(PointerEventData_o* eventData, RaycastResultL
     ComputeRayAndDistance(eventData, &ray, &distance);
 
     PhysicsQueryCache_o* queries = PhysicsQueryCache_o::get_Singleton();
-    const int32_t limit = EffectiveMaxRayIntersections();
-    int32_t hitCount = 0;
-    if (limit == 0)
-    {
-        if (queries->m_RayIntersectionAll2D == nullptr)
-            return;
-        m_Hits = queries->m_RayIntersectionAll2D->Invoke(ray, distance, get_finalEventMask());
-        hitCount = m_Hits != nullptr ? static_cast<int32_t>(vo::ArrayLength(m_Hits)) : 0;
-        // The array made for a size is gone: a later size, even the one it
-        // was made for, makes its own (else that array would be reused at
-        // this cast's length, 0 after a miss).
-        m_LastMaxRayIntersections = 0;
-    }
-    else
-    {
-        if (queries->m_RayIntersectionNonAlloc2D == nullptr)
-            return;
-        if (m_LastMaxRayIntersections != limit)
-        {
-            m_Hits = RaycastHit2DRecordArray::New(limit);
-            m_LastMaxRayIntersections = limit;
-        }
-        hitCount = queries->m_RayIntersectionNonAlloc2D->Invoke(ray, m_Hits, distance, get_finalEventMask());
-        // A query answers at most the array's length; nothing past it is read.
-        hitCount = std::clamp<int32_t>(hitCount, 0, static_cast<int32_t>(vo::ArrayLength(m_Hits)));
-    }
+    const int32_t hitCount =
+        PhysicsRaycaster_CastHits(this, m_Hits, queries->m_RayIntersectionAll2D, queries->m_RayIntersectionNonAlloc2D,
+                                  ray, distance);
+    if (hitCount < 0)
+        return;
 
     vo::NullCheck(resultAppendList);
     if (hitCount == 0)

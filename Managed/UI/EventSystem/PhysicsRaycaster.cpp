@@ -111,32 +111,10 @@ void PhysicsRaycaster_o::Raycast(PointerEventData_o* eventData, RaycastResultLis
     ComputeRayAndDistance(eventData, &ray, &distance);
 
     PhysicsQueryCache_o* queries = PhysicsQueryCache_o::get_Singleton();
-    const int32_t limit = EffectiveMaxRayIntersections();
-    int32_t hitCount = 0;
-    if (limit == 0)
-    {
-        if (queries->m_RaycastAll3D == nullptr)
-            return;
-        m_Hits = queries->m_RaycastAll3D->Invoke(ray, distance, get_finalEventMask());
-        hitCount = m_Hits != nullptr ? static_cast<int32_t>(vo::ArrayLength(m_Hits)) : 0;
-        // The array made for a size is gone: a later size, even the one it
-        // was made for, makes its own (else that array would be reused at
-        // this cast's length, 0 after a miss).
-        m_LastMaxRayIntersections = 0;
-    }
-    else
-    {
-        if (queries->m_RaycastNonAlloc3D == nullptr)
-            return;
-        if (m_LastMaxRayIntersections != limit)
-        {
-            m_Hits = RaycastHitArray::New(limit);
-            m_LastMaxRayIntersections = limit;
-        }
-        hitCount = queries->m_RaycastNonAlloc3D->Invoke(ray, m_Hits, distance, get_finalEventMask());
-        // A query answers at most the array's length; nothing past it is read.
-        hitCount = std::clamp<int32_t>(hitCount, 0, static_cast<int32_t>(vo::ArrayLength(m_Hits)));
-    }
+    const int32_t hitCount =
+        PhysicsRaycaster_CastHits(this, m_Hits, queries->m_RaycastAll3D, queries->m_RaycastNonAlloc3D, ray, distance);
+    if (hitCount < 0)
+        return;
 
     if (hitCount > 1)
         std::sort(m_Hits->Data(), m_Hits->Data() + hitCount, &RaycastHitNearer);

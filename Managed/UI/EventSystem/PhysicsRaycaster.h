@@ -24,6 +24,7 @@
 #include "Managed/UI/Core/PhysicsQueryCache.h"
 #include "Managed/UI/EventSystem/BaseRaycaster.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace DorodEngine::UI
@@ -53,4 +54,34 @@ VO_MANAGED_CLASS(PhysicsRaycaster, BaseRaycaster_o, kUIAssembly, "DorodEngine.UI
     CPP(int32_t EffectiveMaxRayIntersections();));
 
 constexpr int32_t kNoEventMaskSet = -1;
+
+// The hits of one cast, the step both physics raycasters share: with the
+// size setting 0 the all-hits query's new array (the reused array's size
+// then forgotten, so a later size makes its own: the all-hits array, empty
+// after a miss, must not be reused); above 0 the non-allocating query into
+// the reused array, remade when the setting changed, its count clamped to
+// the array. The number of hits in hits, or -1 when the query is missing.
+template <class HitArray, class AllQuery, class NonAllocQuery>
+int32_t PhysicsRaycaster_CastHits(PhysicsRaycaster_o* self, HitArray*& hits, AllQuery* all, NonAllocQuery* nonAlloc,
+                                  const Ray_v& ray, float distance)
+{
+    const int32_t limit = self->EffectiveMaxRayIntersections();
+    if (limit == 0)
+    {
+        if (all == nullptr)
+            return -1;
+        hits = all->Invoke(ray, distance, self->get_finalEventMask());
+        self->m_LastMaxRayIntersections = 0;
+        return hits != nullptr ? static_cast<int32_t>(vo::ArrayLength(hits)) : 0;
+    }
+    if (nonAlloc == nullptr)
+        return -1;
+    if (self->m_LastMaxRayIntersections != limit)
+    {
+        hits = HitArray::New(limit);
+        self->m_LastMaxRayIntersections = limit;
+    }
+    const int32_t count = nonAlloc->Invoke(ray, hits, distance, self->get_finalEventMask());
+    return std::clamp<int32_t>(count, 0, static_cast<int32_t>(vo::ArrayLength(hits)));
+}
 } // namespace DorodEngine::UI
