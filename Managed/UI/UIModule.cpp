@@ -1,5 +1,6 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/ClipperRegistry.h"
 #include "Managed/UI/Core/Clipping.h"
@@ -110,6 +111,18 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
     RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
     RegisterFieldRename("RawImage", "m_Mat", "m_Material");
+
+    // The controls: each selectable class reads its base's former keys.
+    for (const char* control : {"Selectable"})
+    {
+        RegisterFieldRename(control, "navigation", "m_Navigation");
+        RegisterFieldRename(control, "transition", "m_Transition");
+        RegisterFieldRename(control, "colors", "m_Colors");
+        RegisterFieldRename(control, "spriteState", "m_SpriteState");
+        RegisterFieldRename(control, "animationTriggers", "m_AnimationTriggers");
+        RegisterFieldRename(control, "highlightGraphic", "m_TargetGraphic");
+        RegisterFieldRename(control, "m_HighlightGraphic", "m_TargetGraphic");
+    }
 }
 } // namespace
 
@@ -227,3 +240,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+// The controls.
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_Transition_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_SelectionState_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_o);

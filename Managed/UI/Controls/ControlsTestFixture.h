@@ -1,0 +1,68 @@
+// What the controls' tests share: a screen-space canvas, an event system,
+// plain quad graphics to tint, controls placed at given rectangles, pointer
+// and move events, and listeners that log what the controls report.
+#pragma once
+
+#include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
+#include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Managed/UI/Testing/UITestFixture.h"
+#include "Managed/UI/UIModule/Canvas.h"
+
+#include <string>
+#include <vector>
+
+namespace controlstest
+{
+// A graphic that draws its rectangle.
+VO_MANAGED_CLASS(ControlQuad, DorodEngine::UI::Graphic_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    CTOR(Public, ()));
+
+// What the listeners heard, one line each ("click A", "A True", "A 0.25").
+std::vector<std::string>& Heard();
+
+// Listeners that log into Heard() under their tag.
+VO_MANAGED_CLASS(ControlListener, vo::Object_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Tag),
+    METHOD(Public, void, Clicked, ()),
+    METHOD(Public, void, Switched, (bool value)),
+    METHOD(Public, void, Moved, (float value)));
+
+class ControlsTest : public uitest::UITest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A game object with a rect transform under parent (the canvas when
+    // null), its lower-left corner at (x, y) of its parent's lower-left
+    // corner, of size (w, h).
+    DorodEngine::GameObject_o* MakeRect(const char* name, DorodEngine::GameObject_o* parent, float x, float y,
+                                        float w, float h);
+    // A control of T with a quad graphic (its target graphic) at that rectangle.
+    template <class T> T* MakeControl(const char* name, float x, float y, float w = 20.0f, float h = 20.0f,
+                                      DorodEngine::GameObject_o* parent = nullptr)
+    {
+        DorodEngine::GameObject_o* go = MakeRect(name, parent, x, y, w, h);
+        Add<ControlQuad_o>(go);
+        return Add<T>(go);
+    }
+    // The colour the control's graphic shows (its renderer's).
+    static DorodEngine::Color_v Shown(DorodEngine::UI::Selectable_o* control);
+    // A left-button pointer event at screen point (x, y) pressed on press.
+    DorodEngine::UI::PointerEventData_o* Pointer(float x = 0.0f, float y = 0.0f,
+                                                 DorodEngine::GameObject_o* press = nullptr);
+    DorodEngine::UI::AxisEventData_o* Move(DorodEngine::UI::MoveDirection direction);
+    // A listener logging under tag.
+    ControlListener_o* Listener(const char* tag);
+    // The screen point of a rect's local point.
+    static DorodEngine::Vector2_v ScreenOf(DorodEngine::GameObject_o* go, float localX, float localY);
+
+    DorodEngine::GameObject_o* m_Canvas = nullptr;
+    DorodEngine::UI::EventSystem_o* m_EventSystem = nullptr;
+};
+} // namespace controlstest
