@@ -4,6 +4,10 @@
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Modules/UI/Canvas.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoReflection.h"
+#include "Managed/DorodEngine/DorodAction.h"
+#include "Managed/DorodEngine/DorodActionN.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 namespace controlstest
@@ -36,6 +40,8 @@ std::string ControlsUtf8(vo::Vo2ZozString* s)
 void ControlListener_o::Clicked()
 {
     Heard().push_back("click " + ControlsUtf8(m_Tag));
+    if (m_DisableOnClick != nullptr)
+        m_DisableOnClick->set_interactable(false);
 }
 
 void ControlListener_o::Switched(bool value)
@@ -110,6 +116,31 @@ ControlListener_o* ControlsTest::Listener(const char* tag)
     auto* listener = Keep(vo::New<ControlListener_o>());
     listener->m_Tag = vo::StringNew(tag);
     return listener;
+}
+
+ControlListener_o* ControlsTest::ListenClick(DorodEvent_o* event, const char* tag)
+{
+    ControlListener_o* listener = Listener(tag);
+    auto* action = static_cast<DorodAction_o*>(vo::DelegateCreate(
+        DorodAction_o::vo_Class(), listener, vo::ClassGetMethod(ControlListener_o::vo_Class(), "Clicked", 0)));
+    vo::NullCheck(event)->AddListener(action);
+    return listener;
+}
+
+void ControlsTest::ListenBool(DorodEvent1_o* event, const char* tag)
+{
+    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Boolean());
+    auto* action = static_cast<DorodAction1_o*>(
+        vo::DelegateCreate(klass, Listener(tag), vo::ClassGetMethod(ControlListener_o::vo_Class(), "Switched", 1)));
+    vo::NullCheck(event)->AddListener(action);
+}
+
+void ControlsTest::ListenFloat(DorodEvent1_o* event, const char* tag)
+{
+    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Single());
+    auto* action = static_cast<DorodAction1_o*>(
+        vo::DelegateCreate(klass, Listener(tag), vo::ClassGetMethod(ControlListener_o::vo_Class(), "Moved", 1)));
+    vo::NullCheck(event)->AddListener(action);
 }
 
 Vector2_v ControlsTest::ScreenOf(GameObject_o* go, float localX, float localY)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/DorodEvent.h"
+#include "Managed/DorodEngine/DorodEvent1.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/Core/Graphic.h"
@@ -28,6 +30,8 @@ std::vector<std::string>& Heard();
 // Listeners that log into Heard() under their tag.
 VO_MANAGED_CLASS(ControlListener, vo::Object_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
     FIELD(Public, vo::Vo2ZozString*, m_Tag),
+    // When set, a click turns this control's interactable flag off.
+    FIELD(Public, DorodEngine::UI::Selectable_o*, m_DisableOnClick),
     METHOD(Public, void, Clicked, ()),
     METHOD(Public, void, Switched, (bool value)),
     METHOD(Public, void, Moved, (float value)));
@@ -59,6 +63,11 @@ protected:
     DorodEngine::UI::AxisEventData_o* Move(DorodEngine::UI::MoveDirection direction);
     // A listener logging under tag.
     ControlListener_o* Listener(const char* tag);
+    // Listeners logging under tag: a click ("click tag"), a bool ("tag True")
+    // and a float ("tag 0.25") event.
+    ControlListener_o* ListenClick(DorodEngine::DorodEvent_o* event, const char* tag);
+    void ListenBool(DorodEngine::DorodEvent1_o* event, const char* tag);
+    void ListenFloat(DorodEngine::DorodEvent1_o* event, const char* tag);
     // The screen point of a rect's local point.
     static DorodEngine::Vector2_v ScreenOf(DorodEngine::GameObject_o* go, float localX, float localY);
 
