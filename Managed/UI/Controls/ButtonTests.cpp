@@ -11,16 +11,6 @@ namespace controlstest
 using namespace DorodEngine;
 using namespace DorodEngine::UI;
 
-// Logs each state transition as "state N".
-VO_MANAGED_CLASS(RecordingButton, Button_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
-    METHOD(Protected | Virtual, void, DoStateTransition, (Selectable_SelectionState state, bool instant)));
-VO_DEFINE_TYPE(controlstest::RecordingButton_o);
-void RecordingButton_o::DoStateTransition(Selectable_SelectionState state, bool instant)
-{
-    Heard().push_back("state " + std::to_string(static_cast<int>(state)));
-    Button_o::DoStateTransition(state, instant);
-}
-
 class ButtonTest : public ControlsTest
 {
 protected:

@@ -1,14 +1,18 @@
 #include "Managed/UI/Controls/ControlsTestFixture.h"
 
+#include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/GraphicRaycaster.h"
+#include "Classes/Dorod/ScreenManager.h"
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
-#include "Managed/DorodEngine/DorodAction.h"
-#include "Managed/DorodEngine/DorodActionN.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+
+#include <cstdio>
 
 namespace controlstest
 {
@@ -56,30 +60,24 @@ void ControlListener_o::Moved(float value)
     Heard().push_back(ControlsUtf8(m_Tag) + text);
 }
 
-void ControlsTest::SetUp()
+void RecordingButton_o::DoStateTransition(Selectable_SelectionState state, bool instant)
 {
-    uitest::UITest::SetUp();
-    Heard().clear();
+    Heard().push_back("state " + std::to_string(static_cast<int>(state)));
+    Button_o::DoStateTransition(state, instant);
+}
+
+void ControlsSetUpCanvas(GameObject_o* canvasObject)
+{
     CanvasUpdateRegistry_o::get_instance();
     Canvas_o::SendWillRenderCanvases();
-    m_EventSystem = Add<EventSystem_o>(MakeObject("EventSystem"));
-    m_Canvas = MakeObject("canvas");
-    Add<RectTransform_o>(m_Canvas);
-    Canvas_o* canvas = Add<Canvas_o>(m_Canvas);
+    GameObject_AddComponentOf<RectTransform_o>(canvasObject);
+    Canvas_o* canvas = GameObject_AddComponentOf<Canvas_o>(canvasObject);
     dynamic_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(canvas))->SetRenderMode(::UI::kScreenSpaceOverlay);
 }
 
-void ControlsTest::TearDown()
+void ControlsPlaceRect(GameObject_o* go, float x, float y, float w, float h)
 {
-    Canvas_o::SendWillRenderCanvases();
-    Heard().clear();
-    uitest::UITest::TearDown();
-}
-
-GameObject_o* ControlsTest::MakeRect(const char* name, GameObject_o* parent, float x, float y, float w, float h)
-{
-    GameObject_o* go = MakeObject(name, parent != nullptr ? parent : m_Canvas);
-    auto* rect = Add<RectTransform_o>(go);
+    auto* rect = GameObject_AddComponentOf<RectTransform_o>(go);
     if (rect == nullptr)
         rect = Component_GetComponentOf<RectTransform_o>(go->get_transform());
     rect->set_anchorMin(Vector2_v{0.0f, 0.0f});
@@ -87,7 +85,42 @@ GameObject_o* ControlsTest::MakeRect(const char* name, GameObject_o* parent, flo
     rect->set_pivot(Vector2_v{0.0f, 0.0f});
     rect->set_sizeDelta(Vector2_v{w, h});
     rect->set_anchoredPosition(Vector2_v{x, y});
-    return go;
+}
+
+ControlListener_o* ControlsNewListener(const char* tag)
+{
+    auto* listener = vo::New<ControlListener_o>();
+    listener->m_Tag = vo::StringNew(tag);
+    return listener;
+}
+
+void ControlsListenClick(DorodEvent_o* event, ControlListener_o* listener)
+{
+    auto* action = static_cast<DorodAction_o*>(vo::DelegateCreate(
+        DorodAction_o::vo_Class(), listener, vo::ClassGetMethod(ControlListener_o::vo_Class(), "Clicked", 0)));
+    vo::NullCheck(event)->AddListener(action);
+}
+
+void ControlsListenBool(DorodEvent1_o* event, ControlListener_o* listener)
+{
+    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Boolean());
+    auto* action = static_cast<DorodAction1_o*>(
+        vo::DelegateCreate(klass, listener, vo::ClassGetMethod(ControlListener_o::vo_Class(), "Switched", 1)));
+    vo::NullCheck(event)->AddListener(action);
+}
+
+void ControlsListenFloat(DorodEvent1_o* event, ControlListener_o* listener)
+{
+    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Single());
+    auto* action = static_cast<DorodAction1_o*>(
+        vo::DelegateCreate(klass, listener, vo::ClassGetMethod(ControlListener_o::vo_Class(), "Moved", 1)));
+    vo::NullCheck(event)->AddListener(action);
+}
+
+void ControlsTest::SetUp()
+{
+    ControlsTestOf<uitest::UITest>::SetUp();
+    m_EventSystem = Add<EventSystem_o>(MakeObject("EventSystem"));
 }
 
 Color_v ControlsTest::Shown(Selectable_o* control)
@@ -111,44 +144,37 @@ AxisEventData_o* ControlsTest::Move(MoveDirection direction)
     return move;
 }
 
-ControlListener_o* ControlsTest::Listener(const char* tag)
-{
-    auto* listener = Keep(vo::New<ControlListener_o>());
-    listener->m_Tag = vo::StringNew(tag);
-    return listener;
-}
-
-ControlListener_o* ControlsTest::ListenClick(DorodEvent_o* event, const char* tag)
-{
-    ControlListener_o* listener = Listener(tag);
-    auto* action = static_cast<DorodAction_o*>(vo::DelegateCreate(
-        DorodAction_o::vo_Class(), listener, vo::ClassGetMethod(ControlListener_o::vo_Class(), "Clicked", 0)));
-    vo::NullCheck(event)->AddListener(action);
-    return listener;
-}
-
-void ControlsTest::ListenBool(DorodEvent1_o* event, const char* tag)
-{
-    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Boolean());
-    auto* action = static_cast<DorodAction1_o*>(
-        vo::DelegateCreate(klass, Listener(tag), vo::ClassGetMethod(ControlListener_o::vo_Class(), "Switched", 1)));
-    vo::NullCheck(event)->AddListener(action);
-}
-
-void ControlsTest::ListenFloat(DorodEvent1_o* event, const char* tag)
-{
-    vo::ClassInfo* klass = vo::GenericClassGet(DorodAction1_o::vo_Class(), vo::corlib::Single());
-    auto* action = static_cast<DorodAction1_o*>(
-        vo::DelegateCreate(klass, Listener(tag), vo::ClassGetMethod(ControlListener_o::vo_Class(), "Moved", 1)));
-    vo::NullCheck(event)->AddListener(action);
-}
-
 Vector2_v ControlsTest::ScreenOf(GameObject_o* go, float localX, float localY)
 {
     const Vector3_v world = go->get_transform()->TransformPoint(Vector3_v{localX, localY, 0.0f});
     return Vector2_v{world.x, world.y};
 }
+
+void ControlsInputTest::SetUp()
+{
+    ControlsTestOf<uitest::UIInputTest>::SetUp();
+    m_OldScreen = GetScreenManagerPtr();
+    m_Screen = new ScreenManager(640, 480);
+    SetScreenManager(m_Screen);
+    MakeEventSystem();
+    Add<GraphicRaycaster_o>(m_Canvas);
+}
+
+void ControlsInputTest::TearDown()
+{
+    ControlsTestOf<uitest::UIInputTest>::TearDown();
+    SetScreenManager(m_OldScreen);
+    delete m_Screen;
+    m_Screen = nullptr;
+}
+
+void ControlsInputTest::Draw()
+{
+    ::UI::GetCanvasManager().UpdateCanvasRectTransforms();
+    Step();
+}
 } // namespace controlstest
 
 VO_DEFINE_TYPE(controlstest::ControlQuad_o);
 VO_DEFINE_TYPE(controlstest::ControlListener_o);
+VO_DEFINE_TYPE(controlstest::RecordingButton_o);
