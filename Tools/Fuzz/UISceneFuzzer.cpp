@@ -1,9 +1,11 @@
 // Fuzzes the UI components' stored fields in a live scene: the input is read,
 // through the script-field transfer, as the serialized fields of each UI
 // component class in turn (the graphic raycaster, a raw image with a mask,
-// a raw image under it, a rect mask and a raw image under that) on inactive
-// objects under an overlay canvas; the objects are then activated, the
-// canvases updated twice and one raycast made. Whatever the bytes: no crash,
+// a raw image under it, a rect mask and a raw image under that, then the
+// controls: a button, a toggle group with a toggle, a slider with its fill
+// and handle, a scroll bar with its handle) on inactive objects under an
+// overlay canvas; the objects are then activated, the canvases updated
+// twice, one raycast made, and each control pressed, dragged and moved. Whatever the bytes: no crash,
 // no access outside the input, bounded time, the scene destroyed after.
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -12,7 +14,13 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Controls/ToggleGroup.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
 #include "Managed/UI/Core/Mask.h"
 #include "Managed/UI/Core/RawImage.h"
@@ -39,6 +47,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -107,7 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RectMask2D_o* rectMask = GameObject_AddComponentOf<RectMask2D_o>(strip);
     RawImage_o* cell = GameObject_AddComponentOf<RawImage_o>(Child("Cell", strip));
 
-    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell};
+    GameObject_o* panel = Child("Panel", root);
+    Button_o* button = GameObject_AddComponentOf<Button_o>(Child("Button", panel));
+    ToggleGroup_o* group = GameObject_AddComponentOf<ToggleGroup_o>(Child("Group", panel));
+    Toggle_o* toggle = GameObject_AddComponentOf<Toggle_o>(Child("Toggle", panel));
+    GameObject_o* sliderObject = Child("Slider", panel);
+    Slider_o* slider = GameObject_AddComponentOf<Slider_o>(sliderObject);
+    GameObject_o* fill = Child("Fill", Child("Fill Area", sliderObject));
+    GameObject_o* handle = Child("Handle", Child("Handle Slide Area", sliderObject));
+    GameObject_o* barObject = Child("Scrollbar", panel);
+    Scrollbar_o* bar = GameObject_AddComponentOf<Scrollbar_o>(barObject);
+    GameObject_o* barHandle = Child("Handle", Child("Sliding Area", barObject));
+
+    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, button, group, toggle, slider, bar};
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
@@ -116,6 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TransferScriptFields(reader, component, component->klass, nullptr);
     }
     reader.GetCachedReader().End();
+
+    // The parts the stored references would name in a scene.
+    if (slider != nullptr && slider->fillRect() == nullptr)
+        slider->set_fillRect(Component_GetComponentOf<RectTransform_o>(fill->get_transform()));
+    if (slider != nullptr && slider->handleRect() == nullptr)
+        slider->set_handleRect(Component_GetComponentOf<RectTransform_o>(handle->get_transform()));
+    if (bar != nullptr && bar->handleRect() == nullptr)
+        bar->set_handleRect(Component_GetComponentOf<RectTransform_o>(barHandle->get_transform()));
 
     root->SetActive(true);
     for (int pass = 0; pass < 2; ++pass)
@@ -128,6 +157,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
     DOROD_FUZZ_CHECK(results->Count() <= 4);
+
+    // Each control pressed, dragged, released, clicked and moved.
+    auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    press->set_position(Vector2_v{330.0f, 250.0f});
+    auto* move = vo::New<AxisEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    Selectable_o* controls[] = {button, toggle, slider, bar};
+    for (Selectable_o* control : controls)
+    {
+        control->OnPointerEnter(press);
+        control->OnPointerDown(press);
+        control->OnPointerUp(press);
+        control->OnPointerExit(press);
+        for (MoveDirection direction : {MoveDirection::Left, MoveDirection::Up, MoveDirection::Right, MoveDirection::Down})
+        {
+            move->set_moveDir(direction);
+            control->OnMove(move);
+        }
+    }
+    button->OnPointerClick(press);
+    toggle->OnPointerClick(press);
+    toggle->set_group(group);
+    toggle->set_isOn(!toggle->isOn());
+    slider->OnPointerDown(press);
+    slider->OnDrag(press);
+    bar->OnPointerDown(press);
+    bar->OnBeginDrag(press);
+    bar->OnDrag(press);
+    bar->OnPointerUp(press);
+    // A value that is not a number is never stored (limits from the data that
+    // are not numbers leave the slider's clamp without a range).
+    DOROD_FUZZ_CHECK(!std::isnan(bar->get_value()));
+    DOROD_FUZZ_CHECK(std::isnan(slider->minValue()) || std::isnan(slider->maxValue()) ||
+                     !std::isnan(slider->get_value()));
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();
