@@ -1,5 +1,6 @@
 #include "Managed/UI/Controls/Scrollbar.h"
 
+#include "Managed/DorodEngine/CoreAttributes.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -9,6 +10,7 @@
 #include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Managed/UI/Utility/SetPropertyUtility.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -26,6 +28,22 @@ float& ScrollbarAxisOf(Vector2_v& v, int32_t axis)
     return axis == 0 ? v.x : v.y;
 }
 } // namespace
+
+namespace
+{
+vo::Vo2ZozArray* ScrollbarRequiredComponents()
+{
+    vo::Vo2ZozArray* array = vo::ArrayNew(vo::corlib::Attribute(), 1);
+    auto* required = vo::New<RequiredComponentAttribute_o>(vo::ClassGetSystemType(RectTransform_o::vo_Class()));
+    reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(array))[0] = required;
+    return array;
+}
+} // namespace
+
+void Scrollbar_Hook(vo::ClassInfo* klass)
+{
+    vo::SetClassAttributeGenerator(klass, &ScrollbarRequiredComponents);
+}
 
 void Scrollbar_ScrollEvent_Hook(vo::ClassInfo* klass)
 {

@@ -34,6 +34,9 @@ VO_MANAGED_CLASS(Scrollbar_ScrollEvent, DorodEvent1_o, kUIAssembly, "", vo::kCla
     CTOR(Public, ()),
     HOOK(Scrollbar_ScrollEvent_Hook));
 
+// A scroll bar requires a RectTransform on its object.
+void Scrollbar_Hook(vo::ClassInfo* klass);
+
 VO_MANAGED_CLASS(Scrollbar, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kClassPublic,
     INTERFACES(IBeginDragHandler_o, IDragHandler_o, IInitializePotentialDragHandler_o, ICanvasElement_o),
     FIELD(Private, RectTransform_o*, m_HandleRect),
@@ -86,7 +89,8 @@ VO_MANAGED_CLASS(Scrollbar, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kCl
     METHOD(Public | Virtual, Selectable_o*, FindSelectableOnUp, ()),
     METHOD(Public | Virtual, Selectable_o*, FindSelectableOnDown, ()),
     METHOD(Public | Virtual | NewSlot, void, OnInitializePotentialDrag, (PointerEventData_o * eventData)),
-    METHOD(Public, void, SetDirection, (Scrollbar_Direction direction, bool includeRectLayouts)));
+    METHOD(Public, void, SetDirection, (Scrollbar_Direction direction, bool includeRectLayouts)),
+    HOOK(Scrollbar_Hook));
 
 VO_MANAGED_ENUM(Scrollbar_Direction, int32_t, kUIAssembly, "", vo::kClassNestedPublic,
     NESTED(Scrollbar_o, "Direction"), VALUE(LeftToRight, 0), VALUE(RightToLeft, 1), VALUE(BottomToTop, 2),

@@ -129,3 +129,13 @@ TEST_F(ScrollbarTest, AValueThatIsNotANumberIsTakenAsZeroWithAWarning)
     EXPECT_TRUE(log.Contains(LogType_Warning, "Scrollbar 'B'"));
 }
 } // namespace controlstest
+
+namespace controlstest
+{
+TEST_F(ScrollbarTest, AScrollBarBringsItsRectTransform)
+{
+    GameObject_o* plain = MakeObject("plain");
+    ASSERT_NE(nullptr, Add<Scrollbar_o>(plain));
+    EXPECT_NE(nullptr, vo::As<RectTransform_o>(plain->get_transform()));
+}
+} // namespace controlstest

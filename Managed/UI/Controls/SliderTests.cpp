@@ -206,3 +206,19 @@ TEST_F(SliderTest, SetDirectionFlipsTheRectLayoutOnlyWhenAsked)
     EXPECT_FLOAT_EQ(1.0f, s->handleRect()->get_anchorMin().y) << "value 0 at the top";
 }
 } // namespace controlstest
+
+namespace controlstest
+{
+TEST_F(SliderTest, AnimatedAnchorsAreReplacedAndReportedWhenTheyDiffered)
+{
+    Slider_o* s = MakeSlider("S");
+    s->set_value(0.25f);
+    Heard().clear();
+    s->OnDidApplyAnimationProperties();
+    EXPECT_EQ(Log{}, Heard()) << "the anchors agree with the value";
+    s->fillRect()->set_anchorMax(Vector2_v{0.6f, 1.0f});
+    s->OnDidApplyAnimationProperties();
+    EXPECT_EQ((Log{"S 0.25"}), Heard());
+    EXPECT_EQ(0.25f, s->fillRect()->get_anchorMax().x) << "the value's anchors again";
+}
+} // namespace controlstest

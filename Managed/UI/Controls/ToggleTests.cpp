@@ -146,3 +146,24 @@ TEST_F(ToggleTest, TheCheckMarkFadesOrJumps)
     EXPECT_EQ(1.0f, alpha()) << "faded in on unscaled time";
 }
 } // namespace controlstest
+
+namespace controlstest
+{
+TEST_F(ToggleTest, AnAnimatedCheckMarkIsReadBackAsTheState)
+{
+    Toggle_o* t = MakeToggle("T", nullptr, false);
+    t->graphic = Add<ControlQuad_o>(MakeRect("mark", t->get_gameObject(), 0.0f, 0.0f, 10.0f, 10.0f));
+    t->toggleTransition = Toggle_ToggleTransition::None;
+    t->set_isOn(true);
+    Heard().clear();
+    t->OnDidApplyAnimationProperties();
+    EXPECT_EQ(Log{}, Heard()) << "a visible mark agrees with on";
+    // An animation hid the mark: the state held on entry is applied again
+    // through Set, with its event and effect.
+    t->graphic->canvasRenderer()->SetColor(Color_v{1.0f, 1.0f, 1.0f, 0.0f});
+    t->OnDidApplyAnimationProperties();
+    EXPECT_EQ((Log{"T True"}), Heard());
+    EXPECT_TRUE(t->isOn());
+    EXPECT_EQ(1.0f, t->graphic->canvasRenderer()->GetColor().a);
+}
+} // namespace controlstest
