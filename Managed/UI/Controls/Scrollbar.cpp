@@ -60,8 +60,8 @@ void Scrollbar_o::set_handleRect(RectTransform_o* value)
 {
     if (SetPropertyUtility_o::SetClass(m_HandleRect, value))
     {
-        UpdateCachedReferences();
-        UpdateVisuals();
+        CacheContainerRect();
+        UpdateHandle();
     }
 }
 
@@ -70,7 +70,7 @@ Scrollbar_Direction Scrollbar_o::get_direction() { return m_Direction; }
 void Scrollbar_o::set_direction(Scrollbar_Direction value)
 {
     if (SetPropertyUtility_o::SetStruct(m_Direction, value))
-        UpdateVisuals();
+        UpdateHandle();
 }
 
 float Scrollbar_o::get_value()
@@ -91,7 +91,7 @@ float Scrollbar_o::get_size() { return m_Size; }
 void Scrollbar_o::set_size(float value)
 {
     if (SetPropertyUtility_o::SetStruct(m_Size, Mathf::Clamp01(value)))
-        UpdateVisuals();
+        UpdateHandle();
 }
 
 int32_t Scrollbar_o::get_numberOfSteps() { return m_NumberOfSteps; }
@@ -101,7 +101,7 @@ void Scrollbar_o::set_numberOfSteps(int32_t value)
     if (SetPropertyUtility_o::SetStruct(m_NumberOfSteps, value))
     {
         Set(m_Value);
-        UpdateVisuals();
+        UpdateHandle();
     }
 }
 
@@ -120,9 +120,9 @@ void Scrollbar_o::GraphicUpdateComplete() {}
 void Scrollbar_o::OnEnable()
 {
     Selectable_o::OnEnable();
-    UpdateCachedReferences();
+    CacheContainerRect();
     Set(m_Value, false);
-    UpdateVisuals();
+    UpdateHandle();
 }
 
 void Scrollbar_o::OnDisable()
@@ -131,7 +131,7 @@ void Scrollbar_o::OnDisable()
     Selectable_o::OnDisable();
 }
 
-void Scrollbar_o::UpdateCachedReferences()
+void Scrollbar_o::CacheContainerRect()
 {
     if (!IsNull(m_HandleRect) && !IsNull(m_HandleRect->parent()))
         m_ContainerRect = m_HandleRect->parent()->GetComponent<RectTransform_o>();
@@ -157,7 +157,7 @@ void Scrollbar_o::Set(float input, bool sendCallback)
     m_Value = Mathf::Clamp01(input);
     if (currentValue == get_value())
         return;
-    UpdateVisuals();
+    UpdateHandle();
     if (sendCallback)
     {
         UISystemProfilerApi_o::AddMarker(VO_LITERAL("Scrollbar.value"), this);
@@ -170,7 +170,7 @@ void Scrollbar_o::OnRectTransformDimensionsChange()
 {
     UIBehaviour_o::OnRectTransformDimensionsChange();
     if (UIBehaviour_IsActive(this))
-        UpdateVisuals();
+        UpdateHandle();
 }
 
 Scrollbar_Axis Scrollbar_o::get_axis()
@@ -185,7 +185,7 @@ bool Scrollbar_o::get_reverseValue()
     return m_Direction == Scrollbar_Direction::RightToLeft || m_Direction == Scrollbar_Direction::TopToBottom;
 }
 
-void Scrollbar_o::UpdateVisuals()
+void Scrollbar_o::UpdateHandle()
 {
     m_Tracker.Clear();
     if (IsNull(m_ContainerRect))
@@ -209,7 +209,7 @@ void Scrollbar_o::UpdateVisuals()
     m_HandleRect->set_anchorMax(anchorMax);
 }
 
-void Scrollbar_o::UpdateDrag(PointerEventData_o* eventData)
+void Scrollbar_o::DragHandleTo(PointerEventData_o* eventData)
 {
     if (vo::NullCheck(eventData)->button() != PointerEventData_InputButton::Left)
         return;
@@ -278,7 +278,7 @@ void Scrollbar_o::OnDrag(PointerEventData_o* eventData)
     if (!MayDrag(eventData))
         return;
     if (!IsNull(m_ContainerRect))
-        UpdateDrag(eventData);
+        DragHandleTo(eventData);
 }
 
 void Scrollbar_o::OnPointerDown(PointerEventData_o* eventData)

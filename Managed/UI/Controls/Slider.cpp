@@ -128,7 +128,7 @@ float Slider_o::get_normalizedValue()
 {
     if (Mathf::Approximately(m_MinValue, m_MaxValue))
         return 0.0f;
-    return Mathf::InverseLerp(m_MinValue, m_MaxValue, get_value());
+    return Mathf::Clamp01(Mathf::InverseLerp(m_MinValue, m_MaxValue, get_value()));
 }
 
 void Slider_o::set_normalizedValue(float value)
