@@ -4,8 +4,8 @@
 // dispatch calls (enter, down, up, click, exit, each through the
 // dispatcher) made directly. Each button tints its quad graphic (fade
 // 0.1 s), so both sides run the same handlers, selection and tweens; the
-// taps walk the 100 buttons in turn. Reported: managed bytes per tap (the
-// tweens' enumerators).
+// taps walk the 100 buttons in turn. Reported: managed bytes per tap on each
+// side (the tweens' coroutines).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManager.h"
@@ -193,6 +193,8 @@ void BM_UIButtonTapOneOf100(benchmark::State& state)
 
     constexpr int64_t kTaps = 100;
     uint64_t bytes = 0;
+    uint64_t baselineBytes = 0;
+    int64_t baselineTaps = 0;
     int64_t engineTaps = 0;
     int64_t engineClicks = 0;
     int64_t baselineClicks = 0;
@@ -209,11 +211,16 @@ void BM_UIButtonTapOneOf100(benchmark::State& state)
         },
         [&] {
             const int64_t clicks = uibuttonbench::g_UIButtonClicks;
+            const vo::GCAllocationCounters start = vo::GetGCAllocationCounters();
             for (int64_t i = 0; i < kTaps; ++i)
                 directTap();
+            baselineBytes += vo::GetGCAllocationCounters().bytes - start.bytes;
+            baselineTaps += kTaps;
             baselineClicks = uibuttonbench::g_UIButtonClicks - clicks;
         });
     state.counters["managed_bytes_per_tap"] = engineTaps > 0 ? double(bytes) / double(engineTaps) : 0.0;
+    state.counters["baseline_managed_bytes_per_tap"] =
+        baselineTaps > 0 ? double(baselineBytes) / double(baselineTaps) : 0.0;
     if (engineClicks != kTaps || baselineClicks != kTaps)
         state.SkipWithError("a side missed a click");
     DorodEngine::Object_o::DestroyImmediate(host);
