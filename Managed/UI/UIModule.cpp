@@ -55,6 +55,7 @@
 #include "Managed/UI/Layout/HorizontalLayoutGroup.h"
 #include "Managed/UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/UI/Layout/LayoutElement.h"
+#include "Managed/UI/Layout/GridLayoutGroup.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -120,6 +121,7 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("LayoutGroup", "m_Alignment", "m_ChildAlignment");
     RegisterFieldRename("HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment");
     RegisterFieldRename("VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("GridLayoutGroup", "m_Alignment", "m_ChildAlignment");
 }
 } // namespace
 
@@ -242,3 +244,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::HorizontalOrVerticalLayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::HorizontalLayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::VerticalLayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Corner_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Constraint_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_o);
