@@ -56,6 +56,8 @@
 #include "Managed/UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/UI/Layout/LayoutElement.h"
 #include "Managed/UI/Layout/GridLayoutGroup.h"
+#include "Managed/UI/Layout/ContentSizeFitter.h"
+#include "Managed/UI/Layout/AspectRatioFitter.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -248,3 +250,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Corner_v);
 VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Axis_v);
 VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Constraint_v);
 VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_FitMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_AspectMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_o);

@@ -4,6 +4,8 @@
 // size and pivot, as the edge placement leaves them).
 #pragma once
 
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/Logger.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
@@ -11,6 +13,10 @@
 #include "Managed/UI/Layout/LayoutRebuilder.h"
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <mutex>
+#include <string>
 
 #include <ostream>
 #include <vector>
@@ -83,6 +89,28 @@ protected:
     static void Rebuild(DorodEngine::RectTransform_o* root)
     {
         DorodEngine::UI::LayoutRebuilder_o::ForceRebuildLayoutImmediate(root);
+    }
+
+    // The warnings logged since log began (and since the last call), from
+    // the engine's log or from the capture of the engine-less suites when
+    // one of them bound the script log first.
+    static std::vector<std::string> Warnings(const LogCapture& log)
+    {
+        std::vector<std::string> warnings;
+        for (const CapturedLogEntry& entry : log.Entries())
+            if (entry.type == LogType_Warning)
+                warnings.push_back(entry.message);
+        std::lock_guard<std::mutex> lock(events_test::LogMutex());
+        for (const events_test::CapturedLog& entry : events_test::Logged())
+            if (entry.type == DorodEngine::kLogTypeWarning)
+                warnings.push_back(entry.text);
+        events_test::Logged().clear();
+        return warnings;
+    }
+    static void ForgetScriptLog()
+    {
+        std::lock_guard<std::mutex> lock(events_test::LogMutex());
+        events_test::Logged().clear();
     }
 
     // The roots of the queued layout jobs.
