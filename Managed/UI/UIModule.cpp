@@ -58,6 +58,7 @@
 #include "Managed/UI/Layout/GridLayoutGroup.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"
 #include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -254,3 +255,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_FitMode_v);
 VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_o);
 VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_AspectMode_v);
 VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScaleMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScreenMatchMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_Unit_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);
