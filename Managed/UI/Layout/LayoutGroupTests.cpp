@@ -193,6 +193,23 @@ TEST_F(LayoutGroupTest, AGroupUnderAnyGroupIsNoRootAndLeavesItsDimensionsToThatG
     EXPECT_EQ(std::vector<RectTransform_o*>{outer}, QueuedRoots());
 }
 
+TEST_F(LayoutGroupTest, AChangeOfChildrenMarksTheGroupAndOneGroupSitsOnAnObject)
+{
+    RectTransform_o* row = nullptr;
+    Row(row, 100, 100);
+    Canvas_o::SendWillRenderCanvases();
+    RectTransform_o* child = Rect("Child", nullptr, 10, 10);
+    Canvas_o::SendWillRenderCanvases();
+    child->SetParent(row);
+    EXPECT_EQ(std::vector<RectTransform_o*>{row}, QueuedRoots());
+    Canvas_o::SendWillRenderCanvases();
+
+    // Any second group of the family is refused.
+    EXPECT_EQ(nullptr, On<VerticalLayoutGroup_o>(row));
+    EXPECT_EQ(nullptr, On<HorizontalLayoutGroup_o>(row));
+    EXPECT_NE(nullptr, row->GetComponent<HorizontalLayoutGroup_o>());
+}
+
 // Hand-worked rows: two children, the group's size and settings, where the
 // children go.
 TEST_F(LayoutGroupTest, RowsShareMinPreferredAndFlexibleSizes)
