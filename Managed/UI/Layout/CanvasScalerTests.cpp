@@ -4,7 +4,9 @@
 // the unit table; world space canvases; what is written to the canvas and
 // when (changed values only, root canvases only, 1 and 100 on disabling);
 // the setters' clamps and stored data held to them.
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Display.h"
 #include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Testing/UILayoutTestFixture.h"
 #include "Modules/UI/Canvas.h"
@@ -66,6 +68,18 @@ protected:
     Canvas_o* m_Canvas = nullptr;
 };
 
+// A shell whose display of handle 2 renders at 640 × 1136.
+class SecondDisplayShell : public DorodShellServices
+{
+public:
+    void GetRenderingBufferSize(void* display, int32_t& width, int32_t& height) override
+    {
+        const bool second = reinterpret_cast<intptr_t>(display) == 2;
+        width = second ? 640 : 1600;
+        height = second ? 1136 : 900;
+    }
+};
+
 // 2^lerp(log₂ a, log₂ b, t) written the other way.
 double GeometricBlend(double a, double b, double t)
 {
@@ -107,6 +121,50 @@ TEST_F(CanvasScalerTest, TheScreenIsMatchedToTheReferenceResolution)
         EXPECT_NEAR(c.scale, m_Canvas->scaleFactor(), 1e-6 * c.scale);
         EXPECT_FLOAT_EQ(100.0f, m_Canvas->referencePixelsPerUnit());
     }
+}
+
+TEST_F(CanvasScalerTest, ACanvasOnASecondDisplayIsMatchedToThatDisplaysRenderingSize)
+{
+    SecondDisplayShell shell;
+    DorodShellServices* previousShell = &GetDorodShellServices();
+    SetDorodShellServices(&shell);
+    Display_o::vo_Statics* statics = Display_o::vo_GetStatics();
+    vo::Vo2ZozArray* previousDisplays = statics->displays;
+    Display_o* previousMain = statics->_mainDisplay;
+    auto* handles = vo::Array<intptr_t>::New(2);
+    handles->Data()[0] = 0;
+    handles->Data()[1] = 2;
+    Display_o::RecreateDisplayList(handles);
+
+    Screen(1600, 900, 0);
+    const std::pair<int8_t, float> cases[] = {
+        // 640 × 1136 against 320 × 568 at match 0.5.
+        {1, 2.0f},
+        // No such display: the screen's 1600 × 900, √(5 × 1.5845...).
+        {5, static_cast<float>(GeometricBlend(1600.0 / 320.0, 900.0 / 568.0, 0.5))},
+        // Display 0 is the screen.
+        {0, static_cast<float>(GeometricBlend(1600.0 / 320.0, 900.0 / 568.0, 0.5))},
+    };
+    for (const auto& [display, scale] : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(display));
+        GameObject_o* go = MakeObject("Canvas", nullptr, false);
+        Add<RectTransform_o>(go);
+        m_Canvas = Add<Canvas_o>(go);
+        Native(m_Canvas)->SetRenderMode(::UI::kScreenSpaceOverlay);
+        Native(m_Canvas)->SetTargetDisplay(display);
+        auto* scaler = Add<CanvasScaler_o>(go);
+        scaler->set_uiScaleMode(CanvasScaler_ScaleMode_v{1});
+        scaler->set_referenceResolution(MakeVector2(320, 568));
+        scaler->set_matchWidthOrHeight(0.5f);
+        go->SetActive(true);
+        Frame();
+        EXPECT_FLOAT_EQ(scale, m_Canvas->scaleFactor());
+    }
+
+    statics->displays = previousDisplays;
+    statics->_mainDisplay = previousMain;
+    SetDorodShellServices(previousShell);
 }
 
 TEST_F(CanvasScalerTest, PhysicalSizesComeFromTheScreensDpiOrTheFallback)
