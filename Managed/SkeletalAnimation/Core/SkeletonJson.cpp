@@ -282,7 +282,7 @@ struct Reader
             }
             mesh->hullLength = ReadHull(map, vertexCount, name);
             if (Has(map, T::kEdges))
-                mesh->edges = GetIntArray(map, T::kEdges);
+                mesh->edges = ReadEdges(map, vertexCount, name);
             mesh->width = static_cast<float>(GetInt(map, T::kWidth, 0)) * scale;
             mesh->height = static_cast<float>(GetInt(map, T::kHeight, 0)) * scale;
             return reinterpret_cast<Attachment_o*>(mesh);
@@ -340,7 +340,7 @@ struct Reader
             }
             mesh->hullLength = ReadHull(map, vertexCount, name);
             if (Has(map, T::kEdges))
-                mesh->edges = GetIntArray(map, T::kEdges);
+                mesh->edges = ReadEdges(map, vertexCount, name);
             mesh->width = static_cast<float>(GetInt(map, T::kWidth, 0)) * scale;
             mesh->height = static_cast<float>(GetInt(map, T::kHeight, 0)) * scale;
             return reinterpret_cast<Attachment_o*>(mesh);
@@ -355,6 +355,16 @@ struct Reader
         for (uintptr_t i = 0; i < triangles->maxLength; ++i)
             if (triangles->Data()[i] < 0 || triangles->Data()[i] >= vertexCount)
                 RaiseGeneral({"Mesh triangle index out of range: ", name});
+    }
+
+    // The editor's edge list: pairs of vertex indices.
+    static vo::Array<int32_t>* ReadEdges(Map* map, int32_t vertexCount, vo::Vo2ZozString* name)
+    {
+        vo::Array<int32_t>* edges = GetIntArray(map, T::kEdges);
+        for (uintptr_t i = 0; i < edges->maxLength; ++i)
+            if (edges->Data()[i] < 0 || edges->Data()[i] >= vertexCount)
+                RaiseGeneral({"Mesh edge index out of range: ", name});
+        return edges;
     }
 
     static int32_t ReadHull(Map* map, int32_t vertexCount, vo::Vo2ZozString* name)
