@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace SkeletalAnimation
 {
@@ -44,9 +45,19 @@ using List = JsonArray;
     RaiseMessage(vo::corlib::InvalidCastException(), {"Specified cast is not valid."});
 }
 
+// The managed text of a key of the table of skeleton texts: each is made on
+// first use and held by a strong handle for the life of the process (the
+// keys are constants, so the table's pointer names each one).
 vo::Vo2ZozString* Key(const char* text)
 {
-    return vo::StringNew(text);
+    static std::unordered_map<const char*, vo::Vo2ZozString*> s_Keys;
+    auto [entry, added] = s_Keys.try_emplace(text, nullptr);
+    if (added)
+    {
+        entry->second = vo::StringNew(text);
+        vo::GCHandleNew(entry->second, vo::kGCHandleKindStrong);
+    }
+    return entry->second;
 }
 
 bool Has(Map* map, const char* key)
