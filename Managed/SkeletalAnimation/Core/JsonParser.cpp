@@ -68,12 +68,16 @@ struct Reading
     {
         std::u16string& word = wordBuffer;
         word.clear();
-        while (!IsWordBreak(PeekChar()))
-        {
-            word += NextChar();
-            if (AtEnd())
-                break;
-        }
+        if (IsWordBreak(PeekChar()))
+            return word;
+        // Up to the next break or the end of the text.
+        int32_t left = 0;
+        const char16_t* units = reader->UnitsLeft(&left);
+        int32_t n = 0;
+        while (n < left && !IsWordBreak(units[n]))
+            ++n;
+        word.append(units, static_cast<size_t>(n));
+        reader->Skip(n);
         return word;
     }
 
@@ -144,14 +148,21 @@ struct Reading
         {
             if (AtEnd())
                 break;
+            // A run of plain characters at once.
+            int32_t left = 0;
+            const char16_t* units = reader->UnitsLeft(&left);
+            int32_t n = 0;
+            while (n < left && units[n] != u'"' && units[n] != u'\\')
+                ++n;
+            if (n > 0)
+            {
+                s.append(units, static_cast<size_t>(n));
+                reader->Skip(n);
+                continue;
+            }
             const char16_t c = NextChar();
             if (c == u'"')
                 break;
-            if (c != u'\\')
-            {
-                s += c;
-                continue;
-            }
             if (AtEnd())
                 break;
             const char16_t e = NextChar();
