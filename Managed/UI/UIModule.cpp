@@ -56,6 +56,15 @@
 #include "Managed/UI/Layout/ILayoutSelfController.h"
 #include "Managed/UI/Layout/LayoutRebuilder.h"
 #include "Managed/UI/Layout/LayoutUtility.h"
+#include "Managed/UI/Layout/LayoutGroup.h"
+#include "Managed/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
+#include "Managed/UI/Layout/HorizontalLayoutGroup.h"
+#include "Managed/UI/Layout/VerticalLayoutGroup.h"
+#include "Managed/UI/Layout/LayoutElement.h"
+#include "Managed/UI/Layout/GridLayoutGroup.h"
+#include "Managed/UI/Layout/ContentSizeFitter.h"
+#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -117,6 +126,11 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
     RegisterFieldRename("RawImage", "m_Mat", "m_Material");
 
+    // The layout groups' alignment.
+    RegisterFieldRename("LayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("GridLayoutGroup", "m_Alignment", "m_ChildAlignment");
     // The controls: each selectable class reads its base's former keys.
     for (const char* control : {"Selectable", "Button", "Toggle", "Slider", "Scrollbar"})
     {
@@ -247,6 +261,23 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::HorizontalOrVerticalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::HorizontalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::VerticalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Corner_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Constraint_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_FitMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_AspectMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScaleMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScreenMatchMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_Unit_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);
 // The controls.
 VO_DEFINE_TYPE(DorodEngine::UI::Selectable_Transition_v);
 VO_DEFINE_TYPE(DorodEngine::UI::Selectable_SelectionState_v);
