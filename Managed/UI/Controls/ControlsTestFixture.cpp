@@ -1,6 +1,8 @@
 #include "Managed/UI/Controls/ControlsTestFixture.h"
 
 #include "Managed/DorodEngine/DorodAction.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/Logger.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
@@ -64,6 +66,26 @@ void RecordingButton_o::DoStateTransition(Selectable_SelectionState state, bool 
 {
     Heard().push_back("state " + std::to_string(static_cast<int>(state)));
     Button_o::DoStateTransition(state, instant);
+}
+
+std::vector<std::string> ControlsWarnings(const LogCapture& capture)
+{
+    std::vector<std::string> warnings;
+    for (const CapturedLogEntry& entry : capture.Entries())
+        if (entry.type == LogType_Warning)
+            warnings.push_back(entry.message);
+    std::lock_guard<std::mutex> lock(events_test::LogMutex());
+    for (const events_test::CapturedLog& entry : events_test::Logged())
+        if (entry.type == DorodEngine::kLogTypeWarning)
+            warnings.push_back(entry.text);
+    events_test::Logged().clear();
+    return warnings;
+}
+
+void ForgetWarnings()
+{
+    std::lock_guard<std::mutex> lock(events_test::LogMutex());
+    events_test::Logged().clear();
 }
 
 void ControlsSetUpCanvas(GameObject_o* canvasObject)

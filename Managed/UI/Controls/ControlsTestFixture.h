@@ -19,6 +19,7 @@
 #include "Managed/UI/Testing/UIInputTestFixture.h"
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ VO_MANAGED_CLASS(ControlListener, vo::Object_o, uitest::kUITestAssembly, "UITest
 VO_MANAGED_CLASS(RecordingButton, DorodEngine::UI::Button_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
     METHOD(Protected | Virtual, void, DoStateTransition,
            (DorodEngine::UI::Selectable_SelectionState state, bool instant)));
+
+// The warnings logged since the last call (or ForgetWarnings): those of the
+// engine's log that capture holds, and those of the script log's capture of
+// the engine-less suites when one of them ran first (the log native is
+// bound once).
+std::vector<std::string> ControlsWarnings(const LogCapture& capture);
+void ForgetWarnings();
 
 // The shared steps, over the fixture's own objects.
 void ControlsSetUpCanvas(DorodEngine::GameObject_o* canvas);

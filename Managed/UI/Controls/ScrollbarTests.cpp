@@ -122,11 +122,13 @@ TEST_F(ScrollbarTest, AValueThatIsNotANumberIsTakenAsZeroWithAWarning)
     Scrollbar_o* b = MakeBar("B");
     b->set_value(0.5f);
     LogCapture log;
+    ForgetWarnings();
     b->set_value(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(0.0f, b->get_value());
     EXPECT_EQ(0.0f, b->handleRect()->get_anchorMin().x);
-    EXPECT_EQ(1u, log.Count());
-    EXPECT_TRUE(log.Contains(LogType_Warning, "Scrollbar 'B'"));
+    const std::vector<std::string> warnings = ControlsWarnings(log);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("Scrollbar 'B'")) << warnings[0];
 }
 } // namespace controlstest
 

@@ -174,6 +174,7 @@ TEST_F(SliderTest, AValueThatIsNotANumberIsTakenAsTheMinimumWithAWarning)
     s->set_value(0.5f);
     Heard().clear();
     LogCapture log;
+    ForgetWarnings();
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         s->set_value(0.5f);
@@ -181,8 +182,9 @@ TEST_F(SliderTest, AValueThatIsNotANumberIsTakenAsTheMinimumWithAWarning)
         EXPECT_EQ(0.2f, s->get_value());
         EXPECT_TRUE(std::isfinite(s->handleRect()->get_anchorMin().x));
     }
-    EXPECT_EQ(2u, log.Count());
-    EXPECT_TRUE(log.Contains(LogType_Warning, "Slider 'S'"));
+    const std::vector<std::string> warnings = ControlsWarnings(log);
+    ASSERT_EQ(2u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("Slider 'S'")) << warnings[0];
     EXPECT_EQ((Log{"S 0.2", "S 0.5", "S 0.2"}), Heard());
 }
 } // namespace controlstest

@@ -167,3 +167,37 @@ TEST_F(ToggleTest, AnAnimatedCheckMarkIsReadBackAsTheState)
     EXPECT_EQ(1.0f, t->graphic->canvasRenderer()->GetColor().a);
 }
 } // namespace controlstest
+
+#include "Runtime/Serialize/FieldRename.h"
+
+namespace controlstest
+{
+TEST_F(ToggleTest, EachControlReadsItsFormerKeys)
+{
+    struct Case
+    {
+        const char* type;
+        const char* field;
+        std::vector<std::string> former;
+    } cases[] = {
+        {"Selectable", "m_Navigation", {"navigation"}},
+        {"Selectable", "m_Transition", {"transition"}},
+        {"Selectable", "m_Colors", {"colors"}},
+        {"Selectable", "m_SpriteState", {"spriteState"}},
+        {"Selectable", "m_AnimationTriggers", {"animationTriggers"}},
+        {"Selectable", "m_TargetGraphic", {"highlightGraphic", "m_HighlightGraphic"}},
+        {"Slider", "m_TargetGraphic", {"highlightGraphic", "m_HighlightGraphic"}},
+        {"Scrollbar", "m_Colors", {"colors"}},
+        {"Button", "m_Navigation", {"navigation"}},
+        {"Button", "m_OnClick", {"onClick"}},
+        {"Toggle", "m_IsOn", {"m_IsActive"}},
+        {"Toggle", "m_Transition", {"transition"}},
+    };
+    for (const Case& c : cases)
+    {
+        size_t count = 0;
+        const char* const* names = FindFieldRenames(c.type, c.field, count);
+        EXPECT_EQ(c.former, std::vector<std::string>(names, names + count)) << c.type << "." << c.field;
+    }
+}
+} // namespace controlstest
