@@ -12,6 +12,9 @@
 #include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/Misc.h"
 #include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/FontData.h"
+#include "Managed/UI/Core/FontUpdateTracker.h"
+#include "Managed/UI/Core/Text.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/RectangularVertexClipper.h"
 #include "Managed/UI/Core/Mask.h"
@@ -110,6 +113,12 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
     RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
     RegisterFieldRename("RawImage", "m_Mat", "m_Material");
+    // Fonts and texts.
+    RegisterFieldRename("FontData", "font", "m_Font");
+    RegisterFieldRename("FontData", "fontSize", "m_FontSize");
+    RegisterFieldRename("FontData", "fontStyle", "m_FontStyle");
+    RegisterFieldRename("FontData", "alignment", "m_Alignment");
+    RegisterFieldRename("FontData", "richText", "m_RichText");
 }
 } // namespace
 
@@ -227,3 +236,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+// Fonts and texts.
+VO_DEFINE_TYPE(DorodEngine::UI::FontData_o);
+VO_DEFINE_TYPE(DorodEngine::UI::FontUpdateTracker_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Text_o);

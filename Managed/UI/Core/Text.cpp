@@ -1,0 +1,371 @@
+#include "Managed/UI/Core/Text.h"
+
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/Resources.h"
+#include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/FontUpdateTracker.h"
+#include "Managed/UI/Utility/EngineObjectNull.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+#include <cstring>
+
+namespace DorodEngine::UI
+{
+namespace
+{
+template <class Sig> const vo::MethodInfo* TextSlot(vo::ClassInfo* klass, const char* name)
+{
+    return vo::FindMethod<Sig>(klass, name);
+}
+
+void TextSetAllDirty(Text_o* self)
+{
+    static const vo::MethodInfo* s_Method = TextSlot<void()>(Graphic_o::vo_Class(), "SetAllDirty");
+    vo::CallVirtual<void()>(self, s_Method);
+}
+
+vo::Vo2ZozString* TextVirtualText(Text_o* self)
+{
+    static const vo::MethodInfo* s_Method = TextSlot<vo::Vo2ZozString*()>(Text_o::vo_Class(), "get_text");
+    return vo::CallVirtual<vo::Vo2ZozString*()>(self, s_Method);
+}
+
+bool TextIsNullOrEmpty(const vo::Vo2ZozString* s)
+{
+    return s == nullptr || vo::StringLength(s) == 0;
+}
+
+// Ordinal equality of two texts (null equals null only).
+bool TextOrdinalEquals(vo::Vo2ZozString* a, vo::Vo2ZozString* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || vo::StringLength(a) != vo::StringLength(b))
+        return false;
+    return std::memcmp(vo::StringChars(a), vo::StringChars(b),
+                       static_cast<size_t>(vo::StringLength(a)) * sizeof(char16_t)) == 0;
+}
+
+// A font-data setting's change: stored, then the vertices and, unless
+// vertsOnly, the layout marked.
+template <class T> void TextChangeSetting(Text_o* self, T (FontData_o::*get)(), void (FontData_o::*set)(T), T value,
+                                          bool vertsOnly = false)
+{
+    FontData_o* data = vo::NullCheck(self->fontData());
+    if ((data->*get)() == value)
+        return;
+    (data->*set)(value);
+    Graphic_SetVerticesDirty(self);
+    if (!vertsOnly)
+        Graphic_SetLayoutDirty(self);
+}
+
+} // namespace
+
+void Text_o::Constructor()
+{
+    set_useLegacyMeshGeneration(false);
+}
+
+TextGenerator_o* Text_o::get_cachedTextGenerator()
+{
+    if (m_TextCache == nullptr)
+        m_TextCache = vo::StringLength(vo::NullCheck(m_Text)) != 0 ? NewTextGenerator(vo::StringLength(m_Text))
+                                                                    : NewTextGenerator();
+    return m_TextCache;
+}
+
+TextGenerator_o* Text_o::get_cachedTextGeneratorForLayout()
+{
+    if (m_TextCacheForLayout == nullptr)
+        m_TextCacheForLayout = NewTextGenerator();
+    return m_TextCacheForLayout;
+}
+
+Texture_o* Text_o::get_mainTexture()
+{
+    Font_o* current = get_font();
+    if (!IsNull(current))
+    {
+        auto* fontMaterial = static_cast<Material_o*>(current->get_material());
+        if (!IsNull(fontMaterial))
+        {
+            Texture_o* texture = fontMaterial->get_mainTexture();
+            if (!IsNull(texture))
+                return texture;
+        }
+    }
+    if (!IsNull(m_Material))
+        return m_Material->get_mainTexture();
+    return Graphic_o::get_mainTexture();
+}
+
+void Text_o::FontTextureChanged()
+{
+    if (IsNull(this) || m_DisableFontTextureRebuiltCallback)
+        return;
+    get_cachedTextGenerator()->Invalidate();
+    if (!UIBehaviour_IsActive(this))
+        return;
+    if (CanvasUpdateRegistry_o::IsRebuildingGraphics() || CanvasUpdateRegistry_o::IsRebuildingLayout())
+        Graphic_UpdateGeometry(this);
+    else
+        TextSetAllDirty(this);
+}
+
+Font_o* Text_o::get_font()
+{
+    return vo::NullCheck(m_FontData)->get_font();
+}
+
+void Text_o::set_font(Font_o* value)
+{
+    if (DorodEngine::Object_o::op_Equality(vo::NullCheck(m_FontData)->get_font(), value))
+        return;
+    FontUpdateTracker_o::UntrackText(this);
+    m_FontData->set_font(value);
+    FontUpdateTracker_o::TrackText(this);
+    TextSetAllDirty(this);
+}
+
+vo::Vo2ZozString* Text_o::get_text()
+{
+    return m_Text;
+}
+
+void Text_o::set_text(vo::Vo2ZozString* value)
+{
+    if (TextIsNullOrEmpty(value))
+    {
+        if (TextIsNullOrEmpty(m_Text))
+            return;
+        m_Text = VO_LITERAL("");
+        Graphic_SetVerticesDirty(this);
+    }
+    else if (!TextOrdinalEquals(m_Text, value))
+    {
+        m_Text = value;
+        Graphic_SetVerticesDirty(this);
+        Graphic_SetLayoutDirty(this);
+    }
+}
+
+bool Text_o::get_supportRichText() { return vo::NullCheck(m_FontData)->get_richText(); }
+void Text_o::set_supportRichText(bool value)
+{
+    TextChangeSetting(this, &FontData_o::get_richText, &FontData_o::set_richText, value);
+}
+bool Text_o::get_resizeTextForBestFit() { return vo::NullCheck(m_FontData)->get_bestFit(); }
+void Text_o::set_resizeTextForBestFit(bool value)
+{
+    TextChangeSetting(this, &FontData_o::get_bestFit, &FontData_o::set_bestFit, value);
+}
+int32_t Text_o::get_resizeTextMinSize() { return vo::NullCheck(m_FontData)->get_minSize(); }
+void Text_o::set_resizeTextMinSize(int32_t value)
+{
+    TextChangeSetting(this, &FontData_o::get_minSize, &FontData_o::set_minSize, value);
+}
+int32_t Text_o::get_resizeTextMaxSize() { return vo::NullCheck(m_FontData)->get_maxSize(); }
+void Text_o::set_resizeTextMaxSize(int32_t value)
+{
+    TextChangeSetting(this, &FontData_o::get_maxSize, &FontData_o::set_maxSize, value);
+}
+TextAnchor_v Text_o::get_alignment() { return vo::NullCheck(m_FontData)->get_alignment(); }
+void Text_o::set_alignment(TextAnchor_v value)
+{
+    TextChangeSetting(this, &FontData_o::get_alignment, &FontData_o::set_alignment, value);
+}
+bool Text_o::get_alignByGeometry() { return vo::NullCheck(m_FontData)->get_alignByGeometry(); }
+void Text_o::set_alignByGeometry(bool value)
+{
+    TextChangeSetting(this, &FontData_o::get_alignByGeometry, &FontData_o::set_alignByGeometry, value, true);
+}
+int32_t Text_o::get_fontSize() { return vo::NullCheck(m_FontData)->get_fontSize(); }
+void Text_o::set_fontSize(int32_t value)
+{
+    TextChangeSetting(this, &FontData_o::get_fontSize, &FontData_o::set_fontSize, value);
+}
+int32_t Text_o::get_horizontalOverflow() { return vo::NullCheck(m_FontData)->get_horizontalOverflow(); }
+void Text_o::set_horizontalOverflow(int32_t value)
+{
+    TextChangeSetting(this, &FontData_o::get_horizontalOverflow, &FontData_o::set_horizontalOverflow, value);
+}
+int32_t Text_o::get_verticalOverflow() { return vo::NullCheck(m_FontData)->get_verticalOverflow(); }
+void Text_o::set_verticalOverflow(int32_t value)
+{
+    TextChangeSetting(this, &FontData_o::get_verticalOverflow, &FontData_o::set_verticalOverflow, value);
+}
+float Text_o::get_lineSpacing() { return vo::NullCheck(m_FontData)->get_lineSpacing(); }
+void Text_o::set_lineSpacing(float value)
+{
+    // Exact comparison: NaN never equals, so a NaN is stored each time.
+    TextChangeSetting(this, &FontData_o::get_lineSpacing, &FontData_o::set_lineSpacing, value);
+}
+FontStyle_v Text_o::get_fontStyle() { return vo::NullCheck(m_FontData)->get_fontStyle(); }
+void Text_o::set_fontStyle(FontStyle_v value)
+{
+    TextChangeSetting(this, &FontData_o::get_fontStyle, &FontData_o::set_fontStyle, value);
+}
+
+float Text_o::get_pixelsPerUnit()
+{
+    Canvas_o* current = canvas();
+    if (IsNull(current))
+        return 1.0f;
+    Font_o* f = get_font();
+    if (IsNull(f) || f->get_dynamic())
+        return current->scaleFactor();
+    const int32_t dataSize = m_FontData->get_fontSize();
+    const int32_t ownSize = f->get_fontSize();
+    if (dataSize <= 0 || ownSize <= 0)
+        return 1.0f;
+    return static_cast<float>(ownSize) / static_cast<float>(dataSize);
+}
+
+void Text_o::OnEnable()
+{
+    MaskableGraphic_o::OnEnable();
+    get_cachedTextGenerator()->Invalidate();
+    FontUpdateTracker_o::TrackText(this);
+}
+
+void Text_o::OnDisable()
+{
+    FontUpdateTracker_o::UntrackText(this);
+    MaskableGraphic_o::OnDisable();
+}
+
+void Text_o::UpdateGeometry()
+{
+    if (!IsNull(get_font()))
+        Graphic_o::UpdateGeometry();
+}
+
+void Text_o::AssignDefaultFont()
+{
+    set_font(Resources_GetBuiltinResourceOf<Font_o>(VO_LITERAL("Arial.ttf")));
+}
+
+TextGenerationSettings_v Text_o::GetGenerationSettings(Vector2_v extents)
+{
+    TextGenerationSettings_v settings{};
+    FontData_o* data = vo::NullCheck(m_FontData);
+    settings.generationExtents = extents;
+    Font_o* f = data->get_font();
+    if (!IsNull(f) && f->get_dynamic())
+    {
+        settings.fontSize = data->get_fontSize();
+        settings.resizeTextMinSize = data->get_minSize();
+        settings.resizeTextMaxSize = data->get_maxSize();
+    }
+    settings.textAnchor = data->get_alignment();
+    settings.alignByGeometry = data->get_alignByGeometry();
+    settings.scaleFactor = get_pixelsPerUnit();
+    settings.color = Graphic_color(this);
+    settings.font = f;
+    settings.pivot = vo::NullCheck(rectTransform())->get_pivot();
+    settings.richText = data->get_richText();
+    settings.lineSpacing = data->get_lineSpacing();
+    settings.fontStyle = data->get_fontStyle();
+    settings.resizeTextForBestFit = data->get_bestFit();
+    settings.updateBounds = false;
+    settings.horizontalOverflow = data->get_horizontalOverflow();
+    settings.verticalOverflow = data->get_verticalOverflow();
+    return settings;
+}
+
+Vector2_v Text_o::GetTextAnchorPivot(TextAnchor_v anchor)
+{
+    switch (static_cast<TextAnchor>(anchor.value__))
+    {
+    case TextAnchor::UpperLeft: return Vector2_v{0.0f, 1.0f};
+    case TextAnchor::UpperCenter: return Vector2_v{0.5f, 1.0f};
+    case TextAnchor::UpperRight: return Vector2_v{1.0f, 1.0f};
+    case TextAnchor::MiddleLeft: return Vector2_v{0.0f, 0.5f};
+    case TextAnchor::MiddleCenter: return Vector2_v{0.5f, 0.5f};
+    case TextAnchor::MiddleRight: return Vector2_v{1.0f, 0.5f};
+    case TextAnchor::LowerLeft: return Vector2_v{0.0f, 0.0f};
+    case TextAnchor::LowerCenter: return Vector2_v{0.5f, 0.0f};
+    case TextAnchor::LowerRight: return Vector2_v{1.0f, 0.0f};
+    default: return Vector2_v{0.0f, 0.0f};
+    }
+}
+
+void Text_o::OnPopulateMesh(VertexHelper_o* toFill)
+{
+    if (IsNull(get_font()))
+        return;
+    m_DisableFontTextureRebuiltCallback = true;
+    const Rect_v r = vo::NullCheck(rectTransform())->get_rect();
+    const TextGenerationSettings_v settings = GetGenerationSettings(Vector2_v{r.m_Width, r.m_Height});
+    TextGenerator_o* generator = get_cachedTextGenerator();
+    generator->PopulateWithErrors(TextVirtualText(this), settings, get_gameObject());
+
+    UIVertexList* verts = generator->get_verts();
+    const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
+    vo::NullCheck(toFill)->Clear();
+    const int32_t listed = vo::NullCheck(verts)->Count();
+    // The generator ends its list with a quad that is never drawn; a list
+    // without it has nothing to draw, and its first vertex may not exist.
+    if (listed < 4)
+    {
+        m_DisableFontTextureRebuiltCallback = false;
+        return;
+    }
+    int32_t vertCount = listed - 4;
+    if (vertCount > kTextMaxQuads * 4)
+    {
+        Debug_o::LogError(vo::Concat("Text '", get_name(), "' has ", vertCount / 4, " quads; only the first ",
+                                     kTextMaxQuads, " are drawn"),
+                          this);
+        vertCount = kTextMaxQuads * 4;
+    }
+
+    const UIVertex_v* source = verts->_items->Data();
+    const Vector2_v first{source[0].position.x * unitsPerPixel, source[0].position.y * unitsPerPixel};
+    const Vector2_v adjusted = PixelAdjustPoint(first);
+    const Vector2_v offset{adjusted.x - first.x, adjusted.y - first.y};
+    const bool moved = offset != Vector2_v{0.0f, 0.0f};
+    UIVertex_v* quad = m_TempVerts->Data();
+    for (int32_t i = 0; i < vertCount; ++i)
+    {
+        const int32_t k = i & 3;
+        UIVertex_v& v = quad[k];
+        v = source[i];
+        v.position.x *= unitsPerPixel;
+        v.position.y *= unitsPerPixel;
+        v.position.z *= unitsPerPixel;
+        if (moved)
+        {
+            v.position.x += offset.x;
+            v.position.y += offset.y;
+        }
+        if (k == 3)
+            toFill->AddUIVertexQuad(m_TempVerts);
+    }
+    m_DisableFontTextureRebuiltCallback = false;
+}
+
+void Text_o::CalculateLayoutInputHorizontal() {}
+void Text_o::CalculateLayoutInputVertical() {}
+float Text_o::get_minWidth() { return 0.0f; }
+
+float Text_o::get_preferredWidth()
+{
+    const TextGenerationSettings_v settings = GetGenerationSettings(Vector2_v{0.0f, 0.0f});
+    return get_cachedTextGeneratorForLayout()->GetPreferredWidth(m_Text, settings) / get_pixelsPerUnit();
+}
+
+float Text_o::get_flexibleWidth() { return -1.0f; }
+float Text_o::get_minHeight() { return 0.0f; }
+
+float Text_o::get_preferredHeight()
+{
+    const TextGenerationSettings_v settings =
+        GetGenerationSettings(Vector2_v{GetPixelAdjustedRect().m_Width, 0.0f});
+    return get_cachedTextGeneratorForLayout()->GetPreferredHeight(m_Text, settings) / get_pixelsPerUnit();
+}
+
+float Text_o::get_flexibleHeight() { return -1.0f; }
+int32_t Text_o::get_layoutPriority() { return 0; }
+} // namespace DorodEngine::UI
