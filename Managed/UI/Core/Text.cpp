@@ -30,6 +30,30 @@ vo::Vo2ZozString* TextVirtualText(Text_o* self)
     return vo::CallVirtual<vo::Vo2ZozString*()>(self, s_Method);
 }
 
+// count new elements at the end of a list (grown as Add grows it), for the
+// caller to write.
+template <class T> T* TextListAppend(vo::List<T>* list, int32_t count)
+{
+    vo::NullCheck(list);
+    const int32_t needed = list->_size + count;
+    if (list->_items == nullptr || static_cast<uintptr_t>(needed) > list->_items->maxLength)
+    {
+        intptr_t capacity =
+            list->_items == nullptr || list->_items->maxLength == 0 ? 4 : static_cast<intptr_t>(list->_items->maxLength);
+        while (capacity < needed)
+            capacity *= 2;
+        vo::Array<T>* grown = vo::Array<T>::New(capacity);
+        if (list->_items != nullptr)
+            std::memcpy(static_cast<void*>(grown->Data()), list->_items->Data(),
+                        sizeof(T) * static_cast<size_t>(list->_size));
+        list->_items = grown;
+    }
+    T* slots = list->_items->Data() + list->_size;
+    list->_size = needed;
+    ++list->_version;
+    return slots;
+}
+
 bool TextIsNullOrEmpty(const vo::Vo2ZozString* s)
 {
     return s == nullptr || vo::StringLength(s) == 0;
@@ -326,22 +350,58 @@ void Text_o::OnPopulateMesh(VertexHelper_o* toFill)
     const Vector2_v adjusted = PixelAdjustPoint(first);
     const Vector2_v offset{adjusted.x - first.x, adjusted.y - first.y};
     const bool moved = offset != Vector2_v{0.0f, 0.0f};
-    UIVertex_v* quad = m_TempVerts->Data();
-    for (int32_t i = 0; i < vertCount; ++i)
+    // Whole quads only, each as AddUIVertexQuad adds it (uv2 and uv3 zero,
+    // two triangles from its first vertex), written in one step per channel.
+    const int32_t quads = vertCount / 4;
+    const int32_t count = quads * 4;
+    const int32_t start = toFill->get_currentVertCount();
+    Vector3_v* positions = TextListAppend(toFill->positions(), count);
+    Color32_v* colors = TextListAppend(toFill->colors(), count);
+    Vector2_v* uv0 = TextListAppend(toFill->uv(0), count);
+    Vector2_v* uv1 = TextListAppend(toFill->uv(1), count);
+    Vector2_v* uv2 = TextListAppend(toFill->uv(2), count);
+    Vector2_v* uv3 = TextListAppend(toFill->uv(3), count);
+    Vector3_v* normals = TextListAppend(toFill->normals(), count);
+    Vector4_v* tangents = TextListAppend(toFill->tangents(), count);
+    int32_t* indices = TextListAppend(toFill->indices(), quads * 6);
+    for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t k = i & 3;
-        UIVertex_v& v = quad[k];
-        v = source[i];
-        v.position.x *= unitsPerPixel;
-        v.position.y *= unitsPerPixel;
-        v.position.z *= unitsPerPixel;
+        const UIVertex_v& v = source[i];
+        Vector3_v p{v.position.x * unitsPerPixel, v.position.y * unitsPerPixel, v.position.z * unitsPerPixel};
         if (moved)
         {
-            v.position.x += offset.x;
-            v.position.y += offset.y;
+            p.x += offset.x;
+            p.y += offset.y;
         }
-        if (k == 3)
-            toFill->AddUIVertexQuad(m_TempVerts);
+        positions[i] = p;
+        colors[i] = v.color;
+        uv0[i] = v.uv0;
+        uv1[i] = v.uv1;
+        uv2[i] = Vector2_v{0.0f, 0.0f};
+        uv3[i] = Vector2_v{0.0f, 0.0f};
+        normals[i] = v.normal;
+        tangents[i] = v.tangent;
+    }
+    for (int32_t q = 0; q < quads; ++q)
+    {
+        const int32_t first4 = start + q * 4;
+        int32_t* tri = indices + q * 6;
+        tri[0] = first4;
+        tri[1] = first4 + 1;
+        tri[2] = first4 + 2;
+        tri[3] = first4 + 2;
+        tri[4] = first4 + 3;
+        tri[5] = first4;
+    }
+    // The last quad stays in the scratch quad, as the quad-by-quad copy leaves it.
+    if (quads > 0)
+    {
+        UIVertex_v* scratch = m_TempVerts->Data();
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            scratch[k] = source[count - 4 + k];
+            scratch[k].position = positions[count - 4 + k];
+        }
     }
     m_DisableFontTextureRebuiltCallback = false;
 }

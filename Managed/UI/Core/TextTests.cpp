@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -427,14 +428,33 @@ TEST_F(TextTest, TheMeshIsTheGeneratorsQuadsButTheLastScaledToUnits)
     ASSERT_GE(listed, 8);
     EXPECT_EQ(listed - 4, vh->get_currentVertCount()) << "4 (n + 1) vertices give n quads";
     EXPECT_EQ((listed - 4) / 4 * 6, vh->get_currentIndexCount());
-    for (int32_t i = 0; i < listed - 4; ++i)
+    // Every channel and index as the quads added one by one give them.
+    VertexHelper_o* oracle = vo::New<VertexHelper_o>();
+    auto* quad = UIVertexArray::New(4);
+    for (int32_t i = 0; i + 4 <= listed - 4; i += 4)
     {
-        UIVertex_v v{};
-        vh->PopulateUIVertex(&v, i);
-        EXPECT_EQ(verts->At(i).position.x * 0.5f, v.position.x) << i;
-        EXPECT_EQ(verts->At(i).position.y * 0.5f, v.position.y) << i;
-        EXPECT_EQ(verts->At(i).uv0.x, v.uv0.x) << i;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            UIVertex_v v = verts->At(i + k);
+            v.position = Vector3_v{v.position.x * 0.5f, v.position.y * 0.5f, v.position.z * 0.5f};
+            quad->Data()[k] = v;
+        }
+        oracle->AddUIVertexQuad(quad);
     }
+    auto same = [](auto* a, auto* b, const char* what) {
+        ASSERT_EQ(a->Count(), b->Count()) << what;
+        EXPECT_EQ(0, std::memcmp(a->_items->Data(), b->_items->Data(), sizeof(*a->_items->Data()) * a->Count()))
+            << what;
+    };
+    same(oracle->positions(), vh->positions(), "positions");
+    same(oracle->colors(), vh->colors(), "colours");
+    for (int32_t set = 0; set < 4; ++set)
+        same(oracle->uv(set), vh->uv(set), "uv");
+    same(oracle->normals(), vh->normals(), "normals");
+    same(oracle->tangents(), vh->tangents(), "tangents");
+    same(oracle->indices(), vh->indices(), "indices");
+    oracle->Dispose();
+    EXPECT_EQ(verts->At(0).position.x * 0.5f, vh->positions()->At(0).x);
 
     // Fewer than four vertices: the helper cleared, nothing read.
     vh->AddVert(Vector3_v{1, 2, 3}, Color32_v{1, 2, 3, 4}, Vector2_v{0, 0});
