@@ -13,6 +13,9 @@ namespace DorodEngine::UI
 {
 namespace
 {
+// The most characters the text generator lays out.
+constexpr int32_t kTextGeneratorMaxCharacters = 16382;
+
 template <class Sig> const vo::MethodInfo* TextSlot(vo::ClassInfo* klass, const char* name)
 {
     return vo::FindMethod<Sig>(klass, name);
@@ -94,8 +97,14 @@ void Text_o::Constructor()
 TextGenerator_o* Text_o::get_cachedTextGenerator()
 {
     if (m_TextCache == nullptr)
-        m_TextCache = vo::StringLength(vo::NullCheck(m_Text)) != 0 ? NewTextGenerator(vo::StringLength(m_Text))
-                                                                    : NewTextGenerator();
+    {
+        // Sized for the text, though never past what the generator lays out
+        // (a longer text would only make lists that are never filled).
+        const int32_t length = TextIsNullOrEmpty(m_Text) ? 0 : vo::StringLength(m_Text);
+        m_TextCache = length != 0 ? NewTextGenerator(length < kTextGeneratorMaxCharacters ? length
+                                                                                         : kTextGeneratorMaxCharacters)
+                                  : NewTextGenerator();
+    }
     return m_TextCache;
 }
 

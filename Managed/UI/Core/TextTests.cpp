@@ -547,6 +547,15 @@ TEST_F(TextTest, AHugeTextDrawsAtMostTheQuadCapWithOneError)
     // Through the pass: the mesh is written, not refused.
     Canvas_o::SendWillRenderCanvases();
     EXPECT_EQ(kTextMaxQuads * 4, Graphic_o::get_workerMesh()->get_vertexCount());
+
+    // A generator made for a long text is sized for what it can lay out.
+    Text_o* longer = NewText("");
+    longer->m_TextCache = nullptr;
+    longer->set_text(vo::StringNew(std::string(100000, 'i').c_str()));
+    EXPECT_EQ((16382u + 1u) * 4u, vo::ArrayLength(longer->get_cachedTextGenerator()->m_Verts->_items));
+    longer->m_TextCache = nullptr;
+    longer->set_text(vo::StringNew("ab"));
+    EXPECT_EQ(12u, vo::ArrayLength(longer->get_cachedTextGenerator()->m_Verts->_items));
 }
 
 TEST_F(TextTest, MainTextureAndLayoutAnswers)
