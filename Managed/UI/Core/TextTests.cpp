@@ -101,6 +101,20 @@ void CountingText_o::SetLayoutDirty()
     Text_o::SetLayoutDirty();
 }
 
+// The built-in resource lookup: while g_BuiltinFont is set it answers that
+// font and keeps the path; otherwise it is the engine's (the managed side
+// keeps the native it resolved first).
+Font_o* g_BuiltinFont = nullptr;
+std::string g_BuiltinPath;
+vo::Vo2ZozObject* (*g_RealBuiltinResource)(vo::Vo2ZozObject*, vo::Vo2ZozString*) = nullptr;
+vo::Vo2ZozObject* TextTestsBuiltinResource(vo::Vo2ZozObject* type, vo::Vo2ZozString* path)
+{
+    if (g_BuiltinFont == nullptr)
+        return g_RealBuiltinResource(type, path);
+    g_BuiltinPath = managedtesting::Utf8(path);
+    return g_BuiltinFont;
+}
+
 bool TextTestsNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
 {
     return false;
@@ -402,6 +416,26 @@ TEST_F(TextTest, PixelsPerUnitAndGenerationSettings)
     EXPECT_EQ(0, settings.resizeTextMinSize);
     EXPECT_EQ(0, settings.resizeTextMaxSize);
     NativeOf<::UI::Canvas>(m_CanvasComponent)->SetScaleFactor(1.0f);
+}
+
+TEST_F(TextTest, TheDefaultFontIsTheBuiltInArial)
+{
+    const char* const lookup = "DorodEngine.Resources::GetBuiltinResource";
+    const void* real = ScriptingResolveInternalCall(lookup);
+    ASSERT_NE(nullptr, real);
+    if (real != reinterpret_cast<const void*>(&TextTestsBuiltinResource))
+        g_RealBuiltinResource = reinterpret_cast<decltype(g_RealBuiltinResource)>(const_cast<void*>(real));
+    vo::RegisterInternalCall(lookup, reinterpret_cast<void*>(&TextTestsBuiltinResource));
+    g_BuiltinFont = DynamicFont(16);
+    Text_o* text = NewText("x");
+    text->AssignDefaultFont();
+    vo::RegisterInternalCall(lookup, reinterpret_cast<void*>(g_RealBuiltinResource));
+    EXPECT_EQ("Arial.ttf", g_BuiltinPath);
+    EXPECT_EQ(g_BuiltinFont, text->get_font());
+    TextSet* texts = nullptr;
+    ASSERT_TRUE(FontUpdateTracker_Tracked()->TryGetValue(g_BuiltinFont, &texts));
+    EXPECT_TRUE(texts->Contains(text));
+    g_BuiltinFont = nullptr;
 }
 
 TEST_F(TextTest, AnchorPivots)
