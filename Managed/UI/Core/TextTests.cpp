@@ -78,24 +78,24 @@ using PopulateHook =
                                  float, float, float, int32_t, int32_t, uint32_t*)>;
 
 // Records the vertex count of each mesh its graphic writes.
-VO_MANAGED_CLASS(MeshRecorder, MonoBehaviour_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+VO_MANAGED_CLASS(TextMeshRecorder, MonoBehaviour_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
     INTERFACES(IMeshModifier_o),
     METHOD(Public, void, ModifyMesh, (Mesh_o * mesh)),
     METHOD(Public, void, ModifyMesh, (VertexHelper_o * verts)));
-VO_DEFINE_TYPE(texttest::MeshRecorder_o);
-std::map<MeshRecorder_o*, std::vector<int32_t>> g_MeshCounts;
-void MeshRecorder_o::ModifyMesh(Mesh_o*) {}
-void MeshRecorder_o::ModifyMesh(VertexHelper_o* verts)
+VO_DEFINE_TYPE(texttest::TextMeshRecorder_o);
+std::map<TextMeshRecorder_o*, std::vector<int32_t>> g_MeshCounts;
+void TextMeshRecorder_o::ModifyMesh(Mesh_o*) {}
+void TextMeshRecorder_o::ModifyMesh(VertexHelper_o* verts)
 {
     g_MeshCounts[this].push_back(verts->get_currentVertCount());
 }
 
 // A text that counts its layout marks.
 int g_LayoutMarks = 0;
-VO_MANAGED_CLASS(CountingText, Text_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+VO_MANAGED_CLASS(LayoutCountingText, Text_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
     METHOD(Public | Virtual, void, SetLayoutDirty, ()));
-VO_DEFINE_TYPE(texttest::CountingText_o);
-void CountingText_o::SetLayoutDirty()
+VO_DEFINE_TYPE(texttest::LayoutCountingText_o);
+void LayoutCountingText_o::SetLayoutDirty()
 {
     ++g_LayoutMarks;
     Text_o::SetLayoutDirty();
@@ -328,7 +328,7 @@ TEST_F(TextTest, TheTrackerSubscribesOnceWhileAnyTextIsTracked)
 
 TEST_F(TextTest, SettersMarkOnlyWhatChanged)
 {
-    auto* text = Add<CountingText_o>(MakeObject("text", m_Canvas));
+    auto* text = Add<LayoutCountingText_o>(MakeObject("text", m_Canvas));
     text->set_font(DynamicFont(16));
     text->set_text(vo::StringNew("Hello"));
     Canvas_o::SendWillRenderCanvases();
@@ -637,8 +637,8 @@ TEST_F(TextTest, AnAtlasRebuildInsideAPassRebuildsTheOtherTextsAtOnce)
     Text_o* rebuilding = NewText("Alpha", font);
     Text_o* other = NewText("Beta", font);
     Text_o* disabled = NewText("Gamma", font);
-    auto* rebuildingMesh = Add<MeshRecorder_o>(rebuilding->get_gameObject());
-    auto* otherMesh = Add<MeshRecorder_o>(other->get_gameObject());
+    auto* rebuildingMesh = Add<TextMeshRecorder_o>(rebuilding->get_gameObject());
+    auto* otherMesh = Add<TextMeshRecorder_o>(other->get_gameObject());
     Canvas_o::SendWillRenderCanvases();
     disabled->set_enabled(false);
 
