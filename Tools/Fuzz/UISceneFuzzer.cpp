@@ -71,8 +71,11 @@ void EnsureUIScripting()
     SetScriptingExceptionsFatal(false);
     auto* manager = static_cast<MonoManager*>(Object::Produce(TypeOf<MonoManager>(), TypeOf<MonoManager>(),
                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    // The UI assembly too, so that its nested records (a text's font data)
+    // are read as the player reads them.
     for (const char* name : {"DorodEngine.dll", DorodEngine::kCoreModuleAssembly,
-                             DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly})
+                             DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly,
+                             DorodEngine::UI::kUIAssembly})
         manager->m_AssemblyNames.push_back(core::string(name));
     SetGameManager(kMonoManager, manager);
     manager->AwakeAfterLoad(0);
