@@ -631,6 +631,19 @@ TEST_F(TextTest, MainTextureAndLayoutAnswers)
     EXPECT_GT(text->get_preferredHeight(), height * 1.5f);
 }
 
+TEST_F(TextTest, WithoutAFontThePreviousMeshStays)
+{
+    Text_o* text = NewText("Hi", DynamicFont(16));
+    auto* recorder = Add<TextMeshRecorder_o>(text->get_gameObject());
+    Canvas_o::SendWillRenderCanvases();
+    EXPECT_EQ((std::vector<int32_t>{2 * 4}), g_MeshCounts[recorder]);
+    text->set_font(nullptr);
+    EXPECT_TRUE(text->vertsDirty());
+    Canvas_o::SendWillRenderCanvases();
+    EXPECT_EQ((std::vector<int32_t>{2 * 4}), g_MeshCounts[recorder]) << "no geometry rebuilt";
+    EXPECT_FALSE(text->vertsDirty());
+}
+
 TEST_F(TextTest, AnAtlasRebuildInsideAPassRebuildsTheOtherTextsAtOnce)
 {
     Font_o* font = DynamicFont(16);
