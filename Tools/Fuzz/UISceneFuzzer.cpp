@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameObject_o* row = Child("Row", column);
     HorizontalLayoutGroup_o* rowGroup = GameObject_AddComponentOf<HorizontalLayoutGroup_o>(row);
     LayoutElement_o* rowElement = GameObject_AddComponentOf<LayoutElement_o>(row);
-    LayoutElement_o* label = GameObject_AddComponentOf<LayoutElement_o>(Child("Label", row));
+    LayoutElement_o* labelElement = GameObject_AddComponentOf<LayoutElement_o>(Child("Label", row));
     LayoutElement_o* value = GameObject_AddComponentOf<LayoutElement_o>(Child("Value", row));
     GameObject_o* tiles = Child("Tiles", column);
     GridLayoutGroup_o* grid = GameObject_AddComponentOf<GridLayoutGroup_o>(tiles);
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int tile = 0; tile < 5; ++tile)
         Child("Tile", tiles);
     AspectRatioFitter_o* ratio = GameObject_AddComponentOf<AspectRatioFitter_o>(Child("Ratio", column));
-    vo::Vo2ZozObject* layoutComponents[] = {scaler, columnGroup, rowGroup, rowElement, label, value, grid, fitter, ratio};
+    vo::Vo2ZozObject* layoutComponents[] = {scaler, columnGroup, rowGroup, rowElement, labelElement, value, grid, fitter, ratio};
     for (vo::Vo2ZozObject* component : layoutComponents)
     {
         DOROD_FUZZ_CHECK(component != nullptr);
