@@ -68,18 +68,31 @@ void RecordingButton_o::DoStateTransition(Selectable_SelectionState state, bool 
     Button_o::DoStateTransition(state, instant);
 }
 
-std::vector<std::string> ControlsWarnings(const LogCapture& capture)
+namespace
 {
-    std::vector<std::string> warnings;
+std::vector<std::string> ControlsLogged(const LogCapture& capture, LogType engineType, int32_t scriptType)
+{
+    std::vector<std::string> found;
     for (const CapturedLogEntry& entry : capture.Entries())
-        if (entry.type == LogType_Warning)
-            warnings.push_back(entry.message);
+        if (entry.type == engineType)
+            found.push_back(entry.message);
     std::lock_guard<std::mutex> lock(events_test::LogMutex());
     for (const events_test::CapturedLog& entry : events_test::Logged())
-        if (entry.type == DorodEngine::kLogTypeWarning)
-            warnings.push_back(entry.text);
+        if (static_cast<int32_t>(entry.type) == scriptType)
+            found.push_back(entry.text);
     events_test::Logged().clear();
-    return warnings;
+    return found;
+}
+} // namespace
+
+std::vector<std::string> ControlsWarnings(const LogCapture& capture)
+{
+    return ControlsLogged(capture, LogType_Warning, static_cast<int32_t>(DorodEngine::kLogTypeWarning));
+}
+
+std::vector<std::string> ControlsErrors(const LogCapture& capture)
+{
+    return ControlsLogged(capture, LogType_Error, static_cast<int32_t>(DorodEngine::kLogTypeError));
 }
 
 void ForgetWarnings()

@@ -55,6 +55,8 @@ VO_MANAGED_CLASS(RecordingButton, DorodEngine::UI::Button_o, uitest::kUITestAsse
 // the engine-less suites when one of them ran first (the log native is
 // bound once).
 std::vector<std::string> ControlsWarnings(const LogCapture& capture);
+// The same for errors.
+std::vector<std::string> ControlsErrors(const LogCapture& capture);
 void ForgetWarnings();
 
 // The shared steps, over the fixture's own objects.

@@ -304,3 +304,33 @@ TEST_F(SelectableNavigationTest, AnExplicitTargetIsAnsweredAsStoredAndMovesOnlyT
     EXPECT_EQ(target->get_gameObject(), m_EventSystem->get_currentSelectedGameObject());
 }
 } // namespace controlstest
+
+namespace controlstest
+{
+// On being selected, asks another selectable to select itself.
+VO_MANAGED_CLASS(SelectOther, MonoBehaviour_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    INTERFACES(ISelectHandler_o),
+    FIELD(Public, Selectable_o*, m_Other),
+    METHOD(Public, void, OnSelect, (BaseEventData_o * eventData)));
+VO_DEFINE_TYPE(controlstest::SelectOther_o);
+void SelectOther_o::OnSelect(BaseEventData_o*)
+{
+    vo::NullCheck(m_Other)->Select();
+}
+
+TEST_F(SelectableTest, SelectIsRefusedQuietlyWhileASelectionRuns)
+{
+    Selectable_o* a = MakeTinted("A");
+    Selectable_o* b = MakeTinted("B");
+    b->Select();
+    EXPECT_EQ(b->get_gameObject(), m_EventSystem->get_currentSelectedGameObject());
+    EXPECT_TRUE(b->hasSelection());
+    Add<SelectOther_o>(a->get_gameObject())->m_Other = b;
+    LogCapture log;
+    ForgetWarnings();
+    a->Select();
+    EXPECT_EQ(a->get_gameObject(), m_EventSystem->get_currentSelectedGameObject()) << "b's Select did nothing";
+    EXPECT_FALSE(b->hasSelection());
+    EXPECT_EQ(std::vector<std::string>{}, ControlsErrors(log)) << "no refused selection was attempted";
+}
+} // namespace controlstest
