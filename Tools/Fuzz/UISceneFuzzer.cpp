@@ -10,6 +10,7 @@
 // no access outside the input, bounded time, the scene destroyed after.
 // After them come the layout's: the canvas scaler, a column holding a row of
 // layout elements and a grid fitted to its tiles, and an aspect ratio fitter.
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -58,8 +59,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -99,11 +98,6 @@ void EnsureUIScripting()
     SetScreenManager(&s_Screen);
 }
 
-bool UISceneNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
-
 // A dynamic DejaVu Sans font made once and kept; null without the file.
 Font_o* UISceneFont()
 {
@@ -112,11 +106,10 @@ Font_o* UISceneFont()
     if (s_Made)
         return s_Font;
     s_Made = true;
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<char>& bytes = DynamicFontTestBytes();
     if (bytes.empty())
         return nullptr;
-    SystemFonts::SetSystemFontLookUpFunction(&UISceneNoSystemFonts);
+    SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
     GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
     s_Font = NewFont();
     vo::GCHandleNew(s_Font, vo::kGCHandleKindStrong);
@@ -124,12 +117,7 @@ Font_o* UISceneFont()
     auto* texture = static_cast<Texture2D*>(
         Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
-    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-    font->AwakeAfterLoad(3);
+    SetUpDynamicTestFont(*font, *texture, 16);
     return s_Font;
 }
 
