@@ -98,7 +98,6 @@ bool SocialSdk::Initialize(std::string& error, bool& hidden)
         hidden = true;
         return false;
     }
-    m_Initialized = true;
     m_State = JsonValue::Object();
     m_StateWritable = true;
     if (m_Folder.empty())
@@ -189,7 +188,7 @@ Answer SocialSdk::LogIn(const std::vector<std::string>& permissions, bool publis
     if (TakeScripted(answer))
         return answer;
     const JsonValue* user = m_State.Find("user");
-    if (!m_Initialized || user == nullptr || user->kind != JsonValue::kObject)
+    if (!m_Initialized || user == nullptr || user->kind != JsonValue::kObject || user->Find("id") == nullptr)
     {
         answer.error = "no account";
         return answer;

@@ -59,9 +59,11 @@ public:
 
     bool IsInitialized() const { return m_Initialized; }
     // Reads the state; false with error when it exists and cannot be read
-    // (the SDK is initialised either way). A scripted hide answers false
-    // with hidden set and leaves it uninitialised.
+    // (the SDK runs without an account then). A scripted hide answers false
+    // with hidden set. The SDK reports itself initialised only once the
+    // caller has delivered the completion (FinishInitialization).
     bool Initialize(std::string& error, bool& hidden);
+    void FinishInitialization() { m_Initialized = true; }
     void ActivateApp();
     bool IsLoggedIn() const;
     Token CurrentToken() const;

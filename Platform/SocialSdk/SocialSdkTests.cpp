@@ -102,6 +102,8 @@ TEST_F(SocialSdkTest, LogsInAndAnswersFromTheStateFile)
     bool hidden = false;
     SocialSdk& sdk = TheSocialSdk();
     ASSERT_TRUE(sdk.Initialize(error, hidden)) << error;
+    EXPECT_FALSE(sdk.IsInitialized());
+    sdk.FinishInitialization();
     EXPECT_FALSE(sdk.IsLoggedIn());
     EXPECT_EQ(sdk.AppId(), "app-1");
     EXPECT_FALSE(sdk.Graph("u1/scores", false, {}, nullptr).error.empty());
@@ -129,6 +131,7 @@ TEST_F(SocialSdkTest, LogsInAndAnswersFromTheStateFile)
     // the posted score.
     sdk.SetFolder(m_Folder.string());
     ASSERT_TRUE(sdk.Initialize(error, hidden));
+    sdk.FinishInitialization();
     EXPECT_TRUE(sdk.IsLoggedIn());
     EXPECT_NE(sdk.Graph("u1/scores", false, {}, nullptr).raw.find(R"({"score":55,"user":{"id":"u1")"),
               std::string::npos);
@@ -155,6 +158,7 @@ TEST_F(SocialSdkTest, ScriptedAnswersChangeNothing)
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(sdk.IsInitialized());
     ASSERT_TRUE(sdk.Initialize(error, hidden));
+    sdk.FinishInitialization();
     sdk.ScriptAnswer({"", true, ""});
     Answer answer = sdk.LogIn({"public_profile"}, false);
     EXPECT_TRUE(answer.cancelled);
@@ -171,7 +175,7 @@ TEST_F(SocialSdkTest, AnUnreadableStateIsKeptAndNeverWritten)
     SocialSdk& sdk = TheSocialSdk();
     EXPECT_FALSE(sdk.Initialize(error, hidden));
     EXPECT_NE(error.find("state.json"), std::string::npos);
-    EXPECT_TRUE(sdk.IsInitialized());
+    sdk.FinishInitialization();
     EXPECT_FALSE(sdk.LogIn({"a"}, false).error.empty());
     sdk.LogOut();
     EXPECT_EQ(ReadFile(m_Folder / "social" / "state.json"), "{\"user\":");
@@ -183,6 +187,7 @@ TEST_F(SocialSdkTest, AppendsEventsWithParametersInKeyOrder)
     std::string error;
     bool hidden = false;
     ASSERT_TRUE(sdk.Initialize(error, hidden));
+    sdk.FinishInitialization();
     sdk.ActivateApp();
     sdk.LogAppEvent("play_end", {{"mode", "solo"}, {"count", "2"}, {"kind", "a\nb"}});
     sdk.LogAppEvent("named", {});
