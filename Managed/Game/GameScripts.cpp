@@ -49,6 +49,10 @@
 #include "Managed/Game/Services/Social/SocialStep.h"
 #include "Managed/Game/Services/Social/SocialToken.h"
 #include "Managed/Game/Services/Social/StepSequence.h"
+#include "Managed/Game/Menus/LocalisedLabel.h"
+#include "Managed/Game/Menus/SocialLoginButton.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
@@ -1246,3 +1250,8 @@ VO_DEFINE_TYPE(SpaceShooter::AnalyticsSend_o);
 VO_DEFINE_TYPE(SpaceShooter::AnalyticsEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialServiceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialService_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);

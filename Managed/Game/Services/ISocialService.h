@@ -62,4 +62,12 @@ void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_
 void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n);
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v);
 void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score);
+// The calls of the menu's social buttons.
+bool ISocialService_get_IsBusy(vo::Vo2ZozObject* service);
+bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service);
+void ISocialService_add_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
+void ISocialService_remove_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
+void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t);
+void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done);
+void ISocialService_Logout(vo::Vo2ZozObject* service);
 } // namespace SpaceShooter
