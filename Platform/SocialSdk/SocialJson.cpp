@@ -26,7 +26,7 @@ void JsonValue::Set(std::string_view name, JsonValue value)
         *found = std::move(value);
         return;
     }
-    members.emplace_back(std::string(name), std::move(value));
+    members.push_back(JsonMember{std::string(name), std::move(value)});
 }
 
 std::string JsonValue::TextOr(std::string_view fallback) const
@@ -227,7 +227,7 @@ struct SocialJsonReader
                 JsonValue member;
                 if (!Value(member, depth + 1))
                     return false;
-                out.members.emplace_back(std::move(name), std::move(member));
+                out.members.push_back(JsonMember{std::move(name), std::move(member)});
                 SkipSpace();
                 if (at < text.size() && text[at] == ',')
                 {

@@ -15,6 +15,8 @@ namespace socialsdk
 {
 const int kMaxSocialJsonDepth = 64;
 
+struct JsonMember;
+
 struct JsonValue
 {
     enum Kind
@@ -31,31 +33,13 @@ struct JsonValue
     // Numbers keep their text as written (the game parses what it needs).
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;
 
-    static JsonValue String(std::string s)
-    {
-        JsonValue v;
-        v.kind = kString;
-        v.text = std::move(s);
-        return v;
-    }
-    static JsonValue Number(int64_t n)
-    {
-        JsonValue v;
-        v.kind = kNumber;
-        v.text = std::to_string(n);
-        return v;
-    }
-    static JsonValue Bool(bool b)
-    {
-        JsonValue v;
-        v.kind = kBool;
-        v.flag = b;
-        return v;
-    }
-    static JsonValue Array() { JsonValue v; v.kind = kArray; return v; }
-    static JsonValue Object() { JsonValue v; v.kind = kObject; return v; }
+    static JsonValue String(std::string s);
+    static JsonValue Number(int64_t n);
+    static JsonValue Bool(bool b);
+    static JsonValue Array();
+    static JsonValue Object();
 
     // The member of that name in an object (the first), or null.
     const JsonValue* Find(std::string_view name) const;
@@ -65,6 +49,47 @@ struct JsonValue
     // The text of a string, or of a number; fallback for any other kind.
     std::string TextOr(std::string_view fallback) const;
 };
+
+// An object's member: its name and value.
+struct JsonMember
+{
+    std::string first;
+    JsonValue second;
+};
+
+inline JsonValue JsonValue::String(std::string s)
+{
+    JsonValue v;
+    v.kind = kString;
+    v.text = std::move(s);
+    return v;
+}
+inline JsonValue JsonValue::Number(int64_t n)
+{
+    JsonValue v;
+    v.kind = kNumber;
+    v.text = std::to_string(n);
+    return v;
+}
+inline JsonValue JsonValue::Bool(bool b)
+{
+    JsonValue v;
+    v.kind = kBool;
+    v.flag = b;
+    return v;
+}
+inline JsonValue JsonValue::Array()
+{
+    JsonValue v;
+    v.kind = kArray;
+    return v;
+}
+inline JsonValue JsonValue::Object()
+{
+    JsonValue v;
+    v.kind = kObject;
+    return v;
+}
 
 bool ParseSocialJson(std::string_view text, JsonValue& out, std::string& error);
 std::string WriteSocialJson(const JsonValue& value);
