@@ -69,6 +69,14 @@ void SocialSdk::Reset()
     m_Photos = 0;
 }
 
+void SocialSdk::Record(std::string call)
+{
+    // A long run keeps only the latest calls.
+    if (m_Calls.size() >= kMaxRecordedCalls)
+        m_Calls.erase(m_Calls.begin(), m_Calls.begin() + kMaxRecordedCalls / 2);
+    m_Calls.push_back(std::move(call));
+}
+
 std::string SocialSdk::Path(std::string_view name) const
 {
     return m_Folder + "/social/" + std::string(name);
@@ -90,7 +98,7 @@ bool SocialSdk::ReadState(std::string_view text, JsonValue& state, std::string& 
 
 bool SocialSdk::Initialize(std::string& error, bool& hidden)
 {
-    m_Calls.push_back("init");
+    Record("init");
     hidden = false;
     if (m_HideNextInit)
     {
@@ -125,7 +133,7 @@ bool SocialSdk::Initialize(std::string& error, bool& hidden)
 
 void SocialSdk::ActivateApp()
 {
-    m_Calls.push_back("activate");
+    Record("activate");
     LogAppEvent("activate_app", {{"app", AppId()}});
 }
 
@@ -166,7 +174,7 @@ bool SocialSdk::TakeScripted(Answer& answer)
 
 Answer SocialSdk::RefreshToken()
 {
-    m_Calls.push_back("refresh");
+    Record("refresh");
     Answer answer;
     if (TakeScripted(answer))
         return answer;
@@ -183,7 +191,7 @@ Answer SocialSdk::RefreshToken()
 
 Answer SocialSdk::LogIn(const std::vector<std::string>& permissions, bool publish)
 {
-    m_Calls.push_back(publish ? "login-publish" : "login-read");
+    Record(publish ? "login-publish" : "login-read");
     Answer answer;
     if (TakeScripted(answer))
         return answer;
@@ -220,7 +228,7 @@ Answer SocialSdk::LogIn(const std::vector<std::string>& permissions, bool publis
 
 void SocialSdk::LogOut()
 {
-    m_Calls.push_back("logout");
+    Record("logout");
     if (m_State.Find("loggedIn") != nullptr)
     {
         m_State.Set("loggedIn", JsonValue::Bool(false));
@@ -263,7 +271,7 @@ JsonValue* SocialSdk::UserEntry(const char* list)
 
 Answer SocialSdk::Graph(std::string_view path, bool post, const FormFields& fields, const std::vector<uint8_t>* bytes)
 {
-    m_Calls.push_back(std::string(post ? "graph POST " : "graph GET ") + std::string(path));
+    Record(std::string(post ? "graph POST " : "graph GET ") + std::string(path));
     Answer answer;
     if (TakeScripted(answer))
         return answer;
@@ -343,7 +351,7 @@ std::string SocialSdk::AppId() const
 
 void SocialSdk::LogAppEvent(std::string_view name, FormFields parameters)
 {
-    m_Calls.push_back("event " + std::string(name));
+    Record("event " + std::string(name));
     if (m_Folder.empty())
         return;
     std::stable_sort(parameters.begin(), parameters.end(),
@@ -366,7 +374,7 @@ void SocialSdk::LogAppEvent(std::string_view name, FormFields parameters)
 
 void SocialSdk::SetAccessToken(std::string_view text, int64_t nowUnixSeconds)
 {
-    m_Calls.push_back("set-token");
+    Record("set-token");
     const JsonValue* token = m_State.Find("token");
     const JsonValue* expires = m_State.Find("expires");
     if (!m_Initialized || text.empty() || token == nullptr || token->TextOr("") != text || expires == nullptr ||

@@ -82,8 +82,8 @@ public:
     // Tests: the next answers, and one hidden initialisation.
     void ScriptAnswer(Answer answer) { m_Scripted.push_back(std::move(answer)); }
     void ScriptHiddenInit() { m_HideNextInit = true; }
-    // Every SDK call by name, in order ("init", "login-read", "graph GET
-    // me/scores" and so on).
+    // The SDK's calls by name, in order ("init", "login-read", "graph GET
+    // me/scores" and so on); the latest kMaxRecordedCalls at most.
     const std::vector<std::string>& Calls() const { return m_Calls; }
     // Back to a fresh SDK without a folder.
     void Reset();
@@ -92,7 +92,10 @@ public:
     // that is not a JSON object.
     static bool ReadState(std::string_view text, JsonValue& state, std::string& error);
 
+    static constexpr size_t kMaxRecordedCalls = 4096;
+
 private:
+    void Record(std::string call);
     std::string Path(std::string_view name) const;
     bool TakeScripted(Answer& answer);
     void SaveState();
