@@ -12,6 +12,7 @@
 #include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/Misc.h"
 #include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/RectangularVertexClipper.h"
 #include "Managed/UI/Core/Mask.h"
@@ -110,6 +111,10 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
     RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
     RegisterFieldRename("RawImage", "m_Mat", "m_Material");
+
+    // The image.
+    RegisterFieldRename("Image", "m_Frame", "m_Sprite");
+    RegisterFieldRename("Image", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -227,3 +232,6 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_Type_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_FillMethod_v);
