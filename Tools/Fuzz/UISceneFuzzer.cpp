@@ -1,8 +1,11 @@
 // Fuzzes the UI components' stored fields in a live scene: the input is read,
 // through the script-field transfer, as the serialized fields of each UI
 // component class in turn (the graphic raycaster, a raw image with a mask,
-// a raw image under it, a rect mask and a raw image under that) on inactive
-// objects under an overlay canvas; the objects are then activated, the
+// a raw image under it, a rect mask and a raw image under that, two images)
+// on inactive objects under an overlay canvas; the images then get, from the
+// input's last bytes, a sprite of a readable texture with any border, rect
+// sizes and an alpha threshold (their stored types, methods, origins and
+// amounts are whatever the bytes said); the objects are then activated, the
 // canvases updated twice and one raycast made. Whatever the bytes: no crash,
 // no access outside the input, bounded time, the scene destroyed after.
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -14,6 +17,9 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
+#include "Managed/UI/Core/Image.h"
+#include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/UI/Core/Mask.h"
 #include "Managed/UI/Core/RawImage.h"
 #include "Managed/UI/Core/RectMask2D.h"
@@ -39,7 +45,9 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -75,6 +83,34 @@ void EnsureUIScripting()
     SetScreenManager(&s_Screen);
 }
 
+// The image's setup from 36 bytes: rect size (2 floats), sprite width and
+// height within the texture (2 bytes), border (4 floats), pixels per unit,
+// alpha threshold.
+struct ImageSetup
+{
+    float size[2];
+    uint8_t spriteW, spriteH, pad[2];
+    float border[4];
+    float pixelsPerUnit;
+    float threshold;
+};
+static_assert(sizeof(ImageSetup) == 36, "image setup bytes");
+
+void SetUpImage(Image_o* image, const ImageSetup& setup, Texture2D_o* texture)
+{
+    auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    const float w = static_cast<float>(setup.spriteW % 64 + 1), h = static_cast<float>(setup.spriteH % 64 + 1);
+    const Vector4_v border{finite(setup.border[0], 0.0f), finite(setup.border[1], 0.0f),
+                           finite(setup.border[2], 0.0f), finite(setup.border[3], 0.0f)};
+    const float ppu = finite(setup.pixelsPerUnit, 100.0f);
+    if (image->sprite() == nullptr)
+        image->set_sprite(Sprite_o::Create(texture, MakeRect(0.0f, 0.0f, w, h), Vector2_v{0.5f, 0.5f},
+                                           ppu > 0.0f ? ppu : 100.0f, 0, 0, border));
+    image->rectTransform()->set_sizeDelta(
+        Vector2_v{finite(setup.size[0], 10.0f), finite(setup.size[1], 10.0f)});
+    image->set_alphaHitTestMinimumThreshold(setup.threshold);
+}
+
 GameObject_o* Child(const char* name, GameObject_o* parent)
 {
     GameObject_o* go = NewGameObject(vo::StringNew(name));
@@ -106,8 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameObject_o* strip = Child("Strip", root);
     RectMask2D_o* rectMask = GameObject_AddComponentOf<RectMask2D_o>(strip);
     RawImage_o* cell = GameObject_AddComponentOf<RawImage_o>(Child("Cell", strip));
+    Image_o* gauge = GameObject_AddComponentOf<Image_o>(Child("Gauge", root));
+    Image_o* tile = GameObject_AddComponentOf<Image_o>(Child("Tile", strip));
 
-    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell};
+    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, gauge, tile};
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
@@ -116,6 +154,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TransferScriptFields(reader, component, component->klass, nullptr);
     }
     reader.GetCachedReader().End();
+
+    // One readable texture for the images' sprites, made once.
+    static Texture2D_o* s_Texture = [] {
+        Texture2D_o* texture = vo::New<Texture2D_o>(64, 64);
+        vo::GCHandleNew(texture, vo::kGCHandleKindStrong);
+        return texture;
+    }();
+    Image_o* images[] = {gauge, tile};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ImageSetup setup{};
+        const size_t need = sizeof(ImageSetup) * (i + 1);
+        if (size >= need)
+            std::memcpy(&setup, data + size - need, sizeof(ImageSetup));
+        DOROD_FUZZ_CHECK(images[i] != nullptr);
+        SetUpImage(images[i], setup, s_Texture);
+    }
 
     root->SetActive(true);
     for (int pass = 0; pass < 2; ++pass)
@@ -127,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pointer->set_position(Vector2_v{320.0f, 240.0f});
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
-    DOROD_FUZZ_CHECK(results->Count() <= 4);
+    DOROD_FUZZ_CHECK(results->Count() <= 6);
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();
