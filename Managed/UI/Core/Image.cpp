@@ -74,6 +74,13 @@ vo::Vo2ZozString* ImageMessage(Image_o* image, vo::Vo2ZozString* rest)
     return vo::StringConcat(lead, rest);
 }
 
+// Mathf.Lerp's rule, inlined for the mesh loops: (b - a) * Clamp01(t) + a.
+inline float ImageLerp(float a, float b, float t)
+{
+    const float c = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return (b - a) * c + a;
+}
+
 // A tile count in double precision as a saturated 64-bit integer (NaN gives 0).
 int64_t ImageTileCount(double count)
 {
@@ -689,13 +696,21 @@ Vector4_v Image_o::GetDrawingDimensions(bool shouldPreserveAspect)
         size = Vector2_v{sr.m_Width, sr.m_Height};
     }
     Rect_v r = GetPixelAdjustedRect();
-    const int32_t spriteW = Mathf_v::RoundToInt(size.x);
-    const int32_t spriteH = Mathf_v::RoundToInt(size.y);
-    // A sprite that rounds to no pixels on an axis is drawn whole on it.
-    const float w = static_cast<float>(spriteW);
-    const float h = static_cast<float>(spriteH);
-    const Vector4_v v{spriteW != 0 ? padding.x / w : 0.0f, spriteH != 0 ? padding.y / h : 0.0f,
-                      spriteW != 0 ? (w - padding.z) / w : 1.0f, spriteH != 0 ? (h - padding.w) / h : 1.0f};
+    // The drawn part as fractions of the sprite's size in whole pixels; a
+    // sprite that rounds to no pixels on an axis is drawn whole on it (as is
+    // one without margins, whatever its size).
+    Vector4_v v{0.0f, 0.0f, 1.0f, 1.0f};
+    if (padding.x != 0.0f || padding.y != 0.0f || padding.z != 0.0f || padding.w != 0.0f)
+    {
+        const int32_t spriteW = Mathf_v::RoundToInt(size.x);
+        const int32_t spriteH = Mathf_v::RoundToInt(size.y);
+        const float w = static_cast<float>(spriteW);
+        const float h = static_cast<float>(spriteH);
+        if (spriteW != 0)
+            v = Vector4_v{padding.x / w, v.y, (w - padding.z) / w, v.w};
+        if (spriteH != 0)
+            v = Vector4_v{v.x, padding.y / h, v.z, (h - padding.w) / h};
+    }
     if (shouldPreserveAspect && size.x * size.x + size.y * size.y > 0.0f)
     {
         const Vector2_v pivot = rectTransform()->get_pivot();
@@ -784,14 +799,14 @@ void Image_o::GenerateFilledSprite(VertexHelper_o* toFill, bool preserveAspect)
     const int32_t origin = m_FillOrigin;
     // One sub-quad of the drawn area: fractions of v and of the texture span.
     auto subQuad = [&](float fx0, float fx1, float fy0, float fy1) {
-        xy[0].x = xy[1].x = Mathf_v::Lerp(v.x, v.z, fx0);
-        xy[2].x = xy[3].x = Mathf_v::Lerp(v.x, v.z, fx1);
-        xy[0].y = xy[3].y = Mathf_v::Lerp(v.y, v.w, fy0);
-        xy[1].y = xy[2].y = Mathf_v::Lerp(v.y, v.w, fy1);
-        uv[0].x = uv[1].x = Mathf_v::Lerp(tx0, tx1, fx0);
-        uv[2].x = uv[3].x = Mathf_v::Lerp(tx0, tx1, fx1);
-        uv[0].y = uv[3].y = Mathf_v::Lerp(ty0, ty1, fy0);
-        uv[1].y = uv[2].y = Mathf_v::Lerp(ty0, ty1, fy1);
+        xy[0].x = xy[1].x = ImageLerp(v.x, v.z, fx0);
+        xy[2].x = xy[3].x = ImageLerp(v.x, v.z, fx1);
+        xy[0].y = xy[3].y = ImageLerp(v.y, v.w, fy0);
+        xy[1].y = xy[2].y = ImageLerp(v.y, v.w, fy1);
+        uv[0].x = uv[1].x = ImageLerp(tx0, tx1, fx0);
+        uv[2].x = uv[3].x = ImageLerp(tx0, tx1, fx1);
+        uv[0].y = uv[3].y = ImageLerp(ty0, ty1, fy0);
+        uv[1].y = uv[2].y = ImageLerp(ty0, ty1, fy1);
     };
     if (method == static_cast<int32_t>(Image_FillMethod::Radial90))
     {
@@ -834,9 +849,12 @@ void Image_o::GenerateFilledSprite(VertexHelper_o* toFill, bool preserveAspect)
                     fy1 = 0.5f;
                 }
             }
-            subQuad(fx0, fx1, fy0, fy1);
             const float val = clockwise ? amount * 2.0f - static_cast<float>(side)
                                         : amount * 2.0f - static_cast<float>(1 - side);
+            // A half the sweep has not reached is cut to nothing: no need to lay it out.
+            if (Mathf_v::Clamp01(val) < 0.001f)
+                continue;
+            subQuad(fx0, fx1, fy0, fy1);
             // The origin is at most 3 after loading; a larger one set at run
             // time still names a corner 0..3.
             const int32_t corner = static_cast<int32_t>((static_cast<uint32_t>(side) + static_cast<uint32_t>(origin) + 3u) % 4u);
@@ -852,10 +870,12 @@ void Image_o::GenerateFilledSprite(VertexHelper_o* toFill, bool preserveAspect)
             const float fx1 = corner < 2 ? 0.5f : 1.0f;
             const float fy0 = (corner == 0 || corner == 3) ? 0.0f : 0.5f;
             const float fy1 = (corner == 0 || corner == 3) ? 0.5f : 1.0f;
-            subQuad(fx0, fx1, fy0, fy1);
             const int32_t k = static_cast<int32_t>((static_cast<uint32_t>(corner) + static_cast<uint32_t>(origin)) % 4u);
             const float val = clockwise ? amount * 4.0f - static_cast<float>(k)
                                         : amount * 4.0f - static_cast<float>(3 - k);
+            if (Mathf_v::Clamp01(val) < 0.001f)
+                continue;
+            subQuad(fx0, fx1, fy0, fy1);
             if (RadialCut(xyArray, uvArray, Mathf_v::Clamp01(val), clockwise, (corner + 2) % 4))
                 AddQuad(helper, xyArray, color, uvArray);
         }
@@ -897,7 +917,7 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             sin = 1.0f;
             if (invert)
             {
-                xy[i1].x = Mathf_v::Lerp(xy[i0].x, xy[i2].x, cos);
+                xy[i1].x = ImageLerp(xy[i0].x, xy[i2].x, cos);
                 xy[i2].x = xy[i1].x;
             }
         }
@@ -907,7 +927,7 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             cos = 1.0f;
             if (!invert)
             {
-                xy[i2].y = Mathf_v::Lerp(xy[i0].y, xy[i2].y, sin);
+                xy[i2].y = ImageLerp(xy[i0].y, xy[i2].y, sin);
                 xy[i3].y = xy[i2].y;
             }
         }
@@ -917,9 +937,9 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             sin = 1.0f;
         }
         if (!invert)
-            xy[i3].x = Mathf_v::Lerp(xy[i0].x, xy[i2].x, cos);
+            xy[i3].x = ImageLerp(xy[i0].x, xy[i2].x, cos);
         else
-            xy[i1].y = Mathf_v::Lerp(xy[i0].y, xy[i2].y, sin);
+            xy[i1].y = ImageLerp(xy[i0].y, xy[i2].y, sin);
     }
     else
     {
@@ -929,7 +949,7 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             cos = 1.0f;
             if (!invert)
             {
-                xy[i1].y = Mathf_v::Lerp(xy[i0].y, xy[i2].y, sin);
+                xy[i1].y = ImageLerp(xy[i0].y, xy[i2].y, sin);
                 xy[i2].y = xy[i1].y;
             }
         }
@@ -939,7 +959,7 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             sin = 1.0f;
             if (invert)
             {
-                xy[i2].x = Mathf_v::Lerp(xy[i0].x, xy[i2].x, cos);
+                xy[i2].x = ImageLerp(xy[i0].x, xy[i2].x, cos);
                 xy[i3].x = xy[i2].x;
             }
         }
@@ -949,9 +969,9 @@ void Image_o::RadialCut(Vector3Array* xyArray, float cos, float sin, bool invert
             sin = 1.0f;
         }
         if (invert)
-            xy[i3].y = Mathf_v::Lerp(xy[i0].y, xy[i2].y, sin);
+            xy[i3].y = ImageLerp(xy[i0].y, xy[i2].y, sin);
         else
-            xy[i1].x = Mathf_v::Lerp(xy[i0].x, xy[i2].x, cos);
+            xy[i1].x = ImageLerp(xy[i0].x, xy[i2].x, cos);
     }
 }
 
@@ -1032,9 +1052,9 @@ bool Image_o::IsRaycastLocationValid(Vector2_v screenPoint, Camera_o* eventCamer
     if (tr.m_Width == 0.0f || tr.m_Height == 0.0f)
         return false;
     Texture2D_o* texture = vo::NullCheck(sprite->get_texture());
-    const float u = Mathf_v::Lerp(tr.m_XMin, tr.m_XMin + tr.m_Width, local.x / tr.m_Width) /
+    const float u = ImageLerp(tr.m_XMin, tr.m_XMin + tr.m_Width, local.x / tr.m_Width) /
                     static_cast<float>(ImageTextureWidth(texture));
-    const float v = Mathf_v::Lerp(tr.m_YMin, tr.m_YMin + tr.m_Height, local.y / tr.m_Height) /
+    const float v = ImageLerp(tr.m_YMin, tr.m_YMin + tr.m_Height, local.y / tr.m_Height) /
                     static_cast<float>(ImageTextureHeight(texture));
     if (!std::isfinite(u) || !std::isfinite(v))
         return false;
@@ -1086,7 +1106,7 @@ Vector2_v Image_o::MapCoordinate(Vector2_v local, Rect_v rect)
         if (sliced)
         {
             const float t = Mathf_v::InverseLerp(nearAdjusted, size - farAdjusted, p);
-            p = Mathf_v::Lerp(nearBorder, spriteAxis - farBorder, t);
+            p = ImageLerp(nearBorder, spriteAxis - farBorder, t);
         }
         else
         {

@@ -7,6 +7,7 @@
 // texture.
 #include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/DataUtility.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
@@ -25,6 +26,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,12 @@ protected:
         for (const CapturedLogEntry& e : m_Log.Entries())
             out.push_back({e.message, image != nullptr && e.instanceID == id});
         m_Log.Clear();
+        // A suite that ran before may have left the script log going to the
+        // internal capture instead.
+        std::lock_guard<std::mutex> lock(events_test::LogMutex());
+        for (const events_test::CapturedLog& e : events_test::Logged())
+            out.push_back({e.text, image != nullptr && e.context == image});
+        events_test::Logged().clear();
         return out;
     }
     static size_t Count(const std::vector<Entry>& log, const std::string& text, bool withImage)
