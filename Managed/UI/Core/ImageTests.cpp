@@ -12,6 +12,7 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/Image.h"
+#include "Managed/UI/Layout/LayoutUtility.h"
 #include "Managed/UI/Testing/UITestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Modules/UI/Canvas.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -366,7 +368,25 @@ TEST_F(ImageTest, NativeAndLayoutSizesComeFromTheSpriteInUnitsOfPixelsPerUnit)
         EXPECT_EQ(-1.0f, image->get_flexibleWidth());
         EXPECT_EQ(0.0f, image->get_minHeight());
     }
+    // The layout utility reaches the answers through the layout interface.
+    image->set_type(Image_Type::Sliced);
+    EXPECT_FLOAT_EQ(40.0f / 2.0f, LayoutUtility_o::GetPreferredWidth(image->rectTransform())) << "borders 10 + 30 at 32 over 16";
     m_CanvasComponent->set_referencePixelsPerUnit(100.0f);
+}
+
+TEST_F(ImageTest, TheSpriteIsAlsoReadUnderItsFormerKey)
+{
+    struct Case
+    {
+        const char* field;
+        std::vector<std::string> former;
+    } cases[] = {{"m_Sprite", {"m_Frame"}}, {"m_Material", {"m_Mat"}}};
+    for (const Case& c : cases)
+    {
+        size_t count = 0;
+        const char* const* names = FindFieldRenames("Image", c.field, count);
+        EXPECT_EQ(std::vector<std::string>(names, names + count), c.former) << c.field;
+    }
 }
 
 // ---- Simple and sliced ---------------------------------------------------------
@@ -826,6 +846,10 @@ TEST_F(ImageTest, TheAlphaTestReadsTheMappedTexelOrAcceptsWhatItCannotRead)
         rt->GetWorldCornersRow(corners);
         const Vector2_v screen{corners->Data()[0].x + c.point.x, corners->Data()[0].y + c.point.y};
         EXPECT_EQ(c.hit, image->IsRaycastLocationValid(screen, nullptr)) << c.what;
+        if (c.w > 0 && !c.logged)
+        {
+            EXPECT_EQ(c.hit, image->Raycast(screen, nullptr)) << c.what << ": the graphic asks its filter";
+        }
         const std::vector<Entry> log = TakeLog(image);
         EXPECT_EQ(c.logged ? 1u : 0u,
                   Count(log, "Image 'image' cannot read its texture for the alpha test: ", true))
