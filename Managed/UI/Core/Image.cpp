@@ -500,15 +500,11 @@ void Image_o::GenerateTiledSprite(VertexHelper_o* toFill)
             // Rows from the budget and the aspect, columns from the rows, so
             // that the larger tiles keep the shape of the small ones.
             const double ratio = spriteHasBorder ? (double(nW) + 2.0) / (double(nH) + 2.0) : double(nW) / double(nH);
-            double rows = std::floor(std::sqrt(kImageMaxQuads / ratio));
-            double columns = rows * ratio;
-            if (spriteHasBorder)
-            {
-                rows -= 2.0;
-                columns -= 2.0;
-            }
-            nW = std::max<int64_t>(1, ImageTileCount(std::floor(columns)));
-            nH = std::max<int64_t>(1, ImageTileCount(std::floor(rows)));
+            // The border's two rows and columns count in the shape; at least
+            // one row, so that a very wide region still gets its columns.
+            const double border = spriteHasBorder ? 2.0 : 0.0;
+            nH = std::max<int64_t>(1, ImageTileCount(std::floor(std::sqrt(kImageMaxQuads / ratio)) - border));
+            nW = std::max<int64_t>(1, ImageTileCount(std::floor((double(nH) + border) * ratio) - border));
         }
     }
     else if (spriteHasBorder)

@@ -574,7 +574,7 @@ TEST_F(ImageTest, PastTheVertexLimitTilesGrowAndKeepTheirShape)
         {"1000 x 250", 10000, 2500, Vector4_v{}, true, 252, 63},
         {"bordered 1000 x 250", 10004, 2504, Vector4_v{2, 2, 2, 2}, true, 0, 0},
         {"strips 10000 x 2500", 100004, 25004, Vector4_v{2, 2, 2, 2}, false, 0, 0},
-        {"a ratio past 4062", 1000000, 20, Vector4_v{}, true, 0, 0},
+        {"a ratio past 4062", 1000000, 20, Vector4_v{}, true, 16249, 1},
         {"a region of no height", 100004, 4, Vector4_v{2, 2, 2, 2}, true, 0, 0},
         {"strips of no height", 1000004, 4, Vector4_v{2, 2, 2, 2}, false, 0, 0},
     };
