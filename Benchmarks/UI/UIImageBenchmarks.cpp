@@ -2,7 +2,7 @@
 // vertex: Image.OnPopulateMesh into the shared kind of vertex helper for a
 // sliced image (36 vertices), a tiled image of a clamped texture at the
 // 65,000-vertex cap (127 x 127 tiles after the tiles grow) and a radial 360
-// fill at 0.65 (three quarters, 12 vertices), each beside filling a std::vector<UIVertex>
+// fill at 0.9 (all four quarters cut or whole, 16 vertices: the most the fill draws), each beside filling a std::vector<UIVertex>
 // of the same count with computed positions and texture coordinates and
 // copying it, 76 bytes a vertex, into a second vector (goal: within 3x).
 #include "Benchmarks/BenchmarkRatio.h"
@@ -194,7 +194,7 @@ void BM_UIImageRadial360(benchmark::State& state)
     }
     ImageScene scene = MakeImageScene(200.0f, 200.0f, Vector4_v{}, Image_Type::Filled);
     scene.image->set_fillMethod(Image_FillMethod::Radial360);
-    scene.image->set_fillAmount(0.65f);
+    scene.image->set_fillAmount(0.9f);
     RunImageBenchmark(state, scene);
     FreeImageScene(scene);
 }

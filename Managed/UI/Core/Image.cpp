@@ -793,16 +793,22 @@ void Image_o::GenerateFilledSprite(VertexHelper_o* toFill, bool preserveAspect)
     }
     const bool clockwise = m_FillClockwise;
     const int32_t origin = m_FillOrigin;
-    // One sub-quad of the drawn area: fractions of v and of the texture span.
+    // One sub-quad of the drawn area: fractions of v and of the texture span
+    // (each 0, 0.5 or 1, so Lerp's clamp never acts).
+    const float spanX = v.z - v.x, spanY = v.w - v.y, spanU = tx1 - tx0, spanV = ty1 - ty0;
     auto subQuad = [&](float fx0, float fx1, float fy0, float fy1) {
-        xy[0].x = xy[1].x = ImageLerp(v.x, v.z, fx0);
-        xy[2].x = xy[3].x = ImageLerp(v.x, v.z, fx1);
-        xy[0].y = xy[3].y = ImageLerp(v.y, v.w, fy0);
-        xy[1].y = xy[2].y = ImageLerp(v.y, v.w, fy1);
-        uv[0].x = uv[1].x = ImageLerp(tx0, tx1, fx0);
-        uv[2].x = uv[3].x = ImageLerp(tx0, tx1, fx1);
-        uv[0].y = uv[3].y = ImageLerp(ty0, ty1, fy0);
-        uv[1].y = uv[2].y = ImageLerp(ty0, ty1, fy1);
+        const float x0 = spanX * fx0 + v.x, x1 = spanX * fx1 + v.x;
+        const float y0 = spanY * fy0 + v.y, y1 = spanY * fy1 + v.y;
+        const float u0 = spanU * fx0 + tx0, u1 = spanU * fx1 + tx0;
+        const float w0 = spanV * fy0 + ty0, w1 = spanV * fy1 + ty0;
+        xy[0] = Vector3_v{x0, y0, 0.0f};
+        xy[1] = Vector3_v{x0, y1, 0.0f};
+        xy[2] = Vector3_v{x1, y1, 0.0f};
+        xy[3] = Vector3_v{x1, y0, 0.0f};
+        uv[0] = Vector3_v{u0, w0, 0.0f};
+        uv[1] = Vector3_v{u0, w1, 0.0f};
+        uv[2] = Vector3_v{u1, w1, 0.0f};
+        uv[3] = Vector3_v{u1, w0, 0.0f};
     };
     if (method == static_cast<int32_t>(Image_FillMethod::Radial90))
     {
