@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/DataUtility.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
@@ -289,6 +290,13 @@ TEST_F(ImageTest, LoadingPutsOriginsInRangeAndClampsTheAmount)
         EXPECT_EQ(c.expectedAmount, image->fillAmount()) << static_cast<int>(c.method) << " " << c.amount;
         EXPECT_EQ(c.method, image->fillMethod()) << "the method stays as loaded";
     }
+    // Through a real load: the fields read, then the fix-ups.
+    JsonUtility_o::FromJsonOverwrite(
+        vo::StringNew("{\"m_Type\":3,\"m_FillMethod\":1,\"m_FillOrigin\":2,\"m_FillAmount\":7.5}"), image);
+    EXPECT_EQ(Image_Type::Filled, image->type());
+    EXPECT_EQ(Image_FillMethod::Vertical, image->fillMethod());
+    EXPECT_EQ(0, image->fillOrigin());
+    EXPECT_EQ(1.0f, image->fillAmount());
 }
 
 TEST_F(ImageTest, AnAlphaSplitSpriteDrawsWithTheEtc1MaterialAndSendsItsAlphaTexture)
