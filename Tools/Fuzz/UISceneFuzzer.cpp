@@ -4,8 +4,9 @@
 // a raw image under it, a rect mask and a raw image under that, two images)
 // on inactive objects under an overlay canvas; the images then get, from the
 // input's last bytes, a sprite of a readable texture with any border, rect
-// sizes and an alpha threshold (their stored types, methods, origins and
-// amounts are whatever the bytes said); the objects are then activated, the
+// sizes and an alpha threshold, and may have their type, fill method, origin
+// and amount replaced by raw values from there (else they are whatever the
+// transfer read); the objects are then activated, the
 // canvases updated twice and one raycast made. Whatever the bytes: no crash,
 // no access outside the input, bounded time, the scene destroyed after.
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -83,18 +84,23 @@ void EnsureUIScripting()
     SetScreenManager(&s_Screen);
 }
 
-// The image's setup from 36 bytes: rect size (2 floats), sprite width and
-// height within the texture (2 bytes), border (4 floats), pixels per unit,
-// alpha threshold.
+// The image's setup from 56 bytes: rect size (2 floats), sprite width and
+// height within the texture (2 bytes), flags, border (4 floats), pixels per
+// unit, alpha threshold; with flag bit 7, the drawing fields as raw values
+// (type, fill method, origin, amount; fill centre, preserve aspect and
+// clockwise from flag bits 0 to 2) in place of what the transfer read.
 struct ImageSetup
 {
     float size[2];
-    uint8_t spriteW, spriteH, pad[2];
+    uint8_t spriteW, spriteH, flags, pad;
     float border[4];
     float pixelsPerUnit;
     float threshold;
+    int32_t type, fillMethod, fillOrigin;
+    float fillAmount;
+    uint32_t pad2;
 };
-static_assert(sizeof(ImageSetup) == 36, "image setup bytes");
+static_assert(sizeof(ImageSetup) == 56, "image setup bytes");
 
 void SetUpImage(Image_o* image, const ImageSetup& setup, Texture2D_o* texture)
 {
@@ -109,6 +115,16 @@ void SetUpImage(Image_o* image, const ImageSetup& setup, Texture2D_o* texture)
     image->rectTransform()->set_sizeDelta(
         Vector2_v{finite(setup.size[0], 10.0f), finite(setup.size[1], 10.0f)});
     image->set_alphaHitTestMinimumThreshold(setup.threshold);
+    if ((setup.flags & 0x80u) != 0)
+    {
+        image->m_Type = static_cast<Image_Type>(setup.type);
+        image->m_FillMethod = static_cast<Image_FillMethod>(setup.fillMethod);
+        image->m_FillOrigin = setup.fillOrigin;
+        image->m_FillAmount = setup.fillAmount;
+        image->m_FillCenter = (setup.flags & 1u) != 0;
+        image->m_PreserveAspect = (setup.flags & 2u) != 0;
+        image->m_FillClockwise = (setup.flags & 4u) != 0;
+    }
 }
 
 GameObject_o* Child(const char* name, GameObject_o* parent)
