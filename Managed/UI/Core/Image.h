@@ -119,13 +119,11 @@ VO_MANAGED_CLASS(Image, MaskableGraphic_o, kUIAssembly, "DorodEngine.UI", vo::kC
     METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_layoutPriority, ()),
     METHOD(Public | Virtual | NewSlot, bool, IsRaycastLocationValid, (Vector2_v screenPoint, Camera_o* eventCamera)),
     METHOD(Private, Vector2_v, MapCoordinate, (Vector2_v local, Rect_v rect)),
-    // Tests and benchmarks drive the radial cuts directly.
+    // Tests drive the radial cut directly.
     CPP(static bool RadialCutForTests(Vector3Array* xy, Vector3Array* uv, float fill, bool invert, int32_t corner)
         {
             return RadialCut(xy, uv, fill, invert, corner);
-        }
-        Vector4_v AdjustedBordersForTests(Vector4_v border, Rect_v rect) { return GetAdjustedBorders(border, rect); }
-        Vector4_v DrawingDimensionsForTests(bool preserve) { return GetDrawingDimensions(preserve); }));
+        }));
 
 VO_MANAGED_ENUM(Image_Type, int32_t, kUIAssembly, "", vo::kClassNestedPublic,
     NESTED(Image_o, "Type"),
