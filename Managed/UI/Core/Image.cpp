@@ -380,17 +380,18 @@ void Image_o::GenerateSimpleSprite(VertexHelper_o* vh, bool lPreserveAspect)
 
 void Image_o::GenerateSlicedSprite(VertexHelper_o* toFill)
 {
-    if (!get_hasBorder())
+    // hasBorder, with the border read once.
+    Sprite_o* sprite = activeSprite();
+    const Vector4_v border = !IsNull(sprite) ? sprite->get_border() : Vector4_v{};
+    if (!(border.x * border.x + border.y * border.y + border.z * border.z + border.w * border.w > 0.0f))
     {
         GenerateSimpleSprite(toFill, false);
         return;
     }
-    Sprite_o* sprite = activeSprite();
     const Vector4_v outer = DataUtility_o::GetOuterUV(sprite);
     const Vector4_v inner = DataUtility_o::GetInnerUV(sprite);
     const float ppu = get_pixelsPerUnit();
     const Vector4_v padding = ImageDivide(DataUtility_o::GetPadding(sprite), ppu);
-    const Vector4_v border = sprite->get_border();
     const Rect_v rect = GetPixelAdjustedRect();
     const Vector4_v adjusted = GetAdjustedBorders(ImageDivide(border, ppu), rect);
 
@@ -444,6 +445,7 @@ void Image_o::GenerateTiledSprite(VertexHelper_o* toFill)
     const float ppu = get_pixelsPerUnit();
     float tileWidth = (spriteSize.x - border.x - border.z) / ppu;
     float tileHeight = (spriteSize.y - border.y - border.w) / ppu;
+    const Vector4_v rawBorder = border;
     border = GetAdjustedBorders(ImageDivide(border, ppu), rect);
 
     const Vector2_v uvMin{inner.x, inner.y};
@@ -462,7 +464,10 @@ void Image_o::GenerateTiledSprite(VertexHelper_o* toFill)
         tileHeight = yMax - yMin;
 
     const Color32_v color = Color32_v::op_Implicit(Graphic_color(this));
-    const bool spriteHasBorder = get_hasBorder();
+    // hasBorder of the border read above.
+    const bool spriteHasBorder = !IsNull(sprite) && rawBorder.x * rawBorder.x + rawBorder.y * rawBorder.y +
+                                                          rawBorder.z * rawBorder.z + rawBorder.w * rawBorder.w >
+                                                      0.0f;
     const Vector2_v offset{rect.m_XMin, rect.m_YMin};
 
     if (IsNull(sprite) ||
