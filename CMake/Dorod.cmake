@@ -446,6 +446,9 @@ list(APPEND DOROD_THREADED_TESTS ImmediateGraphicsTests)
 list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 # the Metal program blob fuzzer
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
+# The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
+list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
+list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
@@ -645,6 +648,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The procedural-material engine and linker the glue calls (null and fake).
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
+# The social-network SDK stand-in.
+list(APPEND DOROD_LAYER_platform DorodSocialSdk)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.

@@ -26,6 +26,33 @@
 #include "Managed/Game/Entity/IPooledLifecycle.h"
 #include "Managed/Game/Gameplay/PooledObject.h"
 #include "Managed/Game/Services/NullSocialService.h"
+#include "Managed/Game/Services/Social/AnalyticsEvents.h"
+#include "Managed/Game/Services/Social/AnalyticsSend.h"
+#include "Managed/Game/Services/Social/FetchFriendScoresStep.h"
+#include "Managed/Game/Services/Social/FetchPictureStep.h"
+#include "Managed/Game/Services/Social/FetchScoresStep.h"
+#include "Managed/Game/Services/Social/InitSdkStep.h"
+#include "Managed/Game/Services/Social/LoginPublishStep.h"
+#include "Managed/Game/Services/Social/LoginReadStep.h"
+#include "Managed/Game/Services/Social/PostScoreStep.h"
+#include "Managed/Game/Services/Social/RestoreSessionStep.h"
+#include "Managed/Game/Services/Social/ScoreEntry.h"
+#include "Managed/Game/Services/Social/SdkAnswer.h"
+#include "Managed/Game/Services/Social/SdkReadyWaiter.h"
+#include "Managed/Game/Services/Social/SequenceLink.h"
+#include "Managed/Game/Services/Social/SocialData.h"
+#include "Managed/Game/Services/Social/SocialForm.h"
+#include "Managed/Game/Services/Social/SocialResult.h"
+#include "Managed/Game/Services/Social/SocialSdk.h"
+#include "Managed/Game/Services/Social/SocialService.h"
+#include "Managed/Game/Services/Social/SocialServiceCall.h"
+#include "Managed/Game/Services/Social/SocialStep.h"
+#include "Managed/Game/Services/Social/SocialToken.h"
+#include "Managed/Game/Services/Social/StepSequence.h"
+#include "Managed/Game/Menus/LocalisedLabel.h"
+#include "Managed/Game/Menus/SocialLoginButton.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
@@ -153,8 +180,9 @@ void GameDirector_o::BuildPersistentObjects()
                         this);
         return;
     }
-    // The social network's service comes later: the one that does nothing.
-    socialService = vo::New<NullSocialService_o>();
+    GameObject_o* social = NewGameObject(VO_LITERAL("SocialService"));
+    social->get_transform()->SetParent(own, false);
+    socialService = GameObject_AddComponentOf<SocialService_o>(social);
     modeProviders = vo::New<ModeProviders_o>();
     GameObject_o* spawned = NewGameObject(VO_LITERAL(""));
     spawned->set_name(VO_LITERAL("SpawnRoot"));
@@ -1188,3 +1216,42 @@ VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
 VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraShake_o);
+// The social services: the SDK's face, the score data, the steps, the
+// service and the analytics events.
+VO_DEFINE_TYPE(SpaceShooter::SocialChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginDone_o);
+VO_DEFINE_TYPE(SpaceShooter::PictureReady_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialResult_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkResultCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialToken_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialForm_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkInitDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialSdk_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialData_o);
+VO_DEFINE_TYPE(SpaceShooter::StepDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkReady_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkFailed_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialStep_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkReadyWaiter_o);
+VO_DEFINE_TYPE(SpaceShooter::StepSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::SequenceLink_o);
+VO_DEFINE_TYPE(SpaceShooter::RestoreSessionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginReadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginPublishStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchScoresStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchFriendScoresStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchPictureStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PostScoreStep_o);
+VO_DEFINE_TYPE(SpaceShooter::InitSdkStep_o);
+VO_DEFINE_TYPE(SpaceShooter::AnalyticsSend_o);
+VO_DEFINE_TYPE(SpaceShooter::AnalyticsEvents_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialServiceCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialService_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);

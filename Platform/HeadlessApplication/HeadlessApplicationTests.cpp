@@ -445,12 +445,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars and the HUD; the director made by its singleton, its
-    // persistent objects, the object pool, the pooled score popups with their
+    // persistent objects (the social service among them), the object pool,
+    // the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 40 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 41 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -704,8 +705,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig, timer and GUI, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
-    // masks, the porthole's event log and trigger).
-    EXPECT_NE(out.find(" objects alive, 34 scripts running\n"), std::string::npos) << out;
+    // masks, the porthole's event log and trigger), and the director's
+    // social service.
+    EXPECT_NE(out.find(" objects alive, 35 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

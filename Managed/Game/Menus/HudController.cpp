@@ -87,7 +87,8 @@ void HudController_o::ConsoleError(vo::Vo2ZozString*)
 {
 }
 
-void HudController_o::ShowNotice(vo::Vo2ZozString*, int32_t, vo::Vo2ZozObject*)
+void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject*)
 {
+    latestNotice = text;
 }
 } // namespace SpaceShooter
