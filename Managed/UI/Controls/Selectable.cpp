@@ -167,6 +167,16 @@ void Selectable_o::set_isPointerDown(bool value) { m_IsPointerDown = value; }
 bool Selectable_o::get_hasSelection() { return m_HasSelection; }
 void Selectable_o::set_hasSelection(bool value) { m_HasSelection = value; }
 
+Image_o* Selectable_o::get_image()
+{
+    return vo::As<Image_o>(m_TargetGraphic);
+}
+
+void Selectable_o::set_image(Image_o* value)
+{
+    m_TargetGraphic = value;
+}
+
 Animator_o* Selectable_o::get_animator()
 {
     return GetComponent<Animator_o>();
@@ -489,10 +499,12 @@ void Selectable_o::StartColorTween(Color_v targetColor, bool instant)
     m_TargetGraphic->CrossFadeColor(targetColor, instant ? 0.0f : m_Colors.fadeDuration(), true, true);
 }
 
-void Selectable_o::DoSpriteSwap(Sprite_o*)
+void Selectable_o::DoSpriteSwap(Sprite_o* newSprite)
 {
-    // The sprite swap needs the Image class (its override sprite); until it
-    // exists there is no image to swap on.
+    Image_o* target = get_image();
+    if (IsNull(target))
+        return;
+    target->set_overrideSprite(newSprite);
 }
 
 void Selectable_o::TriggerAnimation(vo::Vo2ZozString* triggername)

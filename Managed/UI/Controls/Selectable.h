@@ -24,6 +24,7 @@
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/UI/Core/Graphic.h"
+#include "Managed/UI/Core/Image.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
 #include "Managed/UI/EventSystem/EventInterfaces.h"
@@ -80,6 +81,9 @@ VO_MANAGED_CLASS(Selectable, UIBehaviour_o, kUIAssembly, "DorodEngine.UI", vo::k
     PROPERTY(Protected, bool, isPointerInside, get, set),
     PROPERTY(Protected, bool, isPointerDown, get, set),
     PROPERTY(Protected, bool, hasSelection, get, set),
+    // The target graphic when it is an Image; setting stores the target
+    // graphic without re-evaluating the state.
+    PROPERTY(Public, Image_o*, image, get, set),
     PROPERTY(Public, Animator_o*, animator, get),
     PROPERTY(Protected, Selectable_SelectionState, currentSelectionState, get),
     // The overrides of UIBehaviour's messages.

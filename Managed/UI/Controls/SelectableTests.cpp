@@ -334,3 +334,44 @@ TEST_F(SelectableTest, SelectIsRefusedQuietlyWhileASelectionRuns)
     EXPECT_EQ(std::vector<std::string>{}, ControlsErrors(log)) << "no refused selection was attempted";
 }
 } // namespace controlstest
+
+#include "Managed/DorodEngine/Texture2D.h"
+
+namespace controlstest
+{
+TEST_F(SelectableTest, TheSpriteSwapSetsTheImagesOverrideSpriteAndTakesItBack)
+{
+    GameObject_o* go = MakeRect("S", nullptr, 100.0f, 100.0f, 20.0f, 20.0f);
+    Image_o* image = Add<Image_o>(go);
+    Selectable_o* s = Add<Selectable_o>(go);
+    ASSERT_EQ(image, s->image());
+    Texture2D_o* texture = vo::New<Texture2D_o>(8, 8);
+    auto sprite = [&](float x) { return Sprite_o::Create(texture, Rect_v(x, 0.0f, 2.0f, 2.0f), Vector2_v{0.5f, 0.5f}); };
+    Sprite_o* own = sprite(0.0f);
+    image->set_sprite(own);
+    SpriteState_v sprites{};
+    sprites.set_highlightedSprite(sprite(2.0f));
+    sprites.set_pressedSprite(sprite(4.0f));
+    sprites.set_disabledSprite(sprite(6.0f));
+    s->set_spriteState(sprites);
+    s->set_transition(Selectable_Transition::SpriteSwap);
+    EXPECT_EQ(own, image->overrideSprite()) << "normal: no override, the image's own";
+    s->OnPointerEnter(Pointer());
+    EXPECT_EQ(sprites.highlightedSprite(), image->overrideSprite());
+    s->OnPointerDown(Pointer(0.0f, 0.0f, go));
+    EXPECT_EQ(sprites.pressedSprite(), image->overrideSprite());
+    s->set_interactable(false);
+    EXPECT_EQ(sprites.disabledSprite(), image->overrideSprite());
+    s->DoStateTransition(static_cast<State>(9), true);
+    EXPECT_EQ(own, image->overrideSprite()) << "no sprite for an unknown state: the image's own";
+    s->set_interactable(true);
+    s->InstantClearState();
+    EXPECT_EQ(own, image->overrideSprite()) << "the instant clear takes the override back";
+    EXPECT_EQ(own, image->sprite());
+    // A target that is not an image swaps nothing.
+    Selectable_o* tinted = MakeTinted("T");
+    EXPECT_EQ(nullptr, tinted->image());
+    tinted->set_transition(Selectable_Transition::SpriteSwap);
+    tinted->OnPointerEnter(Pointer());
+}
+} // namespace controlstest

@@ -24,22 +24,10 @@ float& SliderAxisOf(Vector2_v& v, int32_t axis)
     return axis == 0 ? v.x : v.y;
 }
 
-// The fill rect's image, whose filled type takes the normalized value as its
-// fill amount: that needs the Image class; until it exists no fill rect has
-// one, and the fill is shown by the anchors.
-Graphic_o* SliderFillImageOf(RectTransform_o*)
+bool SliderFillImageIsFilled(Image_o* image)
 {
-    return nullptr;
+    return image->type() == Image_Type::Filled;
 }
-bool SliderFillImageIsFilled(Graphic_o*)
-{
-    return false;
-}
-float SliderFillAmount(Graphic_o*)
-{
-    return 0.0f;
-}
-void SliderSetFillAmount(Graphic_o*, float) {}
 } // namespace
 
 void Slider_SliderEvent_Hook(vo::ClassInfo* klass)
@@ -170,7 +158,7 @@ void Slider_o::OnDidApplyAnimationProperties()
     if (!IsNull(m_FillContainerRect))
     {
         if (!IsNull(m_FillImage) && SliderFillImageIsFilled(m_FillImage))
-            oldNormalizedValue = SliderFillAmount(m_FillImage);
+            oldNormalizedValue = m_FillImage->fillAmount();
         else
         {
             Vector2_v anchor = get_reverseValue() ? m_FillRect->get_anchorMin() : m_FillRect->get_anchorMax();
@@ -196,7 +184,7 @@ void Slider_o::UpdateCachedReferences()
     if (!IsNull(m_FillRect))
     {
         m_FillTransform = m_FillRect->get_transform();
-        m_FillImage = SliderFillImageOf(m_FillRect);
+        m_FillImage = m_FillRect->GetComponent<Image_o>();
         if (!IsNull(m_FillTransform->parent()))
             m_FillContainerRect = m_FillTransform->parent()->GetComponent<RectTransform_o>();
     }
@@ -282,7 +270,7 @@ void Slider_o::UpdateVisuals()
         Vector2_v anchorMin{0.0f, 0.0f};
         Vector2_v anchorMax{1.0f, 1.0f};
         if (!IsNull(m_FillImage) && SliderFillImageIsFilled(m_FillImage))
-            SliderSetFillAmount(m_FillImage, n);
+            m_FillImage->set_fillAmount(n);
         else if (get_reverseValue())
             SliderAxisOf(anchorMin, a) = 1.0f - n;
         else

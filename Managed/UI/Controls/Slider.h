@@ -6,6 +6,9 @@
 // offset); a press beside it jumps there. A canvas element whose rebuilds do
 // nothing.
 //
+// A fill image of the filled type takes the normalized value as its fill
+// amount, its rect's anchors kept full.
+//
 // A value that is not a finite number (a caller's or stored data) is taken as
 // the minimum, with a warning naming the object: NaN would pass every clamp
 // and spread through the anchors into the layout.
@@ -51,7 +54,7 @@ VO_MANAGED_CLASS(Slider, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kClass
     FIELD_ATTRIBUTES(m_Value, SerializeField_o),
     FIELD(Private, Slider_SliderEvent_o*, m_OnValueChanged, vo::New<Slider_SliderEvent_o>()),
     FIELD_ATTRIBUTES(m_OnValueChanged, SerializeField_o),
-    FIELD(Private | NonSerialized, Graphic_o*, m_FillImage),
+    FIELD(Private | NonSerialized, Image_o*, m_FillImage),
     FIELD(Private | NonSerialized, Transform_o*, m_FillTransform),
     FIELD(Private | NonSerialized, RectTransform_o*, m_FillContainerRect),
     FIELD(Private | NonSerialized, Transform_o*, m_HandleTransform),

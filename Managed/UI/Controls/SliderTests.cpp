@@ -224,3 +224,35 @@ TEST_F(SliderTest, AnimatedAnchorsAreReplacedAndReportedWhenTheyDiffered)
     EXPECT_EQ(0.25f, s->fillRect()->get_anchorMax().x) << "the value's anchors again";
 }
 } // namespace controlstest
+
+#include "Managed/UI/Core/Image.h"
+
+namespace controlstest
+{
+TEST_F(SliderTest, AFilledFillImageTakesTheValueAsItsFillAmount)
+{
+    for (Slider_Direction direction : {Slider_Direction::LeftToRight, Slider_Direction::TopToBottom})
+    {
+        Slider_o* s = MakeSlider("S", direction);
+        Image_o* fill = Add<Image_o>(s->fillRect()->get_gameObject());
+        fill->set_type(Image_Type::Filled);
+        s->set_fillRect(nullptr);
+        s->set_fillRect(Component_GetComponentOf<RectTransform_o>(fill->get_transform()));
+        s->set_value(0.25f);
+        EXPECT_EQ(0.25f, fill->fillAmount());
+        EXPECT_EQ(0.0f, s->fillRect()->get_anchorMin().x);
+        EXPECT_EQ(0.0f, s->fillRect()->get_anchorMin().y);
+        EXPECT_EQ(1.0f, s->fillRect()->get_anchorMax().x);
+        EXPECT_EQ(1.0f, s->fillRect()->get_anchorMax().y);
+        const Vector2_v handle = s->handleRect()->get_anchorMin();
+        EXPECT_EQ(direction == Slider_Direction::LeftToRight ? 0.25f : 0.75f,
+                  direction == Slider_Direction::LeftToRight ? handle.x : handle.y)
+            << "the handle still follows the value";
+        // An image of another type: the anchors show the value.
+        fill->set_type(Image_Type::Sliced);
+        s->set_value(0.5f);
+        EXPECT_EQ(0.25f, fill->fillAmount());
+        s->set_enabled(false);
+    }
+}
+} // namespace controlstest
