@@ -30,6 +30,13 @@
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Gameplay/CloudSync.h"
+#include "Managed/Game/Gameplay/SaveEnvelope.h"
+#include "Managed/Game/Gameplay/SaveSerializer.h"
+#include "Managed/Game/Services/DatedValue.h"
+#include "Managed/Game/Services/LegacyRecordKind2.h"
+#include "Managed/Game/Services/LegacyRecordKind4.h"
+#include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
@@ -252,7 +259,7 @@ void GameDirector_o::ShowNumberAt(int32_t number, float x, float y, float z)
 
 namespace
 {
-SaveRecord_o* SavedRecord()
+SaveValues_o* SavedRecord()
 {
     GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
     return DorodEngine::Object_o::op_Equality(data, nullptr) ? nullptr : data->record;
@@ -267,7 +274,7 @@ bool GameDirector_o::IsStageAvailable(int32_t index)
     if (index < 0 || entries == nullptr || static_cast<uintptr_t>(index) >= vo::ArrayLength(entries))
         return false;
     StageEntry_o* entry = vo::NullCheck(entries->At(static_cast<uintptr_t>(index)));
-    SaveRecord_o* record = entry->kind == 0 ? nullptr : vo::NullCheck(SavedRecord());
+    SaveValues_o* record = entry->kind == 0 ? nullptr : vo::NullCheck(SavedRecord());
     switch (entry->kind)
     {
     case 0:
@@ -299,7 +306,7 @@ vo::Vo2ZozString* GameDirector_o::GetStageLabel(int32_t index)
 
 void GameDirector_o::FlagNewUnlock(int32_t step)
 {
-    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    SaveValues_o* record = vo::NullCheck(SavedRecord());
     if (record->progressLevel >= step)
         return;
     if (step == 1)
@@ -350,7 +357,7 @@ void GameDirector_o::ReportResults()
         return;
     }
     LevelController_o* level = vo::NullCheck(levelController);
-    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    SaveValues_o* record = vo::NullCheck(SavedRecord());
     const int32_t count = unitRegistry->count;
     const int32_t first = unitRegistry->entries->At(0);
     const int32_t second = count > 1 && unitRegistry->entries->Count() > 1 ? unitRegistry->entries->At(1) : -1;
@@ -1183,7 +1190,25 @@ VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::LanguageSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreHistory_o);
+VO_DEFINE_TYPE(SpaceShooter::DatedCounters_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveRoot_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonStore_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveEnvelope_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSerializer_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveFile_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind2_o);
+VO_DEFINE_TYPE(SpaceShooter::DatedValue_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
 VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
