@@ -359,6 +359,7 @@ set(DOROD_THREADED_TESTS
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
+    GameXmlFileTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
