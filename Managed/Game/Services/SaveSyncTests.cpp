@@ -5,6 +5,7 @@
 #include "Managed/Game/Gameplay/SaveFile.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
+#include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Services/FileText.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -19,7 +20,7 @@
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Files/DataPaths.h"
-#include "Runtime/Mono/Serialization/FieldTransferCommands.h"
+#include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -133,12 +134,12 @@ std::string ReadWhole(const std::filesystem::path& path)
 class SaveSyncTest : public gametest::GameTest
 {
 protected:
-    // The JSON transfer takes its tables in when they are built, which the
-    // suite's start did before the JSON bindings were installed.
+    // The JSON transfer's tables are made when the engine's are built, which
+    // the suite's start did before the JSON bindings were installed.
     static void SetUpTestSuite()
     {
         GameTest::SetUpTestSuite();
-        RegisterEngineFieldCallbackTables();
+        RegisterJSONSerializationCommands();
     }
     void SetUp() override
     {
@@ -156,21 +157,28 @@ protected:
         CloudSync_o::vo_GetStatics()->bridge =
             CloudBridge_o::New(vo::New<TestCloudBridge_o>(), vo::ClassGetMethod(TestCloudBridge_o::vo_Class(), "Answer", 2));
         RegisterLogEntryCallback(&AnswerFromLoadLog);
+        m_OldShell = &GetDorodShellServices();
         SetDorodShellServices(&g_ReachableShell);
     }
     void TearDown() override
     {
         UnregisterLogEntryCallback(&AnswerFromLoadLog);
-        SetDorodShellServices(nullptr);
+        SetDorodShellServices(m_OldShell);
         g_AnswerDuring = nullptr;
         CloudSync_o::vo_GetStatics()->bridge = nullptr;
         *TestCloudBridge_o::vo_GetStatics() = TestCloudBridge_o::vo_Statics{};
         GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
-        Singleton<GameDataService_o>::ResetForTests();
+        // The game log reached the HUD through the director's singleton,
+        // which made a director.
+        if (Singleton<GameDirector_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameDirector_o>::get_Instance()->get_gameObject());
+        Singleton<GameDirector_o>::ResetForTests();
         SetPersistentDataPathOverride(core::string());
         std::filesystem::remove_all(folder);
         GameLog_o::ClearConsole();
         GameTest::TearDown();
+        // The data services' end of life came with their objects.
+        Singleton<GameDataService_o>::ResetForTests();
     }
 
     std::filesystem::path SavePath() const { return std::filesystem::path(folder) / "savedata.json"; }
@@ -202,6 +210,7 @@ protected:
     }
 
     std::string folder;
+    DorodShellServices* m_OldShell = nullptr;
 };
 
 // Local 1 (a save with counter 2 and best 9), 2 (none) or 3 (a read that
@@ -329,6 +338,7 @@ TEST_F(SaveSyncTest, DataServiceSyncsOncePerRunWithoutBridge)
                                                   : "SaveSync: local save loaded, cloud unreachable, merged data saved (sync 2)"),
                   1u);
         EXPECT_EQ(SavedSyncCount(), run);
+        DorodEngine::Object_o::DestroyImmediate(data->get_gameObject());
     }
 }
 

@@ -1,7 +1,9 @@
 // The XML file store over the class library's XML serializer, with libxml2
 // and xmllint as the oracles of what it writes.
+#include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Services/FileText.h"
 #include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Services/XmlFile.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -171,6 +173,11 @@ protected:
     }
     void TearDown() override
     {
+        // The game log reached the HUD through the director's singleton,
+        // which made a director.
+        if (Singleton<GameDirector_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameDirector_o>::get_Instance()->get_gameObject());
+        Singleton<GameDirector_o>::ResetForTests();
         GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
         std::filesystem::remove_all(folder);
         GameTest::TearDown();
