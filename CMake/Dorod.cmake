@@ -456,6 +456,8 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
+# The XML record reader over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
