@@ -798,7 +798,7 @@ void CallEntry_o::Constructor()
 void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")), this);
+    GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")));
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddCollision(at.x, at.y);
 }
@@ -806,7 +806,7 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionExit2D")), this);
+    GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionExit2D")));
 }
 
 // ---- ShotReporter
@@ -817,7 +817,7 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
         return;
     Rigidbody2D_o* body = other->get_attachedRigidbody();
     vo::Vo2ZozString* bodyName = DorodEngine::Object_o::op_Implicit(body) ? body->get_name() : VO_LITERAL("none");
-    Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName), this);
+    GameLog_o::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName));
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddHit(at.x, at.y);
 }
@@ -836,12 +836,11 @@ void Radar_o::Update()
     Collider2D_o* collider = RaycastHit2D_v(hit).get_collider();
     if (!DorodEngine::Object_o::op_Implicit(collider))
     {
-        Debug::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames), this);
+        GameLog_o::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames));
         return;
     }
-    Debug::Log(vo::Format("Radar: {0} at {1} after {2} frames", collider->get_name(),
-                          vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames),
-               this);
+    GameLog_o::Log(vo::Format("Radar: {0} at {1} after {2} frames", collider->get_name(),
+                              vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames));
 }
 
 // ---- PositionLogger
@@ -854,9 +853,8 @@ void PositionLogger_o::Update()
     if (!DorodEngine::Object_o::op_Implicit(transform))
         return;
     const Vector3 position = transform->position();
-    Debug::Log(vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", get_name(), position.x, position.y,
-                          m_Frames),
-               this);
+    GameLog_o::Log(
+        vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", get_name(), position.x, position.y, m_Frames));
 }
 
 // ---- CameraRig

@@ -298,8 +298,9 @@ struct XmlWriter
         if (kind == XmlKind::kObject)
         {
             Vo2ZozObject* object = *static_cast<Vo2ZozObject* const*>(data);
+            // Written as the member's declared class, as the reader makes it.
             if (object != nullptr)
-                Object(name, object->klass == klass ? klass : object->klass, object, depth, false);
+                Object(name, klass, object, depth, false);
             return;
         }
         if (kind == XmlKind::kArray || kind == XmlKind::kList)
