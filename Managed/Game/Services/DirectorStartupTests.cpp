@@ -149,7 +149,7 @@ protected:
             refs->stageEntries->At(i) = entry;
         }
     }
-    static SaveRecord_o* Record() { return Singleton<GameDataService_o>::get_Instance()->record; }
+    static SaveValues_o* Record() { return Singleton<GameDataService_o>::get_Instance()->record; }
 
     GameManager* m_OldResources = nullptr;
     ResourceManager* m_Resources = nullptr;
