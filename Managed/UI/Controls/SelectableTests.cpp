@@ -346,7 +346,7 @@ TEST_F(SelectableTest, TheSpriteSwapSetsTheImagesOverrideSpriteAndTakesItBack)
     Selectable_o* s = Add<Selectable_o>(go);
     ASSERT_EQ(image, s->image());
     Texture2D_o* texture = vo::New<Texture2D_o>(8, 8);
-    auto sprite = [&](float x) { return Sprite_o::Create(texture, Rect_v(x, 0.0f, 2.0f, 2.0f), Vector2_v{0.5f, 0.5f}); };
+    auto sprite = [&](float x) { return Sprite_o::Create(texture, DorodEngine::MakeRect(x, 0.0f, 2.0f, 2.0f), Vector2_v{0.5f, 0.5f}); };
     Sprite_o* own = sprite(0.0f);
     image->set_sprite(own);
     SpriteState_v sprites{};
