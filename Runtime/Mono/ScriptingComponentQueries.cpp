@@ -175,16 +175,19 @@ struct ComponentMatcher
 
     // Whether the component matches; a script's live instance met on the
     // way is left in wrapper.
-    bool Matches(Dorod::Component& component, ScriptingObjectPtr& wrapper) const
+    // typeIndex is the component's runtime type index, as its game object
+    // keeps it beside the component: engine components that cannot match
+    // are passed over without a look at the component itself.
+    bool Matches(Dorod::Component& component, RuntimeTypeIndex typeIndex, ScriptingObjectPtr& wrapper) const
     {
         wrapper = nullptr;
         switch (kind)
         {
         case kComponentSearchEngineClass:
-            return engineClass->IsBaseOf(component.GetRuntimeTypeIndex());
+            return engineClass->IsBaseOf(typeIndex);
         case kComponentSearchScriptClass:
         {
-            if (component.GetRuntimeTypeIndex() != monoBehaviourIndex)
+            if (typeIndex != monoBehaviourIndex)
                 return false;
             wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
             return wrapper != nullptr && ClassMatches(ScriptingObjectGetClass(wrapper), klass, false);
@@ -192,7 +195,7 @@ struct ComponentMatcher
         case kComponentSearchInterface:
         {
             ScriptingClassPtr managed = nullptr;
-            if (component.GetRuntimeTypeIndex() == monoBehaviourIndex)
+            if (typeIndex == monoBehaviourIndex)
             {
                 wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
                 managed = wrapper != nullptr ? ScriptingObjectGetClass(wrapper) : nullptr;
@@ -225,11 +228,13 @@ bool SearchGameObject(GameObject& gameObject, bool exemptFromActivity, const Com
 {
     if (!exemptFromActivity && !gameObject.IsActive())
         return false;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    // Matching runs no script, so the components stay as they are while
+    // they are walked.
+    for (const ComponentPair& pair : gameObject.GetComponentContainer())
     {
-        Dorod::Component* component = gameObject.GetComponentAtIndex(i);
+        Dorod::Component* component = pair.component;
         ScriptingObjectPtr wrapper = nullptr;
-        if (component == nullptr || !matcher.Matches(*component, wrapper))
+        if (component == nullptr || !matcher.Matches(*component, pair.typeIndex, wrapper))
             continue;
         found.push_back(FoundComponent{component, wrapper});
         if (firstOnly)
