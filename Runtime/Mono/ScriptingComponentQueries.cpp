@@ -70,17 +70,27 @@ size_t PointerHash(const void* a, const void* b)
     return static_cast<size_t>((x ^ (y >> 7) ^ (x >> 29)));
 }
 
+// The last answer, asked first: a search mostly meets one class after another.
+thread_local ClassMatchEntry t_LastClassMatch;
+
 bool ClassMatches(ScriptingClassPtr candidate, ScriptingClassPtr searched, bool withInterfaces)
 {
+    ClassMatchEntry& last = t_LastClassMatch;
+    if (last.candidate == candidate && last.searched == searched && last.withInterfaces == withInterfaces)
+        return last.matches;
     ClassMatchEntry& entry = t_ClassMatches[PointerHash(candidate, searched) % kClassMatchSlots];
     if (entry.candidate == candidate && entry.searched == searched && entry.withInterfaces == withInterfaces)
+    {
+        last = entry;
         return entry.matches;
+    }
     const bool matches = withInterfaces ? ScriptingClassIsSubclassOf(candidate, searched)
                                         : ScriptingClassHasParent(candidate, searched);
     entry.candidate = candidate;
     entry.searched = searched;
     entry.withInterfaces = withInterfaces;
     entry.matches = matches;
+    last = entry;
     return matches;
 }
 
