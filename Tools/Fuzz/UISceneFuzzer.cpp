@@ -18,6 +18,9 @@
 #include "Managed/UI/Core/RawImage.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/StencilMaterial.h"
+#include "Managed/UI/Effects/Outline.h"
+#include "Managed/UI/Effects/PositionAsUV1.h"
+#include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/UIModule.h"
@@ -108,12 +111,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RawImage_o* cell = GameObject_AddComponentOf<RawImage_o>(Child("Cell", strip));
 
     vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell};
+    // The mesh effects (a shadow and an outline on the cell, position as uv1
+    // on the sheet) read their fields after the components.
+    DOROD_FUZZ_CHECK(cell != nullptr && sheet != nullptr);
+    vo::Vo2ZozObject* effects[] = {GameObject_AddComponentOf<Shadow_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<Outline_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<PositionAsUV1_o>(sheet->get_gameObject())};
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
     {
         DOROD_FUZZ_CHECK(component != nullptr);
         TransferScriptFields(reader, component, component->klass, nullptr);
+    }
+    for (vo::Vo2ZozObject* effect : effects)
+    {
+        DOROD_FUZZ_CHECK(effect != nullptr);
+        TransferScriptFields(reader, effect, effect->klass, nullptr);
     }
     reader.GetCachedReader().End();
 
