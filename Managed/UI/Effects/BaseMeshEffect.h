@@ -26,6 +26,5 @@ VO_MANAGED_CLASS(BaseMeshEffect, UIBehaviour_o, kUIAssembly, "DorodEngine.UI",
     METHOD(Protected | Virtual, void, OnDisable, ()),
     METHOD(Protected | Virtual, void, OnDidApplyAnimationProperties, ()),
     METHOD(Public | Virtual | NewSlot, void, ModifyMesh, (Mesh_o * mesh)),
-    ABSTRACT(Public, void, ModifyMesh, (VertexHelper_o*)),
-    CPP(Graphic_o* effectGraphic() { return get_graphic(); }));
+    ABSTRACT(Public, void, ModifyMesh, (VertexHelper_o*)));
 } // namespace DorodEngine::UI

@@ -32,7 +32,7 @@ Color_v Shadow_o::get_effectColor()
 void Shadow_o::set_effectColor(Color_v value)
 {
     m_EffectColor = value;
-    Graphic_o* target = effectGraphic();
+    Graphic_o* target = get_graphic();
     if (!IsNull(target))
         Graphic_SetVerticesDirty(target);
 }
@@ -49,7 +49,7 @@ void Shadow_o::set_effectDistance(Vector2_v value)
     if (Vector2_v::op_Equality(m_EffectDistance, value))
         return;
     m_EffectDistance = value;
-    Graphic_o* target = effectGraphic();
+    Graphic_o* target = get_graphic();
     if (!IsNull(target))
         Graphic_SetVerticesDirty(target);
 }
@@ -62,7 +62,7 @@ bool Shadow_o::get_useGraphicAlpha()
 void Shadow_o::set_useGraphicAlpha(bool value)
 {
     m_UseGraphicAlpha = value;
-    Graphic_o* target = effectGraphic();
+    Graphic_o* target = get_graphic();
     if (!IsNull(target))
         Graphic_SetVerticesDirty(target);
 }
