@@ -54,6 +54,15 @@
 #include "Managed/UI/Layout/ILayoutSelfController.h"
 #include "Managed/UI/Layout/LayoutRebuilder.h"
 #include "Managed/UI/Layout/LayoutUtility.h"
+#include "Managed/UI/Layout/LayoutGroup.h"
+#include "Managed/UI/Layout/HorizontalOrVerticalLayoutGroup.h"
+#include "Managed/UI/Layout/HorizontalLayoutGroup.h"
+#include "Managed/UI/Layout/VerticalLayoutGroup.h"
+#include "Managed/UI/Layout/LayoutElement.h"
+#include "Managed/UI/Layout/GridLayoutGroup.h"
+#include "Managed/UI/Layout/ContentSizeFitter.h"
+#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
 #include "Managed/UI/Utility/ColorTween.h"
@@ -114,6 +123,12 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("Mask", "m_ShowGraphic", "m_ShowMaskGraphic");
     RegisterFieldRename("RawImage", "m_Tex", "m_Texture");
     RegisterFieldRename("RawImage", "m_Mat", "m_Material");
+
+    // The layout groups' alignment.
+    RegisterFieldRename("LayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    RegisterFieldRename("GridLayoutGroup", "m_Alignment", "m_ChildAlignment");
 }
 } // namespace
 
@@ -235,3 +250,20 @@ VO_DEFINE_TYPE(DorodEngine::UI::BaseMeshEffect_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Shadow_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Outline_o);
 VO_DEFINE_TYPE(DorodEngine::UI::PositionAsUV1_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::HorizontalOrVerticalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::HorizontalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::VerticalLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::LayoutElement_o);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Corner_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_Constraint_v);
+VO_DEFINE_TYPE(DorodEngine::UI::GridLayoutGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_FitMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ContentSizeFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_AspectMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::AspectRatioFitter_o);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScaleMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScreenMatchMode_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_Unit_v);
+VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);

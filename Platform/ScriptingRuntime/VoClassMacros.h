@@ -252,6 +252,7 @@
 #include "Platform/ScriptingRuntime/VoGenericClasses.h"
 #include "Platform/ScriptingRuntime/VoInvoker.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
+#include "Platform/ScriptingRuntime/VoPreprocessorEach.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -794,17 +795,6 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 }
 } // namespace vo
 
-// Applies prefix to each element of the list: prefix##element, so that an
-// element FIELD(...) becomes prefixFIELD(...). Up to 256 elements.
-#define VO_PP_PARENS_ ()
-#define VO_PP_EXPAND_(...) VO_PP_EXPAND3_(VO_PP_EXPAND3_(VO_PP_EXPAND3_(VO_PP_EXPAND3_(__VA_ARGS__))))
-#define VO_PP_EXPAND3_(...) VO_PP_EXPAND2_(VO_PP_EXPAND2_(VO_PP_EXPAND2_(VO_PP_EXPAND2_(__VA_ARGS__))))
-#define VO_PP_EXPAND2_(...) VO_PP_EXPAND1_(VO_PP_EXPAND1_(VO_PP_EXPAND1_(VO_PP_EXPAND1_(__VA_ARGS__))))
-#define VO_PP_EXPAND1_(...) __VA_ARGS__
-#define VO_PP_EACH_(prefix, ...) __VA_OPT__(VO_PP_EXPAND_(VO_PP_EACH_STEP_(prefix, __VA_ARGS__)))
-#define VO_PP_EACH_STEP_(prefix, first, ...) \
-    prefix##first __VA_OPT__(VO_PP_EACH_AGAIN_ VO_PP_PARENS_(prefix, __VA_ARGS__))
-#define VO_PP_EACH_AGAIN_() VO_PP_EACH_STEP_
 
 // The struct's members.
 #define VO_M_DECL_FIELD(flags, type, name, ...) type name;

@@ -5,6 +5,8 @@
 // objects under an overlay canvas; the objects are then activated, the
 // canvases updated twice and one raycast made. Whatever the bytes: no crash,
 // no access outside the input, bounded time, the scene destroyed after.
+// After them come the layout's: the canvas scaler, a column holding a row of
+// layout elements and a grid fitted to its tiles, and an aspect ratio fitter.
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -23,6 +25,13 @@
 #include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
+#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/CanvasScaler.h"
+#include "Managed/UI/Layout/ContentSizeFitter.h"
+#include "Managed/UI/Layout/GridLayoutGroup.h"
+#include "Managed/UI/Layout/HorizontalLayoutGroup.h"
+#include "Managed/UI/Layout/LayoutElement.h"
+#include "Managed/UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/UI/UIModule.h"
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Managed/UI/UIModule/UIModule.h"
@@ -120,6 +129,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
+    {
+        DOROD_FUZZ_CHECK(component != nullptr);
+        TransferScriptFields(reader, component, component->klass, nullptr);
+    }
+    // Then the layout: the canvas's scaler, a column of a row (with
+    // elements) and a fitted grid of tiles, and a rect held to a ratio.
+    CanvasScaler_o* scaler = GameObject_AddComponentOf<CanvasScaler_o>(root);
+    GameObject_o* column = Child("Column", root);
+    VerticalLayoutGroup_o* columnGroup = GameObject_AddComponentOf<VerticalLayoutGroup_o>(column);
+    GameObject_o* row = Child("Row", column);
+    HorizontalLayoutGroup_o* rowGroup = GameObject_AddComponentOf<HorizontalLayoutGroup_o>(row);
+    LayoutElement_o* rowElement = GameObject_AddComponentOf<LayoutElement_o>(row);
+    LayoutElement_o* label = GameObject_AddComponentOf<LayoutElement_o>(Child("Label", row));
+    LayoutElement_o* value = GameObject_AddComponentOf<LayoutElement_o>(Child("Value", row));
+    GameObject_o* tiles = Child("Tiles", column);
+    GridLayoutGroup_o* grid = GameObject_AddComponentOf<GridLayoutGroup_o>(tiles);
+    ContentSizeFitter_o* fitter = GameObject_AddComponentOf<ContentSizeFitter_o>(tiles);
+    for (int tile = 0; tile < 5; ++tile)
+        Child("Tile", tiles);
+    AspectRatioFitter_o* ratio = GameObject_AddComponentOf<AspectRatioFitter_o>(Child("Ratio", column));
+    vo::Vo2ZozObject* layoutComponents[] = {scaler, columnGroup, rowGroup, rowElement, label, value, grid, fitter, ratio};
+    for (vo::Vo2ZozObject* component : layoutComponents)
     {
         DOROD_FUZZ_CHECK(component != nullptr);
         TransferScriptFields(reader, component, component->klass, nullptr);

@@ -1,6 +1,7 @@
 #include "Managed/SkeletalAnimation/Core/Animation.h"
 
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
+#include "Managed/SkeletalAnimation/Core/TimelineSupport.h"
 
 #include <cmath>
 
@@ -41,21 +42,7 @@ int32_t Animation_o::BinarySearchStep(vo::Array<float>* values, float target, in
 {
     if (step <= 0)
         RaiseArgumentOutOfRange("step");
-    int32_t low = 0;
-    int32_t high = static_cast<int32_t>(values->maxLength) / step - 2;
-    if (high == 0)
-        return step;
-    int32_t current = static_cast<int32_t>(static_cast<uint32_t>(high) >> 1);
-    for (;;)
-    {
-        if (values->At(static_cast<uintptr_t>(static_cast<intptr_t>(current + 1) * step)) <= target)
-            low = current + 1;
-        else
-            high = current;
-        if (low == high)
-            return (low + 1) * step;
-        current = static_cast<int32_t>(static_cast<uint32_t>(low + high) >> 1);
-    }
+    return SearchKeys(values, target, step);
 }
 
 int32_t Animation_o::BinarySearch(vo::Array<float>* values, float target)

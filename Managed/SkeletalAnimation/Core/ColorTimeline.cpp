@@ -39,10 +39,10 @@ void ColorTimeline_o::Apply(Skeleton_o* skeleton, float, float time, EventList*,
     }
     else
     {
-        const int32_t k = Animation_o::BinarySearch(frames, time, 5);
+        const int32_t k = SearchKeys(frames, time, 5);
         const float prevR = f[k - 4], prevG = f[k - 3], prevB = f[k - 2], prevA = f[k - 1];
         float percent = KeyPercent(time, f[k - 5], f[k]);
-        percent = GetCurvePercent(k / 5 - 1, percent);
+        percent = CurvePercent(k / 5 - 1, percent);
         r = prevR + (f[k + 1] - prevR) * percent;
         g = prevG + (f[k + 2] - prevG) * percent;
         b = prevB + (f[k + 3] - prevB) * percent;

@@ -23,5 +23,12 @@ VO_MANAGED_CLASS(CurveTimeline, vo::Object_o, kSkeletalAnimationAssembly, "Skele
     METHOD(Public, void, SetCurve, (int32_t frameIndex, float cx1, float cy1, float cx2, float cy2)),
     METHOD(Public, float, GetCurvePercent, (int32_t frameIndex, float percent)),
     METHOD(Public, float, GetCurveType, (int32_t frameIndex)),
-    CPP(vo::Array<float>* Curves() const { return curves; }));
+    CPP(vo::Array<float>* Curves() const { return curves; }
+        // GetCurvePercent with the linear block's answer inline.
+        float CurvePercent(int32_t frameIndex, float percent)
+        {
+            return curves->At(static_cast<uintptr_t>(static_cast<intptr_t>(frameIndex) * 19)) == 0.0f
+                       ? percent
+                       : GetCurvePercent(frameIndex, percent);
+        }));
 } // namespace SkeletalAnimation

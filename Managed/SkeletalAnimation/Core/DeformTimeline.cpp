@@ -61,9 +61,9 @@ void DeformTimeline_o::Apply(Skeleton_o* skeleton, float, float time, EventList*
         }
         return;
     }
-    const int32_t k = Animation_o::BinarySearch(frames, time);
+    const int32_t k = SearchKeys(frames, time, 1);
     float percent = KeyPercent(time, f[k - 1], f[k]);
-    percent = GetCurvePercent(k - 1, percent);
+    percent = CurvePercent(k - 1, percent);
     const float* prev = values(k - 1);
     const float* next = values(k);
     if (alpha < 1.0f)

@@ -37,10 +37,10 @@ void IkConstraintTimeline_o::Apply(Skeleton_o* skeleton, float, float time, Even
         constraint->bendDirection = vo::ConvertToInt32(f[n - 1]);
         return;
     }
-    const int32_t k = Animation_o::BinarySearch(frames, time, 3);
+    const int32_t k = SearchKeys(frames, time, 3);
     const float prevMix = f[k - 2];
     float percent = KeyPercent(time, f[k - 3], f[k]);
-    percent = GetCurvePercent(k / 3 - 1, percent);
+    percent = CurvePercent(k / 3 - 1, percent);
     const float mix = prevMix + (f[k + 1] - prevMix) * percent;
     constraint->mix += (mix - constraint->mix) * alpha;
     constraint->bendDirection = vo::ConvertToInt32(f[k - 1]);

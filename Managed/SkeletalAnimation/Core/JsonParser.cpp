@@ -39,6 +39,9 @@ bool IsWordBreak(char16_t c)
 struct Reading
 {
     LineReader_o* reader;
+    // Buffers reused by every string, word and number of the text.
+    std::u16string textBuffer, wordBuffer;
+    std::string asciiBuffer;
 
     // (char)-1 is refused as the runtime's checked conversion refuses it.
     static char16_t ToChar(int32_t value)
@@ -47,29 +50,34 @@ struct Reading
             RaiseMessage(vo::corlib::OverflowException(), {"Value was either too large or too small for a character."});
         return static_cast<char16_t>(value);
     }
-    bool AtEnd() { return reader->Peek() == -1; }
-    char16_t PeekChar() { return ToChar(reader->Peek()); }
-    char16_t NextChar() { return ToChar(reader->Read()); }
+    bool AtEnd() { return reader->PeekUnit() == -1; }
+    char16_t PeekChar() { return ToChar(reader->PeekUnit()); }
+    char16_t NextChar() { return ToChar(reader->ReadUnit()); }
 
     void SkipWhite()
     {
         while (IsWhite(PeekChar()))
         {
-            reader->Read();
+            reader->ReadUnit();
             if (AtEnd())
                 break;
         }
     }
 
-    std::u16string Word()
+    const std::u16string& Word()
     {
-        std::u16string word;
-        while (!IsWordBreak(PeekChar()))
-        {
-            word += NextChar();
-            if (AtEnd())
-                break;
-        }
+        std::u16string& word = wordBuffer;
+        word.clear();
+        if (IsWordBreak(PeekChar()))
+            return word;
+        // Up to the next break or the end of the text.
+        int32_t left = 0;
+        const char16_t* units = reader->UnitsLeft(&left);
+        int32_t n = 0;
+        while (n < left && !IsWordBreak(units[n]))
+            ++n;
+        word.append(units, static_cast<size_t>(n));
+        reader->Skip(n);
         return word;
     }
 
@@ -92,15 +100,15 @@ struct Reading
         case u'{':
             return kCurlyOpen;
         case u'}':
-            reader->Read();
+            reader->ReadUnit();
             return kCurlyClose;
         case u'[':
             return kSquaredOpen;
         case u']':
-            reader->Read();
+            reader->ReadUnit();
             return kSquaredClose;
         case u',':
-            reader->Read();
+            reader->ReadUnit();
             return kComma;
         case u'"':
             return kString;
@@ -121,7 +129,7 @@ struct Reading
         default:
             break;
         }
-        const std::u16string word = Word();
+        const std::u16string& word = Word();
         if (Is(word, "false"))
             return kFalse;
         if (Is(word, "true"))
@@ -133,20 +141,28 @@ struct Reading
 
     vo::Vo2ZozString* ParseString()
     {
-        std::u16string s;
-        reader->Read();
+        std::u16string& s = textBuffer;
+        s.clear();
+        reader->ReadUnit();
         for (;;)
         {
             if (AtEnd())
                 break;
+            // A run of plain characters at once.
+            int32_t left = 0;
+            const char16_t* units = reader->UnitsLeft(&left);
+            int32_t n = 0;
+            while (n < left && units[n] != u'"' && units[n] != u'\\')
+                ++n;
+            if (n > 0)
+            {
+                s.append(units, static_cast<size_t>(n));
+                reader->Skip(n);
+                continue;
+            }
             const char16_t c = NextChar();
             if (c == u'"')
                 break;
-            if (c != u'\\')
-            {
-                s += c;
-                continue;
-            }
             if (AtEnd())
                 break;
             const char16_t e = NextChar();
@@ -201,9 +217,10 @@ struct Reading
 
     vo::Vo2ZozObject* ParseNumber()
     {
-        const std::u16string word = Word();
+        const std::u16string& word = Word();
         float value = 0.0f;
-        std::string ascii;
+        std::string& ascii = asciiBuffer;
+        ascii.clear();
         bool plain = true;
         for (char16_t c : word)
         {
@@ -264,7 +281,7 @@ struct Reading
                 {
                     if (AtEnd())
                         return;
-                    reader->Read();
+                    reader->ReadUnit();
                 }
                 else if (c == u'"')
                     inString = false;
@@ -282,7 +299,7 @@ struct Reading
     vo::Vo2ZozObject* ParseObject(int32_t depth)
     {
         JsonObject* table = JsonObject::New();
-        reader->Read();
+        reader->ReadUnit();
         for (;;)
         {
             switch (NextToken())
@@ -299,7 +316,7 @@ struct Reading
             vo::Vo2ZozString* name = ParseString();
             if (NextToken() != kColon)
                 return nullptr;
-            reader->Read();
+            reader->ReadUnit();
             table->Set(name, ParseByToken(NextToken(), depth + 1));
         }
     }
@@ -307,7 +324,7 @@ struct Reading
     vo::Vo2ZozObject* ParseArray(int32_t depth)
     {
         JsonArray* array = JsonArray::New();
-        reader->Read();
+        reader->ReadUnit();
         for (;;)
         {
             const int32_t token = NextToken();

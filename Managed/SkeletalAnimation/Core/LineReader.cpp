@@ -78,11 +78,11 @@ void LineReader_o::Dispose()
 
 int32_t LineReader_o::Peek()
 {
-    return position < text->length ? static_cast<int32_t>(text->chars[position]) : -1;
+    return PeekUnit();
 }
 
 int32_t LineReader_o::Read()
 {
-    return position < text->length ? static_cast<int32_t>(text->chars[position++]) : -1;
+    return ReadUnit();
 }
 } // namespace SkeletalAnimation

@@ -22,7 +22,17 @@ VO_MANAGED_CLASS(LineReader, vo::Object_o, kSkeletalAnimationAssembly, "Skeletal
     METHOD(Public, int32_t, Peek, ()),
     METHOD(Public, int32_t, Read, ()),
     // Closes the reader: it reads as at the end from then on.
-    METHOD(Public, void, Dispose, ()));
+    METHOD(Public, void, Dispose, ()),
+    // Peek and Read inline, for the parsers' loops over every character.
+    CPP(int32_t PeekUnit() const { return position < text->length ? static_cast<int32_t>(text->chars[position]) : -1; }
+        int32_t ReadUnit() { return position < text->length ? static_cast<int32_t>(text->chars[position++]) : -1; }
+        // The units not yet read, and a skip over count of them.
+        const char16_t* UnitsLeft(int32_t* count) const
+        {
+            *count = position < text->length ? text->length - position : 0;
+            return text->chars + position;
+        }
+        void Skip(int32_t count) { position += count; }));
 
 // The managed string's UTF-8 text (null gives "").
 std::string Utf8Of(const vo::Vo2ZozString* s);

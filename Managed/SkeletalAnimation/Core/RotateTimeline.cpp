@@ -37,11 +37,11 @@ void RotateTimeline_o::Apply(Skeleton_o* skeleton, float, float time, EventList*
         bone->rotation = bone->rotation + amount * alpha;
         return;
     }
-    const int32_t k = Animation_o::BinarySearch(frames, time, 2);
+    const int32_t k = SearchKeys(frames, time, 2);
     const float prevAngle = f[k - 1];
     const float keyTime = f[k];
     float percent = KeyPercent(time, f[k - 2], keyTime);
-    percent = GetCurvePercent(k / 2 - 1, percent);
+    percent = CurvePercent(k / 2 - 1, percent);
     const float delta = WrapDegrees(f[k + 1] - prevAngle);
     float amount = prevAngle + delta * percent + bone->data->rotation - bone->rotation;
     amount = WrapDegrees(amount);

@@ -28,10 +28,10 @@ void ScaleTimeline_o::Apply(Skeleton_o* skeleton, float, float time, EventList*,
         bone->scaleY = bone->scaleY + (bone->data->scaleY * f[n - 1] - bone->scaleY) * alpha;
         return;
     }
-    const int32_t k = Animation_o::BinarySearch(frames, time, 3);
+    const int32_t k = SearchKeys(frames, time, 3);
     const float prevX = f[k - 2], prevY = f[k - 1];
     float percent = KeyPercent(time, f[k - 3], f[k]);
-    percent = GetCurvePercent(k / 3 - 1, percent);
+    percent = CurvePercent(k / 3 - 1, percent);
     bone->scaleX = bone->scaleX + (bone->data->scaleX * (prevX + (f[k + 1] - prevX) * percent) - bone->scaleX) * alpha;
     bone->scaleY = bone->scaleY + (bone->data->scaleY * (prevY + (f[k + 2] - prevY) * percent) - bone->scaleY) * alpha;
 }

@@ -228,6 +228,15 @@ struct BinaryReader
             if (triangles->Data()[i] >= vertexCount)
                 Fail("Mesh triangle index out of range");
     }
+    // The editor's edge list: pairs of vertex indices.
+    vo::Array<int32_t>* Edges(int32_t vertexCount)
+    {
+        vo::Array<int32_t>* edges = IntArray();
+        for (uintptr_t i = 0; i < edges->maxLength; ++i)
+            if (edges->Data()[i] < 0 || edges->Data()[i] >= vertexCount)
+                Fail("Mesh edge index out of range");
+        return edges;
+    }
     int32_t Hull(int32_t vertexCount)
     {
         const int32_t hull = Varint();
@@ -297,7 +306,7 @@ struct BinaryReader
             mesh->hullLength = Hull(vertexCount);
             if (nonessential)
             {
-                mesh->edges = IntArray();
+                mesh->edges = Edges(vertexCount);
                 mesh->width = Float(SkeletonTexts::kWidth) * scale;
                 mesh->height = Float(SkeletonTexts::kHeight) * scale;
             }
@@ -352,7 +361,7 @@ struct BinaryReader
             mesh->hullLength = Hull(vertexCount);
             if (nonessential)
             {
-                mesh->edges = IntArray();
+                mesh->edges = Edges(vertexCount);
                 mesh->width = Float(SkeletonTexts::kWidth) * scale;
                 mesh->height = Float(SkeletonTexts::kHeight) * scale;
             }

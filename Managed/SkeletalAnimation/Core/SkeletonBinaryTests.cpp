@@ -21,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace SkeletalAnimation::Testing
@@ -387,7 +391,7 @@ TEST_F(SkeletonBinaryTest, EditorDataBoundingBoxesAndWeightedMeshes)
     s.Var(1).Var(0).Var(2);
     s.Str("box").Null().U8(1).Floats({1, 2, 3, 4});
     s.Str("w").Null().U8(3).Null().Floats({0, 0, 1, 1}).Var(0);
-    s.Floats({1, 0, 1, 2, 1, 1, 0, 3, 4, 1}).I32(0xFFFFFFFFu).Var(2).Var(2).Var(1).Var(2).F(8).F(6);
+    s.Floats({1, 0, 1, 2, 1, 1, 0, 3, 4, 1}).I32(0xFFFFFFFFu).Var(2).Var(2).Var(0).Var(1).F(8).F(6);
     s.Var(0).Var(0).Var(1).Str("d").Var(0).Var(0).Var(0);
     s.Var(1).Var(0).Var(1).Var(0).Var(1).Str("w").Var(1).F(0).Var(0);
     s.Var(0).Var(0);
@@ -401,7 +405,7 @@ TEST_F(SkeletonBinaryTest, EditorDataBoundingBoxesAndWeightedMeshes)
     EXPECT_EQ(Values(weighted->bones), (std::vector<int32_t>{1, 0, 1, 0}));
     EXPECT_EQ(Values(weighted->weights), (std::vector<float>{2, 4, 1, 6, 8, 1}));
     EXPECT_EQ(weighted->hullLength, 4);
-    EXPECT_EQ(Values(weighted->edges), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Values(weighted->edges), (std::vector<int32_t>{0, 1}));
     EXPECT_FLOAT_EQ(weighted->width, 16);
     EXPECT_FLOAT_EQ(weighted->height, 12);
     auto* deform = As<DeformTimeline_o>(data->animations->Data()[0]->timelines->Data()[0]);
@@ -497,6 +501,113 @@ TEST_F(SkeletonBinaryTest, HostileFilesFailNamingTheProblem)
     for (const Case& c : cases)
         EXPECT_EQ(votesting::Raised([&] { Read(c.bytes); }).rfind(c.expected, 0), 0u)
             << c.what << ": " << votesting::Raised([&] { Read(c.bytes); });
+}
+
+// The fixtures that Tools/make_skeleton_fixtures.py writes byte by byte.
+class SkeletonBinaryFixtureTest : public SkeletonBinaryTest
+{
+protected:
+    SkeletonData_o* ReadFixture(const char* name)
+    {
+        const std::string path = std::string(DOROD_SKELETON_TESTDATA) + "/binary/" + name;
+        return m_Reader->ReadSkeletonDataFile(S(path.c_str()));
+    }
+    static std::u16string Units(vo::Vo2ZozString* s) { return {s->chars, static_cast<size_t>(s->length)}; }
+};
+
+TEST_F(SkeletonBinaryFixtureTest, TheScriptRewritesTheCommittedFixtures)
+{
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 is missing";
+    char folder[] = "/tmp/skeleton-fixtures-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string command =
+        "/usr/bin/python3 '" + std::string(DOROD_SKELETON_TOOLS) + "/make_skeleton_fixtures.py' '" + folder + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* name : {"primitives.skel.bytes", "buffer.skel.bytes", "draworder.skel.bytes", "deform.skel.bytes",
+                             "scale.skel.bytes", "edges.skel.bytes"})
+    {
+        auto bytes = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        const std::string made = std::string(folder) + "/" + name;
+        EXPECT_FALSE(bytes(made).empty()) << name;
+        EXPECT_TRUE(bytes(made) == bytes(std::string(DOROD_SKELETON_TESTDATA) + "/binary/" + name)) << name;
+        std::remove(made.c_str());
+    }
+    rmdir(folder);
+}
+
+TEST_F(SkeletonBinaryFixtureTest, PrimitivesReadAsTheTablesSay)
+{
+    SkeletonData_o* data = ReadFixture("primitives.skel.bytes");
+    EXPECT_EQ(data->bones->Data()[1]->parent, data->bones->Data()[0]); // parent code 1: the first bone
+    const int32_t blends[] = {127, 128, -1};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(data->slots->Data()[i]->blendMode, blends[i]) << i;
+    SlotData_o* a = data->slots->Data()[0];
+    EXPECT_EQ(a->r, 1.0f);
+    EXPECT_EQ(a->g, 128.0f / 255.0f);
+    EXPECT_EQ(a->b, 0.0f);
+    EXPECT_EQ(a->a, 0.0f);
+    EXPECT_EQ(data->skins->Count, 0);
+    EXPECT_EQ(data->defaultSkin, nullptr);
+    struct Event
+    {
+        int32_t intValue;
+        const char16_t* text; // null for a null text
+    };
+    const Event events[] = {{-1, nullptr}, {1, u""}, {-2, u"abc"}, {0, u"\u00e9"}};
+    ASSERT_EQ(data->events->Count, 4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EventData_o* e = data->events->Data()[i];
+        EXPECT_EQ(e->intValue, events[i].intValue) << i;
+        if (events[i].text == nullptr)
+            EXPECT_EQ(e->stringValue, nullptr);
+        else
+            EXPECT_EQ(Units(e->stringValue), std::u16string(events[i].text)) << i;
+    }
+
+    // The first text of a new reader: the lone 0x80 writes no unit.
+    m_Reader = vo::New<SkeletonBinary_o>(m_Loader);
+    EXPECT_EQ(Units(ReadFixture("buffer.skel.bytes")->hash), std::u16string(u"\0A", 2));
+}
+
+TEST_F(SkeletonBinaryFixtureTest, TimelinesReadAsTheTablesSay)
+{
+    SkeletonData_o* data = ReadFixture("draworder.skel.bytes"); // trailing bytes are not read
+    Animation_o* go = data->animations->Data()[0];
+    EXPECT_EQ(go->duration, 2.0f); // the colour timeline outlasts the rotate keys at 1.5 s
+    auto* order = As<DrawOrderTimeline_o>(go->timelines->Data()[2]);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(Values(order->drawOrders->Data()[0]), (std::vector<int32_t>{2, 0, 1}));
+
+    data = ReadFixture("deform.skel.bytes");
+    auto* mesh = As<MeshAttachment_o>(data->defaultSkin->GetAttachment(0, S("m")));
+    ASSERT_NE(mesh, nullptr);
+    auto* deform = As<DeformTimeline_o>(data->animations->Data()[0]->timelines->Data()[0]);
+    ASSERT_NE(deform, nullptr);
+    EXPECT_EQ(deform->frameVertices->Data()[0], mesh->vertices);
+    EXPECT_EQ(Values(deform->frameVertices->Data()[1]), (std::vector<float>{0, 0, 10, 0, 11, 12}));
+
+    m_Reader->set_Scale(2);
+    data = ReadFixture("scale.skel.bytes");
+    EXPECT_EQ(data->bones->Data()[0]->x, 2.0f);
+    ExposedList<Timeline_o*>* timelines = data->animations->Data()[0]->timelines;
+    auto* translate = As<TranslateTimeline_o>(timelines->Data()[0]);
+    auto* scale = As<ScaleTimeline_o>(timelines->Data()[1]);
+    ASSERT_NE(translate, nullptr);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(Values(translate->frames), (std::vector<float>{0, 6, 8}));
+    EXPECT_EQ(Values(scale->frames), (std::vector<float>{0, 3, 4}));
+}
+
+TEST_F(SkeletonBinaryFixtureTest, AnEdgePastTheVerticesFailsTheRead)
+{
+    EXPECT_EQ(votesting::Raised([&] { ReadFixture("edges.skel.bytes"); }),
+              "System.Exception: Mesh edge index out of range (skin m)");
 }
 
 TEST_F(SkeletonBinaryTest, FileFormNamesTheDataAfterTheFile)

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 namespace SkeletalAnimation
 {
@@ -44,9 +45,19 @@ using List = JsonArray;
     RaiseMessage(vo::corlib::InvalidCastException(), {"Specified cast is not valid."});
 }
 
+// The managed text of a key of the table of skeleton texts: each is made on
+// first use and held by a strong handle for the life of the process (the
+// keys are constants, so the table's pointer names each one).
 vo::Vo2ZozString* Key(const char* text)
 {
-    return vo::StringNew(text);
+    static std::unordered_map<const char*, vo::Vo2ZozString*> s_Keys;
+    auto [entry, added] = s_Keys.try_emplace(text, nullptr);
+    if (added)
+    {
+        entry->second = vo::StringNew(text);
+        vo::GCHandleNew(entry->second, vo::kGCHandleKindStrong);
+    }
+    return entry->second;
 }
 
 bool Has(Map* map, const char* key)
@@ -282,7 +293,7 @@ struct Reader
             }
             mesh->hullLength = ReadHull(map, vertexCount, name);
             if (Has(map, T::kEdges))
-                mesh->edges = GetIntArray(map, T::kEdges);
+                mesh->edges = ReadEdges(map, vertexCount, name);
             mesh->width = static_cast<float>(GetInt(map, T::kWidth, 0)) * scale;
             mesh->height = static_cast<float>(GetInt(map, T::kHeight, 0)) * scale;
             return reinterpret_cast<Attachment_o*>(mesh);
@@ -340,7 +351,7 @@ struct Reader
             }
             mesh->hullLength = ReadHull(map, vertexCount, name);
             if (Has(map, T::kEdges))
-                mesh->edges = GetIntArray(map, T::kEdges);
+                mesh->edges = ReadEdges(map, vertexCount, name);
             mesh->width = static_cast<float>(GetInt(map, T::kWidth, 0)) * scale;
             mesh->height = static_cast<float>(GetInt(map, T::kHeight, 0)) * scale;
             return reinterpret_cast<Attachment_o*>(mesh);
@@ -355,6 +366,16 @@ struct Reader
         for (uintptr_t i = 0; i < triangles->maxLength; ++i)
             if (triangles->Data()[i] < 0 || triangles->Data()[i] >= vertexCount)
                 RaiseGeneral({"Mesh triangle index out of range: ", name});
+    }
+
+    // The editor's edge list: pairs of vertex indices.
+    static vo::Array<int32_t>* ReadEdges(Map* map, int32_t vertexCount, vo::Vo2ZozString* name)
+    {
+        vo::Array<int32_t>* edges = GetIntArray(map, T::kEdges);
+        for (uintptr_t i = 0; i < edges->maxLength; ++i)
+            if (edges->Data()[i] < 0 || edges->Data()[i] >= vertexCount)
+                RaiseGeneral({"Mesh edge index out of range: ", name});
+        return edges;
     }
 
     static int32_t ReadHull(Map* map, int32_t vertexCount, vo::Vo2ZozString* name)

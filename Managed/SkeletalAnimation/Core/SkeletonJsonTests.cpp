@@ -190,6 +190,8 @@ TEST_F(SkeletonJsonTest, BadDocumentsFailNamingTheProblem)
          "System.IndexOutOfRangeException"},
         {"{" + bones + R"(, "slots": [ { "name": "s", "bone": "a" } ], "skins": { "default": { "s": { "m": { "type": "mesh", "vertices": [0, 0, 1, 1], "uvs": [0, 0, 1, 1], "triangles": [0, 1, 2] } } } }})",
          "System.Exception: Mesh triangle index out of range: m"},
+        {"{" + bones + R"(, "slots": [ { "name": "s", "bone": "a" } ], "skins": { "default": { "s": { "m": { "type": "mesh", "vertices": [0, 0, 1, 1], "uvs": [0, 0, 1, 1], "triangles": [0, 1, 1], "edges": [0, 1, 1, 2] } } } }})",
+         "System.Exception: Mesh edge index out of range: m"},
         {"{" + bones + R"(, "slots": [ { "name": "s", "bone": "a", "color": "fff" } ]})",
          "System.ArgumentException: Color hexidecimal length must be 8, recieved: fff"},
     };

@@ -26,6 +26,33 @@ inline float KeyPercent(float time, float previousTime, float keyTime)
     return percent;
 }
 
+// The key search of the timelines over keys of step values each, times
+// first: the index of the first key whose time is above target (searching
+// every key but the last, so two keys give step). Keys of one timeline
+// always number two or more where it is called.
+inline int32_t SearchKeys(vo::Array<float>* values, float target, int32_t step)
+{
+    const float* f = values->Data();
+    int32_t low = 0;
+    int32_t high = static_cast<int32_t>(values->maxLength) / step - 2;
+    if (high == 0)
+        return step;
+    if (high < 0)
+        vo::RaiseIndexOutOfRangeException();
+    int32_t current = static_cast<int32_t>(static_cast<uint32_t>(high) >> 1);
+    for (;;)
+    {
+        // current < high here, so the key read lies inside the array.
+        if (f[static_cast<intptr_t>(current + 1) * step] <= target)
+            low = current + 1;
+        else
+            high = current;
+        if (low == high)
+            return (low + 1) * step;
+        current = static_cast<int32_t>(static_cast<uint32_t>(low + high) >> 1);
+    }
+}
+
 // While above 180 subtract 360, then while below -180 add 360. A value so
 // large that 360 is below its precision (or infinite) is first reduced by
 // the float remainder, so the loops always end; below that bound the result

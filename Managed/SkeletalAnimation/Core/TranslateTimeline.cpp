@@ -37,10 +37,10 @@ void TranslateTimeline_o::Apply(Skeleton_o* skeleton, float, float time, EventLi
         bone->y += (bone->data->y + f[n - 1] - bone->y) * alpha;
         return;
     }
-    const int32_t k = Animation_o::BinarySearch(frames, time, 3);
+    const int32_t k = SearchKeys(frames, time, 3);
     const float prevX = f[k - 2], prevY = f[k - 1];
     float percent = KeyPercent(time, f[k - 3], f[k]);
-    percent = GetCurvePercent(k / 3 - 1, percent);
+    percent = CurvePercent(k / 3 - 1, percent);
     bone->x += (bone->data->x + prevX + (f[k + 1] - prevX) * percent - bone->x) * alpha;
     bone->y += (bone->data->y + prevY + (f[k + 2] - prevY) * percent - bone->y) * alpha;
 }

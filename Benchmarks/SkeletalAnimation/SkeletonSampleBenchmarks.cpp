@@ -1,0 +1,495 @@
+// The skeletal runtime on the sample's enemy (Samples/SpaceShooter/Skeletons)
+// beside plain loops over the same data in the same run:
+// - AnimationState::Update and Apply of an animation of 20 and 60 timelines
+//   (rotate, translate and scale keys over the enemy's bones, ten linear
+//   keys each), against std::upper_bound and a lerp over the same keys into
+//   flat bone values (goal: within 2x);
+// - SkeletonBinary::ReadSkeletonData of enemy.skel.bytes through the
+//   sample's atlas, against a plain big-endian and varint decode loop of the
+//   same bytes into flat arrays (goal: within 3x);
+// - the JSON parser alone and SkeletonJson::ReadSkeletonData of enemy.json,
+//   against RapidJSON's Document::Parse of the same text (goal: within 5x).
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Managed/SkeletalAnimation/Core/Animation.h"
+#include "Managed/SkeletalAnimation/Core/AnimationState.h"
+#include "Managed/SkeletalAnimation/Core/AnimationStateData.h"
+#include "Managed/SkeletalAnimation/Core/Atlas.h"
+#include "Managed/SkeletalAnimation/Core/AtlasPage.h"
+#include "Managed/SkeletalAnimation/Core/Bone.h"
+#include "Managed/SkeletalAnimation/Core/BoneData.h"
+#include "Managed/SkeletalAnimation/Core/ByteStream.h"
+#include "Managed/SkeletalAnimation/Core/Json.h"
+#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Managed/SkeletalAnimation/Core/RotateTimeline.h"
+#include "Managed/SkeletalAnimation/Core/ScaleTimeline.h"
+#include "Managed/SkeletalAnimation/Core/Skeleton.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonBinary.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonData.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonJson.h"
+#include "Managed/SkeletalAnimation/Core/TextureLoader.h"
+#include "Managed/SkeletalAnimation/Core/TranslateTimeline.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace SkeletalAnimation;
+
+const std::string kSampleFolder = DOROD_SKELETON_SAMPLES;
+
+VO_MANAGED_CLASS(SampleBenchTextureLoader, vo::Object_o, "SkeletalAnimationBenchmarks.dll",
+                 "SkeletalAnimation.Benchmarks", vo::kClassPublic,
+    INTERFACES(TextureLoader_o),
+    METHOD(Public, void, Load, (AtlasPage_o * page, vo::Vo2ZozString* path)),
+    METHOD(Public, void, Unload, (vo::Vo2ZozObject * texture)));
+} // namespace
+VO_DEFINE_TYPE(SampleBenchTextureLoader_o);
+namespace
+{
+void SampleBenchTextureLoader_o::Load(AtlasPage_o* page, vo::Vo2ZozString* path)
+{
+    page->rendererObject = path;
+}
+void SampleBenchTextureLoader_o::Unload(vo::Vo2ZozObject*) {}
+
+template <class T> T* KeepSample(T* object)
+{
+    vo::GCHandleNew(object, vo::kGCHandleKindStrong);
+    return object;
+}
+
+// The runtime started and the sample's atlas read, once.
+vo::Array<Atlas_o*>* SampleAtlases()
+{
+    static vo::Array<Atlas_o*>* s_Atlases = [] {
+        vo::Initialize();
+        RegisterSkeletalAnimationClasses();
+        vo::Array<Atlas_o*>* atlases = KeepSample(vo::Array<Atlas_o*>::New(1));
+        atlases->Data()[0] = vo::New<Atlas_o>(vo::StringNew((kSampleFolder + "/skeletons.atlas.txt").c_str()),
+                                              reinterpret_cast<TextureLoader_o*>(vo::New<SampleBenchTextureLoader_o>()));
+        return atlases;
+    }();
+    return s_Atlases;
+}
+
+std::string SampleFile(const char* name)
+{
+    std::ifstream in(kSampleFolder + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---------------------------------------------------------------- Apply
+
+constexpr int32_t kKeys = 10;
+constexpr float kKeySpacing = 0.1f;
+
+// The flat form of one timeline: key times and values, the bone it moves.
+struct FlatTimeline
+{
+    int kind; // 0 rotate, 1 translate, 2 scale
+    int32_t bone;
+    std::vector<float> times;
+    std::vector<float> a, b;
+};
+
+struct FlatBoneValues
+{
+    float rotation, x, y, scaleX, scaleY;
+};
+
+void BM_AnimationStateApplyEnemy(benchmark::State& state)
+{
+    const int32_t timelineCount = static_cast<int32_t>(state.range(0));
+    SkeletonBinary_o* reader = vo::New<SkeletonBinary_o>(SampleAtlases());
+    SkeletonData_o* data = KeepSample(reader->ReadSkeletonDataFile(vo::StringNew((kSampleFolder + "/enemy.skel.bytes").c_str())));
+    const int32_t boneCount = data->bones->Count;
+
+    // The same keys for both sides: kind and bone cycle over the bones.
+    std::vector<FlatTimeline> flat;
+    ExposedList<Timeline_o*>* timelines = ExposedList<Timeline_o*>::New();
+    for (int32_t t = 0; t < timelineCount; ++t)
+    {
+        FlatTimeline f{t / boneCount % 3, t % boneCount, {}, {}, {}};
+        for (int32_t k = 0; k < kKeys; ++k)
+        {
+            f.times.push_back(static_cast<float>(k) * kKeySpacing);
+            f.a.push_back(static_cast<float>((k * 37 + t * 11) % 90) - 45.0f);
+            f.b.push_back(static_cast<float>((k * 53 + t * 7) % 40) * 0.05f + 0.5f);
+        }
+        if (f.kind == 0)
+        {
+            RotateTimeline_o* r = vo::New<RotateTimeline_o>(kKeys);
+            r->boneIndex = f.bone;
+            for (int32_t k = 0; k < kKeys; ++k)
+                r->SetFrame(k, f.times[k], f.a[k]);
+            timelines->Add(reinterpret_cast<Timeline_o*>(r));
+        }
+        else
+        {
+            TranslateTimeline_o* tt = f.kind == 1 ? vo::New<TranslateTimeline_o>(kKeys)
+                                                  : reinterpret_cast<TranslateTimeline_o*>(vo::New<ScaleTimeline_o>(kKeys));
+            tt->boneIndex = f.bone;
+            for (int32_t k = 0; k < kKeys; ++k)
+                tt->SetFrame(k, f.times[k], f.a[k], f.b[k]);
+            timelines->Add(reinterpret_cast<Timeline_o*>(tt));
+        }
+        flat.push_back(std::move(f));
+    }
+    const float duration = static_cast<float>(kKeys - 1) * kKeySpacing;
+    Animation_o* animation = vo::New<Animation_o>(vo::StringNew("bench"), timelines, duration);
+    Skeleton_o* skeleton = KeepSample(vo::New<Skeleton_o>(data));
+    AnimationState_o* animationState = KeepSample(vo::New<AnimationState_o>(vo::New<AnimationStateData_o>(data)));
+    animationState->SetAnimation(0, animation, true);
+
+    std::vector<FlatBoneValues> setup, bones;
+    for (int32_t i = 0; i < boneCount; ++i)
+    {
+        BoneData_o* b = data->bones->Data()[i];
+        setup.push_back({b->rotation, b->x, b->y, b->scaleX, b->scaleY});
+    }
+    bones = setup;
+    float flatTime = 0;
+    constexpr float kDelta = 0.013f;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            animationState->Update(kDelta);
+            animationState->Apply(skeleton);
+            benchmark::DoNotOptimize(skeleton->bones->Data()[0]->rotation);
+        },
+        [&] {
+            flatTime += kDelta;
+            const float time = std::fmod(flatTime, duration);
+            for (const FlatTimeline& f : flat)
+            {
+                const auto next = std::upper_bound(f.times.begin(), f.times.end(), time);
+                const size_t i = next == f.times.end() ? f.times.size() - 1 : static_cast<size_t>(next - f.times.begin());
+                float va = f.a[i], vb = f.b[i];
+                if (i > 0 && next != f.times.end())
+                {
+                    const float percent = (time - f.times[i - 1]) / (f.times[i] - f.times[i - 1]);
+                    va = f.a[i - 1] + (f.a[i] - f.a[i - 1]) * percent;
+                    vb = f.b[i - 1] + (f.b[i] - f.b[i - 1]) * percent;
+                }
+                FlatBoneValues& bone = bones[static_cast<size_t>(f.bone)];
+                const FlatBoneValues& base = setup[static_cast<size_t>(f.bone)];
+                if (f.kind == 0)
+                    bone.rotation = base.rotation + va;
+                else if (f.kind == 1)
+                    bone.x = base.x + va, bone.y = base.y + vb;
+                else
+                    bone.scaleX = base.scaleX * va, bone.scaleY = base.scaleY * vb;
+            }
+            benchmark::DoNotOptimize(bones.data());
+        });
+}
+BENCHMARK(BM_AnimationStateApplyEnemy)->Arg(20)->Arg(60);
+
+// ---------------------------------------------------------------- binary
+
+// The baseline: every field of the binary form decoded in order into flat
+// arrays, with no objects made.
+struct FlatSkeletonDecoder
+{
+    const uint8_t* p;
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    std::vector<std::string> texts;
+    int32_t slotCount = 0;
+
+    uint8_t Byte() { return *p++; }
+    float Float()
+    {
+        const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        p += 4;
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    void Floats(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            floats.push_back(Float());
+    }
+    int32_t Var()
+    {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7)
+        {
+            const uint8_t b = Byte();
+            v |= uint32_t(b & 0x7F) << shift;
+            if ((b & 0x80) == 0)
+                break;
+        }
+        return static_cast<int32_t>(v);
+    }
+    void Text()
+    {
+        const int32_t n = Var();
+        if (n == 0)
+            return;
+        texts.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(n - 1));
+        p += n - 1;
+    }
+    void Curve()
+    {
+        if (Byte() == 2)
+            Floats(4);
+    }
+    void Attachment(bool editor)
+    {
+        Text(); // the name; the key came before
+        const int kind = Byte();
+        if (kind == 1)
+            return Floats(Var());
+        Text();
+        if (kind == 0)
+            return Floats(7), ints.push_back(static_cast<int32_t>(Float()));
+        Floats(Var()); // UVs
+        for (int32_t n = Var(); n > 0; --n, p += 2)
+            ints.push_back((p[0] << 8) | p[1]);
+        Floats(Var()); // vertices or weighted data
+        ints.push_back(static_cast<int32_t>(Float())); // colour
+        ints.push_back(Var());
+        if (editor)
+        {
+            for (int32_t n = Var(); n > 0; --n)
+                ints.push_back(Var());
+            Floats(2);
+        }
+    }
+    void Skin(bool editor)
+    {
+        for (int32_t slots = Var(); slots > 0; --slots)
+        {
+            ints.push_back(Var());
+            for (int32_t n = Var(); n > 0; --n)
+            {
+                Text();
+                Attachment(editor);
+            }
+        }
+    }
+    void Decode()
+    {
+        Text();
+        Text();
+        Floats(2);
+        const bool editor = Byte() != 0;
+        if (editor)
+            Text();
+        for (int32_t bones = Var(); bones > 0; --bones)
+        {
+            Text();
+            ints.push_back(Var());
+            Floats(6);
+            p += 4;
+            if (editor)
+                p += 4;
+        }
+        for (int32_t iks = Var(); iks > 0; --iks)
+        {
+            Text();
+            for (int32_t n = Var(); n > 0; --n)
+                ints.push_back(Var());
+            ints.push_back(Var());
+            Floats(1);
+            ints.push_back(static_cast<int8_t>(Byte()));
+        }
+        slotCount = Var();
+        for (int32_t i = 0; i < slotCount; ++i)
+        {
+            Text();
+            ints.push_back(Var());
+            p += 4;
+            Text();
+            ints.push_back(Var());
+        }
+        Skin(editor);
+        for (int32_t skins = Var(); skins > 0; --skins)
+        {
+            Text();
+            Skin(editor);
+        }
+        for (int32_t events = Var(); events > 0; --events)
+        {
+            Text();
+            ints.push_back(Var());
+            Floats(1);
+            Text();
+        }
+        for (int32_t animations = Var(); animations > 0; --animations)
+        {
+            Text();
+            for (int32_t slots = Var(); slots > 0; --slots)
+            {
+                ints.push_back(Var());
+                for (int32_t timelines = Var(); timelines > 0; --timelines)
+                {
+                    const int type = Byte();
+                    const int32_t keys = Var();
+                    for (int32_t k = 0; k < keys; ++k)
+                    {
+                        Floats(1);
+                        if (type == 3)
+                            Text();
+                        else
+                        {
+                            p += 4;
+                            if (k < keys - 1)
+                                Curve();
+                        }
+                    }
+                }
+            }
+            for (int32_t bones = Var(); bones > 0; --bones)
+            {
+                ints.push_back(Var());
+                for (int32_t timelines = Var(); timelines > 0; --timelines)
+                {
+                    const int type = Byte();
+                    const int32_t keys = Var();
+                    for (int32_t k = 0; k < keys; ++k)
+                    {
+                        if (type >= 5)
+                        {
+                            Floats(1);
+                            ints.push_back(Byte());
+                            continue;
+                        }
+                        Floats(type == 1 ? 2 : 3);
+                        if (k < keys - 1)
+                            Curve();
+                    }
+                }
+            }
+            for (int32_t iks = Var(); iks > 0; --iks)
+            {
+                ints.push_back(Var());
+                const int32_t keys = Var();
+                for (int32_t k = 0; k < keys; ++k)
+                {
+                    Floats(2);
+                    ints.push_back(static_cast<int8_t>(Byte()));
+                    if (k < keys - 1)
+                        Curve();
+                }
+            }
+            for (int32_t skins = Var(); skins > 0; --skins)
+            {
+                ints.push_back(Var());
+                for (int32_t slots = Var(); slots > 0; --slots)
+                {
+                    ints.push_back(Var());
+                    for (int32_t attachments = Var(); attachments > 0; --attachments)
+                    {
+                        Text();
+                        const int32_t keys = Var();
+                        for (int32_t k = 0; k < keys; ++k)
+                        {
+                            Floats(1);
+                            if (const int32_t count = Var(); count > 0)
+                            {
+                                ints.push_back(Var());
+                                Floats(count);
+                            }
+                            if (k < keys - 1)
+                                Curve();
+                        }
+                    }
+                }
+            }
+            for (int32_t keys = Var(); keys > 0; --keys)
+            {
+                for (int32_t changes = Var(); changes > 0; --changes)
+                {
+                    ints.push_back(Var());
+                    ints.push_back(Var());
+                }
+                Floats(1);
+            }
+            for (int32_t keys = Var(); keys > 0; --keys)
+            {
+                Floats(1);
+                ints.push_back(Var());
+                ints.push_back(Var());
+                Floats(1);
+                if (Byte() != 0)
+                    Text();
+            }
+        }
+    }
+};
+
+void BM_SkeletonBinaryReadEnemy(benchmark::State& state)
+{
+    vo::Array<Atlas_o*>* atlases = SampleAtlases();
+    const std::string file = SampleFile("enemy.skel.bytes");
+    vo::Array<uint8_t>* array = KeepSample(vo::Array<uint8_t>::New(static_cast<intptr_t>(file.size())));
+    std::memcpy(array->Data(), file.data(), file.size());
+    SkeletonBinary_o* reader = KeepSample(vo::New<SkeletonBinary_o>(atlases));
+    FlatSkeletonDecoder check{reinterpret_cast<const uint8_t*>(file.data())};
+    check.Decode();
+    if (check.p != reinterpret_cast<const uint8_t*>(file.data()) + file.size() ||
+        reader->ReadSkeletonData(vo::New<ByteStream_o>(array))->animations->Count != 2)
+        state.SkipWithError("the enemy did not decode to its end");
+    BenchmarkRatio::Run(
+        state, 1, [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<ByteStream_o>(array))); },
+        [&] {
+            FlatSkeletonDecoder decoder{reinterpret_cast<const uint8_t*>(file.data())};
+            decoder.Decode();
+            benchmark::DoNotOptimize(decoder.floats.data());
+            benchmark::DoNotOptimize(decoder.texts.data());
+        });
+    state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_SkeletonBinaryReadEnemy);
+
+// ---------------------------------------------------------------- JSON
+
+void JsonEnemy(benchmark::State& state, bool wholeReader)
+{
+    vo::Array<Atlas_o*>* atlases = SampleAtlases();
+    const std::string text = SampleFile("enemy.json");
+    vo::Vo2ZozString* managedText = KeepSample(vo::StringNew(text.c_str()));
+    SkeletonJson_o* reader = KeepSample(vo::New<SkeletonJson_o>(atlases));
+    if (reader->ReadSkeletonData(vo::New<LineReader_o>(managedText))->animations->Count != 2)
+        state.SkipWithError("the enemy did not read");
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            if (wholeReader)
+                benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<LineReader_o>(managedText)));
+            else
+                benchmark::DoNotOptimize(Json_o::Deserialize(vo::New<LineReader_o>(managedText)));
+        },
+        [&] {
+            rapidjson::Document document;
+            document.Parse(text.c_str(), text.size());
+            benchmark::DoNotOptimize(document.MemberCount());
+        });
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_JsonParseEnemy(benchmark::State& state)
+{
+    JsonEnemy(state, false);
+}
+BENCHMARK(BM_JsonParseEnemy);
+
+void BM_SkeletonJsonReadEnemy(benchmark::State& state)
+{
+    JsonEnemy(state, true);
+}
+BENCHMARK(BM_SkeletonJsonReadEnemy);
+} // namespace
