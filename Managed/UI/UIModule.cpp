@@ -12,6 +12,9 @@
 #include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/Misc.h"
 #include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/FontData.h"
+#include "Managed/UI/Core/FontUpdateTracker.h"
+#include "Managed/UI/Core/Text.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/RectangularVertexClipper.h"
 #include "Managed/UI/Core/Mask.h"
@@ -129,6 +132,12 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment");
     RegisterFieldRename("VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment");
     RegisterFieldRename("GridLayoutGroup", "m_Alignment", "m_ChildAlignment");
+    // Fonts and texts.
+    RegisterFieldRename("FontData", "font", "m_Font");
+    RegisterFieldRename("FontData", "fontSize", "m_FontSize");
+    RegisterFieldRename("FontData", "fontStyle", "m_FontStyle");
+    RegisterFieldRename("FontData", "alignment", "m_Alignment");
+    RegisterFieldRename("FontData", "richText", "m_RichText");
 }
 } // namespace
 
@@ -267,3 +276,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScaleMode_v);
 VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_ScreenMatchMode_v);
 VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_Unit_v);
 VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);
+// Fonts and texts.
+VO_DEFINE_TYPE(DorodEngine::UI::FontData_o);
+VO_DEFINE_TYPE(DorodEngine::UI::FontUpdateTracker_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Text_o);
