@@ -113,6 +113,7 @@
 #include "Managed/DorodEngine/Texture3D.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/SpriteAtlasManager.h"
+#include "Managed/DorodEngine/DataUtility.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/RenderSettings.h"
 #include "Managed/DorodEngine/QualitySettings.h"
@@ -172,6 +173,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Sprite_o::vo_Class());
     vo::RegisterClass(SpriteAtlas_o::vo_Class());
     vo::RegisterClass(SpriteAtlasManager_o::vo_Class());
+    vo::RegisterClass(Sprites::DataUtility_o::vo_Class());
     vo::RegisterClass(Renderer_o::vo_Class());
     vo::RegisterClass(RenderSettings_o::vo_Class());
     vo::RegisterClass(QualitySettings_o::vo_Class());
@@ -468,6 +470,7 @@ VO_DEFINE_TYPE(DorodEngine::Texture3D_o);
 VO_DEFINE_TYPE(DorodEngine::Sprite_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteAtlas_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteAtlasManager_o);
+VO_DEFINE_TYPE(DorodEngine::Sprites::DataUtility_o);
 VO_DEFINE_TYPE(DorodEngine::Renderer_o);
 VO_DEFINE_TYPE(DorodEngine::RenderSettings_o);
 VO_DEFINE_TYPE(DorodEngine::QualitySettings_o);

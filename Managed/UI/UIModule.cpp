@@ -15,6 +15,7 @@
 #include "Managed/UI/Core/FontData.h"
 #include "Managed/UI/Core/FontUpdateTracker.h"
 #include "Managed/UI/Core/Text.h"
+#include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/RectangularVertexClipper.h"
 #include "Managed/UI/Core/Mask.h"
@@ -138,6 +139,9 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("FontData", "fontStyle", "m_FontStyle");
     RegisterFieldRename("FontData", "alignment", "m_Alignment");
     RegisterFieldRename("FontData", "richText", "m_RichText");
+    // The image.
+    RegisterFieldRename("Image", "m_Frame", "m_Sprite");
+    RegisterFieldRename("Image", "m_Mat", "m_Material");
 }
 } // namespace
 
@@ -280,3 +284,6 @@ VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FontData_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FontUpdateTracker_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Text_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_Type_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_FillMethod_v);
