@@ -61,6 +61,7 @@
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/MeshFilter.h"
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -407,6 +408,7 @@ VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);
 VO_DEFINE_TYPE(DorodEngine::MeshFilter_o);
+VO_DEFINE_TYPE(DorodEngine::Animator_o);
 VO_DEFINE_TYPE(DorodEngine::MathfInternal_v);
 VO_DEFINE_TYPE(DorodEngine::Matrix4x4_v);
 VO_DEFINE_TYPE(DorodEngine::MonoBehaviour_o);

@@ -1,5 +1,11 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Controls/ToggleGroup.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/ClipperRegistry.h"
 #include "Managed/UI/Core/Clipping.h"
@@ -142,6 +148,19 @@ void RegisterUIFieldRenames()
     // The image.
     RegisterFieldRename("Image", "m_Frame", "m_Sprite");
     RegisterFieldRename("Image", "m_Mat", "m_Material");
+    // The controls: each selectable class reads its base's former keys.
+    for (const char* control : {"Selectable", "Button", "Toggle", "Slider", "Scrollbar"})
+    {
+        RegisterFieldRename(control, "navigation", "m_Navigation");
+        RegisterFieldRename(control, "transition", "m_Transition");
+        RegisterFieldRename(control, "colors", "m_Colors");
+        RegisterFieldRename(control, "spriteState", "m_SpriteState");
+        RegisterFieldRename(control, "animationTriggers", "m_AnimationTriggers");
+        RegisterFieldRename(control, "highlightGraphic", "m_TargetGraphic");
+        RegisterFieldRename(control, "m_HighlightGraphic", "m_TargetGraphic");
+    }
+    RegisterFieldRename("Button", "onClick", "m_OnClick");
+    RegisterFieldRename("Toggle", "m_IsActive", "m_IsOn");
 }
 } // namespace
 
@@ -287,3 +306,21 @@ VO_DEFINE_TYPE(DorodEngine::UI::Text_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Image_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Image_Type_v);
 VO_DEFINE_TYPE(DorodEngine::UI::Image_FillMethod_v);
+// The controls.
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_Transition_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_SelectionState_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Button_ButtonClickedEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Button_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ToggleGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_ToggleEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_ToggleTransition_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_SliderEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_Direction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_ScrollEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Direction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Axis_v);

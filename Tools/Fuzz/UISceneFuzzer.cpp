@@ -9,11 +9,14 @@
 // input's last bytes, a sprite of a readable texture with any border, rect
 // sizes and an alpha threshold, and may have their type, fill method, origin
 // and amount replaced by raw values from there (else they are whatever the
-// transfer read); the objects are then activated, the
-// canvases updated twice and one raycast made. Whatever the bytes: no crash,
-// no access outside the input, bounded time, the scene destroyed after.
+// transfer read); the objects are then activated, the canvases updated
+// twice, one raycast made, and each control pressed, dragged and moved.
+// Whatever the bytes: no crash, no access outside the input, bounded time,
+// the scene destroyed after.
 // After them come the layout's: the canvas scaler, a column holding a row of
-// layout elements and a grid fitted to its tiles, and an aspect ratio fitter.
+// layout elements and a grid fitted to its tiles, and an aspect ratio fitter;
+// then the controls': a button, a toggle group with a toggle, a slider with
+// its fill and handle, a scroll bar with its handle.
 #include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -22,7 +25,13 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Controls/ToggleGroup.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
 #include "Managed/UI/Core/Image.h"
 #include "Managed/DorodEngine/Sprite.h"
@@ -211,6 +220,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Image_o* gauge = GameObject_AddComponentOf<Image_o>(Child("Gauge", root));
     Image_o* tile = GameObject_AddComponentOf<Image_o>(Child("Tile", strip));
 
+    GameObject_o* panel = Child("Panel", root);
+    Button_o* button = GameObject_AddComponentOf<Button_o>(Child("Button", panel));
+    ToggleGroup_o* group = GameObject_AddComponentOf<ToggleGroup_o>(Child("Group", panel));
+    Toggle_o* toggle = GameObject_AddComponentOf<Toggle_o>(Child("Toggle", panel));
+    GameObject_o* sliderObject = Child("Slider", panel);
+    Slider_o* slider = GameObject_AddComponentOf<Slider_o>(sliderObject);
+    GameObject_o* fill = Child("Fill", Child("Fill Area", sliderObject));
+    GameObject_o* handle = Child("Handle", Child("Handle Slide Area", sliderObject));
+    GameObject_o* barObject = Child("Scrollbar", panel);
+    Scrollbar_o* bar = GameObject_AddComponentOf<Scrollbar_o>(barObject);
+    GameObject_o* barHandle = Child("Handle", Child("Sliding Area", barObject));
+
     vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, label, title, gauge, tile};
     // The mesh effects (a shadow and an outline on the cell, position as uv1
     // on the sheet, an outline on the title text, a shadow on the gauge
@@ -250,6 +271,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DOROD_FUZZ_CHECK(component != nullptr);
         TransferScriptFields(reader, component, component->klass, nullptr);
     }
+    vo::Vo2ZozObject* controls[] = {button, group, toggle, slider, bar};
+    for (vo::Vo2ZozObject* component : controls)
+    {
+        DOROD_FUZZ_CHECK(component != nullptr);
+        TransferScriptFields(reader, component, component->klass, nullptr);
+    }
     for (vo::Vo2ZozObject* effect : effects)
     {
         DOROD_FUZZ_CHECK(effect != nullptr);
@@ -280,6 +307,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)label->get_preferredWidth();
     (void)title->get_preferredHeight();
 
+    // The parts the stored references would name in a scene.
+    if (slider != nullptr && slider->fillRect() == nullptr)
+        slider->set_fillRect(Component_GetComponentOf<RectTransform_o>(fill->get_transform()));
+    if (slider != nullptr && slider->handleRect() == nullptr)
+        slider->set_handleRect(Component_GetComponentOf<RectTransform_o>(handle->get_transform()));
+    if (bar != nullptr && bar->handleRect() == nullptr)
+        bar->set_handleRect(Component_GetComponentOf<RectTransform_o>(barHandle->get_transform()));
+
     // One readable texture for the images' sprites, made once.
     static Texture2D_o* s_Texture = [] {
         Texture2D_o* texture = vo::New<Texture2D_o>(64, 64);
@@ -308,6 +343,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
     DOROD_FUZZ_CHECK(results->Count() <= 8);
+
+    // Each control pressed, dragged, released, clicked and moved.
+    auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    press->set_position(Vector2_v{330.0f, 250.0f});
+    auto* move = vo::New<AxisEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    Selectable_o* selectables[] = {button, toggle, slider, bar};
+    for (Selectable_o* control : selectables)
+    {
+        control->OnPointerEnter(press);
+        control->OnPointerDown(press);
+        control->OnPointerUp(press);
+        control->OnPointerExit(press);
+        for (MoveDirection direction : {MoveDirection::Left, MoveDirection::Up, MoveDirection::Right, MoveDirection::Down})
+        {
+            move->set_moveDir(direction);
+            control->OnMove(move);
+        }
+    }
+    button->OnPointerClick(press);
+    toggle->OnPointerClick(press);
+    toggle->set_group(group);
+    toggle->set_isOn(!toggle->isOn());
+    slider->OnPointerDown(press);
+    slider->OnDrag(press);
+    bar->OnPointerDown(press);
+    bar->OnBeginDrag(press);
+    bar->OnDrag(press);
+    bar->OnPointerUp(press);
+    // A value that is not a number is never stored (limits from the data that
+    // are not numbers leave the slider's clamp without a range).
+    DOROD_FUZZ_CHECK(!std::isnan(bar->get_value()));
+    DOROD_FUZZ_CHECK(std::isnan(slider->minValue()) || std::isnan(slider->maxValue()) ||
+                     !std::isnan(slider->get_value()));
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();
