@@ -1,6 +1,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/MenuScreen.h"
+#include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
@@ -1168,6 +1169,7 @@ VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
+VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);

@@ -32,6 +32,10 @@
 #include "Managed/UI/Core/PhysicsQueryCache.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/VertexHelper.h"
+#include "Managed/UI/Effects/BaseMeshEffect.h"
+#include "Managed/UI/Effects/Outline.h"
+#include "Managed/UI/Effects/PositionAsUV1.h"
+#include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
@@ -274,6 +278,10 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+VO_DEFINE_TYPE(DorodEngine::UI::BaseMeshEffect_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Shadow_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Outline_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PositionAsUV1_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::HorizontalOrVerticalLayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::HorizontalLayoutGroup_o);

@@ -761,9 +761,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig, timer and GUI, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
-    // masks, the porthole's event log and trigger), and the director's
+    // masks, the images of the band, title, gauge, buttons and porthole,
+    // the porthole's hit threshold, event log and trigger, the title's and
+    // the buttons' texts with their outline and shadows), and the director's
     // social service.
-    EXPECT_NE(out.find(" objects alive, 35 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 47 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

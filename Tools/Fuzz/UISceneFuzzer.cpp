@@ -41,6 +41,9 @@
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/Text.h"
+#include "Managed/UI/Effects/Outline.h"
+#include "Managed/UI/Effects/PositionAsUV1.h"
+#include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/Layout/AspectRatioFitter.h"
@@ -230,6 +233,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameObject_o* barHandle = Child("Handle", Child("Sliding Area", barObject));
 
     vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, label, title, gauge, tile};
+    // The mesh effects (a shadow and an outline on the cell, position as uv1
+    // on the sheet, an outline on the title text, a shadow on the gauge
+    // image) read their fields after the layout's.
+    DOROD_FUZZ_CHECK(cell != nullptr && sheet != nullptr && title != nullptr && gauge != nullptr);
+    vo::Vo2ZozObject* effects[] = {GameObject_AddComponentOf<Shadow_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<Outline_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<PositionAsUV1_o>(sheet->get_gameObject()),
+                                   GameObject_AddComponentOf<Outline_o>(title->get_gameObject()),
+                                   GameObject_AddComponentOf<Shadow_o>(gauge->get_gameObject())};
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
@@ -264,6 +276,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         DOROD_FUZZ_CHECK(component != nullptr);
         TransferScriptFields(reader, component, component->klass, nullptr);
+    }
+    for (vo::Vo2ZozObject* effect : effects)
+    {
+        DOROD_FUZZ_CHECK(effect != nullptr);
+        TransferScriptFields(reader, effect, effect->klass, nullptr);
     }
     reader.GetCachedReader().End();
     DOROD_FUZZ_CHECK(label != nullptr && title != nullptr);
