@@ -170,8 +170,11 @@ fi
 if (( sample )) && [[ ! -e "$persistent/social/state.json" ]]; then
   # The sample's social stand-in starts with a signed-in player and two
   # friends' scores; a folder that has a state keeps it.
-  mkdir -p "$persistent/social"
-  cp "$root/Samples/SpaceShooter/Persistent/social/state.json" "$persistent/social/state.json"
+  if ! mkdir -p "$persistent/social" ||
+     ! cp "$root/Samples/SpaceShooter/Persistent/social/state.json" "$persistent/social/state.json"; then
+    echo "play: the persistent folder '$persistent' cannot be written" >&2
+    exit 1
+  fi
 fi
 
 args=(-data-folder "$data")
