@@ -52,6 +52,9 @@
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
+#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/AtlasMaterialLoader.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
 
 namespace SkeletalAnimation
 {
@@ -122,3 +125,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::ByteStream_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasAsset_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasMaterialLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonDataAsset_o);
