@@ -55,6 +55,11 @@
 #include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/AtlasMaterialLoader.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
+#include "Managed/SkeletalAnimation/Components/AddSubmeshArguments.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonMeshState.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonSubmesh.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilitySubmeshRenderer.h"
 
 namespace SkeletalAnimation
 {
@@ -128,3 +133,10 @@ VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasAsset_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasMaterialLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonDataAsset_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AddSubmeshArguments_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonMeshBufferState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonMeshState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonSubmesh_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRendererHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilitySubmeshRenderer_o);
