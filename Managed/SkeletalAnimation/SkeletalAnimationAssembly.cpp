@@ -60,6 +60,9 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonSubmesh.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilitySubmeshRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUpdateHandler.h"
+#include "Managed/SkeletalAnimation/Components/IAnimatedSkeleton.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
 
 namespace SkeletalAnimation
 {
@@ -140,3 +143,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonSubmesh_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRendererHandler_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRenderer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilitySubmeshRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUpdateHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IAnimatedSkeleton_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimation_o);
