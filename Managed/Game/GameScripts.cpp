@@ -55,6 +55,7 @@
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+#include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 
 #include <cstdio>
 #include <string>
@@ -1188,3 +1189,4 @@ VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
 VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraShake_o);
+VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);

@@ -8,6 +8,7 @@
 // and does nothing else.
 #pragma once
 
+#include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Managed/SkeletalAnimation/Components/IAnimatedSkeleton.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUpdateHandler.h"
@@ -23,6 +24,7 @@ VO_MANAGED_CLASS(SkeletonAnimation, SkeletonRenderer_o, kSkeletalAnimationAssemb
     FIELD(Private | NonSerialized, SkeletonUpdateHandler_o*, UpdateWorld),
     FIELD(Private | NonSerialized, SkeletonUpdateHandler_o*, UpdateComplete),
     FIELD(Private, vo::Vo2ZozString*, animationName),
+    FIELD_ATTRIBUTES(animationName, DorodEngine::SerializeField_o),
     FIELD(Public, bool, loop),
     FIELD(Public, float, timeScale, 1.0f),
     METHOD(Public | Virtual, void, Reset, ()),
