@@ -8,6 +8,7 @@
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,44 @@ TEST_F(SkeletonRendererTest, AttachmentsOnAPageWithoutMaterialAreSkippedAndLogge
     Mesh_o* mesh = LastBuilt(r);
     EXPECT_EQ(12, mesh->get_vertexCount());
     EXPECT_EQ((std::vector<int32_t>{8, 9, 10, 10, 11, 8}), Indices(mesh, 1));
+}
+
+TEST_F(SkeletonRendererTest, ABuildThatRaisesChangesNeitherMeshNorTheAlternation)
+{
+    SkeletonRenderer_o* r = NewRenderer();
+    Mesh_o* filled = r->GetComponent<MeshFilter_o>()->get_sharedMesh();
+    // An attachment whose renderer object is no atlas region.
+    auto* region = static_cast<RegionAttachment_o*>(r->skeleton->drawOrder->Data()[0]->attachment);
+    vo::Vo2ZozObject* atlasRegion = region->rendererObject;
+    region->rendererObject = vo::StringNew("not a region");
+    bool raised = false;
+    try
+    {
+        r->LateUpdate();
+    }
+    catch (const vo::ManagedException&)
+    {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(filled, r->GetComponent<MeshFilter_o>()->get_sharedMesh());
+    EXPECT_EQ(0, r->MeshA()->get_vertexCount());
+    // Mended, the next build fills meshA as it would have.
+    region->rendererObject = atlasRegion;
+    r->LateUpdate();
+    EXPECT_EQ(r->MeshA(), r->GetComponent<MeshFilter_o>()->get_sharedMesh());
+    EXPECT_EQ(12, r->MeshA()->get_vertexCount());
+}
+
+TEST_F(SkeletonRendererTest, FixedTrianglesKeepTheFirstTriangleListsOfEachSubmesh)
+{
+    SkeletonRenderer_o* r = NewRenderer([](SkeletonRenderer_o* s) { s->fixedTriangles = true; });
+    r->LateUpdate();
+    r->skeleton->drawOrder->Data()[2]->set_Attachment(nullptr);
+    r->LateUpdate();
+    // The submesh lists are the first ones, though slot 2 is empty now.
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5}), Indices(r->MeshB(), 0));
+    EXPECT_EQ(8, r->BufferState()->vertexCount);
 }
 
 TEST_F(SkeletonRendererTest, ResetInvokesOnRebuildAfterTheFirstBuildAndMissingDataLogsOnlyWhenAsked)
