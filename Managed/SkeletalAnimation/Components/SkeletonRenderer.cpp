@@ -480,7 +480,9 @@ void SkeletonRenderer_o::LateUpdate()
     }
     const Vector3_v size{boundsMax.x - boundsMin.x, boundsMax.y - boundsMin.y, boundsMax.z - boundsMin.z};
     const Vector3_v centre{boundsMin.x + size.x * 0.5f, boundsMin.y + size.y * 0.5f, boundsMin.z + size.z * 0.5f};
-    target->set_bounds(Bounds_v(centre, size));
+    Bounds_v bounds{};
+    bounds.Constructor(centre, size);
+    target->set_bounds(bounds);
 
     if (oldLength < vertexCount && addNormals)
     {

@@ -9,6 +9,8 @@
 #include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,15 @@ TEST_F(SkeletonRendererTest, CornersAreWrittenInTheOrderOneFourTwoThreeWithBound
     EXPECT_EQ(0.5f, uvs->Data()[0].y);
     EXPECT_EQ(0.5f, uvs->Data()[3].x);
     EXPECT_EQ(1.0f, uvs->Data()[3].y);
+    // Bounds: x from -1 to 6, y from -2 to 2, no depth.
+    auto* native = static_cast<::Mesh*>(GetCachedPtrFromScriptingWrapper(mesh));
+    ASSERT_NE(nullptr, native);
+    const AABB& bounds = native->GetBounds();
+    EXPECT_EQ(2.5f, bounds.GetCenter().x);
+    EXPECT_EQ(0.0f, bounds.GetCenter().y);
+    EXPECT_EQ(3.5f, bounds.GetExtent().x);
+    EXPECT_EQ(2.0f, bounds.GetExtent().y);
+    EXPECT_EQ(0.0f, bounds.GetExtent().z);
 }
 
 TEST_F(SkeletonRendererTest, ColoursArePremultipliedTruncatedAndAdditiveSlotsHaveAlphaZero)
