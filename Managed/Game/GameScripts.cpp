@@ -93,6 +93,7 @@
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+#include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 
 #include <cstdio>
 #include <string>
@@ -1289,3 +1290,4 @@ VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::IAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::GameAudio_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
+VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);

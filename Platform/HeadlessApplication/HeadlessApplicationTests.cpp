@@ -488,14 +488,15 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
-    // backdrop's stars and the HUD; the director made by its singleton, its
-    // persistent objects (the social service among them), the object pool,
-    // the pooled score popups with their
+    // backdrop's stars, the HUD, and the two skeletons with their sample
+    // scripts and their three skeleton assets; the director made by its
+    // singleton, its persistent objects (the social service among them), the
+    // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 41 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
