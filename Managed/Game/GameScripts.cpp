@@ -66,6 +66,10 @@
 #include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
+// The presentation pieces: the event hub, the curve path and line, the tints
+// and the gradient effect.
+#include "Managed/Game/Levels/IEventHubListener.h"
+#include "Managed/Game/Levels/EventHub.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1278,3 +1282,5 @@ VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
+VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
+VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
