@@ -70,6 +70,7 @@
 // and the gradient effect.
 #include "Managed/Game/Levels/IEventHubListener.h"
 #include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Services/CurvePath.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1284,3 +1285,4 @@ VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
 VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
+VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
