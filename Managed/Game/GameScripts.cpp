@@ -71,6 +71,7 @@
 #include "Managed/Game/Levels/IEventHubListener.h"
 #include "Managed/Game/Levels/EventHub.h"
 #include "Managed/Game/Services/CurvePath.h"
+#include "Managed/Game/Levels/CurveLine.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1286,3 +1287,4 @@ VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
 VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
