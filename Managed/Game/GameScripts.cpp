@@ -72,6 +72,9 @@
 #include "Managed/Game/Levels/EventHub.h"
 #include "Managed/Game/Services/CurvePath.h"
 #include "Managed/Game/Levels/CurveLine.h"
+#include "Managed/Game/Services/TintLayer.h"
+#include "Managed/Game/Services/TintController.h"
+#include "Managed/Game/Services/FlashTint.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1288,3 +1291,6 @@ VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
+VO_DEFINE_TYPE(SpaceShooter::TintLayer_o);
+VO_DEFINE_TYPE(SpaceShooter::TintController_o);
+VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
