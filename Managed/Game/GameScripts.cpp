@@ -75,6 +75,9 @@
 #include "Managed/Game/Services/TintLayer.h"
 #include "Managed/Game/Services/TintController.h"
 #include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Levels/CurveOffsetX.h"
+#include "Managed/Game/Levels/TimeScaleBoost.h"
+#include "Managed/Game/Menus/ConfigGatedObject.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1294,3 +1297,6 @@ VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
 VO_DEFINE_TYPE(SpaceShooter::TintLayer_o);
 VO_DEFINE_TYPE(SpaceShooter::TintController_o);
 VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
+VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
