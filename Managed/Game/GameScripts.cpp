@@ -78,6 +78,7 @@
 #include "Managed/Game/Levels/CurveOffsetX.h"
 #include "Managed/Game/Levels/TimeScaleBoost.h"
 #include "Managed/Game/Menus/ConfigGatedObject.h"
+#include "Managed/Game/Menus/GradientEffect.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1300,3 +1301,4 @@ VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
+VO_DEFINE_TYPE(SpaceShooter::GradientEffect_o);
