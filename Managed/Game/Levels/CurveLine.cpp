@@ -42,22 +42,19 @@ void CurveLine_o::Rebuild()
     if (n < 2)
         return;
     Vector3_v* points = controlPoints->_items->Data();
+    // Each node's position is read once; the handles then come from them.
     for (int32_t i = 0; i < n; ++i)
+        points[3 * i] = nodes->At(i)->position();
+    points[1] = points[0];
+    points[3 * (n - 1) - 1] = points[3 * (n - 1)];
+    for (int32_t i = 1; i < n - 1; ++i)
     {
-        const Vector3_v p = nodes->At(i)->position();
-        points[3 * i] = p;
-        if (i == 0)
-            points[1] = p;
-        else if (i == n - 1)
-            points[3 * i - 1] = p;
-        else
-        {
-            const Vector3_v previous = nodes->At(i - 1)->position();
-            const Vector3_v next = nodes->At(i + 1)->position();
-            const Vector3_v d = Vector3_v::Normalize(next - previous);
-            points[3 * i + 1] = p + d * Vector3_v::Magnitude(p - previous) * 0.3f;
-            points[3 * i - 1] = p - d * Vector3_v::Magnitude(next - p) * 0.3f;
-        }
+        const Vector3_v previous = points[3 * i - 3];
+        const Vector3_v p = points[3 * i];
+        const Vector3_v next = points[3 * i + 3];
+        const Vector3_v d = Vector3_v::Normalize(next - previous);
+        points[3 * i + 1] = p + d * Vector3_v::Magnitude(p - previous) * 0.3f;
+        points[3 * i - 1] = p - d * Vector3_v::Magnitude(next - p) * 0.3f;
     }
     path->AssignControlPoints(controlPoints);
     for (int32_t j = 0; j < n - 1; ++j)
