@@ -70,6 +70,19 @@
 #include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
+// The presentation pieces: the event hub, the curve path and line, the tints
+// and the gradient effect.
+#include "Managed/Game/Levels/IEventHubListener.h"
+#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Services/CurvePath.h"
+#include "Managed/Game/Levels/CurveLine.h"
+#include "Managed/Game/Services/TintLayer.h"
+#include "Managed/Game/Services/TintController.h"
+#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Levels/CurveOffsetX.h"
+#include "Managed/Game/Levels/TimeScaleBoost.h"
+#include "Managed/Game/Menus/ConfigGatedObject.h"
+#include "Managed/Game/Menus/GradientEffect.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1291,3 +1304,14 @@ VO_DEFINE_TYPE(SpaceShooter::IAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::GameAudio_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
+VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
+VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
+VO_DEFINE_TYPE(SpaceShooter::TintLayer_o);
+VO_DEFINE_TYPE(SpaceShooter::TintController_o);
+VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
+VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
+VO_DEFINE_TYPE(SpaceShooter::GradientEffect_o);

@@ -1,0 +1,183 @@
+#include "Managed/Game/Services/CurvePath.h"
+
+#include <cmath>
+#include <vector>
+
+namespace SpaceShooter
+{
+using DorodEngine::Vector3_v;
+
+void CurvePath_o::AssignControlPoints(CurvePointList* list)
+{
+    vo::NullCheck(list);
+    points->Clear();
+    for (int32_t i = 0; i < list->Count(); ++i)
+        points->Add(list->At(i));
+    segmentCount = (points->Count() - 1) / 3;
+}
+
+CurvePointList* CurvePath_o::ControlPointList()
+{
+    return points;
+}
+
+void CurvePath_o::FitThroughPoints(CurvePointList* list, float tension)
+{
+    vo::NullCheck(list);
+    points->Clear();
+    const int32_t n = list->Count();
+    // With fewer than two points the path is left empty and the segment count
+    // as it was.
+    if (n < 2)
+        return;
+    const float s = tension;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const Vector3_v p = list->At(i);
+        if (i == 0)
+        {
+            points->Add(p);
+            points->Add(p + s * (list->At(1) - p));
+        }
+        else if (i == n - 1)
+        {
+            points->Add(p - s * (p - list->At(n - 2)));
+            points->Add(p);
+        }
+        else
+        {
+            const Vector3_v previous = list->At(i - 1);
+            const Vector3_v next = list->At(i + 1);
+            const Vector3_v d = Vector3_v::Normalize(next - previous);
+            points->Add(p - s * d * Vector3_v::Magnitude(p - previous));
+            points->Add(p);
+            points->Add(p + s * d * Vector3_v::Magnitude(next - p));
+        }
+    }
+    segmentCount = (points->Count() - 1) / 3;
+}
+
+void CurvePath_o::FitSampled(CurvePointList* list, float minSqrDistance, float maxSqrDistance, float tension)
+{
+    vo::NullCheck(list);
+    const int32_t n = list->Count();
+    if (n < 2)
+        return;
+    std::vector<Vector3_v> kept;
+    kept.push_back(list->At(0));
+    for (int32_t i = 2; i < n; ++i)
+    {
+        const Vector3_v candidate = list->At(i - 1);
+        const Vector3_v sample = list->At(i);
+        if (Vector3_v::SqrMagnitude(candidate - sample) > minSqrDistance &&
+            Vector3_v::SqrMagnitude(kept.back() - sample) > maxSqrDistance)
+            kept.push_back(candidate);
+    }
+    const Vector3_v last = list->At(n - 1);
+    // The kept point before the last is moved to even out the last two spans;
+    // with only the first point kept there is none to move.
+    if (kept.size() >= 2)
+    {
+        Vector3_v p1 = kept.back();
+        kept.pop_back();
+        const Vector3_v p0 = kept.back();
+        const Vector3_v d = Vector3_v::Normalize(p0 - last);
+        p1 = p1 + d * ((Vector3_v::Magnitude(p1 - p0) - Vector3_v::Magnitude(last - p1)) / 2.0f);
+        kept.push_back(p1);
+    }
+    kept.push_back(last);
+    CurvePointList* reversed = CurvePointList::New();
+    for (size_t i = kept.size(); i-- > 0;)
+        reversed->Add(kept[i]);
+    FitThroughPoints(reversed, tension);
+}
+
+Vector3_v CurvePath_o::PointAt(int32_t segment, float t)
+{
+    const int32_t first = 3 * segment;
+    return Cubic(t, points->At(first), points->At(first + 1), points->At(first + 2), points->At(first + 3));
+}
+
+Vector3_v CurvePath_o::Cubic(float t, Vector3_v p0, Vector3_v p1, Vector3_v p2, Vector3_v p3)
+{
+    const float u = 1.0f - t;
+    const Vector3_v a = u * u * u * p0;
+    const Vector3_v b = 3.0f * u * u * t * p1;
+    const Vector3_v c = 3.0f * u * t * t * p2;
+    const Vector3_v d = t * t * t * p3;
+    return a + b + c + d;
+}
+
+CurvePointList* CurvePath_o::SampleUniform()
+{
+    CurvePointList* samples = CurvePointList::New();
+    for (int32_t k = 0; k < segmentCount; ++k)
+    {
+        if (k == 0)
+            samples->Add(PointAt(0, 0.0f));
+        for (int32_t j = 1; j <= 10; ++j)
+            samples->Add(PointAt(k, static_cast<float>(j) / 10.0f));
+    }
+    return samples;
+}
+
+CurvePointList* CurvePath_o::SampleUniformRaw()
+{
+    CurvePointList* samples = CurvePointList::New();
+    for (int32_t i = 0; i < points->Count() - 3; i += 3)
+    {
+        const Vector3_v p0 = points->At(i);
+        const Vector3_v p1 = points->At(i + 1);
+        const Vector3_v p2 = points->At(i + 2);
+        const Vector3_v p3 = points->At(i + 3);
+        if (i == 0)
+            samples->Add(Cubic(0.0f, p0, p1, p2, p3));
+        for (int32_t j = 1; j <= 10; ++j)
+            samples->Add(Cubic(static_cast<float>(j) / 10.0f, p0, p1, p2, p3));
+    }
+    return samples;
+}
+
+CurvePointList* CurvePath_o::SampleAdaptive()
+{
+    CurvePointList* samples = CurvePointList::New();
+    for (int32_t k = 0; k < segmentCount; ++k)
+    {
+        CurvePointList* segment = SampleSegment(k);
+        for (int32_t i = k == 0 ? 0 : 1; i < segment->Count(); ++i)
+            samples->Add(segment->At(i));
+    }
+    return samples;
+}
+
+CurvePointList* CurvePath_o::SampleSegment(int32_t segment)
+{
+    CurvePointList* list = CurvePointList::New();
+    list->Add(PointAt(segment, 0.0f));
+    list->Add(PointAt(segment, 1.0f));
+    Refine(segment, 0.0f, 1.0f, list, 1);
+    return list;
+}
+
+int32_t CurvePath_o::Refine(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt)
+{
+    const Vector3_v left = PointAt(segment, t0);
+    const Vector3_v right = PointAt(segment, t1);
+    if (Vector3_v::SqrMagnitude(left - right) < 0.01f)
+        return 0;
+    const float tm = (t0 + t1) * 0.5f;
+    const Vector3_v mid = PointAt(segment, tm);
+    const float bend = Vector3_v::Dot(Vector3_v::Normalize(left - mid), Vector3_v::Normalize(right - mid));
+    if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
+        return 0;
+    const int32_t a = Refine(segment, t0, tm, list, insertAt);
+    list->Insert(insertAt + a, mid);
+    const int32_t b = Refine(segment, tm, t1, list, insertAt + a + 1);
+    return a + 1 + b;
+}
+
+int32_t CurvePath_o::get_SegmentCount()
+{
+    return segmentCount;
+}
+} // namespace SpaceShooter

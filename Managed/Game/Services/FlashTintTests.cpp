@@ -1,0 +1,165 @@
+// The hit flash: its colour table, the real-time steps within a flash of
+// game time, the paused game, a flash extended while it runs; the tint
+// controller's mix of the last layer.
+#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::Color_v;
+
+class FlashTintTest : public gametest::GameTest
+{
+protected:
+    FlashTint_o* MakeFlash()
+    {
+        target = MakeObject("Rock");
+        return Keep(vo::New<FlashTint_o>(target));
+    }
+    // Frames of dt until the flash is over (at most limit frames); the steps
+    // it took.
+    int32_t RunOut(FlashTint_o* flash, float dt, int limit = 1000)
+    {
+        const int32_t before = flash->get_StepCount();
+        for (int i = 0; i < limit && flash->get_IsFlashing(); ++i)
+        {
+            Frame(dt);
+            flash->Update();
+        }
+        return flash->get_StepCount() - before;
+    }
+    DorodEngine::GameObject_o* target = nullptr;
+};
+
+TEST_F(FlashTintTest, StepsThroughTheTableAndEndsCleared)
+{
+    FlashTint_o* flash = MakeFlash();
+    TintController_o* controller = DorodEngine::GameObject_GetComponentOf<TintController_o>(target);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(TintController_o::GetOrAdd(target), controller);
+    flash->Update();
+    EXPECT_TRUE(flash->get_Layer()->cleared);
+
+    const struct
+    {
+        float r, g, b;
+        bool cleared;
+    } table[] = {{220, 200, 100, false}, {0, 0, 0, true},     {200, 100, 255, false},
+                 {255, 255, 255, false}, {0, 0, 0, true},     {255, 60, 100, false}};
+    flash->Flash();
+    Frame(0.01f);
+    flash->Update(); // Flashing entered; its steps start with the next update
+    EXPECT_EQ(flash->get_StepCount(), 0);
+    for (const auto& row : table)
+    {
+        // Frames 0.1 s apart on a flash kept going: one step each.
+        Frame(0.1f);
+        flash->Flash();
+        flash->Update();
+        TintLayer_o* layer = flash->get_Layer();
+        const int32_t s = flash->get_StepCount();
+        EXPECT_EQ(layer->cleared, row.cleared) << s;
+        if (!row.cleared)
+        {
+            EXPECT_FLOAT_EQ(layer->color.r, row.r / 255.0f) << s;
+            EXPECT_FLOAT_EQ(layer->color.g, row.g / 255.0f) << s;
+            EXPECT_FLOAT_EQ(layer->color.b, row.b / 255.0f) << s;
+            EXPECT_EQ(layer->amount, 0.7f) << s;
+        }
+        else
+            EXPECT_EQ(layer->amount, 0.0f) << s;
+    }
+    EXPECT_EQ(flash->get_StepCount(), 6);
+
+    // Left alone, the flash ends 0.2 s after the last call, untinted, and a
+    // new one goes on from step 7.
+    RunOut(flash, 0.02f);
+    EXPECT_TRUE(flash->get_Layer()->cleared);
+    EXPECT_TRUE(controller->dirty);
+    flash->Flash();
+    EXPECT_GE(RunOut(flash, 0.01f), 4);
+    EXPECT_GE(flash->get_StepCount(), 10);
+}
+
+TEST_F(FlashTintTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
+{
+    FlashTint_o* flash = MakeFlash();
+    flash->Flash();
+    const int32_t steps = RunOut(flash, 1.0f / 60.0f);
+    EXPECT_GE(steps, 4);
+    EXPECT_LE(steps, 5);
+    EXPECT_TRUE(flash->get_Layer()->cleared);
+
+    SetTimeScale(0.0f);
+    flash->Flash();
+    const int32_t before = flash->get_StepCount();
+    for (int i = 0; i < 100; ++i)
+    {
+        Frame(0.01f);
+        flash->Update();
+    }
+    // A second of real time: about 20 steps, and still flashing.
+    EXPECT_GE(flash->get_StepCount() - before, 16);
+    EXPECT_TRUE(flash->get_IsFlashing());
+    SetTimeScale(1.0f);
+    RunOut(flash, 0.01f, 40);
+    EXPECT_FALSE(flash->get_IsFlashing());
+    EXPECT_TRUE(flash->get_Layer()->cleared);
+}
+
+TEST_F(FlashTintTest, FlashWhileFlashingMovesTheEndWithoutRestartingTheCycle)
+{
+    FlashTint_o* flash = MakeFlash();
+    flash->Flash();
+    Frame(0.01f);
+    flash->Update(); // Flashing entered
+    Frame(0.01f);
+    flash->Update(); // the first step at once
+    ASSERT_EQ(flash->get_StepCount(), 1);
+    Frame(0.01f);
+    flash->Flash();
+    flash->Update();
+    // A restart would have stepped at once; the cycle waits for its 0.05 s.
+    EXPECT_EQ(flash->get_StepCount(), 1);
+    // 0.2 s from the second call: ends about 0.22 s after the first one.
+    int frames = 0;
+    while (flash->get_IsFlashing() && frames < 100)
+    {
+        Frame(0.01f);
+        flash->Update();
+        ++frames;
+    }
+    EXPECT_GE(frames, 19);
+    EXPECT_LE(frames, 21);
+}
+
+TEST_F(FlashTintTest, ControllerMixesTheLastLayerByItsAmount)
+{
+    DorodEngine::GameObject_o* go = MakeObject("Ship");
+    EXPECT_EQ(TintController_o::GetOrAdd(nullptr), nullptr);
+    TintController_o* controller = TintController_o::GetOrAdd(go);
+    ASSERT_NE(controller, nullptr);
+    const Color_v base{0.0f, 0.0f, 1.0f, 1.0f};
+    TintLayer_o* first = controller->CreateLayer();
+    TintLayer_o* second = controller->CreateLayer();
+    first->Set(Color_v{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f);
+    second->Set(Color_v{1.0f, 0.0f, 0.0f, 0.5f}, 0.7f);
+    Color_v mixed = controller->MixedColor(base);
+    EXPECT_FLOAT_EQ(mixed.r, 0.7f);
+    EXPECT_FLOAT_EQ(mixed.g, 0.0f);
+    EXPECT_FLOAT_EQ(mixed.b, 0.3f);
+    EXPECT_FLOAT_EQ(mixed.a, 0.65f);
+    second->Clear();
+    mixed = controller->MixedColor(base);
+    EXPECT_EQ(mixed.b, 1.0f);
+    controller->dirty = false;
+    controller->RemoveLayer(second);
+    EXPECT_TRUE(controller->dirty);
+    EXPECT_FLOAT_EQ(controller->MixedColor(base).g, 1.0f);
+    Frame();
+    EXPECT_FALSE(controller->dirty);
+}
+} // namespace
