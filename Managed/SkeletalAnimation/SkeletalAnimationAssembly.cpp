@@ -52,6 +52,9 @@
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
+// The engine-side tools.
+#include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
+#include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
 
 namespace SkeletalAnimation
 {
@@ -122,3 +125,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::ByteStream_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
+// The engine-side tools.
+VO_DEFINE_TYPE(SkeletalAnimation::WaitForTrackComplete_o);
+VO_DEFINE_TYPE(SkeletalAnimation::WaitForSkeletonEvent_o);
