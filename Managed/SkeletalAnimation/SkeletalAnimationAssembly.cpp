@@ -53,6 +53,9 @@
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
 // The engine-side tools.
+#include "Managed/SkeletalAnimation/Components/AttachmentPath.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonReferenceAttributes.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonReferences.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
 
@@ -128,3 +131,13 @@ VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
 // The engine-side tools.
 VO_DEFINE_TYPE(SkeletalAnimation::WaitForTrackComplete_o);
 VO_DEFINE_TYPE(SkeletalAnimation::WaitForSkeletonEvent_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SlotReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentPath_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferences_o);
