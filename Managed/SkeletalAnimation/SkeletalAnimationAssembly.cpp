@@ -56,6 +56,9 @@
 #include "Managed/SkeletalAnimation/Components/AttachmentPath.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonReferenceAttributes.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonReferences.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonExtensions.h"
+#include "Managed/SkeletalAnimation/Components/SpriteQuadDrawer.h"
+#include "Managed/SkeletalAnimation/Components/SpriteRegionLoader.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
 
@@ -141,3 +144,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintReferenceAttribute_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasReferenceAttribute_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AttachmentPath_v);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferences_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
