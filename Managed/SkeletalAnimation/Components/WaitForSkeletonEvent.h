@@ -37,7 +37,7 @@ VO_MANAGED_CLASS(WaitForSkeletonEvent, vo::Object_o, kSkeletalAnimationAssembly,
            (AnimationState_o * state, EventData_o* eventDataReference, bool unsubscribeAfterFiring)),
     METHOD_AS(Public, WaitForSkeletonEvent_o*, NowWaitForName, NowWaitFor,
               (AnimationState_o * state, vo::Vo2ZozString* eventName, bool unsubscribeAfterFiring)),
-    METHOD(Private, void, Clear, (AnimationState_o * state)),
+    METHOD(Public, void, Clear, (AnimationState_o * state)),
     METHOD(Public | Virtual, bool, MoveNext, ()),
     METHOD(Public | Virtual, void, Reset, ()),
     METHOD(Public | Virtual | SpecialName, vo::Vo2ZozObject*, get_Current, ()));
