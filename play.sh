@@ -37,6 +37,9 @@
 #   --documents DIR    the player's Documents folder, where the scripts'
 #                      screenshots go (default: Documents under the
 #                      persistent data folder); made if missing
+#   --persistent DIR   the player's persistent data folder, where the game
+#                      keeps its save (default: dorod3d under XDG_DATA_HOME,
+#                      ~/.local/share); made if missing
 #   --png-dir DIR --png-every N
 #                      with --gfx gles, every N-th presented frame is written
 #                      to DIR as frame-NNNNNN.png (the frame's number, from 1;
@@ -59,7 +62,7 @@
 # be read.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-# The user's paths (--data, --input, --documents, --png-dir, --build and the
+# The user's paths (--data, --input, --documents, --persistent, --png-dir, --build and the
 # player arguments after --) are taken from the folder the command was started
 # in; the checkout's own paths from the checkout.
 start_dir="$PWD"
@@ -76,6 +79,7 @@ input=""
 build_first=1
 gfx=gles
 documents=""
+persistent=""
 png_dir=""
 png_every=""
 extra=()
@@ -97,6 +101,7 @@ while (( $# )); do
     --log-timings) extra+=(-log-timings); shift ;;
     --gfx) gfx="${2:?--gfx needs gles, metal or null}"; shift 2 ;;
     --documents) documents="$(from_start "${2:?--documents needs a folder}")"; shift 2 ;;
+    --persistent) persistent="$(from_start "${2:?--persistent needs a folder}")"; shift 2 ;;
     --png-dir) png_dir="$(from_start "${2:?--png-dir needs a folder}")"; shift 2 ;;
     --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
     --no-build) build_first=0; shift ;;
@@ -162,6 +167,7 @@ args=(-data-folder "$data")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")
 [[ -n "$documents" ]] && args+=(-documents-folder "$documents")
+[[ -n "$persistent" ]] && args+=(-persistent-data-folder "$persistent")
 [[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
 cd "$start_dir"

@@ -359,6 +359,7 @@ set(DOROD_THREADED_TESTS
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
+    GameXmlFileTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)
@@ -448,6 +449,9 @@ list(APPEND DOROD_THREADED_TESTS ImmediateGraphicsTests)
 list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 # the Metal program blob fuzzer
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
+# The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
+list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
+list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
@@ -457,6 +461,8 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
+# The XML record reader over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its
 # collector threads)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
@@ -647,6 +653,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The procedural-material engine and linker the glue calls (null and fake).
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
+# The social-network SDK stand-in.
+list(APPEND DOROD_LAYER_platform DorodSocialSdk)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.

@@ -20,6 +20,20 @@ filling it (the pixels whose centre lies within 16 of the image's centre), alpha
 porthole mask cuts its sheet with, and Samples/SpaceShooter/Textures/digits.png, 128 x 16 RGBA: the digits 0 to 9
 in cells of 8 x 12 from the bottom left (the score popups' sprites), each a 3 x 5 pixel glyph drawn twice the size,
 white on transparent.
+
+Samples/SpaceShooter/Textures/ui.png, 128 x 128 RGBA: the canvas UI's sprites, cut by game.json at 100 pixels
+per unit, each with two transparent pixels around it (so that bilinear sampling at a sprite's edge reads no
+neighbour):
+
+  cell (from the bottom left)  sprite        look                                            border (l, b, r, t)
+  (0, 0) 32 x 32               UI Panel      dark blue, a 6-pixel light rim                  6, 6, 6, 6
+  (34, 0) 48 x 24              UI Button     blue, a 3-pixel pale rim, corners cut off       8, 8, 8, 8
+  (84, 0) 32 x 24              UI Field      near white, a 2-pixel grey rim                  4, 4, 4, 4
+  (0, 34) 16 x 16              UI Tile       two-tone checker of 8-pixel squares             none
+  (18, 34) 16 x 16             UI Knob       white disc, transparent around it               none
+  (36, 34) 16 x 16             UI Check      a dark check mark on transparent                none
+  (54, 34) 16 x 16             UI Arrow      a dark triangle pointing down on transparent    none
+  (64, 64) 64 x 64             UI Ring       white ring of radii 22 to 31, transparent else  none
 """
 import os
 import struct
@@ -80,6 +94,69 @@ CELLS = [
 ]
 
 
+def rimmed(inner, rim, width, corner=0):
+    # A rectangle of rim colour `width` pixels deep round an inner colour; the
+    # corner triangles of `corner` pixels are left transparent.
+    def shade(x, y, w, h):
+        dx, dy = min(x, w - 1 - x), min(y, h - 1 - y)
+        if dx + dy < corner:
+            return CLEAR
+        return rim if dx < width or dy < width else inner
+    return shade
+
+
+def checker(x, y, w, h):
+    return (70, 90, 150, 255) if (x // 8 + y // 8) % 2 == 0 else (110, 130, 200, 255)
+
+
+def ring(inner, outer, colour):
+    def shade(x, y, w, h):
+        dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+        return colour if inner * inner <= dx * dx + dy * dy <= outer * outer else CLEAR
+    return shade
+
+
+def check_mark(x, y, w, h):
+    # Two strokes 3 pixels thick: down from (2, 8) to (6, 4), up from there to (13, 12) (y from the bottom).
+    def near(ax, ay, bx, by):
+        px, py = x + 0.5, y + 0.5
+        vx, vy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+        cx, cy = ax + t * vx - px, ay + t * vy - py
+        return cx * cx + cy * cy <= 1.5 * 1.5
+    return (40, 40, 50, 255) if near(2, 8, 6, 4) or near(6, 4, 13, 12) else CLEAR
+
+
+def down_arrow(x, y, w, h):
+    # Wide at y = 11, a point at y = 4 (from the bottom).
+    if not 4 <= y <= 11:
+        return CLEAR
+    half = (y - 4 + 1) * 6 / 8
+    return (40, 40, 50, 255) if abs(x + 0.5 - w / 2) <= half else CLEAR
+
+
+UI_SIZE = 128
+UI_CELLS = [
+    (0, 0, 32, 32, rimmed((30, 40, 80, 255), (170, 190, 230, 255), 6)),
+    (34, 0, 48, 24, rimmed((50, 100, 200, 255), (200, 220, 255, 255), 3, corner=3)),
+    (84, 0, 32, 24, rimmed((245, 245, 245, 255), (140, 140, 150, 255), 2)),
+    (0, 34, 16, 16, checker),
+    (18, 34, 16, 16, disc((255, 255, 255, 255))),
+    (36, 34, 16, 16, check_mark),
+    (54, 34, 16, 16, down_arrow),
+    (64, 64, 64, 64, ring(22, 31, (255, 255, 255, 255))),
+]
+
+
+def sheet_rows(size, cells):
+    pixels = [[CLEAR] * size for _ in range(size)]  # pixels[y][x], y from the bottom
+    for x0, y0, w, h, shade in cells:
+        for y in range(h):
+            for x in range(w):
+                pixels[y0 + y][x0 + x] = shade(x, y, w, h)
+    return list(reversed(pixels))
+
+
 # The digits' 3 x 5 glyphs, top row first.
 GLYPHS = [
     ["###", "#.#", "#.#", "#.#", "###"], [".#.", "##.", ".#.", ".#.", "###"],
@@ -130,6 +207,8 @@ def main():
         out.write(png(32, 32, [[porthole(x, y, 32, 32) for x in range(32)] for y in reversed(range(32))]))
     with open(os.path.join(os.path.dirname(path), "digits.png"), "wb") as out:
         out.write(png(128, 16, digit_rows()))
+    with open(os.path.join(os.path.dirname(path), "ui.png"), "wb") as out:
+        out.write(png(UI_SIZE, UI_SIZE, sheet_rows(UI_SIZE, UI_CELLS)))
 
 
 if __name__ == "__main__":

@@ -19,6 +19,13 @@ is a tap on the centre of the menu's porthole, a child of the menu's overlay
 canvas anchored at the canvas's centre, so its screen point is the screen's
 centre plus its anchored position; the script checks that the tap lands on
 the screen.
+
+The block between "# >>> tap outside the Porthole's disc" and "# <<< tap
+outside the Porthole's disc" is a tap inside the porthole's rectangle, near
+its top right corner, but outside the disc its image shows (the disc fills
+the square rectangle): the image's alpha threshold refuses it, for the
+porthole and for its masked child, so nothing logs; the script checks that
+the point lies inside the rectangle and well outside the disc.
 """
 import json
 import re
@@ -147,6 +154,40 @@ def porthole_tap(description):
     ]
 
 
+OUTSIDE_BEGIN = "# >>> tap outside the Porthole's disc"
+OUTSIDE_END = "# <<< tap outside the Porthole's disc"
+
+
+def porthole_corner_tap(description):
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    item = scene_objects(description, "Menu")[PORTHOLE]
+    rect = item.get("rectTransform", {})
+    px, py = rect.get("anchoredPosition", [0, 0])
+    w, h = rect.get("sizeDelta", [100, 100])
+    if w != h:
+        raise SystemExit(f"place_sample_touches: {PORTHOLE} must be square for its disc to fill it")
+    radius = w / 2
+    inset = max(4, round(w * 0.06))
+    dx = dy = round(w / 2 - inset)
+    sx = round(width / 2 + px + dx)
+    sy = round(height / 2 + py + dy)
+    if not (abs(dx) < w / 2 and abs(dy) < h / 2) or dx * dx + dy * dy <= (radius + 4) ** 2:
+        raise SystemExit(f"place_sample_touches: a tap at ({sx}, {sy}) is not inside {PORTHOLE} and outside its disc")
+    if not (0 <= sx < width and 0 <= sy < height):
+        raise SystemExit(f"place_sample_touches: a tap at ({sx}, {sy}) is off the screen")
+    f = MENU_FIRST_FRAME
+    return [
+        OUTSIDE_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: inside the {PORTHOLE}'s",
+        f"# rectangle at ({sx}, {sy}), {(dx * dx + dy * dy) ** 0.5:.0f} pixels from its centre, outside its disc of",
+        f"# radius {radius:.0f}: the image's alpha threshold refuses the tap and nothing logs.",
+        f"{f + 15} touch 0 began {sx} {sy}",
+        f"{f + 17} touch 0 ended {sx} {sy}",
+        OUTSIDE_END,
+    ]
+
+
 def replace_block(lines, path, begin, end, block):
     if begin not in lines or end not in lines or lines.index(end) < lines.index(begin):
         raise SystemExit(f"place_sample_touches: {path} has no block '{begin}' ... '{end}'")
@@ -165,6 +206,7 @@ def main(argv):
         lines = f.read().splitlines()
     placed = replace_block(lines, args[1], BEGIN, END, touches(description))
     placed = replace_block(placed, args[1], PORTHOLE_BEGIN, PORTHOLE_END, porthole_tap(description))
+    placed = replace_block(placed, args[1], OUTSIDE_BEGIN, OUTSIDE_END, porthole_corner_tap(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

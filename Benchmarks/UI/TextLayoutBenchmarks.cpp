@@ -4,6 +4,7 @@
 // FT_Get_Kerning per character, four vertices written per glyph); and the
 // text mesh cache's look-up among 200 live entries against a
 // std::unordered_map look-up on the same key.
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/TextRendering/FontFaces.h"
@@ -21,8 +22,6 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <fstream>
-#include <iterator>
 
 #include <benchmark/benchmark.h>
 
@@ -58,17 +57,12 @@ void BM_ParseMarkupOf1000Tags(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
 }
 
-bool LayoutBenchNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
-
 // A dynamic DejaVu Sans font at size 16 with its own texture, over a device
 // whose dynamic font textures go through the image.
-TextRendering::Font* MakeLayoutBenchFont(const std::vector<char>& bytes)
+TextRendering::Font* MakeLayoutBenchFont()
 {
     StartEngineClassesForTests();
-    SystemFonts::SetSystemFontLookUpFunction(&LayoutBenchNoSystemFonts);
+    SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
     GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
     GetGraphicsCaps().maxTextureSize = 4096;
     auto* texture = static_cast<Texture2D*>(
@@ -77,12 +71,7 @@ TextRendering::Font* MakeLayoutBenchFont(const std::vector<char>& bytes)
     auto* font = static_cast<TextRendering::Font*>(Object::Produce(
         TypeOf<TextRendering::Font>(), TypeOf<TextRendering::Font>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     font->Reset();
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
-    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-    font->AwakeAfterLoad(3);
+    SetUpDynamicTestFont(*font, *texture, 16);
     return font;
 }
 
@@ -95,16 +84,10 @@ void DestroyLayoutBenchFont(TextRendering::Font* font)
     SystemFonts::SetSystemFontLookUpFunction(nullptr);
 }
 
-std::vector<char> LayoutBenchFontBytes()
-{
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    return std::vector<char>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 void BM_Layout2000CharactersWithWrapping(benchmark::State& state)
 {
-    const std::vector<char> bytes = LayoutBenchFontBytes();
-    TextRendering::Font* font = MakeLayoutBenchFont(bytes);
+    const std::vector<char>& bytes = DynamicFontTestBytes();
+    TextRendering::Font* font = MakeLayoutBenchFont();
 
     FT_Face face = nullptr;
     FT_New_Memory_Face(TextRendering::GetFreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(bytes.data()),
@@ -207,8 +190,7 @@ struct CacheBenchKeyHash
 
 void BM_TextMeshCacheGetOver200Entries(benchmark::State& state)
 {
-    const std::vector<char> bytes = LayoutBenchFontBytes();
-    TextRendering::Font* font = MakeLayoutBenchFont(bytes);
+    TextRendering::Font* font = MakeLayoutBenchFont();
     std::vector<std::vector<uint16_t>> texts;
     std::unordered_map<CacheBenchKey, int, CacheBenchKeyHash> map;
     std::vector<CacheBenchKey> keys;

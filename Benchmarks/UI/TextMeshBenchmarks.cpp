@@ -4,6 +4,7 @@
 // scaled, moved by the pixel offset of a pixel-perfect canvas and added to
 // the vertex helper) beside copying the generator's vertices into a
 // std::vector with the same scale and offset (goal: within 2x).
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -25,8 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,6 @@ namespace
 {
 using namespace DorodEngine;
 using namespace DorodEngine::UI;
-
-bool TextBenchNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
 
 bool StartTextBenchScripting()
 {
@@ -51,23 +45,17 @@ bool StartTextBenchScripting()
 // A dynamic DejaVu Sans font with its own texture; null without the file.
 Font_o* TextBenchFont()
 {
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<char>& bytes = DynamicFontTestBytes();
     if (bytes.empty())
         return nullptr;
-    SystemFonts::SetSystemFontLookUpFunction(&TextBenchNoSystemFonts);
+    SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
     GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
     Font_o* managed = NewFont();
     auto* font = static_cast<TextRendering::Font*>(GetCachedPtrFromScriptingWrapper(managed));
     auto* texture = static_cast<Texture2D*>(
         Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
-    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-    font->AwakeAfterLoad(3);
+    SetUpDynamicTestFont(*font, *texture, 16);
     return managed;
 }
 

@@ -61,6 +61,7 @@
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/MeshFilter.h"
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -113,6 +114,7 @@
 #include "Managed/DorodEngine/Texture3D.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/SpriteAtlasManager.h"
+#include "Managed/DorodEngine/DataUtility.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/RenderSettings.h"
 #include "Managed/DorodEngine/QualitySettings.h"
@@ -172,6 +174,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(Sprite_o::vo_Class());
     vo::RegisterClass(SpriteAtlas_o::vo_Class());
     vo::RegisterClass(SpriteAtlasManager_o::vo_Class());
+    vo::RegisterClass(Sprites::DataUtility_o::vo_Class());
     vo::RegisterClass(Renderer_o::vo_Class());
     vo::RegisterClass(RenderSettings_o::vo_Class());
     vo::RegisterClass(QualitySettings_o::vo_Class());
@@ -405,6 +408,7 @@ VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);
 VO_DEFINE_TYPE(DorodEngine::MeshFilter_o);
+VO_DEFINE_TYPE(DorodEngine::Animator_o);
 VO_DEFINE_TYPE(DorodEngine::MathfInternal_v);
 VO_DEFINE_TYPE(DorodEngine::Matrix4x4_v);
 VO_DEFINE_TYPE(DorodEngine::MonoBehaviour_o);
@@ -468,6 +472,7 @@ VO_DEFINE_TYPE(DorodEngine::Texture3D_o);
 VO_DEFINE_TYPE(DorodEngine::Sprite_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteAtlas_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteAtlasManager_o);
+VO_DEFINE_TYPE(DorodEngine::Sprites::DataUtility_o);
 VO_DEFINE_TYPE(DorodEngine::Renderer_o);
 VO_DEFINE_TYPE(DorodEngine::RenderSettings_o);
 VO_DEFINE_TYPE(DorodEngine::QualitySettings_o);

@@ -1,7 +1,9 @@
 // The managed Sprite against recording stand-ins of the engine's sprite
 // natives: the defaults of the short creation form, and the by-reference
-// reads returned as the engine filled them.
+// reads returned as the engine filled them; the sprite data utility's
+// coordinate reads likewise, each with its sprite.
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/DataUtility.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Sprite.h"
 
@@ -142,5 +144,71 @@ TEST_F(ManagedSprite, ReadsReturnWhatTheEngineFilled)
     EXPECT_EQ(m_Sprite->get_pixelsPerUnit(), 32.0f);
     EXPECT_TRUE(m_Sprite->get_packed());
     EXPECT_EQ(m_Sprite->get_packingRotation(), 3);
+}
+
+// The data utility's natives write a different vector each, so that a read
+// wired to the wrong native shows; each records the sprite it was given.
+vo::Vo2ZozObject* s_DataUtilitySprite = nullptr;
+void FakeInnerUV(vo::Vo2ZozObject* sprite, void* out)
+{
+    s_DataUtilitySprite = sprite;
+    const float values[4] = {0.25f, 0.5f, 0.75f, 0.875f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakeOuterUV(vo::Vo2ZozObject* sprite, void* out)
+{
+    s_DataUtilitySprite = sprite;
+    const float values[4] = {0.0f, 0.125f, 1.0f, 0.9375f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakePadding(vo::Vo2ZozObject* sprite, void* out)
+{
+    s_DataUtilitySprite = sprite;
+    const float values[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    std::memcpy(out, values, sizeof(values));
+}
+void FakeMinSize(vo::Vo2ZozObject* sprite, void* out)
+{
+    s_DataUtilitySprite = sprite;
+    const float values[2] = {12.0f, 6.0f};
+    std::memcpy(out, values, sizeof(values));
+}
+
+TEST_F(ManagedSprite, DataUtilityReadsEachNativeWithItsSprite)
+{
+    vo::RegisterInternalCall("DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV",
+                             reinterpret_cast<void*>(&FakeInnerUV));
+    vo::RegisterInternalCall("DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV",
+                             reinterpret_cast<void*>(&FakeOuterUV));
+    vo::RegisterInternalCall("DorodEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding",
+                             reinterpret_cast<void*>(&FakePadding));
+    vo::RegisterInternalCall("DorodEngine.Sprites.DataUtility::Internal_GetMinSize",
+                             reinterpret_cast<void*>(&FakeMinSize));
+    struct Case
+    {
+        const char* what;
+        Vector4_v (*read)(Sprite_o*);
+        float expected[4];
+    };
+    const Case cases[] = {
+        {"inner", &Sprites::DataUtility_o::GetInnerUV, {0.25f, 0.5f, 0.75f, 0.875f}},
+        {"outer", &Sprites::DataUtility_o::GetOuterUV, {0.0f, 0.125f, 1.0f, 0.9375f}},
+        {"padding", &Sprites::DataUtility_o::GetPadding, {1.0f, 2.0f, 3.0f, 4.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        s_DataUtilitySprite = nullptr;
+        const Vector4_v got = c.read(m_Sprite);
+        EXPECT_EQ(s_DataUtilitySprite, m_Sprite) << c.what;
+        EXPECT_EQ(got.x, c.expected[0]) << c.what;
+        EXPECT_EQ(got.y, c.expected[1]) << c.what;
+        EXPECT_EQ(got.z, c.expected[2]) << c.what;
+        EXPECT_EQ(got.w, c.expected[3]) << c.what;
+    }
+    s_DataUtilitySprite = nullptr;
+    const Vector2_v minSize = Sprites::DataUtility_o::GetMinSize(m_Sprite);
+    EXPECT_EQ(s_DataUtilitySprite, m_Sprite);
+    EXPECT_EQ(minSize.x, 12.0f);
+    EXPECT_EQ(minSize.y, 6.0f);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/MenuScreen.h"
+#include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
@@ -26,10 +27,44 @@
 #include "Managed/Game/Entity/IPooledLifecycle.h"
 #include "Managed/Game/Gameplay/PooledObject.h"
 #include "Managed/Game/Services/NullSocialService.h"
+#include "Managed/Game/Services/Social/AnalyticsEvents.h"
+#include "Managed/Game/Services/Social/AnalyticsSend.h"
+#include "Managed/Game/Services/Social/FetchFriendScoresStep.h"
+#include "Managed/Game/Services/Social/FetchPictureStep.h"
+#include "Managed/Game/Services/Social/FetchScoresStep.h"
+#include "Managed/Game/Services/Social/InitSdkStep.h"
+#include "Managed/Game/Services/Social/LoginPublishStep.h"
+#include "Managed/Game/Services/Social/LoginReadStep.h"
+#include "Managed/Game/Services/Social/PostScoreStep.h"
+#include "Managed/Game/Services/Social/RestoreSessionStep.h"
+#include "Managed/Game/Services/Social/ScoreEntry.h"
+#include "Managed/Game/Services/Social/SdkAnswer.h"
+#include "Managed/Game/Services/Social/SdkReadyWaiter.h"
+#include "Managed/Game/Services/Social/SequenceLink.h"
+#include "Managed/Game/Services/Social/SocialData.h"
+#include "Managed/Game/Services/Social/SocialForm.h"
+#include "Managed/Game/Services/Social/SocialResult.h"
+#include "Managed/Game/Services/Social/SocialSdk.h"
+#include "Managed/Game/Services/Social/SocialService.h"
+#include "Managed/Game/Services/Social/SocialServiceCall.h"
+#include "Managed/Game/Services/Social/SocialStep.h"
+#include "Managed/Game/Services/Social/SocialToken.h"
+#include "Managed/Game/Services/Social/StepSequence.h"
+#include "Managed/Game/Menus/LocalisedLabel.h"
+#include "Managed/Game/Menus/SocialLoginButton.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Gameplay/CloudSync.h"
+#include "Managed/Game/Gameplay/SaveEnvelope.h"
+#include "Managed/Game/Gameplay/SaveSerializer.h"
+#include "Managed/Game/Services/DatedValue.h"
+#include "Managed/Game/Services/LegacyRecordKind2.h"
+#include "Managed/Game/Services/LegacyRecordKind4.h"
+#include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
@@ -153,8 +188,9 @@ void GameDirector_o::BuildPersistentObjects()
                         this);
         return;
     }
-    // The social network's service comes later: the one that does nothing.
-    socialService = vo::New<NullSocialService_o>();
+    GameObject_o* social = NewGameObject(VO_LITERAL("SocialService"));
+    social->get_transform()->SetParent(own, false);
+    socialService = GameObject_AddComponentOf<SocialService_o>(social);
     modeProviders = vo::New<ModeProviders_o>();
     GameObject_o* spawned = NewGameObject(VO_LITERAL(""));
     spawned->set_name(VO_LITERAL("SpawnRoot"));
@@ -252,7 +288,7 @@ void GameDirector_o::ShowNumberAt(int32_t number, float x, float y, float z)
 
 namespace
 {
-SaveRecord_o* SavedRecord()
+SaveValues_o* SavedRecord()
 {
     GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
     return DorodEngine::Object_o::op_Equality(data, nullptr) ? nullptr : data->record;
@@ -267,7 +303,7 @@ bool GameDirector_o::IsStageAvailable(int32_t index)
     if (index < 0 || entries == nullptr || static_cast<uintptr_t>(index) >= vo::ArrayLength(entries))
         return false;
     StageEntry_o* entry = vo::NullCheck(entries->At(static_cast<uintptr_t>(index)));
-    SaveRecord_o* record = entry->kind == 0 ? nullptr : vo::NullCheck(SavedRecord());
+    SaveValues_o* record = entry->kind == 0 ? nullptr : vo::NullCheck(SavedRecord());
     switch (entry->kind)
     {
     case 0:
@@ -299,7 +335,7 @@ vo::Vo2ZozString* GameDirector_o::GetStageLabel(int32_t index)
 
 void GameDirector_o::FlagNewUnlock(int32_t step)
 {
-    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    SaveValues_o* record = vo::NullCheck(SavedRecord());
     if (record->progressLevel >= step)
         return;
     if (step == 1)
@@ -350,7 +386,7 @@ void GameDirector_o::ReportResults()
         return;
     }
     LevelController_o* level = vo::NullCheck(levelController);
-    SaveRecord_o* record = vo::NullCheck(SavedRecord());
+    SaveValues_o* record = vo::NullCheck(SavedRecord());
     const int32_t count = unitRegistry->count;
     const int32_t first = unitRegistry->entries->At(0);
     const int32_t second = count > 1 && unitRegistry->entries->Count() > 1 ? unitRegistry->entries->At(1) : -1;
@@ -791,7 +827,7 @@ void CallEntry_o::Constructor()
 void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")), this);
+    GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")));
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddCollision(at.x, at.y);
 }
@@ -799,7 +835,7 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
 {
     (void)collision;
-    Debug::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionExit2D")), this);
+    GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionExit2D")));
 }
 
 // ---- ShotReporter
@@ -810,7 +846,7 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
         return;
     Rigidbody2D_o* body = other->get_attachedRigidbody();
     vo::Vo2ZozString* bodyName = DorodEngine::Object_o::op_Implicit(body) ? body->get_name() : VO_LITERAL("none");
-    Debug::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName), this);
+    GameLog_o::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName));
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddHit(at.x, at.y);
 }
@@ -829,12 +865,11 @@ void Radar_o::Update()
     Collider2D_o* collider = RaycastHit2D_v(hit).get_collider();
     if (!DorodEngine::Object_o::op_Implicit(collider))
     {
-        Debug::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames), this);
+        GameLog_o::Log(vo::Format("Radar: nothing above after {0} frames", m_Frames));
         return;
     }
-    Debug::Log(vo::Format("Radar: {0} at {1} after {2} frames", collider->get_name(),
-                          vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames),
-               this);
+    GameLog_o::Log(vo::Format("Radar: {0} at {1} after {2} frames", collider->get_name(),
+                              vo::ToString(RaycastHit2D_v(hit).get_distance(), "F3"), m_Frames));
 }
 
 // ---- PositionLogger
@@ -847,9 +882,8 @@ void PositionLogger_o::Update()
     if (!DorodEngine::Object_o::op_Implicit(transform))
         return;
     const Vector3 position = transform->position();
-    Debug::Log(vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", get_name(), position.x, position.y,
-                          m_Frames),
-               this);
+    GameLog_o::Log(
+        vo::Format("{0}: at ({1:R}, {2:R}) after {3} frames", get_name(), position.x, position.y, m_Frames));
 }
 
 // ---- CameraRig
@@ -1135,6 +1169,7 @@ VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
+VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
@@ -1183,8 +1218,65 @@ VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::LanguageSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreHistory_o);
+VO_DEFINE_TYPE(SpaceShooter::DatedCounters_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveRoot_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonStore_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveEnvelope_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSerializer_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveFile_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind2_o);
+VO_DEFINE_TYPE(SpaceShooter::DatedValue_o);
 VO_DEFINE_TYPE(SpaceShooter::GameDataService_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaler_o);
 VO_DEFINE_TYPE(SpaceShooter::ShakeTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraShake_o);
+// The social services: the SDK's face, the score data, the steps, the
+// service and the analytics events.
+VO_DEFINE_TYPE(SpaceShooter::SocialChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginDone_o);
+VO_DEFINE_TYPE(SpaceShooter::PictureReady_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialResult_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkResultCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialToken_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialForm_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkInitDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialSdk_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialData_o);
+VO_DEFINE_TYPE(SpaceShooter::StepDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkReady_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkFailed_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialStep_o);
+VO_DEFINE_TYPE(SpaceShooter::SdkReadyWaiter_o);
+VO_DEFINE_TYPE(SpaceShooter::StepSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::SequenceLink_o);
+VO_DEFINE_TYPE(SpaceShooter::RestoreSessionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginReadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::LoginPublishStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchScoresStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchFriendScoresStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FetchPictureStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PostScoreStep_o);
+VO_DEFINE_TYPE(SpaceShooter::InitSdkStep_o);
+VO_DEFINE_TYPE(SpaceShooter::AnalyticsSend_o);
+VO_DEFINE_TYPE(SpaceShooter::AnalyticsEvents_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialServiceCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialService_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);

@@ -8,7 +8,6 @@ namespace SpaceShooter
 void MenuScreen_o::OnGUI()
 {
     using namespace DorodEngine;
-    GUI_o::Label(m_TitleRect, VO_LITERAL("SPACE SHOOTER"));
     if (GUI_o::Button(m_PlayRect, VO_LITERAL("Play")))
     {
         ++m_Presses;

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MeshFilter.h"
-#include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Services/FastRandom.h"
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Sprite.h"
@@ -44,13 +44,13 @@ void PixelStars_o::Start()
     auto* colors = vo::Array<Color_v>::New(uintptr_t(side) * uintptr_t(side));
     for (uintptr_t i = 0; i < vo::ArrayLength(colors); ++i)
         colors->Data()[i] = PixelStarsSky();
-    Random_o::InitState(m_Seed);
+    FastRandom_o* random = vo::New<FastRandom_o>(m_Seed);
     const int32_t count = m_StarCount > 0 ? m_StarCount : 0;
     m_Stars = vo::Array<int32_t>::New(uintptr_t(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t x = Random_o::Range(0, side);
-        const int32_t y = Random_o::Range(0, side);
+        const int32_t x = random->Range(0, side);
+        const int32_t y = random->Range(0, side);
         m_Stars->Data()[i] = y * side + x;
         colors->Data()[y * side + x] = PixelStarsBright();
     }

@@ -1,5 +1,7 @@
 #include "Managed/Game/ScoreHud.h"
 
+#include "Managed/Game/Services/DebugOverlay.h"
+
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -66,6 +68,7 @@ void ScoreHud_o::AddHit(float x, float y)
 
 void ScoreHud_o::ShowPoints(int32_t points, float x, float y)
 {
+    DebugOverlay_o::SetValue(VO_LITERAL("score"), static_cast<float>(vo_GetStatics()->s_Score));
     if (!Singleton<GameDirector_o>::get_Exists())
         return;
     GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();

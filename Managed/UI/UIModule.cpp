@@ -1,5 +1,11 @@
 #include "Managed/UI/UIModule.h"
 
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Controls/ToggleGroup.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/ClipperRegistry.h"
 #include "Managed/UI/Core/Clipping.h"
@@ -15,6 +21,7 @@
 #include "Managed/UI/Core/FontData.h"
 #include "Managed/UI/Core/FontUpdateTracker.h"
 #include "Managed/UI/Core/Text.h"
+#include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/RectangularVertexClipper.h"
 #include "Managed/UI/Core/Mask.h"
@@ -25,6 +32,10 @@
 #include "Managed/UI/Core/PhysicsQueryCache.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/VertexHelper.h"
+#include "Managed/UI/Effects/BaseMeshEffect.h"
+#include "Managed/UI/Effects/Outline.h"
+#include "Managed/UI/Effects/PositionAsUV1.h"
+#include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/AbstractEventData.h"
 #include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/EventSystem/BaseEventData.h"
@@ -134,6 +145,22 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("FontData", "fontStyle", "m_FontStyle");
     RegisterFieldRename("FontData", "alignment", "m_Alignment");
     RegisterFieldRename("FontData", "richText", "m_RichText");
+    // The image.
+    RegisterFieldRename("Image", "m_Frame", "m_Sprite");
+    RegisterFieldRename("Image", "m_Mat", "m_Material");
+    // The controls: each selectable class reads its base's former keys.
+    for (const char* control : {"Selectable", "Button", "Toggle", "Slider", "Scrollbar"})
+    {
+        RegisterFieldRename(control, "navigation", "m_Navigation");
+        RegisterFieldRename(control, "transition", "m_Transition");
+        RegisterFieldRename(control, "colors", "m_Colors");
+        RegisterFieldRename(control, "spriteState", "m_SpriteState");
+        RegisterFieldRename(control, "animationTriggers", "m_AnimationTriggers");
+        RegisterFieldRename(control, "highlightGraphic", "m_TargetGraphic");
+        RegisterFieldRename(control, "m_HighlightGraphic", "m_TargetGraphic");
+    }
+    RegisterFieldRename("Button", "onClick", "m_OnClick");
+    RegisterFieldRename("Toggle", "m_IsActive", "m_IsOn");
 }
 } // namespace
 
@@ -251,6 +278,10 @@ VO_DEFINE_TYPE(DorodEngine::UI::Mask_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectangularVertexClipper_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RectMask2D_o);
 VO_DEFINE_TYPE(DorodEngine::UI::RawImage_o);
+VO_DEFINE_TYPE(DorodEngine::UI::BaseMeshEffect_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Shadow_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Outline_o);
+VO_DEFINE_TYPE(DorodEngine::UI::PositionAsUV1_o);
 VO_DEFINE_TYPE(DorodEngine::UI::LayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::HorizontalOrVerticalLayoutGroup_o);
 VO_DEFINE_TYPE(DorodEngine::UI::HorizontalLayoutGroup_o);
@@ -272,3 +303,24 @@ VO_DEFINE_TYPE(DorodEngine::UI::CanvasScaler_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FontData_o);
 VO_DEFINE_TYPE(DorodEngine::UI::FontUpdateTracker_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Text_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_Type_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Image_FillMethod_v);
+// The controls.
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_Transition_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_SelectionState_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Selectable_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Button_ButtonClickedEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Button_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ToggleGroup_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_ToggleEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Toggle_ToggleTransition_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_SliderEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_Direction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Slider_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_ScrollEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Direction_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Axis_v);

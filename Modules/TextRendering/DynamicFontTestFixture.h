@@ -3,6 +3,7 @@
 // and fonts with their own textures that go with the test.
 #pragma once
 
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Modules/TextRendering/Font.h"
 
 #include "Platform/SystemFonts/SystemFonts.h"
@@ -20,22 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline const char* DynamicFontTestFile()
-{
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
-
-inline const std::vector<char>& DynamicFontTestBytes()
-{
-    static const std::vector<char> bytes = ReadTestFileBytes(DynamicFontTestFile());
-    return bytes;
-}
-
-inline bool DynamicFontTestNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
 
 class DynamicFontTest : public testing::Test
 {
@@ -85,13 +70,7 @@ protected:
     {
         Texture2D* texture = Produce<Texture2D>();
         TextRendering::Font* font = Produce<TextRendering::Font>();
-        font->SetFontSize(size);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-        font->GetImpl().m_FontRenderingMode = renderingMode;
-        font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
-        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(awakeMode);
+        SetUpDynamicTestFont(*font, *texture, size, awakeMode, renderingMode);
         return font;
     }
 

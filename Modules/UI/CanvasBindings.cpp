@@ -180,6 +180,34 @@ const CanvasStreamField kCanvasStreamFields[kStreamComponentCount] = {
     {kStreamTangents, offsetof(CanvasStreamVertex, tangent)},
 };
 
+// Element copies of a size known at compile time (the component sizes are
+// 4, 8, 12 and 16 bytes), so each one is a few moves, not a library call.
+template <size_t Size>
+void CopyCanvasStreamElementsOf(uint8_t* target, size_t targetStride, const uint8_t* source, size_t sourceStride,
+                                const int32_t* index, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(target + i * targetStride, source + (index != nullptr ? size_t(index[i]) : i) * sourceStride, Size);
+}
+
+// n elements of size bytes from source (element i, or element index[i]
+// with an index list) to target, each at its stride.
+void CopyCanvasStreamElements(size_t size, uint8_t* target, size_t targetStride, const uint8_t* source,
+                              size_t sourceStride, const int32_t* index, size_t n)
+{
+    switch (size)
+    {
+    case 4: return CopyCanvasStreamElementsOf<4>(target, targetStride, source, sourceStride, index, n);
+    case 8: return CopyCanvasStreamElementsOf<8>(target, targetStride, source, sourceStride, index, n);
+    case 12: return CopyCanvasStreamElementsOf<12>(target, targetStride, source, sourceStride, index, n);
+    case 16: return CopyCanvasStreamElementsOf<16>(target, targetStride, source, sourceStride, index, n);
+    default:
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(target + i * targetStride,
+                        source + (index != nullptr ? size_t(index[i]) : i) * sourceStride, size);
+    }
+}
+
 void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingObjectPtr vertices, ScriptingObjectPtr positions,
                                                         ScriptingObjectPtr colours, ScriptingObjectPtr uv0,
                                                         ScriptingObjectPtr uv1, ScriptingObjectPtr uv2,
@@ -202,10 +230,8 @@ void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingObjectPtr verti
     for (const CanvasStreamField& field : kCanvasStreamFields)
     {
         const CanvasStreamList& list = a.lists[1 + field.component];
-        uint8_t* target = out[field.component];
-        for (size_t i = 0; i < n; ++i)
-            std::memcpy(target + i * list.elementSize, source + i * sizeof(CanvasStreamVertex) + field.offset,
-                        list.elementSize);
+        CopyCanvasStreamElements(list.elementSize, out[field.component], list.elementSize, source + field.offset,
+                                 sizeof(CanvasStreamVertex), nullptr, n);
         FinishCanvasStreamList(list, n);
     }
 }
@@ -266,15 +292,11 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verti
     const void* components[kStreamComponentCount];
     for (int c = 0; c < kStreamComponentCount; ++c)
         components[c] = CanvasListData(a.lists[1 + c]);
-    for (size_t i = 0; i < n; ++i)
+    for (const CanvasStreamField& field : kCanvasStreamFields)
     {
-        uint8_t* vertex = out + i * sizeof(CanvasStreamVertex);
-        for (const CanvasStreamField& field : kCanvasStreamFields)
-        {
-            const size_t size = a.lists[1 + field.component].elementSize;
-            std::memcpy(vertex + field.offset,
-                        static_cast<const uint8_t*>(components[field.component]) + size_t(index[i]) * size, size);
-        }
+        const size_t size = a.lists[1 + field.component].elementSize;
+        CopyCanvasStreamElements(size, out + field.offset, sizeof(CanvasStreamVertex),
+                                 static_cast<const uint8_t*>(components[field.component]), size, index, n);
     }
     FinishCanvasStreamList(a.lists[0], n);
 }

@@ -86,6 +86,7 @@ public:
     InstanceID GetMaterial(int index) const;
     void SetTexture(Texture* texture);
     void SetAlphaTexture(Texture* texture);
+    TextureID GetAlphaTextureID() const { return m_AlphaTexture; }
     void EnableRectClipping(const Rectf& rect);
     void DisableRectClipping();
     bool IsClipping() const { return m_Clipping; }

@@ -327,6 +327,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
             options.wallClockStart = start.Ticks();
     }
     ok = ReadPathOption("documents-folder", options.documentsFolder) && ok;
+    ok = ReadPathOption("persistent-data-folder", options.persistentDataFolder) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
     ok = ReadPathOption("error-log", options.errorLog) && ok;
@@ -436,6 +437,15 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (graphics && !documentsFolder.empty() &&
         !PrepareWritableFolder(captureFrames ? "png-dir" : "documents-folder", documentsFolder))
         return 1;
+    // The persistent data folder, made now so that a folder that cannot be
+    // written ends start-up before the engine starts.
+    if (!options.persistentDataFolder.empty())
+    {
+        const core::string persistentFolder = MakeAbsolute(options.persistentDataFolder);
+        if (!PrepareWritableFolder("persistent-data-folder", persistentFolder))
+            return 1;
+        SetPersistentDataPathOverride(persistentFolder);
+    }
     if (!graphics && options.pngEvery > 0)
         LogString("No frame is presented without graphics: -png-dir and -png-every capture nothing.", __FILE__,
                   __LINE__, kLogModeWarning);

@@ -59,6 +59,9 @@ struct HeadlessApplicationOptions
     // screenshots are written; empty for "Documents" under the persistent
     // data folder. Made if missing, with graphics.
     core::string documentsFolder;
+    // The player's persistent data folder ("-persistent-data-folder"), where
+    // the scripts keep their saves; empty for the XDG one. Made if missing.
+    core::string persistentDataFolder;
     // Frame captures ("-png-dir", "-png-every", given together): with
     // graphics every pngEvery-th presented frame is written as
     // "frame-NNNNNN.png" (the frame's number, from 1) into pngFolder, which

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -417,22 +418,53 @@ TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("Played 5 frames, 1 scenes loaded, "), std::string::npos) << result.output;
 }
+// A new empty folder under /tmp for a run's persistent data, removed with
+// what the run left in it.
+class FreshPersistentFolder
+{
+public:
+    FreshPersistentFolder()
+    {
+        char pattern[] = "/tmp/dorod-persistent-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr)
+            m_Path = pattern;
+    }
+    ~FreshPersistentFolder()
+    {
+        if (!m_Path.empty())
+            std::system(("rm -rf '" + m_Path + "'").c_str());
+    }
+    const std::string& Path() const { return m_Path; }
+    // Removes what a run left.
+    void Empty() const { std::system(("rm -rf '" + m_Path + "'/*").c_str()); }
+
+private:
+    std::string m_Path;
+};
+
+// The sample on a stepped clock, as ./play.sh runs it, keeping its save in
+// persistentFolder.
+ChildProcessResult PlaySample(const std::string& persistentFolder)
+{
+    return RunInChildProcess(
+        [&persistentFolder] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
+                  "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-persistent-data-folder",
+                  persistentFolder.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+}
+
 TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScriptSays)
 {
     // The program itself, as ./play.sh runs it, on a stepped clock: twice,
-    // with the same log each time.
-    auto play = [] {
-        return RunInChildProcess(
-            [] {
-                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder",
-                      DOROD_SAMPLE_DATA_FOLDER, "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT,
-                      static_cast<char*>(nullptr));
-                return 127;
-            },
-            false);
-    };
-    ChildProcessResult result = play();
-    ChildProcessResult again = play();
+    // each over an empty persistent folder, with the same log each time.
+    FreshPersistentFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    ChildProcessResult result = PlaySample(folder.Path());
+    folder.Empty();
+    ChildProcessResult again = PlaySample(folder.Path());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
@@ -445,12 +477,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars and the HUD; the director made by its singleton, its
-    // persistent objects, the object pool, the pooled score popups with their
+    // persistent objects (the social service among them), the object pool,
+    // the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 40 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 41 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
@@ -465,6 +498,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
+        // The save synchronisation: no save yet, and no cloud without its
+        // bridge.
+        "SaveSync: no local save, cloud unreachable, defaults saved (sync 1)",
         "GameDirector: game data ready",
         "GameDirector: start",
         // Its start's platform and version line, through the game log (the
@@ -512,6 +548,27 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
         << result.output;
+}
+
+// A second run over the first run's persistent folder loads its save: not
+// fresh, and synchronised a second time.
+TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
+{
+    FreshPersistentFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    ChildProcessResult first = PlaySample(folder.Path());
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::ifstream saved(folder.Path() + "/savedata.json");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"format\": \"save-v2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\\\"syncCount\\\":1"), std::string::npos) << text;
+
+    ChildProcessResult second = PlaySample(folder.Path());
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("SaveSync: local save loaded, cloud unreachable, merged data saved (sync 2)"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
@@ -704,8 +761,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig, timer and GUI, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
-    // masks, the porthole's event log and trigger).
-    EXPECT_NE(out.find(" objects alive, 34 scripts running\n"), std::string::npos) << out;
+    // masks, the images of the band, title, gauge, buttons and porthole,
+    // the porthole's hit threshold, event log and trigger, the title's and
+    // the buttons' texts with their outline and shadows), and the director's
+    // social service.
+    EXPECT_NE(out.find(" objects alive, 47 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

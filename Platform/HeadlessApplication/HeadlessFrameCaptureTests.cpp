@@ -85,12 +85,15 @@ RunOutput RunShell(const std::string& command, const std::string& out)
     return result;
 }
 
-// ./play.sh on the sample of this test's build folder, on a stepped clock.
+// ./play.sh on the sample of this test's build folder, on a stepped clock,
+// over an empty persistent folder (no earlier run's save in the log).
 RunOutput RunPlay(const std::string& root, const std::string& arguments)
 {
     const std::string player = DOROD_PLAYER_PROGRAM;
     const std::string build = player.substr(0, player.rfind('/'));
-    return RunShell("'" DOROD_PLAY_SCRIPT "' --build '" + build + "' --fixed-step 0.0333 " + arguments,
+    const std::string persistent = root + "/persistent";
+    return RunShell("rm -rf '" + persistent + "' && '" DOROD_PLAY_SCRIPT "' --build '" + build +
+                        "' --fixed-step 0.0333 --persistent '" + persistent + "' " + arguments,
                     root + "/play.txt");
 }
 

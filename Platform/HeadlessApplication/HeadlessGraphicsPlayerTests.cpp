@@ -169,14 +169,17 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
 }
 
 // Runs ./play.sh on the sample of this test's build folder, on a stepped
-// clock, with more arguments; status and log.
+// clock, with more arguments, over an empty persistent folder (so that no
+// earlier run's save changes the log); status and log.
 ChildProcessResult RunPlayScript(const std::string& root, const std::string& arguments)
 {
     const std::string player = DOROD_PLAYER_PROGRAM;
     const std::string build = player.substr(0, player.rfind('/'));
     const std::string out = root + "/play.txt";
-    const std::string command = "'" DOROD_PLAY_SCRIPT "' --build '" + build + "' --fixed-step 0.0333 " + arguments +
-                                " > '" + out + "' 2>&1";
+    const std::string persistent = root + "/persistent";
+    const std::string command = "rm -rf '" + persistent + "' && '" DOROD_PLAY_SCRIPT "' --build '" + build +
+                                "' --fixed-step 0.0333 --persistent '" + persistent + "' " + arguments + " > '" +
+                                out + "' 2>&1";
     ChildProcessResult result;
     const int status = system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

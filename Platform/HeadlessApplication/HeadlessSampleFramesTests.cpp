@@ -3,8 +3,9 @@
 // PNG file. Each frame shows another scene; its clear colour is checked at
 // the corners and the sprites' colours at the screen points where
 // Samples/SpaceShooter/game.json and the scene's camera put their centres;
-// the menu's GUI title and button show their text and background. Two runs
-// write the same bytes.
+// the menu's GUI button shows its text and background, and the canvas texts
+// of the menu and game over show their ink and outlines. Two runs write the
+// same bytes.
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/Graphics/PngDecoder.h"
@@ -72,6 +73,13 @@ bool DecodeSampleFrame(const std::vector<uint8_t>& bytes, SampleFrame& frame)
 // screen is 2 * halfHeight units high, the view's centre the screen's.
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 1136;
+
+// A menu canvas position (one pixel a unit) in world units of the menu's
+// camera (half height 12).
+constexpr float MenuUnits(float pixels)
+{
+    return pixels * 24.0f / kScreenHeight;
+}
 
 struct SamplePoint
 {
@@ -156,19 +164,64 @@ int CountMenuInkPixels(const SampleFrame& frame, int x, int y, int width, int he
     return ink;
 }
 
+// Pixels in the rectangle x, y, width, height (rows from the top) whose
+// channels all lie within [low, high] of the given ones.
+int CountPixelsNear(const SampleFrame& frame, int x, int y, int width, int height, std::vector<int> low,
+                    std::vector<int> high)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+        {
+            const uint8_t* p = frame.Bytes(column, row);
+            bool in = true;
+            for (int c = 0; c < 3; ++c)
+                in = in && p[c] >= low[c] && p[c] <= high[c];
+            count += in ? 1 : 0;
+        }
+    return count;
+}
+
+int CountDarkPixels(const SampleFrame& frame, int x, int y, int width, int height)
+{
+    return CountPixelsNear(frame, x, y, width, height, {0, 0, 0}, {45, 45, 90});
+}
+
 // The menu's OnGUI (SpaceShooter.MenuScreen, GUI coordinates = pixels here):
-// the title label at (220, 400, 200, 40) and the Play button at (178, 616,
-// 284, 95) in the built-in skin. The button's background fills its
-// rectangle, the same at both ends of a row and unlike the backdrop just
-// outside; the labels' text is white ink inside their rectangles, and the
-// button's lower band, below its centred text, holds none.
+// the Play button at (178, 616, 284, 95) in the built-in skin. The button's
+// background fills its rectangle, the same at both ends of a row and unlike
+// the backdrop just outside; its label's text is white ink inside it, and the
+// button's lower band, below its centred text, holds none. The canvas above
+// it (one pixel a unit, its origin at the screen's centre): "SPACE SHOOTER"
+// in white with a black outline on the title's lower half (440 x 60 at
+// (0, 92)), the Play button's white label with its dark shadow on the sliced
+// face (284 x 95 at (0, 0)), and the gauge's ring (80 x 80 at (262, 142),
+// radii 27.5 to 38.75) filled to 0.65 clockwise from the top: its right
+// side orange, its left side not.
 void CheckMenuGUI(const SampleFrame& frame)
 {
     EXPECT_EQ(frame.At(190, 700), frame.At(450, 700)) << "the button's background";
     EXPECT_NE(frame.At(190, 700), frame.At(172, 700)) << "the button's left edge";
     EXPECT_GT(CountMenuInkPixels(frame, 280, 645, 80, 40), 20) << "the button's label";
     EXPECT_EQ(CountMenuInkPixels(frame, 185, 690, 270, 18), 0) << "below the button's label";
-    EXPECT_GT(CountMenuInkPixels(frame, 220, 400, 200, 40), 20) << "the title label";
+    EXPECT_GT(CountMenuInkPixels(frame, 140, 446, 360, 60), 400) << "the title's text";
+    EXPECT_GT(CountDarkPixels(frame, 140, 446, 360, 60), 200) << "the title's outline";
+    EXPECT_EQ(CountMenuInkPixels(frame, 140, 340, 360, 60), 0) << "the title's art above its text";
+    EXPECT_GT(CountMenuInkPixels(frame, 250, 530, 140, 76), 100) << "the Play button's label";
+    EXPECT_GT(CountDarkPixels(frame, 250, 530, 140, 76), 20) << "the label's shadow";
+    EXPECT_EQ(frame.At(320 + 262 + 33, 568 - 142), (std::vector<int>{255, 153, 51})) << "the gauge's filled side";
+    EXPECT_NE(frame.At(320 + 262 - 33, 568 - 142), (std::vector<int>{255, 153, 51})) << "the gauge's empty side";
+}
+
+// Game over's canvas (one pixel a unit at the screen's centre): "GAME OVER"
+// in yellow with a black outline (600 x 90 at (0, 320)) and the Retry
+// button's white label on its sliced face (426 x 142 at (0, -85)).
+void CheckGameOverCanvas(const SampleFrame& frame)
+{
+    const int yellow = CountPixelsNear(frame, 20, 203, 600, 90, {240, 200, 30}, {255, 230, 70});
+    EXPECT_GT(yellow, 400) << "the title's yellow text";
+    EXPECT_GT(CountDarkPixels(frame, 20, 203, 600, 90), 200) << "its outline";
+    EXPECT_GT(CountMenuInkPixels(frame, 200, 610, 240, 90), 200) << "the Retry label";
 }
 
 // The player program writing every 20th of its frames (60, or as many as
@@ -261,9 +314,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     ASSERT_EQ(again.status, 0) << again.output;
 
     // The clear colours are multiples of 0.2, exact in 8 bits (51 a step).
-    // Positions: the menu's and the game-over summary's art scale their
-    // children by 1/100 (their overlay canvases have nothing to draw until
-    // the managed UI gives their elements meshes); the level's asteroid field sits at (0, 2), the
+    // Positions: the menu's and the game-over summary's art are images on
+    // overlay canvases of one pixel a unit (47.33 and 71 pixels a world unit
+    // here); the level's asteroid field sits at (0, 2), the
     // second asteroid turned by 45 degrees and scaled by 2, so its child at
     // (0.4, 0.4) lands 0.8 * sqrt(2) straight above it; it starts at
     // (1.9, -2.1) and has fallen about 0.05 under the 2D gravity by frame 40
@@ -271,11 +324,16 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     // alpha 128) over the clear colour: 128/255 * (0, 255, 255) + 127/255 *
     // (51, 0, 102) = (25.4, 128, 178.8).
     const SampleScene scenes[] = {
+        // The menu's canvas: the title's art (its 2:1 sprite in 440 x 189
+        // at (0, 142)), the Play button's face sliced to 284 x 95 at (0, 0)
+        // (its 8-pixel rim kept, the face 268 wide past the sprite's own
+        // 32), the Settings button's face (189 x 40 at (0, -166)), and the
+        // band's first tile (16 x 16 from (-300, 274)) in its dark square.
         {"frame-000020.png", 12.0f, {0, 0, 51},
          {{"the title's band", 0.0f, 3.0f, 150, 110, 20},
-          {"the play button", 0.0f, -1.0f, 60, 200, 90},
-          // Sliced to 6 units wide: its face past the sprite's own 4.
-          {"the play button's sliced face", 2.4f, -1.0f, 60, 200, 90}}},
+          {"the play button's sliced face", MenuUnits(120.5f), MenuUnits(-30.5f), 50, 100, 200},
+          {"the settings button's face", MenuUnits(-80.5f), MenuUnits(-166.5f), 50, 100, 200},
+          {"the band's first tile", MenuUnits(-295.5f), MenuUnits(277.5f), 70, 90, 150}}},
         // The level's camera rig widens the view from half height 5 by a
         // unit over four seconds: about 14 frames of 12.5 ms in.
         {"frame-000040.png", 5.0f + 14 * 0.0125f / 4.0f, {51, 0, 102},
@@ -290,8 +348,11 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         // The game-over camera looks at the sky's front face (0.4, 0.6,
         // 0.8) through a field of view that frames z = 0 as a half height
         // of 8 would.
+        // Game over's canvas: the final score's panel sliced to 284 x 284 at
+        // (0, 85) and the Retry button's face (426 x 142 at (0, -85)) right
+        // of its label.
         {"frame-000060.png", 8.0f, {102, 153, 204},
-         {{"the final score panel", 0.0f, 1.2f, 200, 40, 40}, {"the retry button", 0.0f, -1.2f, 60, 200, 90}}},
+         {{"the final score panel", 0.0f, 1.2f, 30, 40, 80}, {"the retry button", 2.4f, -1.2f, 50, 100, 200}}},
     };
     for (const SampleScene& scene : scenes)
     {
@@ -303,6 +364,8 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         CheckScene(frame, scene);
         if (scene.halfHeight == 12.0f)
             CheckMenuGUI(frame);
+        if (scene.halfHeight == 8.0f)
+            CheckGameOverCanvas(frame);
         if (scene.halfHeight < 6.0f)
             CheckLevelEffects(frame, scene.halfHeight);
     }

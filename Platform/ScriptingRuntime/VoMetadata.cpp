@@ -661,6 +661,15 @@ bool ClassIsAssignableFrom(ClassInfo* target, ClassInfo* source)
                    ArrayElementKind(te) == ArrayElementKind(se);
         return ClassIsAssignableFrom(te, se);
     }
+    // Only interfaces are reached through interface lists: a class target is
+    // found, if at all, among the source's parents.
+    if ((target->flags & kClassInterface) == 0)
+    {
+        for (ClassInfo* k = source->parent; k != nullptr; k = k->parent)
+            if (k == target)
+                return true;
+        return false;
+    }
     return ClassIsSubclassOf(source, target, true);
 }
 

@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -68,8 +70,35 @@ core::string GetStreamingAssetsPath()
     return AppendPathName(data, "Raw");
 }
 
+namespace
+{
+// Plain storage, so that the setting holds no engine allocation past the
+// engine's shutdown.
+std::string& PersistentDataPathOverride()
+{
+    static std::string folder;
+    return folder;
+}
+}
+
+void SetPersistentDataPathOverride(const core::string& folder)
+{
+    PersistentDataPathOverride().assign(folder.c_str(), folder.size());
+}
+
 core::string GetPersistentDataPath()
 {
+    // The shell's folder is a plain local path, made before the engine's
+    // file system may be up.
+    const std::string& folder = PersistentDataPathOverride();
+    if (!folder.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (!std::filesystem::is_directory(folder, error))
+            return core::string(kMemString);
+        return core::string(folder.c_str(), kMemString);
+    }
     return EnsureFolder(ApplicationFolderUnder("XDG_DATA_HOME", ".local/share"));
 }
 

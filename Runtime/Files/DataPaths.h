@@ -22,8 +22,12 @@ core::string GetDataPath();
 // GetDataPath joined with "Raw".
 core::string GetStreamingAssetsPath();
 // The persistent data folder, created with its parents when missing; empty
-// when it is unknown or cannot be created.
+// when it is unknown or cannot be created. A folder set with
+// SetPersistentDataPathOverride takes the place of the XDG one.
 core::string GetPersistentDataPath();
+// The shell's persistent data folder (an empty folder puts the XDG rule
+// back). Set before the scripts run; not for concurrent use with readers.
+void SetPersistentDataPathOverride(const core::string& folder);
 // The temporary cache folder, ensured in the same way.
 core::string GetTemporaryCachePath();
 // The user configuration folder, ensured in the same way.

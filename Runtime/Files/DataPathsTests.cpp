@@ -127,3 +127,21 @@ TEST(DataPaths, DataFolderSitsInTheApplicationFolder)
     EXPECT_TRUE(GetStreamingAssetsPath().empty());
     SetLocalFileSystemiPhonePlatform({nullptr, nullptr, nullptr});
 }
+
+// The shell's folder takes the place of the XDG one and is made with its
+// parents; a path at a file gives no folder; an empty one puts the XDG rule
+// back.
+TEST(DataPaths, TheShellsPersistentFolderTakesThePlaceOfTheXDGOne)
+{
+    TemporaryDirectory temp;
+    ScopedEnvironment data("XDG_DATA_HOME", (temp / "xdg").c_str());
+    const std::string shell = temp / "shell/saves";
+    SetPersistentDataPathOverride(core::string(shell.c_str()));
+    EXPECT_EQ(shell, std::string(GetPersistentDataPath().c_str()));
+    EXPECT_TRUE(IsDirectory(shell));
+    ASSERT_TRUE(WriteTestFile(temp / "file", "x"));
+    SetPersistentDataPathOverride(core::string((temp / "file").c_str()));
+    EXPECT_TRUE(GetPersistentDataPath().empty());
+    SetPersistentDataPathOverride(core::string());
+    EXPECT_EQ(temp / "xdg/dorod3d", std::string(GetPersistentDataPath().c_str()));
+}

@@ -861,6 +861,21 @@ TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
               }));
 }
 
+// No animator binds playables yet; the trigger calls still check their receiver.
+TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
+{
+    typedef int32_t (*HasBound)(vo::Vo2ZozObject*);
+    typedef void (*Trigger)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
+    auto hasBound = reinterpret_cast<HasBound>(
+        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::get_hasBoundPlayables()"));
+    auto set = reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetTrigger(System.String)"));
+    auto reset =
+        reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::ResetTrigger(System.String)"));
+    EXPECT_EQ(0u, Raised([&] { hasBound(nullptr); }).rfind(kDeadReceiver, 0));
+    EXPECT_EQ(0u, Raised([&] { set(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
+    EXPECT_EQ(0u, Raised([&] { reset(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
+}
+
 // A playable graph of one node, made with version 5.
 int g_GraphNode = 0;
 bool IsGraphNodeValid(void* node, uint32_t version)
@@ -958,6 +973,9 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
         "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
         "DorodEngine.U2D.SpriteAtlasManager::Register",
+        "DorodEngine.Animator::get_hasBoundPlayables",
+        "DorodEngine.Animator::SetTrigger",
+        "DorodEngine.Animator::ResetTrigger",
     };
     for (const char* name : names)
         EXPECT_NE(nullptr, vo::ResolveInternalCall(name)) << name;

@@ -75,6 +75,25 @@ void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
         s_SpriteAtlasRegisterHandler(GetInstanceIDFromScriptingWrapper(spriteAtlas));
 }
 
+// DorodEngine.Animator: no animator binds a controller graph yet, so none
+// has bound playables and the trigger calls change nothing. The receiver is
+// still checked.
+ScriptingBool Animator_CUSTOM_get_hasBoundPlayables(ScriptingObjectPtr self)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return BoolToScriptingBool(false);
+}
+
+void Animator_CUSTOM_SetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+}
+
+void Animator_CUSTOM_ResetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+}
+
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
@@ -82,6 +101,9 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
                 PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf),
     DOROD_ENTRY("DorodEngine.U2D.SpriteAtlasManager::Register", SpriteAtlasManager_CUSTOM_Register),
+    DOROD_ENTRY("DorodEngine.Animator::get_hasBoundPlayables", Animator_CUSTOM_get_hasBoundPlayables),
+    DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
+    DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
 };
 #undef DOROD_ENTRY
 } // namespace

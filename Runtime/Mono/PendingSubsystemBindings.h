@@ -1,7 +1,8 @@
 // The natives of script-facing classes whose engine subsystems do not exist
 // yet in the player: playable handles (they ask the playable graphs through
 // the queries below; until those are installed no handle is valid) and the
-// sprite-atlas manager's registration (handed to the manager's handler). They keep their names and checks, so that scripts get the
+// sprite-atlas manager's registration (handed to the manager's handler), and
+// the animator's trigger calls (no animator has bound playables yet). They keep their names and checks, so that scripts get the
 // answers and exceptions they will get later.
 #pragma once
 

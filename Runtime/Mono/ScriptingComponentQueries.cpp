@@ -70,17 +70,27 @@ size_t PointerHash(const void* a, const void* b)
     return static_cast<size_t>((x ^ (y >> 7) ^ (x >> 29)));
 }
 
+// The last answer, asked first: a search mostly meets one class after another.
+thread_local ClassMatchEntry t_LastClassMatch;
+
 bool ClassMatches(ScriptingClassPtr candidate, ScriptingClassPtr searched, bool withInterfaces)
 {
+    ClassMatchEntry& last = t_LastClassMatch;
+    if (last.candidate == candidate && last.searched == searched && last.withInterfaces == withInterfaces)
+        return last.matches;
     ClassMatchEntry& entry = t_ClassMatches[PointerHash(candidate, searched) % kClassMatchSlots];
     if (entry.candidate == candidate && entry.searched == searched && entry.withInterfaces == withInterfaces)
+    {
+        last = entry;
         return entry.matches;
+    }
     const bool matches = withInterfaces ? ScriptingClassIsSubclassOf(candidate, searched)
                                         : ScriptingClassHasParent(candidate, searched);
     entry.candidate = candidate;
     entry.searched = searched;
     entry.withInterfaces = withInterfaces;
     entry.matches = matches;
+    last = entry;
     return matches;
 }
 
@@ -175,16 +185,19 @@ struct ComponentMatcher
 
     // Whether the component matches; a script's live instance met on the
     // way is left in wrapper.
-    bool Matches(Dorod::Component& component, ScriptingObjectPtr& wrapper) const
+    // typeIndex is the component's runtime type index, as its game object
+    // keeps it beside the component: engine components that cannot match
+    // are passed over without a look at the component itself.
+    bool Matches(Dorod::Component& component, RuntimeTypeIndex typeIndex, ScriptingObjectPtr& wrapper) const
     {
         wrapper = nullptr;
         switch (kind)
         {
         case kComponentSearchEngineClass:
-            return engineClass->IsBaseOf(component.GetRuntimeTypeIndex());
+            return engineClass->IsBaseOf(typeIndex);
         case kComponentSearchScriptClass:
         {
-            if (component.GetRuntimeTypeIndex() != monoBehaviourIndex)
+            if (typeIndex != monoBehaviourIndex)
                 return false;
             wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
             return wrapper != nullptr && ClassMatches(ScriptingObjectGetClass(wrapper), klass, false);
@@ -192,7 +205,7 @@ struct ComponentMatcher
         case kComponentSearchInterface:
         {
             ScriptingClassPtr managed = nullptr;
-            if (component.GetRuntimeTypeIndex() == monoBehaviourIndex)
+            if (typeIndex == monoBehaviourIndex)
             {
                 wrapper = GetLiveScriptInstance(static_cast<MonoBehaviour&>(component));
                 managed = wrapper != nullptr ? ScriptingObjectGetClass(wrapper) : nullptr;
@@ -225,11 +238,13 @@ bool SearchGameObject(GameObject& gameObject, bool exemptFromActivity, const Com
 {
     if (!exemptFromActivity && !gameObject.IsActive())
         return false;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    // Matching runs no script, so the components stay as they are while
+    // they are walked.
+    for (const ComponentPair& pair : gameObject.GetComponentContainer())
     {
-        Dorod::Component* component = gameObject.GetComponentAtIndex(i);
+        Dorod::Component* component = pair.component;
         ScriptingObjectPtr wrapper = nullptr;
-        if (component == nullptr || !matcher.Matches(*component, wrapper))
+        if (component == nullptr || !matcher.Matches(*component, pair.typeIndex, wrapper))
             continue;
         found.push_back(FoundComponent{component, wrapper});
         if (firstOnly)

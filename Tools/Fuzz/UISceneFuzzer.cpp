@@ -4,12 +4,20 @@
 // a raw image under it, a rect mask and a raw image under that; then two
 // texts, the first keeping the font its data names, the second given a
 // dynamic DejaVu Sans font after reading, so that any stored sizes, NaN
-// spacings and long strings reach the text generator) on inactive
-// objects under an overlay canvas; the objects are then activated, the
-// canvases updated twice and one raycast made. Whatever the bytes: no crash,
-// no access outside the input, bounded time, the scene destroyed after.
+// spacings and long strings reach the text generator; then two images) on
+// inactive objects under an overlay canvas; the images then get, from the
+// input's last bytes, a sprite of a readable texture with any border, rect
+// sizes and an alpha threshold, and may have their type, fill method, origin
+// and amount replaced by raw values from there (else they are whatever the
+// transfer read); the objects are then activated, the canvases updated
+// twice, one raycast made, and each control pressed, dragged and moved.
+// Whatever the bytes: no crash, no access outside the input, bounded time,
+// the scene destroyed after.
 // After them come the layout's: the canvas scaler, a column holding a row of
-// layout elements and a grid fitted to its tiles, and an aspect ratio fitter.
+// layout elements and a grid fitted to its tiles, and an aspect ratio fitter;
+// then the controls': a button, a toggle group with a toggle, a slider with
+// its fill and handle, a scroll bar with its handle.
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Classes/Dorod/ScreenManager.h"
@@ -17,13 +25,25 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/Slider.h"
+#include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Controls/ToggleGroup.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/EventSystem/AxisEventData.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
+#include "Managed/UI/Core/Image.h"
+#include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/UI/Core/Mask.h"
 #include "Managed/UI/Core/RawImage.h"
 #include "Managed/UI/Core/RectMask2D.h"
 #include "Managed/UI/Core/StencilMaterial.h"
 #include "Managed/UI/Core/Text.h"
+#include "Managed/UI/Effects/Outline.h"
+#include "Managed/UI/Effects/PositionAsUV1.h"
+#include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
 #include "Managed/UI/Layout/AspectRatioFitter.h"
@@ -56,10 +76,9 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -99,11 +118,6 @@ void EnsureUIScripting()
     SetScreenManager(&s_Screen);
 }
 
-bool UISceneNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
-
 // A dynamic DejaVu Sans font made once and kept; null without the file.
 Font_o* UISceneFont()
 {
@@ -112,11 +126,10 @@ Font_o* UISceneFont()
     if (s_Made)
         return s_Font;
     s_Made = true;
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<char>& bytes = DynamicFontTestBytes();
     if (bytes.empty())
         return nullptr;
-    SystemFonts::SetSystemFontLookUpFunction(&UISceneNoSystemFonts);
+    SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
     GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
     s_Font = NewFont();
     vo::GCHandleNew(s_Font, vo::kGCHandleKindStrong);
@@ -124,13 +137,51 @@ Font_o* UISceneFont()
     auto* texture = static_cast<Texture2D*>(
         Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
-    font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-    font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-    font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-    font->AwakeAfterLoad(3);
+    SetUpDynamicTestFont(*font, *texture, 16);
     return s_Font;
+}
+
+// The image's setup from 56 bytes: rect size (2 floats), sprite width and
+// height within the texture (2 bytes), flags, border (4 floats), pixels per
+// unit, alpha threshold; with flag bit 7, the drawing fields as raw values
+// (type, fill method, origin, amount; fill centre, preserve aspect and
+// clockwise from flag bits 0 to 2) in place of what the transfer read.
+struct ImageSetup
+{
+    float size[2];
+    uint8_t spriteW, spriteH, flags, pad;
+    float border[4];
+    float pixelsPerUnit;
+    float threshold;
+    int32_t type, fillMethod, fillOrigin;
+    float fillAmount;
+    uint32_t pad2;
+};
+static_assert(sizeof(ImageSetup) == 56, "image setup bytes");
+
+void SetUpImage(Image_o* image, const ImageSetup& setup, Texture2D_o* texture)
+{
+    auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    const float w = static_cast<float>(setup.spriteW % 64 + 1), h = static_cast<float>(setup.spriteH % 64 + 1);
+    const Vector4_v border{finite(setup.border[0], 0.0f), finite(setup.border[1], 0.0f),
+                           finite(setup.border[2], 0.0f), finite(setup.border[3], 0.0f)};
+    const float ppu = finite(setup.pixelsPerUnit, 100.0f);
+    if (image->sprite() == nullptr)
+        image->set_sprite(Sprite_o::Create(texture, MakeRect(0.0f, 0.0f, w, h), Vector2_v{0.5f, 0.5f},
+                                           ppu > 0.0f ? ppu : 100.0f, 0, 0, border));
+    image->rectTransform()->set_sizeDelta(
+        Vector2_v{finite(setup.size[0], 10.0f), finite(setup.size[1], 10.0f)});
+    image->set_alphaHitTestMinimumThreshold(setup.threshold);
+    if ((setup.flags & 0x80u) != 0)
+    {
+        image->m_Type = static_cast<Image_Type>(setup.type);
+        image->m_FillMethod = static_cast<Image_FillMethod>(setup.fillMethod);
+        image->m_FillOrigin = setup.fillOrigin;
+        image->m_FillAmount = setup.fillAmount;
+        image->m_FillCenter = (setup.flags & 1u) != 0;
+        image->m_PreserveAspect = (setup.flags & 2u) != 0;
+        image->m_FillClockwise = (setup.flags & 4u) != 0;
+    }
 }
 
 GameObject_o* Child(const char* name, GameObject_o* parent)
@@ -166,8 +217,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RawImage_o* cell = GameObject_AddComponentOf<RawImage_o>(Child("Cell", strip));
     Text_o* label = GameObject_AddComponentOf<Text_o>(Child("Label", strip));
     Text_o* title = GameObject_AddComponentOf<Text_o>(Child("Title", root));
+    Image_o* gauge = GameObject_AddComponentOf<Image_o>(Child("Gauge", root));
+    Image_o* tile = GameObject_AddComponentOf<Image_o>(Child("Tile", strip));
 
-    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, label, title};
+    GameObject_o* panel = Child("Panel", root);
+    Button_o* button = GameObject_AddComponentOf<Button_o>(Child("Button", panel));
+    ToggleGroup_o* group = GameObject_AddComponentOf<ToggleGroup_o>(Child("Group", panel));
+    Toggle_o* toggle = GameObject_AddComponentOf<Toggle_o>(Child("Toggle", panel));
+    GameObject_o* sliderObject = Child("Slider", panel);
+    Slider_o* slider = GameObject_AddComponentOf<Slider_o>(sliderObject);
+    GameObject_o* fill = Child("Fill", Child("Fill Area", sliderObject));
+    GameObject_o* handle = Child("Handle", Child("Handle Slide Area", sliderObject));
+    GameObject_o* barObject = Child("Scrollbar", panel);
+    Scrollbar_o* bar = GameObject_AddComponentOf<Scrollbar_o>(barObject);
+    GameObject_o* barHandle = Child("Handle", Child("Sliding Area", barObject));
+
+    vo::Vo2ZozObject* components[] = {raycaster, disc, mask, sheet, rectMask, cell, label, title, gauge, tile};
+    // The mesh effects (a shadow and an outline on the cell, position as uv1
+    // on the sheet, an outline on the title text, a shadow on the gauge
+    // image) read their fields after the layout's.
+    DOROD_FUZZ_CHECK(cell != nullptr && sheet != nullptr && title != nullptr && gauge != nullptr);
+    vo::Vo2ZozObject* effects[] = {GameObject_AddComponentOf<Shadow_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<Outline_o>(cell->get_gameObject()),
+                                   GameObject_AddComponentOf<PositionAsUV1_o>(sheet->get_gameObject()),
+                                   GameObject_AddComponentOf<Outline_o>(title->get_gameObject()),
+                                   GameObject_AddComponentOf<Shadow_o>(gauge->get_gameObject())};
     StreamedBinaryReader reader(0, kMemDefault);
     reader.GetCachedReader().InitRead(source, 0, size);
     for (vo::Vo2ZozObject* component : components)
@@ -197,6 +271,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DOROD_FUZZ_CHECK(component != nullptr);
         TransferScriptFields(reader, component, component->klass, nullptr);
     }
+    vo::Vo2ZozObject* controls[] = {button, group, toggle, slider, bar};
+    for (vo::Vo2ZozObject* component : controls)
+    {
+        DOROD_FUZZ_CHECK(component != nullptr);
+        TransferScriptFields(reader, component, component->klass, nullptr);
+    }
+    for (vo::Vo2ZozObject* effect : effects)
+    {
+        DOROD_FUZZ_CHECK(effect != nullptr);
+        TransferScriptFields(reader, effect, effect->klass, nullptr);
+    }
     reader.GetCachedReader().End();
     DOROD_FUZZ_CHECK(label != nullptr && title != nullptr);
     title->set_font(UISceneFont());
@@ -222,6 +307,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)label->get_preferredWidth();
     (void)title->get_preferredHeight();
 
+    // The parts the stored references would name in a scene.
+    if (slider != nullptr && slider->fillRect() == nullptr)
+        slider->set_fillRect(Component_GetComponentOf<RectTransform_o>(fill->get_transform()));
+    if (slider != nullptr && slider->handleRect() == nullptr)
+        slider->set_handleRect(Component_GetComponentOf<RectTransform_o>(handle->get_transform()));
+    if (bar != nullptr && bar->handleRect() == nullptr)
+        bar->set_handleRect(Component_GetComponentOf<RectTransform_o>(barHandle->get_transform()));
+
+    // One readable texture for the images' sprites, made once.
+    static Texture2D_o* s_Texture = [] {
+        Texture2D_o* texture = vo::New<Texture2D_o>(64, 64);
+        vo::GCHandleNew(texture, vo::kGCHandleKindStrong);
+        return texture;
+    }();
+    Image_o* images[] = {gauge, tile};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ImageSetup setup{};
+        const size_t need = sizeof(ImageSetup) * (i + 1);
+        if (size >= need)
+            std::memcpy(&setup, data + size - need, sizeof(ImageSetup));
+        DOROD_FUZZ_CHECK(images[i] != nullptr);
+        SetUpImage(images[i], setup, s_Texture);
+    }
+
     root->SetActive(true);
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -232,7 +342,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pointer->set_position(Vector2_v{320.0f, 240.0f});
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
-    DOROD_FUZZ_CHECK(results->Count() <= 6);
+    DOROD_FUZZ_CHECK(results->Count() <= 8);
+
+    // Each control pressed, dragged, released, clicked and moved.
+    auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    press->set_position(Vector2_v{330.0f, 250.0f});
+    auto* move = vo::New<AxisEventData_o>(static_cast<EventSystem_o*>(nullptr));
+    Selectable_o* selectables[] = {button, toggle, slider, bar};
+    for (Selectable_o* control : selectables)
+    {
+        control->OnPointerEnter(press);
+        control->OnPointerDown(press);
+        control->OnPointerUp(press);
+        control->OnPointerExit(press);
+        for (MoveDirection direction : {MoveDirection::Left, MoveDirection::Up, MoveDirection::Right, MoveDirection::Down})
+        {
+            move->set_moveDir(direction);
+            control->OnMove(move);
+        }
+    }
+    button->OnPointerClick(press);
+    toggle->OnPointerClick(press);
+    toggle->set_group(group);
+    toggle->set_isOn(!toggle->isOn());
+    slider->OnPointerDown(press);
+    slider->OnDrag(press);
+    bar->OnPointerDown(press);
+    bar->OnBeginDrag(press);
+    bar->OnDrag(press);
+    bar->OnPointerUp(press);
+    // A value that is not a number is never stored (limits from the data that
+    // are not numbers leave the slider's clamp without a range).
+    DOROD_FUZZ_CHECK(!std::isnan(bar->get_value()));
+    DOROD_FUZZ_CHECK(std::isnan(slider->minValue()) || std::isnan(slider->maxValue()) ||
+                     !std::isnan(slider->get_value()));
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();

@@ -30,12 +30,7 @@ protected:
         ASSERT_FALSE(bytes.empty());
         Texture2D* texture = Make<Texture2D>();
         TextRendering::Font* font = Make<TextRendering::Font>();
-        font->SetFontSize(16);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-        font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
-        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(3);
+        SetUpDynamicTestFont(*font, *texture, 16);
         SetGUIDefaultFont(font->GetInstanceID());
         m_Style = NewGUIStyle();
         m_Style->set_wordWrap(true);

@@ -4,6 +4,7 @@
 // settings for fonts that are not dynamic, the failures of a missing font,
 // a null list and a disposed generator, the records' layout shared with the
 // native generator, and the texture-rebuilt event.
+#include "Modules/TextRendering/DynamicTestFont.h"
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextGenerator.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -25,8 +26,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -57,11 +56,6 @@ using PopulateCounter =
     CountingNative<int32_t (*)(vo::Vo2ZozObject*, vo::Vo2ZozString*, vo::Vo2ZozObject*, void*, int32_t, float, float,
                                int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float,
                                float, float, float, int32_t, int32_t, uint32_t*)>;
-
-bool TextModuleNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
-{
-    return false;
-}
 
 // Static handlers of the texture-rebuilt event.
 std::atomic<int> g_RebuiltCalls{0};
@@ -100,12 +94,6 @@ protected:
         ScriptingAddInternalCall(kPopulateNative, reinterpret_cast<const void*>(&PopulateCounter::Call));
     }
 
-    static const std::vector<char>& FontFileBytes()
-    {
-        static const std::vector<char> bytes = ReadTestFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        return bytes;
-    }
-
     TextRenderingModuleTest()
     {
         GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
@@ -116,7 +104,7 @@ protected:
     {
         ASSERT_NE(s_Manager, nullptr);
         SetGfxDevice(m_Device.get());
-        SystemFonts::SetSystemFontLookUpFunction(&TextModuleNoSystemFonts);
+        SystemFonts::SetSystemFontLookUpFunction(&DynamicFontTestNoSystemFonts);
         PopulateCounter::calls = 0;
     }
     void TearDown() override
@@ -148,12 +136,7 @@ protected:
                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         Own(texture);
         texture->Reset();
-        font->SetFontSize(size);
-        font->SetTexture(PPtr<Texture>(texture));
-        font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
-        font->GetImpl().m_FontData.assign(m_FontBytes.data(), m_FontBytes.data() + m_FontBytes.size());
-        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
-        font->AwakeAfterLoad(awakeMode);
+        SetUpDynamicTestFont(*font, *texture, size, awakeMode);
         return managed;
     }
     static TextGenerationSettings_v Settings(Font_o* font)
@@ -176,7 +159,7 @@ protected:
 
     std::unique_ptr<GfxDeviceNull> m_Device;
     // read once for the program
-    const std::vector<char>& m_FontBytes = FontFileBytes();
+    const std::vector<char>& m_FontBytes = DynamicFontTestBytes();
 };
 
 TEST_F(TextRenderingModuleTest, PopulationRunsOnlyWhenTheTextOrTheSettingsChange)

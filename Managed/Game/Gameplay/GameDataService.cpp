@@ -1,5 +1,6 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 
+#include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 
@@ -7,12 +8,41 @@ namespace SpaceShooter
 {
 void GameDataService_o::Load(DorodEngine::DorodAction_o* done)
 {
+    if (loadStarted)
+    {
+        if (!loading && done != nullptr)
+            done->Invoke();
+        return;
+    }
     loadStarted = true;
+    loading = true;
+    onLoaded = done;
+    SaveSync_o* sync = vo::New<SaveSync_o>();
+    sync->Sync(SaveSyncDone_o::New(this, vo::ClassGetMethod(vo_Class(), "OnDataLoaded", 2)));
+}
+
+void GameDataService_o::OnDataLoaded(SaveRoot_o* root, bool fresh)
+{
+    data = root;
+    isNew = fresh;
+    loading = false;
+    DorodEngine::DorodAction_o* done = onLoaded;
+    onLoaded = nullptr;
     if (done != nullptr)
         done->Invoke();
 }
 
-void SaveRecord_o::SetUnlockFlag(int32_t item, int32_t value)
+bool GameDataService_o::HasData()
+{
+    return data != nullptr;
+}
+
+bool GameDataService_o::get_IsNew()
+{
+    return isNew;
+}
+
+void SaveValues_o::SetUnlockFlag(int32_t item, int32_t value)
 {
     if (item == 1)
         unlockFlag1 = value;
@@ -22,7 +52,7 @@ void SaveRecord_o::SetUnlockFlag(int32_t item, int32_t value)
         unlockFlag3 = value;
 }
 
-void SaveRecord_o::RecordScore(int32_t score, int32_t first, int32_t second)
+void SaveValues_o::RecordScore(int32_t score, int32_t first, int32_t second)
 {
     recordedScore = score;
     recordedFirst = first;

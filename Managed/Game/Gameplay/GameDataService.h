@@ -1,13 +1,14 @@
 // SpaceShooter.GameDataService: the game's data service (its remote content
 // and save data), a scene manager reached through Singleton<T>. A least
-// form: the save record's values the director reads and writes, a load that
-// answers at once (reading and syncing the saves comes later), and the
-// one-time remote bundle request.
+// form: the save record's values the director reads and writes, the load
+// that runs one save synchronisation per run and keeps its save root and
+// fresh flag, and the one-time remote bundle request.
 #pragma once
 
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/SaveRoot.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
@@ -15,7 +16,7 @@ namespace SpaceShooter
 // The save record's values in use: the progress level, and the store review
 // prompts shown so far with the UTC date and time of the last (text of the
 // default form, empty for none).
-VO_MANAGED_CLASS(SaveRecord, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
+VO_MANAGED_CLASS(SaveValues, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSerializable,
     FIELD(Public, int32_t, progressLevel),
     FIELD(Public, int32_t, reviewPromptCount),
     FIELD(Public, vo::Vo2ZozString*, lastReviewPrompt),
@@ -39,12 +40,21 @@ VO_MANAGED_CLASS(SaveRecord, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     METHOD(Public, void, RecordScore, (int32_t score, int32_t first, int32_t second)));
 
 VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public | NonSerialized, SaveRecord_o*, record, vo::New<SaveRecord_o>()),
+    FIELD(Public | NonSerialized, SaveValues_o*, record, vo::New<SaveValues_o>()),
+    // The synchronised save root (null until the load has finished) and
+    // whether it was made fresh because no save existed anywhere.
+    FIELD(Public | NonSerialized, SaveRoot_o*, data),
+    FIELD(Public | NonSerialized, bool, isNew),
     FIELD(Private | NonSerialized, bool, loadStarted),
+    FIELD(Private | NonSerialized, bool, loading),
+    FIELD(Private | NonSerialized, DorodEngine::DorodAction_o*, onLoaded),
     FIELD(Private | NonSerialized, bool, bundleRequested),
-    // Loads the save data once and then calls done (at once for now); a
-    // second call only calls done when the load has finished.
+    // Synchronises the save data once and then calls done; a second call
+    // only calls done, and only when the load has finished.
     METHOD(Public, void, Load, (DorodEngine::DorodAction_o* done)),
+    METHOD(Private, void, OnDataLoaded, (SaveRoot_o* root, bool fresh)),
+    METHOD(Public, bool, HasData, ()),
+    METHOD(Public | SpecialName, bool, get_IsNew, ()),
     // Starts the remote bundle request; nothing after the first.
     METHOD(Public, void, RequestBundle, ()),
     METHOD(Public | SpecialName, bool, get_BundleRequested, ()),

@@ -1,7 +1,17 @@
-// SpaceShooter.GameUtil: the game's small helpers. A least form: the bounds
-// clamp, its two bounds in either order (ordered with Swap<T>).
+// SpaceShooter.GameUtil: the game's small helpers: vector and colour
+// builders (plain return values), angles in degrees from +x towards +y and
+// their directions, the bounds clamp (its two bounds in either order, ordered
+// with Swap<T>) and the saturating product; the date parse with a default;
+// the error notice; the save files' two paths. Angles fed to sine and cosine
+// are scaled by 0.017453292 and atan2's results by 57.29578, in single
+// precision, the trigonometry itself evaluated in double and narrowed.
+// (The transform, animator and UI helpers are not here yet.)
 #pragma once
 
+#include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/Vector2.h"
+#include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/Vector4.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -10,6 +20,59 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    STATIC_METHOD(Public, DorodEngine::Vector2_v, Vector2Of, (float x, float y)),
+    STATIC_METHOD(Public, DorodEngine::Vector2_v, Vector2WithX, (DorodEngine::Vector2_v v, float x)),
+    STATIC_METHOD(Public, DorodEngine::Vector2_v, Vector2WithY, (DorodEngine::Vector2_v v, float y)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, Vector3Of, (float x, float y, float z)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, WithX, (DorodEngine::Vector3_v v, float x)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, WithY, (DorodEngine::Vector3_v v, float y)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, WithZ, (DorodEngine::Vector3_v v, float z)),
+    STATIC_METHOD(Public, DorodEngine::Vector4_v, Vector4Of, (float x, float y, float z, float w)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, ColorOf, (float r, float g, float b, float a)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithRed, (DorodEngine::Color_v c, float value)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithGreen, (DorodEngine::Color_v c, float value)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithBlue, (DorodEngine::Color_v c, float value)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, ColorWithAlpha, (DorodEngine::Color_v c, float alpha)),
+    // Each integer channel over 255, unclamped.
+    STATIC_METHOD(Public, DorodEngine::Color_v, ColorFromBytes, (int32_t r, int32_t g, int32_t b, int32_t a)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithRedByte, (DorodEngine::Color_v c, int32_t v)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithGreenByte, (DorodEngine::Color_v c, int32_t v)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithBlueByte, (DorodEngine::Color_v c, int32_t v)),
+    STATIC_METHOD(Public, DorodEngine::Color_v, WithAlphaByte, (DorodEngine::Color_v c, int32_t v)),
+    // ((x mod 360) + 360) mod 360 with C's fmod: in [0, 360).
+    STATIC_METHOD(Public, float, NormalizeAngle, (float x)),
+    STATIC_METHOD(Public, float, Angle360, (float x, float y)),
+    STATIC_METHOD(Public, float, AngleOfVector2, (DorodEngine::Vector2_v v)),
+    // The direction's z is ignored.
+    STATIC_METHOD(Public, float, AngleBetween, (DorodEngine::Vector3_v d)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, AngleToVector3, (float angle, float z)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, AngleToVector, (float angle)),
+    STATIC_METHOD(Public, DorodEngine::Vector2_v, DirectionFromAngle, (float angle)),
+    STATIC_METHOD(Public, DorodEngine::Vector2_v, PolarToVector2, (float angle, float length)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, PolarToVector3, (float angle, float length, float z)),
+    // ((r + r) x pi) x a / 360.
+    STATIC_METHOD(Public, float, ArcLength, (float radius, float angle)),
+    // |DeltaAngle(a, b)| not above the engine's float epsilon.
+    STATIC_METHOD(Public, bool, AnglesEqual, (float a, float b)),
+    // The target when within maxStep the short way round, else
+    // MoveTowardsAngle (whose result is not wrapped).
+    STATIC_METHOD(Public, float, StepAngle, (float current, float target, float maxStep)),
+    // a x b saturated at +-3.4028235e38; a zero b never saturates.
+    STATIC_METHOD(Public, float, MultiplyClamped, (float a, float b)),
     STATIC_METHOD(Public, int32_t, ClampBetween, (int32_t value, int32_t a, int32_t b)),
-    STATIC_METHOD(Public, float, ClampBetween, (float value, float a, float b)));
+    STATIC_METHOD(Public, float, ClampBetween, (float value, float a, float b)),
+    // The class library's parse of text as a date, in ticks; defaultTicks
+    // when it does not parse (null does not).
+    STATIC_METHOD(Public, int64_t, ParseOrDefault, (vo::Vo2ZozString* text, int64_t defaultTicks)),
+    // With a HUD, a notice of kind 1 carrying the three texts; without one
+    // nothing.
+    STATIC_METHOD(Public, void, ShowErrorNotice,
+                  (vo::Vo2ZozString* message, vo::Vo2ZozString* stackTrace, vo::Vo2ZozString* context)),
+    // fileName in the persistent data folder; the empty text when that
+    // folder is unknown.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, PersistentPath, (vo::Vo2ZozString* fileName)),
+    // Where older builds kept fileName: the data path without its last five
+    // characters, cut back to its last '/', then "Documents/" and the name
+    // (the empty text for a data path too short to cut).
+    STATIC_METHOD(Public, vo::Vo2ZozString*, LegacyDocumentsPath, (vo::Vo2ZozString* fileName)));
 } // namespace SpaceShooter

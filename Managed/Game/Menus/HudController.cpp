@@ -56,7 +56,7 @@ void HudController_o::PlaceReplayButton(bool raised)
 void HudController_o::ShowNextUnlock()
 {
     GameDataService_o* data = vo::NullCheck(Singleton<GameDataService_o>::get_Instance());
-    SaveRecord_o* record = vo::NullCheck(data->record);
+    SaveValues_o* record = vo::NullCheck(data->record);
     int32_t* flags[] = {&record->unlockFlag1, &record->unlockFlag2, &record->unlockFlag3};
     for (int32_t item = 1; item <= 3; ++item)
     {
@@ -87,7 +87,8 @@ void HudController_o::ConsoleError(vo::Vo2ZozString*)
 {
 }
 
-void HudController_o::ShowNotice(vo::Vo2ZozString*, int32_t, vo::Vo2ZozObject*)
+void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject*)
 {
+    latestNotice = text;
 }
 } // namespace SpaceShooter

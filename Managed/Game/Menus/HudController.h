@@ -62,6 +62,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleWarning, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleError, (vo::Vo2ZozString* text)),
-    // A notice on the notice panel, when there is one.
-    METHOD(Public, void, ShowNotice, (vo::Vo2ZozString* text, int32_t kind, vo::Vo2ZozObject* callback)));
+    // A notice on the notice panel, when there is one; its text is kept as
+    // the latest notice.
+    METHOD(Public, void, ShowNotice, (vo::Vo2ZozString* text, int32_t kind, vo::Vo2ZozObject* callback)),
+    FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice));
 } // namespace SpaceShooter

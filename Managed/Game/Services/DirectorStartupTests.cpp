@@ -11,6 +11,7 @@
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
+#include "Managed/Game/Services/Social/SocialService.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Entity/IPooledLifecycle.h"
@@ -148,7 +149,7 @@ protected:
             refs->stageEntries->At(i) = entry;
         }
     }
-    static SaveRecord_o* Record() { return Singleton<GameDataService_o>::get_Instance()->record; }
+    static SaveValues_o* Record() { return Singleton<GameDataService_o>::get_Instance()->record; }
 
     GameManager* m_OldResources = nullptr;
     ResourceManager* m_Resources = nullptr;
@@ -184,7 +185,10 @@ TEST_F(DirectorStartupTest, ThePersistentObjectsComeFromTheStartupPrefab)
     EXPECT_NE(director->get_Hud()->get_gameObject(), refs->hudPrefab);
     EXPECT_EQ(Utf8(director->get_UnitRegistry()->get_name()), "Units(Clone)");
     EXPECT_EQ(Utf8(director->get_LevelController()->get_name()), "LevelController");
-    EXPECT_EQ(vo::As<NullSocialService_o>(director->get_SocialService()) != nullptr, true);
+    auto* social = vo::As<SocialService_o>(director->get_SocialService());
+    ASSERT_NE(social, nullptr);
+    EXPECT_EQ(social->get_transform()->get_parent(), own);
+    EXPECT_EQ(Utf8(social->get_name()), "SocialService");
     EXPECT_NE(director->get_ModeProviders(), nullptr);
     ASSERT_TRUE(Object_o::op_Implicit(director->get_SpawnRoot()));
     EXPECT_EQ(Utf8(director->get_SpawnRoot()->get_name()), "SpawnRoot");

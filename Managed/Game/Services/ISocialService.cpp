@@ -28,4 +28,39 @@ void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score)
 {
     vo::CallInterface<void(int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 21, score);
 }
+
+bool ISocialService_get_IsBusy(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<bool()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 0);
+}
+
+bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<bool()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 1);
+}
+
+void ISocialService_add_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener)
+{
+    vo::CallInterface<void(SocialChanged_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 6, listener);
+}
+
+void ISocialService_remove_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener)
+{
+    vo::CallInterface<void(SocialChanged_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 7, listener);
+}
+
+void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t)
+{
+    vo::CallInterface<void(vo::Vo2ZozObject*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 14, t);
+}
+
+void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done)
+{
+    vo::CallInterface<void(LoginDone_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 18, done);
+}
+
+void ISocialService_Logout(vo::Vo2ZozObject* service)
+{
+    vo::CallInterface<void()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 20);
+}
 } // namespace SpaceShooter

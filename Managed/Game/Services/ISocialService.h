@@ -2,26 +2,36 @@
 // members in slot order (a call through it names the slot): 0-5 the state
 // queries, 6-7 the change listeners, 8-17 the ten analytics events, 18-24
 // log-in, resume, log-out, score posting, app scores, pictures and the
-// screenshot upload. The callback and data types come with the social
-// service; until then they are passed as objects.
+// screenshot upload.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/DorodEngine/DorodAction.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/Game/Services/Social/SocialData.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
 namespace SpaceShooter
 {
+// The social service's change listeners, log-in completion and picture
+// answer (the user identifier and the picture, or null).
+VO_MANAGED_DELEGATE(SocialChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic, void());
+VO_MANAGED_DELEGATE(LoginDone, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(bool));
+VO_MANAGED_DELEGATE(PictureReady, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+                    void(vo::Vo2ZozString*, DorodEngine::Texture2D_o*));
+
 VO_MANAGED_INTERFACE(ISocialService, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Public | SpecialName, bool, get_IsBusy, ()),
     METHOD(Public | SpecialName, bool, get_IsLoggingIn, ()),
     METHOD(Public | SpecialName, bool, get_IsLoggedIn, ()),
     METHOD(Public | SpecialName, bool, get_HasAppScores, ()),
-    METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_Data, ()),
+    METHOD(Public | SpecialName, SocialData_o*, get_Data, ()),
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_UserId, ()),
-    METHOD(Public | SpecialName, void, add_Changed, (vo::Vo2ZozObject * listener)),
-    METHOD(Public | SpecialName, void, remove_Changed, (vo::Vo2ZozObject * listener)),
+    METHOD(Public | SpecialName, void, add_Changed, (SocialChanged_o * listener)),
+    METHOD(Public | SpecialName, void, remove_Changed, (SocialChanged_o * listener)),
     METHOD(Public, void, LogPlayEnd,
            (bool f, int32_t count, int32_t players, int32_t x, int32_t y, int32_t n, int32_t kind)),
     METHOD(Public, void, LogPlayEndExtended,
@@ -36,12 +46,12 @@ VO_MANAGED_INTERFACE(ISocialService, kGameAssembly, "SpaceShooter", vo::kClassPu
     METHOD(Public, void, LogCountersEvent, (int32_t a, int32_t b)),
     METHOD(Public, void, LogPickEvent, (int32_t index, bool multi)),
     METHOD(Public, void, LogConfigEvent, (vo::Vo2ZozObject * v)),
-    METHOD(Public, void, Login, (vo::Vo2ZozObject * done)),
+    METHOD(Public, void, Login, (LoginDone_o * done)),
     METHOD(Public, void, Resume, ()),
     METHOD(Public, void, Logout, ()),
     METHOD(Public, void, PostScore, (int32_t score)),
-    METHOD(Public, void, FetchAppScores, (vo::Vo2ZozObject * done)),
-    METHOD(Public, void, GetPicture, (vo::Vo2ZozString * userId, vo::Vo2ZozObject* ready)),
+    METHOD(Public, void, FetchAppScores, (DorodEngine::DorodAction_o * done)),
+    METHOD(Public, void, GetPicture, (vo::Vo2ZozString * userId, PictureReady_o* ready)),
     METHOD(Public, void, ShareScreenshot, ()));
 
 // The calls the director makes through the interface (the service may not
@@ -52,4 +62,12 @@ void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_
 void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n);
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v);
 void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score);
+// The calls of the menu's social buttons.
+bool ISocialService_get_IsBusy(vo::Vo2ZozObject* service);
+bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service);
+void ISocialService_add_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
+void ISocialService_remove_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
+void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t);
+void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done);
+void ISocialService_Logout(vo::Vo2ZozObject* service);
 } // namespace SpaceShooter

@@ -25,7 +25,7 @@ bool NullSocialService_o::get_HasAppScores()
 {
     return false;
 }
-vo::Vo2ZozObject* NullSocialService_o::get_Data()
+SocialData_o* NullSocialService_o::get_Data()
 {
     return nullptr;
 }
@@ -33,10 +33,10 @@ vo::Vo2ZozString* NullSocialService_o::get_UserId()
 {
     return VO_LITERAL("");
 }
-void NullSocialService_o::add_Changed(vo::Vo2ZozObject*)
+void NullSocialService_o::add_Changed(SocialChanged_o*)
 {
 }
-void NullSocialService_o::remove_Changed(vo::Vo2ZozObject*)
+void NullSocialService_o::remove_Changed(SocialChanged_o*)
 {
 }
 void NullSocialService_o::LogPlayEnd(bool, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
@@ -70,7 +70,7 @@ void NullSocialService_o::LogPickEvent(int32_t, bool)
 void NullSocialService_o::LogConfigEvent(vo::Vo2ZozObject*)
 {
 }
-void NullSocialService_o::Login(vo::Vo2ZozObject*)
+void NullSocialService_o::Login(LoginDone_o*)
 {
 }
 void NullSocialService_o::Resume()
@@ -82,10 +82,10 @@ void NullSocialService_o::Logout()
 void NullSocialService_o::PostScore(int32_t)
 {
 }
-void NullSocialService_o::FetchAppScores(vo::Vo2ZozObject*)
+void NullSocialService_o::FetchAppScores(DorodEngine::DorodAction_o*)
 {
 }
-void NullSocialService_o::GetPicture(vo::Vo2ZozString*, vo::Vo2ZozObject*)
+void NullSocialService_o::GetPicture(vo::Vo2ZozString*, PictureReady_o*)
 {
 }
 void NullSocialService_o::ShareScreenshot()

@@ -8,7 +8,7 @@
 // 8-bit blending), which the test also checks against its own box oracle:
 // opaque pixels exact, blended ones within 1.
 #include "Managed/UI/Core/Graphic.h"
-#include "Managed/UI/Testing/UITestFixture.h"
+#include "Managed/UI/Testing/UIGLTestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
@@ -43,9 +43,7 @@ namespace graphicgltest
 using namespace DorodEngine;
 using namespace DorodEngine::UI;
 
-constexpr int kSize = 128;
-// The clear colour standing for the cameras' output: (51, 102, 153).
-const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
+constexpr int kSize = uitest::UIGLTest::kSize;
 
 Texture_o* g_TestTexture = nullptr;
 
@@ -69,23 +67,14 @@ struct Box
     uint8_t r, g, b, a;
 };
 
-class GraphicGLTest : public uitest::UITest
+class GraphicGLTest : public uitest::UIGLTest
 {
 protected:
     void SetUp() override
     {
-        m_GLES = std::make_unique<HeadlessGLESTestDevice>(kSize, kSize);
-        m_Device = m_GLES->Get();
-        ASSERT_NE(m_Device, nullptr);
-        m_Screen = new ScreenManager(kSize, kSize);
-        SetScreenManager(m_Screen);
-        InitializeJobSystem(2);
-        uitest::UITest::SetUp();
-        Shader* shader = Own(static_cast<Shader*>(
-            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)));
-        ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
-        m_Material = Own(::Material::CreateMaterial(shader, 0));
+        uitest::UIGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Texture2D* white = Own(static_cast<Texture2D*>(
             Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault)));
         const ColorRGBA32 pixels[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
@@ -99,12 +88,7 @@ protected:
     void TearDown() override
     {
         g_TestTexture = nullptr;
-        Canvas_o::SendWillRenderCanvases();
-        uitest::UITest::TearDown();
-        DestroyJobSystem();
-        SetScreenManager(nullptr);
-        delete m_Screen;
-        m_GLES.reset();
+        uitest::UIGLTest::TearDown();
     }
 
     // A graphic over the pixel box (y upward), in drawing order.
@@ -120,23 +104,6 @@ protected:
         return graphic;
     }
 
-    // One frame as the player runs it for overlays, read back (bottom row first).
-    std::vector<uint8_t> DrawFrame()
-    {
-        m_Device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
-        ::UI::CanvasManager& manager = ::UI::GetCanvasManager();
-        manager.UpdateCanvasRectTransforms();
-        manager.WillRenderCanvases();
-        manager.DrawOverlays(0);
-        std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
-        return rgba;
-    }
-
-    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
-    GfxDeviceGLES* m_Device = nullptr;
-    ScreenManager* m_Screen = nullptr;
-    ::Material* m_Material = nullptr;
 };
 
 // The oracle: every box's colour blended over the background at each pixel

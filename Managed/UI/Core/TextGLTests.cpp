@@ -9,7 +9,7 @@
 // each within 1 pixel. The glyphs are white on the background.
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
 #include "Managed/UI/Core/Text.h"
-#include "Managed/UI/Testing/UITestFixture.h"
+#include "Managed/UI/Testing/UIGLTestFixture.h"
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/UI/Canvas.h"
@@ -42,8 +42,7 @@ namespace textgltest
 using namespace DorodEngine;
 using namespace DorodEngine::UI;
 
-constexpr int kSize = 128;
-const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
+constexpr int kSize = uitest::UIGLTest::kSize;
 const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool TextGLNoSystemFonts(const char*, bool, bool, SystemFonts::SystemFontMatch&)
@@ -57,34 +56,18 @@ struct InkBox
     int x0, y0, x1, y1;
 };
 
-class TextGLTest : public uitest::UITest
+class TextGLTest : public uitest::UIGLTest
 {
 protected:
     void SetUp() override
     {
-        m_GLES = std::make_unique<HeadlessGLESTestDevice>(kSize, kSize);
-        m_Device = m_GLES->Get();
-        ASSERT_NE(m_Device, nullptr);
-        m_Screen = new ScreenManager(kSize, kSize);
-        SetScreenManager(m_Screen);
-        InitializeJobSystem(2);
         SystemFonts::SetSystemFontLookUpFunction(&TextGLNoSystemFonts);
-        uitest::UITest::SetUp();
-        Shader* shader = Own(static_cast<Shader*>(
-            Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault)));
-        ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-            std::string(DOROD_UI_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/UI-Default.shader"), *shader));
-        m_Material = Own(::Material::CreateMaterial(shader, 0));
+        uitest::UIGLTest::SetUp();
     }
     void TearDown() override
     {
-        Canvas_o::SendWillRenderCanvases();
-        uitest::UITest::TearDown();
+        uitest::UIGLTest::TearDown();
         SystemFonts::SetSystemFontLookUpFunction(nullptr);
-        DestroyJobSystem();
-        SetScreenManager(nullptr);
-        delete m_Screen;
-        m_GLES.reset();
     }
 
     // A dynamic DejaVu Sans font with its own texture and the UI material.
@@ -111,23 +94,6 @@ protected:
         return managed;
     }
 
-    // One overlay frame, read back (bottom row first).
-    std::vector<uint8_t> DrawFrame()
-    {
-        m_Device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
-        ::UI::CanvasManager& manager = ::UI::GetCanvasManager();
-        manager.UpdateCanvasRectTransforms();
-        manager.WillRenderCanvases();
-        manager.DrawOverlays(0);
-        std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
-        return rgba;
-    }
-
-    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
-    GfxDeviceGLES* m_Device = nullptr;
-    ScreenManager* m_Screen = nullptr;
-    ::Material* m_Material = nullptr;
     std::vector<char> m_FontBytes;
 };
 

@@ -54,9 +54,12 @@ void HorizontalOrVerticalLayoutGroup_o::GetChildSizes(RectTransform_o* child, in
 {
     if (controlSize)
     {
-        *min = LayoutUtility_o::GetMinSize(child, axis);
-        *preferred = LayoutUtility_o::GetPreferredSize(child, axis);
-        *flexible = LayoutUtility_o::GetFlexibleSize(child, axis);
+        if (!LayoutUtility_TryGetPlainSizes(child, axis, min, preferred, flexible))
+        {
+            *min = LayoutUtility_o::GetMinSize(child, axis);
+            *preferred = LayoutUtility_o::GetPreferredSize(child, axis);
+            *flexible = LayoutUtility_o::GetFlexibleSize(child, axis);
+        }
     }
     else
     {

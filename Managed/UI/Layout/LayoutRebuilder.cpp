@@ -46,9 +46,12 @@ LayoutRebuilder_o::vo_Statics* Statics()
     return statics;
 }
 
-vo::Vo2ZozReflectionType* TypeOf(vo::ClassInfo* klass)
+// The System.Type of interface T, asked once (System.Type objects live for
+// the process).
+template <class T> vo::Vo2ZozReflectionType* InterfaceType()
 {
-    return vo::ClassGetSystemType(klass);
+    static vo::Vo2ZozReflectionType* const s_Type = vo::ClassGetSystemType(T::vo_Class());
+    return s_Type;
 }
 
 // The passes ask the same few class questions of every element (is it a
@@ -70,6 +73,11 @@ bool IsInstance(vo::Vo2ZozObject* object, vo::ClassInfo* klass)
     if (object == nullptr)
         return false;
     vo::ClassInfo* objectClass = object->klass;
+    if (objectClass == klass)
+        return true;
+    // A class is found among the parents, a short walk.
+    if ((klass->flags & vo::kClassInterface) == 0)
+        return vo::ClassIsAssignableFrom(klass, objectClass);
     const uintptr_t hash = (reinterpret_cast<uintptr_t>(objectClass) >> 4) * 31u ^
                            (reinterpret_cast<uintptr_t>(klass) >> 4);
     InstanceTestEntry& entry = t_InstanceTests[hash % kInstanceTestSlots];
@@ -190,7 +198,7 @@ void LayoutRebuilder_o::PerformLayoutControl(RectTransform_o* rect, DorodAction1
     if (DorodEngine::Object_o::op_Equality(rect, nullptr))
         return;
     ComponentList* components = ListPool<Component_o*>::Get();
-    rect->GetComponents(TypeOf(ILayoutController_o::vo_Class()), components);
+    rect->GetComponents(InterfaceType<ILayoutController_o>(), components);
     StripDisabledBehavioursFromList(components);
     if (components->Count() > 0)
     {
@@ -213,11 +221,11 @@ void LayoutRebuilder_o::PerformLayoutCalculation(RectTransform_o* rect, DorodAct
     if (DorodEngine::Object_o::op_Equality(rect, nullptr))
         return;
     ComponentList* components = ListPool<Component_o*>::Get();
-    rect->GetComponents(TypeOf(ILayoutElement_o::vo_Class()), components);
+    rect->GetComponents(InterfaceType<ILayoutElement_o>(), components);
     StripDisabledBehavioursFromList(components);
     // Below a rect with no enabled element and no group at all, nothing is
     // calculated; a group, even a disabled one, is enough to go on.
-    if (components->Count() > 0 || rect->GetComponent(TypeOf(ILayoutGroup_o::vo_Class())) != nullptr)
+    if (components->Count() > 0 || rect->GetComponent(InterfaceType<ILayoutGroup_o>()) != nullptr)
     {
         const int32_t children = rect->childCount();
         for (int32_t i = 0; i < children; ++i)
@@ -237,7 +245,7 @@ void LayoutRebuilder_o::MarkLayoutForRebuild(RectTransform_o* rect)
     RectTransform_o* parent = ParentRect(rect);
     while (DorodEngine::Object_o::op_Inequality(parent, nullptr) && HasGameObject(parent))
     {
-        parent->GetComponents(TypeOf(ILayoutGroup_o::vo_Class()), components);
+        parent->GetComponents(InterfaceType<ILayoutGroup_o>(), components);
         bool valid = false;
         for (int32_t i = 0; i < components->Count() && !valid; ++i)
             valid = components->At(i) != nullptr && IsEnabledBehaviour(components->At(i));
@@ -255,7 +263,7 @@ bool LayoutRebuilder_o::ValidController(RectTransform_o* layoutRoot, ComponentLi
 {
     if (DorodEngine::Object_o::op_Equality(layoutRoot, nullptr))
         return false;
-    layoutRoot->GetComponents(TypeOf(ILayoutController_o::vo_Class()), comps);
+    layoutRoot->GetComponents(InterfaceType<ILayoutController_o>(), comps);
     for (int32_t i = 0; i < comps->Count(); ++i)
         if (comps->At(i) != nullptr && IsEnabledBehaviour(comps->At(i)))
             return true;

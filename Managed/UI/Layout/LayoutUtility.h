@@ -49,4 +49,13 @@ VO_MANAGED_CLASS(LayoutUtility, vo::Object_o, kUIAssembly, "DorodEngine.UI",
     STATIC_METHOD(Private, float, SelectMinHeight, (ILayoutElement_o * e)),
     STATIC_METHOD(Private, float, SelectPreferredHeight, (ILayoutElement_o * e)),
     STATIC_METHOD(Private, float, SelectFlexibleHeight, (ILayoutElement_o * e)));
+
+// The min, preferred and flexible size of rect on an axis, as GetMinSize,
+// GetPreferredSize and GetFlexibleSize answer them, from one look at rect's
+// elements. Answered (true) when every element on rect is a plain
+// LayoutElement, whose getters only read its fields, so nothing can change
+// between the three questions; otherwise false, with nothing written, and
+// the caller asks the three.
+bool LayoutUtility_TryGetPlainSizes(RectTransform_o* rect, int32_t axis, float* min, float* preferred,
+                                    float* flexible);
 } // namespace DorodEngine::UI

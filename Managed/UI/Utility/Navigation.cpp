@@ -1,5 +1,7 @@
 #include "Managed/UI/Utility/Navigation.h"
 
+#include "Managed/UI/Controls/Selectable.h"
+
 #include "Managed/DorodEngine/SerializationAttributes.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 

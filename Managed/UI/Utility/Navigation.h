@@ -17,9 +17,9 @@ namespace DorodEngine::UI
 // Navigation.Mode (defined after Navigation, the type it is nested in).
 enum class Navigation_Mode : int32_t;
 
-// The targets' class: the selectable controls (their base, UIBehaviour,
-// until the selectable class exists in this assembly).
-using NavigationTarget = UIBehaviour_o;
+// The targets' class: the selectable controls.
+struct Selectable_o;
+using NavigationTarget = Selectable_o;
 
 void Navigation_Hook(vo::ClassInfo* klass);
 

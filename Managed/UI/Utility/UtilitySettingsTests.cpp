@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"
+#include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/Utility/Navigation.h"
 #include "Managed/UI/Utility/SetPropertyUtility.h"
 #include "Managed/UI/Utility/SpriteState.h"

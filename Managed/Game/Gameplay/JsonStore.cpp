@@ -1,0 +1,16 @@
+#include "Managed/Game/Gameplay/JsonStore.h"
+
+#include "Managed/Game/Levels/GameUtil.h"
+
+namespace SpaceShooter
+{
+vo::Vo2ZozString* JsonStore_o::get_Path()
+{
+    return GameUtil_o::PersistentPath(fileName);
+}
+
+vo::Vo2ZozString* JsonStore_o::get_LegacyPath()
+{
+    return GameUtil_o::LegacyDocumentsPath(fileName);
+}
+} // namespace SpaceShooter

@@ -1,0 +1,1 @@
+#include "Managed/Game/Gameplay/SaveEnvelope.h"

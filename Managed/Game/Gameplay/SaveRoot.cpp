@@ -1,0 +1,37 @@
+#include "Managed/Game/Gameplay/SaveRoot.h"
+
+#include "Managed/DorodEngine/JsonUtility.h"
+
+namespace SpaceShooter
+{
+SaveRoot_o* SaveRoot_o::CreateDefault()
+{
+    return vo::New<SaveRoot_o>();
+}
+
+SaveRoot_o* SaveRoot_o::FromJson(vo::Vo2ZozString* json)
+{
+    SaveRoot_o* root = vo::New<SaveRoot_o>();
+    DorodEngine::JsonUtility_o::FromJsonOverwrite(json, root);
+    root->AfterLoad();
+    return root;
+}
+
+void SaveRoot_o::AfterLoad()
+{
+    vo::NullCheck(settings)->AfterLoad();
+    vo::NullCheck(play)->Normalize();
+    vo::NullCheck(scores)->NormalizeDates();
+    vo::NullCheck(dated)->NormalizeDate();
+}
+
+void SaveRoot_o::MergeFrom(SaveRoot_o* other)
+{
+    if (other == nullptr)
+        return;
+    vo::NullCheck(settings)->Merge(other->settings);
+    vo::NullCheck(play)->Merge(other->play);
+    vo::NullCheck(scores)->Merge(other->scores);
+    vo::NullCheck(dated)->Merge(other->dated);
+}
+} // namespace SpaceShooter

@@ -1,0 +1,76 @@
+// The game's helpers: angles, directions, colours and the saturating
+// product, against values worked out by hand.
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace SpaceShooter;
+
+class GameUtilMathTest : public gametest::GameTest
+{
+};
+
+TEST_F(GameUtilMathTest, AnglesNormaliseAndComeBackFromDirections)
+{
+    const struct
+    {
+        float in, out;
+    } normalised[] = {{-30.0f, 330.0f}, {720.0f, 0.0f}, {360.0f, 0.0f}, {-360.0f, 0.0f}, {359.5f, 359.5f}, {-0.5f, 359.5f}};
+    for (const auto& row : normalised)
+        EXPECT_EQ(GameUtil_o::NormalizeAngle(row.in), row.out) << row.in;
+    EXPECT_EQ(GameUtil_o::Angle360(0.0f, -1.0f), 270.0f);
+    EXPECT_EQ(GameUtil_o::Angle360(-1.0f, 0.0f), 180.0f);
+    EXPECT_EQ(GameUtil_o::Angle360(0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(GameUtil_o::AngleOfVector2(GameUtil_o::Vector2Of(1.0f, 1.0f)), 45.0f);
+    EXPECT_EQ(GameUtil_o::AngleBetween(GameUtil_o::Vector3Of(0.0f, 2.0f, 9.0f)), 90.0f);
+
+    // cos of 90 degrees in single precision: 90 x 0.017453292 rounds to
+    // 1.57079637, whose cosine is -4.371139e-8.
+    const DorodEngine::Vector3_v up = GameUtil_o::AngleToVector(90.0f);
+    EXPECT_FLOAT_EQ(up.x, -4.371139e-8f);
+    EXPECT_NE(up.x, 0.0f);
+    EXPECT_EQ(up.y, 1.0f);
+    EXPECT_EQ(up.z, 0.0f);
+    const DorodEngine::Vector3_v polar = GameUtil_o::PolarToVector3(180.0f, 2.0f, 5.0f);
+    EXPECT_FLOAT_EQ(polar.x, -2.0f);
+    EXPECT_NEAR(polar.y, 0.0f, 1e-6f);
+    EXPECT_EQ(polar.z, 5.0f);
+    EXPECT_FLOAT_EQ(GameUtil_o::ArcLength(2.7f, 90.0f), 2.7f * 3.1415927f / 2.0f);
+
+    EXPECT_TRUE(GameUtil_o::AnglesEqual(0.0f, 360.0f));
+    EXPECT_FALSE(GameUtil_o::AnglesEqual(0.0f, 0.001f));
+    // 20 degrees the short way: the target; 110: a 30-degree step from 350
+    // that is not wrapped.
+    EXPECT_EQ(GameUtil_o::StepAngle(350.0f, 10.0f, 30.0f), 10.0f);
+    EXPECT_EQ(GameUtil_o::StepAngle(350.0f, 100.0f, 30.0f), 380.0f);
+}
+
+TEST_F(GameUtilMathTest, ColoursAndTheSaturatingProduct)
+{
+    const DorodEngine::Color_v c = GameUtil_o::ColorFromBytes(255, 128, 0, 300);
+    EXPECT_EQ(c.r, 1.0f);
+    EXPECT_FLOAT_EQ(c.g, 0.5019608f);
+    EXPECT_EQ(c.b, 0.0f);
+    EXPECT_FLOAT_EQ(c.a, 1.1764706f);
+    const DorodEngine::Color_v faded = GameUtil_o::WithAlphaByte(GameUtil_o::WithRed(c, 0.25f), 51);
+    EXPECT_EQ(faded.r, 0.25f);
+    EXPECT_FLOAT_EQ(faded.a, 0.2f);
+    EXPECT_EQ(GameUtil_o::ColorWithAlpha(c, 0.5f).g, c.g);
+
+    const struct
+    {
+        float a, b, product;
+    } products[] = {{2000.0f, 1.7f, 3400.0f},
+                    {3e38f, 1.7f, 3.4028235e38f},
+                    {-3e38f, 1.7f, -3.4028235e38f},
+                    {3e38f, -1.7f, -3.4028235e38f},
+                    {5.0f, 0.0f, 0.0f}};
+    for (const auto& row : products)
+        EXPECT_EQ(GameUtil_o::MultiplyClamped(row.a, row.b), row.product) << row.a << " x " << row.b;
+}
+} // namespace

@@ -1,0 +1,1 @@
+#include "Managed/Game/Services/Social/ScoreEntry.h"
