@@ -38,8 +38,12 @@
 #                      screenshots go (default: Documents under the
 #                      persistent data folder); made if missing
 #   --persistent DIR   the player's persistent data folder, where the game
-#                      keeps its save (default: dorod3d under XDG_DATA_HOME,
-#                      ~/.local/share); made if missing
+#                      keeps its save and the social stand-in its state and
+#                      events (default: persistent in the build folder,
+#                      build/release/persistent); made if missing. With the
+#                      sample Data folder, a folder without a social state
+#                      (social/state.json) gets the sample's signed-in player,
+#                      Samples/SpaceShooter/Persistent/social/state.json
 #   --png-dir DIR --png-every N
 #                      with --gfx gles, every N-th presented frame is written
 #                      to DIR as frame-NNNNNN.png (the frame's number, from 1;
@@ -141,10 +145,13 @@ if (( build_first )); then
   Tools/setup.sh play
 fi
 
+sample=0
 if [[ -z "$data" ]]; then
+  sample=1
   data="$build/Samples/SpaceShooter/Data"
   [[ -z "$input" ]] && input="$root/Samples/SpaceShooter/input.txt"
 fi
+[[ -z "$persistent" ]] && persistent="$build/persistent"
 [[ "$input" == none ]] && input=""
 if [[ ! -d "$data" ]]; then
   echo "play: no Data folder at '$data' (give one with --data)" >&2
@@ -160,6 +167,16 @@ if [[ ! -x "$player" ]]; then
   exit 2
 fi
 
+if (( sample )) && [[ ! -e "$persistent/social/state.json" ]]; then
+  # The sample's social stand-in starts with a signed-in player and two
+  # friends' scores; a folder that has a state keeps it.
+  if ! mkdir -p "$persistent/social" ||
+     ! cp "$root/Samples/SpaceShooter/Persistent/social/state.json" "$persistent/social/state.json"; then
+    echo "play: the persistent folder '$persistent' cannot be written" >&2
+    exit 1
+  fi
+fi
+
 args=(-data-folder "$data")
 [[ "$gfx" == null ]] && args+=(-nographics)
 [[ "$gfx" == metal ]] && args+=(-force-metal)
@@ -167,7 +184,7 @@ args=(-data-folder "$data")
 [[ -n "$step" ]] && args+=(-fixed-step "$step")
 [[ -n "$input" ]] && args+=(-input-script "$input")
 [[ -n "$documents" ]] && args+=(-documents-folder "$documents")
-[[ -n "$persistent" ]] && args+=(-persistent-data-folder "$persistent")
+args+=(-persistent-data-folder "$persistent")
 [[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
 cd "$start_dir"

@@ -5,6 +5,7 @@
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
+#include "Managed/Game/SampleResults.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -53,6 +54,8 @@
 #include "Managed/Game/Menus/LocalisedLabel.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
@@ -90,6 +93,7 @@
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+#include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 
 #include <cstdio>
 #include <string>
@@ -528,6 +532,8 @@ bool GameDirector_o::get_Paused()
 void GameDirector_o::SetPaused(bool value)
 {
     paused = value;
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance(); DorodEngine::Object_o::op_Implicit(audio))
+        audio->SetTargetFlagB(value);
     if (DorodEngine::Object_o::op_Inequality(joystickDetector, nullptr))
         joystickDetector->SetPaused(value);
     if (value)
@@ -577,10 +583,7 @@ void GameDirector_o::FinishLoading()
     GameLog_o::Log(VO_LITERAL("GameDirector: game data ready"));
     SceneSetup_o* setup = prefabRefs != nullptr ? prefabRefs->sceneSetup : nullptr;
     if (DorodEngine::Object_o::op_Inequality(setup, nullptr))
-    {
-        setup->Prepare();
-        setup->readySignal->Set();
-    }
+        setup->Connect(levelController, this);
     SetStatusText(VO_LITERAL(""));
     readySignal->Set();
 }
@@ -609,6 +612,9 @@ void GameDirector_o::PromptReview()
     data->RequestBundle();
     if (socialService != nullptr)
         ISocialService_LogCountEvent(socialService, data->record->reviewPromptCount);
+    if (AchievementReporter_o* reporter = Singleton<AchievementReporter_o>::get_Instance();
+        DorodEngine::Object_o::op_Implicit(reporter))
+        reporter->RequestStoreReview();
 }
 
 bool GameDirector_o::IsLevelUnlocked(int32_t level)
@@ -1164,6 +1170,7 @@ VO_DEFINE_TYPE(SpaceShooter::LaserBeam_o);
 VO_DEFINE_TYPE(SpaceShooter::ViewFrame_o);
 VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
@@ -1200,6 +1207,7 @@ VO_DEFINE_TYPE(SpaceShooter::RootPrefabs_o);
 VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelControllerHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
@@ -1279,4 +1287,7 @@ VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
+VO_DEFINE_TYPE(SpaceShooter::IAudioTarget_o);
+VO_DEFINE_TYPE(SpaceShooter::GameAudio_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
+VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);

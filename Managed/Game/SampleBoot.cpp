@@ -2,6 +2,9 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/Social/SocialService.h"
+#include "Managed/Game/Services/Social/SocialStep.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -30,6 +33,20 @@ void SampleBoot_o::Start()
 void SampleBoot_o::OnDirectorReady()
 {
     m_Ready = true;
+    // The social session of an earlier run goes on (its friends' scores
+    // fetched) once the SDK is initialised, which may answer after this
+    // scene has gone: the service itself is called back. Nothing without
+    // the service or with its social switch off.
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Equality(director, nullptr))
+        return;
+    auto* social = vo::As<SocialService_o>(director->get_SocialService());
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (social == nullptr || DorodEngine::Object_o::op_Equality(config, nullptr) ||
+        !config->socialEnabled)
+        return;
+    SocialStep_o::RunWhenSdkReady(SdkReady_o::New(social, vo::ClassGetMethod(SocialService_o::vo_Class(), "Resume", 0)),
+                                  nullptr);
 }
 
 void SampleBoot_o::Update()

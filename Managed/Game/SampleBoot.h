@@ -3,8 +3,8 @@
 // Singleton<GameDirector>, which makes it on a persistent object, and sets
 // the director's debug overlay and frame-rate counter from its two options;
 // its start asks the director to load the game's data; once the director is
-// ready, the next update loads the menu by build index (after every object
-// of the boot scene has started).
+// ready, it resumes the social session and the next update loads the menu
+// by build index (after every object of the boot scene has started).
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"

@@ -52,6 +52,17 @@
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
+#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/AtlasMaterialLoader.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
+#include "Managed/SkeletalAnimation/Components/AddSubmeshArguments.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonMeshState.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonSubmesh.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilitySubmeshRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUpdateHandler.h"
+#include "Managed/SkeletalAnimation/Components/IAnimatedSkeleton.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
 // The engine-side tools.
 #include "Managed/SkeletalAnimation/Components/AttachmentPath.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonReferenceAttributes.h"
@@ -131,6 +142,19 @@ VO_DEFINE_TYPE(SkeletalAnimation::ByteStream_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasAsset_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasMaterialLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonDataAsset_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AddSubmeshArguments_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonMeshBufferState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonMeshState_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonSubmesh_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRendererHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilitySubmeshRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUpdateHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IAnimatedSkeleton_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimation_o);
 // The engine-side tools.
 VO_DEFINE_TYPE(SkeletalAnimation::WaitForTrackComplete_o);
 VO_DEFINE_TYPE(SkeletalAnimation::WaitForSkeletonEvent_o);

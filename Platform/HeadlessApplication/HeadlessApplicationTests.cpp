@@ -442,10 +442,22 @@ private:
     std::string m_Path;
 };
 
+// A whole text file; empty when it cannot be read.
+std::string ReadSampleRunFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // The sample on a stepped clock, as ./play.sh runs it, keeping its save in
-// persistentFolder.
+// persistentFolder; as play.sh does, a folder without a social state gets
+// the sample's signed-in player first.
 ChildProcessResult PlaySample(const std::string& persistentFolder)
 {
+    if (!std::ifstream(persistentFolder + "/social/state.json"))
+        std::system(("mkdir -p '" + persistentFolder + "/social' && cp '" DOROD_SAMPLE_FOLDER
+                     "/Persistent/social/state.json' '" + persistentFolder + "/social/state.json'")
+                        .c_str());
     return RunInChildProcess(
         [&persistentFolder] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
@@ -476,16 +488,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
-    // backdrop's stars and the HUD; the director made by its singleton, its
-    // persistent objects (the social service among them), the object pool,
-    // the pooled score popups with their
+    // backdrop's stars, the HUD, and the two skeletons with their sample
+    // scripts and their three skeleton assets; the director made by its
+    // singleton, its persistent objects (the social service among them), the
+    // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too: without repaints the first GUI pass is the menu tap's, which
     // the mouse simulated from touches brings, and it loads the skin.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 41 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
 
     // The scripts' own lines, in the order the scene flow gives them: the
@@ -508,7 +523,16 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // text).
         "IPhonePlayer  (build 117)",
         "SampleBoot: the director is ready, loading scene 1",
+        // The social stand-in's state has a signed-in player: once the SDK
+        // is initialised, the boot script's resume fetches the friends'
+        // scores, the player's own among them.
+        "SocialService: SDK initialised",
+        "Analytics: configuration",
         "SceneTimer: waiting 1.1 s, then scene 2",
+        "Social: fetching the scores of p1",
+        "Social: score f1 Vega 150",
+        "Social: score f2 Rigel 35",
+        "SocialService: logged in as p1",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -526,6 +550,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
         "Mover: at y 7.50",
+        // Game over reports the level: the end-of-play events, and the
+        // score posted as it beats the stored best (20).
+        "SampleResults: the level ended with score 35",
+        "Analytics: play_end_first",
+        "Analytics: play_end",
+        "Social: best score 20, new score 35",
+        "Social: score posted True",
         "SceneTimer: waiting 1.1 s, then scene 2",
         "SceneTimer: time is up, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -550,18 +581,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         << result.output;
 }
 
-// A second run over the first run's persistent folder loads its save: not
-// fresh, and synchronised a second time.
+// A run leaves its save and its app events in the persistent folder; a
+// second run over it loads that save (not fresh, synchronised a second
+// time), finds the posted score as the stored best and posts nothing, and
+// appends its own events.
 TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
 {
     FreshPersistentFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
-    std::ifstream saved(folder.Path() + "/savedata.json");
-    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string text = ReadSampleRunFile(folder.Path() + "/savedata.json");
     EXPECT_NE(text.find("\"format\": \"save-v2\""), std::string::npos) << text;
     EXPECT_NE(text.find("\\\"syncCount\\\":1"), std::string::npos) << text;
+    const std::string expectedEvents = ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events.txt");
+    ASSERT_FALSE(expectedEvents.empty());
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents);
 
     ChildProcessResult second = PlaySample(folder.Path());
     EXPECT_EQ(second.status, 0) << second.output;
@@ -569,6 +604,10 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
               std::string::npos)
         << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("Social: best score 35, new score 35"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/savedata.json").find("\\\"syncCount\\\":2"), std::string::npos);
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + expectedEvents);
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
@@ -597,6 +636,8 @@ TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssemb
     });
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
 }
 // The shader runtime's state, seen when the graphics have started.
 struct ShaderRuntimeSeen

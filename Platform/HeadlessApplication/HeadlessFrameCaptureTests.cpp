@@ -152,6 +152,33 @@ TEST_F(HeadlessPlayerTest, PlayScriptWithGfxNullCapturesNothing)
     EXPECT_FALSE(IsFolder(folder));
 }
 
+// ./play.sh gives a persistent folder without a social state the sample's
+// signed-in player, which the run then uses (its app events beside it); a
+// folder with a state of its own keeps it.
+TEST_F(HeadlessPlayerTest, PlayScriptSeedsTheSampleSocialStateOnlyWhereThereIsNone)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string persistent = m_Root + "/persistent";
+    const std::vector<unsigned char> sample =
+        ReadCaptureTestFile(DOROD_SAMPLE_FOLDER "/Persistent/social/state.json");
+    ASSERT_FALSE(sample.empty());
+    RunOutput result = RunPlay(m_Root, "--gfx null --frames 5 --input none");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(ReadCaptureTestFile(persistent + "/social/state.json"), sample);
+    const std::vector<unsigned char> events = ReadCaptureTestFile(persistent + "/social/events.txt");
+    EXPECT_EQ(std::string(events.begin(), events.end()).rfind("activate_app app=space-shooter\n", 0), 0u);
+
+    const std::string own = "{\"appId\":\"own\"}";
+    ASSERT_EQ(system(("printf '%s' '" + own + "' > '" + persistent + "/social/state.json'").c_str()), 0);
+    const std::string player = DOROD_PLAYER_PROGRAM;
+    result = RunShell("'" DOROD_PLAY_SCRIPT "' --build '" + player.substr(0, player.rfind('/')) +
+                          "' --gfx null --frames 5 --input none --persistent '" + persistent + "'",
+                      m_Root + "/play.txt");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::vector<unsigned char> kept = ReadCaptureTestFile(persistent + "/social/state.json");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), own);
+}
+
 // A count that is not a whole number from 1, or one of the pair alone, is an
 // option error of the player and of ./play.sh.
 TEST(HeadlessFrameCaptureOptions, ABadCountOrAHalfPairIsAnOptionError)

@@ -386,16 +386,23 @@ DOROD_RECT_OFFSET_PROPERTY(top)
 DOROD_RECT_OFFSET_PROPERTY(bottom)
 #undef DOROD_RECT_OFFSET_PROPERTY
 
+// The sums wrap as the managed side's unchecked integer addition does (stored
+// paddings are data).
+static int32_t RectOffsetWrappingSum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 int32_t RectOffset_CUSTOM_get_horizontal(ScriptingObjectPtr self)
 {
     BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self);
-    return offset != nullptr ? offset->left + offset->right : 0;
+    return offset != nullptr ? RectOffsetWrappingSum(offset->left, offset->right) : 0;
 }
 
 int32_t RectOffset_CUSTOM_get_vertical(ScriptingObjectPtr self)
 {
     BindingsRectOffsetValue* offset = GetScriptingNativeDataOrThrow<BindingsRectOffsetValue>(self);
-    return offset != nullptr ? offset->top + offset->bottom : 0;
+    return offset != nullptr ? RectOffsetWrappingSum(offset->top, offset->bottom) : 0;
 }
 
 void RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObjectPtr self, void* rect, void* result)

@@ -335,6 +335,15 @@ TEST_F(MathBindingsTest, RectOffsetAndGradientOwnTheirNativeValue)
     offset->set_bottom(4);
     EXPECT_EQ(offset->get_horizontal(), 3);
     EXPECT_EQ(offset->get_vertical(), 7);
+    // Stored paddings are data: their sums wrap like the managed addition.
+    offset->set_left(2147483647);
+    offset->set_top(-2147483647 - 1);
+    offset->set_bottom(-1);
+    EXPECT_EQ(offset->get_horizontal(), -2147483647);
+    EXPECT_EQ(offset->get_vertical(), 2147483647);
+    offset->set_left(1);
+    offset->set_top(3);
+    offset->set_bottom(4);
     const Rect_v removed = offset->Remove(Rect_v{10.0f, 20.0f, 100.0f, 50.0f});
     EXPECT_EQ(removed.m_XMin, 11.0f);
     EXPECT_EQ(removed.m_YMin, 23.0f);

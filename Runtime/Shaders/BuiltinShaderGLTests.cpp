@@ -216,6 +216,8 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
         {"Sprites-Default.glsl",
          {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}}},
          {32, 64, 96, 255}},
+        // Texture times vertex colour: 0.502 * 0.25, 0.5, 0.75, 1.
+        {"Skeleton.glsl", {}, {32, 128, 191, 255}},
         // The texture through _MainTex_ST: any scale and offset keep the one texel.
         {"Hidden-BlitCopy.glsl", {{"_MainTex_ST", {2, 2, 0.25f, 0.25f}}}, {128, 255, 255, 255}},
         // Twice the vertex colour: 0.502 * 0.5, 1 * 1, min(1, 1.5), min(1, 2).

@@ -455,18 +455,27 @@ private:
     }
 
     // The assets the scene's scripts refer to, listed in the PreloadData of
-    // its shared assets (once each).
+    // its shared assets (once each), with what each of them names in turn
+    // (a script asset's own references), so that those load with the scene
+    // too.
     void AddScenePreloads(PendingFile& shared)
     {
         PreloadData* preload = shared.items.empty() ? nullptr : ObjectCast<PreloadData>(shared.items.front().object);
         if (preload == nullptr)
             return;
-        for (Object* asset : m_ScenePreloads)
+        std::vector<Object*> pending(m_ScenePreloads.begin(), m_ScenePreloads.end());
+        while (!pending.empty())
         {
+            Object* asset = pending.back();
+            pending.pop_back();
             const PPtr<Object> reference(asset);
             auto& assets = preload->GetAssets();
-            if (std::find(assets.begin(), assets.end(), reference) == assets.end())
-                assets.push_back(reference);
+            if (std::find(assets.begin(), assets.end(), reference) != assets.end())
+                continue;
+            assets.push_back(reference);
+            auto dependencies = m_Dependencies.find(asset);
+            if (dependencies != m_Dependencies.end())
+                pending.insert(pending.end(), dependencies->second.begin(), dependencies->second.end());
         }
     }
 

@@ -982,7 +982,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
-                                     "Hidden/Internal-PrePassLighting", "Skybox/6 Sided", "Skybox/Gradient",
+                                     "Hidden/Internal-PrePassLighting", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "UI/Default", "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
@@ -2094,9 +2094,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 23
+        // The built-in sprite material follows the extra resources' 24
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 24));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 25));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
@@ -2231,6 +2231,34 @@ TEST_F(DataFolderBuilderTest, MaterialsOfUnknownShadersOrPropertiesFailTheBuild)
         EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
         EXPECT_EQ(error, c.message);
     }
+}
+
+// A later scene whose script names a script asset preloads what that asset
+// names too (its text asset), which the loads in between may have unloaded.
+TEST_F(DataFolderBuilderTest, AScriptAssetsOwnReferencesLoadWithTheSceneThatNamesIt)
+{
+    const std::string art = m_Folder + "_chain";
+    MakeTestFolder(art);
+    WriteTestFile(art + "/notes.txt", std::vector<uint8_t>{'h', 'i'});
+    const std::string text = R"({
+        "textAssets": [{"name": "Notes", "file": "notes.txt"}],
+        "scriptAssets": [{"name": "Data", "assembly": "SkeletalAnimation.dll", "namespace": "SkeletalAnimation",
+                          "class": "SkeletonDataAsset", "fields": {"skeletonFile": "Notes"}}],
+        "scenes": [{"path": "Assets/A.dorod", "objects": [{"name": "a"}]},
+                   {"path": "Assets/B.dorod", "objects": [
+            {"name": "Skeleton", "components": [{"assembly": "SkeletalAnimation.dll", "namespace": "SkeletalAnimation",
+             "class": "SkeletonAnimation", "fields": {"skeletonDataAsset": "Data"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, art + "/game.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    auto* preload = ObjectCast<PreloadData>(Load("sharedassets1.assets", 1));
+    ASSERT_NE(preload, nullptr);
+    // The script asset and its text asset.
+    EXPECT_EQ(preload->GetAssets().size(), 2u);
 }
 
 TEST_F(DataFolderBuilderTest, TextAssetsScriptAssetsAndPrefabsLoadThroughTheResourceTable)

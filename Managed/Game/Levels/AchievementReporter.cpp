@@ -30,6 +30,11 @@ void AchievementReporter_o::ShowLeaderboards()
     ShowScreen(VO_LITERAL("leaderboards"));
 }
 
+void AchievementReporter_o::RequestStoreReview()
+{
+    GameLog_o::Log(VO_LITERAL("AchievementReporter: store review requested"));
+}
+
 void AchievementReporter_o::ShowScreen(vo::Vo2ZozString* what)
 {
     GameConfig_o* config = GameConfig_o::get_Instance();

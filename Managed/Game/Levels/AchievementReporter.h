@@ -2,7 +2,8 @@
 // singleton). A least form until the game centre's stand-in: the local
 // player's sign-in state with its changed event, and the achievements and
 // leaderboard screens behind the configuration's achievements switch (a
-// log line, then the screen when signed in, else a HUD notice).
+// log line, then the screen when signed in, else a HUD notice), and the
+// store-review request (a log line until the platform's store stand-in).
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -25,5 +26,7 @@ VO_MANAGED_CLASS(AchievementReporter, DorodEngine::MonoBehaviour_o, kGameAssembl
     METHOD(Public, void, SetSignedIn, (bool value)),
     METHOD(Public, void, ShowAchievements, ()),
     METHOD(Public, void, ShowLeaderboards, ()),
+    // Asks the platform to show its store-review prompt.
+    METHOD(Public, void, RequestStoreReview, ()),
     METHOD(Private, void, ShowScreen, (vo::Vo2ZozString * what)));
 } // namespace SpaceShooter

@@ -1,19 +1,27 @@
 // SpaceShooter.LevelController: runs a level's stages. A least form: the
 // values a finished level's results read (two values, the stage number and
-// the stage score).
+// the stage score) and two of its events, the level starting and the level
+// completed (multicast; raised by the level flow when it comes).
 #pragma once
 
+#include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
 namespace SpaceShooter
 {
+struct LevelController_o;
+VO_MANAGED_DELEGATE(LevelControllerHandler, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(LevelController_o*));
+
 VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, int32_t, valueA),
     FIELD(Public | NonSerialized, int32_t, valueB),
     FIELD(Public | NonSerialized, int32_t, stage),
-    FIELD(Public | NonSerialized, int32_t, score));
+    FIELD(Public | NonSerialized, int32_t, score),
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, levelStarting),
+    FIELD(Public | NonSerialized, LevelControllerHandler_o*, levelCompleted));
 } // namespace SpaceShooter

@@ -1,5 +1,11 @@
 // The game director's start-up queries, per-frame work and screenshot.
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/TimeScaler.h"
@@ -41,6 +47,32 @@ DorodEngine::DorodAction_o* ReadyCounter_o::Action()
     return DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ReadyCounter_o::vo_Class(), "Run", 0));
 }
 VO_DEFINE_TYPE(SpaceShooter::ReadyCounter_o);
+
+// An audio target that records the flags it is given, as text ("B1 B0").
+VO_MANAGED_CLASS(AudioTargetProbe, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    INTERFACES(IAudioTarget_o),
+    METHOD(Public, void, ApplyValue, (int32_t code)),
+    METHOD(Public, void, Signal, ()),
+    METHOD(Public, void, SetFlagA, (bool flag)),
+    METHOD(Public, void, SetFlagB, (bool flag)));
+std::string g_AudioTargetCalls;
+void AudioTargetProbe_o::ApplyValue(int32_t code)
+{
+    g_AudioTargetCalls += " V" + std::to_string(code);
+}
+void AudioTargetProbe_o::Signal()
+{
+    g_AudioTargetCalls += " S";
+}
+void AudioTargetProbe_o::SetFlagA(bool flag)
+{
+    g_AudioTargetCalls += flag ? " A1" : " A0";
+}
+void AudioTargetProbe_o::SetFlagB(bool flag)
+{
+    g_AudioTargetCalls += flag ? " B1" : " B0";
+}
+VO_DEFINE_TYPE(SpaceShooter::AudioTargetProbe_o);
 } // namespace SpaceShooter
 
 namespace
@@ -56,6 +88,13 @@ protected:
         if (Singleton<GameDataService_o>::get_Exists())
             DorodEngine::Object_o::DestroyImmediate(Singleton<GameDataService_o>::get_Instance()->get_gameObject());
         Singleton<GameDataService_o>::ResetForTests();
+        if (Singleton<GameAudio_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameAudio_o>::get_Instance()->get_gameObject());
+        Singleton<GameAudio_o>::ResetForTests();
+        if (Singleton<AchievementReporter_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<AchievementReporter_o>::get_Instance()->get_gameObject());
+        Singleton<AchievementReporter_o>::ResetForTests();
+        g_AudioTargetCalls.clear();
         SetGameDirectorScreenshotCall(nullptr);
         vo::SetWallClockSource(nullptr, nullptr);
         ScreenFit_o::SetDesignSize(640.0f, 960.0f);
@@ -265,6 +304,70 @@ TEST_F(DirectorTest, PausingTellsItsListenersAndStopsTime)
     director->SetPaused(false);
     EXPECT_EQ(resumed->runs, 1);
     EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f);
+}
+
+TEST_F(DirectorTest, PausingReachesTheAudioTargetOnlyWithSoundOnAndATarget)
+{
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    ASSERT_NE(audio, nullptr);
+    director->SetPaused(true); // no target yet
+    EXPECT_EQ(g_AudioTargetCalls, "");
+    AudioTargetProbe_o* probe = Add<AudioTargetProbe_o>(MakeObject("Music"));
+    audio->SetTarget(probe);
+    EXPECT_EQ(audio->targetObject, probe->get_gameObject());
+    director->SetPaused(true);
+    director->SetPaused(false);
+    EXPECT_EQ(g_AudioTargetCalls, " B1 B0");
+    audio->soundEnabled = false;
+    director->SetPaused(true);
+    EXPECT_EQ(g_AudioTargetCalls, " B1 B0");
+    director->SetPaused(false);
+    // A component that is no audio target is no target.
+    audio->soundEnabled = true;
+    audio->SetTarget(director);
+    EXPECT_FALSE(audio->HasTarget());
+    // A destroyed target is none.
+    audio->SetTarget(probe);
+    DorodEngine::Object_o::DestroyImmediate(probe->get_gameObject());
+    EXPECT_FALSE(audio->HasTarget());
+    director->SetPaused(true);
+    EXPECT_EQ(g_AudioTargetCalls, " B1 B0");
+}
+
+TEST_F(DirectorTest, TheReviewPromptAsksTheAchievementsServiceForTheStoreReview)
+{
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->logEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    LogCapture log;
+    director->PromptReview();
+    EXPECT_EQ(log.Count(LogType_Log, "AchievementReporter: store review requested"), 1u);
+}
+
+TEST_F(DirectorTest, FinishingTheLoadConnectsTheSceneSetUpToTheLevelAndResultsEvents)
+{
+    UseConfig();
+    GameDirector_o* director = Add<GameDirector_o>(MakeObject("Director"));
+    LevelController_o* controller = Add<LevelController_o>(MakeObject("Levels"));
+    director->levelController = controller;
+    SceneSetup_o* setup = DorodEngine::ScriptableObject_CreateInstanceOf<SceneSetup_o>();
+    director->prefabRefs = Add<RootPrefabs_o>(MakeObject("Prefabs"));
+    director->prefabRefs->sceneSetup = setup;
+    EXPECT_FALSE(setup->readySignal->get_IsSet());
+    director->FinishLoading();
+    EXPECT_TRUE(setup->readySignal->get_IsSet());
+    EXPECT_TRUE(director->get_IsReady());
+    ASSERT_NE(controller->levelStarting, nullptr);
+    ASSERT_NE(controller->levelCompleted, nullptr);
+    ASSERT_NE(director->onResults, nullptr);
+    EXPECT_EQ(controller->levelStarting->target, setup);
+    EXPECT_EQ(controller->levelCompleted->target, setup);
+    EXPECT_EQ(director->onResults->target, setup);
+    // The handlers run (they do nothing yet).
+    controller->levelStarting->Invoke();
+    controller->levelCompleted->Invoke(controller);
 }
 
 TEST_F(DirectorTest, AShakeOnlyRisesAndDecaysByAFifthASecond)

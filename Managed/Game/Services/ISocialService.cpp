@@ -29,6 +29,13 @@ void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score)
     vo::CallInterface<void(int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 21, score);
 }
 
+void ISocialService_LogPlayEnd(vo::Vo2ZozObject* service, bool f, int32_t count, int32_t players, int32_t x,
+                               int32_t y, int32_t n, int32_t kind)
+{
+    vo::CallInterface<void(bool, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        vo::NullCheck(service), ISocialService_o::vo_Class(), 8, f, count, players, x, y, n, kind);
+}
+
 bool ISocialService_get_IsBusy(vo::Vo2ZozObject* service)
 {
     return vo::CallInterface<bool()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 0);

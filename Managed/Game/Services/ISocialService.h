@@ -62,6 +62,9 @@ void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_
 void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n);
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v);
 void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score);
+// The call of the sample's results script.
+void ISocialService_LogPlayEnd(vo::Vo2ZozObject* service, bool f, int32_t count, int32_t players, int32_t x,
+                               int32_t y, int32_t n, int32_t kind);
 // The calls of the menu's social buttons.
 bool ISocialService_get_IsBusy(vo::Vo2ZozObject* service);
 bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service);

@@ -1,0 +1,126 @@
+// The skeleton renderer's per-frame build (SkeletonRenderer::LateUpdate) of
+// the sample's enemy, posed once (regions and weighted meshes), beside a
+// memcpy of the same position, colour and UV bytes plus a flat 2x2 transform
+// loop over the same vertices (goal: within 2x). The engine side also
+// uploads its buffers into the engine mesh every call.
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/MeshFilter.h"
+#include "Managed/DorodEngine/MeshRenderer.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+using namespace SkeletalAnimation;
+
+std::string ReadSampleFile(const char* name)
+{
+    std::string path(DOROD_SKELETON_SAMPLES);
+    path.append("/").append(name);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TextAsset_o* NewBenchText(const char* name, const std::string& content)
+{
+    auto* native = static_cast<::TextAsset*>(Object::Produce(TypeOf<::TextAsset>(), TypeOf<::TextAsset>(),
+                                                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    native->SetScript(core::string(content.data(), content.size(), kMemString));
+    auto* text = static_cast<TextAsset_o*>(GetOrCreateScriptingWrapper(native));
+    text->set_name(vo::StringNew(name));
+    return text;
+}
+
+Material_o* NewBenchMaterial(const char* textureName)
+{
+    auto* material = static_cast<Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(nullptr, 0)));
+    Texture2D_o* texture = vo::New<Texture2D_o>(128, 128);
+    texture->set_name(vo::StringNew(textureName));
+    material->set_mainTexture(texture);
+    return material;
+}
+
+// The enemy on a renderer of its own, its first mesh built; null when the
+// runtime did not start or the data did not load.
+SkeletonRenderer_o* EnemyRenderer()
+{
+    if (!StartBenchmarkScripting({kSkeletalAnimationAssembly}))
+        return nullptr;
+    auto* atlas = ScriptableObject_CreateInstanceOf<AtlasAsset_o>();
+    vo::GCHandleNew(atlas, vo::kGCHandleKindStrong);
+    atlas->atlasFile = NewBenchText("skeletons.atlas", ReadSampleFile("skeletons.atlas.txt"));
+    atlas->materials = vo::Array<Material_o*>::New(2);
+    atlas->materials->Data()[0] = NewBenchMaterial("skeletons");
+    atlas->materials->Data()[1] = NewBenchMaterial("skeletons2");
+    auto* data = ScriptableObject_CreateInstanceOf<SkeletonDataAsset_o>();
+    vo::GCHandleNew(data, vo::kGCHandleKindStrong);
+    data->skeletonFile = NewBenchText("enemy", ReadSampleFile("enemy.json"));
+    data->atlasAssets = vo::Array<AtlasAsset_o*>::New(1);
+    data->atlasAssets->Data()[0] = atlas;
+    GameObject_o* go = NewGameObject(vo::StringNew("Enemy"));
+    GameObject_AddComponentOf<MeshFilter_o>(go);
+    GameObject_AddComponentOf<MeshRenderer_o>(go);
+    auto* renderer = GameObject_AddComponentOf<SkeletonRenderer_o>(go);
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->skeletonDataAsset = data;
+    SkeletonRenderer_Reset(renderer);
+    return renderer->isValid ? renderer : nullptr;
+}
+
+void BM_SkeletonRendererLateUpdateVsCopyAndTransform(benchmark::State& state)
+{
+    SkeletonRenderer_o* renderer = EnemyRenderer();
+    if (renderer == nullptr)
+    {
+        state.SkipWithError("the enemy did not load");
+        return;
+    }
+    const int32_t vertices = renderer->BufferState()->vertexCount;
+    // The baseline's source and target: positions (3 floats), colours (4
+    // bytes) and UVs (2 floats) a vertex, and x, y pairs through a 2x2 matrix.
+    std::vector<float> positions(size_t(vertices) * 3, 0.5f), positionsOut(positions.size());
+    std::vector<uint32_t> colors(size_t(vertices), 0xffffffffu), colorsOut(colors.size());
+    std::vector<float> uvs(size_t(vertices) * 2, 0.25f), uvsOut(uvs.size());
+    std::vector<float> local(size_t(vertices) * 2, 1.0f), world(local.size());
+    const float a = 0.8f, b = -0.6f, c = 0.6f, d = 0.8f, x = 1.0f, y = 2.0f;
+    BenchmarkRatio::Run(
+        state, 1, [&] { renderer->LateUpdate(); },
+        [&] {
+            std::memcpy(positionsOut.data(), positions.data(), positions.size() * sizeof(float));
+            std::memcpy(colorsOut.data(), colors.data(), colors.size() * sizeof(uint32_t));
+            std::memcpy(uvsOut.data(), uvs.data(), uvs.size() * sizeof(float));
+            for (size_t i = 0; i < local.size(); i += 2)
+            {
+                world[i] = local[i] * a + local[i + 1] * b + x;
+                world[i + 1] = local[i] * c + local[i + 1] * d + y;
+            }
+            benchmark::DoNotOptimize(world.data());
+            benchmark::DoNotOptimize(positionsOut.data());
+            benchmark::DoNotOptimize(colorsOut.data());
+            benchmark::DoNotOptimize(uvsOut.data());
+        });
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_SkeletonRendererLateUpdateVsCopyAndTransform);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#include "Managed/Game/Audio/GameAudio.h"
+
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
+
+namespace SpaceShooter
+{
+void GameAudio_o::SetTarget(vo::Vo2ZozObject* component)
+{
+    if (component != nullptr && vo::IsInst(component, IAudioTarget_o::vo_Class()) == nullptr)
+        component = nullptr;
+    target = component;
+    targetObject = component != nullptr ? static_cast<DorodEngine::Component_o*>(component)->get_gameObject() : nullptr;
+}
+
+bool GameAudio_o::HasTarget()
+{
+    return target != nullptr && DorodEngine::Object_o::op_Implicit(static_cast<DorodEngine::Object_o*>(target));
+}
+
+void GameAudio_o::ApplyValueToTarget(int32_t code)
+{
+    if (soundEnabled && HasTarget())
+        vo::CallInterface<void(int32_t)>(target, IAudioTarget_o::vo_Class(), 0, code);
+}
+
+void GameAudio_o::SignalTarget()
+{
+    if (soundEnabled && HasTarget())
+        vo::CallInterface<void()>(target, IAudioTarget_o::vo_Class(), 1);
+}
+
+void GameAudio_o::SetTargetFlagA(bool flag)
+{
+    if (soundEnabled && HasTarget())
+        vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 2, flag);
+}
+
+void GameAudio_o::SetTargetFlagB(bool flag)
+{
+    if (soundEnabled && HasTarget())
+        vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
+}
+} // namespace SpaceShooter
