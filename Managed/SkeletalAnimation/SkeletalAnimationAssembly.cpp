@@ -70,6 +70,7 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonExtensions.h"
 #include "Managed/SkeletalAnimation/Components/SpriteQuadDrawer.h"
 #include "Managed/SkeletalAnimation/Components/SpriteRegionLoader.h"
+#include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
 
@@ -171,3 +172,4 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferences_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);

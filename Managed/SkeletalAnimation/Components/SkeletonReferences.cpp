@@ -22,4 +22,21 @@ Attachment_o* SkeletonReferences_o::GetAttachment(vo::Vo2ZozString* attachmentPa
         return nullptr;
     return skin->GetAttachment(skeletonData->FindSlotIndex(path.slot), path.name);
 }
+
+Attachment_o* SkeletonReferences_o::GetAttachment(vo::Vo2ZozString* attachmentPath,
+                                                  SkeletonDataAsset_o* skeletonDataAsset)
+{
+    return GetAttachment(attachmentPath, vo::NullCheck(skeletonDataAsset)->GetSkeletonData(true));
+}
+
+Bone_o* SkeletonReferences_o::GetBone(vo::Vo2ZozString* boneName, SkeletonRenderer_o* renderer)
+{
+    Skeleton_o* skeleton = vo::NullCheck(renderer)->skeleton;
+    return skeleton != nullptr ? skeleton->FindBone(boneName) : nullptr;
+}
+
+BoneData_o* SkeletonReferences_o::GetBoneData(vo::Vo2ZozString* boneName, SkeletonDataAsset_o* skeletonDataAsset)
+{
+    return vo::NullCheck(vo::NullCheck(skeletonDataAsset)->GetSkeletonData(true))->FindBone(boneName);
+}
 } // namespace SkeletalAnimation

@@ -11,7 +11,9 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonExtensions.h"
 #include "Managed/SkeletalAnimation/Components/SpriteQuadDrawer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SpriteRegionLoader.h"
+#include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
 #include "Managed/SkeletalAnimation/Core/AtlasPage.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
 #include "Managed/SkeletalAnimation/Core/SlotData.h"
@@ -356,5 +358,60 @@ TEST_F(SpriteToolsTest, ASpritesAttachmentGoesIntoASlotOrASkin)
         EXPECT_EQ(added, skin->GetAttachment(1, T("muzzle")));
         EXPECT_EQ(nullptr, skin->GetAttachment(0, T("muzzle")));
     }
+}
+
+TEST_F(SpriteToolsTest, TheAttacherShowsItsSpriteInTheNamedSlotOfItsSkeleton)
+{
+    SkeletonData_o* data = vo::New<SkeletonData_o>();
+    BoneData_o* root = vo::New<BoneData_o>(T("root"), nullptr);
+    data->bones->Add(root);
+    data->slots->Add(vo::New<SlotData_o>(T("hull"), root));
+    data->slots->Add(vo::New<SlotData_o>(T("gun"), root));
+    GameObject_o* ship = MakeObject("ship");
+    SkeletonRenderer_o* renderer = nullptr;
+    {
+        // Without a data asset the renderer stays inert (and says so).
+        LogCapture quiet;
+        renderer = Add<SkeletonRenderer_o>(ship);
+    }
+    ASSERT_NE(nullptr, renderer);
+    auto* skeleton = vo::New<Skeleton_o>(data);
+    renderer->skeleton = skeleton;
+    Texture2D_o* texture = NewTexture(8, 8, kFifthAlpha);
+    Sprite_o* sprite = NewSprite("flag", texture, MakeRect(0, 0, 8, 8), 0.5f, 0.5f, 100.0f);
+    GetScriptMapper()->AddShader(PPtr<::Shader>(Own(static_cast<::Shader*>(Object::Produce(
+                                     TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject,
+                                     kCreateObjectDefault)))),
+                                 core::string(kSpriteAttacherShaderName));
+
+    auto* attacher = Add<SpriteSlotAttacher_o>(ship);
+    ASSERT_NE(nullptr, attacher);
+    attacher->sprite = sprite;
+    attacher->slot = T("gun");
+    attacher->keepLoaderInMemory = false;
+    Frame();
+    // Started: the sprite's attachment is in the slot, the loader dropped.
+    RegionAttachment_o* shown = attacher->attachment;
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ("flag", votesting::Utf8(shown->Name()));
+    EXPECT_EQ(shown, skeleton->slots->Data()[1]->Attachment());
+    EXPECT_EQ(nullptr, attacher->loader);
+    Own(GetCachedPtrFromScriptingWrapper(
+        static_cast<Material_o*>(static_cast<AtlasRegion_o*>(shown->rendererObject)->page->rendererObject)));
+
+    // Again: the same attachment, and no loader made for it.
+    skeleton->slots->Data()[1]->set_Attachment(nullptr);
+    attacher->Attach();
+    EXPECT_EQ(shown, skeleton->slots->Data()[1]->Attachment());
+    EXPECT_EQ(nullptr, attacher->loader);
+
+    // A slot the skeleton lacks: an error naming it, and no change.
+    attacher->slot = T("wing");
+    LogCapture log;
+    attacher->Attach();
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_TRUE(log.Contains(LogType_Error, "\"wing\""));
+    EXPECT_EQ(nullptr, skeleton->slots->Data()[0]->Attachment());
+    EXPECT_EQ(shown, skeleton->slots->Data()[1]->Attachment());
 }
 } // namespace

@@ -34,6 +34,36 @@ void WaitForSkeletonEvent_o::Constructor(AnimationState_o* state, vo::Vo2ZozStri
     SubscribeByName(state, eventName, unsubscribeAfterFiring);
 }
 
+namespace
+{
+AnimationState_o* WaitedState(SkeletonAnimation_o* skeletonAnimation)
+{
+    return skeletonAnimation != nullptr ? skeletonAnimation->state : nullptr;
+}
+} // namespace
+
+void WaitForSkeletonEvent_o::Constructor(SkeletonAnimation_o* skeletonAnimation, EventData_o* eventDataReference)
+{
+    Subscribe(WaitedState(skeletonAnimation), eventDataReference, false);
+}
+
+void WaitForSkeletonEvent_o::Constructor(SkeletonAnimation_o* skeletonAnimation, EventData_o* eventDataReference,
+                                         bool unsubscribeAfterFiring)
+{
+    Subscribe(WaitedState(skeletonAnimation), eventDataReference, unsubscribeAfterFiring);
+}
+
+void WaitForSkeletonEvent_o::Constructor(SkeletonAnimation_o* skeletonAnimation, vo::Vo2ZozString* eventName)
+{
+    SubscribeByName(WaitedState(skeletonAnimation), eventName, false);
+}
+
+void WaitForSkeletonEvent_o::Constructor(SkeletonAnimation_o* skeletonAnimation, vo::Vo2ZozString* eventName,
+                                         bool unsubscribeAfterFiring)
+{
+    SubscribeByName(WaitedState(skeletonAnimation), eventName, unsubscribeAfterFiring);
+}
+
 void WaitForSkeletonEvent_o::Subscribe(AnimationState_o* state, EventData_o* eventDataReference, bool unsubscribe)
 {
     if (state == nullptr || eventDataReference == nullptr)

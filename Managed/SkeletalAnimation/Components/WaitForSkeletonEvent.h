@@ -6,6 +6,7 @@
 // data or an empty name ends the wait at the next check, without a log.
 #pragma once
 
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
 #include "Managed/SkeletalAnimation/Core/AnimationState.h"
 #include "Managed/SkeletalAnimation/Core/EventData.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonEvent.h"
@@ -27,6 +28,11 @@ VO_MANAGED_CLASS(WaitForSkeletonEvent, vo::Object_o, kSkeletalAnimationAssembly,
     CTOR(Public, (AnimationState_o * state, EventData_o* eventDataReference, bool unsubscribeAfterFiring)),
     CTOR(Public, (AnimationState_o * state, vo::Vo2ZozString* eventName)),
     CTOR(Public, (AnimationState_o * state, vo::Vo2ZozString* eventName, bool unsubscribeAfterFiring)),
+    // The animation component's state; a null component ends the wait.
+    CTOR(Public, (SkeletonAnimation_o * skeletonAnimation, EventData_o* eventDataReference)),
+    CTOR(Public, (SkeletonAnimation_o * skeletonAnimation, EventData_o* eventDataReference, bool unsubscribeAfterFiring)),
+    CTOR(Public, (SkeletonAnimation_o * skeletonAnimation, vo::Vo2ZozString* eventName)),
+    CTOR(Public, (SkeletonAnimation_o * skeletonAnimation, vo::Vo2ZozString* eventName, bool unsubscribeAfterFiring)),
     METHOD(Private, void, Subscribe, (AnimationState_o * state, EventData_o* eventDataReference, bool unsubscribe)),
     METHOD(Private, void, SubscribeByName, (AnimationState_o * state, vo::Vo2ZozString* eventName, bool unsubscribe)),
     METHOD(Private, void, HandleAnimationStateEventByName,
