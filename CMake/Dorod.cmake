@@ -441,6 +441,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests UIGraphicGLTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
+# the skeletal runtime's engine-side tools over the engine's start-up (the collector's threads)
+list(APPEND DOROD_THREADED_TESTS SkeletonToolsTests)
 # immediate-mode drawing over the engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS ImmediateGraphicsTests)
 # The Metal layer's GPU thread completes command buffers.

@@ -63,6 +63,16 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonUpdateHandler.h"
 #include "Managed/SkeletalAnimation/Components/IAnimatedSkeleton.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
+// The engine-side tools.
+#include "Managed/SkeletalAnimation/Components/AttachmentPath.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonReferenceAttributes.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonReferences.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonExtensions.h"
+#include "Managed/SkeletalAnimation/Components/SpriteQuadDrawer.h"
+#include "Managed/SkeletalAnimation/Components/SpriteRegionLoader.h"
+#include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
+#include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
+#include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
 
 namespace SkeletalAnimation
 {
@@ -146,3 +156,20 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilitySubmeshRenderer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUpdateHandler_o);
 VO_DEFINE_TYPE(SkeletalAnimation::IAnimatedSkeleton_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimation_o);
+// The engine-side tools.
+VO_DEFINE_TYPE(SkeletalAnimation::WaitForTrackComplete_o);
+VO_DEFINE_TYPE(SkeletalAnimation::WaitForSkeletonEvent_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SlotReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AnimationReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::EventReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::IkConstraintReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AtlasReferenceAttribute_o);
+VO_DEFINE_TYPE(SkeletalAnimation::AttachmentPath_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonReferences_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);
