@@ -29,26 +29,6 @@ float GradientLerp(float a, float b, float t)
 }
 } // namespace
 
-void GradientEffect_o::OnEnable()
-{
-    Refresh();
-}
-
-void GradientEffect_o::OnDisable()
-{
-    Refresh();
-}
-
-void GradientEffect_o::ModifyMesh(DorodEngine::Mesh_o* mesh)
-{
-    if (!DorodEngine::Object_o::op_Implicit(mesh))
-        return;
-    auto* helper = vo::New<::DorodEngine::UI::VertexHelper_o>(mesh);
-    ModifyMesh(helper);
-    helper->FillMesh(mesh);
-    helper->Dispose();
-}
-
 void GradientEffect_o::ModifyMesh(::DorodEngine::UI::VertexHelper_o* verts)
 {
     if (!::DorodEngine::UI::UIBehaviour_IsActive(this) || verts == nullptr)

@@ -6,22 +6,20 @@
 // colours is rescaled so that its strongest channel matches the strongest
 // of the pair (blue by 255 over it); the alpha is the third colour's.
 //
-// It edits the graphic's mesh as a mesh modifier of its object; the graphic
-// calls it at every rebuild, and Refresh asks for one.
+// It is a mesh effect (the UI's BaseMeshEffect: its graphic is marked dirty
+// when it is enabled or disabled, and the legacy mesh entry wraps the mesh);
+// the graphic calls it at every rebuild, and Refresh asks for one.
 #pragma once
 
 #include "Managed/DorodEngine/Color32.h"
-#include "Managed/DorodEngine/Mesh.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/UI/Core/IMeshModifier.h"
 #include "Managed/UI/Core/VertexHelper.h"
-#include "Managed/UI/EventSystem/UIBehaviour.h"
+#include "Managed/UI/Effects/BaseMeshEffect.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(GradientEffect, ::DorodEngine::UI::UIBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    INTERFACES(::DorodEngine::UI::IMeshModifier_o),
+VO_MANAGED_CLASS(GradientEffect, ::DorodEngine::UI::BaseMeshEffect_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::Color32_v, firstColor, {255, 255, 255, 255}),
     FIELD(Public, DorodEngine::Color32_v, secondColor, {0, 0, 0, 255}),
     FIELD(Public, DorodEngine::Color32_v, thirdColor, {0, 0, 0, 255}),
@@ -29,10 +27,7 @@ VO_MANAGED_CLASS(GradientEffect, ::DorodEngine::UI::UIBehaviour_o, kGameAssembly
     FIELD(Public, float, offset),
     FIELD(Public, float, speed),
     FIELD(Public, float, scale, 1.0f),
-    METHOD(Protected | Virtual, void, OnEnable, ()),
-    METHOD(Protected | Virtual, void, OnDisable, ()),
-    METHOD(Public, void, ModifyMesh, (DorodEngine::Mesh_o * mesh)),
-    METHOD(Public, void, ModifyMesh, (::DorodEngine::UI::VertexHelper_o * verts)),
+    METHOD(Public | Virtual, void, ModifyMesh, (::DorodEngine::UI::VertexHelper_o * verts)),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Refresh, ()),
     METHOD(Public, void, SetAlpha, (float a)),
