@@ -230,8 +230,10 @@ void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(ScriptingObjectPtr verti
     for (const CanvasStreamField& field : kCanvasStreamFields)
     {
         const CanvasStreamList& list = a.lists[1 + field.component];
-        CopyCanvasStreamElements(list.elementSize, out[field.component], list.elementSize, source + field.offset,
-                                 sizeof(CanvasStreamVertex), nullptr, n);
+        // An empty stream has no data to offset into.
+        if (n > 0)
+            CopyCanvasStreamElements(list.elementSize, out[field.component], list.elementSize, source + field.offset,
+                                     sizeof(CanvasStreamVertex), nullptr, n);
         FinishCanvasStreamList(list, n);
     }
 }
@@ -295,8 +297,9 @@ void CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal(ScriptingObjectPtr verti
     for (const CanvasStreamField& field : kCanvasStreamFields)
     {
         const size_t size = a.lists[1 + field.component].elementSize;
-        CopyCanvasStreamElements(size, out + field.offset, sizeof(CanvasStreamVertex),
-                                 static_cast<const uint8_t*>(components[field.component]), size, index, n);
+        if (n > 0)
+            CopyCanvasStreamElements(size, out + field.offset, sizeof(CanvasStreamVertex),
+                                     static_cast<const uint8_t*>(components[field.component]), size, index, n);
     }
     FinishCanvasStreamList(a.lists[0], n);
 }
