@@ -141,6 +141,23 @@ TEST_F(ScrollRectTest, ContentSmallerThanTheViewIsGrownAwayFromItsPivot)
     EXPECT_EQ(0.0f, s->get_velocity().y);
 }
 
+TEST_F(ScrollRectTest, WithoutContentNothingMovesAndThePositionsReadAZeroBox)
+{
+    m_View = MakeRect("view", nullptr, 0.0f, 0.0f, 100.0f, 100.0f);
+    ScrollRect_o* s = Add<ScrollRect_o>(m_View);
+    EXPECT_FALSE(s->IsActive());
+    PointerEventData_o* p = Pointer(50.0f, 50.0f);
+    s->OnBeginDrag(p);
+    EXPECT_FALSE(s->dragging());
+    p->set_scrollDelta(Vector2_v{0.0f, -3.0f});
+    s->OnScroll(p);
+    s->set_velocity(Vector2_v{100.0f, 0.0f});
+    Frames(2);
+    EXPECT_EQ(100.0f, s->get_velocity().x) << "no frame motion without content";
+    EXPECT_EQ(0.0f, s->get_horizontalNormalizedPosition());
+    EXPECT_EQ(0.0f, s->get_verticalNormalizedPosition());
+}
+
 TEST_F(ScrollRectTest, OffsetToViewTestsTheLeftAndTopEdgesFirst)
 {
     Bounds_v view{};
