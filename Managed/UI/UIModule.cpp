@@ -2,6 +2,7 @@
 
 #include "Managed/UI/Controls/Button.h"
 #include "Managed/UI/Controls/Scrollbar.h"
+#include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/Controls/Slider.h"
 #include "Managed/UI/Controls/Toggle.h"
@@ -324,3 +325,7 @@ VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_ScrollEvent_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Direction_v);
 VO_DEFINE_TYPE(DorodEngine::UI::Scrollbar_Axis_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_ScrollRectEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_o);
+VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_MovementType_v);
+VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_ScrollbarVisibility_v);

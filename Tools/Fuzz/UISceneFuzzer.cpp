@@ -26,6 +26,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Controls/Slider.h"
 #include "Managed/UI/Controls/Toggle.h"
@@ -282,6 +283,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DOROD_FUZZ_CHECK(effect != nullptr);
         TransferScriptFields(reader, effect, effect->klass, nullptr);
     }
+    // Then a scroll view: its viewport, its content (a column) and a
+    // horizontal bar of its own beside it.
+    GameObject_o* scrollObject = Child("Scroll View", root);
+    ScrollRect_o* scroll = GameObject_AddComponentOf<ScrollRect_o>(scrollObject);
+    GameObject_o* viewport = Child("Viewport", scrollObject);
+    GameObject_o* content = Child("Content", viewport);
+    VerticalLayoutGroup_o* contentGroup = GameObject_AddComponentOf<VerticalLayoutGroup_o>(content);
+    for (int item = 0; item < 3; ++item)
+        Child("Item", content);
+    GameObject_o* scrollBarObject = Child("Scrollbar Horizontal", scrollObject);
+    Scrollbar_o* scrollBar = GameObject_AddComponentOf<Scrollbar_o>(scrollBarObject);
+    GameObject_o* scrollBarHandle = Child("Handle", Child("Sliding Area", scrollBarObject));
+    DOROD_FUZZ_CHECK(scroll != nullptr && contentGroup != nullptr && scrollBar != nullptr);
+    TransferScriptFields(reader, scroll, scroll->klass, nullptr);
     reader.GetCachedReader().End();
     DOROD_FUZZ_CHECK(label != nullptr && title != nullptr);
     title->set_font(UISceneFont());
@@ -314,6 +329,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         slider->set_handleRect(Component_GetComponentOf<RectTransform_o>(handle->get_transform()));
     if (bar != nullptr && bar->handleRect() == nullptr)
         bar->set_handleRect(Component_GetComponentOf<RectTransform_o>(barHandle->get_transform()));
+    if (scroll->get_content() == nullptr)
+        scroll->set_content(Component_GetComponentOf<RectTransform_o>(content->get_transform()));
+    if (scroll->get_viewport() == nullptr)
+        scroll->set_viewport(Component_GetComponentOf<RectTransform_o>(viewport->get_transform()));
+    scrollBar->set_handleRect(Component_GetComponentOf<RectTransform_o>(scrollBarHandle->get_transform()));
+    if (scroll->get_horizontalScrollbar() == nullptr)
+        scroll->set_horizontalScrollbar(scrollBar);
+    if (scroll->get_verticalScrollbar() == nullptr)
+        scroll->set_verticalScrollbar(bar);
 
     // One readable texture for the images' sprites, made once.
     static Texture2D_o* s_Texture = [] {
@@ -376,6 +400,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DOROD_FUZZ_CHECK(!std::isnan(bar->get_value()));
     DOROD_FUZZ_CHECK(std::isnan(slider->minValue()) || std::isnan(slider->maxValue()) ||
                      !std::isnan(slider->get_value()));
+    // The scroll view dragged (in frames of no time), scrolled, coasted,
+    // moved by its bars and by normalized positions from the data, laid out
+    // again, and disabled.
+    scroll->OnInitializePotentialDrag(press);
+    scroll->OnBeginDrag(press);
+    press->set_position(Vector2_v{300.0f, 200.0f});
+    scroll->OnDrag(press);
+    scroll->LateUpdate();
+    press->set_position(Vector2_v{360.0f, 300.0f});
+    scroll->OnDrag(press);
+    scroll->LateUpdate();
+    scroll->OnEndDrag(press);
+    press->set_scrollDelta(Vector2_v{1.0f, -3.0f});
+    scroll->OnScroll(press);
+    for (int frame = 0; frame < 3; ++frame)
+        scroll->LateUpdate();
+    scrollBar->set_value(0.75f);
+    bar->set_value(0.25f);
+    float normalized[2] = {0.5f, 0.5f};
+    if (size >= 20)
+        std::memcpy(normalized, data + 12, sizeof(normalized));
+    scroll->set_normalizedPosition(Vector2_v{normalized[0], normalized[1]});
+    (void)scroll->get_normalizedPosition();
+    scroll->LateUpdate();
+    ::UI::GetCanvasManager().WillRenderCanvases();
+    scroll->set_enabled(false);
+    DOROD_FUZZ_CHECK(scroll->get_velocity().x == 0.0f && scroll->get_velocity().y == 0.0f);
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();
