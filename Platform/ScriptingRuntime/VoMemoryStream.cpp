@@ -54,13 +54,7 @@ int64_t MemoryStream_o::get_Length()
 
 int32_t MemoryStream_o::Read(Array<uint8_t>* buffer, int32_t offset, int32_t count)
 {
-    StreamCheckRange(buffer, offset, count);
-    const int32_t left = Remaining();
-    const int32_t n = count < left ? count : left;
-    if (n > 0)
-        std::memcpy(buffer->Data() + offset, bytes->Data() + position, static_cast<size_t>(n));
-    position += n;
-    return n;
+    return ReadInline(buffer, offset, count);
 }
 
 int64_t MemoryStream_o::Seek(int64_t offset, int32_t origin)

@@ -18,7 +18,7 @@ namespace
 class JsonTest : public SkeletonTest
 {
 protected:
-    vo::Vo2ZozObject* Parse(const std::string& text) { return Json_o::Deserialize(vo::New<LineReader_o>(S(text.c_str()))); }
+    vo::Vo2ZozObject* Parse(const std::string& text) { return Json_o::Deserialize(vo::New<vo::StringReader_o>(S(text.c_str()))); }
     // A compact text of the tree: {k:v,...}, [a,...], "s", numbers, true,
     // false, null.
     static std::string Show(vo::Vo2ZozObject* value)
@@ -98,10 +98,10 @@ TEST_F(JsonTest, TheEndOfInputWhereACharacterIsNeededRaises)
 
 TEST_F(JsonTest, TheParserDisposesTheReader)
 {
-    LineReader_o* reader = vo::New<LineReader_o>(S("[1] [2]"));
+    vo::TextReader_o* reader = vo::New<vo::StringReader_o>(S("[1] [2]"));
     Json_o::Deserialize(reader);
     EXPECT_EQ(reader->Peek(), -1);
-    LineReader_o* failing = vo::New<LineReader_o>(S("[1,"));
+    vo::TextReader_o* failing = vo::New<vo::StringReader_o>(S("[1,"));
     EXPECT_NE(RaisedClass([&] { Json_o::Deserialize(failing); }), "");
     EXPECT_EQ(failing->Peek(), -1);
 }
