@@ -106,6 +106,26 @@ TEST_F(JsonTest, TheParserDisposesTheReader)
     EXPECT_EQ(failing->Peek(), -1);
 }
 
+// Read from a file, the parser meets its text one 4096-byte buffer at a
+// time: numbers, words and strings cut by a buffer's edge read whole.
+TEST_F(JsonTest, AFileReadsAsItsTextAcrossBufferEdges)
+{
+    const std::string path = ::testing::TempDir() + "json_edges.json";
+    const std::string body = "12345.5, true, \"caf\xC3\xA9 au lait\", null, -0.25e1]";
+    for (size_t shift = 0; shift < 16; ++shift)
+    {
+        const std::string text = "[" + std::string(4096 - 1 - shift, ' ') + body;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        vo::Vo2ZozObject* fromFile = Json_o::Deserialize(vo::New<vo::StreamReader_o>(S(path.c_str())));
+        EXPECT_EQ(Show(fromFile), Show(Parse(text))) << "shift " << shift;
+        EXPECT_EQ(Show(fromFile), "[12345.5,true,\"caf\xC3\xA9 au lait\",null,-2.5]") << "shift " << shift;
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(JsonTest, DeepNestingIsCutAt512Levels)
 {
     auto nested = [](int32_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
