@@ -32,8 +32,8 @@ VO_MANAGED_CLASS(FileStream, StreamBase, "mscorlib.dll", "System.IO", kClassPubl
     METHOD(Public | Virtual | SpecialName, int64_t, get_Length, ()),
     METHOD(Public | Virtual, int32_t, Read, (Array<uint8_t> * array, int32_t offset, int32_t count)),
     METHOD(Public | Virtual, int64_t, Seek, (int64_t offset, int32_t origin)),
-    METHOD(Public | Virtual, int32_t, ReadByte, ()),
-    METHOD(Public | Virtual, void, Dispose, ()),
+    METHOD(Public | Virtual | NewSlot, int32_t, ReadByte, ()),
+    METHOD(Public | Virtual | NewSlot, void, Dispose, ()),
     CPP(int32_t ReadByteInline()
         {
             if (bufferPosition < bufferCount || FillBuffer())

@@ -140,7 +140,13 @@ TEST_F(VoIOTest, StreamReaderClosesOnDisposeAndNamesAFileItCannotOpen)
     EXPECT_EQ(Raised([] { vo::New<vo::StreamReader_o>(nullptr); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: path");
 
-    vo::StreamReader_o* reader = vo::New<vo::StreamReader_o>(vo::StringNew(Write("a", std::string(5000, 'q')).c_str()));
+    vo::StreamReader_o* reader =
+        vo::New<vo::StreamReader_o>(vo::StringNew(Write("a", "first\n" + std::string(5000, 'q')).c_str()));
+    // Through the vtable of System.IO.TextReader, as any caller reaches it.
+    const vo::MethodInfo* readLine = vo::ClassGetMethod(vo::TextReader_o::vo_Class(), "ReadLine", 0);
+    EXPECT_EQ(Utf8(reinterpret_cast<vo::Vo2ZozString*>(
+                  vo::RuntimeInvoke(vo::GetVirtualMethod(reader, readLine), reader, nullptr, nullptr))),
+              "first");
     EXPECT_EQ(reader->Read(), 'q');
     reader->Dispose();
     EXPECT_EQ(reader->Read(), -1);

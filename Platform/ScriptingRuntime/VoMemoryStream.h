@@ -26,7 +26,7 @@ VO_MANAGED_CLASS(MemoryStream, StreamBase, "mscorlib.dll", "System.IO", kClassPu
     METHOD(Public | Virtual | SpecialName, int64_t, get_Length, ()),
     METHOD(Public | Virtual, int32_t, Read, (Array<uint8_t> * buffer, int32_t offset, int32_t count)),
     METHOD(Public | Virtual, int64_t, Seek, (int64_t offset, int32_t origin)),
-    METHOD(Public | Virtual, int32_t, ReadByte, ()),
+    METHOD(Public | Virtual | NewSlot, int32_t, ReadByte, ()),
     CPP(int32_t ReadByteInline()
         {
             if (static_cast<uint64_t>(position) >= bytes->maxLength)

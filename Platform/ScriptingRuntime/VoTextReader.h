@@ -28,10 +28,10 @@ VO_MANAGED_CLASS(TextReader, vo::Object_o, "mscorlib.dll", "System.IO", kClassPu
     FIELD(Private, Array<char16_t>*, chars),
     FIELD(Private, int32_t, position),
     FIELD(Private, int32_t, count),
-    METHOD(Public | Virtual, int32_t, Peek, ()),
-    METHOD(Public | Virtual, int32_t, Read, ()),
-    METHOD(Public | Virtual, Vo2ZozString*, ReadLine, ()),
-    METHOD(Public | Virtual, void, Dispose, ()),
+    METHOD(Public | Virtual | NewSlot, int32_t, Peek, ()),
+    METHOD(Public | Virtual | NewSlot, int32_t, Read, ()),
+    METHOD(Public | Virtual | NewSlot, Vo2ZozString*, ReadLine, ()),
+    METHOD(Public | Virtual | NewSlot, void, Dispose, ()),
     CPP(const char16_t* Units() const { return text != nullptr ? text->chars : chars->Data(); }
         // Refills the buffer of a stream reader; false at the end.
         bool Fill();
