@@ -86,18 +86,26 @@ bool SingleTryParse(const char16_t* chars, int32_t length, float* value)
 {
     *value = 0.0f;
     const Units t = ParseTrim(Units(chars, length > 0 ? static_cast<size_t>(length) : 0));
-    std::string ascii;
-    ascii.reserve(t.size());
-    for (char16_t c : t)
+    // The text as ASCII, on the stack unless it is long.
+    char small[64];
+    std::string large;
+    char* text = small;
+    if (t.size() > sizeof small)
     {
-        if (c > 0x7F)
-            return false;
-        ascii += static_cast<char>(c);
+        large.resize(t.size());
+        text = large.data();
     }
+    for (size_t k = 0; k < t.size(); ++k)
+    {
+        if (t[k] > 0x7F)
+            return false;
+        text[k] = static_cast<char>(t[k]);
+    }
+    const std::string_view ascii(text, t.size());
     size_t i = 0;
     if (i < ascii.size() && (ascii[i] == '-' || ascii[i] == '+'))
         ++i;
-    const size_t numberStart = ascii[0] == '+' ? 1 : 0;
+    const size_t numberStart = !ascii.empty() && ascii[0] == '+' ? 1 : 0;
     size_t digits = 0;
     while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
         ++i, ++digits;

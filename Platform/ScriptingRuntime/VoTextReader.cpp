@@ -32,6 +32,7 @@ void TextReader_o::SetString(Vo2ZozString* s)
 {
     text = s;
     chars = nullptr;
+    units = reinterpret_cast<intptr_t>(s->chars);
     position = 0;
     count = s->length;
 }
@@ -40,6 +41,7 @@ void TextReader_o::SetBuffer(Array<char16_t>* buffer)
 {
     text = nullptr;
     chars = buffer;
+    units = reinterpret_cast<intptr_t>(buffer->Data());
     position = 0;
     count = 0;
 }

@@ -26,13 +26,16 @@ VO_MANAGED_CLASS(TextReader, vo::Object_o, "mscorlib.dll", "System.IO", kClassPu
     // The string read, or the decoded buffer of a stream reader.
     FIELD(Private, Vo2ZozString*, text),
     FIELD(Private, Array<char16_t>*, chars),
+    // The address of the first unit of either (collection does not move
+    // objects; the two fields above keep them alive).
+    FIELD(Private, intptr_t, units),
     FIELD(Private, int32_t, position),
     FIELD(Private, int32_t, count),
     METHOD(Public | Virtual | NewSlot, int32_t, Peek, ()),
     METHOD(Public | Virtual | NewSlot, int32_t, Read, ()),
     METHOD(Public | Virtual | NewSlot, Vo2ZozString*, ReadLine, ()),
     METHOD(Public | Virtual | NewSlot, void, Dispose, ()),
-    CPP(const char16_t* Units() const { return text != nullptr ? text->chars : chars->Data(); }
+    CPP(const char16_t* Units() const { return reinterpret_cast<const char16_t*>(units); }
         // Refills the buffer of a stream reader; false at the end.
         bool Fill();
         int32_t PeekUnit() { return position < count || Fill() ? static_cast<int32_t>(Units()[position]) : -1; }
