@@ -28,6 +28,8 @@ void FileStream_o::Constructor(Vo2ZozString* filePath)
         Raise(CreateArgumentNullException("path"));
     std::string name(static_cast<size_t>(filePath->length) * 3 + 1, '\0');
     name.resize(UTF16ToUTF8(filePath->chars, static_cast<size_t>(filePath->length), name.data()));
+    // The buffer first: nothing after the open can fail but the open's own checks.
+    buffer = Array<uint8_t>::New(kFileStreamBufferSize);
     FILE* f = std::fopen(name.c_str(), "rb");
     if (f == nullptr)
         RaiseFileStreamError("Could not open file: ", filePath);
@@ -42,7 +44,6 @@ void FileStream_o::Constructor(Vo2ZozString* filePath)
     file = reinterpret_cast<intptr_t>(f);
     path = filePath;
     length = size;
-    buffer = Array<uint8_t>::New(kFileStreamBufferSize);
 }
 
 bool FileStream_o::FillBuffer()

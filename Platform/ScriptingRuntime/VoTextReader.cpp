@@ -124,14 +124,15 @@ void StreamReader_o::Constructor(Vo2ZozString* filePath)
 {
     if (filePath == nullptr)
         Raise(CreateArgumentNullException("path"));
+    // The buffers first: nothing after the open can fail.
+    bytes = Array<uint8_t>::New(kStreamReaderBufferSize + 3);
+    // At most one unit a byte.
+    SetBuffer(Array<char16_t>::New(kStreamReaderBufferSize + 3));
+    path = filePath;
     FILE* f = std::fopen(TextReaderUtf8(filePath).c_str(), "rb");
     if (f == nullptr)
         RaiseFileError("Could not open file: ", filePath);
     file = reinterpret_cast<intptr_t>(f);
-    path = filePath;
-    bytes = Array<uint8_t>::New(kStreamReaderBufferSize + 3);
-    // At most one unit a byte.
-    SetBuffer(Array<char16_t>::New(kStreamReaderBufferSize + 3));
 }
 
 void StreamReader_o::Close()
