@@ -628,11 +628,11 @@ void BM_SkeletonBinaryRead(benchmark::State& state)
     std::memcpy(array->Data(), bytes.data(), bytes.size());
     SkeletonBinary_o* reader =
         Keep(vo::New<SkeletonBinary_o>(reinterpret_cast<AttachmentLoader_o*>(vo::New<BenchNullLoader_o>())));
-    if (reader->ReadSkeletonData(vo::New<ByteStream_o>(array))->animations->Count != 1)
+    if (reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))->animations->Count != 1)
         state.SkipWithError("the skeleton did not read");
     BenchmarkRatio::Run(
         state, 1,
-        [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<ByteStream_o>(array))); },
+        [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))); },
         [&] {
             FlatDecoder decoder{bytes.data(), {}, {}, {}};
             decoder.Decode();

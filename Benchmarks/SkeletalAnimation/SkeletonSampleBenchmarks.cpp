@@ -17,9 +17,9 @@
 #include "Managed/SkeletalAnimation/Core/AtlasPage.h"
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
-#include "Managed/SkeletalAnimation/Core/ByteStream.h"
+#include "Platform/ScriptingRuntime/VoMemoryStream.h"
 #include "Managed/SkeletalAnimation/Core/Json.h"
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Platform/ScriptingRuntime/VoTextReader.h"
 #include "Managed/SkeletalAnimation/Core/RotateTimeline.h"
 #include "Managed/SkeletalAnimation/Core/ScaleTimeline.h"
 #include "Managed/SkeletalAnimation/Core/Skeleton.h"
@@ -441,10 +441,10 @@ void BM_SkeletonBinaryReadEnemy(benchmark::State& state)
     FlatSkeletonDecoder check{reinterpret_cast<const uint8_t*>(file.data())};
     check.Decode();
     if (check.p != reinterpret_cast<const uint8_t*>(file.data()) + file.size() ||
-        reader->ReadSkeletonData(vo::New<ByteStream_o>(array))->animations->Count != 2)
+        reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))->animations->Count != 2)
         state.SkipWithError("the enemy did not decode to its end");
     BenchmarkRatio::Run(
-        state, 1, [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<ByteStream_o>(array))); },
+        state, 1, [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))); },
         [&] {
             FlatSkeletonDecoder decoder{reinterpret_cast<const uint8_t*>(file.data())};
             decoder.Decode();
@@ -463,15 +463,15 @@ void JsonEnemy(benchmark::State& state, bool wholeReader)
     const std::string text = SampleFile("enemy.json");
     vo::Vo2ZozString* managedText = KeepSample(vo::StringNew(text.c_str()));
     SkeletonJson_o* reader = KeepSample(vo::New<SkeletonJson_o>(atlases));
-    if (reader->ReadSkeletonData(vo::New<LineReader_o>(managedText))->animations->Count != 2)
+    if (reader->ReadSkeletonData(vo::New<vo::StringReader_o>(managedText))->animations->Count != 2)
         state.SkipWithError("the enemy did not read");
     BenchmarkRatio::Run(
         state, 1,
         [&] {
             if (wholeReader)
-                benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<LineReader_o>(managedText)));
+                benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<vo::StringReader_o>(managedText)));
             else
-                benchmark::DoNotOptimize(Json_o::Deserialize(vo::New<LineReader_o>(managedText)));
+                benchmark::DoNotOptimize(Json_o::Deserialize(vo::New<vo::StringReader_o>(managedText)));
         },
         [&] {
             rapidjson::Document document;

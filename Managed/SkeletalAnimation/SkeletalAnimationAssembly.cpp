@@ -36,8 +36,6 @@
 #include "Managed/SkeletalAnimation/Core/JsonParser.h"
 #include "Managed/SkeletalAnimation/Core/JsonSerializer.h"
 #include "Managed/SkeletalAnimation/Core/Json.h"
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
-#include "Managed/SkeletalAnimation/Core/ByteStream.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonBinary.h"
 #include "Managed/SkeletalAnimation/Core/MeshAttachment.h"
 #include "Managed/SkeletalAnimation/Core/Polygon.h"
@@ -107,7 +105,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonData_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Skeleton_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Polygon_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBounds_o);
-VO_DEFINE_TYPE(SkeletalAnimation::LineReader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Format_v);
 VO_DEFINE_TYPE(SkeletalAnimation::TextureFilter_v);
 VO_DEFINE_TYPE(SkeletalAnimation::TextureWrap_v);
@@ -139,7 +136,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::CompleteDelegate_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonParser_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
-VO_DEFINE_TYPE(SkeletalAnimation::ByteStream_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);

@@ -12,6 +12,12 @@ namespace vo
 {
 ClassInfo* StreamClass();
 
+// The base to name in VO_MANAGED_CLASS definitions of streams (System.IO.Stream).
+struct StreamBase : Vo2ZozObject
+{
+    static ClassInfo* vo_Class() { return StreamClass(); }
+};
+
 // The members, dispatched to the stream's class; a null stream raises
 // NullReferenceException, an abstract member NotSupportedException.
 bool StreamCanRead(Vo2ZozObject* stream);

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try
     {
         vo::Vo2ZozString* text = vo::StringNewLength(reinterpret_cast<const char*>(data), size);
-        Atlas_o* atlas = vo::New<Atlas_o>(vo::New<LineReader_o>(text), vo::StringNew(""),
+        Atlas_o* atlas = vo::New<Atlas_o>(vo::New<vo::StringReader_o>(text), vo::StringNew(""),
                                           reinterpret_cast<TextureLoader_o*>(vo::New<Fuzz::FuzzTextureLoader_o>()));
         for (int32_t i = 0; i < atlas->Regions()->Count; ++i)
             DOROD_FUZZ_CHECK((*atlas->Regions())[i]->width >= 0 || (*atlas->Regions())[i]->width == INT32_MIN);

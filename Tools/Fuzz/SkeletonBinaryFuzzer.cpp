@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SkeletonBinary_o* reader =
             vo::New<SkeletonBinary_o>(reinterpret_cast<AttachmentLoader_o*>(vo::New<Fuzz::FuzzAttachmentLoader_o>()));
         reader->set_Scale(0.5f);
-        reader->ReadSkeletonData(vo::New<ByteStream_o>(bytes));
+        reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(bytes));
     }
     catch (const vo::ManagedException&)
     {

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vo::Vo2ZozString* text = vo::StringNewLength(reinterpret_cast<const char*>(data), size);
     try
     {
-        vo::Vo2ZozObject* tree = Json_o::Deserialize(vo::New<LineReader_o>(text));
+        vo::Vo2ZozObject* tree = Json_o::Deserialize(vo::New<vo::StringReader_o>(text));
         Json_o::Serialize(tree);
     }
     catch (const vo::ManagedException&)
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SkeletonJson_o* reader =
             vo::New<SkeletonJson_o>(reinterpret_cast<AttachmentLoader_o*>(vo::New<Fuzz::FuzzAttachmentLoader_o>()));
         reader->set_Scale(0.5f);
-        reader->ReadSkeletonData(vo::New<LineReader_o>(text));
+        reader->ReadSkeletonData(vo::New<vo::StringReader_o>(text));
     }
     catch (const vo::ManagedException&)
     {

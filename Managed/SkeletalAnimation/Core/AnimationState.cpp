@@ -1,6 +1,6 @@
 #include "Managed/SkeletalAnimation/Core/AnimationState.h"
 
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 
 #include <cmath>

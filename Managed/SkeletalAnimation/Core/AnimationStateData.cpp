@@ -1,6 +1,6 @@
 #include "Managed/SkeletalAnimation/Core/AnimationStateData.h"
 
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 
 namespace SkeletalAnimation

@@ -4,6 +4,7 @@
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoParse.h"
 
 #include <cstdint>
 #include <string>
@@ -56,33 +57,10 @@ bool Equals(Text t, const char* ascii)
     RaiseMessage(vo::corlib::FormatException(), pieces);
 }
 
-// Int32.Parse in the invariant culture: white space around, one leading sign.
+// Int32.Parse in the invariant culture.
 int32_t ParseInt(Text t)
 {
-    t = Trim(t);
-    size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    if (i == t.size())
-        RaiseFormat({"Input string was not in a correct format."});
-    int64_t value = 0;
-    bool overflow = false;
-    for (; i < t.size(); ++i)
-    {
-        if (t[i] < u'0' || t[i] > u'9')
-            RaiseFormat({"Input string was not in a correct format."});
-        if (!overflow)
-        {
-            value = value * 10 + (t[i] - u'0');
-            overflow = value > 2147483648LL;
-        }
-    }
-    if (negative)
-        value = -value;
-    if (overflow || value > INT32_MAX || value < INT32_MIN)
-        RaiseMessage(vo::corlib::OverflowException(), {"Value was either too large or too small for an Int32."});
-    return static_cast<int32_t>(value);
+    return vo::Int32Parse(t.data(), static_cast<int32_t>(t.size()));
 }
 
 // Boolean.Parse: "True" or "False" in any case, white space around.
@@ -110,14 +88,10 @@ bool ParseBool(Text t)
     RaiseFormat({"String was not recognized as a valid Boolean."});
 }
 
-// A member name of the enumeration, exact and case-sensitive.
+// Enum.Parse by member name, exact and case-sensitive.
 template <class E, size_t N> E ParseMember(Text t, const char* const (&names)[N])
 {
-    for (size_t i = 0; i < N; ++i)
-        if (Equals(t, names[i]))
-            return static_cast<E>(i);
-    vo::Vo2ZozString* value = StringOf(t);
-    RaiseArgument(("Requested value '" + Utf8Of(value) + "' was not found.").c_str());
+    return static_cast<E>(vo::EnumParseName(StringOf(t), names, static_cast<int32_t>(N)));
 }
 
 const char* const kFormatNames[] = {"Alpha", "Intensity", "LuminanceAlpha", "RGB565", "RGBA4444", "RGB888", "RGBA8888"};
@@ -135,7 +109,7 @@ constexpr const char* kRepeatBoth = "xy";
 // number for errors.
 struct AtlasLines
 {
-    LineReader_o* reader;
+    vo::TextReader_o* reader;
     int32_t number = 0;
     vo::Vo2ZozString* line = nullptr;
     Text pieces[4];
@@ -181,41 +155,23 @@ struct AtlasLines
 };
 } // namespace
 
-vo::Vo2ZozString* PathDirectoryName(vo::Vo2ZozString* path)
-{
-    Text t = View(vo::NullCheck(path));
-    const size_t slash = t.rfind(u'/');
-    if (slash == Text::npos)
-        return vo::StringNew("");
-    return StringOf(t.substr(0, slash == 0 ? 1 : slash));
-}
-
-vo::Vo2ZozString* PathCombine(vo::Vo2ZozString* directory, vo::Vo2ZozString* name)
-{
-    if (directory == nullptr)
-        RaiseArgumentNull("path1");
-    if (name == nullptr)
-        RaiseArgumentNull("path2");
-    Text d = View(directory), n = View(name);
-    if (n.empty())
-        return directory;
-    if (d.empty() || n[0] == u'/')
-        return name;
-    std::u16string joined(d);
-    if (joined.back() != u'/')
-        joined += u'/';
-    joined += n;
-    return StringOf(joined);
-}
-
 void Atlas_o::Constructor(vo::Vo2ZozString* path, TextureLoader_o* loader)
 {
     if (path == nullptr)
         RaiseArgumentNull("path");
     try
     {
-        LineReader_o* reader = LineReader_o::FromFile(path);
-        Load(reader, PathDirectoryName(path), loader);
+        vo::StreamReader_o* reader = vo::New<vo::StreamReader_o>(path);
+        try
+        {
+            Load(reader, vo::PathGetDirectoryName(path), loader);
+        }
+        catch (...)
+        {
+            reader->Dispose();
+            throw;
+        }
+        reader->Dispose();
     }
     catch (const vo::ManagedException& e)
     {
@@ -226,7 +182,7 @@ void Atlas_o::Constructor(vo::Vo2ZozString* path, TextureLoader_o* loader)
     }
 }
 
-void Atlas_o::Constructor(LineReader_o* reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* loader)
+void Atlas_o::Constructor(vo::TextReader_o* reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* loader)
 {
     Load(reader, imagesDir, loader);
 }
@@ -237,7 +193,7 @@ void Atlas_o::Constructor(ExposedList<AtlasPage_o*>* pageList, ExposedList<Atlas
     regions = regionList;
 }
 
-void Atlas_o::Load(LineReader_o* reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* loader)
+void Atlas_o::Load(vo::TextReader_o* reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* loader)
 {
     if (loader == nullptr)
         RaiseArgumentNull("textureLoader");
@@ -284,7 +240,7 @@ void Atlas_o::Load(LineReader_o* reader, vo::Vo2ZozString* imagesDir, TextureLoa
                 page->uWrap = page->vWrap = TextureWrap::Repeat;
             vo::CallInterface<void(AtlasPage_o*, vo::Vo2ZozString*)>(loader, TextureLoader_o::vo_Class(),
                                                                       kTextureLoaderLoad, page,
-                                                                      PathCombine(imagesDir, page->name));
+                                                                      vo::PathCombine(imagesDir, page->name));
             if (page->width <= 0 || page->height <= 0)
             {
                 // Regions of a page without a size would get infinite UVs.

@@ -18,7 +18,7 @@
 #include "Managed/SkeletalAnimation/Core/AtlasPage.h"
 #include "Managed/SkeletalAnimation/Core/AtlasRegion.h"
 #include "Managed/SkeletalAnimation/Core/ExposedList.h"
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Platform/ScriptingRuntime/VoTextReader.h"
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 
 namespace SkeletalAnimation
@@ -28,17 +28,12 @@ VO_MANAGED_CLASS(Atlas, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnima
     FIELD(Private, ExposedList<AtlasRegion_o*>*, regions),
     FIELD(Private, TextureLoader_o*, textureLoader),
     CTOR(Public, (vo::Vo2ZozString * path, TextureLoader_o* textureLoader)),
-    CTOR(Public, (LineReader_o * reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* textureLoader)),
+    CTOR(Public, (vo::TextReader_o * reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* textureLoader)),
     CTOR(Public, (ExposedList<AtlasPage_o*> * pages, ExposedList<AtlasRegion_o*>* regions)),
-    METHOD(Private, void, Load, (LineReader_o * reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* textureLoader)),
+    METHOD(Private, void, Load, (vo::TextReader_o * reader, vo::Vo2ZozString* imagesDir, TextureLoader_o* textureLoader)),
     METHOD(Public, void, FlipV, ()),
     METHOD(Public, AtlasRegion_o*, FindRegion, (vo::Vo2ZozString * name)),
     METHOD(Public, void, Dispose, ()),
     CPP(ExposedList<AtlasPage_o*>* Pages() const { return pages; }
         ExposedList<AtlasRegion_o*>* Regions() const { return regions; }));
-
-// The directory part of path ("" for a bare file name) and path joined to a
-// directory, with '/' between.
-vo::Vo2ZozString* PathDirectoryName(vo::Vo2ZozString* path);
-vo::Vo2ZozString* PathCombine(vo::Vo2ZozString* directory, vo::Vo2ZozString* name);
 } // namespace SkeletalAnimation

@@ -71,7 +71,7 @@ protected:
     }
     Atlas_o* FromText(const char* text)
     {
-        return vo::New<Atlas_o>(vo::New<LineReader_o>(S(text)), S("images"),
+        return vo::New<Atlas_o>(vo::New<vo::StringReader_o>(S(text)), S("images"),
                                 reinterpret_cast<TextureLoader_o*>(m_Loader));
     }
     Atlas_o* FromFile(const std::string& path)
@@ -236,7 +236,7 @@ TEST_F(AtlasTest, BadTextFailsNamingTheLine)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(votesting::Raised([&] { FromText(c.text.c_str()); }), c.raised);
     }
-    EXPECT_EQ(RaisedClass([&] { vo::New<Atlas_o>(vo::New<LineReader_o>(S(header)), S(""), nullptr); }),
+    EXPECT_EQ(RaisedClass([&] { vo::New<Atlas_o>(vo::New<vo::StringReader_o>(S(header)), S(""), nullptr); }),
               "System.ArgumentNullException");
 }
 
@@ -274,16 +274,16 @@ TEST_F(AtlasTest, FileErrorsAreWrappedNamingTheFile)
     std::remove(bad.c_str());
 }
 
-TEST_F(AtlasTest, LineReaderEndsLinesAsTheClassLibraryDoes)
+TEST_F(AtlasTest, ItsTextReaderEndsLinesAsTheClassLibraryDoes)
 {
-    LineReader_o* reader = vo::New<LineReader_o>(S("a\r\nb\rc\n\nd"));
+    vo::TextReader_o* reader = vo::New<vo::StringReader_o>(S("a\r\nb\rc\n\nd"));
     std::vector<std::string> lines;
     for (vo::Vo2ZozString* line = reader->ReadLine(); line != nullptr; line = reader->ReadLine())
         lines.push_back(votesting::Utf8(line));
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
     EXPECT_EQ(reader->Peek(), -1);
     EXPECT_EQ(reader->Read(), -1);
-    LineReader_o* two = vo::New<LineReader_o>(S("xy"));
+    vo::TextReader_o* two = vo::New<vo::StringReader_o>(S("xy"));
     EXPECT_EQ(two->Peek(), 'x');
     EXPECT_EQ(two->Read(), 'x');
     EXPECT_EQ(two->Read(), 'y');

@@ -2,7 +2,7 @@
 
 namespace SkeletalAnimation
 {
-vo::Vo2ZozObject* Json_o::Deserialize(LineReader_o* reader)
+vo::Vo2ZozObject* Json_o::Deserialize(vo::TextReader_o* reader)
 {
     return reader == nullptr ? nullptr : JsonParser_o::Parse(reader);
 }

@@ -10,6 +10,6 @@ namespace SkeletalAnimation
 {
 VO_MANAGED_CLASS(Json, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
                  vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
-    STATIC_METHOD(Public, vo::Vo2ZozObject*, Deserialize, (LineReader_o * reader)),
+    STATIC_METHOD(Public, vo::Vo2ZozObject*, Deserialize, (vo::TextReader_o * reader)),
     STATIC_METHOD(Public, vo::Vo2ZozString*, Serialize, (vo::Vo2ZozObject * obj)));
 } // namespace SkeletalAnimation

@@ -100,7 +100,7 @@ protected:
         rapidjson::Document document;
         document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
         ASSERT_FALSE(document.HasParseError()) << what;
-        vo::Vo2ZozObject* ours = Json_o::Deserialize(vo::New<LineReader_o>(vo::StringNew(text.c_str())));
+        vo::Vo2ZozObject* ours = Json_o::Deserialize(vo::New<vo::StringReader_o>(vo::StringNew(text.c_str())));
         EXPECT_EQ(Difference(ours, document, "$"), "") << what;
     }
 

@@ -2,8 +2,8 @@
 
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoParse.h"
 
-#include <charconv>
 #include <string>
 
 namespace SkeletalAnimation
@@ -38,18 +38,12 @@ bool IsWordBreak(char16_t c)
 
 struct Reading
 {
-    LineReader_o* reader;
+    vo::TextReader_o* reader;
     // Buffers reused by every string, word and number of the text.
     std::u16string textBuffer, wordBuffer;
-    std::string asciiBuffer;
 
     // (char)-1 is refused as the runtime's checked conversion refuses it.
-    static char16_t ToChar(int32_t value)
-    {
-        if (value < 0 || value > 0xFFFF)
-            RaiseMessage(vo::corlib::OverflowException(), {"Value was either too large or too small for a character."});
-        return static_cast<char16_t>(value);
-    }
+    static char16_t ToChar(int32_t value) { return value >= 0 ? static_cast<char16_t>(value) : vo::ConvertToChar(value); }
     bool AtEnd() { return reader->PeekUnit() == -1; }
     char16_t PeekChar() { return ToChar(reader->PeekUnit()); }
     char16_t NextChar() { return ToChar(reader->ReadUnit()); }
@@ -70,14 +64,21 @@ struct Reading
         word.clear();
         if (IsWordBreak(PeekChar()))
             return word;
-        // Up to the next break or the end of the text.
-        int32_t left = 0;
-        const char16_t* units = reader->UnitsLeft(&left);
-        int32_t n = 0;
-        while (n < left && !IsWordBreak(units[n]))
-            ++n;
-        word.append(units, static_cast<size_t>(n));
-        reader->Skip(n);
+        // Up to the next break or the end of the text, buffer by buffer.
+        for (;;)
+        {
+            int32_t left = 0;
+            const char16_t* units = reader->UnitsLeft(&left);
+            int32_t n = 0;
+            while (n < left && !IsWordBreak(units[n]))
+                ++n;
+            if (n == 0)
+                break;
+            word.append(units, static_cast<size_t>(n));
+            reader->Skip(n);
+            if (n < left)
+                break;
+        }
         return word;
     }
 
@@ -218,52 +219,15 @@ struct Reading
     vo::Vo2ZozObject* ParseNumber()
     {
         const std::u16string& word = Word();
+        // A decimal mantissa with an optional point and exponent, read by
+        // Single.TryParse in the invariant culture; anything else (white
+        // space of other kinds included) reads as 0.
         float value = 0.0f;
-        std::string& ascii = asciiBuffer;
-        ascii.clear();
         bool plain = true;
         for (char16_t c : word)
-        {
-            if (c > 0x7F)
-            {
-                plain = false;
-                break;
-            }
-            ascii += static_cast<char>(c);
-        }
-        // A decimal mantissa with an optional point and exponent; anything
-        // else reads as 0.
-        if (plain && !ascii.empty())
-        {
-            size_t i = ascii[0] == '-' ? 1 : 0;
-            size_t digits = 0;
-            while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
-                ++i, ++digits;
-            if (i < ascii.size() && ascii[i] == '.')
-            {
-                ++i;
-                while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
-                    ++i, ++digits;
-            }
-            bool ok = digits > 0;
-            if (ok && i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E'))
-            {
-                ++i;
-                if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
-                    ++i;
-                size_t exponent = 0;
-                while (i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9')
-                    ++i, ++exponent;
-                ok = exponent > 0;
-            }
-            if (ok && i == ascii.size())
-            {
-                double d = 0.0;
-                const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), d);
-                if (result.ec == std::errc())
-                    value = static_cast<float>(d);
-            }
-        }
+            plain = plain && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u'e' || c == u'E');
+        if (plain)
+            vo::SingleTryParse(word.data(), static_cast<int32_t>(word.size()), &value);
         return vo::Box(vo::corlib::Single(), &value);
     }
 
@@ -374,12 +338,12 @@ struct Reading
 };
 } // namespace
 
-void JsonParser_o::Constructor(LineReader_o* reader)
+void JsonParser_o::Constructor(vo::TextReader_o* reader)
 {
     json = reader;
 }
 
-vo::Vo2ZozObject* JsonParser_o::Parse(LineReader_o* reader)
+vo::Vo2ZozObject* JsonParser_o::Parse(vo::TextReader_o* reader)
 {
     JsonParser_o* parser = vo::New<JsonParser_o>(vo::NullCheck(reader));
     struct Disposer

@@ -8,7 +8,8 @@
 // character is needed raises OverflowException. Parse disposes the reader.
 #pragma once
 
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
+#include "Platform/ScriptingRuntime/VoTextReader.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
 
 namespace SkeletalAnimation
@@ -17,9 +18,9 @@ using JsonObject = vo::Dictionary<vo::Vo2ZozString*, vo::Vo2ZozObject*>;
 using JsonArray = vo::List<vo::Vo2ZozObject*>;
 
 VO_MANAGED_CLASS(JsonParser, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation", vo::kClassSealed,
-    FIELD(Private, LineReader_o*, json),
-    CTOR(Private, (LineReader_o * reader)),
-    STATIC_METHOD(Public, vo::Vo2ZozObject*, Parse, (LineReader_o * reader)),
+    FIELD(Private, vo::TextReader_o*, json),
+    CTOR(Private, (vo::TextReader_o * reader)),
+    STATIC_METHOD(Public, vo::Vo2ZozObject*, Parse, (vo::TextReader_o * reader)),
     METHOD(Public, void, Dispose, ()));
 
 // Values nested deeper than this are null.

@@ -18,7 +18,7 @@ namespace
 class JsonTest : public SkeletonTest
 {
 protected:
-    vo::Vo2ZozObject* Parse(const std::string& text) { return Json_o::Deserialize(vo::New<LineReader_o>(S(text.c_str()))); }
+    vo::Vo2ZozObject* Parse(const std::string& text) { return Json_o::Deserialize(vo::New<vo::StringReader_o>(S(text.c_str()))); }
     // A compact text of the tree: {k:v,...}, [a,...], "s", numbers, true,
     // false, null.
     static std::string Show(vo::Vo2ZozObject* value)
@@ -98,12 +98,32 @@ TEST_F(JsonTest, TheEndOfInputWhereACharacterIsNeededRaises)
 
 TEST_F(JsonTest, TheParserDisposesTheReader)
 {
-    LineReader_o* reader = vo::New<LineReader_o>(S("[1] [2]"));
+    vo::TextReader_o* reader = vo::New<vo::StringReader_o>(S("[1] [2]"));
     Json_o::Deserialize(reader);
     EXPECT_EQ(reader->Peek(), -1);
-    LineReader_o* failing = vo::New<LineReader_o>(S("[1,"));
+    vo::TextReader_o* failing = vo::New<vo::StringReader_o>(S("[1,"));
     EXPECT_NE(RaisedClass([&] { Json_o::Deserialize(failing); }), "");
     EXPECT_EQ(failing->Peek(), -1);
+}
+
+// Read from a file, the parser meets its text one 4096-byte buffer at a
+// time: numbers, words and strings cut by a buffer's edge read whole.
+TEST_F(JsonTest, AFileReadsAsItsTextAcrossBufferEdges)
+{
+    const std::string path = ::testing::TempDir() + "json_edges.json";
+    const std::string body = "12345.5, true, \"caf\xC3\xA9 au lait\", null, -0.25e1]";
+    for (size_t shift = 0; shift < 16; ++shift)
+    {
+        const std::string text = "[" + std::string(4096 - 1 - shift, ' ') + body;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        vo::Vo2ZozObject* fromFile = Json_o::Deserialize(vo::New<vo::StreamReader_o>(S(path.c_str())));
+        EXPECT_EQ(Show(fromFile), Show(Parse(text))) << "shift " << shift;
+        EXPECT_EQ(Show(fromFile), "[12345.5,true,\"caf\xC3\xA9 au lait\",null,-2.5]") << "shift " << shift;
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(JsonTest, DeepNestingIsCutAt512Levels)

@@ -27,6 +27,9 @@
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoFileStream.h"
+#include "Platform/ScriptingRuntime/VoMemoryStream.h"
+#include "Platform/ScriptingRuntime/VoParse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +42,10 @@ namespace SkeletalAnimation::BinaryReading
 // `recordName` the name of its current record, for the errors.
 struct BinaryReader
 {
-    ByteStream_o* input;
+    vo::MemoryStream_o* input;
     AttachmentLoader_o* loader;
     float scale;
     vo::Array<char16_t>** buffer;
-    vo::Array<uint8_t>* floatBuffer;
     SkeletonData_o* data = nullptr;
     bool nonessential = false;
     const char* record = "header";
@@ -56,7 +58,7 @@ struct BinaryReader
 
     int32_t Byte()
     {
-        const int32_t b = input->ReadByte();
+        const int32_t b = input->ReadByteInline();
         if (b < 0)
             Fail("Skeleton data ends early");
         return b;
@@ -73,9 +75,9 @@ struct BinaryReader
     // A float, refused when not finite naming the field.
     float Float(const char* field)
     {
-        if (input->Read(floatBuffer, 0, 4) != 4)
+        const uint8_t* bytes = input->Take(4);
+        if (bytes == nullptr)
             Fail("Skeleton data ends early");
-        const uint8_t* bytes = floatBuffer->Data();
         const uint32_t bits = (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
                               (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
         float f;
@@ -793,7 +795,6 @@ void SkeletonBinary_o::Constructor(vo::Array<Atlas_o*>* atlasArray)
     attachmentLoader = reinterpret_cast<AttachmentLoader_o*>(vo::New<AtlasAttachmentLoader_o>(atlasArray));
     scale = 1.0f;
     buffer = vo::Array<char16_t>::New(32);
-    floatBuffer = vo::Array<uint8_t>::New(4);
 }
 
 void SkeletonBinary_o::Constructor(AttachmentLoader_o* loader)
@@ -803,7 +804,6 @@ void SkeletonBinary_o::Constructor(AttachmentLoader_o* loader)
     attachmentLoader = loader;
     scale = 1.0f;
     buffer = vo::Array<char16_t>::New(32);
-    floatBuffer = vo::Array<uint8_t>::New(4);
 }
 
 float SkeletonBinary_o::get_Scale()
@@ -817,24 +817,56 @@ void SkeletonBinary_o::set_Scale(float value)
 
 SkeletonData_o* SkeletonBinary_o::ReadSkeletonDataFile(vo::Vo2ZozString* path)
 {
-    ByteStream_o* input = ByteStream_o::FromFile(path);
-    SkeletonData_o* data = ReadSkeletonData(input);
-    std::u16string_view name(path->chars, static_cast<size_t>(path->length));
-    const size_t slash = name.rfind(u'/');
-    if (slash != std::u16string_view::npos)
-        name = name.substr(slash + 1);
-    const size_t dot = name.rfind(u'.');
-    if (dot != std::u16string_view::npos)
-        name = name.substr(0, dot);
-    data->name = vo::StringNewUTF16(name.data(), static_cast<int32_t>(name.size()));
+    if (path == nullptr)
+        RaiseArgumentNull("path");
+    vo::FileStream_o* file = vo::New<vo::FileStream_o>(path);
+    SkeletonData_o* data = nullptr;
+    try
+    {
+        data = ReadSkeletonData(file);
+    }
+    catch (...)
+    {
+        file->Dispose();
+        throw;
+    }
+    file->Dispose();
+    data->name = vo::PathGetFileNameWithoutExtension(path);
     return data;
 }
 
-SkeletonData_o* SkeletonBinary_o::ReadSkeletonData(ByteStream_o* input)
+namespace
+{
+// The bytes of a stream that is not in memory, read to its end through
+// 4096-byte reads.
+vo::MemoryStream_o* BinaryBytesOf(vo::StreamBase* stream)
+{
+    std::string read;
+    vo::Array<uint8_t>* chunk = vo::Array<uint8_t>::New(4096);
+    for (;;)
+    {
+        const int32_t n = vo::StreamRead(stream, chunk, 0, 4096);
+        if (n <= 0)
+            break;
+        if (read.size() + static_cast<size_t>(n) > 0x7FFFFFFFu)
+            RaiseGeneral({"Skeleton data too large"});
+        read.append(reinterpret_cast<const char*>(chunk->Data()), static_cast<size_t>(n));
+    }
+    vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(read.size()));
+    if (!read.empty())
+        std::memcpy(bytes->Data(), read.data(), read.size());
+    return vo::New<vo::MemoryStream_o>(bytes);
+}
+} // namespace
+
+SkeletonData_o* SkeletonBinary_o::ReadSkeletonData(vo::StreamBase* input)
 {
     if (input == nullptr)
         RaiseArgumentNull("input");
-    BinaryReading::BinaryReader reading{input, attachmentLoader, scale, &buffer, floatBuffer};
+    vo::MemoryStream_o* memory = input->klass == vo::MemoryStream_o::vo_Class()
+                                     ? static_cast<vo::MemoryStream_o*>(static_cast<vo::Vo2ZozObject*>(input))
+                                     : BinaryBytesOf(input);
+    BinaryReading::BinaryReader reading{memory, attachmentLoader, scale, &buffer};
     return reading.Read();
 }
 } // namespace SkeletalAnimation

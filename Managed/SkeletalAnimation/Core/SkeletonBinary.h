@@ -11,7 +11,7 @@
 
 #include "Managed/SkeletalAnimation/Core/Atlas.h"
 #include "Managed/SkeletalAnimation/Core/AttachmentLoader.h"
-#include "Managed/SkeletalAnimation/Core/ByteStream.h"
+#include "Platform/ScriptingRuntime/VoMemoryStream.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
 
 namespace SkeletalAnimation
@@ -22,10 +22,9 @@ VO_MANAGED_CLASS(SkeletonBinary, vo::Object_o, kSkeletalAnimationAssembly, "Skel
     // The reusable text buffer; a unit that a text does not write keeps
     // what an earlier text left there.
     FIELD(Private, vo::Array<char16_t>*, buffer),
-    FIELD(Private, vo::Array<uint8_t>*, floatBuffer),
     CTOR(Public, (vo::Array<Atlas_o*> * atlasArray)),
     CTOR(Public, (AttachmentLoader_o * attachmentLoader)),
     PROPERTY(Public, float, Scale, get, set),
     METHOD_AS(Public, SkeletonData_o*, ReadSkeletonDataFile, ReadSkeletonData, (vo::Vo2ZozString * path)),
-    METHOD(Public, SkeletonData_o*, ReadSkeletonData, (ByteStream_o * input)));
+    METHOD(Public, SkeletonData_o*, ReadSkeletonData, (vo::StreamBase * input)));
 } // namespace SkeletalAnimation

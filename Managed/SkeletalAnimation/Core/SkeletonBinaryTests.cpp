@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <initializer_list>
@@ -191,7 +192,7 @@ protected:
         vo::Array<uint8_t>* array = vo::Array<uint8_t>::New(static_cast<intptr_t>(s.bytes.size()));
         if (!s.bytes.empty())
             std::memcpy(array->Data(), s.bytes.data(), s.bytes.size());
-        return m_Reader->ReadSkeletonData(vo::New<ByteStream_o>(array));
+        return m_Reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array));
     }
     template <class A> static A* As(void* a) { return vo::As<A>(reinterpret_cast<vo::Vo2ZozObject*>(a)); }
     static std::vector<float> Values(vo::Array<float>* a) { return {a->Data(), a->Data() + a->maxLength}; }
@@ -323,7 +324,7 @@ TEST_F(SkeletonBinaryTest, BinaryAndJsonFormsGiveTheSameData)
     SkeletonData_o* binary = Read(FullSkeleton());
     SkeletonJson_o* json = vo::New<SkeletonJson_o>(m_Loader);
     json->set_Scale(2);
-    SkeletonData_o* text = json->ReadSkeletonData(vo::New<LineReader_o>(S(kFullSkeletonJson)));
+    SkeletonData_o* text = json->ReadSkeletonData(vo::New<vo::StringReader_o>(S(kFullSkeletonJson)));
     ASSERT_EQ(binary->bones->Count, text->bones->Count);
     for (int32_t i = 0; i < binary->bones->Count; ++i)
     {
@@ -623,6 +624,38 @@ TEST_F(SkeletonBinaryTest, FileFormNamesTheDataAfterTheFile)
     EXPECT_EQ(votesting::Utf8(data->name), "ship.skel");
     EXPECT_EQ(data->animations->Count, 1);
     EXPECT_EQ(RaisedClass([&] { m_Reader->ReadSkeletonDataFile(S("/nonexistent/x.skel")); }), "System.Exception");
+}
+// The three path forms close their file whether the read ends well or not.
+TEST_F(SkeletonBinaryTest, PathFormsCloseTheirFileOnEveryRoad)
+{
+    auto openFiles = [] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const std::string dir = ::testing::TempDir();
+    auto write = [&](const char* name, const std::string& bytes) {
+        const std::string path = dir + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const SkelBytes s = FullSkeleton();
+    const std::string whole(s.bytes.begin(), s.bytes.end());
+    const std::string good = write("close.skel", whole);
+    const std::string truncated = write("close_short.skel", whole.substr(0, whole.size() / 2));
+    const std::string badJson = write("close_bad.json", "[1, 2]");
+    const std::string badAtlas = write("close_bad.atlas", "p.png\nno colon here\n");
+    SkeletonJson_o* json = vo::New<SkeletonJson_o>(m_Loader);
+
+    const size_t before = openFiles();
+    EXPECT_NE(m_Reader->ReadSkeletonDataFile(S(good.c_str())), nullptr);
+    EXPECT_EQ(RaisedClass([&] { m_Reader->ReadSkeletonDataFile(S(truncated.c_str())); }), "System.Exception");
+    EXPECT_EQ(RaisedClass([&] { json->ReadSkeletonDataFile(S(badJson.c_str())); }), "System.Exception");
+    EXPECT_EQ(RaisedClass([&] { vo::New<Atlas_o>(S(badAtlas.c_str()), nullptr); }), "System.Exception");
+    EXPECT_EQ(openFiles(), before);
+    for (const std::string& path : {good, truncated, badJson, badAtlas})
+        std::remove(path.c_str());
 }
 } // namespace
 } // namespace SkeletalAnimation::Testing

@@ -7,6 +7,15 @@
 
 namespace SkeletalAnimation
 {
+std::string Utf8Of(const vo::Vo2ZozString* s)
+{
+    if (s == nullptr)
+        return {};
+    std::string out(static_cast<size_t>(s->length) * 3 + 1, '\0');
+    out.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), out.data()));
+    return out;
+}
+
 void RaiseArgumentNull(const char* parameter)
 {
     vo::Raise(vo::CreateArgumentNullException(parameter));

@@ -6,6 +6,7 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace SkeletalAnimation
 {
@@ -27,6 +28,9 @@ struct MessagePiece
 [[noreturn]] void RaiseMessage(vo::ClassInfo* klass, std::initializer_list<MessagePiece> pieces);
 // The general error (System.Exception) of the pieces.
 [[noreturn]] void RaiseGeneral(std::initializer_list<MessagePiece> pieces);
+
+// The managed string's UTF-8 text (null gives "").
+std::string Utf8Of(const vo::Vo2ZozString* s);
 
 // Ordinal text equality of two managed strings (null equals only null).
 bool TextEquals(const vo::Vo2ZozString* a, const vo::Vo2ZozString* b);

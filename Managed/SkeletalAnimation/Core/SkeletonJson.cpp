@@ -26,6 +26,7 @@
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoDictionary.h"
+#include "Platform/ScriptingRuntime/VoParse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,42 +153,19 @@ vo::Array<int32_t>* GetIntArray(Map* map, const char* key)
     return values;
 }
 
-int32_t HexPair(const std::string& text, int32_t index)
-{
-    int32_t value = 0;
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        const char c = text[static_cast<size_t>(index * 2 + i)];
-        int32_t d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            RaiseMessage(vo::corlib::FormatException(), {"Could not find any recognizable digits."});
-        value = value * 16 + d;
-    }
-    return value;
-}
-
 // The four channels of an RRGGBBAA text.
 void ToColor(vo::Vo2ZozString* hex, float* rgba)
 {
-    const std::string text = Utf8Of(vo::NullCheck(hex));
-    if (hex->length != 8)
-        RaiseArgument(("Color hexidecimal length must be 8, recieved: " + text).c_str());
+    if (vo::NullCheck(hex)->length != 8)
+        RaiseArgument(("Color hexidecimal length must be 8, recieved: " + Utf8Of(hex)).c_str());
     for (int32_t i = 0; i < 4; ++i)
-        rgba[i] = static_cast<float>(HexPair(text, i)) / 255.0f;
+        rgba[i] = static_cast<float>(vo::HexPairParse(hex, i * 2)) / 255.0f;
 }
 
+// Enum.Parse by member name; a null text is no member either.
 int32_t ParseMember(vo::Vo2ZozString* text, const char* const* names, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (TextEquals(text, vo::StringNew(names[i])))
-            return i;
-    RaiseArgument(("Requested value '" + Utf8Of(text) + "' was not found.").c_str());
+    return vo::EnumParseName(text != nullptr ? text : vo::StringNew(""), names, count);
 }
 
 void ReadCurve(CurveTimeline_o* timeline, int32_t frameIndex, Map* key)
@@ -805,20 +783,25 @@ void SkeletonJson_o::set_Scale(float value)
 
 SkeletonData_o* SkeletonJson_o::ReadSkeletonDataFile(vo::Vo2ZozString* path)
 {
-    LineReader_o* reader = LineReader_o::FromFile(path);
-    SkeletonData_o* data = ReadSkeletonData(reader);
-    std::u16string_view name(path->chars, static_cast<size_t>(path->length));
-    const size_t slash = name.rfind(u'/');
-    if (slash != std::u16string_view::npos)
-        name = name.substr(slash + 1);
-    const size_t dot = name.rfind(u'.');
-    if (dot != std::u16string_view::npos)
-        name = name.substr(0, dot);
-    data->name = vo::StringNewUTF16(name.data(), static_cast<int32_t>(name.size()));
+    if (path == nullptr)
+        RaiseArgumentNull("path");
+    vo::StreamReader_o* reader = vo::New<vo::StreamReader_o>(path);
+    SkeletonData_o* data = nullptr;
+    try
+    {
+        data = ReadSkeletonData(reader);
+    }
+    catch (...)
+    {
+        reader->Dispose();
+        throw;
+    }
+    reader->Dispose();
+    data->name = vo::PathGetFileNameWithoutExtension(path);
     return data;
 }
 
-SkeletonData_o* SkeletonJson_o::ReadSkeletonData(LineReader_o* reader)
+SkeletonData_o* SkeletonJson_o::ReadSkeletonData(vo::TextReader_o* reader)
 {
     if (reader == nullptr)
         RaiseArgumentNull("reader");

@@ -21,5 +21,5 @@ VO_MANAGED_CLASS(SkeletonJson, vo::Object_o, kSkeletalAnimationAssembly, "Skelet
     CTOR(Public, (AttachmentLoader_o * attachmentLoader)),
     PROPERTY(Public, float, Scale, get, set),
     METHOD_AS(Public, SkeletonData_o*, ReadSkeletonDataFile, ReadSkeletonData, (vo::Vo2ZozString * path)),
-    METHOD(Public, SkeletonData_o*, ReadSkeletonData, (LineReader_o * reader)));
+    METHOD(Public, SkeletonData_o*, ReadSkeletonData, (vo::TextReader_o * reader)));
 } // namespace SkeletalAnimation

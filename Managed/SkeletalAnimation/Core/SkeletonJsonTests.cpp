@@ -78,7 +78,7 @@ protected:
     }
     SkeletonData_o* FromText(const std::string& text)
     {
-        return m_Reader->ReadSkeletonData(vo::New<LineReader_o>(S(text.c_str())));
+        return m_Reader->ReadSkeletonData(vo::New<vo::StringReader_o>(S(text.c_str())));
     }
     template <class A> static A* As(Attachment_o* a) { return vo::As<A>(reinterpret_cast<vo::Vo2ZozObject*>(a)); }
     SkeletonJson_o* m_Reader = nullptr;
