@@ -4,6 +4,7 @@
 #include "Managed/SkeletalAnimation/Components/AtlasMaterialLoader.h"
 #include "Managed/SkeletalAnimation/Components/ComponentSupport.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoTextReader.h"
 
 namespace SkeletalAnimation
 {
@@ -26,7 +27,7 @@ Atlas_o* AtlasAsset_o::GetAtlas()
     }
     try
     {
-        LineReader_o* reader = vo::New<LineReader_o>(atlasFile->get_text());
+        vo::StringReader_o* reader = vo::New<vo::StringReader_o>(atlasFile->get_text());
         Atlas_o* read = vo::New<Atlas_o>(reader, vo::StringNew(""), reinterpret_cast<TextureLoader_o*>(vo::New<AtlasMaterialLoader_o>(this)));
         read->FlipV();
         atlas = read;

@@ -3,10 +3,10 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/SkeletalAnimation/Components/ComponentSupport.h"
 #include "Managed/SkeletalAnimation/Core/AtlasAttachmentLoader.h"
-#include "Managed/SkeletalAnimation/Core/ByteStream.h"
-#include "Managed/SkeletalAnimation/Core/LineReader.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonBinary.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonJson.h"
+#include "Platform/ScriptingRuntime/VoMemoryStream.h"
+#include "Platform/ScriptingRuntime/VoTextReader.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include <algorithm>
@@ -75,13 +75,13 @@ SkeletonData_o* SkeletonDataAsset_o::GetSkeletonData(bool quiet)
             auto* bytes = reinterpret_cast<vo::Array<uint8_t>*>(skeletonFile->get_bytes());
             SkeletonBinary_o* reader = vo::New<SkeletonBinary_o>(loader);
             reader->set_Scale(scale);
-            read = reader->ReadSkeletonData(vo::New<ByteStream_o>(bytes));
+            read = reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(bytes));
         }
         else
         {
             SkeletonJson_o* reader = vo::New<SkeletonJson_o>(loader);
             reader->set_Scale(scale);
-            read = reader->ReadSkeletonData(vo::New<LineReader_o>(skeletonFile->get_text()));
+            read = reader->ReadSkeletonData(vo::New<vo::StringReader_o>(skeletonFile->get_text()));
         }
     }
     catch (const vo::ManagedException& failure)
