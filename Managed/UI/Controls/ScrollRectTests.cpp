@@ -390,6 +390,13 @@ TEST_F(ScrollRectTest, NormalizedPositionsRoundTripOutsideTheDeadBand)
     EXPECT_EQ(100.0f, s->get_velocity().x);
     s->set_normalizedPosition(Vector2_v{0.5f, 1.5f});
     EXPECT_FLOAT_EQ(-100.0f, Local().x);
+    // The rect transform follows its local position at once: a drag or a
+    // spring reading the anchored position next starts from here.
+    const Vector3_v before = Local();
+    const Vector2_v anchoredBefore = At();
+    m_ContentObject->get_transform()->set_localPosition(Vector3_v{before.x - 30.0f, before.y + 20.0f, before.z});
+    EXPECT_FLOAT_EQ(anchoredBefore.x - 30.0f, At().x);
+    EXPECT_FLOAT_EQ(anchoredBefore.y + 20.0f, At().y);
     EXPECT_EQ(0.0f, s->get_velocity().x) << "moved: that axis stops";
     EXPECT_EQ(100.0f, s->get_velocity().y) << "the other did not move";
     // Content no wider than the view: 1 when the view's left edge lies right
