@@ -360,6 +360,7 @@ set(DOROD_THREADED_TESTS
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
     GameXmlFileTests
+    GameSaveTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)

@@ -58,6 +58,7 @@
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
+#include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1227,6 +1228,7 @@ VO_DEFINE_TYPE(SpaceShooter::JsonStore_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveEnvelope_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSerializer_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveFile_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveCipher_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
