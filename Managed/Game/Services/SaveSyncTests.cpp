@@ -188,7 +188,7 @@ protected:
     {
         SaveRoot_o* root = SaveRoot_o::CreateDefault();
         root->play->syncCount = syncCount;
-        root->scores->bestScore = bestScore;
+        root->scores->AddEntry(bestScore, 0, -1, VO_LITERAL("01/02/2020 10:00:00"));
         vo::Vo2ZozString* text = nullptr;
         EXPECT_TRUE(SaveSerializer_o::Serialize(root, false, &text));
         return text;
@@ -260,7 +260,7 @@ TEST_F(SaveSyncTest, MergesLocalAndCloudOnEveryRoadAndCompletesOnce)
                 ASSERT_NE(listener->root, nullptr);
                 EXPECT_EQ(listener->fresh, local != 1 && cloud != 1);
                 EXPECT_EQ(listener->root->play->syncCount, expectedCount);
-                EXPECT_EQ(listener->root->scores->bestScore, expectedBest);
+                EXPECT_EQ(listener->root->scores->get_TopScore(), expectedBest);
                 if (cloud == 1)
                 {
                     EXPECT_EQ(listener->root, sync->cloud->data);

@@ -1,0 +1,315 @@
+// The save root's records: the score history against a reference model, the
+// dated record's keys, date rewrite, merge and log lines.
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/ScoreHistory.h"
+#include "Managed/Game/Save/DatedRecord.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+
+#include "Managed/DorodEngine/JsonUtility.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace SpaceShooter
+{
+// The ranked walk's listener in the tests: each call as "rank:score:date".
+std::vector<std::string> g_RankedWalk;
+VO_MANAGED_CLASS(RankRecorder, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Public, void, Record, (int32_t rank, int32_t score, vo::Vo2ZozString* date)));
+void RankRecorder_o::Record(int32_t rank, int32_t score, vo::Vo2ZozString* date)
+{
+    g_RankedWalk.push_back(std::to_string(rank) + ":" + std::to_string(score) + ":" + votesting::Utf8(date));
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::RankRecorder_o);
+
+namespace
+{
+using namespace SpaceShooter;
+using votesting::Utf8;
+
+class SaveRecordsTest : public gametest::GameTest
+{
+protected:
+    // The JSON transfer's tables are made when the engine's are built, which
+    // the suite's start did before the JSON bindings were installed.
+    static void SetUpTestSuite()
+    {
+        GameTest::SetUpTestSuite();
+        RegisterJSONSerializationCommands();
+    }
+    void TearDown() override
+    {
+        GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+        // The game log reaches the HUD through the director's singleton,
+        // which makes a director.
+        if (Singleton<GameDirector_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameDirector_o>::get_Instance()->get_gameObject());
+        Singleton<GameDirector_o>::ResetForTests();
+        GameLog_o::ClearConsole();
+        GameTest::TearDown();
+    }
+    static void EnableGameLog()
+    {
+        GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+        config->logEnabled = true;
+        GameConfig_o::vo_GetStatics()->s_Instance = config;
+    }
+};
+
+DatedRecord_o* Dated(const char* date, int32_t first)
+{
+    DatedRecord_o* record = vo::New<DatedRecord_o>();
+    record->dateText = vo::StringNew(date);
+    record->dayIndex = first;
+    record->value = first + 1;
+    record->countA = first + 2;
+    record->countB = first + 3;
+    return record;
+}
+
+TEST_F(SaveRecordsTest, DatedRecordKeysAndDateRewrite)
+{
+    DatedRecord_o* record = Dated("2020-02-29 23:59:58", 4);
+    EXPECT_EQ(Utf8(DorodEngine::JsonUtility_o::ToJson(record)),
+              R"({"dateText":"2020-02-29 23:59:58","dayIndex":4,"value":5,"countA":6,"countB":7})");
+    record->NormalizeDate();
+    EXPECT_EQ(Utf8(record->dateText), "02/29/2020 23:59:58");
+    // What does not parse becomes the minimum date.
+    record->dateText = vo::StringNew("not a date");
+    record->NormalizeDate();
+    EXPECT_EQ(Utf8(record->dateText), "01/01/0001 00:00:00");
+
+    DatedRecord_o* read = vo::New<DatedRecord_o>();
+    DorodEngine::JsonUtility_o::FromJsonOverwrite(
+        vo::StringNew(R"({"dateText":"x","dayIndex":1,"value":2,"countA":3,"countB":4})"), read);
+    EXPECT_EQ(read->countB, 4);
+}
+
+TEST_F(SaveRecordsTest, DatedRecordKeepsTheLaterWhole)
+{
+    struct Case
+    {
+        const char* mine;
+        const char* other;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"01/02/2020 10:00:00", "01/02/2020 10:00:01", true},
+        {"01/02/2020 10:00:01", "01/02/2020 10:00:00", false},
+        {"01/02/2020 10:00:00", "01/02/2020 10:00:00", false}, // equal: this record's
+        {"junk", "also junk", false},                          // both the minimum date
+        {"junk", "01/01/0001 00:00:01", true},
+        {"01/02/2020 10:00:00", "junk", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mine) + " / " + c.other);
+        DatedRecord_o* mine = Dated(c.mine, 10);
+        mine->KeepLater(Dated(c.other, 20));
+        int32_t first = c.taken ? 20 : 10;
+        EXPECT_EQ(Utf8(mine->dateText), c.taken ? c.other : c.mine);
+        EXPECT_EQ(mine->dayIndex, first);
+        EXPECT_EQ(mine->value, first + 1);
+        EXPECT_EQ(mine->countA, first + 2);
+        EXPECT_EQ(mine->countB, first + 3);
+    }
+    DatedRecord_o* mine = Dated("01/02/2020 10:00:00", 10);
+    mine->KeepLater(nullptr);
+    EXPECT_EQ(mine->dayIndex, 10);
+}
+
+TEST_F(SaveRecordsTest, DatedRecordLogsFiveLines)
+{
+    EnableGameLog();
+    LogCapture log;
+    Dated("01/02/2020 10:00:00", 10)->Log();
+    for (const char* line : {"DatedRecord date: 01/02/2020 10:00:00", "DatedRecord dayIndex: 10",
+                             "DatedRecord value: 11", "DatedRecord countA: 12", "DatedRecord countB: 13"})
+        EXPECT_TRUE(log.Contains(LogType_Log, line)) << line;
+}
+
+// The reference: entries as (score, first ship, second ship, second of the
+// day), unique, best first; equal score and date in any order.
+using RefEntry = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+
+std::string DateOfSecond(int32_t second)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "03/04/2021 10:%02d:%02d", second / 60, second % 60);
+    return text;
+}
+
+std::vector<RefEntry> RefRebuild(const std::vector<RefEntry>& all, bool trim, int32_t keepSecond)
+{
+    std::set<RefEntry> unique(all.begin(), all.end());
+    std::vector<RefEntry> sorted(unique.begin(), unique.end());
+    std::sort(sorted.begin(), sorted.end(), [](const RefEntry& a, const RefEntry& b) {
+        if (std::get<0>(a) != std::get<0>(b))
+            return std::get<0>(a) > std::get<0>(b);
+        return std::get<3>(a) < std::get<3>(b);
+    });
+    if (trim && sorted.size() > 100)
+    {
+        std::vector<RefEntry> dropped(sorted.begin() + 100, sorted.end());
+        sorted.resize(100);
+        for (const RefEntry& e : dropped)
+            if (std::get<3>(e) == keepSecond)
+            {
+                sorted.push_back(e);
+                break;
+            }
+    }
+    return sorted;
+}
+
+// (score, second) in order, and the whole entries as a set.
+std::pair<std::vector<std::pair<int32_t, int32_t>>, std::multiset<RefEntry>> Shape(const std::vector<RefEntry>& list)
+{
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (const RefEntry& e : list)
+        order.emplace_back(std::get<0>(e), std::get<3>(e));
+    return {order, std::multiset<RefEntry>(list.begin(), list.end())};
+}
+
+std::vector<RefEntry> Read(ScoreHistory_o* history)
+{
+    std::vector<RefEntry> out;
+    for (int32_t i = 0; i < history->get_Count(); ++i)
+    {
+        Records::ScoreEntry_o* e = history->GetAt(i);
+        std::string date = Utf8(e->dateText);
+        int32_t second = std::stoi(date.substr(14, 2)) * 60 + std::stoi(date.substr(17, 2));
+        out.emplace_back(e->score, e->firstShip, e->secondShip, second);
+    }
+    return out;
+}
+
+std::vector<RefEntry> RandomEntries(std::mt19937& random, int32_t count)
+{
+    std::vector<RefEntry> out;
+    for (int32_t i = 0; i < count; ++i)
+        out.emplace_back(static_cast<int32_t>(random() % 20), static_cast<int32_t>(random() % 2), -1,
+                         static_cast<int32_t>(random() % 90));
+    return out;
+}
+
+ScoreHistory_o* HistoryOf(const std::vector<RefEntry>& list)
+{
+    ScoreHistory_o* history = vo::New<ScoreHistory_o>();
+    for (const RefEntry& e : list)
+        history->entries->Add([&] {
+            Records::ScoreEntry_o* entry = vo::New<Records::ScoreEntry_o>();
+            entry->score = std::get<0>(e);
+            entry->firstShip = std::get<1>(e);
+            entry->secondShip = std::get<2>(e);
+            entry->dateText = vo::StringNew(DateOfSecond(std::get<3>(e)).c_str());
+            return entry;
+        }());
+    return history;
+}
+
+TEST_F(SaveRecordsTest, ScoreHistoryRebuildAndMergeMatchTheReference)
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<RefEntry> a = RandomEntries(random, static_cast<int32_t>(random() % 160));
+        std::vector<RefEntry> b = RandomEntries(random, static_cast<int32_t>(random() % 160));
+
+        ScoreHistory_o* rebuilt = HistoryOf(a);
+        rebuilt->Rebuild();
+        EXPECT_EQ(Shape(Read(rebuilt)), Shape(RefRebuild(a, false, -1)));
+
+        ScoreHistory_o* merged = HistoryOf(a);
+        merged->MergeFrom(HistoryOf(b));
+        std::vector<RefEntry> both = a;
+        both.insert(both.end(), b.begin(), b.end());
+        int32_t latest = -1;
+        for (const RefEntry& e : both)
+            latest = std::max(latest, std::get<3>(e));
+        std::vector<RefEntry> expected = RefRebuild(both, true, latest);
+        EXPECT_EQ(Shape(Read(merged)), Shape(expected));
+
+        // Merging with itself changes nothing.
+        std::vector<RefEntry> before = Read(merged);
+        merged->MergeFrom(merged);
+        EXPECT_EQ(Shape(Read(merged)), Shape(before));
+    }
+}
+
+TEST_F(SaveRecordsTest, ScoreHistoryKeepsTheNewRunPastTheHundredth)
+{
+    for (int32_t newScore : {50, 1000})
+    {
+        SCOPED_TRACE(newScore);
+        ScoreHistory_o* history = vo::New<ScoreHistory_o>();
+        for (int32_t i = 0; i < 100; ++i)
+            history->AddEntry(100 + i, 0, -1, VO_LITERAL("01/01/2020 00:00:00"));
+        history->AddScore(newScore, 1, -1);
+        ASSERT_EQ(history->get_Count(), newScore == 50 ? 101 : 100);
+        int32_t at = history->IndexOfLatest();
+        EXPECT_EQ(history->GetAt(at)->score, newScore);
+        EXPECT_EQ(at, newScore == 50 ? 100 : 0);
+        EXPECT_EQ(history->get_TopScore(), newScore == 50 ? 199 : 1000);
+    }
+    // Nothing for a score of 0 or less.
+    ScoreHistory_o* history = vo::New<ScoreHistory_o>();
+    history->AddScore(0, 0, -1);
+    history->AddScore(-5, 0, -1);
+    EXPECT_EQ(history->get_Count(), 0);
+    EXPECT_EQ(history->get_TopScore(), 0);
+    EXPECT_EQ(history->IndexOfLatest(), -1);
+    EXPECT_EQ(history->GetAt(0), nullptr);
+    EXPECT_EQ(history->GetAt(-1), nullptr);
+}
+
+TEST_F(SaveRecordsTest, ScoreHistoryOrderLatestAndLoad)
+{
+    ScoreHistory_o* history = vo::New<ScoreHistory_o>();
+    history->AddEntry(5, 0, -1, VO_LITERAL("01/02/2020 10:00:00"));
+    history->AddEntry(5, 1, -1, VO_LITERAL("01/01/2020 10:00:00"));
+    history->AddEntry(7, 2, 3, VO_LITERAL("01/02/2020 10:00:00"));
+    // Equal scores: the earlier date first; the latest date's highest index.
+    EXPECT_EQ(history->GetAt(1)->firstShip, 1);
+    EXPECT_EQ(history->IndexOfLatest(), 2);
+
+    std::string json = Utf8(DorodEngine::JsonUtility_o::ToJson(history));
+    EXPECT_EQ(json.find(R"({"entries":[{"score":7,"firstShip":2,"secondShip":3,"dateText":"01/02/2020 10:00:00"})"),
+              0u)
+        << json;
+    // A loaded list: dates rewritten, duplicates dropped, sorted.
+    ScoreHistory_o* read = vo::New<ScoreHistory_o>();
+    DorodEngine::JsonUtility_o::FromJsonOverwrite(
+        vo::StringNew(R"({"entries":[{"score":3,"dateText":"2020-01-05 08:00:00"},)"
+                      R"({"score":9,"firstShip":1,"dateText":"bad"},)"
+                      R"({"score":3,"dateText":"01/05/2020 08:00:00"}]})"),
+        read);
+    read->AfterLoad();
+    ASSERT_EQ(read->get_Count(), 2);
+    EXPECT_EQ(Utf8(read->GetAt(0)->dateText), "01/01/0001 00:00:00");
+    EXPECT_EQ(read->GetAt(0)->secondShip, -1);
+    EXPECT_EQ(Utf8(read->GetAt(1)->dateText), "01/05/2020 08:00:00");
+
+    g_RankedWalk.clear();
+    read->ForEachRanked(ScoreRankCallback_o::New(vo::New<RankRecorder_o>(),
+                                                 vo::ClassGetMethod(RankRecorder_o::vo_Class(), "Record", 3)));
+    EXPECT_EQ(g_RankedWalk, (std::vector<std::string>{"1:9:01/01/0001 00:00:00", "2:3:01/05/2020 08:00:00"}));
+    g_RankedWalk.clear();
+}
+} // namespace
