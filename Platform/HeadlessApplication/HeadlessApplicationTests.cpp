@@ -561,7 +561,7 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     std::ifstream saved(folder.Path() + "/savedata.json");
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"format\": \"save-v2\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\\\"syncCount\\\":1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\\"startCount\\\":1"), std::string::npos) << text;
 
     ChildProcessResult second = PlaySample(folder.Path());
     EXPECT_EQ(second.status, 0) << second.output;

@@ -1,7 +1,10 @@
-// The save root's records: the score history against a reference model, the
-// dated record's keys, date rewrite, merge and log lines.
+// The save root's records: the play record's readers and merge rules, the
+// score history against a reference model, the dated record's keys, date
+// rewrite, merge and log lines.
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/PlayRecord.h"
 #include "Managed/Game/Gameplay/ScoreHistory.h"
+#include "Managed/Game/Save/TimeSpanText.h"
 #include "Managed/Game/Save/DatedRecord.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -11,6 +14,7 @@
 #include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -311,5 +315,193 @@ TEST_F(SaveRecordsTest, ScoreHistoryOrderLatestAndLoad)
                                                  vo::ClassGetMethod(RankRecorder_o::vo_Class(), "Record", 3)));
     EXPECT_EQ(g_RankedWalk, (std::vector<std::string>{"1:9:01/01/0001 00:00:00", "2:3:01/05/2020 08:00:00"}));
     g_RankedWalk.clear();
+}
+
+std::string CountsOf(LevelCounts* counts)
+{
+    std::string out;
+    for (int32_t i = 0; i < counts->Count(); ++i)
+        out += "(" + std::to_string(counts->At(i)->key) + "," + std::to_string(counts->At(i)->count) + ")";
+    return out;
+}
+
+LevelCounts* CountsList(std::initializer_list<std::pair<int32_t, int32_t>> pairs)
+{
+    LevelCounts* list = LevelCounts::New();
+    for (const auto& [key, count] : pairs)
+    {
+        LevelCount_o* pair = vo::New<LevelCount_o>();
+        pair->key = key;
+        pair->count = count;
+        list->Add(pair);
+    }
+    return list;
+}
+
+TEST_F(SaveRecordsTest, PlayRecordMergeRulesPerField)
+{
+    // Each row: this record's text or number, the other's, the result.
+    struct Case
+    {
+        const char* field;
+        const char* mine;
+        const char* theirs;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"firstStart", "01/02/2020 10:00:00", "01/01/2020 10:00:00", "01/01/2020 10:00:00"},
+        {"firstStart", "01/01/2020 10:00:00", "01/02/2020 10:00:00", "01/01/2020 10:00:00"},
+        {"lastStart", "01/01/2020 10:00:00", "01/02/2020 10:00:00", "01/02/2020 10:00:00"},
+        {"lastStart", "01/02/2020 10:00:00", "01/01/2020 10:00:00", "01/02/2020 10:00:00"},
+        {"playTime", "01:00:00", "1.00:00:00", "1.00:00:00"},
+        {"playTime", "02:00:00", "garbage", "02:00:00"},       // unparsable counts as zero
+        {"playTime", "garbage", "00:00:00", "00:00:00"},
+        {"lastReviewRequest", "junk", "01/02/2020 10:00:00", "01/02/2020 10:00:00"},
+        {"lastReviewRequest", "01/02/2020 10:00:00", "junk", "01/02/2020 10:00:00"},
+        {"startCount", "3", "5", "5"},
+        {"runCount", "7", "2", "7"},
+        {"highestLevel", "-1", "4", "4"},
+        {"tallyA", "10", "9", "10"},
+        {"tallyB", "1", "2", "2"},
+        {"reviewRequestCount", "0", "1", "1"},
+        {"flag1", "2", "1", "2"},
+        {"flag2", "0", "1", "1"},
+        {"flag3", "1", "0", "1"},
+    };
+    auto text = [](PlayRecord_o* r, const std::string& f) -> vo::Vo2ZozString** {
+        if (f == "firstStart")
+            return &r->firstStart;
+        if (f == "lastStart")
+            return &r->lastStart;
+        if (f == "playTime")
+            return &r->playTime;
+        if (f == "lastReviewRequest")
+            return &r->lastReviewRequest;
+        return nullptr;
+    };
+    auto number = [](PlayRecord_o* r, const std::string& f) -> int32_t* {
+        std::map<std::string, int32_t*> fields = {
+            {"startCount", &r->startCount}, {"runCount", &r->runCount},     {"highestLevel", &r->highestLevel},
+            {"tallyA", &r->tallyA},         {"tallyB", &r->tallyB},         {"reviewRequestCount", &r->reviewRequestCount},
+            {"flag1", &r->flag1},           {"flag2", &r->flag2},           {"flag3", &r->flag3}};
+        return fields.at(f);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.field) + " " + c.mine + " / " + c.theirs);
+        PlayRecord_o* mine = vo::New<PlayRecord_o>();
+        PlayRecord_o* theirs = vo::New<PlayRecord_o>();
+        if (vo::Vo2ZozString** field = text(mine, c.field))
+        {
+            *field = vo::StringNew(c.mine);
+            *text(theirs, c.field) = vo::StringNew(c.theirs);
+            mine->Merge(theirs);
+            EXPECT_EQ(Utf8(*text(mine, c.field)), c.merged);
+        }
+        else
+        {
+            *number(mine, c.field) = std::stoi(c.mine);
+            *number(theirs, c.field) = std::stoi(c.theirs);
+            mine->Merge(theirs);
+            EXPECT_EQ(*number(mine, c.field), std::stoi(c.merged));
+        }
+    }
+    // Level counts: this record's keys first, then the other's new keys,
+    // the larger count of each; pairs of one key inside a list collapse.
+    EXPECT_EQ(CountsOf(PlayRecord_o::MergeCounts(CountsList({{3, 2}, {1, 5}}), CountsList({{1, 7}, {4, 1}}))),
+              "(3,2)(1,7)(4,1)");
+    EXPECT_EQ(CountsOf(PlayRecord_o::MergeCounts(CountsList({{2, 1}, {2, 6}, {5, 3}}), CountsList({{5, 1}, {2, 4}}))),
+              "(2,6)(5,3)");
+    // A null other changes nothing.
+    PlayRecord_o* mine = vo::New<PlayRecord_o>();
+    mine->startCount = 4;
+    mine->Merge(nullptr);
+    EXPECT_EQ(mine->startCount, 4);
+}
+
+TEST_F(SaveRecordsTest, PlayRecordReadersParseWithoutStoring)
+{
+    PlayRecord_o* record = vo::New<PlayRecord_o>();
+    EXPECT_EQ(record->highestLevel, -1);
+    EXPECT_EQ(Utf8(record->playTime), "00:00:00");
+    EXPECT_EQ(Utf8(record->lastReviewRequest), "01/01/0001 00:00:00");
+    EXPECT_EQ(record->levelCounts->Count(), 0);
+
+    record->firstStart = vo::StringNew("not a date");
+    record->playTime = vo::StringNew("bad");
+    int64_t before = vo::DateTime::UtcNow().Ticks();
+    EXPECT_GE(record->get_FirstStart(), before - vo::kTicksPerSecond);
+    EXPECT_EQ(record->get_PlayTime(), 0);
+    EXPECT_EQ(Utf8(record->firstStart), "not a date");
+    EXPECT_EQ(Utf8(record->playTime), "bad");
+    // An unparsable play time counts as zero.
+    record->AddPlayTime(5 * 60 * vo::kTicksPerSecond);
+    EXPECT_EQ(Utf8(record->playTime), "00:05:00");
+    record->AddPlayTime(vo::kTicksPerDay + 1);
+    EXPECT_EQ(Utf8(record->playTime), "1.00:05:00.0000001");
+    // A tampered play time whose sum overflows: an error, the text kept.
+    record->playTime = vo::StringNew("10675199.02:48:05.4775807");
+    EXPECT_EQ(record->get_PlayTime(), INT64_MAX);
+    EXPECT_EQ(votesting::Raised([&] { record->AddPlayTime(1); }).rfind("System.OverflowException", 0), 0u);
+    EXPECT_EQ(Utf8(record->playTime), "10675199.02:48:05.4775807");
+
+    record->lastStart = vo::StringNew("2021-06-01 12:00:00");
+    record->lastReviewRequest = vo::StringNew("never");
+    record->Normalize();
+    EXPECT_EQ(Utf8(record->lastStart), "06/01/2021 12:00:00");
+    EXPECT_EQ(Utf8(record->lastReviewRequest), "01/01/0001 00:00:00");
+    EXPECT_NE(Utf8(record->firstStart), "not a date");
+
+    for (int32_t which : {0, 1, 2, 3, 4})
+    {
+        record->SetFlag(which, 1);
+        EXPECT_EQ(record->HasFlag(which), which >= 1 && which <= 3) << which;
+    }
+    record->SetFlag(2, 2);
+    EXPECT_FALSE(record->HasFlag(2));
+    record->AddLevelCount(3, 2);
+    record->AddLevelCount(3, 2);
+    record->AddLevelCount(1, 1);
+    EXPECT_EQ(CountsOf(record->levelCounts), "(3,4)(1,1)");
+    EXPECT_EQ(record->GetLevelCount(3), 4);
+    EXPECT_EQ(record->GetLevelCount(9), 0);
+}
+
+TEST_F(SaveRecordsTest, TimeSpanTextForms)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        int64_t ticks;
+        const char* written;
+    };
+    const int64_t s = vo::kTicksPerSecond;
+    const Case cases[] = {
+        {"00:00:00", true, 0, "00:00:00"},
+        {"01:02:03", true, 3723 * s, "01:02:03"},
+        {"  -1.02:03:04.5  ", true, -(vo::kTicksPerDay + 7384 * s + s / 2), "-1.02:03:04.5000000"},
+        {"3", true, 3 * vo::kTicksPerDay, "3.00:00:00"},
+        {"12:30", true, 45000 * s, "12:30:00"},
+        {"00:00:00.0000001", true, 1, "00:00:00.0000001"},
+        {"24:00:00", false, 0, ""},
+        {"00:60:00", false, 0, ""},
+        {"00:00:00.12345678", false, 0, ""},
+        {"10675200.00:00:00", false, 0, ""},
+        {"1:2:3x", false, 0, ""},
+        {"", false, 0, ""},
+        {"-", false, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        int64_t ticks = 0;
+        ASSERT_EQ(TryParseTimeSpanText(vo::StringNew(c.text), &ticks), c.parses);
+        if (!c.parses)
+            continue;
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(Utf8(TimeSpanText(ticks)), c.written);
+    }
+    EXPECT_EQ(Utf8(TimeSpanText(INT64_MIN)), "-10675199.02:48:05.4775808");
 }
 } // namespace
