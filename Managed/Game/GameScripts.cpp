@@ -59,6 +59,8 @@
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
 #include "Managed/Game/Save/SaveCipher.h"
+#include "Managed/Game/Save/LegacyPlayData.h"
+#include "Managed/Game/Save/ScoreTable.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1232,6 +1234,9 @@ VO_DEFINE_TYPE(SpaceShooter::SaveEnvelope_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSerializer_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveFile_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveCipher_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyPlayData_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreTable_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);

@@ -1,9 +1,12 @@
-// The save root's records: the play record's readers and merge rules, the
+// The save root's records: the older format's score table and play data, the
+// play record's readers and merge rules, the
 // score history against a reference model, the dated record's keys, date
 // rewrite, merge and log lines.
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/PlayRecord.h"
 #include "Managed/Game/Gameplay/ScoreHistory.h"
+#include "Managed/Game/Save/LegacyPlayData.h"
+#include "Managed/Game/Save/ScoreTable.h"
 #include "Managed/Game/Save/TimeSpanText.h"
 #include "Managed/Game/Save/DatedRecord.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -503,5 +506,99 @@ TEST_F(SaveRecordsTest, TimeSpanTextForms)
         EXPECT_EQ(Utf8(TimeSpanText(ticks)), c.written);
     }
     EXPECT_EQ(Utf8(TimeSpanText(INT64_MIN)), "-10675199.02:48:05.4775808");
+}
+
+std::string IdsOf(ScoreTable_o* table)
+{
+    std::string out;
+    for (int32_t i = 0; i < table->get_Count(); ++i)
+        out += (i ? "," : "") + std::to_string(table->GetAt(i)->id);
+    return out;
+}
+
+TEST_F(SaveRecordsTest, ScoreTableKeepsItsNewestRecordPastTheHundredth)
+{
+    ScoreTable_o* table = vo::New<ScoreTable_o>();
+    EXPECT_EQ(table->get_TopScore(), 0);
+    EXPECT_EQ(table->get_LastAddedIndex(), -1);
+    EXPECT_EQ(table->GetAt(0), nullptr);
+    table->Add(0, 1, -1);
+    table->Add(-3, 1, -1);
+    EXPECT_EQ(table->nextId, 1);
+    EXPECT_EQ(table->lastAddedId, -1);
+
+    for (int32_t i = 0; i < 100; ++i)
+        table->Add(1000 - i, 0, -1);
+    ASSERT_EQ(table->get_Count(), 100);
+    // Lower than all: kept at position 100; the next one replaces it.
+    table->Add(5, 2, 3);
+    ASSERT_EQ(table->get_Count(), 101);
+    EXPECT_EQ(table->GetAt(100)->id, 101);
+    EXPECT_EQ(table->get_LastAddedIndex(), 100);
+    table->Add(4, 2, 3);
+    ASSERT_EQ(table->get_Count(), 101);
+    EXPECT_EQ(table->GetAt(100)->id, 102);
+    EXPECT_EQ(table->GetAt(100)->secondShip, 3);
+    // Equal to an existing score: after it (the lower id first).
+    table->Add(990, 1, -1);
+    EXPECT_EQ(table->get_Count(), 100);
+    EXPECT_EQ(table->GetAt(10)->id, 11);
+    EXPECT_EQ(table->GetAt(11)->id, 103);
+    EXPECT_EQ(table->get_LastAddedIndex(), 11);
+    EXPECT_EQ(table->get_TopScore(), 1000);
+    EXPECT_EQ(IdsOf(table).substr(0, 16), "1,2,3,4,5,6,7,8,");
+    EXPECT_EQ(table->nextId, 104);
+}
+
+TEST_F(SaveRecordsTest, ScoreTableDefaultsThroughTheRecordBase)
+{
+    static const vo::MethodInfo* initDefaults =
+        vo::FindMethod<void()>(SaveRecord_o::vo_Class(), "InitDefaults");
+    // An empty table's next id becomes 2.
+    ScoreTable_o* table = vo::New<ScoreTable_o>();
+    vo::CallVirtual<void()>(static_cast<SaveRecord_o*>(table), initDefaults);
+    EXPECT_EQ(table->nextId, 2);
+    // Else past the largest id held.
+    table->FromJson(vo::StringNew(R"({"records":[{"id":7,"score":3},{"id":2,"score":9}],"nextId":4})"));
+    vo::CallVirtual<void()>(static_cast<SaveRecord_o*>(table), initDefaults);
+    EXPECT_EQ(table->nextId, 8);
+    EXPECT_EQ(table->records->At(0)->firstShip, -1);
+    EXPECT_EQ(static_cast<SaveRecord_o*>(table)->get_Kind(), 3);
+
+    // The play data: the base's defaults do nothing.
+    LegacyPlayData_o* play = vo::New<LegacyPlayData_o>();
+    vo::CallVirtual<void()>(static_cast<SaveRecord_o*>(play), initDefaults);
+    EXPECT_EQ(static_cast<SaveRecord_o*>(play)->get_Kind(), 0);
+    EXPECT_EQ(play->get_HighestLevel(), -1);
+    EXPECT_EQ(Utf8(play->ToJson(true)),
+              R"({"firstStart":"","lastStart":"","flag":false,"startCount":0,"runCount":0,"playTime":"",)"
+              R"("highestLevel":-1,"tallyA":0,"tallyB":0,"levelCounts":[]})");
+}
+
+TEST_F(SaveRecordsTest, LegacyPlayDataReaders)
+{
+    LegacyPlayData_o* play = vo::New<LegacyPlayData_o>();
+    int64_t before = vo::DateTime::UtcNow().Ticks();
+    EXPECT_GE(play->get_FirstStart(), before - vo::kTicksPerSecond);
+    EXPECT_GE(play->get_LastStart(), before - vo::kTicksPerSecond);
+    EXPECT_EQ(Utf8(play->firstStart), "");
+    play->AddLevelCount(3, 2);
+    play->AddLevelCount(3, 2);
+    EXPECT_EQ(CountsOf(play->levelCounts), "(3,4)");
+    EXPECT_EQ(play->GetLevelCount(3), 4);
+    EXPECT_EQ(play->GetLevelCount(1), 0);
+    play->playTime = vo::StringNew("nonsense");
+    play->AddPlayTime(5 * 60 * vo::kTicksPerSecond);
+    EXPECT_EQ(Utf8(play->playTime), "00:05:00");
+    play->firstStart = vo::StringNew("03/04/2021 10:00:00");
+    EXPECT_EQ(play->get_FirstStart(), vo::DateTime::FromParts(2021, 3, 4, 10, 0, 0).Ticks());
+    play->CountRun();
+    play->SetFlag();
+    play->AddTallyA(2);
+    play->AddTallyB(-1);
+    EXPECT_EQ(play->get_RunCount(), 1);
+    EXPECT_TRUE(play->flag);
+    EXPECT_EQ(play->get_TallyA(), 2);
+    EXPECT_EQ(play->get_TallyB(), -1);
 }
 } // namespace
