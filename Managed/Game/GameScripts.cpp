@@ -61,6 +61,8 @@
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Save/LegacyPlayData.h"
 #include "Managed/Game/Save/ScoreTable.h"
+#include "Managed/Game/Save/LegacySaveContainer.h"
+#include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1237,6 +1239,10 @@ VO_DEFINE_TYPE(SpaceShooter::SaveCipher_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacyPlayData_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreTable_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySettings_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveContainer_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveReader_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);

@@ -34,4 +34,11 @@ void SaveRoot_o::MergeFrom(SaveRoot_o* other)
     vo::NullCheck(scores)->MergeFrom(other->scores);
     vo::NullCheck(dated)->KeepLater(other->dated);
 }
+
+void SaveRoot_o::LogContents()
+{
+    vo::NullCheck(play)->LogContents();
+    vo::NullCheck(scores)->LogContents();
+    vo::NullCheck(dated)->Log();
+}
 } // namespace SpaceShooter

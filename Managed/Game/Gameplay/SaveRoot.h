@@ -27,5 +27,7 @@ VO_MANAGED_CLASS(SaveRoot, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     METHOD(Public, void, AfterLoad, ()),
     // Each record merges the same record of other into itself, in field
     // order; null does nothing; exceptions propagate.
-    METHOD(Public, void, MergeFrom, (SaveRoot_o* other)));
+    METHOD(Public, void, MergeFrom, (SaveRoot_o* other)),
+    // Each record's log lines, in field order (the settings have none).
+    METHOD(Public, void, LogContents, ()));
 } // namespace SpaceShooter

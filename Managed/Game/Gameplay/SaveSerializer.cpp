@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
+#include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -43,7 +44,7 @@ SaveRoot_o* SaveSerializer_o::Parse(vo::Vo2ZozString* text, bool* failed)
             vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "The save cipher is not available."));
         vo_Statics* statics = vo_GetStatics();
         if (SaveTextEquals(envelope->format, statics->legacyTag))
-            vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "The older save format is not read yet."));
+            return vo::New<LegacySaveReader_o>()->Convert(envelope->payload, envelope->version, envelope->format);
         if (SaveTextEquals(envelope->format, statics->currentTag))
             return SaveRoot_o::FromJson(envelope->payload);
         return result;
