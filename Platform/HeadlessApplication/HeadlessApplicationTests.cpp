@@ -560,8 +560,10 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ASSERT_EQ(first.status, 0) << first.output;
     std::ifstream saved(folder.Path() + "/savedata.json");
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("\"format\": \"save-v2\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\\\"startCount\\\":1"), std::string::npos) << text;
+    // Enciphered: compact JSON, the payload cipher text.
+    EXPECT_EQ(text.find("{\"encrypted\":true,"), 0u) << text;
+    EXPECT_NE(text.find("\"format\":\"save-v2\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("startCount"), std::string::npos) << text;
 
     ChildProcessResult second = PlaySample(folder.Path());
     EXPECT_EQ(second.status, 0) << second.output;

@@ -16,6 +16,7 @@
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -314,8 +315,14 @@ TEST_F(SaveSyncTest, FailedUploadStillCompletesWithTheMergedData)
     EXPECT_EQ(bridge->s_Uploads, 1);
     EXPECT_EQ(SavedSyncCount(), 1);
     EXPECT_TRUE(log.Contains(LogType_Log, "SaveSync: the cloud upload failed"));
-    // The upload carried the same envelope as the file.
-    EXPECT_EQ(Utf8(bridge->s_Uploaded), ReadWhole(SavePath()));
+    // The upload carried the same data as the file, both enciphered (each
+    // under a vector of its own).
+    std::string uploaded = Utf8(bridge->s_Uploaded);
+    EXPECT_NE(uploaded.find("\"encrypted\":true"), std::string::npos) << uploaded;
+    EXPECT_NE(ReadWhole(SavePath()).find("\"encrypted\":true"), std::string::npos);
+    EXPECT_EQ(Utf8(DorodEngine::JsonUtility_o::ToJson(SaveSerializer_o::Parse(bridge->s_Uploaded))),
+              Utf8(DorodEngine::JsonUtility_o::ToJson(
+                  SaveSerializer_o::Parse(vo::StringNew(ReadWhole(SavePath()).c_str())))));
 }
 
 // Without a bridge the network counts as unreachable: the cloud answers at
