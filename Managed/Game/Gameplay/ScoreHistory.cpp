@@ -6,8 +6,7 @@
 #include "Platform/ScriptingRuntime/VoSort.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
-#include <string>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
 
 namespace SpaceShooter
@@ -33,11 +32,42 @@ int32_t CompareRanked(const RankedScore& a, const RankedScore& b)
     return a.ticks < b.ticks ? -1 : 1;
 }
 
-std::u16string ScoreEntryKey(Records::ScoreEntry_o* entry)
+// An entry's duplicate key: its date text, score and ships. Equal keys are
+// equal texts of kScoreEntryKeyFormat (three numbers without '|' after the
+// date text), compared without building the text.
+struct ScoreKey
 {
-    vo::Vo2ZozString* key = vo::Format(kScoreEntryKeyFormat, entry->dateText, entry->score, entry->firstShip,
-                                       entry->secondShip);
-    return std::u16string(key->chars, static_cast<size_t>(key->length));
+    const char16_t* chars;
+    int32_t length;
+    int32_t score;
+    int32_t firstShip;
+    int32_t secondShip;
+    size_t hash;
+
+    bool operator==(const ScoreKey& other) const
+    {
+        return length == other.length && score == other.score && firstShip == other.firstShip &&
+               secondShip == other.secondShip &&
+               std::memcmp(chars, other.chars, sizeof(char16_t) * static_cast<size_t>(length)) == 0;
+    }
+};
+
+ScoreKey ScoreEntryKey(Records::ScoreEntry_o* entry)
+{
+    static const char16_t kNoText[1] = {u'\0'};
+    ScoreKey key{kNoText, 0, entry->score, entry->firstShip, entry->secondShip, 0};
+    if (entry->dateText != nullptr)
+    {
+        key.chars = entry->dateText->chars;
+        key.length = entry->dateText->length;
+    }
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t i = 0; i < key.length; ++i)
+        hash = (hash ^ key.chars[i]) * 1099511628211ull;
+    for (int32_t value : {key.score, key.firstShip, key.secondShip})
+        hash = (hash ^ static_cast<uint32_t>(value)) * 1099511628211ull;
+    key.hash = static_cast<size_t>(hash);
+    return key;
 }
 } // namespace
 
@@ -131,15 +161,35 @@ void ScoreHistory_o::Rebuild()
 void ScoreHistory_o::RebuildFrom(ScoreEntries* more)
 {
     ScoreEntries* own = vo::NullCheck(entries);
+    size_t total = static_cast<size_t>(own->Count()) + (more != nullptr ? static_cast<size_t>(more->Count()) : 0);
     // The dictionary's order: first insertion of a key, its latest value.
-    std::unordered_map<std::u16string, size_t> slots;
+    // An open-addressed table of positions in unique (0 for a free slot).
+    size_t capacity = 16;
+    while (capacity < 2 * total)
+        capacity *= 2;
+    std::vector<uint32_t> slots(capacity, 0);
+    std::vector<ScoreKey> keys;
+    keys.reserve(total);
     std::vector<Records::ScoreEntry_o*> unique;
+    unique.reserve(total);
     auto put = [&](Records::ScoreEntry_o* entry) {
-        auto [at, added] = slots.emplace(ScoreEntryKey(vo::NullCheck(entry)), unique.size());
-        if (added)
-            unique.push_back(entry);
-        else
-            unique[at->second] = entry;
+        ScoreKey key = ScoreEntryKey(vo::NullCheck(entry));
+        for (size_t at = key.hash & (capacity - 1);; at = (at + 1) & (capacity - 1))
+        {
+            if (slots[at] == 0)
+            {
+                keys.push_back(key);
+                unique.push_back(entry);
+                slots[at] = static_cast<uint32_t>(unique.size());
+                return;
+            }
+            if (keys[slots[at] - 1] == key)
+            {
+                unique[slots[at] - 1] = entry;
+                keys[slots[at] - 1] = key;
+                return;
+            }
+        }
     };
     for (int32_t i = 0; i < own->Count(); ++i)
         put(own->At(i));
