@@ -138,4 +138,23 @@ TEST_F(SaveStoreTest, FileRoundTripsEncipheredInThePersistentFolder)
     again->Save();
     EXPECT_NE(ReadFile("savedata.json"), written);
 }
+
+// A save whose payload OpenSSL enciphered (Blowfish CBC, the game's key, a
+// fixed vector, zero padding) reads back.
+TEST_F(SaveStoreTest, ReadsASaveEncipheredByOpenssl)
+{
+    std::ostringstream path;
+    path << DOROD_GAME_SAVE_CORPUS << "/enciphered.json";
+    std::ifstream in(path.str(), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    bool failed = true;
+    SaveRoot_o* root = SaveSerializer_o::Parse(vo::StringNew(text.str().c_str()), &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(root->play->startCount, 2);
+    EXPECT_EQ(root->play->GetLevelCount(1), 2);
+    EXPECT_EQ(root->scores->get_TopScore(), 10);
+    EXPECT_EQ(root->dated->countB, 4);
+}
 } // namespace
