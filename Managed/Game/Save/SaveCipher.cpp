@@ -37,6 +37,35 @@ bool SystemCipherRandom(uint8_t* bytes, size_t count)
 
 std::atomic<SaveCipherRandomSource> g_CipherRandom{&SystemCipherRandom};
 
+// a XOR F(b) XOR p, F over the four boxes.
+inline uint32_t CipherRound(const uint32_t* s0, const uint32_t* s1, const uint32_t* s2, const uint32_t* s3,
+                            uint32_t a, uint32_t b, uint32_t p)
+{
+    return a ^ ((((s0[b >> 24] + s1[(b >> 16) & 0xFF]) ^ s2[(b >> 8) & 0xFF]) + s3[b & 0xFF])) ^ p;
+}
+
+// The digit rule as a table: '0'-'9' 0 to 9, letters of either case 10 to
+// 35, anything else 0.
+struct CipherDigitTable
+{
+    uint8_t values[128] = {};
+    constexpr CipherDigitTable()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            values[c] = static_cast<uint8_t>(c - '0');
+        for (int c = 'a'; c <= 'z'; ++c)
+            values[c] = static_cast<uint8_t>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            values[c] = static_cast<uint8_t>(c - 'A' + 10);
+    }
+};
+constexpr CipherDigitTable kCipherDigits;
+
+inline int32_t CipherDigit(char16_t c)
+{
+    return c < 128 ? kCipherDigits.values[c] : 0;
+}
+
 vo::Array<uint32_t>* CipherTableCopy(const uint32_t* values, intptr_t count)
 {
     vo::Array<uint32_t>* table = vo::Array<uint32_t>::New(count);
@@ -115,8 +144,8 @@ vo::Array<uint8_t>* CipherHexRange(vo::Vo2ZozString* text, int32_t start, int32_
     uint8_t* out = bytes->Data();
     for (int32_t k = 0; k < count; ++k)
     {
-        int32_t high = SaveCipher_o::HexDigitValue(text->chars[start + 2 * k]);
-        int32_t low = SaveCipher_o::HexDigitValue(text->chars[start + 2 * k + 1]);
+        int32_t high = CipherDigit(text->chars[start + 2 * k]);
+        int32_t low = CipherDigit(text->chars[start + 2 * k + 1]);
         out[k] = static_cast<uint8_t>((16 * high + low) & 0xFF);
     }
     return bytes;
@@ -183,23 +212,23 @@ void SaveCipher_o::SetupKey(vo::Array<uint8_t>* keyBytes)
 
 uint32_t SaveCipher_o::Round(uint32_t a, uint32_t b, int32_t n)
 {
+    return CipherRound(sbox0->Data(), sbox1->Data(), sbox2->Data(), sbox3->Data(), a, b, pArray->Data()[n]);
+}
+
+// Encipher and Decipher are Round's steps with the tables read once.
+void SaveCipher_o::Encipher()
+{
+    const uint32_t* p = pArray->Data();
     const uint32_t* s0 = sbox0->Data();
     const uint32_t* s1 = sbox1->Data();
     const uint32_t* s2 = sbox2->Data();
     const uint32_t* s3 = sbox3->Data();
-    uint32_t f = ((s0[b >> 24] + s1[(b >> 16) & 0xFF]) ^ s2[(b >> 8) & 0xFF]) + s3[b & 0xFF];
-    return a ^ f ^ pArray->Data()[n];
-}
-
-void SaveCipher_o::Encipher()
-{
-    const uint32_t* p = pArray->Data();
     uint32_t left = leftHalf ^ p[0];
     uint32_t right = rightHalf;
     for (int32_t i = 0; i < 16; i += 2)
     {
-        right = Round(right, left, i + 1);
-        left = Round(left, right, i + 2);
+        right = CipherRound(s0, s1, s2, s3, right, left, p[i + 1]);
+        left = CipherRound(s0, s1, s2, s3, left, right, p[i + 2]);
     }
     leftHalf = right ^ p[17];
     rightHalf = left;
@@ -208,12 +237,16 @@ void SaveCipher_o::Encipher()
 void SaveCipher_o::Decipher()
 {
     const uint32_t* p = pArray->Data();
+    const uint32_t* s0 = sbox0->Data();
+    const uint32_t* s1 = sbox1->Data();
+    const uint32_t* s2 = sbox2->Data();
+    const uint32_t* s3 = sbox3->Data();
     uint32_t left = leftHalf ^ p[17];
     uint32_t right = rightHalf;
     for (int32_t n = 16; n >= 2; n -= 2)
     {
-        right = Round(right, left, n);
-        left = Round(left, right, n - 1);
+        right = CipherRound(s0, s1, s2, s3, right, left, p[n]);
+        left = CipherRound(s0, s1, s2, s3, left, right, p[n - 1]);
     }
     leftHalf = right ^ p[0];
     rightHalf = left;
@@ -419,13 +452,7 @@ vo::Array<uint8_t>* SaveCipher_o::HexToBytes(vo::Vo2ZozString* text)
 
 int32_t SaveCipher_o::HexDigitValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A' + 10;
-    return 0;
+    return CipherDigit(c);
 }
 
 uint8_t SaveCipher_o::ByteOfWord(uint32_t word)
