@@ -63,6 +63,8 @@
 #include "Managed/Game/Save/ScoreTable.h"
 #include "Managed/Game/Save/LegacySaveContainer.h"
 #include "Managed/Game/Save/LegacySaveReader.h"
+#include "Managed/Game/Save/CurrentSaveFormat.h"
+#include "Managed/Game/Save/SaveTask.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1243,6 +1245,9 @@ VO_DEFINE_TYPE(SpaceShooter::LegacySettings_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacySaveEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacySaveContainer_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacySaveReader_o);
+VO_DEFINE_TYPE(SpaceShooter::CurrentSaveFormat_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveTaskDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);

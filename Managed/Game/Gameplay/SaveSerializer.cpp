@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
+#include "Managed/Game/Save/CurrentSaveFormat.h"
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Levels/GameUtil.h"
@@ -47,7 +48,7 @@ SaveRoot_o* SaveSerializer_o::Parse(vo::Vo2ZozString* text, bool* failed)
         if (SaveTextEquals(envelope->format, statics->legacyTag))
             return vo::New<LegacySaveReader_o>()->Convert(envelope->payload, envelope->version, envelope->format);
         if (SaveTextEquals(envelope->format, statics->currentTag))
-            return SaveRoot_o::FromJson(envelope->payload);
+            return CurrentSaveFormat_o::Parse(envelope->payload);
         return result;
     }
     catch (const vo::ManagedException& failure)
@@ -69,7 +70,7 @@ bool SaveSerializer_o::Serialize(SaveRoot_o* root, bool encrypt, vo::Vo2ZozStrin
         envelope->encrypted = encrypt;
         envelope->version = DorodEngine::Application_o::get_version();
         envelope->format = vo_GetStatics()->currentTag;
-        envelope->payload = DorodEngine::JsonUtility_o::ToJson(root, false);
+        envelope->payload = CurrentSaveFormat_o::ToJson(root);
         if (encrypt)
             envelope->payload = Encrypt(envelope->payload);
         *text = DorodEngine::JsonUtility_o::ToJson(envelope, !encrypt);

@@ -5,6 +5,7 @@
 #include "Managed/Game/Gameplay/SaveFile.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Save/SaveCipher.h"
+#include "Managed/Game/Save/SaveTask.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -20,6 +21,21 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+namespace SpaceShooter
+{
+// The save task's listener in the tests: counts its calls, keeps the root.
+VO_MANAGED_CLASS(SaveTaskListener, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, calls),
+    FIELD(Public, SaveRoot_o*, root),
+    METHOD(Public, void, Done, (SaveRoot_o * saved)));
+void SaveTaskListener_o::Done(SaveRoot_o* saved)
+{
+    ++calls;
+    root = saved;
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::SaveTaskListener_o);
 
 namespace
 {
@@ -156,5 +172,27 @@ TEST_F(SaveStoreTest, ReadsASaveEncipheredByOpenssl)
     EXPECT_EQ(root->play->GetLevelCount(1), 2);
     EXPECT_EQ(root->scores->get_TopScore(), 10);
     EXPECT_EQ(root->dated->countB, 4);
+}
+
+TEST_F(SaveStoreTest, SaveTaskWritesThenCallsBackOnce)
+{
+    SaveRoot_o* root = SaveRoot_o::CreateDefault();
+    root->play->startCount = 5;
+    auto* listener = vo::New<SaveTaskListener_o>();
+    auto* task = vo::New<SaveTask_o>();
+    task->Start(root, SaveTaskDone_o::New(listener, vo::ClassGetMethod(SaveTaskListener_o::vo_Class(), "Done", 1)));
+    EXPECT_EQ(listener->calls, 1);
+    EXPECT_EQ(listener->root, root);
+    EXPECT_EQ(task->file->state, 1);
+    SaveFile_o* read = vo::New<SaveFile_o>();
+    ASSERT_TRUE(read->Load());
+    EXPECT_EQ(read->data->play->startCount, 5);
+    // Without data nothing is written, and the callback still runs.
+    std::filesystem::remove(std::filesystem::path(folder) / "savedata.json");
+    auto* empty = vo::New<SaveTask_o>();
+    empty->Start(nullptr, SaveTaskDone_o::New(listener, vo::ClassGetMethod(SaveTaskListener_o::vo_Class(), "Done", 1)));
+    EXPECT_EQ(listener->calls, 2);
+    EXPECT_EQ(listener->root, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "savedata.json"));
 }
 } // namespace
