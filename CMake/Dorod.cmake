@@ -310,6 +310,8 @@ set(DOROD_THREADED_TESTS
     MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer GraphicsBindingsFuzzer
     # the UI components' stored fields in a live scene (the collector's threads)
     UISceneFuzzer
+    # the save text readers over the game assembly (the collector's threads)
+    SaveTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
@@ -360,6 +362,7 @@ set(DOROD_THREADED_TESTS
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
     GameXmlFileTests
+    GameSaveTests
     # the text assembly's event changed on several threads
     TextRenderingModuleTests
     # pooled temporary render textures (batched deletion)

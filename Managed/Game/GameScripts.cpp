@@ -62,6 +62,13 @@
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
+#include "Managed/Game/Save/SaveCipher.h"
+#include "Managed/Game/Save/LegacyPlayData.h"
+#include "Managed/Game/Save/ScoreTable.h"
+#include "Managed/Game/Save/LegacySaveContainer.h"
+#include "Managed/Game/Save/LegacySaveReader.h"
+#include "Managed/Game/Save/CurrentSaveFormat.h"
+#include "Managed/Game/Save/SaveTask.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1242,14 +1249,28 @@ VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::LanguageSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCount_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::Records::ScoreEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreRankCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHistory_o);
-VO_DEFINE_TYPE(SpaceShooter::DatedCounters_o);
+VO_DEFINE_TYPE(SpaceShooter::DatedRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonStore_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveEnvelope_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSerializer_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveFile_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveCipher_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacyPlayData_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreTable_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySettings_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveContainer_o);
+VO_DEFINE_TYPE(SpaceShooter::LegacySaveReader_o);
+VO_DEFINE_TYPE(SpaceShooter::CurrentSaveFormat_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveTaskDone_o);
+VO_DEFINE_TYPE(SpaceShooter::SaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);

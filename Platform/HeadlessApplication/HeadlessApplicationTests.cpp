@@ -592,8 +592,10 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string text = ReadSampleRunFile(folder.Path() + "/savedata.json");
-    EXPECT_NE(text.find("\"format\": \"save-v2\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\\\"syncCount\\\":1"), std::string::npos) << text;
+    // Enciphered: compact JSON, the payload cipher text.
+    EXPECT_EQ(text.find("{\"encrypted\":true,"), 0u) << text;
+    EXPECT_NE(text.find("\"format\":\"save-v2\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("startCount"), std::string::npos) << text;
     const std::string expectedEvents = ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events.txt");
     ASSERT_FALSE(expectedEvents.empty());
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents);
@@ -606,7 +608,7 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("Social: best score 35, new score 35"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
-    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/savedata.json").find("\\\"syncCount\\\":2"), std::string::npos);
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/savedata.json").find("{\"encrypted\":true,"), 0u);
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + expectedEvents);
 }
 

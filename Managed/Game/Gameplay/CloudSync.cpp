@@ -75,7 +75,7 @@ void CloudSync_o::Upload(CloudSyncCallback_o* callback)
     {
         CloudBridge_o* bridge = ReachableBridge();
         vo::Vo2ZozString* text = nullptr;
-        if (bridge != nullptr && SaveSerializer_o::Serialize(data, false, &text))
+        if (bridge != nullptr && SaveSerializer_o::Serialize(data, true, &text))
         {
             recordText = text;
             bridge->Invoke(this, true);

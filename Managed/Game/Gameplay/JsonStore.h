@@ -1,7 +1,6 @@
 // SpaceShooter.JsonStore: where one save file lives (its file name and
 // whether its payload is enciphered) and the two paths derived from it.
-// Other stores only change the two fields. The save cipher is not built
-// yet, so saves are written with the flag off.
+// Other stores only change the two fields.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
@@ -11,7 +10,7 @@ namespace SpaceShooter
 {
 VO_MANAGED_CLASS(JsonStore, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, vo::Vo2ZozString*, fileName, VO_LITERAL("savedata.json")),
-    FIELD(Public, bool, encrypted, false),
+    FIELD(Public, bool, encrypted, true),
     // The file name in the persistent data folder.
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_Path, ()),
     // Where older builds kept the file.

@@ -21,7 +21,7 @@ void SaveRoot_o::AfterLoad()
 {
     vo::NullCheck(settings)->AfterLoad();
     vo::NullCheck(play)->Normalize();
-    vo::NullCheck(scores)->NormalizeDates();
+    vo::NullCheck(scores)->AfterLoad();
     vo::NullCheck(dated)->NormalizeDate();
 }
 
@@ -31,7 +31,14 @@ void SaveRoot_o::MergeFrom(SaveRoot_o* other)
         return;
     vo::NullCheck(settings)->Merge(other->settings);
     vo::NullCheck(play)->Merge(other->play);
-    vo::NullCheck(scores)->Merge(other->scores);
-    vo::NullCheck(dated)->Merge(other->dated);
+    vo::NullCheck(scores)->MergeFrom(other->scores);
+    vo::NullCheck(dated)->KeepLater(other->dated);
+}
+
+void SaveRoot_o::LogContents()
+{
+    vo::NullCheck(play)->LogContents();
+    vo::NullCheck(scores)->LogContents();
+    vo::NullCheck(dated)->Log();
 }
 } // namespace SpaceShooter

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/DatedCounters.h"
+#include "Managed/Game/Save/DatedRecord.h"
 #include "Managed/Game/Gameplay/LanguageSelector.h"
 #include "Managed/Game/Gameplay/PlayRecord.h"
 #include "Managed/Game/Gameplay/ScoreHistory.h"
@@ -17,7 +17,7 @@ VO_MANAGED_CLASS(SaveRoot, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     FIELD(Public, LanguageSelector_o*, settings, vo::New<LanguageSelector_o>()),
     FIELD(Public, PlayRecord_o*, play, vo::New<PlayRecord_o>()),
     FIELD(Public, ScoreHistory_o*, scores, vo::New<ScoreHistory_o>()),
-    FIELD(Public, DatedCounters_o*, dated, vo::New<DatedCounters_o>()),
+    FIELD(Public, DatedRecord_o*, dated, vo::New<DatedRecord_o>()),
     // A new root with every record at its defaults.
     STATIC_METHOD(Public, SaveRoot_o*, CreateDefault, ()),
     // A new root filled from the JSON of one, then AfterLoad; exceptions
@@ -27,5 +27,7 @@ VO_MANAGED_CLASS(SaveRoot, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     METHOD(Public, void, AfterLoad, ()),
     // Each record merges the same record of other into itself, in field
     // order; null does nothing; exceptions propagate.
-    METHOD(Public, void, MergeFrom, (SaveRoot_o* other)));
+    METHOD(Public, void, MergeFrom, (SaveRoot_o* other)),
+    // Each record's log lines, in field order (the settings have none).
+    METHOD(Public, void, LogContents, ()));
 } // namespace SpaceShooter

@@ -4,6 +4,9 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
+#include "Managed/Game/Save/CurrentSaveFormat.h"
+#include "Managed/Game/Save/LegacySaveReader.h"
+#include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -40,12 +43,12 @@ SaveRoot_o* SaveSerializer_o::Parse(vo::Vo2ZozString* text, bool* failed)
         SaveEnvelope_o* envelope = vo::New<SaveEnvelope_o>();
         DorodEngine::JsonUtility_o::FromJsonOverwrite(text, envelope);
         if (envelope->encrypted)
-            vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "The save cipher is not available."));
+            envelope->payload = Decrypt(envelope->payload);
         vo_Statics* statics = vo_GetStatics();
         if (SaveTextEquals(envelope->format, statics->legacyTag))
-            vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "The older save format is not read yet."));
+            return vo::New<LegacySaveReader_o>()->Convert(envelope->payload, envelope->version, envelope->format);
         if (SaveTextEquals(envelope->format, statics->currentTag))
-            return SaveRoot_o::FromJson(envelope->payload);
+            return CurrentSaveFormat_o::Parse(envelope->payload);
         return result;
     }
     catch (const vo::ManagedException& failure)
@@ -63,13 +66,13 @@ bool SaveSerializer_o::Serialize(SaveRoot_o* root, bool encrypt, vo::Vo2ZozStrin
 {
     try
     {
-        if (encrypt)
-            vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "The save cipher is not available."));
         SaveEnvelope_o* envelope = vo::New<SaveEnvelope_o>();
         envelope->encrypted = encrypt;
         envelope->version = DorodEngine::Application_o::get_version();
         envelope->format = vo_GetStatics()->currentTag;
-        envelope->payload = DorodEngine::JsonUtility_o::ToJson(root, false);
+        envelope->payload = CurrentSaveFormat_o::ToJson(root);
+        if (encrypt)
+            envelope->payload = Encrypt(envelope->payload);
         *text = DorodEngine::JsonUtility_o::ToJson(envelope, !encrypt);
         return true;
     }
@@ -80,5 +83,30 @@ bool SaveSerializer_o::Serialize(SaveRoot_o* root, bool encrypt, vo::Vo2ZozStrin
         *text = VO_LITERAL("");
         return false;
     }
+}
+
+vo::Vo2ZozString* SaveSerializer_o::Encrypt(vo::Vo2ZozString* text)
+{
+    return vo::New<SaveCipher_o>(BuildKey())->EncryptText(text);
+}
+
+vo::Vo2ZozString* SaveSerializer_o::Decrypt(vo::Vo2ZozString* text)
+{
+    return vo::New<SaveCipher_o>(BuildKey())->DecryptText(text);
+}
+
+vo::Vo2ZozString* SaveSerializer_o::BuildKey()
+{
+    // Each digit drawn from a small congruential sequence, so that no part
+    // of the program holds the key's text.
+    static constexpr char kKeyDigits[] = "0123456789abcdef";
+    char key[32];
+    uint32_t state = 0x5eed2f1bu;
+    for (char& digit : key)
+    {
+        state = state * 1664525u + 1013904223u;
+        digit = kKeyDigits[(state >> 24) & 15u];
+    }
+    return vo::StringNewLength(key, sizeof(key));
 }
 } // namespace SpaceShooter

@@ -1,8 +1,8 @@
 // SpaceShooter.SaveSerializer: a save root to the text of its envelope and
 // back. The current format tag is "save-v2"; texts of the older format (tag
-// "records-v1") and enciphered payloads need the format converter and the
-// save cipher, which are not built yet: such a text reads as a default root
-// after the error notice, as unreadable text does.
+// "records-v1") are migrated. An enciphered payload goes through the save
+// cipher, whose key text BuildKey makes on each call (it is kept nowhere
+// whole).
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
@@ -23,5 +23,10 @@ VO_MANAGED_CLASS(SaveSerializer, vo::Object_o, kGameAssembly, "SpaceShooter",
     STATIC_METHOD(Public, SaveRoot_o*, Parse, (vo::Vo2ZozString* text, bool* failed)),
     // The envelope's JSON (pretty-printed unless encrypt); false after the
     // error notice, with the empty text, when it cannot be built.
-    STATIC_METHOD(Public, bool, Serialize, (SaveRoot_o* root, bool encrypt, vo::Vo2ZozString** text)));
+    STATIC_METHOD(Public, bool, Serialize, (SaveRoot_o* root, bool encrypt, vo::Vo2ZozString** text)),
+    // The save cipher's text forms under the key of BuildKey.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, Encrypt, (vo::Vo2ZozString * text)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, Decrypt, (vo::Vo2ZozString * text)),
+    // The cipher key: 32 hexadecimal digits.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, BuildKey, ()));
 } // namespace SpaceShooter

@@ -70,10 +70,10 @@ void SaveSync_o::TryMerge()
             local->data = cloud->data;
         }
         PlayRecord_o* play = vo::NullCheck(vo::NullCheck(local->data)->play);
-        play->CountSync();
-        play->StampSync();
+        play->CountStart();
+        play->MarkLastStart();
         GameLog_o::Log(vo::Format("SaveSync: {0}, {1}, {2} saved (sync {3})", LocalStateText(local->state),
-                                  CloudStateText(cloud->state), fresh ? "defaults" : "merged data", play->syncCount));
+                                  CloudStateText(cloud->state), fresh ? "defaults" : "merged data", play->startCount));
     }
     catch (const vo::ManagedException& failure)
     {

@@ -16,6 +16,7 @@
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Managed/DorodEngine/JsonUtility.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -187,8 +188,8 @@ protected:
     static vo::Vo2ZozString* SaveText(int32_t syncCount, int32_t bestScore)
     {
         SaveRoot_o* root = SaveRoot_o::CreateDefault();
-        root->play->syncCount = syncCount;
-        root->scores->bestScore = bestScore;
+        root->play->startCount = syncCount;
+        root->scores->AddEntry(bestScore, 0, -1, VO_LITERAL("01/02/2020 10:00:00"));
         vo::Vo2ZozString* text = nullptr;
         EXPECT_TRUE(SaveSerializer_o::Serialize(root, false, &text));
         return text;
@@ -199,7 +200,7 @@ protected:
     int32_t SavedSyncCount() const
     {
         SaveRoot_o* root = SaveSerializer_o::Parse(vo::StringNew(ReadWhole(SavePath()).c_str()));
-        return root->play->syncCount;
+        return root->play->startCount;
     }
 
     SyncListener_o* StartSync(SaveSync_o* sync)
@@ -259,13 +260,13 @@ TEST_F(SaveSyncTest, MergesLocalAndCloudOnEveryRoadAndCompletesOnce)
                 ASSERT_EQ(listener->calls, 1);
                 ASSERT_NE(listener->root, nullptr);
                 EXPECT_EQ(listener->fresh, local != 1 && cloud != 1);
-                EXPECT_EQ(listener->root->play->syncCount, expectedCount);
-                EXPECT_EQ(listener->root->scores->bestScore, expectedBest);
+                EXPECT_EQ(listener->root->play->startCount, expectedCount);
+                EXPECT_EQ(listener->root->scores->get_TopScore(), expectedBest);
                 if (cloud == 1)
                 {
                     EXPECT_EQ(listener->root, sync->cloud->data);
                 }
-                EXPECT_FALSE(Utf8(listener->root->play->lastSyncText).empty());
+                EXPECT_FALSE(Utf8(listener->root->play->lastStart).empty());
                 EXPECT_EQ(SavedSyncCount(), expectedCount);
                 EXPECT_EQ(bridge->s_Uploads, cloud == 3 ? 0 : 1);
                 EXPECT_EQ(sync->get_IsCloudReachable(), cloud != 3);
@@ -310,12 +311,18 @@ TEST_F(SaveSyncTest, FailedUploadStillCompletesWithTheMergedData)
 
     ASSERT_EQ(listener->calls, 1);
     EXPECT_TRUE(listener->fresh);
-    EXPECT_EQ(listener->root->play->syncCount, 1);
+    EXPECT_EQ(listener->root->play->startCount, 1);
     EXPECT_EQ(bridge->s_Uploads, 1);
     EXPECT_EQ(SavedSyncCount(), 1);
     EXPECT_TRUE(log.Contains(LogType_Log, "SaveSync: the cloud upload failed"));
-    // The upload carried the same envelope as the file.
-    EXPECT_EQ(Utf8(bridge->s_Uploaded), ReadWhole(SavePath()));
+    // The upload carried the same data as the file, both enciphered (each
+    // under a vector of its own).
+    std::string uploaded = Utf8(bridge->s_Uploaded);
+    EXPECT_NE(uploaded.find("\"encrypted\":true"), std::string::npos) << uploaded;
+    EXPECT_NE(ReadWhole(SavePath()).find("\"encrypted\":true"), std::string::npos);
+    EXPECT_EQ(Utf8(DorodEngine::JsonUtility_o::ToJson(SaveSerializer_o::Parse(bridge->s_Uploaded))),
+              Utf8(DorodEngine::JsonUtility_o::ToJson(
+                  SaveSerializer_o::Parse(vo::StringNew(ReadWhole(SavePath()).c_str())))));
 }
 
 // Without a bridge the network counts as unreachable: the cloud answers at
@@ -333,7 +340,7 @@ TEST_F(SaveSyncTest, DataServiceSyncsOncePerRunWithoutBridge)
         data->Load(nullptr);
         ASSERT_TRUE(data->HasData());
         EXPECT_EQ(data->get_IsNew(), run == 1);
-        EXPECT_EQ(data->data->play->syncCount, run);
+        EXPECT_EQ(data->data->play->startCount, run);
         EXPECT_EQ(log.Count(LogType_Log, run == 1 ? "SaveSync: no local save, cloud unreachable, defaults saved (sync 1)"
                                                   : "SaveSync: local save loaded, cloud unreachable, merged data saved (sync 2)"),
                   1u);
@@ -348,7 +355,7 @@ TEST_F(SaveSyncTest, UnreadableAndUnknownTextsReadAsDefaults)
     const char* const texts[] = {
         "not json", "{\"encrypted\":false,\"format\":\"other\",\"payload\":\"{}\"}",
         "{\"encrypted\":true,\"format\":\"save-v2\",\"payload\":\"x\"}", "[1,2]",
-        "{\"encrypted\":false,\"format\":\"save-v2\",\"payload\":\"{\\\"play\\\":{\\\"syncCount\\\":\"}",
+        "{\"encrypted\":false,\"format\":\"save-v2\",\"payload\":\"{\\\"play\\\":{\\\"startCount\\\":\"}",
     };
     for (const char* text : texts)
     {
@@ -356,7 +363,7 @@ TEST_F(SaveSyncTest, UnreadableAndUnknownTextsReadAsDefaults)
         bool failed = false;
         SaveRoot_o* root = SaveSerializer_o::Parse(vo::StringNew(text), &failed);
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->play->syncCount, 0);
+        EXPECT_EQ(root->play->startCount, 0);
         EXPECT_EQ(failed, std::strstr(text, "other") == nullptr);
     }
 }

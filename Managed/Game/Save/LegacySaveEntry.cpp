@@ -1,0 +1,1 @@
+#include "Managed/Game/Save/LegacySaveEntry.h"
