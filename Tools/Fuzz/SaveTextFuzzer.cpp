@@ -11,6 +11,8 @@
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/SaveCipher.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
@@ -28,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SetScriptingInternalCallRegistration(&RegisterAllInternalCalls);
         StartScriptingForFuzzing(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly);
         RegisterJSONSerializationCommands();
+        // A configuration with a test key, so that enciphered payloads are
+        // deciphered as the game's are.
+        SpaceShooter::GameConfig_o* config =
+            DorodEngine::ScriptableObject_CreateInstanceOf<SpaceShooter::GameConfig_o>();
+        config->saveCipherKey = VO_LITERAL("00112233445566778899aabbccddeeff");
+        vo::GCHandleNew(config, vo::kGCHandleKindStrong);
+        SpaceShooter::GameConfig_o::vo_GetStatics()->s_Instance = config;
         return true;
     }();
     (void)s_Started;

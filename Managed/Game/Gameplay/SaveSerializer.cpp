@@ -8,6 +8,7 @@
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -67,6 +68,15 @@ bool SaveSerializer_o::Serialize(SaveRoot_o* root, bool encrypt, vo::Vo2ZozStrin
     try
     {
         SaveEnvelope_o* envelope = vo::New<SaveEnvelope_o>();
+        if (encrypt && BuildKey() == nullptr)
+        {
+            // Without a key the save is still kept, in the clear.
+            if (!vo_GetStatics()->keyWarned)
+                DorodEngine::Debug_o::LogWarning(VO_LITERAL(
+                    "SaveSerializer: the configuration sets no save cipher key; saves are written unenciphered"));
+            vo_GetStatics()->keyWarned = true;
+            encrypt = false;
+        }
         envelope->encrypted = encrypt;
         envelope->version = DorodEngine::Application_o::get_version();
         envelope->format = vo_GetStatics()->currentTag;
@@ -87,26 +97,38 @@ bool SaveSerializer_o::Serialize(SaveRoot_o* root, bool encrypt, vo::Vo2ZozStrin
 
 vo::Vo2ZozString* SaveSerializer_o::Encrypt(vo::Vo2ZozString* text)
 {
-    return vo::New<SaveCipher_o>(BuildKey())->EncryptText(text);
+    return vo::New<SaveCipher_o>(KeyOrRaise())->EncryptText(text);
 }
 
 vo::Vo2ZozString* SaveSerializer_o::Decrypt(vo::Vo2ZozString* text)
 {
-    return vo::New<SaveCipher_o>(BuildKey())->DecryptText(text);
+    return vo::New<SaveCipher_o>(KeyOrRaise())->DecryptText(text);
 }
 
 vo::Vo2ZozString* SaveSerializer_o::BuildKey()
 {
-    // Each digit drawn from a small congruential sequence, so that no part
-    // of the program holds the key's text.
-    static constexpr char kKeyDigits[] = "0123456789abcdef";
-    char key[32];
-    uint32_t state = 0x5eed2f1bu;
-    for (char& digit : key)
+    // The key is a setting of the game's configuration: 32 hexadecimal
+    // digits, else none.
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (!DorodEngine::Object_o::op_Implicit(config) || config->saveCipherKey == nullptr ||
+        config->saveCipherKey->length != 32)
+        return nullptr;
+    for (int32_t i = 0; i < 32; ++i)
     {
-        state = state * 1664525u + 1013904223u;
-        digit = kKeyDigits[(state >> 24) & 15u];
+        const char16_t c = config->saveCipherKey->chars[i];
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return nullptr;
     }
-    return vo::StringNewLength(key, sizeof(key));
+    return vo::StringNewUTF16(config->saveCipherKey->chars, 32);
+}
+
+vo::Vo2ZozString* SaveSerializer_o::KeyOrRaise()
+{
+    vo::Vo2ZozString* key = BuildKey();
+    if (key == nullptr)
+        vo::Raise(vo::CreateException(
+            vo::corlib::InvalidOperationException(),
+            "No save cipher key is set: the configuration's saveCipherKey must be 32 hexadecimal digits"));
+    return key;
 }
 } // namespace SpaceShooter

@@ -7,6 +7,8 @@
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Save/SaveTask.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include "Managed/DorodEngine/JsonUtility.h"
@@ -57,6 +59,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
         SetPersistentDataPathOverride(core::string(folder.c_str()));
+        // The key comes from the configuration, as the sample's does.
+        GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+        config->saveCipherKey = VO_LITERAL("899b1f83bf6ace66e45762115fc71ee1");
+        GameConfig_o::vo_GetStatics()->s_Instance = config;
     }
     void TearDown() override
     {
@@ -66,6 +72,7 @@ protected:
             DorodEngine::Object_o::DestroyImmediate(Singleton<GameDirector_o>::get_Instance()->get_gameObject());
         Singleton<GameDirector_o>::ResetForTests();
         SetPersistentDataPathOverride(core::string());
+        GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
         std::filesystem::remove_all(folder);
         GameTest::TearDown();
     }
@@ -114,6 +121,40 @@ TEST_F(SaveStoreTest, EnvelopeIsCompactWhenEnciphered)
     EXPECT_EQ(key.size(), 32u);
     EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(Utf8(SaveSerializer_o::BuildKey()), key);
+}
+
+TEST_F(SaveStoreTest, TheKeyIsTheConfigurationsAndWithoutItSavesAreWrittenInTheClear)
+{
+    SaveRoot_o* root = SaveRoot_o::CreateDefault();
+    root->play->startCount = 5;
+    vo::Vo2ZozString* sealed = nullptr;
+    ASSERT_TRUE(SaveSerializer_o::Serialize(root, true, &sealed));
+    EXPECT_EQ(Utf8(SaveSerializer_o::BuildKey()), "899b1f83bf6ace66e45762115fc71ee1");
+
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    for (const char* bad : {"", "899b1f83bf6ace66e45762115fc71ee", "899b1f83bf6ace66e45762115fc71eeg"})
+    {
+        config->saveCipherKey = vo::StringNew(bad);
+        EXPECT_EQ(SaveSerializer_o::BuildKey(), nullptr) << bad;
+    }
+    config->saveCipherKey = nullptr;
+    LogCapture log;
+    vo::Vo2ZozString* clear = nullptr;
+    ASSERT_TRUE(SaveSerializer_o::Serialize(root, true, &clear));
+    EXPECT_EQ(Utf8(clear).find("\"encrypted\": false"), Utf8(clear).find("\"encrypted\""));
+    EXPECT_NE(Utf8(clear).find("startCount"), std::string::npos);
+    ASSERT_TRUE(SaveSerializer_o::Serialize(root, true, &clear));
+    size_t warnings = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+        warnings += entry.message.find("saves are written unenciphered") != std::string::npos;
+    EXPECT_LE(warnings, 1u);
+    bool failed = false;
+    EXPECT_EQ(SaveSerializer_o::Parse(clear, &failed)->play->startCount, 5);
+    EXPECT_FALSE(failed);
+    // An enciphered save does not read without the key (and loses nothing:
+    // the caller keeps the file aside).
+    EXPECT_EQ(SaveSerializer_o::Parse(sealed, &failed)->play->startCount, 0);
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(SaveStoreTest, DamagedCipherTextReadsAsAFailedDefault)

@@ -44,6 +44,10 @@ VO_MANAGED_CLASS(GameConfig, DorodEngine::ScriptableObject_o, kGameAssembly, "Sp
     FIELD(Public, bool, setupOverride),
     FIELD(Public, bool, unitAlternative),
     FIELD(Public, vo::Vo2ZozString*, debugTitle, VO_LITERAL("Space Shooter")),
+    // The save files' cipher key, 32 hexadecimal digits (kept in the
+    // configuration, not in the program; without it saves are written
+    // unenciphered).
+    FIELD(Public, vo::Vo2ZozString*, saveCipherKey),
     STATIC_FIELD(Private, GameConfig_o*, s_Instance),
     // The loaded configuration, or null while the asset is missing (a failed
     // load is tried again on the next call; a successful one never repeats).

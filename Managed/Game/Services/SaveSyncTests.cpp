@@ -151,6 +151,7 @@ protected:
         SetPersistentDataPathOverride(core::string(folder.c_str()));
         GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
         config->logEnabled = true;
+        config->saveCipherKey = VO_LITERAL("899b1f83bf6ace66e45762115fc71ee1");
         GameConfig_o::vo_GetStatics()->s_Instance = config;
         TestCloudBridge_o::vo_Statics* bridge = TestCloudBridge_o::vo_GetStatics();
         *bridge = TestCloudBridge_o::vo_Statics{};
