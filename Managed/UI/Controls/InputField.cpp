@@ -452,7 +452,11 @@ void InputField_o::DeactivateInputField()
         m_CaretPosition = 0;
         m_CaretSelectPosition = 0;
         SendOnSubmit();
-        BaseInput_SetImeCompositionMode(vo::NullCheck(get_input()), 0);
+        // Without an input source there is no input method to hand back; the
+        // edit still ends whole.
+        BaseInput_o* source = get_input();
+        if (!IsNull(source))
+            BaseInput_SetImeCompositionMode(source, 0);
     }
     MarkGeometryAsDirty();
 }

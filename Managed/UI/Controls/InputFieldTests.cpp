@@ -7,10 +7,20 @@
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
+#include "Managed/DorodEngine/TextRenderingModule/Font.h"
+#include "Modules/TextRendering/Font.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Testing/FileBytes.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,6 +284,245 @@ TEST_F(InputFieldTest, DeactivatingAnUnfocusedFieldDoesNothing)
     m_Field->DeactivateInputField();
     EXPECT_TRUE(Reported().empty());
     EXPECT_EQ(CanvasUpdateRegistry_o::get_instance()->graphicQueue()->Count(), 0);
+}
+
+// A focused field editing in place, with a text child in DejaVu Sans.
+class InputFieldEditTest : public InputFieldTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsCaps caps = GfxDeviceNull::GetDefaultCaps();
+        caps.dynamicFontTexturesThroughImage = true;
+        m_Device.reset(new GfxDeviceNull(&caps));
+        SetGfxDevice(m_Device.get());
+        InputFieldTest::SetUp();
+        // The GUI state that reads the events' types.
+        InitializeIMGUIModule();
+        InputField_SetInPlaceEditingForTests(true);
+        GameObject_o* label = MakeRect("label", m_Field->get_gameObject(), 0.0f, 0.0f, 160.0f, 30.0f);
+        m_Label = Add<Text_o>(label);
+        m_Label->set_font(DejaVu());
+        m_Field->set_textComponent(m_Label);
+        m_Field->m_AllowInput = true;
+        GetGUIEventManager()->Clear();
+        m_OldClipboard = Keep(GUIUtility_o::get_systemCopyBuffer());
+    }
+    void TearDown() override
+    {
+        GUIUtility_o::set_systemCopyBuffer(m_OldClipboard);
+        GetGUIEventManager()->Clear();
+        InputFieldTest::TearDown();
+        CleanupIMGUIModule();
+        SetGfxDevice(nullptr);
+    }
+    Font_o* DejaVu()
+    {
+        static const std::vector<char> bytes = ReadTestFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        Font_o* managed = NewFont();
+        auto* font = static_cast<TextRendering::Font*>(GetCachedPtrFromScriptingWrapper(managed));
+        Own(font);
+        font->SetFontSize(14);
+        auto* texture = static_cast<Texture2D*>(Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(),
+                                                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        Own(texture);
+        texture->Reset();
+        font->SetTexture(PPtr<Texture>(texture));
+        font->GetImpl().m_ConvertCase = TextRendering::Font::kDynamicFont;
+        font->GetImpl().m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+        font->GetImpl().m_FontNames.push_back(core::string("DejaVu Sans"));
+        font->AwakeAfterLoad(3);
+        return managed;
+    }
+    // A key-down event from its description ("^a", "#left", "backspace"),
+    // typing character when given.
+    static Event_o* Key(const char* description, int32_t character = -1)
+    {
+        Event_o* e = Event_o::KeyboardEventFromString(vo::StringNew(description));
+        if (character >= 0)
+            e->set_character(static_cast<char16_t>(character));
+        return e;
+    }
+    static void Queue(Event_o* e) { GetGUIEventManager()->QueueEvent(*reinterpret_cast<GUIEvent*>(e->m_NativePtr)); }
+    // Queues the keys and sends the update-selected event.
+    void Press(std::initializer_list<Event_o*> keys)
+    {
+        for (Event_o* e : keys)
+            Queue(e);
+        m_Field->OnUpdateSelected(vo::New<BaseEventData_o>(m_EventSystem));
+    }
+    void ExpectState(const char16_t* text, int32_t anchor, int32_t focus)
+    {
+        EXPECT_EQ(U(m_Field->get_text()), text);
+        EXPECT_EQ(m_Field->m_CaretPosition, anchor);
+        EXPECT_EQ(m_Field->m_CaretSelectPosition, focus);
+    }
+
+    std::unique_ptr<GfxDeviceNull> m_Device;
+    Text_o* m_Label = nullptr;
+    vo::Vo2ZozString* m_OldClipboard = nullptr;
+};
+
+TEST_F(InputFieldEditTest, KeySequencesEditMoveAndSelect)
+{
+    struct KeyCase
+    {
+        const char* what;
+        const char16_t* text;
+        int32_t anchor, focus;
+        std::vector<std::pair<const char*, int32_t>> keys;
+        const char16_t* expectedText;
+        int32_t expectedAnchor, expectedFocus;
+        std::vector<std::string> reports;
+    };
+    const KeyCase cases[] = {
+        {"select all", u"hello", 2, 2, {{"^a", -1}}, u"hello", 5, 0, {}},
+        {"select all with shift types instead", u"hello", 5, 5, {{"^#a", 'A'}}, u"helloA", 6, 6, {"value helloA"}},
+        {"backspace at 0", u"abc", 0, 0, {{"backspace", -1}}, u"abc", 0, 0, {}},
+        {"backspace", u"abc", 2, 2, {{"backspace", -1}}, u"ac", 1, 1, {"value ac"}},
+        {"backspace over a selection", u"abcd", 3, 1, {{"backspace", -1}}, u"ad", 1, 1, {"value ad"}},
+        {"delete", u"abc", 1, 1, {{"delete", -1}}, u"ac", 1, 1, {"value ac"}},
+        {"delete at the end", u"abc", 3, 3, {{"delete", -1}}, u"abc", 3, 3, {}},
+        {"left collapses a selection", u"abcd", 3, 1, {{"left", -1}}, u"abcd", 1, 1, {}},
+        {"right collapses a selection", u"abcd", 3, 1, {{"right", -1}}, u"abcd", 3, 3, {}},
+        {"shift left extends", u"abcd", 3, 3, {{"#left", -1}, {"#left", -1}}, u"abcd", 3, 1, {}},
+        {"word right", u"one two.three", 0, 0, {{"^right", -1}}, u"one two.three", 4, 4, {}},
+        {"word right twice", u"one two.three", 0, 0, {{"^right", -1}, {"^right", -1}}, u"one two.three", 8, 8, {}},
+        {"word left", u"one two.three", 13, 13, {{"^left", -1}}, u"one two.three", 8, 8, {}},
+        {"word left twice", u"one two.three", 13, 13, {{"^left", -1}, {"^left", -1}}, u"one two.three", 4, 4, {}},
+        {"shift word left", u"a,b", 3, 3, {{"^#left", -1}}, u"a,b", 3, 2, {}},
+        {"home and end", u"abc", 1, 1, {{"home", -1}, {"#end", -1}}, u"abc", 0, 3, {}},
+        {"up and down on one line", u"abc", 1, 1, {{"up", -1}, {"down", -1}}, u"abc", 3, 3, {}},
+        {"typing replaces the selection", u"abcd", 1, 3, {{"x", -1}}, u"axd", 2, 2, {"value axd"}},
+        {"tab, line feed and return are not typed on one line", u"a", 1, 1,
+         {{"x", 9}, {"x", 10}, {"x", 13}}, u"a", 1, 1, {}},
+        {"character 3 types a line feed even on one line", u"a", 1, 1, {{"x", 3}}, u"a\n", 2, 2, {"value a\n"}},
+        {"delete key character is never typed", u"a", 1, 1, {{"x", 127}}, u"a", 1, 1, {}},
+    };
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Hold(c.text, c.anchor, c.focus);
+        Reported().clear();
+        std::vector<Event_o*> events;
+        for (const auto& [description, character] : c.keys)
+            Queue(Key(description, character));
+        m_Field->OnUpdateSelected(vo::New<BaseEventData_o>(m_EventSystem));
+        ExpectState(c.expectedText, c.expectedAnchor, c.expectedFocus);
+        EXPECT_EQ(Reported(), c.reports);
+        EXPECT_EQ(GetGUIEventManager()->GetEventCount(), 0u);
+    }
+}
+
+TEST_F(InputFieldEditTest, MultiLineFieldsTypeLineFeedsAndReturnFinishesOnlyWhenSubmitting)
+{
+    m_Field->m_LineType = InputField_LineType::MultiLineNewline;
+    Hold(u"a", 1, 1);
+    Press({Key("x", 13), Key("x", 3), Key("return", -1)});
+    EXPECT_EQ(U(m_Field->get_text()), u"a\n\n\n");
+    EXPECT_TRUE(m_Field->get_isFocused()) << "return types a line break in a newline field";
+
+    // Up on the first line goes to the start, down on the last to the end.
+    Hold(u"ab\ncd", 1, 1);
+    m_Field->ForceLabelUpdate();
+    ASSERT_EQ(m_Field->get_cachedInputTextGenerator()->get_lineCount(), 2);
+    Press({Key("up", -1)});
+    ExpectState(u"ab\ncd", 0, 0);
+    Hold(u"ab\ncd", 4, 4);
+    Press({Key("down", -1)});
+    ExpectState(u"ab\ncd", 5, 5);
+    Hold(u"ab\ncd", 4, 4);
+    Press({Key("up", -1)});
+    ExpectState(u"ab\ncd", 1, 1);
+
+    m_Field->m_LineType = InputField_LineType::MultiLineSubmit;
+    Hold(u"a\n\n\n", 4, 4);
+    Reported().clear();
+    Press({Key("return", -1), Key("b", -1)});
+    EXPECT_FALSE(m_Field->get_isFocused());
+    EXPECT_EQ(Reported(), std::vector<std::string>{"end a\n\n\n"});
+    EXPECT_EQ(GetGUIEventManager()->GetEventCount(), 1u) << "the keys after a finishing key stay queued";
+}
+
+TEST_F(InputFieldEditTest, ClipboardCopyCutAndPaste)
+{
+    Hold(u"secret", 0, 3);
+    Press({Key("^c", -1)});
+    EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), u"sec");
+
+    m_Field->m_InputType = InputField_InputType::Password;
+    Reported().clear();
+    Press({Key("^c", -1)});
+    EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), u"") << "a password is never copied";
+    GUIUtility_o::set_systemCopyBuffer(VO_LITERAL("keep"));
+    Press({Key("^x", -1)});
+    EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), u"");
+    ExpectState(u"ret", 0, 0);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"value ret"}) << "cut reports one change";
+
+    m_Field->m_InputType = InputField_InputType::Standard;
+    Reported().clear();
+    const char16_t pasted[] = {u'a', 7, u'b', 0};
+    GUIUtility_o::set_systemCopyBuffer(S(pasted));
+    Press({Key("^v", -1)});
+    ExpectState(u"abret", 2, 2);
+    EXPECT_EQ(Reported(), (std::vector<std::string>{"value aret", "value abret"}))
+        << "the bell is dropped; each pasted character reports";
+
+    // Pasting and typing do nothing while the on-screen keyboard edits.
+    InputField_SetInPlaceEditingForTests(false);
+    Press({Key("^v", -1), Key("z", -1)});
+    ExpectState(u"abret", 2, 2);
+}
+
+TEST_F(InputFieldEditTest, TheLimitsOnTyping)
+{
+    m_Field->m_CharacterLimit = 3;
+    Hold(u"abc", 3, 3);
+    Reported().clear();
+    Press({Key("d", -1)});
+    ExpectState(u"abc", 3, 3);
+    EXPECT_TRUE(Reported().empty());
+    Hold(u"abc", 0, 2);
+    Press({Key("d", -1)});
+    ExpectState(u"dc", 1, 1);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"value dc"});
+
+    // A character is still taken at 16,381 characters, none at 16,382.
+    m_Field->m_CharacterLimit = 0;
+    for (int32_t length : {16381, 16382})
+    {
+        std::u16string text(static_cast<size_t>(length), u'a');
+        Hold(text.c_str(), length, length);
+        m_Field->Append(u'b');
+        EXPECT_EQ(m_Field->get_text()->length, 16382) << length;
+    }
+}
+
+TEST_F(InputFieldEditTest, TheSelectAllCommandSelectsAndUpdatesTheLabelOnce)
+{
+    Hold(u"abc", 1, 1);
+    m_Label->set_text(VO_LITERAL("stale"));
+    GUIEvent command;
+    command.SetType(13);
+    command.SetCommandName("SelectAll");
+    GetGUIEventManager()->QueueEvent(command);
+    m_Field->OnUpdateSelected(vo::New<BaseEventData_o>(m_EventSystem));
+    ExpectState(u"abc", 3, 0);
+    EXPECT_EQ(U(m_Label->get_text()), u"abc");
+}
+
+TEST_F(InputFieldEditTest, APasswordLabelIsMaskedAndThePlaceholderFollowsTheValue)
+{
+    m_Field->set_contentType(InputField_ContentType::Password);
+    GameObject_o* holder = MakeRect("placeholder", m_Field->get_gameObject(), 0.0f, 0.0f, 160.0f, 30.0f);
+    Text_o* placeholder = Add<Text_o>(holder);
+    m_Field->set_placeholder(placeholder);
+    m_Field->set_text(S(u"abc"));
+    EXPECT_EQ(U(m_Label->get_text()), u"***");
+    EXPECT_FALSE(placeholder->get_enabled());
+    m_Field->set_text(S(u""));
+    EXPECT_TRUE(placeholder->get_enabled());
 }
 } // namespace
 } // namespace inputfieldtest
