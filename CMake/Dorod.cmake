@@ -355,6 +355,8 @@ set(DOROD_THREADED_TESTS
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
+    # the input field over the UI assembly (the collector's threads)
+    UIInputFieldTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
