@@ -9,6 +9,8 @@
 #include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
+#include "Managed/UI/EventSystem/StandaloneInputModule.h"
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -523,6 +525,172 @@ TEST_F(InputFieldEditTest, APasswordLabelIsMaskedAndThePlaceholderFollowsTheValu
     EXPECT_FALSE(placeholder->get_enabled());
     m_Field->set_text(S(u""));
     EXPECT_TRUE(placeholder->get_enabled());
+}
+
+// The shell's on-screen keyboard as a script sets it.
+class ScriptedKeyboard : public DorodShellServices
+{
+public:
+    void KeyboardShowWithParams(const DorodKeyboardShowParams& params) override
+    {
+        shown = params;
+        text = params.text.c_str();
+        active = true;
+        done = canceled = false;
+    }
+    core::string KeyboardGetText() override { return core::string(text.c_str()); }
+    void KeyboardSetText(const char* value) override
+    {
+        text = value;
+        writes.push_back(value);
+    }
+    bool KeyboardIsActive() override { return active; }
+    bool KeyboardIsDone() override { return done; }
+    bool KeyboardWasCanceled() override { return canceled; }
+    void KeyboardShow() override { active = true; }
+    void KeyboardHide() override { active = false; }
+
+    DorodKeyboardShowParams shown;
+    std::string text;
+    bool active = false, done = false, canceled = false;
+    std::vector<std::string> writes;
+};
+
+// A field that edits through the on-screen keyboard, as on this player.
+class InputFieldKeyboardTest : public InputFieldEditTest
+{
+protected:
+    void SetUp() override
+    {
+        InputFieldEditTest::SetUp();
+        InputField_SetInPlaceEditingForTests(false);
+        m_Field->m_AllowInput = false;
+        Add<StandaloneInputModule_o>(m_EventSystem->get_gameObject());
+        SetDorodShellServices(&m_Keyboard);
+    }
+    void TearDown() override
+    {
+        InputFieldEditTest::TearDown();
+        SetDorodShellServices(nullptr);
+    }
+    // Focuses the field: the request, then the late update that opens the keyboard.
+    void Focus()
+    {
+        m_Field->ActivateInputField();
+        Frame();
+        ASSERT_TRUE(m_Field->get_isFocused());
+        ASSERT_NE(m_Field->m_Keyboard, nullptr);
+        Reported().clear();
+        m_Keyboard.writes.clear();
+    }
+
+    ScriptedKeyboard m_Keyboard;
+};
+
+TEST_F(InputFieldKeyboardTest, FocusOpensTheKeyboardWithTheFieldsSettings)
+{
+    m_Field->set_contentType(InputField_ContentType::Pin);
+    m_Field->set_text(S(u"12"));
+    Focus();
+    EXPECT_EQ(m_Keyboard.shown.keyboardType, 4);
+    EXPECT_TRUE(m_Keyboard.shown.secure);
+    EXPECT_FALSE(m_Keyboard.shown.multiline);
+    EXPECT_FALSE(m_Keyboard.shown.autocorrection);
+    EXPECT_EQ(std::string(m_Keyboard.shown.text.c_str()), "12");
+    ExpectState(u"12", 2, 2);
+}
+
+TEST_F(InputFieldKeyboardTest, TheKeyboardsTextIsValidatedAndWrittenBack)
+{
+    m_Field->set_contentType(InputField_ContentType::IntegerNumber);
+    Focus();
+    m_Keyboard.text = "12a3";
+    Frame();
+    ExpectState(u"123", 3, 3);
+    EXPECT_EQ(m_Keyboard.writes, std::vector<std::string>{"123"});
+    EXPECT_EQ(Reported(), std::vector<std::string>{"value 123"});
+    // The same text again changes nothing.
+    m_Keyboard.writes.clear();
+    Reported().clear();
+    m_Keyboard.text = "123";
+    Frame();
+    EXPECT_TRUE(m_Keyboard.writes.empty());
+    EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(InputFieldKeyboardTest, LineBreaksByLineType)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    Focus();
+    m_Keyboard.text = "a\rb";
+    Frame();
+    EXPECT_EQ(U(m_Field->get_text()), u"a\nb");
+    EXPECT_EQ(m_Keyboard.writes, std::vector<std::string>{"a\nb"});
+    m_Field->OnDeselect(nullptr);
+
+    // A line feed typed into a submitting field ends the edit with what came before it.
+    m_Field->set_lineType(InputField_LineType::MultiLineSubmit);
+    Focus();
+    m_Keyboard.text = "a\nb\nc";
+    Frame();
+    EXPECT_FALSE(m_Field->get_isFocused());
+    EXPECT_EQ(U(m_Field->get_text()), u"a");
+    EXPECT_EQ(Reported(), std::vector<std::string>{"end a"});
+}
+
+TEST_F(InputFieldKeyboardTest, AReadOnlyFieldOverwritesTheKeyboard)
+{
+    m_Field->set_text(S(u"fixed"));
+    m_Field->set_readOnly(true);
+    Focus();
+    m_Keyboard.text = "typed";
+    Frame();
+    EXPECT_EQ(U(m_Field->get_text()), u"fixed");
+    EXPECT_EQ(m_Keyboard.text, "fixed");
+    m_Keyboard.text = "again";
+    m_Keyboard.done = true;
+    Frame();
+    EXPECT_EQ(U(m_Field->get_text()), u"fixed");
+    EXPECT_EQ(Reported(), std::vector<std::string>{"end fixed"});
+}
+
+TEST_F(InputFieldKeyboardTest, DoneAndCancelEndTheEditInOrder)
+{
+    struct EndCase
+    {
+        const char* what;
+        bool canceled;
+        std::vector<std::string> reports;
+    };
+    const EndCase cases[] = {
+        {"done", false, {"value before edited", "end before edited"}},
+        // The final text is taken, then the value from activation restored.
+        {"cancel", true, {"value before edited", "value before", "end before"}},
+    };
+    for (const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Field->set_text(S(u"before"));
+        Focus();
+        m_Keyboard.text = "before edited";
+        m_Keyboard.done = true;
+        m_Keyboard.canceled = c.canceled;
+        Frame();
+        EXPECT_FALSE(m_Field->get_isFocused());
+        EXPECT_EQ(m_Field->m_Keyboard, nullptr);
+        EXPECT_FALSE(m_Keyboard.active) << "the keyboard is put away";
+        EXPECT_EQ(Reported(), c.reports);
+    }
+}
+
+TEST_F(InputFieldKeyboardTest, ASecondActivationWakesAnInactiveKeyboard)
+{
+    m_Field->set_text(S(u"abc"));
+    Focus();
+    m_Keyboard.active = false;
+    m_Field->ActivateInputField();
+    EXPECT_TRUE(m_Keyboard.active);
+    EXPECT_EQ(m_Keyboard.writes, std::vector<std::string>{"abc"});
 }
 } // namespace
 } // namespace inputfieldtest
