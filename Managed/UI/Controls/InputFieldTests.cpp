@@ -527,6 +527,56 @@ TEST_F(InputFieldEditTest, APasswordLabelIsMaskedAndThePlaceholderFollowsTheValu
     EXPECT_TRUE(placeholder->get_enabled());
 }
 
+// The single-line window, against the widths of the field's own layout.
+TEST_F(InputFieldEditTest, TheSingleLineWindowFollowsTheCaret)
+{
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{40.0f, 30.0f});
+    const std::u16string value = u"abcdefghijklmnopqrst";
+    const int32_t n = static_cast<int32_t>(value.size());
+    m_Field->set_text(S(value.c_str()));
+    m_Field->MoveTextEnd(false);
+    TextGenerator_o* gen = m_Field->get_cachedInputTextGenerator();
+    ASSERT_EQ(gen->get_characterCountVisible(), n);
+    const float room = gen->get_rectExtents().get_width();
+    std::vector<float> widths;
+    for (int32_t i = 0; i < n; ++i)
+        widths.push_back(gen->get_characters()->At(i).charWidth);
+    // The tail: the leftmost start whose characters up to the end fit.
+    int32_t start = n;
+    for (float used = 0.0f; start > 0 && used + widths[static_cast<size_t>(start - 1)] <= room;)
+        used += widths[static_cast<size_t>(--start)];
+    ASSERT_GT(start, 0) << "the value must be wider than the field";
+    EXPECT_EQ(m_Field->m_DrawStart, start);
+    EXPECT_EQ(m_Field->m_DrawEnd, n);
+    EXPECT_EQ(U(m_Label->get_text()), value.substr(static_cast<size_t>(start)));
+
+    // The head: from 0 as far as fits.
+    m_Field->MoveTextStart(false);
+    int32_t end = 0;
+    for (float used = 0.0f; end < n && used + widths[static_cast<size_t>(end)] <= room;)
+        used += widths[static_cast<size_t>(end++)];
+    EXPECT_EQ(m_Field->m_DrawStart, 0);
+    EXPECT_EQ(m_Field->m_DrawEnd, end);
+    EXPECT_EQ(U(m_Label->get_text()), value.substr(0, static_cast<size_t>(end)));
+
+    // One step past the right edge scrolls by just what is needed: the
+    // window ends at the caret, starts at the leftmost character that fits,
+    // then takes in what still fits on the right.
+    m_Field->set_caretPosition(end + 1);
+    m_Field->ForceLabelUpdate();
+    int32_t first = end + 1;
+    float used = 0.0f;
+    while (first > 0 && used + widths[static_cast<size_t>(first - 1)] <= room)
+        used += widths[static_cast<size_t>(--first)];
+    int32_t last = end + 1;
+    while (last < n && used + widths[static_cast<size_t>(last)] <= room)
+        used += widths[static_cast<size_t>(last++)];
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(m_Field->m_DrawStart, first);
+    EXPECT_EQ(m_Field->m_DrawEnd, last);
+    EXPECT_EQ(U(m_Label->get_text()), value.substr(static_cast<size_t>(first), static_cast<size_t>(last - first)));
+}
+
 // The shell's on-screen keyboard as a script sets it.
 class ScriptedKeyboard : public DorodShellServices
 {
