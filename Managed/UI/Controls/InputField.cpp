@@ -528,7 +528,11 @@ void InputField_o::MarkGeometryAsDirty()
     CanvasUpdateRegistry_o::RegisterCanvasElementForGraphicRebuild(InputFieldAsElement(this));
 }
 
-void InputField_o::Rebuild(CanvasUpdate_v) {}
+void InputField_o::Rebuild(CanvasUpdate_v update)
+{
+    if (update.value__ == static_cast<int32_t>(CanvasUpdate::LatePreRender))
+        UpdateGeometry();
+}
 void InputField_o::LayoutComplete() {}
 void InputField_o::GraphicUpdateComplete() {}
 
@@ -538,22 +542,6 @@ void InputField_o::UpdateCaretMaterial()
         return;
     m_CachedInputRenderer->SetMaterialAndTexture(
         m_TextComponent->GetModifiedMaterial(Graphic_o::get_defaultGraphicMaterial()), Texture2D_o::get_whiteTexture());
-}
-
-void InputField_o::SetCaretVisible()
-{
-    if (!m_AllowInput)
-        return;
-    m_CaretVisible = true;
-    m_BlinkStartTime = Time_o::get_unscaledTime();
-    SetCaretActive();
-}
-
-void InputField_o::SetCaretActive()
-{
-    if (!m_AllowInput)
-        return;
-    m_CaretVisible = true;
 }
 
 void InputField_o::CalculateLayoutInputHorizontal() {}

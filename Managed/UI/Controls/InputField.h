@@ -15,7 +15,8 @@
 // focus), InputFieldEditing.cpp (keys and edit actions),
 // InputFieldValidation.cpp (character rules and the text setter),
 // InputFieldKeyboard.cpp (the on-screen keyboard), InputFieldLabel.cpp (the
-// label and its window).
+// label and its window), InputFieldCaret.cpp (the caret object, its mesh and
+// the blinking).
 //
 // Edits index the value with the raw caret positions; the shifted ones (the
 // raw positions plus the composition string's length) place the caret and
@@ -221,8 +222,15 @@ VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kC
     METHOD(Public | Virtual | NewSlot, void, LayoutComplete, ()),
     METHOD(Public | Virtual | NewSlot, void, GraphicUpdateComplete, ()),
     METHOD(Private, void, UpdateCaretMaterial, ()),
+    METHOD(Private, void, UpdateGeometry, ()),
+    METHOD(Private, void, SyncCaretTransform, ()),
+    METHOD(Private, void, CreateCursorVerts, ()),
+    METHOD(Private, void, FillCaretMesh, (Mesh_o * vbo)),
+    METHOD(Private, void, GenerateCaret, (VertexHelper_o * vbo, Vector2_v snapOffset)),
+    METHOD(Private, void, GenerateHighlight, (VertexHelper_o * vbo, Vector2_v snapOffset)),
     METHOD(Private, void, SetCaretVisible, ()),
     METHOD(Private, void, SetCaretActive, ()),
+    METHOD(Private, vo::Enumerator, CaretBlink, ()),
     METHOD(Protected, void, SelectAll, ()),
     METHOD(Public, void, MoveTextEnd, (bool shift)),
     METHOD(Public, void, MoveTextStart, (bool shift)),

@@ -5,6 +5,8 @@
 #include "Managed/DorodEngine/DorodActionN.h"
 #include "Managed/UI/Controls/ControlsTestFixture.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
+#include "Managed/UI/Core/VertexHelper.h"
+#include "Managed/UI/UIModule/Canvas.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
@@ -575,6 +577,96 @@ TEST_F(InputFieldEditTest, TheSingleLineWindowFollowsTheCaret)
     EXPECT_EQ(m_Field->m_DrawStart, first);
     EXPECT_EQ(m_Field->m_DrawEnd, last);
     EXPECT_EQ(U(m_Label->get_text()), value.substr(static_cast<size_t>(first), static_cast<size_t>(last - first)));
+}
+
+TEST_F(InputFieldEditTest, TheCaretObjectAndItsQuadFollowTheTextsLayout)
+{
+    m_Field->set_text(S(u"abc"));
+    m_Field->MoveTextEnd(false);
+    // While the keyboard shows its own input line the field draws nothing.
+    Canvas_o::SendWillRenderCanvases();
+    EXPECT_EQ(m_Field->m_CaretRectTransform, nullptr);
+    m_Field->set_shouldHideMobileInput(true);
+    m_Field->ForceLabelUpdate();
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_NE(m_Field->m_CaretRectTransform, nullptr);
+    GameObject_o* caret = m_Field->m_CaretRectTransform->get_gameObject();
+    EXPECT_EQ(Narrow(caret->get_name()), "field Input Caret");
+    EXPECT_TRUE(Object_o::op_Equality(m_Label->get_transform()->get_parent()->GetChild(0),
+                                      m_Field->m_CaretRectTransform->get_transform()))
+        << "the first sibling";
+    EXPECT_TRUE(Object_o::op_Equality(m_Field->m_CaretRectTransform->get_transform()->get_parent(),
+                                      m_Label->get_transform()->get_parent()));
+
+    // The caret quad: at the cursor after the last character, as tall as its line.
+    TextGenerator_o* gen = m_Label->get_cachedTextGenerator();
+    const float ppu = m_Label->get_pixelsPerUnit();
+    auto* helper = vo::New<VertexHelper_o>();
+    m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+    ASSERT_EQ(helper->get_currentVertCount(), 4);
+    UIVertex_v v0, v2;
+    helper->PopulateUIVertex(&v0, 0);
+    helper->PopulateUIVertex(&v2, 2);
+    const UILineInfo_v line = gen->get_lines()->At(0);
+    EXPECT_FLOAT_EQ(v0.position.x, gen->get_characters()->At(3).cursorPos.x / ppu);
+    EXPECT_FLOAT_EQ(v2.position.x - v0.position.x, 1.0f);
+    EXPECT_FLOAT_EQ(v2.position.y, line.topY / ppu);
+    EXPECT_FLOAT_EQ(v2.position.y - v0.position.y, static_cast<float>(line.height) / ppu);
+    helper->Dispose();
+
+    // Unfocused or in the hidden blink phase, nothing is drawn.
+    m_Field->m_CaretVisible = false;
+    helper = vo::New<VertexHelper_o>();
+    m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+    EXPECT_EQ(helper->get_currentVertCount(), 0);
+    helper->Dispose();
+}
+
+TEST_F(InputFieldEditTest, ASelectionOverThreeLinesIsThreeQuads)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, 100.0f});
+    m_Field->set_text(S(u"ab\ncd\nef"));
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_EQ(m_Label->get_cachedTextGenerator()->get_lineCount(), 3);
+    struct HighlightCase
+    {
+        int32_t anchor, focus, quads;
+    };
+    for (const HighlightCase& c : {HighlightCase{0, 8, 3}, HighlightCase{7, 1, 3}, HighlightCase{3, 5, 1}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.anchor << ".." << c.focus);
+        m_Field->m_CaretPosition = c.anchor;
+        m_Field->m_CaretSelectPosition = c.focus;
+        auto* helper = vo::New<VertexHelper_o>();
+        m_Field->GenerateHighlight(helper, Vector2_v{0.0f, 0.0f});
+        EXPECT_EQ(helper->get_currentVertCount(), 4 * c.quads);
+        EXPECT_EQ(helper->get_currentIndexCount(), 6 * c.quads);
+        helper->Dispose();
+    }
+}
+
+TEST_F(InputFieldEditTest, TheCaretBlinksInUnscaledTime)
+{
+    // Rate 0: steady, no coroutine.
+    m_Field->set_caretBlinkRate(0.0f);
+    m_Field->SetCaretVisible();
+    EXPECT_EQ(m_Field->m_BlinkCoroutine, nullptr);
+    EXPECT_TRUE(m_Field->m_CaretVisible);
+
+    // The default rate: visible for the first 0.588 s of each 1.176 s.
+    m_Field->set_caretBlinkRate(0.85f);
+    ASSERT_NE(m_Field->m_BlinkCoroutine, nullptr);
+    m_Field->SetCaretVisible();
+    std::vector<bool> shown;
+    for (int i = 0; i < 13; ++i)
+    {
+        Frame(0.1f);
+        shown.push_back(m_Field->m_CaretVisible);
+    }
+    // After 0.1 .. 1.3 s from the restart: on below 0.588, off to 1.176, on again.
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, false, false, false, false, false, false, true,
+                                        true}));
 }
 
 // The shell's on-screen keyboard as a script sets it.
