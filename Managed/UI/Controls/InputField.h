@@ -16,7 +16,8 @@
 // InputFieldValidation.cpp (character rules and the text setter),
 // InputFieldKeyboard.cpp (the on-screen keyboard), InputFieldLabel.cpp (the
 // label and its window), InputFieldCaret.cpp (the caret object, its mesh and
-// the blinking).
+// the blinking), InputFieldPointer.cpp (pointer placement and drag
+// selection).
 //
 // Edits index the value with the raw caret positions; the shifted ones (the
 // raw positions plus the composition string's length) place the caret and
@@ -77,8 +78,8 @@ VO_MANAGED_DELEGATE(InputField_OnValidateInput, kUIAssembly, "", vo::kClassNeste
 vo::Array<char16_t>* InputField_NewWordSeparators();
 
 VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kClassPublic,
-    INTERFACES(IUpdateSelectedHandler_o, IPointerClickHandler_o, ISubmitHandler_o, ICanvasElement_o,
-               ILayoutElement_o),
+    INTERFACES(IUpdateSelectedHandler_o, IBeginDragHandler_o, IDragHandler_o, IEndDragHandler_o,
+               IPointerClickHandler_o, ISubmitHandler_o, ICanvasElement_o, ILayoutElement_o),
     FIELD(Protected | NonSerialized, TouchScreenKeyboard_o*, m_Keyboard),
     STATIC_FIELD(Private | InitOnly, vo::Array<char16_t>*, s_WordSeparators, InputField_NewWordSeparators()),
     FIELD(Protected, Text_o*, m_TextComponent),
@@ -187,6 +188,14 @@ VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kC
     METHOD(Protected | Virtual, void, OnDisable, ()),
     METHOD(Protected | Virtual, void, LateUpdate, ()),
     METHOD(Private, void, UpdateCaretFromKeyboard, ()),
+    METHOD(Private, bool, MayDrag, (PointerEventData_o * eventData)),
+    METHOD(Public | Virtual | NewSlot, void, OnBeginDrag, (PointerEventData_o * eventData)),
+    METHOD(Private, vo::Enumerator, DragOutsideRect, (PointerEventData_o * eventData)),
+    METHOD(Public | Virtual | NewSlot, void, OnDrag, (PointerEventData_o * eventData)),
+    METHOD(Public | Virtual | NewSlot, void, OnEndDrag, (PointerEventData_o * eventData)),
+    METHOD(Public | Virtual, void, OnPointerDown, (PointerEventData_o * eventData)),
+    METHOD(Protected, int32_t, GetCharacterIndexFromPosition, (Vector2_v pos)),
+    METHOD(Private, int32_t, GetUnclampedLineFromPosition, (Vector2_v pos, TextGenerator_o* generator)),
     METHOD(Protected, InputField_EditState, KeyPressed, (Event_o * evt)),
     METHOD(Private, bool, IsValidChar, (char16_t c)),
     METHOD(Public, void, ProcessEvent, (Event_o * e)),

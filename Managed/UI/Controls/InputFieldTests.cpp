@@ -669,6 +669,72 @@ TEST_F(InputFieldEditTest, TheCaretBlinksInUnscaledTime)
                                         true}));
 }
 
+TEST_F(InputFieldEditTest, PressesPlaceTheCaretByTheNearerEdge)
+{
+    m_Field->set_text(S(u"abcdef"));
+    m_Field->ForceLabelUpdate();
+    Canvas_o::SendWillRenderCanvases();
+    TextGenerator_o* gen = m_Label->get_cachedTextGenerator();
+    const float ppu = m_Label->get_pixelsPerUnit();
+    const UICharInfo_v b = gen->get_characters()->At(1);
+    const float middle = (b.cursorPos.x + b.charWidth * 0.5f) / ppu;
+    const float y = gen->get_lines()->At(0).topY / ppu - 2.0f;
+    EXPECT_EQ(m_Field->GetCharacterIndexFromPosition(Vector2_v{middle, y}), 2) << "the middle is after it";
+    EXPECT_EQ(m_Field->GetCharacterIndexFromPosition(Vector2_v{middle - 0.1f, y}), 1);
+    EXPECT_EQ(m_Field->GetCharacterIndexFromPosition(Vector2_v{-500.0f, y}), 0);
+    EXPECT_EQ(m_Field->GetCharacterIndexFromPosition(Vector2_v{500.0f, y}), 6);
+
+    // A press on a focused field places caret and anchor; a right press is ignored.
+    GameObject_o* label = m_Label->get_gameObject();
+    const Vector2_v screen = ScreenOf(label, middle - 0.1f, y);
+    Hold(u"abcdef", 6, 0);
+    PointerEventData_o* right = Pointer(screen.x, screen.y);
+    right->set_button(PointerEventData_InputButton::Right);
+    m_Field->OnPointerDown(right);
+    ExpectState(u"abcdef", 6, 0);
+    EXPECT_FALSE(right->get_used());
+    PointerEventData_o* left = Pointer(screen.x, screen.y);
+    m_Field->OnPointerDown(left);
+    ExpectState(u"abcdef", 1, 1);
+    EXPECT_TRUE(left->get_used());
+
+    // A press that gives focus keeps what activation chose.
+    m_Field->m_AllowInput = false;
+    Hold(u"abcdef", 6, 0);
+    m_Field->OnPointerDown(Pointer(screen.x, screen.y));
+    ExpectState(u"abcdef", 6, 0);
+}
+
+TEST_F(InputFieldEditTest, DraggingLeftOfASingleLineFieldExtendsOneCharacterPerStep)
+{
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{40.0f, 30.0f});
+    m_Field->set_text(S(u"abcdefghijklmnopqrst"));
+    m_Field->MoveTextEnd(false);
+    Canvas_o::SendWillRenderCanvases();
+    const int32_t start = m_Field->m_DrawStart;
+    ASSERT_GT(start, 4);
+    const Vector2_v outside = ScreenOf(m_Label->get_gameObject(), -100.0f, 0.0f);
+    PointerEventData_o* drag = Keep(Pointer(outside.x, outside.y));
+    m_Field->OnBeginDrag(drag);
+    m_Field->OnDrag(drag);
+    ASSERT_NE(m_Field->m_DragCoroutine, nullptr);
+    // The drag put the focus at the window's first character; the scroll's
+    // first step moved it one further at once.
+    EXPECT_EQ(m_Field->m_CaretPosition, 20);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition, start - 1);
+    for (int32_t step = 2; step <= 4; ++step)
+    {
+        Frame(0.06f);
+        EXPECT_EQ(m_Field->m_CaretSelectPosition, start - step);
+        EXPECT_EQ(m_Field->m_DrawStart, start - step) << "the window follows the focus";
+    }
+    m_Field->OnEndDrag(drag);
+    Frame(0.06f);
+    Frame(0.06f);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition, start - 4);
+    EXPECT_EQ(m_Field->m_DragCoroutine, nullptr);
+}
+
 // The shell's on-screen keyboard as a script sets it.
 class ScriptedKeyboard : public DorodShellServices
 {
