@@ -39,6 +39,7 @@ void InputField_o::LateUpdate()
     }
     if (get_InPlaceEditing() || !get_isFocused())
         return;
+    SyncCaretTransform();
     if (m_Keyboard == nullptr || m_Keyboard->get_done())
     {
         if (m_Keyboard != nullptr)
