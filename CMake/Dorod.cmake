@@ -310,6 +310,8 @@ set(DOROD_THREADED_TESTS
     MiscBindingsTests CameraBindingsTests CameraCullingScriptTests ScriptsInPlayTests DataBuilderTests FromJsonOverwriteFuzzer ScriptFieldReadFuzzer ScriptFieldNamedReadFuzzer GraphicsBindingsFuzzer
     # the UI components' stored fields in a live scene (the collector's threads)
     UISceneFuzzer
+    # the input field's text paths in a live scene (the collector's threads)
+    InputFieldTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
