@@ -49,6 +49,9 @@
 #include "Managed/UI/UIModule/CanvasRenderer.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
+#include <string>
+#include <string_view>
+
 namespace DorodEngine::UI
 {
 struct InputField_o;
@@ -267,7 +270,14 @@ VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kC
     METHOD(Public | Virtual | NewSlot | SpecialName, int32_t, get_layoutPriority, ()),
     METHOD(Private, void, ApplyHorizontalOverflow, ()),
     METHOD(Protected | Virtual | NewSlot, void, OnFocus, ()),
-    METHOD(Private, void, DeleteSelection, ()));
+    METHOD(Private, void, DeleteSelection, ()),
+    // Validate over characters held outside a managed string: the loops that
+    // validate a whole text call it without a string per character.
+    CPP(char16_t ValidateChars(std::u16string_view text, int32_t pos, char16_t ch);
+        // The character a validator makes of ch typed at the end of kept:
+        // the delegate when set (with kept as a managed string), else the
+        // rules when a validation is set, else ch.
+        char16_t ValidateAppended(const std::u16string& kept, char16_t ch);));
 
 VO_MANAGED_ENUM(InputField_ContentType, int32_t, kUIAssembly, "", vo::kClassNestedPublic,
     NESTED(InputField_o, "ContentType"), VALUE(Standard, 0), VALUE(Autocorrected, 1), VALUE(IntegerNumber, 2),

@@ -66,23 +66,19 @@ void InputField_o::LateUpdate()
             {
                 if (c == 13 || c == 3)
                     c = 10;
-                if (m_OnValidateInput != nullptr)
-                    c = m_OnValidateInput->Invoke(m_Text, m_Text->length, c);
-                else if (m_CharacterValidation != InputField_CharacterValidation::None)
-                    c = Validate(m_Text, m_Text->length, c);
+                c = ValidateAppended(kept, c);
                 if (c == 10 && m_LineType == InputField_LineType::MultiLineSubmit)
                 {
                     // A typed line feed submits what came before it.
+                    m_Text = inputfield::NewString(kept);
                     m_Keyboard->set_text(m_Text);
                     OnDeselect(nullptr);
                     return;
                 }
                 if (c != 0)
-                {
                     kept.push_back(c);
-                    m_Text = inputfield::NewString(kept);
-                }
             }
+            m_Text = inputfield::NewString(kept);
             if (m_CharacterLimit > 0 && m_Text->length > m_CharacterLimit)
                 m_Text = inputfield::NewString(std::u16string_view(kept).substr(0, static_cast<size_t>(m_CharacterLimit)));
             if (TouchScreenKeyboard_o::get_canGetSelection())

@@ -32,10 +32,26 @@ void InputFieldRemoveAll(std::u16string& s, char16_t c)
 
 char16_t InputField_o::Validate(vo::Vo2ZozString* text, int32_t pos, char16_t ch)
 {
+    return ValidateChars(inputfield::View(text), pos, ch);
+}
+
+char16_t InputField_o::ValidateAppended(const std::u16string& kept, char16_t ch)
+{
+    if (m_OnValidateInput != nullptr)
+    {
+        m_Text = inputfield::NewString(kept);
+        return m_OnValidateInput->Invoke(m_Text, m_Text->length, ch);
+    }
+    if (m_CharacterValidation != InputField_CharacterValidation::None)
+        return ValidateChars(kept, static_cast<int32_t>(kept.size()), ch);
+    return ch;
+}
+
+char16_t InputField_o::ValidateChars(std::u16string_view t, int32_t pos, char16_t ch)
+{
     using CV = InputField_CharacterValidation;
     if (m_CharacterValidation == CV::None || !get_enabled())
         return ch;
-    const std::u16string_view t = inputfield::View(text);
     const int32_t n = static_cast<int32_t>(t.size());
     const bool before = pos > 0 && pos <= n;
     const bool at = pos >= 0 && pos < n;
@@ -138,15 +154,11 @@ void InputField_o::set_text(vo::Vo2ZozString* value)
         std::u16string kept;
         for (int32_t i = 0; i < count; ++i)
         {
-            const char16_t c = m_OnValidateInput != nullptr
-                                   ? m_OnValidateInput->Invoke(m_Text, m_Text->length, v[static_cast<size_t>(i)])
-                                   : Validate(m_Text, m_Text->length, v[static_cast<size_t>(i)]);
+            const char16_t c = ValidateAppended(kept, v[static_cast<size_t>(i)]);
             if (c != 0)
-            {
                 kept.push_back(c);
-                m_Text = inputfield::NewString(kept);
-            }
         }
+        m_Text = inputfield::NewString(kept);
     }
     else
     {
