@@ -274,10 +274,14 @@ VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kC
     // Validate over characters held outside a managed string: the loops that
     // validate a whole text call it without a string per character.
     CPP(char16_t ValidateChars(std::u16string_view text, int32_t pos, char16_t ch);
+        // The rules alone, for a validation other than None on an enabled field.
+        char16_t ValidateRules(std::u16string_view text, int32_t pos, char16_t ch);
         // The character a validator makes of ch typed at the end of kept:
         // the delegate when set (with kept as a managed string), else the
-        // rules when a validation is set, else ch.
-        char16_t ValidateAppended(const std::u16string& kept, char16_t ch);));
+        // rules when rules (a validation on an enabled field; asked once
+        // per text), else ch.
+        char16_t ValidateAppended(const std::u16string& kept, char16_t ch, bool rules);
+        bool RulesApply();));
 
 VO_MANAGED_ENUM(InputField_ContentType, int32_t, kUIAssembly, "", vo::kClassNestedPublic,
     NESTED(InputField_o, "ContentType"), VALUE(Standard, 0), VALUE(Autocorrected, 1), VALUE(IntegerNumber, 2),

@@ -61,12 +61,14 @@ void InputField_o::LateUpdate()
         {
             const std::u16string typed(inputfield::View(val));
             std::u16string kept;
+            kept.reserve(typed.size());
+            const bool rules = RulesApply();
             m_Text = VO_LITERAL("");
             for (char16_t c : typed)
             {
                 if (c == 13 || c == 3)
                     c = 10;
-                c = ValidateAppended(kept, c);
+                c = ValidateAppended(kept, c, rules);
                 if (c == 10 && m_LineType == InputField_LineType::MultiLineSubmit)
                 {
                     // A typed line feed submits what came before it.

@@ -35,23 +35,31 @@ char16_t InputField_o::Validate(vo::Vo2ZozString* text, int32_t pos, char16_t ch
     return ValidateChars(inputfield::View(text), pos, ch);
 }
 
-char16_t InputField_o::ValidateAppended(const std::u16string& kept, char16_t ch)
+bool InputField_o::RulesApply()
+{
+    return m_CharacterValidation != InputField_CharacterValidation::None && get_enabled();
+}
+
+char16_t InputField_o::ValidateAppended(const std::u16string& kept, char16_t ch, bool rules)
 {
     if (m_OnValidateInput != nullptr)
     {
         m_Text = inputfield::NewString(kept);
         return m_OnValidateInput->Invoke(m_Text, m_Text->length, ch);
     }
-    if (m_CharacterValidation != InputField_CharacterValidation::None)
-        return ValidateChars(kept, static_cast<int32_t>(kept.size()), ch);
+    if (rules)
+        return ValidateRules(kept, static_cast<int32_t>(kept.size()), ch);
     return ch;
 }
 
 char16_t InputField_o::ValidateChars(std::u16string_view t, int32_t pos, char16_t ch)
 {
+    return RulesApply() ? ValidateRules(t, pos, ch) : ch;
+}
+
+char16_t InputField_o::ValidateRules(std::u16string_view t, int32_t pos, char16_t ch)
+{
     using CV = InputField_CharacterValidation;
-    if (m_CharacterValidation == CV::None || !get_enabled())
-        return ch;
     const int32_t n = static_cast<int32_t>(t.size());
     const bool before = pos > 0 && pos <= n;
     const bool at = pos >= 0 && pos < n;
@@ -61,16 +69,21 @@ char16_t InputField_o::ValidateChars(std::u16string_view t, int32_t pos, char16_
     case CV::Decimal:
     {
         const bool signFirst = n > 0 && t[0] == u'-';
-        const int32_t anchor = get_caretPositionInternal();
-        const int32_t focus = get_caretSelectPositionInternal();
+        // The caret positions are read only where a rule needs them: most
+        // characters are digits typed after the sign.
         const bool cursorBeforeDash = pos == 0 && signFirst;
-        const bool dashInSelection = signFirst && ((anchor == 0 && focus > 0) || (focus == 0 && anchor > 0));
-        const bool selectionAtStart = anchor == 0 || focus == 0;
-        if (cursorBeforeDash && !dashInSelection)
-            return 0;
+        if (cursorBeforeDash)
+        {
+            const int32_t anchor = get_caretPositionInternal();
+            const int32_t focus = get_caretSelectPositionInternal();
+            const bool dashInSelection = (anchor == 0 && focus > 0) || (focus == 0 && anchor > 0);
+            if (!dashInSelection)
+                return 0;
+        }
         if (ch >= u'0' && ch <= u'9')
             return ch;
-        if (ch == u'-' && (pos == 0 || selectionAtStart))
+        if (ch == u'-' &&
+            (pos == 0 || get_caretPositionInternal() == 0 || get_caretSelectPositionInternal() == 0))
             return ch;
         if (ch == u'.' && m_CharacterValidation == CV::Decimal && t.find(kInputFieldDecimalMarker) == t.npos)
             return ch;
@@ -152,9 +165,10 @@ void InputField_o::set_text(vo::Vo2ZozString* value)
         m_CaretSelectPosition = length;
         const int32_t count = m_CharacterLimit > 0 && m_CharacterLimit < length ? m_CharacterLimit : length;
         std::u16string kept;
+        const bool rules = RulesApply();
         for (int32_t i = 0; i < count; ++i)
         {
-            const char16_t c = ValidateAppended(kept, v[static_cast<size_t>(i)]);
+            const char16_t c = ValidateAppended(kept, v[static_cast<size_t>(i)], rules);
             if (c != 0)
                 kept.push_back(c);
         }
