@@ -59,7 +59,8 @@ void InputField_o::LateUpdate()
             m_Keyboard->set_text(m_Text);
         else
         {
-            const std::u16string typed(inputfield::View(val));
+            // val stays referenced from this frame while its characters are read.
+            const std::u16string_view typed = inputfield::View(val);
             std::u16string kept;
             kept.reserve(typed.size());
             const bool rules = RulesApply();
