@@ -312,6 +312,8 @@ set(DOROD_THREADED_TESTS
     UISceneFuzzer
     # the save text readers over the game assembly (the collector's threads)
     SaveTextFuzzer
+    # the input field's text paths in a live scene (the collector's threads)
+    InputFieldTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
@@ -357,6 +359,8 @@ set(DOROD_THREADED_TESTS
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
+    # the input field over the UI assembly (the collector's threads)
+    UIInputFieldTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)

@@ -1,6 +1,7 @@
 #include "Managed/UI/UIModule.h"
 
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/InputField.h"
 #include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Selectable.h"
@@ -162,6 +163,29 @@ void RegisterUIFieldRenames()
     }
     RegisterFieldRename("Button", "onClick", "m_OnClick");
     RegisterFieldRename("Toggle", "m_IsActive", "m_IsOn");
+    // The input field: its base's former keys, then its own.
+    RegisterFieldRename("InputField", "navigation", "m_Navigation");
+    RegisterFieldRename("InputField", "transition", "m_Transition");
+    RegisterFieldRename("InputField", "colors", "m_Colors");
+    RegisterFieldRename("InputField", "spriteState", "m_SpriteState");
+    RegisterFieldRename("InputField", "animationTriggers", "m_AnimationTriggers");
+    RegisterFieldRename("InputField", "highlightGraphic", "m_TargetGraphic");
+    RegisterFieldRename("InputField", "m_HighlightGraphic", "m_TargetGraphic");
+    RegisterFieldRename("InputField", "text", "m_TextComponent");
+    RegisterFieldRename("InputField", "inputType", "m_InputType");
+    RegisterFieldRename("InputField", "asteriskChar", "m_AsteriskChar");
+    RegisterFieldRename("InputField", "keyboardType", "m_KeyboardType");
+    RegisterFieldRename("InputField", "hideMobileInput", "m_HideMobileInput");
+    RegisterFieldRename("InputField", "validation", "m_CharacterValidation");
+    RegisterFieldRename("InputField", "characterLimit", "m_CharacterLimit");
+    RegisterFieldRename("InputField", "onSubmit", "m_OnEndEdit");
+    RegisterFieldRename("InputField", "m_OnSubmit", "m_OnEndEdit");
+    RegisterFieldRename("InputField", "m_EndEdit", "m_OnEndEdit");
+    RegisterFieldRename("InputField", "onValueChange", "m_OnValueChanged");
+    RegisterFieldRename("InputField", "m_OnValueChange", "m_OnValueChanged");
+    RegisterFieldRename("InputField", "onValidateInput", "m_OnValidateInput");
+    RegisterFieldRename("InputField", "selectionColor", "m_SelectionColor");
+    RegisterFieldRename("InputField", "mValue", "m_Text");
 }
 } // namespace
 
@@ -329,3 +353,12 @@ VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_ScrollRectEvent_o);
 VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_o);
 VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_MovementType_v);
 VO_DEFINE_TYPE(DorodEngine::UI::ScrollRect_ScrollbarVisibility_v);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_SubmitEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_OnChangeEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_OnValidateInput_o);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_o);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_ContentType_v);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_InputType_v);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_CharacterValidation_v);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_LineType_v);
+VO_DEFINE_TYPE(DorodEngine::UI::InputField_EditState_v);
