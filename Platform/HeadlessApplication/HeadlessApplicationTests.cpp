@@ -482,8 +482,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output, again.output);
     // The boot scene's start-up script loads the menu once the director is
     // ready; the input script loads the game-over scene and the menu again;
-    // the menu's timer script loads the level each time (build index 2,
-    // 1.1 s after the menu starts). At frame 180 the level runs with its
+    // the menu's Play button, tapped on each visit, loads the level (build
+    // index 2) through the menu's timer, whose own delay (10 s) never runs
+    // out. At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -492,11 +493,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // persistent objects (the social service among them), the object pool,
     // the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
-    // count too: without repaints the first GUI pass is the menu tap's, which
-    // the mouse simulated from touches brings, and it loads the skin.
+    // count too.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(" objects alive, 41 scripts running\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -507,7 +506,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // keeps its class's frame rate and levels), the timer and the mover each
     // time their scene comes.
     // The stored field values differ from the classes' defaults, so these
-    // lines show them loaded: the timer's 1.1 s and scene 2 (1 s, scene 1),
+    // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
     // the mover's step (0, 0.1).
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
@@ -527,7 +526,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // scores, the player's own among them.
         "SocialService: SDK initialised",
         "Analytics: configuration",
-        "SceneTimer: waiting 1.1 s, then scene 2",
+        "SceneTimer: waiting 10 s, then scene 2",
         "Social: fetching the scores of p1",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
@@ -536,7 +535,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
         "UI: Porthole click",
-        "SceneTimer: time is up, loading scene 2",
+        // Play's click logs and asks the timer to load the level at once.
+        "UI: Play click",
+        "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
@@ -556,8 +557,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
-        "SceneTimer: waiting 1.1 s, then scene 2",
-        "SceneTimer: time is up, loading scene 2",
+        "SceneTimer: waiting 10 s, then scene 2",
+        "UI: Play click",
+        "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
     };
     size_t at = 0;
@@ -799,13 +801,13 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // (both made through their singletons), the start-up prefab's scripts,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
-    // and the menu's camera rig, timer and GUI, and its canvas UI (the
+    // and the menu's camera rig and timer, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
-    // the porthole's hit threshold, event log and trigger, the title's and
-    // the buttons' texts with their outline and shadows), and the director's
-    // social service.
-    EXPECT_NE(out.find(" objects alive, 47 scripts running\n"), std::string::npos) << out;
+    // the porthole's hit threshold, event log and trigger, the Play button
+    // and its event log, the title's and the buttons' texts with their
+    // outline and shadows), and the director's social service.
+    EXPECT_NE(out.find(" objects alive, 48 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

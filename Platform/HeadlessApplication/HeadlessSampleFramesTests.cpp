@@ -187,12 +187,8 @@ int CountDarkPixels(const SampleFrame& frame, int x, int y, int width, int heigh
     return CountPixelsNear(frame, x, y, width, height, {0, 0, 0}, {45, 45, 90});
 }
 
-// The menu's OnGUI (SpaceShooter.MenuScreen, GUI coordinates = pixels here):
-// the Play button at (178, 616, 284, 95) in the built-in skin. The button's
-// background fills its rectangle, the same at both ends of a row and unlike
-// the backdrop just outside; its label's text is white ink inside it, and the
-// button's lower band, below its centred text, holds none. The canvas above
-// it (one pixel a unit, its origin at the screen's centre): "SPACE SHOOTER"
+// The menu's canvas (one pixel a unit, its origin at the screen's centre;
+// rows counted from the top): "SPACE SHOOTER"
 // in white with a black outline on the title's lower half (440 x 60 at
 // (0, 92)), the Play button's white label with its dark shadow on the sliced
 // face (284 x 95 at (0, 0)), and the gauge's ring (80 x 80 at (262, 142),
@@ -200,10 +196,6 @@ int CountDarkPixels(const SampleFrame& frame, int x, int y, int width, int heigh
 // side orange, its left side not.
 void CheckMenuGUI(const SampleFrame& frame)
 {
-    EXPECT_EQ(frame.At(190, 700), frame.At(450, 700)) << "the button's background";
-    EXPECT_NE(frame.At(190, 700), frame.At(172, 700)) << "the button's left edge";
-    EXPECT_GT(CountMenuInkPixels(frame, 280, 645, 80, 40), 20) << "the button's label";
-    EXPECT_EQ(CountMenuInkPixels(frame, 185, 690, 270, 18), 0) << "below the button's label";
     EXPECT_GT(CountMenuInkPixels(frame, 140, 446, 360, 60), 400) << "the title's text";
     EXPECT_GT(CountDarkPixels(frame, 140, 446, 360, 60), 200) << "the title's outline";
     EXPECT_EQ(CountMenuInkPixels(frame, 140, 340, 360, 60), 0) << "the title's art above its text";
