@@ -535,6 +535,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
         "UI: Porthole click",
+        // Settings shows the settings panel; its toggles, slider and scroll
+        // bar log each change the taps, the drag and the held track make:
+        // the Sound toggle off, the Right-handed toggle on (its group turns
+        // the Left-handed one off first), the Volume handle dragged from 0.5
+        // by 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of
+        // its length paged once by its handle's size (0.2, stepped to the
+        // quarter), which brings the handle under the press.
+        "UI: Settings click",
+        "UI: Sound False",
+        "UI: Hand Left False",
+        "UI: Hand Right True",
+        "UI: Volume 0.56",
+        "UI: Volume 0.62",
+        "UI: Brightness 0.25",
         // Play's click logs and asks the timer to load the level at once.
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
@@ -571,6 +585,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     }
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
               std::string::npos)
+        << result.output;
+    // The held track pages the scroll bar once: its handle then covers the
+    // press.
+    EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
         << result.output;
     // The porthole is tapped on the first visit only.
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
@@ -804,10 +822,14 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the menu's camera rig and timer, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
-    // the porthole's hit threshold, event log and trigger, the Play button
-    // and its event log, the title's and the buttons' texts with their
-    // outline and shadows), and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 48 scripts running\n"), std::string::npos) << out;
+    // the porthole's hit threshold, event log and trigger, the Play and
+    // Settings buttons with their event logs, the title's and the buttons'
+    // texts with their outline and shadows, and the hidden settings panel's
+    // 28: its image and toggle group, three toggles with their event logs,
+    // boxes, check marks and labels, the slider and the scroll bar with
+    // their tracks, event logs, handles and labels, and the slider's fill),
+    // and the director's social service.
+    EXPECT_NE(out.find(" objects alive, 78 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -555,8 +555,9 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
         ASSERT_EQ(result.status, 0) << result.output;
         ASSERT_NE(result.output.find("Asteroid 2: OnCollisionEnter2D"), std::string::npos) << result.output;
     }
-    SampleFrame before, after;
-    for (auto [name, frame] : {std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
+    SampleFrame menu, held, before, after;
+    for (auto [name, frame] : {std::pair{"frame-000030.png", &menu}, std::pair{"frame-000035.png", &held},
+                               std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
@@ -566,6 +567,14 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     // The counter's label text in both frames.
     EXPECT_GT(CountWhitePixels(before, 570, 2, 640, 44, 220), 20);
     EXPECT_GT(CountWhitePixels(after, 570, 2, 640, 44, 220), 20);
+    // Play is held in frame 35 (pressed from frame 34 to 36): its face,
+    // left of the label at the screen's middle row, shows the pressed tint
+    // at once, 0.6 of the colours it has in frame 30.
+    const std::vector<int> face = menu.At(210, 568);
+    const std::vector<int> pressed = held.At(210, 568);
+    EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pressed[channel], face[channel] * 0.6, 1.5) << "channel " << channel;
     // The popup's "10" right of the ship, absent before the hit.
     EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
     EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
