@@ -37,7 +37,9 @@ on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
 visits; its release comes on the frame where the menu's timer used to load
 the level, so the rest of the run keeps its frames. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
-up to the menu's root canvas (centred anchors and pivots throughout).
+up to the menu's root canvas (centred anchors and pivots throughout). The
+block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
+the same way.
 """
 import json
 import re
@@ -63,6 +65,11 @@ PLAY_BEGIN = "# >>> tap on Play"
 PLAY_END = "# <<< tap on Play"
 PLAY_AGAIN_BEGIN = "# >>> tap on Play again"
 PLAY_AGAIN_END = "# <<< tap on Play again"
+# Game over's first frame (the input script loads it at frame 115).
+GAME_OVER_FIRST_FRAME = 116
+RETRY = "Retry Button"
+RETRY_BEGIN = "# >>> tap on Retry"
+RETRY_END = "# <<< tap on Retry"
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
@@ -212,11 +219,11 @@ def porthole_corner_tap(description):
     ]
 
 
-def canvas_point(description, name):
-    """The screen point of a menu canvas object's centre, and its size."""
+def canvas_point(description, name, scene="Menu"):
+    """The screen point of a canvas object's centre, and its size."""
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
-    objects = scene_objects(description, "Menu")
+    objects = scene_objects(description, scene)
     x = y = 0
     item = objects[name]
     size = item.get("rectTransform", {}).get("sizeDelta", [100, 100])
@@ -229,7 +236,7 @@ def canvas_point(description, name):
         y += py
         item = objects[item["parent"]]
     if "rectTransform" not in item:
-        raise SystemExit(f"place_sample_touches: {name} is not on the menu's canvas")
+        raise SystemExit(f"place_sample_touches: {name} is not on a root canvas")
     sx, sy = round(width / 2 + x), round(height / 2 + y)
     if not (0 <= sx < width and 0 <= sy < height):
         raise SystemExit(f"place_sample_touches: {name} at ({sx}, {sy}) is off the screen")
@@ -307,6 +314,18 @@ def play_tap(description, first, begin, end):
     ]
 
 
+def retry_tap(description):
+    sx, sy, _ = canvas_point(description, RETRY, "GameOver")
+    return [
+        RETRY_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {RETRY} at ({sx}, {sy});",
+        "# its click logs \"UI: Retry click\".",
+        f"{GAME_OVER_FIRST_FRAME + 24} touch 0 began {sx} {sy}",
+        f"{GAME_OVER_FIRST_FRAME + 26} touch 0 ended {sx} {sy}",
+        RETRY_END,
+    ]
+
+
 def replace_block(lines, path, begin, end, block):
     if begin not in lines or end not in lines or lines.index(end) < lines.index(begin):
         raise SystemExit(f"place_sample_touches: {path} has no block '{begin}' ... '{end}'")
@@ -329,6 +348,7 @@ def main(argv):
     placed = replace_block(placed, args[1], SETTINGS_BEGIN, SETTINGS_END, settings_taps(description))
     placed = replace_block(placed, args[1], PLAY_BEGIN, PLAY_END,
                            play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
+    placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
                            play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
     if check:

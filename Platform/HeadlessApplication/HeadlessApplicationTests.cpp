@@ -571,6 +571,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
+        // Game over's Retry button, tapped, logs its click; the input script
+        // loads the menu.
+        "UI: Retry click",
         "SceneTimer: waiting 10 s, then scene 2",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
