@@ -39,7 +39,8 @@ the level, so the rest of the run keeps its frames. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
 up to the menu's root canvas (centred anchors and pivots throughout). The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
-the same way.
+the same way, and "# >>> taps on the login button" the menu's social login
+button twice on its second visit.
 """
 import json
 import re
@@ -70,6 +71,9 @@ GAME_OVER_FIRST_FRAME = 116
 RETRY = "Retry Button"
 RETRY_BEGIN = "# >>> tap on Retry"
 RETRY_END = "# <<< tap on Retry"
+LOGIN = "Login Button"
+LOGIN_BEGIN = "# >>> taps on the login button"
+LOGIN_END = "# <<< taps on the login button"
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
@@ -326,6 +330,22 @@ def retry_tap(description):
     ]
 
 
+def login_taps(description):
+    sx, sy, _ = canvas_point(description, LOGIN)
+    f = MENU_SECOND_FRAME
+    return [
+        LOGIN_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {LOGIN} at ({sx}, {sy}),",
+        "# tapped twice on the menu's second visit: the signed-in player logs out (the",
+        "# label turns to \"Log in\"), then logs in again (\"Logging in\", then \"Log out\").",
+        f"{f + 3} touch 0 began {sx} {sy}",
+        f"{f + 4} touch 0 ended {sx} {sy}",
+        f"{f + 13} touch 0 began {sx} {sy}",
+        f"{f + 14} touch 0 ended {sx} {sy}",
+        LOGIN_END,
+    ]
+
+
 def replace_block(lines, path, begin, end, block):
     if begin not in lines or end not in lines or lines.index(end) < lines.index(begin):
         raise SystemExit(f"place_sample_touches: {path} has no block '{begin}' ... '{end}'")
@@ -349,6 +369,7 @@ def main(argv):
     placed = replace_block(placed, args[1], PLAY_BEGIN, PLAY_END,
                            play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
     placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
+    placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
                            play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
     if check:

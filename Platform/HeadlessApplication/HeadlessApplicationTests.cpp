@@ -575,6 +575,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // loads the menu.
         "UI: Retry click",
         "SceneTimer: waiting 10 s, then scene 2",
+        // The menu's second visit: the login button's first tap logs the
+        // player out, its second logs in again, which fetches the scores.
+        "Social: fetching the scores of p1",
+        "SocialService: logged in as p1",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -826,13 +830,15 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
-    // Settings buttons with their event logs, the title's and the buttons'
+    // Settings buttons with their event logs, the social login button (its
+    // image, script and button; its label's text, shadow and localised
+    // label), the title's and the buttons'
     // texts with their outline and shadows, and the hidden settings panel's
     // 28: its image and toggle group, three toggles with their event logs,
     // boxes, check marks and labels, the slider and the scroll bar with
     // their tracks, event logs, handles and labels, and the slider's fill),
     // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 78 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 84 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -579,3 +579,55 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
     EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
 }
+
+// The menu's social login button on the second visit of the sample run: its
+// label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
+// out" for the signed-in player, "Log in" once the tap of frames 150 and 151
+// has logged out, and "Log out" again once the tap of frames 160 and 161 has
+// logged in.
+TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
+{
+    const std::string folder = m_Root + "/login";
+    // The social stand-in's state of the sample: a signed-in player.
+    ASSERT_EQ(system(("mkdir -p '" + folder + "/persistent/social' && cp '" DOROD_SAMPLE_FOLDER
+                      "/Persistent/social/state.json' '" + folder + "/persistent/social/state.json'")
+                         .c_str()),
+              0);
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                  "166", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
+                  static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    SampleFrame loggedIn, loggedOut, again;
+    for (auto [name, frame] : {std::pair{"frame-000145.png", &loggedIn}, std::pair{"frame-000155.png", &loggedOut},
+                               std::pair{"frame-000165.png", &again}})
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
+    // The label's white ink as a mask (the button's face is tinted while it
+    // stays selected, the text is not), compared pixel by pixel.
+    auto ink = [](const SampleFrame& frame) {
+        std::vector<bool> mask;
+        for (int y = 650; y < 686; ++y)
+            for (int x = 230; x < 410; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                mask.push_back(p[0] >= 240 && p[1] >= 240 && p[2] >= 240);
+            }
+        return mask;
+    };
+    auto differing = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count;
+    };
+    const std::vector<bool> in = ink(loggedIn);
+    const int inked = int(std::count(in.begin(), in.end(), true));
+    EXPECT_GT(inked, 100) << "the label's text";
+    EXPECT_GT(differing(in, ink(loggedOut)), inked / 3) << "the label after logging out";
+    EXPECT_LT(differing(in, ink(again)), inked / 10) << "the label after logging in again";
+}
