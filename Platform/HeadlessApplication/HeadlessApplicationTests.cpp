@@ -593,6 +593,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
               std::string::npos)
         << result.output;
+    // Play loads the level each time: the timer's fallback never runs out.
+    EXPECT_EQ(result.output.find("SceneTimer: time is up"), std::string::npos) << result.output;
     // The held track pages the scroll bar once: its handle then covers the
     // press.
     EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
