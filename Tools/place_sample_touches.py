@@ -26,6 +26,21 @@ its top right corner, but outside the disc its image shows (the disc fills
 the square rectangle): the image's alpha threshold refuses it, for the
 porthole and for its masked child, so nothing logs; the script checks that
 the point lies inside the rectangle and well outside the disc.
+
+The block between "# >>> the settings panel" and "# <<< the settings
+panel" taps the menu's Settings button (which shows the panel), the Sound
+toggle's box, the Right-handed toggle's box, drags the Volume slider's
+handle from the stored value to 0.62 in two moves and holds the Brightness
+scroll bar's track at 0.3 of its length for three frames (the bar pages towards
+the press, once a frame until its handle covers it: once here). The blocks "# >>> tap
+on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
+visits; its release comes on the frame where the menu's timer used to load
+the level, so the rest of the run keeps its frames. Canvas points are the
+screen's centre plus the anchored positions of the object and its parents
+up to the menu's root canvas (centred anchors and pivots throughout). The
+block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
+the same way, and "# >>> taps on the login button" the menu's social login
+button twice on its second visit.
 """
 import json
 import re
@@ -39,8 +54,28 @@ LEVEL_FIRST_FRAME = 41
 PORTHOLE = "Porthole"
 PORTHOLE_BEGIN = "# >>> tap on the Porthole"
 PORTHOLE_END = "# <<< tap on the Porthole"
-# The menu's first frame (the input script loads it at frame 5).
+# The menu's first frame (the boot script loads it at frame 5), and the
+# first frame of its second visit (the input script loads it at frame 143)
+# counted as the taps on Play need it: Play's release comes 31 frames on.
 MENU_FIRST_FRAME = 5
+MENU_SECOND_FRAME = 147
+PLAY = "Play Button"
+SETTINGS_BEGIN = "# >>> the settings panel"
+SETTINGS_END = "# <<< the settings panel"
+PLAY_BEGIN = "# >>> tap on Play"
+PLAY_END = "# <<< tap on Play"
+PLAY_AGAIN_BEGIN = "# >>> tap on Play again"
+PLAY_AGAIN_END = "# <<< tap on Play again"
+# Game over's first frame (the input script loads it at frame 115).
+GAME_OVER_FIRST_FRAME = 116
+RETRY = "Retry Button"
+RETRY_BEGIN = "# >>> tap on Retry"
+RETRY_END = "# <<< tap on Retry"
+LOGIN = "Login Button"
+LOGIN_BEGIN = "# >>> taps on the login button"
+LOGIN_END = "# <<< taps on the login button"
+VOLUME_TARGET = 0.62
+BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
@@ -148,8 +183,8 @@ def porthole_tap(description):
         PORTHOLE_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: the {PORTHOLE} at",
         f"# ({sx}, {sy}) on the screen; its event trigger logs the click.",
-        f"{f + 10} touch 0 began {sx} {sy}",
-        f"{f + 12} touch 0 ended {sx} {sy}",
+        f"{f + 5} touch 0 began {sx} {sy}",
+        f"{f + 7} touch 0 ended {sx} {sy}",
         PORTHOLE_END,
     ]
 
@@ -182,9 +217,132 @@ def porthole_corner_tap(description):
         f"# Written by Tools/place_sample_touches.py from game.json: inside the {PORTHOLE}'s",
         f"# rectangle at ({sx}, {sy}), {(dx * dx + dy * dy) ** 0.5:.0f} pixels from its centre, outside its disc of",
         f"# radius {radius:.0f}: the image's alpha threshold refuses the tap and nothing logs.",
-        f"{f + 15} touch 0 began {sx} {sy}",
-        f"{f + 17} touch 0 ended {sx} {sy}",
+        f"{f + 10} touch 0 began {sx} {sy}",
+        f"{f + 12} touch 0 ended {sx} {sy}",
         OUTSIDE_END,
+    ]
+
+
+def canvas_point(description, name, scene="Menu"):
+    """The screen point of a canvas object's centre, and its size."""
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    objects = scene_objects(description, scene)
+    x = y = 0
+    item = objects[name]
+    size = item.get("rectTransform", {}).get("sizeDelta", [100, 100])
+    while "parent" in item:
+        rect = item.get("rectTransform")
+        if rect is None or any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
+            raise SystemExit(f"place_sample_touches: {item['name']} must be a rect with centred anchors and pivot")
+        px, py = rect.get("anchoredPosition", [0, 0])
+        x += px
+        y += py
+        item = objects[item["parent"]]
+    if "rectTransform" not in item:
+        raise SystemExit(f"place_sample_touches: {name} is not on a root canvas")
+    sx, sy = round(width / 2 + x), round(height / 2 + y)
+    if not (0 <= sx < width and 0 <= sy < height):
+        raise SystemExit(f"place_sample_touches: {name} at ({sx}, {sy}) is off the screen")
+    return sx, sy, size
+
+
+def component_fields(item, name):
+    for component in item.get("components", []):
+        if isinstance(component, dict) and component.get("class") == name:
+            return component.get("fields", {})
+    raise SystemExit(f"place_sample_touches: {item['name']} has no {name}")
+
+
+def settings_taps(description):
+    objects = scene_objects(description, "Menu")
+    settings = canvas_point(description, "Settings Button")
+    sound = canvas_point(description, "Sound Box")
+    right = canvas_point(description, "Right Box")
+    # The slider's handle sits at its value along the slider's width (its
+    # area stretches over the slider); the drag keeps the grab offset.
+    sx, sy, (w, _) = canvas_point(description, "Volume Slider")
+    area = objects["Volume Handle Area"].get("rectTransform", {})
+    if area.get("anchorMin") != [0, 0] or area.get("anchorMax") != [1, 1] or area.get("sizeDelta") != [0, 0]:
+        raise SystemExit("place_sample_touches: the Volume handle's area must stretch over its slider")
+    value = component_fields(objects["Volume Slider"], "Slider").get("m_Value", 0)
+    hx = round(sx + (value - 0.5) * w)
+    step = (VOLUME_TARGET - value) * w / 2
+    if abs(step - round(step)) > 1e-6:
+        raise SystemExit("place_sample_touches: the Volume drag must move whole pixels")
+    step = round(step)
+    # The scroll bar's track at 0.3 of its length: beside the handle at 0,
+    # under it once a page has moved it to the first step (0.25), so that the
+    # bar pages once however its end-of-frame repeats run.
+    bx, by, (bw, _) = canvas_point(description, "Brightness Bar")
+    bar = component_fields(objects["Brightness Bar"], "Scrollbar")
+    size, steps = bar.get("m_Size", 0.2), bar.get("m_NumberOfSteps", 0)
+    first = round(size * (steps - 1)) / (steps - 1) if steps > 1 else size
+    low = (1 - size) * first
+    if bar.get("m_Value", 0) != 0 or not (size < BRIGHTNESS_PRESS and low < BRIGHTNESS_PRESS < low + size):
+        raise SystemExit("place_sample_touches: the Brightness press must lie beside the handle, then under it")
+    bx = round(bx + (BRIGHTNESS_PRESS - 0.5) * bw)
+    f = MENU_FIRST_FRAME
+    return [
+        SETTINGS_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: Settings at ({settings[0]}, {settings[1]}),",
+        f"# then on the panel it shows the Sound box at ({sound[0]}, {sound[1]}) and the Right-handed box at",
+        f"# ({right[0]}, {right[1]}); the Volume handle dragged from {value} at ({hx}, {sy}) to {VOLUME_TARGET}",
+        f"# in two moves of {step} pixels; the Brightness track held at ({bx}, {by}) for three frames.",
+        f"{f + 13} touch 0 began {settings[0]} {settings[1]}",
+        f"{f + 14} touch 0 ended {settings[0]} {settings[1]}",
+        f"{f + 15} touch 0 began {sound[0]} {sound[1]}",
+        f"{f + 16} touch 0 ended {sound[0]} {sound[1]}",
+        f"{f + 17} touch 0 began {right[0]} {right[1]}",
+        f"{f + 18} touch 0 ended {right[0]} {right[1]}",
+        f"{f + 19} touch 0 began {hx} {sy}",
+        f"{f + 20} touch 0 moved {hx + step} {sy}",
+        f"{f + 21} touch 0 moved {hx + 2 * step} {sy}",
+        f"{f + 22} touch 0 ended {hx + 2 * step} {sy}",
+        f"{f + 23} touch 0 began {bx} {by}",
+        f"{f + 26} touch 0 ended {bx} {by}",
+        SETTINGS_END,
+    ]
+
+
+def play_tap(description, first, begin, end):
+    sx, sy, _ = canvas_point(description, PLAY)
+    return [
+        begin,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
+        "# held over a frame (it shows the pressed tint), released where the menu's timer",
+        "# used to load the level: the click loads it now.",
+        f"{first + 29} touch 0 began {sx} {sy}",
+        f"{first + 31} touch 0 ended {sx} {sy}",
+        end,
+    ]
+
+
+def retry_tap(description):
+    sx, sy, _ = canvas_point(description, RETRY, "GameOver")
+    return [
+        RETRY_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {RETRY} at ({sx}, {sy});",
+        "# its click logs \"UI: Retry click\".",
+        f"{GAME_OVER_FIRST_FRAME + 24} touch 0 began {sx} {sy}",
+        f"{GAME_OVER_FIRST_FRAME + 26} touch 0 ended {sx} {sy}",
+        RETRY_END,
+    ]
+
+
+def login_taps(description):
+    sx, sy, _ = canvas_point(description, LOGIN)
+    f = MENU_SECOND_FRAME
+    return [
+        LOGIN_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {LOGIN} at ({sx}, {sy}),",
+        "# tapped twice on the menu's second visit: the signed-in player logs out (the",
+        "# label turns to \"Log in\"), then logs in again (\"Logging in\", then \"Log out\").",
+        f"{f + 3} touch 0 began {sx} {sy}",
+        f"{f + 4} touch 0 ended {sx} {sy}",
+        f"{f + 13} touch 0 began {sx} {sy}",
+        f"{f + 14} touch 0 ended {sx} {sy}",
+        LOGIN_END,
     ]
 
 
@@ -207,6 +365,13 @@ def main(argv):
     placed = replace_block(lines, args[1], BEGIN, END, touches(description))
     placed = replace_block(placed, args[1], PORTHOLE_BEGIN, PORTHOLE_END, porthole_tap(description))
     placed = replace_block(placed, args[1], OUTSIDE_BEGIN, OUTSIDE_END, porthole_corner_tap(description))
+    placed = replace_block(placed, args[1], SETTINGS_BEGIN, SETTINGS_END, settings_taps(description))
+    placed = replace_block(placed, args[1], PLAY_BEGIN, PLAY_END,
+                           play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
+    placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
+    placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
+    placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
+                           play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

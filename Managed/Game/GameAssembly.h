@@ -16,7 +16,9 @@
 //   (1 s and scene 1 unless stored) and runs a coroutine that yields
 //   WaitForSeconds(m_Delay), then loads the scene of build index
 //   m_NextScene in place of the loaded ones, by the director's name for it
-//   when there is one ("SceneTimer: time is up, loading Level1").
+//   when there is one ("SceneTimer: time is up, loading Level1"); LoadNow
+//   (the menu's Play click) stops the wait and loads it at once ("SceneTimer:
+//   asked to load now, loading scene 2"), the scene loaded once either way.
 // - MouseReporter: logs the pointer's press, click and release on its game
 //   object ("MouseReporter: Button OnMouseClicked").
 // - CallLog: the listener of the scene data's persistent calls; logs each

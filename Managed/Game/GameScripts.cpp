@@ -724,20 +724,30 @@ void SceneTimer_o::Start()
 vo::Enumerator SceneTimer_o::WaitThenLoad()
 {
     co_yield NewWaitForSeconds(m_Delay);
-    LoadNextScene();
+    LoadNextScene(VO_LITERAL("time is up"));
 }
 
-// By the director's name of the scene when it has one, else by build index.
-void SceneTimer_o::LoadNextScene()
+void SceneTimer_o::LoadNow()
 {
+    StopAllCoroutines();
+    LoadNextScene(VO_LITERAL("asked to load now"));
+}
+
+// By the director's name of the scene when it has one, else by build index;
+// once only, whichever of the delay and LoadNow comes first.
+void SceneTimer_o::LoadNextScene(vo::Vo2ZozString* reason)
+{
+    if (m_Loading)
+        return;
+    m_Loading = true;
     vo::Vo2ZozString* scene = GameDirector_o::LevelScene(m_NextScene);
     if (scene != nullptr)
     {
-        Debug::Log(vo::Concat("SceneTimer: time is up, loading ", scene), this);
+        Debug::Log(vo::Concat("SceneTimer: ", reason, ", loading ", scene), this);
         SceneManager_o::LoadScene(scene, LoadSceneMode_Single);
         return;
     }
-    Debug::Log(vo::Concat("SceneTimer: time is up, loading scene ", m_NextScene), this);
+    Debug::Log(vo::Concat("SceneTimer: ", reason, ", loading scene ", m_NextScene), this);
     SceneManager_o::LoadScene(m_NextScene, LoadSceneMode_Single);
 }
 

@@ -186,12 +186,16 @@ VO_MANAGED_CLASS(Mover, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShoot
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()));
 
+// Loads its next scene m_Delay seconds after it starts, or at once when
+// LoadNow is called (a button's click); the scene is loaded once either way.
 VO_MANAGED_CLASS(SceneTimer, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, m_Delay, 1.0f),
     FIELD(Public, int32_t, m_NextScene, 1),
+    FIELD(Private | NonSerialized, bool, m_Loading),
     METHOD(Private, void, Start, ()),
+    METHOD(Public, void, LoadNow, ()),
     METHOD(Private, vo::Enumerator, WaitThenLoad, ()),
-    METHOD(Private, void, LoadNextScene, ()));
+    METHOD(Private, void, LoadNextScene, (vo::Vo2ZozString * reason)));
 // Logs the mouse messages its game object receives ("MouseReporter: Button
 // OnMouseClicked").
 VO_MANAGED_CLASS(MouseReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

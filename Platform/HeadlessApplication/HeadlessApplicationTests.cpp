@@ -482,8 +482,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output, again.output);
     // The boot scene's start-up script loads the menu once the director is
     // ready; the input script loads the game-over scene and the menu again;
-    // the menu's timer script loads the level each time (build index 2,
-    // 1.1 s after the menu starts). At frame 180 the level runs with its
+    // the menu's Play button, tapped on each visit, loads the level (build
+    // index 2) through the menu's timer, whose own delay (10 s) never runs
+    // out. At frame 180 the level runs with its
     // mover, Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -493,11 +494,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
-    // count too: without repaints the first GUI pass is the menu tap's, which
-    // the mouse simulated from touches brings, and it loads the skin.
+    // count too.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Play pressed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -508,7 +507,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // keeps its class's frame rate and levels), the timer and the mover each
     // time their scene comes.
     // The stored field values differ from the classes' defaults, so these
-    // lines show them loaded: the timer's 1.1 s and scene 2 (1 s, scene 1),
+    // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
     // the mover's step (0, 0.1).
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
@@ -528,7 +527,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // scores, the player's own among them.
         "SocialService: SDK initialised",
         "Analytics: configuration",
-        "SceneTimer: waiting 1.1 s, then scene 2",
+        "SceneTimer: waiting 10 s, then scene 2",
         "Social: fetching the scores of p1",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
@@ -537,7 +536,23 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
         "UI: Porthole click",
-        "SceneTimer: time is up, loading scene 2",
+        // Settings shows the settings panel; its toggles, slider and scroll
+        // bar log each change the taps, the drag and the held track make:
+        // the Sound toggle off, the Right-handed toggle on (its group turns
+        // the Left-handed one off first), the Volume handle dragged from 0.5
+        // by 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of
+        // its length paged once by its handle's size (0.2, stepped to the
+        // quarter), which brings the handle under the press.
+        "UI: Settings click",
+        "UI: Sound False",
+        "UI: Hand Left False",
+        "UI: Hand Right True",
+        "UI: Volume 0.56",
+        "UI: Volume 0.62",
+        "UI: Brightness 0.25",
+        // Play's click logs and asks the timer to load the level at once.
+        "UI: Play click",
+        "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
@@ -557,8 +572,16 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
-        "SceneTimer: waiting 1.1 s, then scene 2",
-        "SceneTimer: time is up, loading scene 2",
+        // Game over's Retry button, tapped, logs its click; the input script
+        // loads the menu.
+        "UI: Retry click",
+        "SceneTimer: waiting 10 s, then scene 2",
+        // The menu's second visit: the login button's first tap logs the
+        // player out, its second logs in again, which fetches the scores.
+        "Social: fetching the scores of p1",
+        "SocialService: logged in as p1",
+        "UI: Play click",
+        "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
     };
     size_t at = 0;
@@ -570,6 +593,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     }
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
               std::string::npos)
+        << result.output;
+    // Play loads the level each time: the timer's fallback never runs out.
+    EXPECT_EQ(result.output.find("SceneTimer: time is up"), std::string::npos) << result.output;
+    // The held track pages the scroll bar once: its handle then covers the
+    // press.
+    EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
         << result.output;
     // The porthole is tapped on the first visit only.
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
@@ -802,13 +831,19 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // (both made through their singletons), the start-up prefab's scripts,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
-    // and the menu's camera rig, timer and GUI, and its canvas UI (the
+    // and the menu's camera rig and timer, and its canvas UI (the
     // raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
-    // the porthole's hit threshold, event log and trigger, the title's and
-    // the buttons' texts with their outline and shadows), and the director's
-    // social service.
-    EXPECT_NE(out.find(" objects alive, 47 scripts running\n"), std::string::npos) << out;
+    // the porthole's hit threshold, event log and trigger, the Play and
+    // Settings buttons with their event logs, the social login button (its
+    // image, script and button; its label's text, shadow and localised
+    // label), the title's and the buttons'
+    // texts with their outline and shadows, and the hidden settings panel's
+    // 28: its image and toggle group, three toggles with their event logs,
+    // boxes, check marks and labels, the slider and the scroll bar with
+    // their tracks, event logs, handles and labels, and the slider's fill),
+    // and the director's social service.
+    EXPECT_NE(out.find(" objects alive, 84 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -187,12 +187,8 @@ int CountDarkPixels(const SampleFrame& frame, int x, int y, int width, int heigh
     return CountPixelsNear(frame, x, y, width, height, {0, 0, 0}, {45, 45, 90});
 }
 
-// The menu's OnGUI (SpaceShooter.MenuScreen, GUI coordinates = pixels here):
-// the Play button at (178, 616, 284, 95) in the built-in skin. The button's
-// background fills its rectangle, the same at both ends of a row and unlike
-// the backdrop just outside; its label's text is white ink inside it, and the
-// button's lower band, below its centred text, holds none. The canvas above
-// it (one pixel a unit, its origin at the screen's centre): "SPACE SHOOTER"
+// The menu's canvas (one pixel a unit, its origin at the screen's centre;
+// rows counted from the top): "SPACE SHOOTER"
 // in white with a black outline on the title's lower half (440 x 60 at
 // (0, 92)), the Play button's white label with its dark shadow on the sliced
 // face (284 x 95 at (0, 0)), and the gauge's ring (80 x 80 at (262, 142),
@@ -200,10 +196,6 @@ int CountDarkPixels(const SampleFrame& frame, int x, int y, int width, int heigh
 // side orange, its left side not.
 void CheckMenuGUI(const SampleFrame& frame)
 {
-    EXPECT_EQ(frame.At(190, 700), frame.At(450, 700)) << "the button's background";
-    EXPECT_NE(frame.At(190, 700), frame.At(172, 700)) << "the button's left edge";
-    EXPECT_GT(CountMenuInkPixels(frame, 280, 645, 80, 40), 20) << "the button's label";
-    EXPECT_EQ(CountMenuInkPixels(frame, 185, 690, 270, 18), 0) << "below the button's label";
     EXPECT_GT(CountMenuInkPixels(frame, 140, 446, 360, 60), 400) << "the title's text";
     EXPECT_GT(CountDarkPixels(frame, 140, 446, 360, 60), 200) << "the title's outline";
     EXPECT_EQ(CountMenuInkPixels(frame, 140, 340, 360, 60), 0) << "the title's art above its text";
@@ -563,8 +555,9 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
         ASSERT_EQ(result.status, 0) << result.output;
         ASSERT_NE(result.output.find("Asteroid 2: OnCollisionEnter2D"), std::string::npos) << result.output;
     }
-    SampleFrame before, after;
-    for (auto [name, frame] : {std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
+    SampleFrame menu, held, before, after;
+    for (auto [name, frame] : {std::pair{"frame-000030.png", &menu}, std::pair{"frame-000035.png", &held},
+                               std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
@@ -574,7 +567,67 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     // The counter's label text in both frames.
     EXPECT_GT(CountWhitePixels(before, 570, 2, 640, 44, 220), 20);
     EXPECT_GT(CountWhitePixels(after, 570, 2, 640, 44, 220), 20);
+    // Play is held in frame 35 (pressed from frame 34 to 36): its face,
+    // left of the label at the screen's middle row, shows the pressed tint
+    // at once, 0.6 of the colours it has in frame 30.
+    const std::vector<int> face = menu.At(210, 568);
+    const std::vector<int> pressed = held.At(210, 568);
+    EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pressed[channel], face[channel] * 0.6, 1.5) << "channel " << channel;
     // The popup's "10" right of the ship, absent before the hit.
     EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
     EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
+}
+
+// The menu's social login button on the second visit of the sample run: its
+// label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
+// out" for the signed-in player, "Log in" once the tap of frames 150 and 151
+// has logged out, and "Log out" again once the tap of frames 160 and 161 has
+// logged in.
+TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
+{
+    const std::string folder = m_Root + "/login";
+    // The social stand-in's state of the sample: a signed-in player.
+    ASSERT_EQ(system(("mkdir -p '" + folder + "/persistent/social' && cp '" DOROD_SAMPLE_FOLDER
+                      "/Persistent/social/state.json' '" + folder + "/persistent/social/state.json'")
+                         .c_str()),
+              0);
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                  "166", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
+                  static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    SampleFrame loggedIn, loggedOut, again;
+    for (auto [name, frame] : {std::pair{"frame-000145.png", &loggedIn}, std::pair{"frame-000155.png", &loggedOut},
+                               std::pair{"frame-000165.png", &again}})
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
+    // The label's white ink as a mask (the button's face is tinted while it
+    // stays selected, the text is not), compared pixel by pixel.
+    auto ink = [](const SampleFrame& frame) {
+        std::vector<bool> mask;
+        for (int y = 650; y < 686; ++y)
+            for (int x = 230; x < 410; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                mask.push_back(p[0] >= 240 && p[1] >= 240 && p[2] >= 240);
+            }
+        return mask;
+    };
+    auto differing = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count;
+    };
+    const std::vector<bool> in = ink(loggedIn);
+    const int inked = int(std::count(in.begin(), in.end(), true));
+    EXPECT_GT(inked, 100) << "the label's text";
+    EXPECT_GT(differing(in, ink(loggedOut)), inked / 3) << "the label after logging out";
+    EXPECT_LT(differing(in, ink(again)), inked / 10) << "the label after logging in again";
 }

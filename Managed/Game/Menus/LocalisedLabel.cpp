@@ -1,6 +1,7 @@
 #include "Managed/Game/Menus/LocalisedLabel.h"
 
 #include "Managed/Game/Menus/UiRoot.h"
+#include "Managed/UI/Core/Text.h"
 
 namespace SpaceShooter
 {
@@ -10,5 +11,8 @@ void LocalisedLabel_o::Apply()
         return;
     UiRoot_o* root = UiRoot_o::get_Current();
     text = DorodEngine::Object_o::op_Implicit(root) ? root->GetText(textId) : VO_LITERAL("");
+    auto* shown = GetComponent<DorodEngine::UI::Text_o>();
+    if (DorodEngine::Object_o::op_Implicit(shown))
+        shown->set_text(text);
 }
 } // namespace SpaceShooter

@@ -1,8 +1,8 @@
 // SpaceShooter.LocalisedLabel: a label that shows the UI root's text of its
 // text id. A least form: Apply takes the text of an id above 0 from the UI
 // root's text table (the empty text without a UI root) and keeps it as the
-// label's text; with id 0 or below the label keeps its own text. The text
-// component it will draw into comes with the UI.
+// label's text, and shows it in the UI text of its object when it has one;
+// with id 0 or below the label keeps its own text.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"

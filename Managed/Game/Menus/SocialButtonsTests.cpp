@@ -12,6 +12,7 @@
 #include "Managed/Game/Services/Social/SocialService.h"
 #include "Managed/Game/Services/Social/SocialTestFixture.h"
 #include "Managed/UI/Core/RawImage.h"
+#include "Managed/UI/Core/Text.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/SocialSdk/SocialSdk.h"
 
@@ -54,6 +55,7 @@ protected:
         m_Service = Add<SocialService_o>(MakeObject("SocialService"));
         m_Director->socialService = m_Service;
         DorodEngine::GameObject_o* holder = MakeObject("Label");
+        m_Shown = Add<DorodEngine::UI::Text_o>(holder);
         m_Label = Add<LocalisedLabel_o>(holder);
         DorodEngine::GameObject_o* go = MakeObject("Login", nullptr, false);
         auto* button = Add<SocialLoginButton_o>(go);
@@ -65,6 +67,7 @@ protected:
     UiRoot_o* m_Root = nullptr;
     SocialService_o* m_Service = nullptr;
     LocalisedLabel_o* m_Label = nullptr;
+    DorodEngine::UI::Text_o* m_Shown = nullptr;
 };
 
 TEST_F(SocialButtonsTest, TheLabelFollowsALoginStartedElsewhere)
@@ -77,13 +80,17 @@ TEST_F(SocialButtonsTest, TheLabelFollowsALoginStartedElsewhere)
     m_Service->Login(nullptr);
     EXPECT_EQ(m_Label->textId, 29);
     EXPECT_EQ(Utf8(m_Label->text), "Logging in");
+    // The UI text on the label's object shows each text.
+    EXPECT_EQ(Utf8(m_Shown->get_text()), "Logging in");
     Frames(4);
     EXPECT_EQ(m_Label->textId, 30);
     EXPECT_EQ(Utf8(m_Label->text), "Log out");
+    EXPECT_EQ(Utf8(m_Shown->get_text()), "Log out");
     // A new text table reaches the label through the UI root's event.
     m_Root->texts->Data()[30] = vo::StringNew("Sign out");
     m_Root->onTextRefresh->Invoke();
     EXPECT_EQ(Utf8(m_Label->text), "Sign out");
+    EXPECT_EQ(Utf8(m_Shown->get_text()), "Sign out");
 }
 
 TEST_F(SocialButtonsTest, ClicksLogInLogOutAndWaitWhileBusy)
