@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <unordered_set>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,13 @@ constexpr int kFixedUpdateMode = DelayedCallFixedPass;
 constexpr int kEndOfFrameMode = DelayedCallEndOfFrame;
 
 int32_t s_LiveCount = 0;
+// The finished records kept as shells for their managed Coroutine objects,
+// which free them when collected. Main thread.
+std::unordered_set<Coroutine*>& ManagedShells()
+{
+    static std::unordered_set<Coroutine*> shells;
+    return shells;
+}
 
 void LogCoroutine(const char* message, int32_t mode, const MonoBehaviour* owner)
 {
@@ -213,6 +221,10 @@ void Coroutine::Unref(Coroutine* coroutine)
     {
         coroutine->~Coroutine();
         MemoryFree(coroutine, kMemMono);
+    }
+    else
+    {
+        ManagedShells().insert(coroutine);
     }
 }
 
@@ -545,12 +557,25 @@ void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
             LogString("coroutine->IsInList()", __FILE__, __LINE__, kLogModeError, 0);
             coroutine->m_List->Remove(*coroutine);
         }
+        ManagedShells().erase(coroutine);
         coroutine->~Coroutine();
         MemoryFree(coroutine, kMemMono);
     }
     else
     {
         coroutine->m_HeldByManaged = false;
+    }
+}
+
+void Coroutine::FreeManagedShells()
+{
+    // The runtime is down: no managed Coroutine will be collected now.
+    std::unordered_set<Coroutine*> shells;
+    shells.swap(ManagedShells());
+    for (Coroutine* coroutine : shells)
+    {
+        coroutine->~Coroutine();
+        MemoryFree(coroutine, kMemMono);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     static void Stop(Coroutine* coroutine);
     // The managed Coroutine object pointing at the record was finalised.
     static void ReleaseFromManaged(Coroutine* coroutine);
+    // Frees the finished records still kept for managed Coroutine objects:
+    // once the scripting runtime has stopped, nothing collects those.
+    static void FreeManagedShells();
 
     // The managed Coroutine for a record (marking it held by managed); null
     // for null or when the class is missing.

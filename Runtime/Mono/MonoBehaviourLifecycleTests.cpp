@@ -848,6 +848,22 @@ TEST_F(MonoBehaviourLifecycleTest, DestroyingTheOwnerWhileCoroutinesWaitFreesEve
     static_cast<DorodEngine::Coroutine_o*>(held)->Finalize();
 }
 
+TEST_F(MonoBehaviourLifecycleTest, ShellsStillHeldWhenTheRuntimeStopsAreFreedThen)
+{
+    MonoBehaviour* owner = MakeOwner();
+    ScriptingObjectPtr held = owner->StartCoroutineFromEnumerator(NewSteps(AddProgram("s", {{"null"}, {"end"}})));
+    ASSERT_NE(nullptr, held);
+    Frame();
+    Frame();
+    ASSERT_TRUE(Coroutine::FromManaged(held)->IsFinished());
+    EXPECT_EQ(m_LiveBefore + 1, Coroutine::GetLiveCount());
+    // What the player's clean-up does once nothing collects managed objects.
+    Coroutine::FreeManagedShells();
+    EXPECT_EQ(m_LiveBefore, Coroutine::GetLiveCount());
+    // The managed object gives its record up without touching it again.
+    static_cast<DorodEngine::Coroutine_o*>(held)->m_Ptr = 0;
+}
+
 // A held record whose managed Coroutine is collected is released through the
 // finaliser pass on the main thread; in stress mode every managed allocation
 // collects first, so a coroutine's enumerator and yields survive only

@@ -228,8 +228,10 @@ TEST_F(SaveSyncTest, MergesLocalAndCloudOnEveryRoadAndCompletesOnce)
                              std::to_string(static_cast<int>(when)));
                 std::filesystem::remove_all(folder);
                 std::filesystem::create_directories(folder);
+                // The text written, kept: it carries the time it was made.
+                const std::string localText = local != 2 ? Utf8(SaveText(2, 9)) : std::string();
                 if (local != 2)
-                    WriteSave(Utf8(SaveText(2, 9)));
+                    WriteSave(localText);
                 if (local == 3)
                     FailNextFileReadForTests();
                 TestCloudBridge_o::vo_Statics* bridge = TestCloudBridge_o::vo_GetStatics();
@@ -276,7 +278,7 @@ TEST_F(SaveSyncTest, MergesLocalAndCloudOnEveryRoadAndCompletesOnce)
                 EXPECT_EQ(std::filesystem::exists(backup), local == 3);
                 if (local == 3)
                 {
-                    EXPECT_EQ(ReadWhole(backup), Utf8(SaveText(2, 9)));
+                    EXPECT_EQ(ReadWhole(backup), localText);
                 }
             }
 }
