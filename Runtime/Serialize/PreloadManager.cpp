@@ -221,6 +221,29 @@ PreloadManagerOperation* PreloadManager::PopNextOperation()
     return operation;
 }
 
+bool PreloadManager::IsBarrierPendingAfter(PreloadManagerOperation* operation)
+{
+    // An operation that forbids loading ahead keeps the loading thread
+    // waiting for its own integration: nothing behind it is performed.
+    if (!operation->AllowsLoadingAhead() || !m_Thread.IsRunning())
+        return false;
+    ScopedMutexLock lock(m_QueueMutex);
+    PreloadManagerOperation* next = nullptr;
+    if (m_InProgress.size() > 1)
+        next = m_InProgress[1];
+    else if (!m_Queue.empty())
+    {
+        // The choice PopNextOperation makes.
+        size_t best = 0;
+        for (size_t i = 1; i < m_Queue.size(); ++i)
+            if (m_Queue[i]->GetPriority() > m_Queue[best]->GetPriority())
+                best = i;
+        next = m_Queue[best];
+    }
+    return next != nullptr && !next->AllowsLoadingAhead() &&
+           next->GetStatus() == PreloadManagerOperation::kStatusQueued;
+}
+
 void PreloadManager::PerformNextOnLoadingThread()
 {
     PreloadManagerOperation* operation = PopNextOperation();
@@ -254,6 +277,12 @@ bool PreloadManager::IntegrateNextOperation(uint32_t flags, int32_t budgetMs)
     if (operation == nullptr)
         return false;
     const PreloadManagerOperation::Status status = operation->GetStatus();
+    // The operation right behind, when it closes files on the loading thread,
+    // goes first: what this operation's integration (its readiness work
+    // included) reads then opens its files after the closing, on every run
+    // alike, never sometimes before it.
+    if ((flags & kIntegrateShuttingDown) == 0 && IsBarrierPendingAfter(operation))
+        return false;
 
     const uint64_t readinessStart = GetHostTicks();
     const bool ready = operation->CanIntegrate(budgetMs);

@@ -153,6 +153,12 @@ private:
     // reference) to the end of the in-progress list; null when none.
     PreloadManagerOperation* PopNextOperation();
     void PerformNextOnLoadingThread();
+    // Main thread: whether the operation the loading thread takes up after
+    // `operation` (the next in-progress one, or else the queued one it would
+    // pick) forbids loading ahead and has not performed yet. Such an
+    // operation (closing the unused files) must see the files as the earlier
+    // ones left them, not as their integration happens to have touched them.
+    bool IsBarrierPendingAfter(PreloadManagerOperation* operation);
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;

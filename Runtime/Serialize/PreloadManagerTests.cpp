@@ -446,6 +446,42 @@ TEST_F(PreloadManagerTest, AnOperationForbiddingLoadingAheadKeepsTheThreadWaitin
               (std::vector<std::string>{"perform unload", "integrate unload", "perform scene", "integrate scene"}));
 }
 
+TEST_F(PreloadManagerTest, AnOperationForbiddingLoadingAheadPerformsBeforeTheOneAheadOfItIntegrates)
+{
+    // The scene's integration (its readiness work too) reads files that the
+    // unload behind it closes: the closing must come first on every run, not
+    // only when the loading thread happens to be quick.
+    OperationRef scene = Queue({.name = "scene"});
+    OperationRef unload = Queue({.name = "unload", .loadAhead = false, .performGate = &m_Gate});
+    ASSERT_TRUE(PerformAll({scene.get()}));
+    ASSERT_TRUE(WaitUntil([&] { return m_Journal.Events().size() == 2; }));
+    EXPECT_FALSE(GetPreloadManager().IntegrateNextOperation(0, 4));
+    EXPECT_FALSE(GetPreloadManager().IntegrateNextOperation(PreloadManager::kIntegrateForced, 4));
+    EXPECT_TRUE(scene->Budgets().empty());
+    EXPECT_FALSE(scene->IsDone());
+
+    m_Gate.Open();
+    ASSERT_TRUE(WaitUntil([&] {
+        Frame();
+        return unload->IsDone();
+    }));
+    EXPECT_EQ(m_Journal.Events(),
+              (std::vector<std::string>{"perform scene", "perform unload", "integrate scene", "integrate unload"}));
+}
+
+TEST_F(PreloadManagerTest, WaitingForAllGetsThroughOperationsForbiddingLoadingAheadOneBehindAnother)
+{
+    // Each unload waits for its own integration before the thread goes on:
+    // the first must integrate although the second has not performed.
+    OperationRef scene = Queue({.name = "scene", .mustComplete = true});
+    OperationRef first = Queue({.name = "first", .loadAhead = false});
+    OperationRef second = Queue({.name = "second", .loadAhead = false});
+    GetPreloadManager().IntegrateWithinBudget();
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_EQ(m_Journal.Events(), (std::vector<std::string>{"perform scene", "perform first", "integrate scene",
+                                                            "integrate first", "perform second", "integrate second"}));
+}
+
 TEST_F(PreloadManagerTest, TheThreadStartsOnTheFirstStepThatFindsWork)
 {
     GetPreloadManager().IntegrateWithinBudget();
