@@ -50,6 +50,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -1547,6 +1548,69 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsStoreTheirFieldsWithATreeOfTheirSc
     }
 }
 
+// A reference may name an object listed after its own: the scene's script
+// reads every kind of reference to the later object, whatever the order in
+// which the file's objects are read.
+TEST_F(DataFolderBuilderTest, ScriptReferencesToObjectsListedLaterLoadAsTheirTargets)
+{
+    const char text[] = R"({
+        "scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Holder", "components": [
+                {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "ReferenceHolder",
+                 "fields": {"m_Object": "Target", "m_Transform": "Target", "m_Log": "Target",
+                            "m_Behaviour": "Target", "m_Path": ["Target", null, "Holder"],
+                            "m_OnStart": [{"target": "Target", "component": "CallLog", "method": "Ping",
+                                           "mode": "Void"}]}}]},
+            {"name": "Target", "components": [
+                {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog"}]}
+        ]}]})";
+    Build(text);
+    const char* const assets = "globalgamemanagers.assets";
+    m_Manager->SetPathRemap(assets, Path(assets).c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+
+    // The player's loader binds a produced behaviour to its script, so a
+    // behaviour not read yet already has its instance.
+    struct Hooks
+    {
+        Hooks() { InstallScriptComponentHooks(); }
+        ~Hooks() { RemoveScriptComponentHooks(); }
+    } hooks;
+    LogCapture log;
+    std::map<std::string, GameObject*> objects = LoadScene("level0");
+    ASSERT_EQ(objects.count("Holder"), 1u);
+    ASSERT_EQ(objects.count("Target"), 1u);
+    GameObject& target = *objects["Target"];
+    GameObject& holderObject = *objects["Holder"];
+    auto* callLog = ObjectCast<MonoBehaviour>(target.GetComponentAtIndex(1));
+    auto* holder = ObjectCast<MonoBehaviour>(holderObject.GetComponentAtIndex(1));
+    ASSERT_NE(callLog, nullptr);
+    ASSERT_NE(holder, nullptr);
+    auto* fields = reinterpret_cast<SpaceShooter::ReferenceHolder_o*>(holder->GetInstance());
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Object), &target);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Transform), target.QueryTransform());
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Log), callLog);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Behaviour), callLog);
+    ASSERT_NE(fields->m_Path, nullptr);
+    ASSERT_EQ(fields->m_Path->maxLength, 3u);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Path->Data()[0]), target.QueryTransform());
+    EXPECT_EQ(fields->m_Path->Data()[1], nullptr);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_Path->Data()[2]), holderObject.QueryTransform());
+    ASSERT_NE(fields->m_OnStart, nullptr);
+    ASSERT_NE(fields->m_OnStart->m_PersistentCalls, nullptr);
+    ASSERT_NE(fields->m_OnStart->m_PersistentCalls->m_Calls, nullptr);
+    ASSERT_EQ(fields->m_OnStart->m_PersistentCalls->m_Calls->Count(), 1);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_OnStart->m_PersistentCalls->m_Calls->At(0)->m_Target), callLog);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << entry.message;
+}
+
 TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)
 {
     struct Case
@@ -2385,6 +2449,14 @@ TEST_F(DataFolderBuilderTest, TextAssetsScriptAssetsAndPrefabsLoadThroughTheReso
         m_Manager->GetInstanceIDFromPath("sharedassets0.assets", pathIDs["Spark"])));
     ASSERT_NE(spark, nullptr);
     EXPECT_FALSE(spark->IsSelfActive());
+    // The prefab's own script loaded its reference to the prefab listed
+    // after it, and to its child.
+    auto* digitHolder = ObjectCast<MonoBehaviour>(digit->GetComponentAtIndex(1));
+    ASSERT_NE(digitHolder, nullptr);
+    auto* digitFields = reinterpret_cast<SpaceShooter::ReferenceHolder_o*>(digitHolder->GetInstance());
+    ASSERT_NE(digitFields, nullptr);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(digitFields->m_Object), spark);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(digitFields->m_Transform), &glyph);
 
     // A scene's script names a prefab's root and another prefab's transform.
     std::map<std::string, GameObject*> objects = LoadScene("level0");

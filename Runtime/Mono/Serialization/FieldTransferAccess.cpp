@@ -389,8 +389,12 @@ ScriptingObjectPtr GetScriptingObjectForTransfer(InstanceID id, ScriptingClassPt
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    Object* object = (flags & kThreadedSerialization) != 0 ? FindObjectIncludingPendingLoads(id, 1)
-                                                            : ResolveInstanceID(id);
+    // A read from a file runs inside the persistent manager's read of the
+    // object: a target not read yet (listed later in its file, or in another
+    // file) is produced into the loading queue and read after this object,
+    // never loaded recursively. A behaviour is produced with its script bound,
+    // so its instance exists already and is the one the later read fills.
+    Object* object = ResolveInstanceIDForLoading(id, (flags & kThreadedSerialization) != 0);
     if (object == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);

@@ -223,7 +223,9 @@ FieldTransferLocation PrepareClassArrayElement(ClassArrayElementLoop& loop, bool
 // The managed wrapper of the object of id for a field of valueClass, or
 // null: null for 0. Without flag kThreadedSerialization (0x800000) the object
 // is resolved as a persistent pointer (loaded from its file if needed); with
-// it only objects in memory or read but not yet integrated are used. An
+// it (a read from a file) an object in memory or in the loading queue is
+// used, and one not read yet is produced into the queue to be read after
+// the current object, so the order of a file's objects does not matter. An
 // object whose wrapper is not of valueClass (nor derived from it) gives null
 // and a warning.
 ScriptingObjectPtr GetScriptingObjectForTransfer(InstanceID id, ScriptingClassPtr valueClass, uint32_t flags);
