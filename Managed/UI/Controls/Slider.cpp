@@ -1,5 +1,6 @@
 #include "Managed/UI/Controls/Slider.h"
 
+#include "Managed/UI/Controls/AxisControlMoves.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/UI/UIModule/RectTransformUtility.h"
@@ -345,71 +346,27 @@ void Slider_o::OnDrag(PointerEventData_o* eventData)
 
 void Slider_o::OnMove(AxisEventData_o* eventData)
 {
-    if (!UIBehaviour_IsActive(this) || !Selectable_IsInteractable(this))
-    {
-        Selectable_o::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Slider_Axis::Horizontal;
-    const bool reversed = get_reverseValue();
-    const float step = get_stepSize();
-    switch (vo::NullCheck(eventData)->moveDir())
-    {
-    case MoveDirection::Left:
-        if (horizontal && IsNull(Selectable_FindSelectableOnLeft(this)))
-            Set(reversed ? get_value() + step : get_value() - step);
-        else
-            Selectable_o::OnMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && IsNull(Selectable_FindSelectableOnRight(this)))
-            Set(reversed ? get_value() - step : get_value() + step);
-        else
-            Selectable_o::OnMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && IsNull(Selectable_FindSelectableOnUp(this)))
-            Set(reversed ? get_value() - step : get_value() + step);
-        else
-            Selectable_o::OnMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && IsNull(Selectable_FindSelectableOnDown(this)))
-            Set(reversed ? get_value() + step : get_value() - step);
-        else
-            Selectable_o::OnMove(eventData);
-        break;
-    default:
-        break;
-    }
+    AxisControlOnMove(this, eventData, get_axis() == Slider_Axis::Horizontal);
 }
 
 Selectable_o* Slider_o::FindSelectableOnLeft()
 {
-    if (navigation().mode() == Navigation_Mode::Automatic && get_axis() == Slider_Axis::Horizontal)
-        return nullptr;
-    return Selectable_o::FindSelectableOnLeft();
+    return AxisControlHidesNeighbour(this, get_axis() == Slider_Axis::Horizontal) ? nullptr : Selectable_o::FindSelectableOnLeft();
 }
 
 Selectable_o* Slider_o::FindSelectableOnRight()
 {
-    if (navigation().mode() == Navigation_Mode::Automatic && get_axis() == Slider_Axis::Horizontal)
-        return nullptr;
-    return Selectable_o::FindSelectableOnRight();
+    return AxisControlHidesNeighbour(this, get_axis() == Slider_Axis::Horizontal) ? nullptr : Selectable_o::FindSelectableOnRight();
 }
 
 Selectable_o* Slider_o::FindSelectableOnUp()
 {
-    if (navigation().mode() == Navigation_Mode::Automatic && get_axis() == Slider_Axis::Vertical)
-        return nullptr;
-    return Selectable_o::FindSelectableOnUp();
+    return AxisControlHidesNeighbour(this, get_axis() == Slider_Axis::Vertical) ? nullptr : Selectable_o::FindSelectableOnUp();
 }
 
 Selectable_o* Slider_o::FindSelectableOnDown()
 {
-    if (navigation().mode() == Navigation_Mode::Automatic && get_axis() == Slider_Axis::Vertical)
-        return nullptr;
-    return Selectable_o::FindSelectableOnDown();
+    return AxisControlHidesNeighbour(this, get_axis() == Slider_Axis::Vertical) ? nullptr : Selectable_o::FindSelectableOnDown();
 }
 
 void Slider_o::OnInitializePotentialDrag(PointerEventData_o* eventData)
