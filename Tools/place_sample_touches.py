@@ -37,12 +37,14 @@ on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
 visits; its release comes on the frame where the menu's timer used to load
 the level, so the rest of the run keeps its frames. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
-up to the menu's root canvas (centred anchors and pivots throughout). The
+up to the menu's root canvas (centred anchors and pivots throughout), times
+the scale factor the root canvas's scaler gives it on the player's screen. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
 the same way, and "# >>> taps on the login button" the menu's social login
 button twice on its second visit.
 """
 import json
+import math
 import re
 import sys
 
@@ -161,6 +163,37 @@ def touches(description):
     ]
 
 
+def canvas_scale(description, canvas):
+    """The scale factor a root canvas's scaler gives it on the player's screen
+    (1 without a scaler): constant pixel size uses its scale factor, scale
+    with screen size matches width and height in log 2 space (or expands or
+    shrinks to the reference resolution)."""
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    fields = None
+    for component in canvas.get("components", []):
+        if isinstance(component, dict) and component.get("class") == "CanvasScaler":
+            fields = component.get("fields", {})
+    if fields is None:
+        return 1.0
+    mode = fields.get("m_UiScaleMode", 0)
+    if mode == 0:
+        return max(0.01, fields.get("m_ScaleFactor", 1.0))
+    if mode != 1:
+        raise SystemExit("place_sample_touches: only constant pixel size and scale with screen size are placed")
+    ref = fields.get("m_ReferenceResolution", {"x": 800, "y": 600})
+    rx, ry = ref.get("x", 800), ref.get("y", 600)
+    if rx <= 0 or ry <= 0:
+        raise SystemExit("place_sample_touches: the canvas scaler's reference resolution must be above 0")
+    match_mode = fields.get("m_ScreenMatchMode", 0)
+    if match_mode == 1:
+        return min(width / rx, height / ry)
+    if match_mode == 2:
+        return max(width / rx, height / ry)
+    t = fields.get("m_MatchWidthOrHeight", 0.0)
+    return 2 ** ((1 - t) * math.log2(width / rx) + t * math.log2(height / ry))
+
+
 def porthole_tap(description):
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
@@ -172,10 +205,11 @@ def porthole_tap(description):
     rect = item.get("rectTransform", {})
     if any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
         raise SystemExit(f"place_sample_touches: {PORTHOLE} must keep the centred anchors and pivot")
+    scale = canvas_scale(description, canvas)
     px, py = rect.get("anchoredPosition", [0, 0])
-    size = rect.get("sizeDelta", [100, 100])
-    sx = round(width / 2 + px)
-    sy = round(height / 2 + py)
+    size = [scale * v for v in rect.get("sizeDelta", [100, 100])]
+    sx = round(width / 2 + scale * px)
+    sy = round(height / 2 + scale * py)
     if not (0 <= sx < width and 0 <= sy < height) or min(size) < 8:
         raise SystemExit(f"place_sample_touches: a tap at ({sx}, {sy}) is not well inside {PORTHOLE}")
     f = MENU_FIRST_FRAME
@@ -196,10 +230,12 @@ OUTSIDE_END = "# <<< tap outside the Porthole's disc"
 def porthole_corner_tap(description):
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
-    item = scene_objects(description, "Menu")[PORTHOLE]
+    objects = scene_objects(description, "Menu")
+    item = objects[PORTHOLE]
+    scale = canvas_scale(description, objects[item["parent"]])
     rect = item.get("rectTransform", {})
-    px, py = rect.get("anchoredPosition", [0, 0])
-    w, h = rect.get("sizeDelta", [100, 100])
+    px, py = (scale * v for v in rect.get("anchoredPosition", [0, 0]))
+    w, h = (scale * v for v in rect.get("sizeDelta", [100, 100]))
     if w != h:
         raise SystemExit(f"place_sample_touches: {PORTHOLE} must be square for its disc to fill it")
     radius = w / 2
@@ -241,7 +277,9 @@ def canvas_point(description, name, scene="Menu"):
         item = objects[item["parent"]]
     if "rectTransform" not in item:
         raise SystemExit(f"place_sample_touches: {name} is not on a root canvas")
-    sx, sy = round(width / 2 + x), round(height / 2 + y)
+    scale = canvas_scale(description, item)
+    size = [scale * v for v in size]
+    sx, sy = round(width / 2 + scale * x), round(height / 2 + scale * y)
     if not (0 <= sx < width and 0 <= sy < height):
         raise SystemExit(f"place_sample_touches: {name} at ({sx}, {sy}) is off the screen")
     return sx, sy, size

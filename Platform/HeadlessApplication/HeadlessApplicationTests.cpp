@@ -832,7 +832,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig and timer, and its canvas UI (the
-    // raycaster, the event system and its module, the raw images, the
+    // scaler, the raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
     // Settings buttons with their event logs, the social login button (its
@@ -843,7 +843,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // boxes, check marks and labels, the slider and the scroll bar with
     // their tracks, event logs, handles and labels, and the slider's fill),
     // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 84 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 85 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
