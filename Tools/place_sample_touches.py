@@ -391,6 +391,42 @@ def replace_block(lines, path, begin, end, block):
     return lines[:start] + block + lines[stop + 1:]
 
 
+LEVELS = "Levels"
+LEVELS_BEGIN = "# >>> drags on the Levels list"
+LEVELS_END = "# <<< drags on the Levels list"
+
+
+def levels_drags(description):
+    """On the menu's first visit a second finger drags the level list down
+    past its top, released two frames before frame 30, which shows the list
+    springing back; on its second visit a quick push up flings it, released
+    two frames before frame 150, which shows it coasting."""
+    sx, sy, (w, h) = canvas_point(description, LEVELS)
+    scroll = component_fields(scene_objects(description, "Menu")[LEVELS], "ScrollRect")
+    if scroll.get("m_Horizontal", True) or not scroll.get("m_Vertical", True):
+        raise SystemExit(f"place_sample_touches: {LEVELS} must scroll vertically only")
+    top, low = round(sy + h / 4), round(sy - h / 4)
+    if not (low < sy < top) or h < 80:
+        raise SystemExit(f"place_sample_touches: {LEVELS} is too short for its drags")
+    f, g = MENU_FIRST_FRAME, MENU_SECOND_FRAME
+    return [
+        LEVELS_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {LEVELS} list at ({sx}, {sy}).",
+        f"# Touch 1 drags it down past its top from ({sx}, {top}) to ({sx}, {low}) while the settings",
+        "# are played and lets go; touch 0 later flings it up from its lower half.",
+        f"{f + 19} touch 1 began {sx} {top}",
+        f"{f + 20} touch 1 moved {sx} {round(sy + h / 8)}",
+        f"{f + 21} touch 1 moved {sx} {sy}",
+        f"{f + 22} touch 1 moved {sx} {low}",
+        f"{f + 23} touch 1 ended {sx} {low}",
+        f"{g - 2} touch 0 began {sx} {low}",
+        f"{g - 1} touch 0 moved {sx} {sy}",
+        f"{g} touch 0 moved {sx} {top}",
+        f"{g + 1} touch 0 ended {sx} {top}",
+        LEVELS_END,
+    ]
+
+
 def main(argv):
     check = len(argv) > 1 and argv[1] == "--check"
     args = argv[2:] if check else argv[1:]
@@ -410,6 +446,7 @@ def main(argv):
     placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
                            play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
+    placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)
