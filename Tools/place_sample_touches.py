@@ -259,6 +259,34 @@ def porthole_corner_tap(description):
     ]
 
 
+def group_offset(objects, item):
+    """The centre of a child of a vertical layout group relative to the
+    group's centre: the group (children at their own sizes, none expanded)
+    stacks its active children from its top, spacing apart, the block
+    centred on its middle; None when the parent has no group."""
+    parent = objects.get(item.get("parent"))
+    fields = None
+    for component in (parent or {}).get("components", []):
+        if isinstance(component, dict) and component.get("class") == "VerticalLayoutGroup":
+            fields = component.get("fields", {})
+    if fields is None:
+        return None
+    if (fields.get("m_ChildAlignment", 0) != 4 or fields.get("m_ChildControlWidth", True) or
+            fields.get("m_ChildControlHeight", True) or fields.get("m_ChildForceExpandWidth", True) or
+            fields.get("m_ChildForceExpandHeight", True) or "m_Padding" in fields):
+        raise SystemExit(f"place_sample_touches: {parent['name']}'s group must centre children it neither sizes nor expands")
+    spacing = fields.get("m_Spacing", 0)
+    children = [o for o in objects.values() if o.get("parent") == parent["name"] and o.get("active", True)]
+    heights = [o.get("rectTransform", {}).get("sizeDelta", [100, 100])[1] for o in children]
+    total = sum(heights) + spacing * max(0, len(children) - 1)
+    y = total / 2
+    for child, h in zip(children, heights):
+        if child is item:
+            return 0, y - h / 2
+        y -= h + spacing
+    raise SystemExit(f"place_sample_touches: {item['name']} is not an active child of {parent['name']}")
+
+
 def canvas_point(description, name, scene="Menu"):
     """The screen point of a canvas object's centre, and its size."""
     settings = description["playerSettings"]
@@ -271,7 +299,8 @@ def canvas_point(description, name, scene="Menu"):
         rect = item.get("rectTransform")
         if rect is None or any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
             raise SystemExit(f"place_sample_touches: {item['name']} must be a rect with centred anchors and pivot")
-        px, py = rect.get("anchoredPosition", [0, 0])
+        placed = group_offset(objects, item)
+        px, py = placed if placed is not None else rect.get("anchoredPosition", [0, 0])
         x += px
         y += py
         item = objects[item["parent"]]

@@ -855,9 +855,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // their tracks, event logs, handles and labels, and the slider's fill;
     // and the level list's 33: its panel image, event log and scroll rect,
     // the viewport's rect mask, the content's grid and fitter, the twelve
-    // tiles' images and labels, the scroll bar with its track and handle),
-    // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 118 scripts running\n"), std::string::npos) << out;
+    // tiles' images and labels, the scroll bar with its track and handle;
+    // and the buttons' vertical group), and the director's social service.
+    EXPECT_NE(out.find(" objects alive, 119 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
