@@ -259,6 +259,35 @@ def porthole_corner_tap(description):
     ]
 
 
+def row_offset(objects, row, fields, item):
+    """The centre of a child of a horizontal layout group relative to the
+    group's centre: the group gives each active child the width its layout
+    element prefers, spacing apart from the left, and keeps its height, on
+    the row's middle. The widths and spacing must fill the row exactly."""
+    if (fields.get("m_ChildAlignment", 0) != 4 or not fields.get("m_ChildControlWidth", True) or
+            fields.get("m_ChildControlHeight", True) or fields.get("m_ChildForceExpandWidth", True) or
+            fields.get("m_ChildForceExpandHeight", True) or "m_Padding" in fields):
+        raise SystemExit(f"place_sample_touches: {row['name']}'s group must size widths only, expanding none")
+    spacing = fields.get("m_Spacing", 0)
+    children = [o for o in objects.values() if o.get("parent") == row["name"] and o.get("active", True)]
+    widths = []
+    for child in children:
+        element = next((c.get("fields", {}) for c in child.get("components", [])
+                        if isinstance(c, dict) and c.get("class") == "LayoutElement"), {})
+        if element.get("m_PreferredWidth", -1) < 0:
+            raise SystemExit(f"place_sample_touches: {child['name']} needs a layout element's preferred width")
+        widths.append(element["m_PreferredWidth"])
+    width = row.get("rectTransform", {}).get("sizeDelta", [100, 100])[0]
+    if abs(sum(widths) + spacing * max(0, len(children) - 1) - width) > 1e-6:
+        raise SystemExit(f"place_sample_touches: {row['name']}'s children and spacing must fill its width")
+    x = -width / 2
+    for child, w in zip(children, widths):
+        if child is item:
+            return x + w / 2, 0
+        x += w + spacing
+    raise SystemExit(f"place_sample_touches: {item['name']} is not an active child of {row['name']}")
+
+
 def group_offset(objects, item):
     """The centre of a child of a vertical layout group relative to the
     group's centre: the group (children at their own sizes, none expanded)
@@ -269,6 +298,8 @@ def group_offset(objects, item):
     for component in (parent or {}).get("components", []):
         if isinstance(component, dict) and component.get("class") == "VerticalLayoutGroup":
             fields = component.get("fields", {})
+        if isinstance(component, dict) and component.get("class") == "HorizontalLayoutGroup":
+            return row_offset(objects, parent, component.get("fields", {}), item)
     if fields is None:
         return None
     if (fields.get("m_ChildAlignment", 0) != 4 or fields.get("m_ChildControlWidth", True) or

@@ -856,8 +856,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the level list's 33: its panel image, event log and scroll rect,
     // the viewport's rect mask, the content's grid and fitter, the twelve
     // tiles' images and labels, the scroll bar with its track and handle;
-    // and the buttons' vertical group), and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 119 scripts running\n"), std::string::npos) << out;
+    // the buttons' vertical group; and the settings' two rows: their
+    // horizontal groups and their labels' and controls' layout elements),
+    // and the director's social service.
+    EXPECT_NE(out.find(" objects alive, 125 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
