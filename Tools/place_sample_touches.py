@@ -17,8 +17,8 @@ lands well inside its circle collider.
 The block between "# >>> tap on the Porthole" and "# <<< tap on the Porthole"
 is a tap on the centre of the menu's porthole, a child of the menu's overlay
 canvas anchored at the canvas's centre, so its screen point is the screen's
-centre plus its anchored position; the script checks that the tap lands on
-the screen.
+centre plus its anchored position times the canvas's scale factor; the
+script checks that the tap lands on the screen.
 
 The block between "# >>> tap outside the Porthole's disc" and "# <<< tap
 outside the Porthole's disc" is a tap inside the porthole's rectangle, near
@@ -38,7 +38,12 @@ visits; its release comes on the frame where the menu's timer used to load
 the level, so the rest of the run keeps its frames. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
 up to the menu's root canvas (centred anchors and pivots throughout), times
-the scale factor the root canvas's scaler gives it on the player's screen. The
+the scale factor the root canvas's scaler gives it on the player's screen;
+a child of a layout group takes its place from the group instead (a
+vertical group stacking its children at their sizes, a horizontal one
+giving each the width its layout element prefers). The block "# >>> drags
+on the Levels list" drags the menu's level list past its top with a second
+finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
 the same way, and "# >>> taps on the login button" the menu's social login
 button twice on its second visit.
