@@ -17,8 +17,8 @@ lands well inside its circle collider.
 The block between "# >>> tap on the Porthole" and "# <<< tap on the Porthole"
 is a tap on the centre of the menu's porthole, a child of the menu's overlay
 canvas anchored at the canvas's centre, so its screen point is the screen's
-centre plus its anchored position; the script checks that the tap lands on
-the screen.
+centre plus its anchored position times the canvas's scale factor; the
+script checks that the tap lands on the screen.
 
 The block between "# >>> tap outside the Porthole's disc" and "# <<< tap
 outside the Porthole's disc" is a tap inside the porthole's rectangle, near
@@ -37,12 +37,19 @@ on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
 visits; its release comes on the frame where the menu's timer used to load
 the level, so the rest of the run keeps its frames. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
-up to the menu's root canvas (centred anchors and pivots throughout). The
+up to the menu's root canvas (centred anchors and pivots throughout), times
+the scale factor the root canvas's scaler gives it on the player's screen;
+a child of a layout group takes its place from the group instead (a
+vertical group stacking its children at their sizes, a horizontal one
+giving each the width its layout element prefers). The block "# >>> drags
+on the Levels list" drags the menu's level list past its top with a second
+finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
 the same way, and "# >>> taps on the login button" the menu's social login
 button twice on its second visit.
 """
 import json
+import math
 import re
 import sys
 
@@ -161,6 +168,37 @@ def touches(description):
     ]
 
 
+def canvas_scale(description, canvas):
+    """The scale factor a root canvas's scaler gives it on the player's screen
+    (1 without a scaler): constant pixel size uses its scale factor, scale
+    with screen size matches width and height in log 2 space (or expands or
+    shrinks to the reference resolution)."""
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    fields = None
+    for component in canvas.get("components", []):
+        if isinstance(component, dict) and component.get("class") == "CanvasScaler":
+            fields = component.get("fields", {})
+    if fields is None:
+        return 1.0
+    mode = fields.get("m_UiScaleMode", 0)
+    if mode == 0:
+        return max(0.01, fields.get("m_ScaleFactor", 1.0))
+    if mode != 1:
+        raise SystemExit("place_sample_touches: only constant pixel size and scale with screen size are placed")
+    ref = fields.get("m_ReferenceResolution", {"x": 800, "y": 600})
+    rx, ry = ref.get("x", 800), ref.get("y", 600)
+    if rx <= 0 or ry <= 0:
+        raise SystemExit("place_sample_touches: the canvas scaler's reference resolution must be above 0")
+    match_mode = fields.get("m_ScreenMatchMode", 0)
+    if match_mode == 1:
+        return min(width / rx, height / ry)
+    if match_mode == 2:
+        return max(width / rx, height / ry)
+    t = fields.get("m_MatchWidthOrHeight", 0.0)
+    return 2 ** ((1 - t) * math.log2(width / rx) + t * math.log2(height / ry))
+
+
 def porthole_tap(description):
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
@@ -172,10 +210,11 @@ def porthole_tap(description):
     rect = item.get("rectTransform", {})
     if any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
         raise SystemExit(f"place_sample_touches: {PORTHOLE} must keep the centred anchors and pivot")
+    scale = canvas_scale(description, canvas)
     px, py = rect.get("anchoredPosition", [0, 0])
-    size = rect.get("sizeDelta", [100, 100])
-    sx = round(width / 2 + px)
-    sy = round(height / 2 + py)
+    size = [scale * v for v in rect.get("sizeDelta", [100, 100])]
+    sx = round(width / 2 + scale * px)
+    sy = round(height / 2 + scale * py)
     if not (0 <= sx < width and 0 <= sy < height) or min(size) < 8:
         raise SystemExit(f"place_sample_touches: a tap at ({sx}, {sy}) is not well inside {PORTHOLE}")
     f = MENU_FIRST_FRAME
@@ -196,10 +235,12 @@ OUTSIDE_END = "# <<< tap outside the Porthole's disc"
 def porthole_corner_tap(description):
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
-    item = scene_objects(description, "Menu")[PORTHOLE]
+    objects = scene_objects(description, "Menu")
+    item = objects[PORTHOLE]
+    scale = canvas_scale(description, objects[item["parent"]])
     rect = item.get("rectTransform", {})
-    px, py = rect.get("anchoredPosition", [0, 0])
-    w, h = rect.get("sizeDelta", [100, 100])
+    px, py = (scale * v for v in rect.get("anchoredPosition", [0, 0]))
+    w, h = (scale * v for v in rect.get("sizeDelta", [100, 100]))
     if w != h:
         raise SystemExit(f"place_sample_touches: {PORTHOLE} must be square for its disc to fill it")
     radius = w / 2
@@ -223,6 +264,65 @@ def porthole_corner_tap(description):
     ]
 
 
+def row_offset(objects, row, fields, item):
+    """The centre of a child of a horizontal layout group relative to the
+    group's centre: the group gives each active child the width its layout
+    element prefers, spacing apart from the left, and keeps its height, on
+    the row's middle. The widths and spacing must fill the row exactly."""
+    if (fields.get("m_ChildAlignment", 0) != 4 or not fields.get("m_ChildControlWidth", True) or
+            fields.get("m_ChildControlHeight", True) or fields.get("m_ChildForceExpandWidth", True) or
+            fields.get("m_ChildForceExpandHeight", True) or "m_Padding" in fields):
+        raise SystemExit(f"place_sample_touches: {row['name']}'s group must size widths only, expanding none")
+    spacing = fields.get("m_Spacing", 0)
+    children = [o for o in objects.values() if o.get("parent") == row["name"] and o.get("active", True)]
+    widths = []
+    for child in children:
+        element = next((c.get("fields", {}) for c in child.get("components", [])
+                        if isinstance(c, dict) and c.get("class") == "LayoutElement"), {})
+        if element.get("m_PreferredWidth", -1) < 0:
+            raise SystemExit(f"place_sample_touches: {child['name']} needs a layout element's preferred width")
+        widths.append(element["m_PreferredWidth"])
+    width = row.get("rectTransform", {}).get("sizeDelta", [100, 100])[0]
+    if abs(sum(widths) + spacing * max(0, len(children) - 1) - width) > 1e-6:
+        raise SystemExit(f"place_sample_touches: {row['name']}'s children and spacing must fill its width")
+    x = -width / 2
+    for child, w in zip(children, widths):
+        if child is item:
+            return x + w / 2, 0
+        x += w + spacing
+    raise SystemExit(f"place_sample_touches: {item['name']} is not an active child of {row['name']}")
+
+
+def group_offset(objects, item):
+    """The centre of a child of a vertical layout group relative to the
+    group's centre: the group (children at their own sizes, none expanded)
+    stacks its active children from its top, spacing apart, the block
+    centred on its middle; None when the parent has no group."""
+    parent = objects.get(item.get("parent"))
+    fields = None
+    for component in (parent or {}).get("components", []):
+        if isinstance(component, dict) and component.get("class") == "VerticalLayoutGroup":
+            fields = component.get("fields", {})
+        if isinstance(component, dict) and component.get("class") == "HorizontalLayoutGroup":
+            return row_offset(objects, parent, component.get("fields", {}), item)
+    if fields is None:
+        return None
+    if (fields.get("m_ChildAlignment", 0) != 4 or fields.get("m_ChildControlWidth", True) or
+            fields.get("m_ChildControlHeight", True) or fields.get("m_ChildForceExpandWidth", True) or
+            fields.get("m_ChildForceExpandHeight", True) or "m_Padding" in fields):
+        raise SystemExit(f"place_sample_touches: {parent['name']}'s group must centre children it neither sizes nor expands")
+    spacing = fields.get("m_Spacing", 0)
+    children = [o for o in objects.values() if o.get("parent") == parent["name"] and o.get("active", True)]
+    heights = [o.get("rectTransform", {}).get("sizeDelta", [100, 100])[1] for o in children]
+    total = sum(heights) + spacing * max(0, len(children) - 1)
+    y = total / 2
+    for child, h in zip(children, heights):
+        if child is item:
+            return 0, y - h / 2
+        y -= h + spacing
+    raise SystemExit(f"place_sample_touches: {item['name']} is not an active child of {parent['name']}")
+
+
 def canvas_point(description, name, scene="Menu"):
     """The screen point of a canvas object's centre, and its size."""
     settings = description["playerSettings"]
@@ -235,13 +335,16 @@ def canvas_point(description, name, scene="Menu"):
         rect = item.get("rectTransform")
         if rect is None or any(key in rect for key in ("anchorMin", "anchorMax", "pivot")):
             raise SystemExit(f"place_sample_touches: {item['name']} must be a rect with centred anchors and pivot")
-        px, py = rect.get("anchoredPosition", [0, 0])
+        placed = group_offset(objects, item)
+        px, py = placed if placed is not None else rect.get("anchoredPosition", [0, 0])
         x += px
         y += py
         item = objects[item["parent"]]
     if "rectTransform" not in item:
         raise SystemExit(f"place_sample_touches: {name} is not on a root canvas")
-    sx, sy = round(width / 2 + x), round(height / 2 + y)
+    scale = canvas_scale(description, item)
+    size = [scale * v for v in size]
+    sx, sy = round(width / 2 + scale * x), round(height / 2 + scale * y)
     if not (0 <= sx < width and 0 <= sy < height):
         raise SystemExit(f"place_sample_touches: {name} at ({sx}, {sy}) is off the screen")
     return sx, sy, size
@@ -353,6 +456,42 @@ def replace_block(lines, path, begin, end, block):
     return lines[:start] + block + lines[stop + 1:]
 
 
+LEVELS = "Levels"
+LEVELS_BEGIN = "# >>> drags on the Levels list"
+LEVELS_END = "# <<< drags on the Levels list"
+
+
+def levels_drags(description):
+    """On the menu's first visit a second finger drags the level list down
+    past its top, released two frames before frame 30, which shows the list
+    springing back; on its second visit a quick push up flings it, released
+    two frames before frame 150, which shows it coasting."""
+    sx, sy, (w, h) = canvas_point(description, LEVELS)
+    scroll = component_fields(scene_objects(description, "Menu")[LEVELS], "ScrollRect")
+    if scroll.get("m_Horizontal", True) or not scroll.get("m_Vertical", True):
+        raise SystemExit(f"place_sample_touches: {LEVELS} must scroll vertically only")
+    top, low = round(sy + h / 4), round(sy - h / 4)
+    if not (low < sy < top) or h < 80:
+        raise SystemExit(f"place_sample_touches: {LEVELS} is too short for its drags")
+    f, g = MENU_FIRST_FRAME, MENU_SECOND_FRAME
+    return [
+        LEVELS_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {LEVELS} list at ({sx}, {sy}).",
+        f"# Touch 1 drags it down past its top from ({sx}, {top}) to ({sx}, {low}) while the settings",
+        "# are played and lets go; touch 0 later flings it up from its lower half.",
+        f"{f + 19} touch 1 began {sx} {top}",
+        f"{f + 20} touch 1 moved {sx} {round(sy + h / 8)}",
+        f"{f + 21} touch 1 moved {sx} {sy}",
+        f"{f + 22} touch 1 moved {sx} {low}",
+        f"{f + 23} touch 1 ended {sx} {low}",
+        f"{g - 2} touch 0 began {sx} {low}",
+        f"{g - 1} touch 0 moved {sx} {sy}",
+        f"{g} touch 0 moved {sx} {top}",
+        f"{g + 1} touch 0 ended {sx} {top}",
+        LEVELS_END,
+    ]
+
+
 def main(argv):
     check = len(argv) > 1 and argv[1] == "--check"
     args = argv[2:] if check else argv[1:]
@@ -372,6 +511,7 @@ def main(argv):
     placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
                            play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
+    placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

@@ -549,7 +549,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Hand Right True",
         "UI: Volume 0.56",
         "UI: Volume 0.62",
+        // Meanwhile a second finger drags the level list down past its top
+        // (positions above 1 under the rubber band); let go, it springs back
+        // towards 1, and stops once its speed drops below 1.
+        "UI: Levels (0.00, 1.36)",
         "UI: Brightness 0.25",
+        "UI: Levels (0.00, 1.37)",
+        "UI: Levels (0.00, 1.12)",
+        "UI: Levels (0.00, 1.02)",
         // Play's click logs and asks the timer to load the level at once.
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
@@ -576,6 +583,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // loads the menu.
         "UI: Retry click",
         "SceneTimer: waiting 10 s, then scene 2",
+        // A fling pushes the fresh list up; it coasts on to its bottom end.
+        "UI: Levels (0.00, 0.47)",
+        "UI: Levels (0.00, 0.15)",
+        "UI: Levels (0.00, 0.00)",
         // The menu's second visit: the login button's first tap logs the
         // player out, its second logs in again, which fetches the scores.
         "Social: fetching the scores of p1",
@@ -832,7 +843,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig and timer, and its canvas UI (the
-    // raycaster, the event system and its module, the raw images, the
+    // scaler, the raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
     // Settings buttons with their event logs, the social login button (its
@@ -841,9 +852,14 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // texts with their outline and shadows, and the hidden settings panel's
     // 28: its image and toggle group, three toggles with their event logs,
     // boxes, check marks and labels, the slider and the scroll bar with
-    // their tracks, event logs, handles and labels, and the slider's fill),
+    // their tracks, event logs, handles and labels, and the slider's fill;
+    // and the level list's 33: its panel image, event log and scroll rect,
+    // the viewport's rect mask, the content's grid and fitter, the twelve
+    // tiles' images and labels, the scroll bar with its track and handle;
+    // the buttons' vertical group; and the settings' two rows: their
+    // horizontal groups and their labels' and controls' layout elements),
     // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 84 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 125 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -60,8 +60,8 @@ void TakeTheLastFrame()
                 g_LastFrameCalls.push_back(log[i]);
 }
 
-// The listed canvases as the last camera starts rendering: name, render mode
-// and the driven root rectangle's size and position.
+// The listed canvases as the last camera starts rendering: name, render mode,
+// the driven root rectangle's size, the scale factor and the position.
 std::string g_LastCanvases;
 
 void NoteTheCanvases(Camera&)
@@ -75,9 +75,9 @@ void NoteTheCanvases(Camera&)
         UI::RectTransform& rect = *static_cast<UI::RectTransform*>(transform);
         const Vector3f position = rect.GetPosition();
         char line[256];
-        std::snprintf(line, sizeof(line), "canvas: %s mode %d size %g %g at %g %g\n", canvas->GetName(),
-                      int(canvas->GetRenderMode()), rect.GetSizeDelta().x, rect.GetSizeDelta().y, position.x,
-                      position.y);
+        std::snprintf(line, sizeof(line), "canvas: %s mode %d size %g %g scale %g at %g %g\n",
+                      canvas->GetName(), int(canvas->GetRenderMode()), rect.GetSizeDelta().x, rect.GetSizeDelta().y,
+                      canvas->GetScaleFactor(), position.x, position.y);
         g_LastCanvases += line;
     }
 }
@@ -175,7 +175,8 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
 }
 
 // The menu at frame 20: its overlay canvas is listed, driven over the whole
-// 640 x 1136 display (scale factor 1, centred), and drawn after the camera:
+// 640 x 1136 display (its scaler's 320 x 568 at scale factor 2, centred), and
+// drawn after the camera:
 // the overlay pass clears the stencil once after the camera's clear. The
 // default UI material has its shader from the Data folder, not the error
 // shader.
@@ -184,7 +185,7 @@ TEST_F(HeadlessPlayerTest, TheMenuCanvasIsAnOverlayOverTheDisplayDrawnAfterTheCa
     ChildProcessResult result = PlayTheSampleRecorded(20);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("ui material: UI/Default\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 640 1136 at 320 568\n"), std::string::npos)
+    EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 320 568 scale 2 at 320 568\n"), std::string::npos)
         << result.output;
     const size_t camera = result.output.find("call: Clear(7, (0 0 0.2 1), 1, 0)");
     ASSERT_NE(camera, std::string::npos) << result.output;

@@ -37,6 +37,6 @@ void UIEventLog_o::LogString(vo::Vo2ZozString* value)
 
 void UIEventLog_o::LogVector2(DorodEngine::Vector2_v value)
 {
-    Write(vo::Concat(value));
+    Write(vo::Format("({0:F2}, {1:F2})", value.x, value.y));
 }
 } // namespace SpaceShooter
