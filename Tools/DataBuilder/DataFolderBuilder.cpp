@@ -51,6 +51,8 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/TransformBindings.h"
+#include "Runtime/Mono/MathBindings.h"
 #include "Runtime/IMGUI/GUIStyleSerialization.h"
 #include "Tools/DataBuilder/GameSkinAssets.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -2135,6 +2137,11 @@ bool StartBuilderScripting()
         // Style fields (the built-in skin's) cross the field transfers
         // through the GUI module's own style record.
         InstallGUIStyleSerialization();
+        // The UI's layout components make their paddings (rect offsets) and
+        // read their parents as they are made: the value and transform
+        // natives, plain and without game code, are the builder's too.
+        RegisterInternalCalls_MathBindings();
+        RegisterInternalCalls_Transform();
         SetScriptingExceptionsFatal(false);
         s_BuilderScriptingStarted = true;
         return true;
