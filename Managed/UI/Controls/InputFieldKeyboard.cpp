@@ -72,7 +72,10 @@ void InputField_o::LateUpdate()
                 c = ValidateAppended(kept, c, rules);
                 if (c == 10 && m_LineType == InputField_LineType::MultiLineSubmit)
                 {
-                    // A typed line feed submits what came before it.
+                    // A typed line feed submits what came before it, held to
+                    // the character limit like any other text.
+                    if (m_CharacterLimit > 0 && kept.size() > static_cast<size_t>(m_CharacterLimit))
+                        kept.resize(static_cast<size_t>(m_CharacterLimit));
                     m_Text = inputfield::NewString(kept);
                     m_Keyboard->set_text(m_Text);
                     OnDeselect(nullptr);

@@ -844,6 +844,14 @@ TEST_F(InputFieldKeyboardTest, LineBreaksByLineType)
     EXPECT_FALSE(m_Field->get_isFocused());
     EXPECT_EQ(U(m_Field->get_text()), u"a");
     EXPECT_EQ(Reported(), std::vector<std::string>{"end a"});
+
+    // What it submits keeps to the character limit.
+    m_Field->set_characterLimit(3);
+    Focus();
+    m_Keyboard.text = "abcdef\ng";
+    Frame();
+    EXPECT_FALSE(m_Field->get_isFocused());
+    EXPECT_EQ(U(m_Field->get_text()), u"abc");
 }
 
 TEST_F(InputFieldKeyboardTest, AReadOnlyFieldOverwritesTheKeyboard)
