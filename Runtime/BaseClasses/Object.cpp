@@ -204,7 +204,12 @@ void Object::SetRuntimeTypeIndexFromType()
     // every class test, rather than a truncated index that might pass one.
     if (index >= kObjectTypeIndexUnset)
         index = kObjectTypeIndexUnset;
-    m_ObjectBits = (m_ObjectBits & ~(kObjectTypeIndexUnset << kTypeIndexShift)) | (index << kTypeIndexShift);
+    const auto bits = (m_ObjectBits & ~(kObjectTypeIndexUnset << kTypeIndexShift)) | (index << kTypeIndexShift);
+    // Registering an object read on the loading thread numbers it again with
+    // the index it got when it was made, while that thread may still be
+    // reading it: an unchanged index is not written.
+    if (bits != m_ObjectBits)
+        m_ObjectBits = bits;
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
