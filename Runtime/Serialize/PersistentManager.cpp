@@ -459,7 +459,7 @@ void PathNamePersistentManager::UnloadStream(const char* path, bool releaseDestr
     m_ExternalStreams.erase(path);
 }
 
-int PathNamePersistentManager::UnloadUnusedStreams()
+int PathNamePersistentManager::UnloadUnusedStreams(int* stayingOut)
 {
     ScopedMutexLock lock(m_FileMutex);
     int released = 0;
@@ -479,7 +479,10 @@ int PathNamePersistentManager::UnloadUnusedStreams()
         m_LocalToGlobal[i].clear();
         ++released;
     }
-    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", released, staying);
+    if (stayingOut != nullptr)
+        *stayingOut = staying;
+    else
+        ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", released, staying);
     return released;
 }
 

@@ -174,7 +174,10 @@ public:
     void UnloadStream(const char* path, bool releaseDestroyedList = true);
     // Releases every stream that is neither external nor holds destroyed
     // objects; returns the number released.
-    int UnloadUnusedStreams();
+    // Closes every stream nothing needs; answers how many, and with staying
+    // given, the count of those kept (the caller reports them); without it the
+    // counts are printed here.
+    int UnloadUnusedStreams(int* staying = nullptr);
     core::string GetLoadErrorMessage(const char* path);
 
     // ---- File objects and IDs ----------------------------------------

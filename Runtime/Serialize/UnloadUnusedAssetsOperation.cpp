@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Log.h"
 
 UnloadUnusedAssetsOperation::UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences)
     : PreloadManagerOperation(label)
@@ -12,11 +13,17 @@ UnloadUnusedAssetsOperation::UnloadUnusedAssetsOperation(MemLabel label, bool in
 void UnloadUnusedAssetsOperation::Perform()
 {
     if (PathNamePersistentManager* manager = GetPersistentManager())
-        manager->UnloadUnusedStreams();
+    {
+        m_StreamsReleased = manager->UnloadUnusedStreams(&m_StreamsStaying);
+        m_StreamsUnloaded = true;
+    }
 }
 
 void UnloadUnusedAssetsOperation::Integrate()
 {
+    if (m_StreamsUnloaded)
+        ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", m_StreamsReleased,
+                      m_StreamsStaying);
     UnloadUnusedAssets(m_IncludeManagedReferences);
     SetProgress(1.0f);
 }

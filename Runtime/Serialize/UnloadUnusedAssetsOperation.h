@@ -24,6 +24,11 @@ public:
 
 private:
     bool m_IncludeManagedReferences;
+    // The files Perform closed and kept, reported by Integrate on the main
+    // thread so that the line stands in the same place of the log each run.
+    bool m_StreamsUnloaded = false;
+    int m_StreamsReleased = 0;
+    int m_StreamsStaying = 0;
 };
 
 // Creates the operation, queues it on the preload manager and answers it with
