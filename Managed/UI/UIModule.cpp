@@ -73,7 +73,7 @@
 #include "Managed/UI/Layout/LayoutElement.h"
 #include "Managed/UI/Layout/GridLayoutGroup.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"
-#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/RatioFitter.h"
 #include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Utility/AnimationTriggers.h"
 #include "Managed/UI/Utility/ColorBlock.h"

@@ -47,7 +47,7 @@
 #include "Managed/UI/Effects/Shadow.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
 #include "Managed/UI/EventSystem/RaycastResult.h"
-#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/RatioFitter.h"
 #include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"
 #include "Managed/UI/Layout/GridLayoutGroup.h"

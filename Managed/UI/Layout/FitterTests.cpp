@@ -2,7 +2,7 @@
 // passes whatever its anchors, and the aspect ratio fitter's five modes at
 // once on enabling, on its rect's changes and on its setters, with a
 // parent that is no rect transform and ratios it cannot use.
-#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/RatioFitter.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"
 #include "Managed/UI/Layout/HorizontalLayoutGroup.h"
 #include "Managed/UI/Testing/UILayoutTestFixture.h"

@@ -1,4 +1,4 @@
-#include "Managed/UI/Layout/AspectRatioFitter.h"
+#include "Managed/UI/Layout/RatioFitter.h"
 
 #include "Managed/DorodEngine/CoreAttributes.h"
 #include "Managed/DorodEngine/Debug.h"
