@@ -92,6 +92,12 @@
 #include "Managed/Game/Menus/GradientEffect.h"
 #include "Managed/Game/Services/InputControl.h"
 #include "Managed/Game/Services/AxisPairControl.h"
+#include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Gameplay/PathPose.h"
+#include "Managed/Game/Levels/MenuButtonGroup.h"
+#include "Managed/Game/Gameplay/CountdownOption.h"
+#include "Managed/Game/Gameplay/LevelObjective.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1350,3 +1356,11 @@ VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GradientEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::InputControl_o);
 VO_DEFINE_TYPE(SpaceShooter::AxisPairControl_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
+VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
+VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
