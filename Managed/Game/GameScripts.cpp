@@ -98,6 +98,7 @@
 #include "Managed/Game/Gameplay/CountdownOption.h"
 #include "Managed/Game/Gameplay/LevelObjective.h"
 #include "Managed/Game/Entity/BasicBehaviour.h"
+#include "Managed/Game/Menus/MenuPanel.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1364,3 +1365,4 @@ VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
 VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuPanel_o);
