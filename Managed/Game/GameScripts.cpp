@@ -99,6 +99,16 @@
 #include "Managed/Game/Gameplay/LevelObjective.h"
 #include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/Game/Menus/MenuPanel.h"
+#include "Managed/Game/Menus/PopInReveal.h"
+#include "Managed/Game/Menus/EmptyBehaviour.h"
+#include "Managed/Game/Menus/DepthRendererSwitch.h"
+#include "Managed/Game/Menus/CanvasGroupHider.h"
+#include "Managed/Game/Menus/SignalVisibility.h"
+#include "Managed/Game/Gameplay/ObjectiveGroup.h"
+#include "Managed/Game/Levels/StageRecord.h"
+#include "Managed/Game/Menus/StageNumberLabel.h"
+#include "Managed/Game/Menus/SceneLoadButton.h"
+#include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1366,3 +1376,14 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
 VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::PopInReveal_o);
+VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthRendererSwitch_o);
+VO_DEFINE_TYPE(SpaceShooter::CanvasGroupHider_o);
+VO_DEFINE_TYPE(SpaceShooter::SignalVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectiveGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::StageChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::StageNumberLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
+VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);

@@ -47,6 +47,9 @@ protected:
     }
     void TearDown() override
     {
+        // The panel goes first, while the director it unsubscribes from is
+        // there (the HUD's accessor would make a director otherwise).
+        Object_o::DestroyImmediate(panel->get_gameObject());
         DestroySingleton<GameDataService_o>();
         DestroySingleton<GameAudio_o>();
         DestroySingleton<AchievementReporter_o>();
