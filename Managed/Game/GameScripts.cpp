@@ -109,6 +109,7 @@
 #include "Managed/Game/Menus/StageNumberLabel.h"
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
+#include "Managed/Game/Services/MenuSceneFlow.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1387,3 +1388,4 @@ VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::StageNumberLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);

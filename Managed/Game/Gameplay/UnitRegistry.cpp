@@ -11,4 +11,12 @@ UnitRegistry_o* UnitRegistry_o::get_Current()
         return nullptr;
     return Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
 }
+
+void UnitRegistry_o::ResetSlots()
+{
+    selectionCount = 0;
+    if (slots != nullptr)
+        for (uintptr_t i = 0; i < slots->maxLength; ++i)
+            slots->At(i) = -1;
+}
 } // namespace SpaceShooter

@@ -20,5 +20,10 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, int32_t, valueB),
     FIELD(Public | NonSerialized, int32_t, valueC),
     // The game director's registry, or null.
-    STATIC_METHOD(Public | SpecialName, UnitRegistry_o*, get_Current, ()));
+    STATIC_METHOD(Public | SpecialName, UnitRegistry_o*, get_Current, ()),
+    // The player slots' selection: ResetSlots sets its count to 0 and every
+    // slot to -1 (the menu scene's clean-up).
+    FIELD(Public | NonSerialized, vo::Array<int32_t>*, slots, vo::Array<int32_t>::New(2)),
+    FIELD(Public | NonSerialized, int32_t, selectionCount),
+    METHOD(Public, void, ResetSlots, ()));
 } // namespace SpaceShooter
