@@ -134,6 +134,21 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
+// Units, entities and weapons in the arena.
+#include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/Entity/EntityCallbacks.h"
+#include "Managed/Game/Entity/EntityData.h"
+#include "Managed/Game/Entity/TubeCoord.h"
+#include "Managed/Game/Gameplay/GameOverCallback.h"
+#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Gameplay/ObjectRegistry.h"
+#include "Managed/Game/Gameplay/Steering.h"
+#include "Managed/Game/Gameplay/Turner.h"
+#include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/Game/Weapons/BossBullet.h"
+#include "Managed/Game/Weapons/IWeapon.h"
+#include "Managed/Game/Weapons/ShotEmitter.h"
+#include "Managed/Game/Weapons/WeaponComponent.h"
 
 #include <cstdio>
 #include <string>
@@ -1368,6 +1383,23 @@ VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GradientEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::InputControl_o);
 VO_DEFINE_TYPE(SpaceShooter::AxisPairControl_o);
+// Units, entities and weapons in the arena.
+VO_DEFINE_TYPE(SpaceShooter::TubeCoord_v);
+VO_DEFINE_TYPE(SpaceShooter::TubeProjection_o);
+VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
+VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitKillCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityData_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectRegistry_o);
+VO_DEFINE_TYPE(SpaceShooter::Steering_o);
+VO_DEFINE_TYPE(SpaceShooter::Turner_o);
+VO_DEFINE_TYPE(SpaceShooter::IWeapon_o);
+VO_DEFINE_TYPE(SpaceShooter::BossBullet_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoEqualityComparer.h"
@@ -81,5 +82,32 @@ void GameAudio_o::ApplyFlagToTarget(bool flag)
 {
     GameLog_o::Log(vo::Format("GameAudio: pause flag {0}", flag));
     SetTargetFlagB(flag);
+}
+} // namespace SpaceShooter
+
+// Sound instances.
+namespace SpaceShooter
+{
+GameSound_o* GameAudio_o::CreateSound(vo::Vo2ZozString* path)
+{
+    if (!soundEnabled || path == nullptr)
+    {
+        GameLog_o::Log(vo::Concat("GameAudio: no sound for ", path));
+        return nullptr;
+    }
+    GameSound_o* sound = vo::New<GameSound_o>();
+    sound->path = path;
+    sounds->Add(sound);
+    GameLog_o::Log(vo::Concat("GameAudio: sound ", path));
+    return sound;
+}
+
+void GameAudio_o::ReleaseSound(GameSound_o* sound)
+{
+    if (sound == nullptr || !sounds->Remove(sound))
+        return;
+    sound->playing = false;
+    sound->released = true;
+    GameLog_o::Log(vo::Concat("GameAudio: released ", sound->path));
 }
 } // namespace SpaceShooter

@@ -7,10 +7,16 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
+
+namespace SpaceShooter
+{
+using GameSoundList = vo::List<GameSound_o*>;
+} // namespace SpaceShooter
 
 namespace SpaceShooter
 {
@@ -27,6 +33,13 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     METHOD(Public, void, SignalTarget, ()),
     METHOD(Public, void, SetTargetFlagA, (bool flag)),
     METHOD(Public, void, SetTargetFlagB, (bool flag)),
+    // Sound instances: CreateSound gives a new GameSound for an event path
+    // (null while sound is disabled or for a null path); ReleaseSound stops
+    // one, marks it released and forgets it (null or unknown: nothing).
+    // Each writes one line to the game log.
+    FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
+    METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
     // The menus' and results' calls; until the game's sound each writes one
     // game log line. PlaySound skips an empty path and the path it started
     // less than 0.01 s of unscaled time ago; PlayTrack (while the music

@@ -1,12 +1,28 @@
-// SpaceShooter.GameEntity: the game's entity component. A least form: its hit
-// points, dead flag and protection (a behaviour whose presence keeps one
-// point when it answers false), and the damage operation: nothing for an
-// amount or hit points of 0 or less; min(hit points, amount), less one when
-// the protection keeps the entity alive; dead at 0 points.
+// SpaceShooter.GameEntity: the game's entity component: what makes a game
+// object a target in play. A least form:
+//
+// - hit points and their maximum, the dead flag, the invulnerable flag
+//   (hits are ignored while set) and the protection (a behaviour whose
+//   presence keeps one point when it is not enabled);
+// - its place in the tube (position, a TubeCoord), the cached transform and
+//   the settings record (entityData);
+// - Damage(amount, source): nothing while invulnerable or dead, or for an
+//   amount or hit points of 0 or less; min(hit points, amount), less one
+//   when the protection keeps the entity alive; a hit that leaves points
+//   raises onDamaged with the source, one that takes the last point dies;
+// - Kill: with at least one point, points to 0 and death by its own object;
+// - death: dead set, onDied raised with the killer, then onKilledByUnit with
+//   the unit behind the killer when there is one (UnitOfShooter);
+// - Spawn (on the object pool's spawn message): a new life of maxHitPoints
+//   (the record's hit points when the maximum is 0 or less), onSpawned.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Entity/EntityCallbacks.h"
+#include "Managed/Game/Entity/EntityData.h"
+#include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -20,6 +36,25 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // The protection: while present and not enabled, a hit leaves one point.
     FIELD(Public, DorodEngine::Behaviour_o*, protection),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastSource),
+    FIELD(Public, int32_t, maxHitPoints),
+    FIELD(Public | NonSerialized, bool, invulnerable),
+    FIELD(Public | NonSerialized, TubeCoord_v, position),
+    FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
+    FIELD(Public, EntityData_o*, entityData),
+    FIELD(Public | NonSerialized, SpawnCallback_o*, onSpawned),
+    FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
+    FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
+    FIELD(Public | NonSerialized, UnitKillCallback_o*, onKilledByUnit),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
-    METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)));
+    METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
+    METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
+    METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)),
+    METHOD(Public, void, Kill, ()),
+    METHOD(Public, void, Die, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, Spawn, ()),
+    // The object pool's spawn message.
+    METHOD(Private, void, OnSpawned, ()),
+    // The player unit behind a shooter: the unit on the shooter or its
+    // parents, else the unit behind the owner of a shot; null otherwise.
+    STATIC_METHOD(Public, GameUnit_o*, UnitOfShooter, (DorodEngine::GameObject_o * shooter)));
 } // namespace SpaceShooter

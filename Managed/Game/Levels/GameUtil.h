@@ -9,9 +9,11 @@
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/Vector4.h"
+#include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -74,5 +76,24 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // Where older builds kept fileName: the data path without its last five
     // characters, cut back to its last '/', then "Documents/" and the name
     // (the empty text for a data path too short to cut).
-    STATIC_METHOD(Public, vo::Vo2ZozString*, LegacyDocumentsPath, (vo::Vo2ZozString* fileName)));
+    STATIC_METHOD(Public, vo::Vo2ZozString*, LegacyDocumentsPath, (vo::Vo2ZozString* fileName)),
+    // Placement in the tube (GameUtilPolar.cpp), over TubeProjection:
+    // the perspective factor of a depth (0 when hidden).
+    STATIC_METHOD(Public, float, DepthScale, (float depth)),
+    // (r cos a x s, r sin a x s, depth) with s = DepthScale(depth).
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, ConvertVector3, (TubeCoord_v coord)),
+    STATIC_METHOD(Public, DorodEngine::Vector3_v, ConvertVector3, (float angle, float radius, float depth)),
+    // Hidden depth: world position (x x 10000, y x 10000, -100) with
+    // (x, y) = r (cos a, sin a), local scale 1; else local position
+    // (x s, y s, depth) and local scale (s, s, 1). With rotate, the rotation
+    // (0, 0, a + 90). A null transform is a null-reference failure.
+    STATIC_METHOD(Public, void, CopyPosition, (TubeCoord_v coord, DorodEngine::Transform_o* transform, bool rotate)),
+    // atan2 of the position's y and x in degrees, in [0, 360).
+    STATIC_METHOD(Public, float, Angle360, (DorodEngine::Vector3_v v)),
+    // Local z angle = LerpAngle(current, direction to point + 90,
+    // deltaTime x speed); nothing for a null transform.
+    STATIC_METHOD(Public, void, RotateTowardsTarget,
+                  (DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)),
+    // World Euler angles (0, 0, direction to point + 90).
+    STATIC_METHOD(Public, void, FacePoint, (DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)));
 } // namespace SpaceShooter

@@ -1,0 +1,16 @@
+// The game entity's delegate types: EntityCallback (the hitter or the
+// killer game object), SpawnCallback (no arguments) and UnitKillCallback
+// (the player unit behind a kill).
+#pragma once
+
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+
+namespace SpaceShooter
+{
+VO_MANAGED_DELEGATE(EntityCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(DorodEngine::GameObject_o*));
+VO_MANAGED_DELEGATE(SpawnCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void());
+VO_MANAGED_DELEGATE(UnitKillCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
+} // namespace SpaceShooter

@@ -1,0 +1,86 @@
+// GameUtil's placement in the tube.
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Levels/TubeProjection.h"
+
+#include <cmath>
+
+namespace SpaceShooter
+{
+namespace
+{
+float PolarCos(float degrees)
+{
+    return static_cast<float>(std::cos(static_cast<double>(degrees * 0.017453292f)));
+}
+float PolarSin(float degrees)
+{
+    return static_cast<float>(std::sin(static_cast<double>(degrees * 0.017453292f)));
+}
+float PolarDirectionDegrees(DorodEngine::Vector3_v from, DorodEngine::Vector3_v to)
+{
+    const double radians = std::atan2(static_cast<double>(to.y - from.y), static_cast<double>(to.x - from.x));
+    return static_cast<float>(radians) * 57.29578f;
+}
+} // namespace
+
+float GameUtil_o::DepthScale(float depth)
+{
+    return TubeProjection_o::ScaleAt(depth);
+}
+
+DorodEngine::Vector3_v GameUtil_o::ConvertVector3(TubeCoord_v coord)
+{
+    return ConvertVector3(coord.angle, coord.radius, coord.depth);
+}
+
+DorodEngine::Vector3_v GameUtil_o::ConvertVector3(float angle, float radius, float depth)
+{
+    const float s = DepthScale(depth);
+    return Vector3Of(radius * PolarCos(angle) * s, radius * PolarSin(angle) * s, depth);
+}
+
+void GameUtil_o::CopyPosition(TubeCoord_v coord, DorodEngine::Transform_o* transform, bool rotate)
+{
+    DorodEngine::Transform_o* t = vo::NullCheck(transform);
+    const float x = coord.radius * PolarCos(coord.angle);
+    const float y = coord.radius * PolarSin(coord.angle);
+    const float s = DepthScale(coord.depth);
+    if (s == 0.0f)
+    {
+        t->set_position(Vector3Of(x * 10000.0f, y * 10000.0f, -100.0f));
+        t->set_localScale(Vector3Of(1.0f, 1.0f, 1.0f));
+    }
+    else
+    {
+        t->set_localPosition(Vector3Of(x * s, y * s, coord.depth));
+        t->set_localScale(Vector3Of(s, s, 1.0f));
+    }
+    if (rotate)
+        t->set_rotation(DorodEngine::Quaternion_v::Euler(0.0f, 0.0f, coord.angle + 90.0f));
+}
+
+float GameUtil_o::Angle360(DorodEngine::Vector3_v v)
+{
+    return Angle360(v.x, v.y);
+}
+
+void GameUtil_o::RotateTowardsTarget(DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)
+{
+    if (DorodEngine::Object_o::op_Equality(transform, nullptr))
+        return;
+    const float current = transform->localEulerAngles().z;
+    const float wanted = PolarDirectionDegrees(transform->position(), point) + 90.0f;
+    const float z = DorodEngine::Mathf_v::LerpAngle(current, wanted, DorodEngine::Time_o::get_deltaTime() * speed);
+    transform->set_localEulerAngles(Vector3Of(0.0f, 0.0f, z));
+}
+
+void GameUtil_o::FacePoint(DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)
+{
+    DorodEngine::Transform_o* t = vo::NullCheck(transform);
+    t->set_eulerAngles(Vector3Of(0.0f, 0.0f, PolarDirectionDegrees(t->position(), point) + 90.0f));
+}
+} // namespace SpaceShooter
