@@ -110,6 +110,7 @@
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
+#include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1421,3 +1422,4 @@ VO_DEFINE_TYPE(SpaceShooter::StageNumberLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);

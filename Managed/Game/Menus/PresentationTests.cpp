@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/LineRenderer.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/ObjectiveGroup.h"
 #include "Managed/Game/Levels/EventHub.h"
@@ -91,6 +92,33 @@ TEST_F(PresentationTest, PopInRevealStepsThroughItsPartsEvery60Milliseconds)
     lone->SetActive(true);
     Frames(4, 0.03f);
     EXPECT_EQ(ScaleX(alone->partA), 1.0f);
+}
+
+TEST_F(PresentationTest, HideBehindOwnerParksOncePerEnable)
+{
+    GameObject_o* owner = MakeObject("Rock");
+    auto* entity = Add<GameEntity_o>(owner);
+    entity->position.depth = 2.0f;
+    GameObject_o* marker = MakeObject("Marker", owner, false);
+    marker->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
+    Add<HideBehindOwner_o>(marker);
+    marker->SetActive(true);
+    EXPECT_EQ(marker->get_transform()->localPosition().x, 0.0f);
+    Frame(0.02f);
+    EXPECT_EQ(marker->get_transform()->position().x, owner->get_transform()->position().x);
+    entity->position.depth = -0.5f;
+    Frame(0.02f);
+    EXPECT_EQ(marker->get_transform()->position().x, -100000.0f);
+    // Parked once: moved back by hand, it stays where it was put.
+    marker->get_transform()->set_localPosition(Vector3_v{4.0f, 0.0f, 0.0f});
+    Frame(0.02f);
+    EXPECT_EQ(marker->get_transform()->localPosition().x, 4.0f);
+    // A new enable resets it, and it parks again.
+    marker->SetActive(false);
+    marker->SetActive(true);
+    EXPECT_EQ(marker->get_transform()->localPosition().x, 0.0f);
+    Frame(0.02f);
+    EXPECT_EQ(marker->get_transform()->position().y, -100000.0f);
 }
 
 TEST_F(PresentationTest, DepthSwitchShowsTheRendererFromMinZOn)
