@@ -111,6 +111,10 @@
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
+#include "Managed/Game/Menus/CountdownPanel.h"
+#include "Managed/Game/Services/ResultRelay.h"
+#include "Managed/Game/Services/ResultMarker.h"
+#include "Managed/Game/Levels/TimedRingBouncer.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1423,3 +1427,7 @@ VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
