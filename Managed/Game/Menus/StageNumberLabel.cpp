@@ -36,9 +36,12 @@ void StageNumberLabel_o::OnEnable()
 
 void StageNumberLabel_o::OnDisable()
 {
+    // On the way out (a scene unloading, the application quitting) the
+    // director or its level controller may be gone already.
     if (!Singleton<GameDirector_o>::get_Exists())
         return;
-    StageRecord_o* record = StageNumberLabelRecord();
+    LevelController_o* controller = Singleton<GameDirector_o>::get_Instance()->get_LevelController();
+    StageRecord_o* record = DorodEngine::Object_o::op_Implicit(controller) ? controller->get_Stage() : nullptr;
     if (record != nullptr)
         vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&record->changed), StageNumberLabelHandler(this));
 }
