@@ -13,6 +13,9 @@
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
 #include "Managed/UI/EventSystem/StandaloneInputModule.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Display.h"
+#include "Modules/UI/Canvas.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +65,27 @@ void InputFieldProbe_o::Ended(vo::Vo2ZozString* value)
 {
     Reported().push_back("end " + Narrow(value));
 }
+// An input source that composes: its composition string is m_Composition,
+// and it keeps the composition cursor the field sets.
+VO_MANAGED_CLASS(ComposingInput, BaseInput_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Composition),
+    FIELD(Public, Vector2_v, m_Cursor),
+    METHOD(Public | Virtual | SpecialName, vo::Vo2ZozString*, get_compositionString, ()),
+    METHOD(Public | Virtual | SpecialName, void, set_compositionCursorPos, (Vector2_v value)));
+
+vo::Vo2ZozString* ComposingInput_o::get_compositionString()
+{
+    return m_Composition != nullptr ? m_Composition : VO_LITERAL("");
+}
+
+void ComposingInput_o::set_compositionCursorPos(Vector2_v value)
+{
+    m_Cursor = value;
+}
 } // namespace inputfieldtest
 
 VO_DEFINE_TYPE(inputfieldtest::InputFieldProbe_o);
+VO_DEFINE_TYPE(inputfieldtest::ComposingInput_o);
 
 namespace inputfieldtest
 {
@@ -733,6 +755,213 @@ TEST_F(InputFieldEditTest, DraggingLeftOfASingleLineFieldExtendsOneCharacterPerS
     Frame(0.06f);
     EXPECT_EQ(m_Field->m_CaretSelectPosition, start - 4);
     EXPECT_EQ(m_Field->m_DragCoroutine, nullptr);
+}
+
+TEST_F(InputFieldEditTest, TheObsoleteScreenToLocalMapsIntoTheTextsRectangle)
+{
+    // Back from the screen points of the label's own local points.
+    for (const Vector2_v point : {Vector2_v{12.0f, 5.0f}, Vector2_v{0.0f, 0.0f}, Vector2_v{-30.0f, 45.5f}})
+    {
+        const Vector2_v local = m_Field->ScreenToLocal(ScreenOf(m_Label->get_gameObject(), point.x, point.y));
+        EXPECT_NEAR(local.x, point.x, 1e-4f);
+        EXPECT_NEAR(local.y, point.y, 1e-4f);
+    }
+}
+
+TEST_F(InputFieldEditTest, AssigningTheSameTextComponentKeepsTheFieldSubscribed)
+{
+    m_Field->set_text(S(u"abc"));
+    m_Field->set_textComponent(m_Label);
+    m_Field->m_PreventFontCallback = true;
+    m_Label->set_text(VO_LITERAL("stale"));
+    m_Field->m_PreventFontCallback = false;
+    m_Label->SetVerticesDirty();
+    EXPECT_EQ(U(m_Label->get_text()), u"abc") << "the dirty-vertices callback relabelled";
+}
+
+// A focused multi-line field two lines tall: the window scrolls a line at a
+// time both ways. The value has six lines of two characters; line i starts
+// at 3i and ends (before its line feed) at 3i + 2, the last at 17.
+TEST_F(InputFieldEditTest, TheMultiLineWindowKeepsTheCaretsLineInView)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, 300.0f});
+    const std::u16string value = u"a0\nb1\nc2\nd3\ne4\nf5";
+    m_Field->set_text(S(value.c_str()));
+    TextGenerator_o* gen = m_Field->get_cachedInputTextGenerator();
+    ASSERT_EQ(gen->get_lineCount(), 6);
+    const UILineInfo_v first = gen->get_lines()->At(0);
+    const float pitch = first.topY - gen->get_lines()->At(1).topY;
+    const float height = static_cast<float>(first.height);
+    ASSERT_LT(std::abs(gen->get_lines()->At(5).leading), 0.25f * pitch);
+    // Room for two lines and half the pitch more: never three.
+    const float ppu = m_Label->get_pixelsPerUnit();
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, (pitch + height + 0.5f * pitch) / ppu});
+    struct WindowCase
+    {
+        int32_t caret, drawStart, drawEnd;
+    };
+    const WindowCase cases[] = {
+        {0, 0, 5},   // lines 0 and 1
+        {16, 12, 17}, // below: the caret's line is the last shown
+        {13, 12, 17}, // inside: nothing moves
+        {1, 0, 5},   // above: the caret's line is the first shown
+        {7, 3, 8},   // one line below the window: it scrolls by one
+    };
+    for (const WindowCase& c : cases)
+    {
+        SCOPED_TRACE(c.caret);
+        m_Field->set_caretPosition(c.caret);
+        m_Field->ForceLabelUpdate();
+        EXPECT_EQ(m_Field->m_DrawStart, c.drawStart);
+        EXPECT_EQ(m_Field->m_DrawEnd, c.drawEnd);
+        EXPECT_EQ(U(m_Label->get_text()),
+                  value.substr(static_cast<size_t>(c.drawStart), static_cast<size_t>(c.drawEnd - c.drawStart)));
+    }
+}
+
+// The label holds more than its 40-unit rectangle shows (set behind the
+// field's back): the caret after the last character stops at the edge.
+TEST_F(InputFieldEditTest, ACaretPastTheRectanglesRightEdgeIsClampedToIt)
+{
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{40.0f, 30.0f});
+    m_Field->set_text(S(u"abcdefghij"));
+    m_Field->m_PreventFontCallback = true;
+    m_Label->set_text(VO_LITERAL("abcdefghij"));
+    Canvas_o::SendWillRenderCanvases();
+    m_Field->m_PreventFontCallback = false;
+    m_Field->m_DrawStart = 0;
+    m_Field->m_CaretPosition = m_Field->m_CaretSelectPosition = 10;
+    m_Field->m_CaretVisible = true;
+    TextGenerator_o* gen = m_Label->get_cachedTextGenerator();
+    ASSERT_GT(gen->get_characters()->At(10).cursorPos.x / m_Label->get_pixelsPerUnit(), 40.0f);
+    auto* helper = vo::New<VertexHelper_o>();
+    m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+    ASSERT_EQ(helper->get_currentVertCount(), 4);
+    UIVertex_v v0, v1;
+    helper->PopulateUIVertex(&v0, 0);
+    helper->PopulateUIVertex(&v1, 1);
+    // 40 wide from a pivot at its left edge: the right edge is x = 40.
+    EXPECT_FLOAT_EQ(v0.position.x, 40.0f);
+    EXPECT_FLOAT_EQ(v1.position.x, 41.0f);
+    helper->Dispose();
+}
+
+// A shell whose display of handle 7 renders 1136 rows and every other 900.
+class ThirdDisplayShell : public DorodShellServices
+{
+public:
+    void GetRenderingBufferSize(void* display, int32_t& width, int32_t& height) override
+    {
+        width = 640;
+        height = reinterpret_cast<intptr_t>(display) == 7 ? 1136 : 900;
+    }
+};
+
+// While an input method composes: the composition shows at the raw caret,
+// the edits touch the value at the raw positions, and the composition
+// window opens at the caret, measured from the height of the display the
+// canvas targets.
+class InputFieldComposingTest : public InputFieldEditTest
+{
+protected:
+    void SetUp() override
+    {
+        InputFieldEditTest::SetUp();
+        auto* module = Add<StandaloneInputModule_o>(m_EventSystem->get_gameObject());
+        m_Input = Add<ComposingInput_o>(m_EventSystem->get_gameObject());
+        module->m_InputOverride = m_Input;
+        m_EventSystem->m_CurrentInputModule = module;
+        m_Input->m_Composition = VO_LITERAL("xy");
+    }
+    ComposingInput_o* m_Input = nullptr;
+};
+
+TEST_F(InputFieldComposingTest, EditsUseTheRawPositionsAndTheLabelShowsTheComposition)
+{
+    Hold(u"abcd", 1, 1);
+    m_Field->ForceLabelUpdate();
+    EXPECT_EQ(U(m_Label->get_text()), u"axybcd");
+    struct ComposeCase
+    {
+        const char* what;
+        int32_t anchor, focus;
+        std::vector<std::pair<const char*, int32_t>> keys;
+        const char16_t* expected;
+        const char16_t* clipboard;
+    };
+    const ComposeCase cases[] = {
+        {"backspace", 2, 2, {{"backspace", -1}}, u"acd", nullptr},
+        {"delete", 2, 2, {{"delete", -1}}, u"abd", nullptr},
+        {"typing", 2, 2, {{"z", -1}}, u"abzcd", nullptr},
+        {"copy", 1, 3, {{"^c", -1}}, u"abcd", u"bc"},
+        {"cut", 1, 3, {{"^x", -1}}, u"ad", u"bc"},
+    };
+    for (const ComposeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Hold(u"abcd", c.anchor, c.focus);
+        GUIUtility_o::set_systemCopyBuffer(VO_LITERAL(""));
+        for (const auto& [description, character] : c.keys)
+            Queue(Key(description, character));
+        m_Field->OnUpdateSelected(vo::New<BaseEventData_o>(m_EventSystem));
+        EXPECT_EQ(U(m_Field->get_text()), c.expected);
+        if (c.clipboard != nullptr)
+        {
+            EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), c.clipboard);
+        }
+    }
+}
+
+TEST_F(InputFieldComposingTest, TheCompositionCursorIsMeasuredFromTheTargetDisplaysHeight)
+{
+    ScreenManager screen{640, 480};
+    ScreenManager* previousScreen = GetScreenManagerPtr();
+    SetScreenManager(&screen);
+    ThirdDisplayShell shell;
+    DorodShellServices* previousShell = &GetDorodShellServices();
+    SetDorodShellServices(&shell);
+    Display_o::vo_Statics* statics = Display_o::vo_GetStatics();
+    vo::Vo2ZozArray* previousDisplays = statics->displays;
+    Display_o* previousMain = statics->_mainDisplay;
+    auto* handles = vo::Array<intptr_t>::New(3);
+    handles->Data()[0] = 0;
+    handles->Data()[1] = 3;
+    handles->Data()[2] = 7;
+    Display_o::RecreateDisplayList(handles);
+
+    m_Input->m_Composition = VO_LITERAL("");
+    m_Field->set_text(S(u"abc"));
+    m_Field->MoveTextEnd(false);
+    Canvas_o::SendWillRenderCanvases();
+    m_Field->m_CaretVisible = true;
+    auto* canvas = static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(m_Label->get_canvas()));
+    struct DisplayCase
+    {
+        int32_t display;
+        float height;
+    };
+    // Display 2 renders 1136 rows; 0 and a display not in the list use the screen's 480.
+    for (const DisplayCase& c : {DisplayCase{2, 1136.0f}, DisplayCase{0, 480.0f}, DisplayCase{5, 480.0f}})
+    {
+        SCOPED_TRACE(c.display);
+        canvas->SetTargetDisplay(static_cast<int8_t>(c.display));
+        m_Input->m_Cursor = Vector2_v{-1.0f, -1.0f};
+        auto* helper = vo::New<VertexHelper_o>();
+        m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+        ASSERT_EQ(helper->get_currentVertCount(), 4);
+        UIVertex_v v3;
+        helper->PopulateUIVertex(&v3, 3);
+        helper->Dispose();
+        // At the caret's top-left corner, y counted down from the top.
+        EXPECT_FLOAT_EQ(m_Input->m_Cursor.x, v3.position.x);
+        EXPECT_FLOAT_EQ(m_Input->m_Cursor.y, c.height - v3.position.y);
+    }
+    canvas->SetTargetDisplay(0);
+    statics->displays = previousDisplays;
+    statics->_mainDisplay = previousMain;
+    SetDorodShellServices(previousShell);
+    SetScreenManager(previousScreen);
 }
 
 // The shell's on-screen keyboard as a script sets it.
