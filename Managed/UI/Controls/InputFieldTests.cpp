@@ -847,6 +847,101 @@ TEST_F(InputFieldEditTest, ACaretPastTheRectanglesRightEdgeIsClampedToIt)
     helper->Dispose();
 }
 
+// Below a focused multi-line field two lines tall, the drag extends the
+// selection a line per 0.1 s of real time. Line i of the value starts at 3i.
+TEST_F(InputFieldEditTest, DraggingBelowAMultiLineFieldExtendsOneLinePerStep)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, 300.0f});
+    m_Field->set_text(S(u"a0\nb1\nc2\nd3\ne4\nf5\ng6\nh7"));
+    TextGenerator_o* gen = m_Field->get_cachedInputTextGenerator();
+    ASSERT_EQ(gen->get_lineCount(), 8);
+    const float pitch = gen->get_lines()->At(0).topY - gen->get_lines()->At(1).topY;
+    const float height = static_cast<float>(gen->get_lines()->At(0).height);
+    m_Label->rectTransform()->set_sizeDelta(
+        Vector2_v{160.0f, (pitch + height + 0.5f * pitch) / m_Label->get_pixelsPerUnit()});
+    m_Field->set_caretPosition(0);
+    m_Field->ForceLabelUpdate();
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_EQ(m_Field->m_DrawEnd, 5) << "two lines shown";
+    const Vector2_v below = ScreenOf(m_Label->get_gameObject(), 20.0f, -100.0f);
+    PointerEventData_o* drag = Keep(Pointer(below.x, below.y));
+    m_Field->OnBeginDrag(drag);
+    m_Field->OnDrag(drag);
+    ASSERT_NE(m_Field->m_DragCoroutine, nullptr);
+    // The drag put the focus after the last line shown (line 1); the
+    // scroll's first step took it a line further at once.
+    EXPECT_EQ(m_Field->m_CaretPosition, 0);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 2);
+    Frame(0.06f);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 2) << "not yet a tenth of a second";
+    for (int32_t line = 3; line <= 5; ++line)
+    {
+        Frame(0.05f);
+        EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, line);
+        EXPECT_LE(m_Field->m_CaretSelectPosition, m_Field->m_DrawEnd) << "the window follows the focus";
+        Frame(0.06f);
+    }
+    m_Field->OnEndDrag(drag);
+    Frame(0.11f);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 5);
+    EXPECT_EQ(m_Field->m_DragCoroutine, nullptr);
+    EXPECT_EQ(m_Field->m_CaretPosition, 0) << "the anchor stays";
+}
+
+TEST_F(InputFieldEditTest, ActivationIsRefusedWithoutAFontOrWhenInactiveOrNotInteractable)
+{
+    m_Field->m_AllowInput = false;
+    struct RefusalCase
+    {
+        const char* what;
+        void (*breakIt)(InputField_o*, Text_o*);
+        void (*mend)(InputField_o*, Text_o*, Font_o*);
+    };
+    const RefusalCase cases[] = {
+        {"no font", [](InputField_o*, Text_o* t) { t->set_font(nullptr); },
+         [](InputField_o*, Text_o* t, Font_o* f) { t->set_font(f); }},
+        {"disabled", [](InputField_o* f, Text_o*) { f->set_enabled(false); },
+         [](InputField_o* f, Text_o*, Font_o*) { f->set_enabled(true); }},
+        {"not interactable", [](InputField_o* f, Text_o*) { f->set_interactable(false); },
+         [](InputField_o* f, Text_o*, Font_o*) { f->set_interactable(true); }},
+        {"no text component", [](InputField_o* f, Text_o*) { f->m_TextComponent = nullptr; },
+         [](InputField_o* f, Text_o* t, Font_o*) { f->m_TextComponent = t; }},
+    };
+    Font_o* font = m_Label->get_font();
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.breakIt(m_Field, m_Label);
+        m_Field->ActivateInputField();
+        EXPECT_FALSE(m_Field->m_ShouldActivateNextUpdate);
+        c.mend(m_Field, m_Label, font);
+    }
+    m_Field->ActivateInputField();
+    EXPECT_TRUE(m_Field->m_ShouldActivateNextUpdate);
+    m_Field->m_ShouldActivateNextUpdate = false;
+}
+
+// A field that drew its caret, then lost its text component, is enabled
+// again whole: its caret renderer keeps its material.
+TEST_F(InputFieldEditTest, EnablingAFieldThatLostItsTextComponentCompletes)
+{
+    m_Field->set_shouldHideMobileInput(true);
+    m_Field->set_text(S(u"abc"));
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_NE(m_Field->m_CachedInputRenderer, nullptr);
+    m_Field->set_enabled(false);
+    Object_o::DestroyImmediate(m_Label);
+    m_Label = nullptr;
+    LogCapture capture;
+    m_Field->set_enabled(true);
+    EXPECT_EQ(capture.Count(), 0u) << "no failure on the way";
+    EXPECT_TRUE(m_Field->get_enabled());
+    EXPECT_EQ(m_Field->m_DrawEnd, 3);
+    m_Field->ActivateInputField();
+    EXPECT_FALSE(m_Field->m_ShouldActivateNextUpdate) << "no text component: no focus";
+}
+
 // A shell whose display of handle 7 renders 1136 rows and every other 900.
 class ThirdDisplayShell : public DorodShellServices
 {
