@@ -70,8 +70,15 @@ void InputFieldProbe_o::Ended(vo::Vo2ZozString* value)
 VO_MANAGED_CLASS(ComposingInput, BaseInput_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
     FIELD(Public, vo::Vo2ZozString*, m_Composition),
     FIELD(Public, Vector2_v, m_Cursor),
+    FIELD(Public, int32_t, m_ImeMode),
     METHOD(Public | Virtual | SpecialName, vo::Vo2ZozString*, get_compositionString, ()),
+    METHOD(Public | Virtual | SpecialName, void, set_imeCompositionMode, (int32_t value)),
     METHOD(Public | Virtual | SpecialName, void, set_compositionCursorPos, (Vector2_v value)));
+
+void ComposingInput_o::set_imeCompositionMode(int32_t value)
+{
+    m_ImeMode = value;
+}
 
 vo::Vo2ZozString* ComposingInput_o::get_compositionString()
 {
@@ -1006,6 +1013,38 @@ TEST_F(InputFieldComposingTest, EditsUseTheRawPositionsAndTheLabelShowsTheCompos
             EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), c.clipboard);
         }
     }
+}
+
+TEST_F(InputFieldComposingTest, TheCompositionHidesThePlaceholderAndFocusSwitchesTheInputMethod)
+{
+    GameObject_o* holder = MakeRect("placeholder", m_Field->get_gameObject(), 0.0f, 0.0f, 160.0f, 30.0f);
+    Text_o* placeholder = Add<Text_o>(holder);
+    m_Field->set_placeholder(placeholder);
+    m_Field->m_Text = VO_LITERAL("");
+    m_Field->ForceLabelUpdate();
+    EXPECT_FALSE(placeholder->get_enabled()) << "the composition is shown";
+    m_Input->m_Composition = VO_LITERAL("");
+    m_Field->ForceLabelUpdate();
+    EXPECT_TRUE(placeholder->get_enabled());
+
+    // Editing in place, focus turns the input method on and selects all;
+    // the end of the edit turns it back to automatic, once.
+    m_Field->m_AllowInput = false;
+    m_Field->set_text(S(u"abc"));
+    Reported().clear();
+    m_Input->m_ImeMode = -1;
+    m_Field->ActivateInputField();
+    m_Field->LateUpdate();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    EXPECT_EQ(m_Input->m_ImeMode, 1);
+    ExpectState(u"abc", 3, 0);
+    m_Field->DeactivateInputField();
+    EXPECT_EQ(m_Input->m_ImeMode, 0);
+    ExpectState(u"abc", 0, 0);
+    m_Input->m_ImeMode = -1;
+    m_Field->DeactivateInputField();
+    EXPECT_EQ(m_Input->m_ImeMode, -1);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"end abc"});
 }
 
 TEST_F(InputFieldComposingTest, TheCompositionCursorIsMeasuredFromTheTargetDisplaysHeight)
