@@ -1,6 +1,7 @@
 #include "Managed/UI/UIModule.h"
 
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/DefaultControls.h"
 #include "Managed/UI/Controls/Dropdown.h"
 #include "Managed/UI/Controls/InputField.h"
 #include "Managed/UI/Controls/Scrollbar.h"
@@ -377,3 +378,5 @@ VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_DropdownEvent_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_DropdownItem_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_ItemSelection_o);
 VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_o);
+VO_DEFINE_TYPE(DorodEngine::UI::DefaultControls_Resources_v);
+VO_DEFINE_TYPE(DorodEngine::UI::DefaultControls_o);
