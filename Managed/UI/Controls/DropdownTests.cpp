@@ -538,14 +538,30 @@ TEST_F(DropdownTest, KeysOpenMoveAndChoose)
     dropdown->Select();
     Draw();
     Heard().clear();
-    dropdown->OnSubmit(nullptr);
+    auto press = [&](const char* key) {
+        SetKey(key, true);
+        Draw();
+        SetKey(key, false);
+        Draw();
+    };
+    press("return");
     ASSERT_FALSE(Gone(dropdown->shownList()));
     DropdownItemList* items = dropdown->shownItems();
     EXPECT_EQ(items->At(0)->get_gameObject(), EventSystem_o::get_current()->get_currentSelectedGameObject());
-    items->At(0)->toggle()->OnMove(Move(MoveDirection::Down));
+    press("down");
     EXPECT_EQ(items->At(1)->get_gameObject(), EventSystem_o::get_current()->get_currentSelectedGameObject());
-    items->At(1)->toggle()->OnSubmit(nullptr);
+    press("return");
     EXPECT_EQ((Log{"Difficulty 1"}), Heard());
     EXPECT_EQ("Normal", Caption(m_Caption));
+    EXPECT_EQ(dropdown->get_gameObject(), EventSystem_o::get_current()->get_currentSelectedGameObject());
+    // Escape on an open list closes it without a change.
+    Settle();
+    press("return");
+    ASSERT_FALSE(Gone(dropdown->shownList()));
+    press("escape");
+    EXPECT_TRUE(dropdown->shownBlocker() == nullptr);
+    Settle();
+    EXPECT_TRUE(dropdown->shownList() == nullptr);
+    EXPECT_EQ((Log{"Difficulty 1"}), Heard());
 }
 } // namespace controlstest
