@@ -87,7 +87,8 @@ void Dropdown_o::Show()
 {
     if (!UIBehaviour_IsActive(this) || !Selectable_IsInteractable(this) || !IsNull(m_Dropdown))
         return;
-    if (!validTemplate)
+    // A prepared template destroyed since is prepared again (and refused).
+    if (!validTemplate || IsNull(m_Template))
     {
         SetupTemplate();
         if (!validTemplate)

@@ -234,6 +234,16 @@ TEST_F(DropdownTest, AMalformedTemplateIsRefusedWithAnErrorEachTime)
     };
     const Case cases[] = {
         {"no template", [](DropdownTest&, Dropdown_o* d) { d->set_template(nullptr); }, "no template"},
+        {"template destroyed once prepared",
+         [](DropdownTest& t, Dropdown_o* d) {
+             d->Show();
+             Object_o::DestroyImmediate(d->shownList());
+             d->m_Dropdown = nullptr;
+             Object_o::DestroyImmediate(d->shownBlocker());
+             d->m_Blocker = nullptr;
+             Object_o::DestroyImmediate(t.m_Template);
+         },
+         "no template"},
         {"toggle on the template",
          [](DropdownTest& t, Dropdown_o* d) {
              Object_o::DestroyImmediate(t.m_Item->get_gameObject());
@@ -262,7 +272,7 @@ TEST_F(DropdownTest, AMalformedTemplateIsRefusedWithAnErrorEachTime)
         EXPECT_NE(std::string::npos, errors[0].find(c.error)) << c.name << ": " << errors[0];
         EXPECT_TRUE(dropdown->shownList() == nullptr) << c.name;
         EXPECT_FALSE(dropdown->templatePrepared()) << c.name;
-        if (dropdown->get_template() != nullptr)
+        if (!Gone(dropdown->get_template()))
         {
             EXPECT_FALSE(m_Template->get_activeSelf()) << c.name;
         }
