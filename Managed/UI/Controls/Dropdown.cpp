@@ -1,6 +1,7 @@
 #include "Managed/UI/Controls/Dropdown.h"
 
 #include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/CoreAttributes.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -10,6 +11,7 @@
 #include "Managed/UI/UIModule/UISystemProfilerApi.h"
 #include "Managed/UI/Utility/EngineObjectNull.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 #include "Platform/ScriptingRuntime/VoReflection.h"
 
 namespace DorodEngine::UI
@@ -23,6 +25,14 @@ template <class T> T* DropdownGetOrAddComponent(GameObject_o* go)
     if (IsNull(component))
         component = GameObject_AddComponentOf<T>(go);
     return component;
+}
+
+vo::Vo2ZozArray* DropdownRequiredComponents()
+{
+    vo::Vo2ZozArray* array = vo::ArrayNew(vo::corlib::Attribute(), 1);
+    auto* required = vo::New<RequiredComponentAttribute_o>(vo::ClassGetSystemType(RectTransform_o::vo_Class()));
+    reinterpret_cast<vo::Vo2ZozObject**>(vo::ArrayData(array))[0] = required;
+    return array;
 }
 
 // Whether a transform is `root` or below it.
@@ -95,6 +105,11 @@ void Dropdown_ItemSelection_o::Selected(bool)
 }
 
 // ---- Dropdown: options, value, caption ----
+
+void Dropdown_Hook(vo::ClassInfo* klass)
+{
+    vo::SetClassAttributeGenerator(klass, &DropdownRequiredComponents);
+}
 
 void Dropdown_o::Constructor() {}
 

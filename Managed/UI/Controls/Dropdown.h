@@ -106,6 +106,9 @@ VO_MANAGED_CLASS(Dropdown_ItemSelection, vo::Object_o, kUIAssembly, "", vo::kCla
 
 using DropdownFloatTweenRunner = TweenRunner<FloatTween_v>;
 
+// Its object must carry a RectTransform.
+void Dropdown_Hook(vo::ClassInfo* klass);
+
 VO_MANAGED_CLASS(Dropdown, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kClassPublic,
     INTERFACES(IPointerClickHandler_o, ISubmitHandler_o, ICancelHandler_o),
     FIELD(Private, RectTransform_o*, m_Template),
@@ -167,6 +170,7 @@ VO_MANAGED_CLASS(Dropdown, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kCla
     METHOD(Public, void, Hide, ()),
     METHOD(Private, vo::Enumerator, DelayedDestroyDropdownList, (float delay)),
     METHOD(Private, void, OnSelectItem, (Toggle_o * toggle)),
+    HOOK(Dropdown_Hook),
     // Tests look at the live list.
     CPP(GameObject_o* shownList() const { return m_Dropdown; }
         GameObject_o* shownBlocker() const { return m_Blocker; }

@@ -194,6 +194,13 @@ TEST_F(DropdownTest, TheValueComparesBeforeClampingAndRaisesOnlyOnAChange)
     EXPECT_TRUE(Heard().empty());
 }
 
+TEST_F(DropdownTest, ADropdownBringsItsRectTransform)
+{
+    GameObject_o* bare = MakeObject("Bare", m_Canvas);
+    Add<Dropdown_o>(bare);
+    EXPECT_FALSE(Gone(RectOf(bare)));
+}
+
 TEST_F(DropdownTest, TheCaptionShowsTheOptionsTextAndImage)
 {
     Dropdown_o* dropdown = MakeDropdown(100.0f, 300.0f);
