@@ -1,6 +1,7 @@
 // Default controls drawn on Mesa's OpenGL ES, on an overlay canvas of
 // 128 x 128, read back against pixels worked out by hand: the panel's
-// sliced rim and centre at its colour's alpha, and the image's simple quad.
+// sliced rim and centre at its colour's alpha, the image's simple quad, and
+// the scrollbar's sliced track under its handle at value 0.
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Controls/DefaultControls.h"
@@ -113,5 +114,37 @@ TEST_F(DefaultControlsGLTest, TheImageIsAWhiteSquareOfAHundredAtTheCentre)
         EXPECT_EQ(expected, At(rgba, v, 64)) << "x " << v;
         EXPECT_EQ(expected, At(rgba, 64, v)) << "y " << v;
     }
+}
+TEST_F(DefaultControlsGLTest, TheScrollbarsHandleCoversTheStartOfItsSlicedTrack)
+{
+    GameObject_o* canvas = MakeCanvas();
+    DefaultControls_Resources_v resources{};
+    resources.background = RimSprite();
+    resources.standard = RimSprite(true);
+    GameObject_o* root = DefaultControls_o::CreateScrollbar(resources);
+    Placed(root, canvas);
+    Component_GetComponentOf<Image_o>(root->get_transform()->GetChild(0)->GetChild(0))
+        ->set_material(static_cast<Material_o*>(GetOrCreateScriptingWrapper(m_Material)));
+    // 100 wide here (the children stretch): the track spans pixels 14 to
+    // 113 and 54 to 73, its rim 2 wide; the sliding area is 20 narrower and
+    // 20 lower (80 x 0 about the centre: pixels 24 to 103), the handle at
+    // value 0 and size 0.2 covers its first fifth (24 to 39) grown by 10 on
+    // each side: pixels 14 to 49, 54 to 73.
+    vo::As<RectTransform_o>(root->get_transform())->set_sizeDelta(Vector2_v{100.0f, 20.0f});
+    DrawFrame();
+    const std::vector<uint8_t> rgba = DrawFrame();
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255}, background{51, 102, 153};
+    struct Probe
+    {
+        int x, y;
+        const std::vector<int>& expected;
+    };
+    const Probe probes[] = {{13, 64, background}, {14, 64, white},   {49, 64, white},      {50, 64, green},
+                            {64, 64, green},      {111, 64, green},  {112, 64, red},       {113, 64, red},
+                            {114, 64, background}, {64, 53, background}, {64, 54, red},    {64, 55, red},
+                            {64, 56, green},      {64, 71, green},   {64, 72, red},        {64, 73, red},
+                            {64, 74, background}, {20, 73, white},   {20, 74, background}};
+    for (const Probe& probe : probes)
+        EXPECT_EQ(probe.expected, At(rgba, probe.x, probe.y)) << probe.x << ", " << probe.y;
 }
 } // namespace defaultcontrolsgltest
