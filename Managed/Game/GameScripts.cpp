@@ -3,6 +3,7 @@
 #include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
+#include "Managed/Game/Menus/SettingsPanel.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
@@ -1247,6 +1248,7 @@ VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
+VO_DEFINE_TYPE(SpaceShooter::SettingsPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
