@@ -458,6 +458,8 @@ list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
 list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
+# The cloud database stand-in and the cloud-save plug-in.
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
@@ -662,6 +664,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
+# The private cloud database's stand-in and the game's cloud-save plug-in.
+list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.
