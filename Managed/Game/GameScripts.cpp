@@ -72,6 +72,7 @@
 #include "Managed/Game/Save/CloudErrorCode.h"
 #include "Managed/Game/Save/CloudPendingRequests.h"
 #include "Managed/Game/Save/CloudSave.h"
+#include "Managed/Game/Save/CloudSaveTask.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1292,6 +1293,7 @@ VO_DEFINE_TYPE(SpaceShooter::PendingRequest_v);
 VO_DEFINE_TYPE(SpaceShooter::CloudPendingRequests_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);

@@ -223,6 +223,9 @@ vo::Vo2ZozString* CloudSave_o::PtrToText(const char* text)
 
 void CloudSave_o::ResetForTests()
 {
+    CloudSave_o* instance = vo_GetStatics()->s_Instance;
+    if (DorodEngine::Object_o::op_Inequality(instance, nullptr))
+        DorodEngine::Object_o::DestroyImmediate(instance->get_gameObject());
     vo_GetStatics()->s_Instance = nullptr;
     CloudSaveInbox().clear();
     CloudKitPlugin::Instance().ResetForTests();

@@ -50,7 +50,7 @@ VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     // The plug-in's answer "operation,code,record name,record type".
     METHOD(Public, void, OnCloudResult, (vo::Vo2ZozString * answer)),
     METHOD(Public, void, Print, (vo::Vo2ZozString * text)),
-    // Tests: no instance, no messages waiting.
+    // Tests: the instance's object destroyed, no messages waiting.
     STATIC_METHOD(Public, void, ResetForTests, ()),
     STATIC_METHOD(Private, void, CollectMessages, ()),
     // A managed copy of the plug-in's NUL-terminated UTF-8 text; null for null.

@@ -37,7 +37,7 @@ bool SaveSync_o::get_IsCloudReachable()
 
 void SaveSync_o::StartCloudFetch()
 {
-    cloud->Fetch(DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnCloudFetched", 0)));
+    cloud->Fetch(CloudSyncCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnCloudFetched", 1)));
 }
 
 void SaveSync_o::LoadLocal()
@@ -46,7 +46,7 @@ void SaveSync_o::LoadLocal()
     TryMerge();
 }
 
-void SaveSync_o::OnCloudFetched()
+void SaveSync_o::OnCloudFetched(bool)
 {
     TryMerge();
 }

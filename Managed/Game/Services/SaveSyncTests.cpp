@@ -295,7 +295,7 @@ TEST_F(SaveSyncTest, MergeThatThrowsCompletesWithoutWriting)
     cloud->data = SaveRoot_o::CreateDefault();
     cloud->data->play = nullptr;
     LogCapture log;
-    cloud->fetchCallback->Invoke();
+    cloud->fetchCallback->Invoke(true);
 
     EXPECT_EQ(listener->calls, 1);
     EXPECT_TRUE(log.Contains(LogType_Exception, "NullReferenceException"));
