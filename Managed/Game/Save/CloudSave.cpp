@@ -84,7 +84,12 @@ void CloudSave_o::Init()
     // The stand-in's records live under the persistent data folder.
     cloudkit::SetContainerFolder(CloudSaveUtf8(DorodEngine::Application_o::get_persistentDataPath()));
     CloudKitInit();
-    tempFilePath = vo::Concat(DorodEngine::Application_o::get_temporaryCachePath(), VO_LITERAL("/"), tempFilePath);
+    // Without a temporary cache folder the file goes to the persistent one,
+    // never to a folder the path would not name.
+    vo::Vo2ZozString* cache = DorodEngine::Application_o::get_temporaryCachePath();
+    if (cache == nullptr || cache->length == 0)
+        cache = DorodEngine::Application_o::get_persistentDataPath();
+    tempFilePath = vo::Concat(cache, VO_LITERAL("/"), tempFilePath);
     GameLog_o::Log(vo::Concat(VO_LITERAL("CloudSave: field file "), tempFilePath));
 }
 
