@@ -174,7 +174,7 @@ bool GameKit::Open(const std::string& persistentFolder, std::string& error)
             m_Folder.clear();
         }
     }
-    m_State.player.authenticated = m_State.signedInAtStart;
+    m_State.player.authenticated = false;
     return ok;
 }
 
@@ -216,7 +216,7 @@ void GameKit::Persist()
 bool GameKit::Authenticate()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (TakeRefusal())
+    if (TakeRefusal() || !m_State.signedInAtStart)
         return false;
     m_State.player.authenticated = true;
     return true;

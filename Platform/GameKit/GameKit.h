@@ -22,8 +22,9 @@ struct LocalPlayer
 struct State
 {
     LocalPlayer player;
-    // The stand-in's setting: the player signs in by itself at start
-    // (signedIn 1) or only when asked to authenticate.
+    // The stand-in's setting: the device has the player signed in to the
+    // service (signedIn 1), so that authentication succeeds without a
+    // prompt; with 0 it fails.
     bool signedInAtStart = true;
     std::map<std::string, double> achievements;
     std::map<std::string, std::vector<int64_t>> scores;
@@ -39,10 +40,10 @@ class GameKit
 public:
     // Reads the state under folder (defaults when there is none; a file
     // that cannot be read is left on disk and the defaults are used, with
-    // the message in error). The player is signed in when the setting says so.
+    // the message in error). The player is not authenticated until asked.
     bool Open(const std::string& persistentFolder, std::string& error);
     LocalPlayer Player();
-    // Signs the player in unless a refusal is scripted.
+    // Signs the player in when the setting allows and no refusal is scripted.
     bool Authenticate();
     bool ReportAchievement(const std::string& id, double percent);
     bool ReportScore(const std::string& board, int64_t score);

@@ -46,7 +46,9 @@ TEST_F(GameKitTest, ReportsAreKeptInTheStateFileAndReadByTheNextRun)
 {
     std::string error;
     ASSERT_TRUE(TheGameKit().Open(m_Folder.string(), error)) << error;
-    EXPECT_TRUE(TheGameKit().Player().authenticated);
+    EXPECT_FALSE(TheGameKit().Player().authenticated);
+    EXPECT_FALSE(TheGameKit().ReportScore("board.main", 1));
+    ASSERT_TRUE(TheGameKit().Authenticate());
     EXPECT_TRUE(TheGameKit().ReportAchievement("stage.1", 12.5));
     EXPECT_TRUE(TheGameKit().ReportAchievement("stage.1", 10.0)); // never lowered
     EXPECT_TRUE(TheGameKit().ReportScore("board.main", 900));
@@ -67,7 +69,11 @@ TEST_F(GameKitTest, TheSettingDecidesTheSignInAtStartAndRefusalsAreScripted)
     ASSERT_TRUE(TheGameKit().Open(m_Folder.string(), error)) << error;
     EXPECT_FALSE(TheGameKit().Player().authenticated);
     EXPECT_EQ(TheGameKit().Player().name, "Ann B");
-    EXPECT_FALSE(TheGameKit().ReportScore("board", 1)); // not signed in
+    // No account on the device: authentication fails.
+    EXPECT_FALSE(TheGameKit().Authenticate());
+    TheGameKit().SetPlayer("A:7", "Ann B", false);
+    WriteState("dorod-gamekit-state 1\nsignedIn 1\nplayer A:7 Ann B\n");
+    ASSERT_TRUE(TheGameKit().Open(m_Folder.string(), error)) << error;
     TheGameKit().ScriptRefusal();
     EXPECT_FALSE(TheGameKit().Authenticate());
     EXPECT_TRUE(TheGameKit().Authenticate());
@@ -93,6 +99,7 @@ TEST_F(GameKitTest, AStateFileThatDoesNotReadIsLeftAloneAndDefaultsUsed)
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(TheGameKit().Player().id, "G:1000") << text;
         // Reports still answer but nothing is written over the file.
+        EXPECT_TRUE(TheGameKit().Authenticate()) << text;
         EXPECT_TRUE(TheGameKit().ReportScore("board", 5)) << text;
         EXPECT_EQ(ReadState(), text);
         TheGameKit().Reset();
