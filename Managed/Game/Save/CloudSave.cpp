@@ -16,6 +16,8 @@
 #include <iterator>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace SpaceShooter
 {
 namespace
@@ -85,12 +87,14 @@ void CloudSave_o::Init()
     cloudkit::SetContainerFolder(CloudSaveUtf8(DorodEngine::Application_o::get_persistentDataPath()));
     CloudKitInit();
     // Without a temporary cache folder the file goes to the persistent one,
-    // never to a folder the path would not name.
+    // never to a folder the path would not name. The process's own name, so
+    // that two players on one machine do not share it.
     vo::Vo2ZozString* cache = DorodEngine::Application_o::get_temporaryCachePath();
     if (cache == nullptr || cache->length == 0)
         cache = DorodEngine::Application_o::get_persistentDataPath();
-    tempFilePath = vo::Concat(cache, VO_LITERAL("/"), tempFilePath);
-    GameLog_o::Log(vo::Concat(VO_LITERAL("CloudSave: field file "), tempFilePath));
+    tempFilePath = vo::Concat(cache, VO_LITERAL("/"),
+                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(tempFilePath)).c_str()));
+    GameLog_o::Log(VO_LITERAL("CloudSave: data fields pass through the temporary cache folder"));
 }
 
 void CloudSave_o::CollectMessages()
@@ -141,8 +145,13 @@ vo::Vo2ZozString* CloudSave_o::GetDataText(vo::Vo2ZozString* recordName, vo::Vo2
     const std::string path = CloudSaveUtf8(tempFilePath);
     if (CloudKitGetDataToFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), path.c_str()) == 0)
         return VO_LITERAL("");
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
     return vo::StringNewLength(text.data(), text.size());
 }
 
@@ -167,6 +176,7 @@ void CloudSave_o::SetDataText(vo::Vo2ZozString* recordName, vo::Vo2ZozString* ke
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     CloudKitSetDataFromFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), path.c_str());
+    std::filesystem::remove(path, error);
 }
 
 void CloudSave_o::Save(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callback)

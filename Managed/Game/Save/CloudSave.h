@@ -18,8 +18,8 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    // The file data fields pass through, in the temporary cache folder once
-    // initialised.
+    // The file data fields pass through (removed after each use), in the
+    // temporary cache folder and prefixed with the process id once initialised.
     FIELD(Public, vo::Vo2ZozString*, tempFilePath, VO_LITERAL("cloudsave-field.tmp")),
     FIELD(Public, float, fetchTimeout, 10.0f),
     FIELD(Public, float, saveTimeout, 30.0f),

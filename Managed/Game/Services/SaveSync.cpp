@@ -66,6 +66,8 @@ void SaveSync_o::TryMerge()
         if (cloud->state == 1)
         {
             fresh = false;
+            GameLog_o::Log(VO_LITERAL("SaveSync: the cloud copy:"));
+            vo::NullCheck(cloud->data)->LogContents();
             vo::NullCheck(cloud->data)->MergeFrom(local->data);
             local->data = cloud->data;
         }
@@ -74,6 +76,8 @@ void SaveSync_o::TryMerge()
         play->MarkLastStart();
         GameLog_o::Log(vo::Format("SaveSync: {0}, {1}, {2} saved (sync {3})", LocalStateText(local->state),
                                   CloudStateText(cloud->state), fresh ? "defaults" : "merged data", play->startCount));
+        GameLog_o::Log(VO_LITERAL("SaveSync: the synchronised save:"));
+        local->data->LogContents();
     }
     catch (const vo::ManagedException& failure)
     {
