@@ -497,8 +497,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    // The cloud-save bridge on its own object "CloudKitDorod" is one more.
-    EXPECT_NE(result.output.find(" objects alive, 49 scripts running\n"), std::string::npos) << result.output;
+    // The cloud-save bridge on its own object "CloudKitDorod" and the game
+    // centre's reporter are two more.
+    EXPECT_NE(result.output.find(" objects alive, 50 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -535,10 +536,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SaveRecord,0,SaveData,PlayerSave",
         "SaveSync: the save is in the cloud",
         "GameDirector: game data ready",
-        // The boot script's resume fetches the friends' scores, the
-        // player's own among them.
+        // The boot script signs in to the game centre (the stand-in's player
+        // is signed in on the device) and its resume fetches the friends'
+        // scores, the player's own among them.
+        "GameCenter: signing in",
         "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
+        "GameCenter: signed in as Player One",
         "SceneTimer: waiting 10 s, then scene 2",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
@@ -590,6 +594,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
+        // The game centre's reports, one after the other's answer.
+        "GameCenter: score spaceshooter.board.score 35 reported: True",
+        "GameCenter: score spaceshooter.board.second 0 reported: True",
+        "GameCenter: progress spaceshooter.tally 0 reported: True",
+        "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
+        "GameCenter: score spaceshooter.board.third 0 reported: True",
         // Game over's Retry button, tapped, logs its click; the input script
         // loads the menu.
         "UI: Retry click",
@@ -642,6 +652,9 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
+    // The game centre stand-in's state holds the reported score.
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 35\n"),
+              std::string::npos);
     // The cloud stand-in's record beside the save.
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/cloud/SaveData.record").find("dorod-cloud-record 1\ntype PlayerSave\n"), 0u);
     const std::string text = ReadSampleRunFile(folder.Path() + "/savedata.json");
@@ -877,8 +890,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
-    // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 125 scripts running\n"), std::string::npos) << out;
+    // and the director's social service, and the game centre's reporter
+    // (the boot script signs in).
+    EXPECT_NE(out.find(" objects alive, 126 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
