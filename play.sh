@@ -44,6 +44,7 @@
 #                      sample Data folder, a folder without a social state
 #                      (social/state.json) gets the sample's signed-in player,
 #                      Samples/SpaceShooter/Persistent/social/state.json
+#   --data-home DIR    the same as --persistent DIR
 #   --png-dir DIR --png-every N
 #                      with --gfx gles, every N-th presented frame is written
 #                      to DIR as frame-NNNNNN.png (the frame's number, from 1;
@@ -106,6 +107,7 @@ while (( $# )); do
     --gfx) gfx="${2:?--gfx needs gles, metal or null}"; shift 2 ;;
     --documents) documents="$(from_start "${2:?--documents needs a folder}")"; shift 2 ;;
     --persistent) persistent="$(from_start "${2:?--persistent needs a folder}")"; shift 2 ;;
+    --data-home) persistent="$(from_start "${2:?--data-home needs a folder}")"; shift 2 ;;
     --png-dir) png_dir="$(from_start "${2:?--png-dir needs a folder}")"; shift 2 ;;
     --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
     --no-build) build_first=0; shift ;;
@@ -185,6 +187,9 @@ args=(-data-folder "$data")
 [[ -n "$input" ]] && args+=(-input-script "$input")
 [[ -n "$documents" ]] && args+=(-documents-folder "$documents")
 args+=(-persistent-data-folder "$persistent")
+# The sample's device is on a local network, so its save goes to the cloud
+# stand-in too (records under the persistent folder).
+(( sample )) && args+=(-internet-reachability 2)
 [[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
 cd "$start_dir"

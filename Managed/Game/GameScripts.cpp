@@ -70,6 +70,13 @@
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/CurrentSaveFormat.h"
 #include "Managed/Game/Save/SaveTask.h"
+#include "Managed/Game/Save/CloudErrorCode.h"
+#include "Managed/Game/Save/CloudPendingRequests.h"
+#include "Managed/Game/Save/CloudSave.h"
+#include "Managed/Game/Save/CloudSaveTask.h"
+#include "Managed/Game/Levels/ResultSummary.h"
+#include "Managed/Game/Services/GameCenter/AchievementBanner.h"
+#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -1326,6 +1333,21 @@ VO_DEFINE_TYPE(SpaceShooter::SaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingRequest_v);
+VO_DEFINE_TYPE(SpaceShooter::CloudPendingRequests_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterPlatform_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialJob_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportProgressJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportScoreJob_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementBanner_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultSummary_v);
 VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);
