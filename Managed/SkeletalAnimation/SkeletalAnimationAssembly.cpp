@@ -74,6 +74,7 @@
 // The ghost trail and the animator translator.
 #include "Managed/SkeletalAnimation/Components/SkeletonGhostRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
 
 namespace SkeletalAnimation
 {
@@ -175,3 +176,5 @@ VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);
 // The ghost trail and the animator translator.
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhostRenderer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhost_o);
+VO_DEFINE_TYPE(SkeletalAnimation::LayerMixMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimator_o);
