@@ -194,7 +194,9 @@ void SkeletonGhost_o::OnDestroy()
 {
     if (pool != nullptr)
         for (uintptr_t i = 0; i < pool->maxLength; ++i)
-            if (pool->Data()[i] != nullptr)
+            // A ghost unloaded with its scene before this component is gone
+            // already: only the live ones clean up.
+            if (Object_o::op_Implicit(pool->Data()[i]))
                 pool->Data()[i]->Cleanup();
     for (auto it = ghostMaterials->Begin(); it.MoveNext();)
         if (Object_o::op_Implicit(it.Value()))

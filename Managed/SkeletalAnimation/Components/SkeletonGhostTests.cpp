@@ -273,5 +273,32 @@ TEST_F(SkeletonGhostTest, NoPoolMeansNoGhostsWithOneWarning)
     EXPECT_EQ(1u, log.Count(LogType_Warning, kNoGhostPool));
     EXPECT_FALSE(log.Contains(LogType_Exception, ""));
 }
+// Destroying the source cleans up its live ghosts (their copies with them)
+// and its ghost materials; a ghost gone before it (unloaded with its scene)
+// is passed over without an error.
+TEST_F(SkeletonGhostTest, DestroyingTheSourceCleansUpTheLiveGhostsAndMaterials)
+{
+    SkeletonGhost_o* ghost = NewGhosted([](SkeletonGhost_o* g) {
+        g->spawnInterval = 0.0001f;
+        g->maxGhosts = 3;
+        g->fadeRate = 0.01f;
+    });
+    Frames(3, kGhostFrame);
+    vo::Array<SkeletonGhostRenderer_o*>* pool = ghost->Pool();
+    Mesh_o* copy = CopyOf(pool->Data()[1]);
+    ASSERT_TRUE(Object_o::op_Implicit(copy));
+    Object_o::DestroyImmediate(pool->Data()[0]->gameObject());
+    auto made = ghost->GhostMaterials()->Begin();
+    ASSERT_TRUE(made.MoveNext());
+    Material_o* material = made.Value();
+    LogCapture log;
+    Object_o::DestroyImmediate(ghost->gameObject());
+    EXPECT_FALSE(log.Contains(LogType_Exception, ""));
+    Frame(kGhostFrame); // the destruction it asked for, at the frame's end
+    for (uintptr_t i = 0; i < pool->maxLength; ++i)
+        EXPECT_FALSE(Object_o::op_Implicit(pool->Data()[i])) << i;
+    EXPECT_FALSE(Object_o::op_Implicit(copy));
+    EXPECT_FALSE(Object_o::op_Implicit(material));
+}
 } // namespace
 } // namespace skeltest
