@@ -132,8 +132,12 @@ void SkeletonGhost_o::Start()
 
 Material_o* SkeletonGhost_o::GhostMaterialOf(Material_o* source)
 {
+    // An empty submesh (a separator slot's first) has no material: nor has
+    // its ghost.
+    if (source == nullptr)
+        return nullptr;
     Material_o* ghost = nullptr;
-    if (source != nullptr && ghostMaterials->TryGetValue(source, &ghost))
+    if (ghostMaterials->TryGetValue(source, &ghost))
         return ghost;
     ghost = vo::New<Material_o>(source);
     ghost->set_shader(ghostShader);

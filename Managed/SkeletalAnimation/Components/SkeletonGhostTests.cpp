@@ -9,6 +9,7 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
 #include "Managed/SkeletalAnimation/Components/Testing/SkeletonComponentTest.h"
 #include "Managed/SkeletalAnimation/Core/EventData.h"
+#include "Managed/SkeletalAnimation/Core/SlotData.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -273,6 +274,31 @@ TEST_F(SkeletonGhostTest, NoPoolMeansNoGhostsWithOneWarning)
     EXPECT_EQ(1u, log.Count(LogType_Warning, kNoGhostPool));
     EXPECT_FALSE(log.Contains(LogType_Exception, ""));
 }
+// A separator at the first drawn slot gives the renderer an empty first
+// submesh without a material: its ghosts draw that submesh without one too,
+// and the trail goes on.
+TEST_F(SkeletonGhostTest, AnEmptySubmeshWithoutAMaterialHasNoGhostMaterial)
+{
+    SkeletonGhost_o* ghost = NewGhosted([](SkeletonGhost_o* g) {
+        g->spawnInterval = 0.0001f;
+        auto* a = g->GetComponent<SkeletonAnimation_o>();
+        a->separatorSlotNames = vo::Array<vo::Vo2ZozString*>::New(1);
+        a->separatorSlotNames->Data()[0] = a->skeleton->drawOrder->Data()[0]->data->name;
+        SkeletonRenderer_Reset(a);
+    });
+    LogCapture log;
+    Frames(3, kGhostFrame);
+    EXPECT_FALSE(log.Contains(LogType_Exception, ""));
+    vo::Array<Object_o*>* source = ghost->GetComponent<MeshRenderer_o>()->get_sharedMaterials();
+    ASSERT_GE(source->maxLength, 2u);
+    ASSERT_EQ(nullptr, source->Data()[0]);
+    vo::Array<Object_o*>* made = ghost->Pool()->Data()[1]->Renderer()->get_sharedMaterials();
+    ASSERT_EQ(source->maxLength, made->maxLength);
+    EXPECT_EQ(nullptr, made->Data()[0]);
+    EXPECT_NE(nullptr, made->Data()[1]);
+    EXPECT_EQ(int32_t(source->maxLength) - 1, ghost->GhostMaterials()->Count());
+}
+
 // Destroying the source cleans up its live ghosts (their copies with them)
 // and its ghost materials; a ghost gone before it (unloaded with its scene)
 // is passed over without an error.
