@@ -171,6 +171,33 @@ TEST_F(SkeletonGhostTest, AdditiveGhostsStartWhiteClearAndFadeToBlack)
     EXPECT_FALSE(Object_o::op_Implicit(copy));
 }
 
+// A fade that never reaches black (rate 0) still ends after 500 frames:
+// the ghost started on the spawn frame ends on the 500th frame after it.
+TEST_F(SkeletonGhostTest, AFadeEndsAfterFiveHundredFramesAtTheLatest)
+{
+    for (bool additive : {true, false})
+    {
+        SkeletonGhost_o* ghost = NewGhosted([additive](SkeletonGhost_o* g) {
+            g->spawnInterval = 0.01f;
+            g->fadeRate = 0.0f;
+            g->additive = additive;
+            // The plain fade ends once every alpha is 0: an opaque colour.
+            if (!additive)
+                g->ghostColor = Color32_v{255, 255, 255, 255};
+        });
+        Frame(kGhostFrame);
+        Frame(kGhostFrame); // the first ghost
+        ghost->ghostsOn = false;
+        SkeletonGhostRenderer_o* g = ghost->Pool()->Data()[0];
+        Mesh_o* copy = CopyOf(g);
+        Frames(499, kGhostFrame);
+        EXPECT_TRUE(g->gameObject()->get_activeSelf()) << additive;
+        Frame(kGhostFrame);
+        EXPECT_FALSE(g->gameObject()->get_activeSelf()) << additive;
+        EXPECT_FALSE(Object_o::op_Implicit(copy)) << additive;
+    }
+}
+
 // A ghost colour of transparent black keeps the skeleton's own colours; the
 // ghost is placed where the source is (depthOffset on z), drawn one order
 // below it, with one ghost material per source material, white and of the
