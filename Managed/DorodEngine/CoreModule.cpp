@@ -63,6 +63,10 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationClip.h"
+#include "Managed/DorodEngine/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/Motion.h"
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -413,6 +417,10 @@ VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);
 VO_DEFINE_TYPE(DorodEngine::MeshFilter_o);
 VO_DEFINE_TYPE(DorodEngine::Animator_o);
+VO_DEFINE_TYPE(DorodEngine::Motion_o);
+VO_DEFINE_TYPE(DorodEngine::AnimationClip_o);
+VO_DEFINE_TYPE(DorodEngine::AnimatorClipInfo_v);
+VO_DEFINE_TYPE(DorodEngine::AnimatorStateInfo_v);
 VO_DEFINE_TYPE(DorodEngine::MathfInternal_v);
 VO_DEFINE_TYPE(DorodEngine::Matrix4x4_v);
 VO_DEFINE_TYPE(DorodEngine::MonoBehaviour_o);

@@ -71,6 +71,10 @@
 #include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
+// The ghost trail and the animator translator.
+#include "Managed/SkeletalAnimation/Components/SkeletonGhostRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
 
 namespace SkeletalAnimation
 {
@@ -169,3 +173,8 @@ VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);
+// The ghost trail and the animator translator.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhostRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhost_o);
+VO_DEFINE_TYPE(SkeletalAnimation::LayerMixMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimator_o);

@@ -976,6 +976,14 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Animator::get_hasBoundPlayables",
         "DorodEngine.Animator::SetTrigger",
         "DorodEngine.Animator::ResetTrigger",
+        "DorodEngine.Animator::get_layerCount",
+        "DorodEngine.Animator::GetLayerWeight",
+        "DorodEngine.Animator::GetCurrentAnimatorStateInfo",
+        "DorodEngine.Animator::GetNextAnimatorStateInfo",
+        "DorodEngine.Animator::GetCurrentAnimatorClipInfo",
+        "DorodEngine.Animator::GetNextAnimatorClipInfo",
+        "DorodEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
+        "DorodEngine.AnimationClip::get_length",
     };
     for (const char* name : names)
         EXPECT_NE(nullptr, vo::ResolveInternalCall(name)) << name;
