@@ -78,8 +78,8 @@ void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
 }
 
 // DorodEngine.Animator: no animator binds a controller graph yet, so none
-// has bound playables and the trigger calls change nothing. The receiver is
-// still checked.
+// has bound playables and the trigger and bool parameter calls change
+// nothing. The receiver is still checked.
 ScriptingBool Animator_CUSTOM_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
     GetCachedPtrFromScriptingWrapperOrThrow(self);
@@ -92,6 +92,11 @@ void Animator_CUSTOM_SetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
 }
 
 void Animator_CUSTOM_ResetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+}
+
+void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, ScriptingBool)
 {
     GetCachedPtrFromScriptingWrapperOrThrow(self);
 }
@@ -151,6 +156,7 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::get_hasBoundPlayables", Animator_CUSTOM_get_hasBoundPlayables),
     DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
+    DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
     DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
