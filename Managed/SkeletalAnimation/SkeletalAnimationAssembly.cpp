@@ -71,6 +71,11 @@
 #include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
+// The skeleton utility.
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityHandler.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityConstraint.h"
 
 namespace SkeletalAnimation
 {
@@ -169,3 +174,9 @@ VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);
+// The skeleton utility.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtility_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityBone_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityConstraint_o);

@@ -1,0 +1,283 @@
+// The skeleton utility and its bones on the sample enemy: Follow and Override
+// through the animation component's hooks, which hooks the utility takes,
+// the collect that waits for unresolved bones, the flip of the bone root,
+// spawning, submesh renderers, and bounding boxes as 2D polygon colliders on
+// the real 2D physics.
+#include "Managed/DorodEngine/MeshFilter.h"
+#include "Managed/DorodEngine/MeshRenderer.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilitySubmeshRenderer.h"
+#include "Managed/SkeletalAnimation/Components/Testing/SkeletonComponentTest.h"
+#include "Managed/SkeletalAnimation/Core/Bone.h"
+#include "Managed/SkeletalAnimation/Core/BoneData.h"
+#include "Managed/SkeletalAnimation/Core/Skin.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace skeltest
+{
+namespace
+{
+using namespace DorodEngine;
+using namespace SkeletalAnimation;
+
+class SkeletonUtilityTest : public Physics2DWorldTestOn<SkeletonComponentTest>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartManagedFrameSuite(kSkeletalAnimationAssembly, &RegisterSkeletalAnimationClasses,
+                               {kPhysics2DModuleAssembly});
+        StartPhysics2DWorld();
+    }
+
+    void SetUp() override
+    {
+        Physics2DWorldTestOn<SkeletonComponentTest>::SetUp();
+        m_Data = NewDataAsset("enemy", NewText("enemy", SampleFile("enemy.json")), {SampleAtlasAsset()});
+    }
+
+    // The enemy without a start animation (the bones keep what the bone
+    // objects write), with a utility whose bone root exists.
+    SkeletonUtility_o* NewUtility()
+    {
+        GameObject_o* go = MakeObject("enemy");
+        Add<MeshFilter_o>(go);
+        Add<MeshRenderer_o>(go);
+        m_Animation = Add<SkeletonAnimation_o>(go);
+        m_Animation->skeletonDataAsset = m_Data;
+        SkeletonRenderer_Reset(m_Animation);
+        auto* utility = Add<SkeletonUtility_o>(go);
+        utility->GetBoneRoot();
+        return utility;
+    }
+    // A bone object under the utility's bone root, as a scene holds one.
+    SkeletonUtilityBone_o* NewBone(SkeletonUtility_o* utility, const char* boneName, BoneMode mode, bool pos,
+                                   bool rot, bool sca)
+    {
+        GameObject_o* go = MakeObject(boneName);
+        go->get_transform()->set_parent(utility->boneRoot);
+        auto* b = Add<SkeletonUtilityBone_o>(go);
+        b->boneName = vo::StringNew(boneName);
+        b->mode = mode;
+        b->followPosition = pos;
+        b->followRotation = rot;
+        b->followScale = sca;
+        return b;
+    }
+    Bone_o* FindBone(const char* name) { return m_Animation->skeleton->FindBone(vo::StringNew(name)); }
+
+    SkeletonDataAsset_o* m_Data = nullptr;
+    SkeletonAnimation_o* m_Animation = nullptr;
+};
+
+TEST_F(SkeletonUtilityTest, FollowBoneCopiesTheLocalPositionOnlyAndTheRootMirrorsTheFlip)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    SkeletonUtilityBone_o* b = NewBone(utility, "shoulder", BoneMode::Follow, true, false, false);
+    Transform_o* t = b->get_transform();
+    t->set_localRotation(Quaternion_v::Euler(0.0f, 0.0f, 33.0f));
+    t->set_localScale(Vector3_v{2.0f, 3.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(b->bone, FindBone("shoulder"));
+    EXPECT_EQ(20.0f, t->localPosition().x);
+    EXPECT_EQ(6.0f, t->localPosition().y);
+    FindBone("shoulder")->x = 25.0f;
+    Frame();
+    EXPECT_EQ(25.0f, t->localPosition().x);
+    EXPECT_NEAR(33.0f, t->localRotation().get_eulerAngles().z, 1e-3f);
+    EXPECT_EQ(2.0f, t->localScale().x);
+    EXPECT_EQ(3.0f, t->localScale().y);
+    // Neither the world nor the complete hook was taken.
+    EXPECT_EQ(nullptr, m_Animation->UpdateWorld);
+    EXPECT_EQ(nullptr, m_Animation->UpdateComplete);
+    EXPECT_NE(nullptr, m_Animation->UpdateLocal);
+
+    EXPECT_EQ(1.0f, utility->boneRoot->localScale().x);
+    m_Animation->skeleton->flipX = true;
+    Frame();
+    EXPECT_EQ(-1.0f, utility->boneRoot->localScale().x);
+    EXPECT_EQ(1.0f, utility->boneRoot->localScale().y);
+}
+
+TEST_F(SkeletonUtilityTest, OverrideBoneMovesTheBoneByItsWeightOncePerFrame)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    SkeletonUtilityBone_o* b = NewBone(utility, "eye", BoneMode::Override, true, false, false);
+    b->overrideWeight = 0.5f;
+    b->get_transform()->set_localPosition(Vector3_v{2.0f, 4.0f, 0.0f});
+    Bone_o* eye = FindBone("eye");
+    // The eye's setup position is (-6, 10): halfway there each frame, though
+    // the world hook runs the bones again after the first application.
+    Frame();
+    EXPECT_EQ(-2.0f, eye->x);
+    EXPECT_EQ(7.0f, eye->y);
+    Frame();
+    EXPECT_EQ(0.0f, eye->x);
+    EXPECT_EQ(5.5f, eye->y);
+    EXPECT_NE(nullptr, m_Animation->UpdateWorld);
+    EXPECT_EQ(nullptr, m_Animation->UpdateComplete);
+    // The world transform was computed from the overridden local values.
+    Bone_o* body = FindBone("body");
+    float wx = 0.0f;
+    float wy = 0.0f;
+    body->LocalToWorld(eye->x, eye->y, &wx, &wy);
+    EXPECT_FLOAT_EQ(wx, eye->worldX);
+    EXPECT_FLOAT_EQ(wy, eye->worldY);
+}
+
+TEST_F(SkeletonUtilityTest, CollectWaitsForUnresolvedBonesAndSubscribesTheHooksTheBonesNeed)
+{
+    struct Case
+    {
+        const char* bone;
+        BoneMode mode;
+        bool world;
+        bool complete;
+    };
+    // arm-target is the target of the enemy's IK constraint.
+    const Case cases[] = {
+        {"body", BoneMode::Follow, false, false},
+        {"body", BoneMode::Override, true, false},
+        {"arm-target", BoneMode::Follow, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bone);
+        SkeletonUtility_o* utility = NewUtility();
+        NewBone(utility, c.bone, c.mode, false, false, false);
+        EXPECT_TRUE(utility->NeedsBoneCollect());
+        // The bone is resolved only by the first update, after the collect:
+        // that collect stops at it and collects again on the next frame.
+        utility->CollectBones();
+        EXPECT_TRUE(utility->NeedsBoneCollect());
+        EXPECT_FALSE(utility->HasOverrideBones());
+        Frame();
+        EXPECT_TRUE(utility->NeedsBoneCollect());
+        Frame();
+        EXPECT_FALSE(utility->NeedsBoneCollect());
+        EXPECT_EQ(c.world, m_Animation->UpdateWorld != nullptr);
+        EXPECT_EQ(c.complete, m_Animation->UpdateComplete != nullptr);
+        utility->set_enabled(false);
+        EXPECT_EQ(nullptr, m_Animation->UpdateLocal);
+        EXPECT_EQ(nullptr, m_Animation->UpdateWorld);
+        EXPECT_EQ(nullptr, m_Animation->UpdateComplete);
+    }
+}
+
+TEST_F(SkeletonUtilityTest, AnUnknownBoneNameIsLoggedEachUpdateAndDoesNothing)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    SkeletonUtilityBone_o* b = NewBone(utility, "tail", BoneMode::Follow, true, true, true);
+    b->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
+    LogCapture log;
+    Frames(2);
+    EXPECT_EQ(2u, log.Count());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Bone not found: tail"));
+    EXPECT_EQ(nullptr, b->bone);
+    EXPECT_EQ(3.0f, b->get_transform()->localPosition().z);
+}
+
+TEST_F(SkeletonUtilityTest, SpawnHierarchyMakesABoneObjectPerBoneInOverrideFromTheBones)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    GameObject_o* root = utility->SpawnHierarchy(BoneMode::Override, true, true, false);
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ("root", Text(root->get_name()));
+    EXPECT_EQ(utility->boneRoot, root->get_transform()->get_parent());
+    auto* bones = Component_GetComponentsInChildrenOf<SkeletonUtilityBone_o>(utility);
+    ASSERT_EQ(8u, bones->maxLength);
+    SkeletonUtilityBone_o* shoulder = nullptr;
+    for (uintptr_t i = 0; i < bones->maxLength; ++i)
+    {
+        SkeletonUtilityBone_o* b = bones->Data()[i];
+        EXPECT_TRUE(b->isValid);
+        EXPECT_EQ(b->bone, FindBone(Text(b->boneName).c_str()));
+        // Each object's parent stands for the bone's parent.
+        if (b->bone->parent != nullptr)
+        {
+            EXPECT_EQ(Text(b->bone->parent->data->name),
+                      Text(b->get_transform()->get_parent()->get_gameObject()->get_name()));
+        }
+        if (Text(b->boneName) == "shoulder")
+            shoulder = b;
+    }
+    ASSERT_NE(nullptr, shoulder);
+    Transform_o* t = shoulder->get_transform();
+    EXPECT_EQ(20.0f, t->localPosition().x);
+    EXPECT_EQ(6.0f, t->localPosition().y);
+    EXPECT_NEAR(10.0f, t->localRotation().get_eulerAngles().z, 1e-3f);
+    EXPECT_EQ(0.0f, t->localScale().z);
+    EXPECT_TRUE(utility->HasOverrideBones());
+    EXPECT_NE(nullptr, m_Animation->UpdateWorld);
+}
+
+TEST_F(SkeletonUtilityTest, SubmeshRenderersSortByTensAndThePrimaryRendererCanBeDisabled)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    const int32_t count = m_Animation->GetComponent<MeshFilter_o>()->get_sharedMesh()->get_subMeshCount();
+    ASSERT_GE(count, 1);
+    utility->SpawnSubmeshRenderers(true);
+    auto* children = Component_GetComponentsInChildrenOf<SkeletonUtilitySubmeshRenderer_o>(utility);
+    ASSERT_EQ(static_cast<uintptr_t>(count), children->maxLength);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SkeletonUtilitySubmeshRenderer_o* s = children->Data()[i];
+        EXPECT_EQ(i, s->submeshIndex);
+        EXPECT_EQ(i * 10, s->GetComponent<MeshRenderer_o>()->get_sortingOrder());
+        EXPECT_EQ("Submesh Renderer " + std::to_string(i), Text(s->get_gameObject()->get_name()));
+    }
+    EXPECT_FALSE(m_Animation->GetComponent<MeshRenderer_o>()->get_enabled());
+}
+
+TEST_F(SkeletonUtilityTest, BoundingBoxesBecomePolygonColliders)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    Skeleton_o* skeleton = m_Animation->skeleton;
+    auto* box = vo::New<BoundingBoxAttachment_o>(vo::StringNew("hitbox"));
+    const float vertices[] = {0.0f, 0.0f, 2.0f, 0.0f, 2.0f, 1.0f};
+    box->vertices = vo::Array<float>::New(6);
+    for (int i = 0; i < 6; ++i)
+        box->vertices->Data()[i] = vertices[i];
+    skeleton->data->defaultSkin->AddAttachment(skeleton->FindSlotIndex(vo::StringNew("body")), box->get_Name(), box);
+
+    // An empty skin name is the default skin.
+    PolygonCollider2D_o* collider = SkeletonUtility_o::AddBoundingBox(
+        skeleton, vo::StringNew(""), vo::StringNew("body"), vo::StringNew("hitbox"), utility->get_transform(), true);
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ("[BoundingBox]hitbox", Text(collider->get_gameObject()->get_name()));
+    EXPECT_EQ(utility->get_transform(), collider->get_transform()->get_parent());
+    vo::Array<Vector2_v>* points = collider->get_points();
+    ASSERT_EQ(3u, points->maxLength);
+    EXPECT_EQ(2.0f, points->Data()[2].x);
+    EXPECT_EQ(1.0f, points->Data()[2].y);
+    EXPECT_TRUE(static_cast<::Collider2D*>(GetCachedPtrFromScriptingWrapper(collider))->GetIsTrigger());
+
+    Bounds_v bounds = SkeletonUtility_o::GetBoundingBoxBounds(box, 5.0f);
+    EXPECT_EQ(1.0f, bounds.get_center().x);
+    EXPECT_EQ(0.5f, bounds.get_center().y);
+    EXPECT_EQ(0.0f, bounds.get_center().z);
+    EXPECT_EQ(2.0f, bounds.get_size().x);
+    EXPECT_EQ(1.0f, bounds.get_size().y);
+    EXPECT_EQ(5.0f, bounds.get_size().z);
+
+    LogCapture log;
+    // A region attachment is no box: null, silently.
+    EXPECT_EQ(nullptr, SkeletonUtility_o::AddBoundingBox(skeleton, nullptr, vo::StringNew("body"),
+                                                         vo::StringNew("body"), utility->get_transform(), false));
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(nullptr, SkeletonUtility_o::AddBoundingBox(skeleton, vo::StringNew("blue"), vo::StringNew("body"),
+                                                         vo::StringNew("hitbox"), utility->get_transform(), false));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Skin blue not found!"));
+    EXPECT_EQ(nullptr, SkeletonUtility_o::AddBoundingBoxAsComponent(nullptr, utility->get_gameObject(), false));
+}
+} // namespace
+} // namespace skeltest
