@@ -76,6 +76,9 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityEyeConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityGroundConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
 
 namespace SkeletalAnimation
 {
@@ -180,3 +183,6 @@ VO_DEFINE_TYPE(SkeletalAnimation::BoneMode_v);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtility_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityBone_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityEyeConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityGroundConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityKinematicShadow_o);

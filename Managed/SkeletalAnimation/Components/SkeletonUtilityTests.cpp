@@ -10,13 +10,12 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilitySubmeshRenderer.h"
-#include "Managed/SkeletalAnimation/Components/Testing/SkeletonComponentTest.h"
+#include "Managed/SkeletalAnimation/Components/Testing/SkeletonUtilityTest.h"
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
 #include "Managed/SkeletalAnimation/Core/Skin.h"
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
-#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -28,56 +27,6 @@ namespace
 {
 using namespace DorodEngine;
 using namespace SkeletalAnimation;
-
-class SkeletonUtilityTest : public Physics2DWorldTestOn<SkeletonComponentTest>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        StartManagedFrameSuite(kSkeletalAnimationAssembly, &RegisterSkeletalAnimationClasses,
-                               {kPhysics2DModuleAssembly});
-        StartPhysics2DWorld();
-    }
-
-    void SetUp() override
-    {
-        Physics2DWorldTestOn<SkeletonComponentTest>::SetUp();
-        m_Data = NewDataAsset("enemy", NewText("enemy", SampleFile("enemy.json")), {SampleAtlasAsset()});
-    }
-
-    // The enemy without a start animation (the bones keep what the bone
-    // objects write), with a utility whose bone root exists.
-    SkeletonUtility_o* NewUtility()
-    {
-        GameObject_o* go = MakeObject("enemy");
-        Add<MeshFilter_o>(go);
-        Add<MeshRenderer_o>(go);
-        m_Animation = Add<SkeletonAnimation_o>(go);
-        m_Animation->skeletonDataAsset = m_Data;
-        SkeletonRenderer_Reset(m_Animation);
-        auto* utility = Add<SkeletonUtility_o>(go);
-        utility->GetBoneRoot();
-        return utility;
-    }
-    // A bone object under the utility's bone root, as a scene holds one.
-    SkeletonUtilityBone_o* NewBone(SkeletonUtility_o* utility, const char* boneName, BoneMode mode, bool pos,
-                                   bool rot, bool sca)
-    {
-        GameObject_o* go = MakeObject(boneName);
-        go->get_transform()->set_parent(utility->boneRoot);
-        auto* b = Add<SkeletonUtilityBone_o>(go);
-        b->boneName = vo::StringNew(boneName);
-        b->mode = mode;
-        b->followPosition = pos;
-        b->followRotation = rot;
-        b->followScale = sca;
-        return b;
-    }
-    Bone_o* FindBone(const char* name) { return m_Animation->skeleton->FindBone(vo::StringNew(name)); }
-
-    SkeletonDataAsset_o* m_Data = nullptr;
-    SkeletonAnimation_o* m_Animation = nullptr;
-};
 
 TEST_F(SkeletonUtilityTest, FollowBoneCopiesTheLocalPositionOnlyAndTheRootMirrorsTheFlip)
 {
