@@ -79,6 +79,8 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityEyeConstraint.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityGroundConstraint.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
+// The ragdolls.
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
 
 namespace SkeletalAnimation
 {
@@ -186,3 +188,5 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityConstraint_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityEyeConstraint_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityGroundConstraint_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityKinematicShadow_o);
+// The ragdolls.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll2D_o);
