@@ -81,6 +81,7 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
 // The ragdolls.
 #include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll3D.h"
 
 namespace SkeletalAnimation
 {
@@ -190,3 +191,4 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityGroundConstraint_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityKinematicShadow_o);
 // The ragdolls.
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll2D_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll3D_o);

@@ -36,6 +36,16 @@ float RagdollPropagatedRotation(Bone_o* bone)
     return angle;
 }
 
+bool RagdollStops(vo::List<vo::Vo2ZozString*>* names, vo::Vo2ZozString* name)
+{
+    if (names == nullptr)
+        return false;
+    for (int32_t i = 0; i < names->Count(); ++i)
+        if (vo::StringTextEquals(names->At(i), name))
+            return true;
+    return false;
+}
+
 namespace
 {
 SkeletonUpdateHandler_o* Ragdoll2DHandler(SkeletonRagdoll2D_o* self)
@@ -45,15 +55,6 @@ SkeletonUpdateHandler_o* Ragdoll2DHandler(SkeletonRagdoll2D_o* self)
     return SkeletonUpdateHandler_o::New(self, s_Method);
 }
 
-bool Ragdoll2DStops(vo::List<vo::Vo2ZozString*>* names, vo::Vo2ZozString* name)
-{
-    if (names == nullptr)
-        return false;
-    for (int32_t i = 0; i < names->Count(); ++i)
-        if (vo::StringTextEquals(names->At(i), name))
-            return true;
-    return false;
-}
 } // namespace
 
 Transform_o* SkeletonRagdoll2D_o::ParentSpaceHelper()
@@ -155,7 +156,7 @@ void SkeletonRagdoll2D_o::Apply()
     Bone_o* start = vo::NullCheck(posed)->FindBone(startBoneName);
     // Nothing to build from a bone the skeleton lacks, or one the stop list
     // leaves without a body.
-    if (start == nullptr || Ragdoll2DStops(stopBoneNames, start->data->name))
+    if (start == nullptr || RagdollStops(stopBoneNames, start->data->name))
     {
         Debug_o::LogError(vo::Concat(kRagdollNoStartBone, startBoneName), this);
         return;
@@ -270,7 +271,7 @@ void SkeletonRagdoll2D_o::Remove()
 
 void SkeletonRagdoll2D_o::RecursivelyCreateBoneProxies(Bone_o* b)
 {
-    if (Ragdoll2DStops(stopBoneNames, b->data->name))
+    if (RagdollStops(stopBoneNames, b->data->name))
         return;
     GameObject_o* go = vo::New<GameObject_o>(b->data->name);
     go->set_layer(colliderLayer);

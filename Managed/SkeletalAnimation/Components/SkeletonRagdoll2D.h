@@ -72,6 +72,8 @@ VO_MANAGED_CLASS(SkeletonRagdoll2D, DorodEngine::MonoBehaviour_o, kSkeletalAnima
 
 // The sum of the IK rotations of bone and all its ancestors.
 float RagdollPropagatedRotation(Bone_o* bone);
+// Whether names (null: none) holds name.
+bool RagdollStops(vo::List<vo::Vo2ZozString*>* names, vo::Vo2ZozString* name);
 
 // The fixed texts: the marker of ragdoll bounding boxes (lower case), the
 // object names, the warnings and the error.

@@ -5,7 +5,10 @@
 #include "Managed/DorodEngine/Physics2DModule/BoxCollider2D.h"
 #include "Managed/DorodEngine/Physics2DModule/CircleCollider2D.h"
 #include "Managed/DorodEngine/Physics2DModule/HingeJoint2D.h"
+#include "Managed/DorodEngine/PhysicsModule/Collider.h"
+#include "Managed/DorodEngine/PhysicsModule/Joint.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll3D.h"
 #include "Managed/SkeletalAnimation/Components/Testing/SkeletonUtilityTest.h"
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
@@ -37,9 +40,9 @@ protected:
     void TearDown() override
     {
         // The shared helper outlives the components; not the test.
-        Transform_o* helper = SkeletonRagdoll2D_o::ParentSpaceHelper();
-        if (Object_o::op_Implicit(helper))
-            DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(helper->gameObject()));
+        for (Transform_o* helper : {SkeletonRagdoll2D_o::ParentSpaceHelper(), SkeletonRagdoll3D_o::ParentSpaceHelper()})
+            if (Object_o::op_Implicit(helper))
+                DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(helper->gameObject()));
         SkeletonUtilityTest::TearDown();
     }
     // A ragdoll from start on the enemy, started (one frame) but not applied.
@@ -204,6 +207,72 @@ TEST_F(SkeletonRagdollTest, ApplyOnStartWaitsAFrameAndSmoothMixEndsAtZero)
     EXPECT_EQ(0.0f, r->mix);
     Frames(5, 0.02f); // over: the mix stays
     EXPECT_EQ(0.0f, r->mix);
+}
+TEST_F(SkeletonRagdollTest, The3DTwinBuildsFrozenBodiesBoxesSpheresAndForwardHinges)
+{
+    auto* r = Add<SkeletonRagdoll3D_o>(NewEnemy()->gameObject());
+    r->startBoneName = vo::StringNew("shoulder");
+    r->pinStartBone = true;
+    r->enableJointCollision = true;
+    Frame();
+    EXPECT_EQ(nullptr, r->GetRigidbody(vo::StringNew("shoulder")));
+    r->Apply();
+    ASSERT_TRUE(r->get_IsActive());
+    vo::Array<Rigidbody_o*>* bodies = r->get_RigidbodyArray();
+    ASSERT_EQ(4u, bodies->maxLength);
+    FakePhysics3DState& world = FakePhysics3D();
+    const float masses[] = {20.0f, 8.0f, 3.2f, 1.28f};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const FakeBody3D& body = world.bodies[bodies->Data()[i]];
+        EXPECT_FLOAT_EQ(masses[i], body.mass);
+        EXPECT_EQ(8, body.constraints);
+        EXPECT_EQ(i == 0, body.kinematic);
+        auto* hinge = bodies->Data()[i]->GetComponent<HingeJoint_o>();
+        EXPECT_EQ(i == 0, hinge == nullptr);
+        if (hinge == nullptr)
+            continue;
+        FakeJoint3D joint = world.joints[hinge];
+        EXPECT_EQ(bodies->Data()[i - 1], joint.connected);
+        EXPECT_EQ(1.0f, joint.axis.z);
+        EXPECT_EQ(-20.0f, joint.limits.get_min());
+        EXPECT_EQ(20.0f, joint.limits.get_max());
+        EXPECT_TRUE(joint.useLimits);
+        EXPECT_TRUE(joint.collision);
+    }
+    auto* box = bodies->Data()[1]->GetComponent<BoxCollider_o>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(32.0f, world.boxSizes[box].x);
+    EXPECT_EQ(0.125f, world.boxSizes[box].z);
+    EXPECT_EQ(16.0f, world.boxCenters[box].x);
+    auto* sphere = bodies->Data()[3]->GetComponent<SphereCollider_o>();
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_EQ(0.0625f, world.radii[sphere]);
+    // Every ordered pair of the four colliders.
+    EXPECT_EQ(12u, world.ignored.size());
+    EXPECT_EQ(1.0f, bodies->Data()[0]->get_transform()->localScale().z);
+    EXPECT_EQ(0.0f, m_Animation->skeleton->ikConstraints->Data()[0]->mix);
+}
+
+TEST_F(SkeletonRagdollTest, The3DTwinPosesTheBoneBlendedByTheMix)
+{
+    auto* r = Add<SkeletonRagdoll3D_o>(NewEnemy()->gameObject());
+    r->startBoneName = vo::StringNew("arm-target");
+    Frame();
+    r->Apply();
+    r->mix = 0.5f;
+    Transform_o* t = r->GetRigidbody(vo::StringNew("arm-target"))->get_transform();
+    t->set_position(Vector3_v{80.0f, -10.0f, 0.0f});
+    t->set_rotation(Quaternion_v::Euler(0.0f, 0.0f, 30.0f));
+    Frame();
+    Bone_o* b = FindBone("arm-target");
+    EXPECT_NEAR(75.0f, b->x, 1e-4f);
+    EXPECT_NEAR(15.0f, b->rotation, 1e-3f);
+    // The estimated position: the root body's position less the offset at Apply.
+    EXPECT_NEAR(10.0f, r->get_EstimatedSkeletonPosition().x, 1e-4f);
+    r->Remove();
+    EXPECT_EQ(0u, r->get_RigidbodyArray()->maxLength);
 }
 } // namespace
 } // namespace skeltest
