@@ -490,13 +490,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets; the director made by its
+    // scripts and their three skeleton assets, the enemy's utility and its
+    // follow bone; the director made by its
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too.
     EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 50 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
