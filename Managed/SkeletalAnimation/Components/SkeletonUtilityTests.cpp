@@ -83,6 +83,49 @@ TEST_F(SkeletonUtilityTest, OverrideBoneMovesTheBoneByItsWeightOncePerFrame)
     EXPECT_FLOAT_EQ(wy, eye->worldY);
 }
 
+TEST_F(SkeletonUtilityTest, FollowRotationIsLocalForInheritingBonesAndWorldForTheOthers)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    SkeletonUtilityBone_o* shoulder = NewBone(utility, "shoulder", BoneMode::Follow, false, true, true);
+    // The claw does not inherit its parent's rotation.
+    SkeletonUtilityBone_o* claw = NewBone(utility, "claw", BoneMode::Follow, false, true, false);
+    Frame();
+    EXPECT_NEAR(10.0f, shoulder->get_transform()->localRotation().get_eulerAngles().z, 1e-3f);
+    EXPECT_EQ(1.0f, shoulder->get_transform()->localScale().z);
+    const float world = FindBone("claw")->worldRotation;
+    const float expected = world < 0.0f ? world + 360.0f : world;
+    EXPECT_NEAR(expected, claw->get_transform()->rotation().get_eulerAngles().z, 1e-3f);
+
+    // Override writes the object's rotation into both rotations of the bone.
+    SkeletonUtilityBone_o* eye = NewBone(utility, "eye", BoneMode::Override, false, true, false);
+    eye->get_transform()->set_localRotation(Quaternion_v::Euler(0.0f, 0.0f, 30.0f));
+    Frames(2);
+    EXPECT_NEAR(30.0f, FindBone("eye")->rotation, 1e-3f);
+    EXPECT_NEAR(30.0f, FindBone("eye")->ikRotation, 1e-3f);
+}
+
+TEST_F(SkeletonUtilityTest, FlipXTurnsTheObjectAndFlipsTheBoneUnlessTheObjectShowsItAlready)
+{
+    SkeletonUtility_o* utility = NewUtility();
+    SkeletonUtilityBone_o* b = NewBone(utility, "eye", BoneMode::Follow, false, false, false);
+    Frame();
+    Transform_o* t = b->get_transform();
+    t->set_localRotation(Quaternion_v::Euler(0.0f, 0.0f, 20.0f));
+    b->FlipX(true);
+    EXPECT_TRUE(b->boneFlipX);
+    EXPECT_TRUE(b->bone->flipX);
+    EXPECT_NEAR(180.0f, t->localRotation().get_eulerAngles().y, 1e-3f);
+    b->FlipX(false);
+    EXPECT_FALSE(b->bone->flipX);
+    EXPECT_NEAR(0.0f, t->localRotation().get_eulerAngles().y, 1e-3f);
+    // Turned by hand already: the bone keeps its flip, the skeleton is
+    // posed again.
+    t->set_localRotation(Quaternion_v::Euler(0.0f, 180.0f, 20.0f));
+    b->FlipX(true);
+    EXPECT_TRUE(b->boneFlipX);
+    EXPECT_FALSE(b->bone->flipX);
+}
+
 TEST_F(SkeletonUtilityTest, CollectWaitsForUnresolvedBonesAndSubscribesTheHooksTheBonesNeed)
 {
     struct Case
@@ -115,6 +158,8 @@ TEST_F(SkeletonUtilityTest, CollectWaitsForUnresolvedBonesAndSubscribesTheHooksT
         EXPECT_FALSE(utility->NeedsBoneCollect());
         EXPECT_EQ(c.world, m_Animation->UpdateWorld != nullptr);
         EXPECT_EQ(c.complete, m_Animation->UpdateComplete != nullptr);
+        // Enabling again takes no second subscription: one disable clears all.
+        utility->OnEnable();
         utility->set_enabled(false);
         EXPECT_EQ(nullptr, m_Animation->UpdateLocal);
         EXPECT_EQ(nullptr, m_Animation->UpdateWorld);
