@@ -198,6 +198,13 @@ TEST_F(SkeletonConstraintTest, KinematicShadowCopiesTheHierarchyAndPosesTheSourc
     EXPECT_EQ(m_Animation->get_transform(), copy->get_transform()->get_parent());
     EXPECT_EQ(1, GetCachedPtrFromScriptingWrapper(copy)->GetHideFlags());
     EXPECT_EQ(nullptr, GameObject_GetComponentOf<SkeletonUtilityKinematicShadow_o>(copy));
+    // The copy's own shadow never started: no copy of the copy.
+    Frame();
+    int copies = 0;
+    Transform_o* enemy = m_Animation->get_transform();
+    for (int32_t i = 0; i < enemy->childCount(); ++i)
+        copies += Text(enemy->GetChild(i)->gameObject()->get_name()).find("(Clone)") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, copies);
     EXPECT_EQ(0u, GameObject_GetComponentsInChildrenOf<SkeletonUtilityBone_o>(copy, true)->maxLength);
     // The copy keeps its physics; the source has none left.
     EXPECT_EQ(2u, GameObject_GetComponentsInChildrenOf<Rigidbody_o>(copy, true)->maxLength);

@@ -34,9 +34,8 @@ void SkeletonUtilityKinematicShadow_o::Start()
     Transform_o* shadow = shadowRoot->get_transform();
     shadow->set_parent(Object_o::op_Implicit(shadowParent) ? shadowParent : t->root());
     shadowTable = ShadowTable::New();
-    // At once, not at the end of the frame: the copy's own shadow would
-    // otherwise start in its turn and copy the copy.
-    Object_o::DestroyImmediate(GameObject_GetComponentOf<SkeletonUtilityKinematicShadow_o>(shadowRoot));
+    // Gone at the end of this frame, before the copy's own shadow starts.
+    Object_o::Destroy(GameObject_GetComponentOf<SkeletonUtilityKinematicShadow_o>(shadowRoot));
 
     shadow->set_position(t->position());
     shadow->set_rotation(t->rotation());
