@@ -470,6 +470,8 @@ list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
 # The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
 list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
+# The least 3D physics natives over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its

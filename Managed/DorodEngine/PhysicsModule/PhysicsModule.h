@@ -1,10 +1,10 @@
 // The 3D physics assembly of the managed engine API,
 // "DorodEngine.PhysicsModule.dll": bodies, colliders, joints and the Physics
 // queries over their internal calls. Only the members the skeletal
-// runtime's ragdoll, ground constraint and kinematic shadow call are here;
-// the natives belong to the 3D physics subsystem and are not registered yet,
-// so until then every call raises MissingMethodException naming its
-// internal call. One header a class beside this one.
+// runtime's ragdoll, ground constraint and kinematic shadow call are here,
+// over the least natives of Modules/Physics/PhysicsBindings.cpp until the 3D
+// physics subsystem simulates (what is set is kept, nothing moves, every
+// query misses). One header a class beside this one.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -163,11 +163,9 @@ const ScriptingInternalCallEntry kFakePhysics3DCalls[] = {
 
 void ResetFakePhysics3D()
 {
-    static const bool s_Registered = [] {
-        ScriptingAddInternalCalls(kFakePhysics3DCalls, sizeof(kFakePhysics3DCalls) / sizeof(kFakePhysics3DCalls[0]));
-        return true;
-    }();
-    (void)s_Registered;
+    // Every time: a suite's start-up registers the engine's least natives
+    // under the same names again.
+    ScriptingAddInternalCalls(kFakePhysics3DCalls, sizeof(kFakePhysics3DCalls) / sizeof(kFakePhysics3DCalls[0]));
     g_FakePhysics3D = FakePhysics3DState{};
 }
 

@@ -1,5 +1,5 @@
-// Recording fakes of the 3D physics natives, registered under the real
-// internal-call names (the 3D physics subsystem registers nothing yet): each
+// Recording fakes of the 3D physics natives, registered over the engine's
+// least ones under the same internal-call names: each
 // body, collider and joint keeps what was set on it, keyed by its managed
 // wrapper; casts answer the hit a test arranges and keep their arguments.
 // Reset before each test.
@@ -53,7 +53,7 @@ struct FakePhysics3DState
     int32_t lastMask = 0;
 };
 
-// Registers the fakes (once) and clears their state.
+// Registers the fakes (again) and clears their state.
 void ResetFakePhysics3D();
 FakePhysics3DState& FakePhysics3D();
 } // namespace skeltest
