@@ -157,6 +157,28 @@ TEST_F(SkeletonRagdollTest, TheBodiesPoseTheBoneBlendedByTheMix)
     }
 }
 
+TEST_F(SkeletonRagdollTest, ABodyFallingInThe2DWorldPullsTheBoneByTheMix)
+{
+    m_Settings->m_Gravity = Vector2f(0.0f, -10.0f);
+    m_Settings->ApplyGravity();
+    SkeletonRagdoll2D_o* r = NewRagdoll2D("arm-target");
+    r->Apply();
+    r->mix = 0.5f;
+    m_Manager->FixedUpdate();
+    const float fallen = r->GetRigidbody(vo::StringNew("arm-target"))->get_transform()->position().y;
+    ASSERT_LT(fallen, -10.0f);
+    Frame();
+    Bone_o* b = FindBone("arm-target");
+    EXPECT_NEAR(-10.0f + (fallen + 10.0f) * 0.5f, b->y, 1e-4f);
+    EXPECT_NEAR(70.0f, b->x, 1e-4f);
+    // Mix 0 keeps the animated pose however far the body falls.
+    r->mix = 0.0f;
+    const float before = b->y;
+    m_Manager->FixedUpdate();
+    Frame();
+    EXPECT_EQ(before, b->y);
+}
+
 TEST_F(SkeletonRagdollTest, ApplyDestroysOverrideBonesTurnsIkOffAndRemoveUnhooks)
 {
     SkeletonUtility_o* utility = NewUtility();
