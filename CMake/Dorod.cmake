@@ -475,6 +475,10 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
+# The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
+list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
+# The least 3D physics natives over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its
@@ -702,6 +706,7 @@ set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
+list(APPEND DOROD_LAYER_managed DorodEnginePhysicsModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUIModule)

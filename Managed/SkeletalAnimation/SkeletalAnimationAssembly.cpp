@@ -75,6 +75,17 @@
 #include "Managed/SkeletalAnimation/Components/SkeletonGhostRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
+// The skeleton utility.
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityHandler.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityEyeConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityGroundConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
+// The ragdolls.
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll3D.h"
 
 namespace SkeletalAnimation
 {
@@ -178,3 +189,15 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhostRenderer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhost_o);
 VO_DEFINE_TYPE(SkeletalAnimation::LayerMixMode_v);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimator_o);
+// The skeleton utility.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtility_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityBone_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityEyeConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityGroundConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityKinematicShadow_o);
+// The ragdolls.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll2D_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll3D_o);

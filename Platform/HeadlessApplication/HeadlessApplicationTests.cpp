@@ -491,8 +491,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets, the enemy's ghost trail and
-    // its six pooled ghosts; the director made by its
+    // scripts and their three skeleton assets, the enemy's ghost trail with
+    // its six pooled ghosts, its utility and its follow bone; the director
+    // made by its
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
@@ -500,7 +501,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more.
-    EXPECT_NE(result.output.find(" objects alive, 57 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 59 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
