@@ -129,6 +129,8 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+#include "Managed/Game/Services/UnitState.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
 
 #include <cstdio>
 #include <string>
@@ -1378,3 +1380,5 @@ VO_DEFINE_TYPE(SpaceShooter::IWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossBullet_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
