@@ -131,6 +131,7 @@
 #include "Managed/Game/Weapons/WeaponComponent.h"
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Enemies/UnitMotor.h"
 
 #include <cstdio>
 #include <string>
@@ -1382,3 +1383,4 @@ VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
