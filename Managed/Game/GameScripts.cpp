@@ -132,6 +132,7 @@
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
+#include "Managed/Game/Enemies/OrbitHunter.h"
 
 #include <cstdio>
 #include <string>
@@ -1384,3 +1385,6 @@ VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
