@@ -133,6 +133,7 @@
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Enemies/OrbitHunter.h"
+#include "Managed/Game/Enemies/HunterPackBoss.h"
 
 #include <cstdio>
 #include <string>
@@ -1388,3 +1389,4 @@ VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
 VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
