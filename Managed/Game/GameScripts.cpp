@@ -90,6 +90,8 @@
 #include "Managed/Game/Levels/TimeScaleBoost.h"
 #include "Managed/Game/Menus/ConfigGatedObject.h"
 #include "Managed/Game/Menus/GradientEffect.h"
+#include "Managed/Game/Services/InputControl.h"
+#include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1366,6 +1368,8 @@ VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GradientEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::InputControl_o);
+VO_DEFINE_TYPE(SpaceShooter::AxisPairControl_o);
 // Units, entities and weapons in the arena.
 VO_DEFINE_TYPE(SpaceShooter::TubeCoord_v);
 VO_DEFINE_TYPE(SpaceShooter::TubeProjection_o);

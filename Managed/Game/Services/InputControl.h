@@ -1,0 +1,35 @@
+// SpaceShooter.InputControl: one link of the on-screen stick's chain of
+// controls, each turning one kind of input into a down state and a 2D value
+// and wrapping an inner control that is updated after it.
+//
+// - Press(v): down and pressed now, value v.
+// - Release(): up, not pressed now, origin and value (0, 0).
+// - SetValue(v): value v, the flags as they were.
+// - Update() (virtual): the base updates the inner control when there is
+//   one; an override reads its own input first and then calls the base, so
+//   a chain updates from the outermost control inwards.
+#pragma once
+
+#include "Managed/DorodEngine/Vector2.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace SpaceShooter
+{
+struct InputControl_o;
+// The virtual Update of any control (its override), as managed callers
+// reach it. A null control raises NullReferenceException.
+void InputControl_UpdateVirtual(InputControl_o* control);
+
+VO_MANAGED_CLASS(InputControl, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, bool, isDown),
+    FIELD(Public, bool, pressedNow),
+    FIELD(Public, DorodEngine::Vector2_v, origin),
+    FIELD(Public, DorodEngine::Vector2_v, value),
+    FIELD(Protected, InputControl_o*, inner),
+    CTOR(Public, (InputControl_o * inner)),
+    METHOD(Public | Virtual | NewSlot, void, Update, ()),
+    METHOD(Public, void, Press, (DorodEngine::Vector2_v v)),
+    METHOD(Public, void, Release, ()),
+    METHOD(Public, void, SetValue, (DorodEngine::Vector2_v v)));
+} // namespace SpaceShooter
