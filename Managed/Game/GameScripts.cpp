@@ -136,6 +136,9 @@
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Enemies/OrbitHunter.h"
 #include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Enemies/BossMover.h"
+#include "Managed/Game/Enemies/BossWeapon.h"
+#include "Managed/Game/Enemies/BossController.h"
 
 #include <cstdio>
 #include <string>
@@ -1394,3 +1397,6 @@ VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
 VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
+VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
+VO_DEFINE_TYPE(SpaceShooter::BossController_o);
