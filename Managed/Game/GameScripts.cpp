@@ -139,6 +139,7 @@
 #include "Managed/Game/Enemies/BossMover.h"
 #include "Managed/Game/Enemies/BossWeapon.h"
 #include "Managed/Game/Enemies/BossController.h"
+#include "Managed/Game/Enemies/RammerBoss.h"
 
 #include <cstdio>
 #include <string>
@@ -1400,3 +1401,4 @@ VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
 VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossController_o);
+VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
