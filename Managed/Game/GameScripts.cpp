@@ -140,6 +140,7 @@
 #include "Managed/Game/Enemies/BossWeapon.h"
 #include "Managed/Game/Enemies/BossController.h"
 #include "Managed/Game/Enemies/RammerBoss.h"
+#include "Managed/Game/Enemies/TriBurstTurret.h"
 
 #include <cstdio>
 #include <string>
@@ -1402,3 +1403,4 @@ VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
 VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossController_o);
 VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TriBurstTurret_o);
