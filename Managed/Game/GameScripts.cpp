@@ -141,6 +141,11 @@
 #include "Managed/Game/Enemies/BossController.h"
 #include "Managed/Game/Enemies/RammerBoss.h"
 #include "Managed/Game/Enemies/TriBurstTurret.h"
+#include "Managed/Game/Enemies/ProjectedBodyFollower.h"
+#include "Managed/Game/Enemies/RingBouncer.h"
+#include "Managed/Game/Enemies/FigureEightBob.h"
+#include "Managed/Game/Enemies/RingChaser.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 
 #include <cstdio>
 #include <string>
@@ -1404,3 +1409,8 @@ VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossController_o);
 VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::TriBurstTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectedBodyFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
+VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
