@@ -11,6 +11,7 @@
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace SpaceShooter
 {
@@ -21,6 +22,11 @@ using DorodEngine::Object_o;
 
 void PackGo(HunterPackBoss_o* boss, StateMachine_v* machine, const char* enter, const char* update)
 {
+    static const char* const kPhases[] = {"EnterIntro", "EnterArrival", "EnterGather", "EnterWaves",
+                                          "EnterHunt",  "EnterRegroup", "EnterBurst",  "EnterPartRemoval"};
+    for (int32_t i = 0; i < 8; ++i)
+        if (std::strcmp(kPhases[i], enter) == 0)
+            boss->phase = i + 1;
     machine->SetState(EnemyAction(boss, enter), EnemyAction(boss, update));
 }
 
@@ -409,6 +415,9 @@ void HunterPackBoss_o::UpdatePartRemoval()
         partIndex -= 1;
     }
     if (partIndex < 0)
+    {
         stateMachine.Clear();
+        phase = 0;
+    }
 }
 } // namespace SpaceShooter

@@ -48,6 +48,9 @@ VO_MANAGED_CLASS(HunterPackBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public | NonSerialized, bool, waveDone),
     FIELD(Public | NonSerialized, int32_t, wavesLeft),
     FIELD(Public | NonSerialized, int32_t, partIndex),
+    // The phase now, for observers: 0 none, 1 intro, 2 arrival, 3 gather,
+    // 4 waves, 5 hunt, 6 regroup, 7 burst, 8 part removal.
+    FIELD(Public | NonSerialized, int32_t, phase),
     // The path of lookPart's parent under the boss, and the message the
     // companion gets on arrival.
     STATIC_FIELD(Public, vo::Vo2ZozString*, lookPath, VO_LITERAL("Body/Head/Eyes")),

@@ -66,6 +66,24 @@ TEST_F(HunterPackBossTest, TheBossFliesInFromTheDepthUntouchableAndShakesTheCame
     EXPECT_GT(Singleton<GameDirector_o>::get_Instance()->get_CameraShake()->get_Strength(), 0.0f);
 }
 
+TEST_F(HunterPackBossTest, ThePackGathersTurnsAwayInWavesHuntsRegroupsAndBursts)
+{
+    UseRegistry();
+    MakeUnit(0, 90.0f);
+    HunterPackBoss_o* boss = MakeBoss({});
+    std::vector<int32_t> phases = {boss->phase};
+    for (int32_t i = 0; i < 6000 && phases.size() < 8; ++i)
+    {
+        Frame(0.02f);
+        if (boss->phase != phases.back())
+            phases.push_back(boss->phase);
+    }
+    // Intro, arrival, gather, waves, hunt (20 s), regroup, burst, then
+    // hunting again after the burst.
+    EXPECT_EQ(phases, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 5}));
+    EXPECT_TRUE(boss->lookAtTarget);
+}
+
 TEST_F(HunterPackBossTest, TheHuntersDiveFasterOnceTheBossIsBelowHalfItsHitPoints)
 {
     UseRegistry();
