@@ -46,7 +46,10 @@ on the Levels list" drags the menu's level list past its top with a second
 finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
 the same way, and "# >>> taps on the login button" the menu's social login
-button twice on its second visit.
+button twice on its second visit. The block "# >>> the Pilot field" opens
+the settings panel again on the menu's second visit, taps its Pilot field
+(which opens the on-screen keyboard), types a name on the keyboard and
+submits it.
 """
 import json
 import math
@@ -81,6 +84,17 @@ RETRY_END = "# <<< tap on Retry"
 LOGIN = "Login Button"
 LOGIN_BEGIN = "# >>> taps on the login button"
 LOGIN_END = "# <<< taps on the login button"
+PILOT = "Pilot Field"
+PILOT_BEGIN = "# >>> the Pilot field"
+PILOT_END = "# <<< the Pilot field"
+PILOT_NAME = "rin o'hara"
+# The frames of the second visit's settings tap, the Pilot tap, typing and
+# submitting; Play again then comes at 200 and the run quits at 206.
+SECOND_SETTINGS_FRAME = 162
+PILOT_TAP_FRAME = 186
+PILOT_TYPE_FRAME = 189
+PILOT_SUBMIT_FRAME = 191
+PLAY_AGAIN_FRAME = 200
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
@@ -421,6 +435,52 @@ def play_tap(description, first, begin, end):
     ]
 
 
+def play_again_tap(description):
+    sx, sy, _ = canvas_point(description, PLAY)
+    f = PLAY_AGAIN_FRAME
+    return [
+        PLAY_AGAIN_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
+        "# held over a frame (it shows the pressed tint), once the settings are played:",
+        "# the click loads the level.",
+        f"{f} touch 0 began {sx} {sy}",
+        f"{f + 2} touch 0 ended {sx} {sy}",
+        PLAY_AGAIN_END,
+    ]
+
+
+def pilot_taps(description):
+    """Settings again on the second visit, then the Pilot field: a tap
+    focuses it and opens the keyboard, the name is typed on the keyboard and
+    submitted, which ends the edit."""
+    settings = canvas_point(description, "Settings Button")
+    px, py, (w, h) = canvas_point(description, PILOT)
+    fields = component_fields(scene_objects(description, "Menu")[PILOT], "InputField")
+    limit = fields.get("m_CharacterLimit", 0)
+    if fields.get("m_ContentType") != 5 or not 0 < len(PILOT_NAME) <= limit:
+        raise SystemExit(f"place_sample_touches: {PILOT} must take a name of {len(PILOT_NAME)} characters")
+    if '"' in PILOT_NAME or min(w, h) < 8:
+        raise SystemExit(f"place_sample_touches: a tap at ({px}, {py}) is not well inside {PILOT}")
+    if not (MENU_SECOND_FRAME < SECOND_SETTINGS_FRAME < PILOT_TAP_FRAME < PILOT_TYPE_FRAME <
+            PILOT_SUBMIT_FRAME < PLAY_AGAIN_FRAME):
+        raise SystemExit("place_sample_touches: the Pilot field's frames must follow each other")
+    s, t = SECOND_SETTINGS_FRAME, PILOT_TAP_FRAME
+    return [
+        PILOT_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: Settings at ({settings[0]}, {settings[1]})",
+        f"# opens the panel again; the {PILOT} at ({px}, {py}) is tapped, which focuses it",
+        "# and opens the on-screen keyboard; the name is typed on the keyboard, then",
+        "# submitted, which ends the edit.",
+        f"{s} touch 0 began {settings[0]} {settings[1]}",
+        f"{s + 1} touch 0 ended {settings[0]} {settings[1]}",
+        f"{t} touch 0 began {px} {py}",
+        f"{t + 1} touch 0 ended {px} {py}",
+        f'{PILOT_TYPE_FRAME} keyboard type "{PILOT_NAME}"',
+        f"{PILOT_SUBMIT_FRAME} keyboard submit",
+        PILOT_END,
+    ]
+
+
 def retry_tap(description):
     sx, sy, _ = canvas_point(description, RETRY, "GameOver")
     return [
@@ -509,8 +569,8 @@ def main(argv):
                            play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
     placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
     placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
-    placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
-                           play_tap(description, MENU_SECOND_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END))
+    placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
+    placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     if check:
         if placed != lines:

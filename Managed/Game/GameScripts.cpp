@@ -92,6 +92,29 @@
 #include "Managed/Game/Menus/GradientEffect.h"
 #include "Managed/Game/Services/InputControl.h"
 #include "Managed/Game/Services/AxisPairControl.h"
+#include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Gameplay/PathPose.h"
+#include "Managed/Game/Levels/MenuButtonGroup.h"
+#include "Managed/Game/Gameplay/CountdownOption.h"
+#include "Managed/Game/Gameplay/LevelObjective.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
+#include "Managed/Game/Menus/MenuPanel.h"
+#include "Managed/Game/Menus/PopInReveal.h"
+#include "Managed/Game/Menus/EmptyBehaviour.h"
+#include "Managed/Game/Menus/DepthRendererSwitch.h"
+#include "Managed/Game/Menus/CanvasGroupHider.h"
+#include "Managed/Game/Menus/SignalVisibility.h"
+#include "Managed/Game/Gameplay/ObjectiveGroup.h"
+#include "Managed/Game/Levels/StageRecord.h"
+#include "Managed/Game/Menus/StageNumberLabel.h"
+#include "Managed/Game/Menus/SceneLoadButton.h"
+#include "Managed/Game/Levels/TransitionCueSound.h"
+#include "Managed/Game/Services/MenuSceneFlow.h"
+#include "Managed/Game/Entity/HideBehindOwner.h"
+#include "Managed/Game/Menus/CountdownPanel.h"
+#include "Managed/Game/Services/ResultRelay.h"
+#include "Managed/Game/Services/ResultMarker.h"
+#include "Managed/Game/Levels/TimedRingBouncer.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -1223,6 +1246,7 @@ VO_DEFINE_TYPE(SpaceShooter::CallEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::Radar_o);
+VO_DEFINE_TYPE(SpaceShooter::PositionLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraRig_o);
 VO_DEFINE_TYPE(SpaceShooter::RendererBlink_o);
 VO_DEFINE_TYPE(SpaceShooter::SortingSwap_o);
@@ -1396,6 +1420,32 @@ VO_DEFINE_TYPE(SpaceShooter::IWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossBullet_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
+VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
+VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::PopInReveal_o);
+VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthRendererSwitch_o);
+VO_DEFINE_TYPE(SpaceShooter::CanvasGroupHider_o);
+VO_DEFINE_TYPE(SpaceShooter::SignalVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectiveGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::StageChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::StageNumberLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
+VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
@@ -1413,4 +1463,3 @@ VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
 VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
 VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
-VO_DEFINE_TYPE(SpaceShooter::PositionLogger_o);

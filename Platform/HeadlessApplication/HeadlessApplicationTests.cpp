@@ -484,7 +484,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the game-over scene and the menu again;
     // the menu's Play button, tapped on each visit, loads the level (build
     // index 2) through the menu's timer, whose own delay (10 s) never runs
-    // out. At frame 180 the level runs with its
+    // out. At frame 206 the level runs with its
     // mover, Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -495,7 +495,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too.
-    EXPECT_NE(result.output.find("Played 181 frames, 6 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
@@ -591,6 +591,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // player out, its second logs in again, which fetches the scores.
         "Social: fetching the scores of p1",
         "SocialService: logged in as p1",
+        // Settings shows the panel again; the Pilot field, tapped, opens
+        // the on-screen keyboard, which the script types a name on: the
+        // name rule capitalises it, then the keyboard's submit ends the edit.
+        "UI: Settings click",
+        "UI: Pilot Rin O'hara",
+        "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
         "Mover: start, stepping (0.01, 0.05) a frame",
@@ -850,16 +856,18 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // image, script and button; its label's text, shadow and localised
     // label), the title's and the buttons'
     // texts with their outline and shadows, and the hidden settings panel's
-    // 28: its image and toggle group, three toggles with their event logs,
+    // 34: its image and toggle group, three toggles with their event logs,
     // boxes, check marks and labels, the slider and the scroll bar with
-    // their tracks, event logs, handles and labels, and the slider's fill;
+    // their tracks, event logs, handles and labels, and the slider's fill,
+    // and the Pilot field (its image, event log and input field, its text
+    // with its event log, and its placeholder);
     // and the level list's 33: its panel image, event log and scroll rect,
     // the viewport's rect mask, the content's grid and fitter, the twelve
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
     // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 125 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 131 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

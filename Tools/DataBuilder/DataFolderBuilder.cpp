@@ -2142,6 +2142,9 @@ bool StartBuilderScripting()
         // natives, plain and without game code, are the builder's too.
         RegisterInternalCalls_MathBindings();
         RegisterInternalCalls_Transform();
+        // The input field makes its event record (the GUI natives) as it is
+        // made.
+        RegisterInternalCalls_IMGUI();
         SetScriptingExceptionsFatal(false);
         s_BuilderScriptingStarted = true;
         return true;

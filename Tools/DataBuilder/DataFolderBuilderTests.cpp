@@ -1092,6 +1092,9 @@ TEST_F(DataFolderBuilderTest, TheToolReportsEachFailureWithItsStatus)
 
     EXPECT_EQ(RunTool("'" + std::string(DOROD_SAMPLE_DESCRIPTION) + "' '" + Path("sample") + "'", output), 0) << output;
     EXPECT_TRUE(std::ifstream(Path("sample/level0")).good());
+    // Every component of the sample is made without a managed failure (the
+    // input field makes its event record through the GUI natives).
+    EXPECT_EQ(output.find("Exception"), std::string::npos) << output;
 }
 
 TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)

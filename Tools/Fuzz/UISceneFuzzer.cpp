@@ -16,7 +16,13 @@
 // After them come the layout's: the canvas scaler, a column holding a row of
 // layout elements and a grid fitted to its tiles, and an aspect ratio fitter;
 // then the controls': a button, a toggle group with a toggle, a slider with
-// its fill and handle, a scroll bar with its handle.
+// its fill and handle, a scroll bar with its handle; last, after the scroll
+// view's, an input field's, with a text child in DejaVu Sans and a
+// placeholder. The field then gets a content type and a line type from the
+// input, its value from the input's UTF-16 tail, and, editing in place as
+// on a device with a keyboard, is focused, typed into, pasted into, pressed
+// and dragged across, relabelled and rebuilt, and its edit ended: the value
+// stays within its limit and the caret within the value.
 #include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -26,6 +32,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/InputField.h"
 #include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Controls/Slider.h"
@@ -77,6 +84,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -297,6 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameObject_o* scrollBarHandle = Child("Handle", Child("Sliding Area", scrollBarObject));
     DOROD_FUZZ_CHECK(scroll != nullptr && contentGroup != nullptr && scrollBar != nullptr);
     TransferScriptFields(reader, scroll, scroll->klass, nullptr);
+    // Then an input field with its label and placeholder.
+    GameObject_o* fieldObject = Child("Pilot", panel);
+    InputField_o* field = GameObject_AddComponentOf<InputField_o>(fieldObject);
+    Text_o* fieldLabel = GameObject_AddComponentOf<Text_o>(Child("Text", fieldObject));
+    Text_o* fieldPlaceholder = GameObject_AddComponentOf<Text_o>(Child("Placeholder", fieldObject));
+    DOROD_FUZZ_CHECK(field != nullptr && fieldLabel != nullptr && fieldPlaceholder != nullptr);
+    TransferScriptFields(reader, field, field->klass, nullptr);
     reader.GetCachedReader().End();
     DOROD_FUZZ_CHECK(label != nullptr && title != nullptr);
     title->set_font(UISceneFont());
@@ -366,7 +381,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pointer->set_position(Vector2_v{320.0f, 240.0f});
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
-    DOROD_FUZZ_CHECK(results->Count() <= 8);
+    // At most one hit per graphic: seven, and the input field's two texts.
+    DOROD_FUZZ_CHECK(results->Count() <= 9);
 
     // Each control pressed, dragged, released, clicked and moved.
     auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
@@ -427,6 +443,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::UI::GetCanvasManager().WillRenderCanvases();
     scroll->set_enabled(false);
     DOROD_FUZZ_CHECK(scroll->get_velocity().x == 0.0f && scroll->get_velocity().y == 0.0f);
+
+    // The input field: settings from the input's head, its value from the
+    // UTF-16 after it, then an edit in place.
+    fieldLabel->set_font(UISceneFont());
+    fieldLabel->rectTransform()->set_sizeDelta(Vector2_v{static_cast<float>(size % 200 + 1), 30.0f});
+    if (DorodEngine::Object_o::op_Equality(field->get_textComponent(), nullptr))
+        field->set_textComponent(fieldLabel);
+    if (DorodEngine::Object_o::op_Equality(field->get_placeholder(), nullptr))
+        field->set_placeholder(fieldPlaceholder);
+    const size_t fieldUnits = size > 24 ? std::min<size_t>((size - 24) / 2, 4096) : 0;
+    std::vector<char16_t> fieldChars(fieldUnits);
+    if (fieldUnits > 0)
+        std::memcpy(fieldChars.data(), data + 24, fieldUnits * 2);
+    vo::Vo2ZozString* typed = vo::StringNewUTF16(fieldChars.data(), static_cast<int32_t>(fieldUnits));
+    if (size >= 24)
+    {
+        field->set_contentType(static_cast<InputField_ContentType>(data[20] % 10));
+        field->set_lineType(static_cast<InputField_LineType>(data[21] % 3));
+        field->set_characterLimit(static_cast<int8_t>(data[22]));
+        field->set_shouldHideMobileInput((data[23] & 1) != 0);
+    }
+    field->set_text(typed);
+    // A value the setter left alone (the same as the stored one) may hold
+    // more than the limit; typing never adds past it.
+    const int32_t setLength = field->get_text()->length;
+    InputField_SetInPlaceEditingForTests(true);
+    field->ActivateInputField();
+    field->LateUpdate();
+    field->m_AllowInput = true;
+    field->SelectAll();
+    for (size_t i = 0; i < fieldUnits && i < 48; ++i)
+        field->Append(fieldChars[i]);
+    field->Append(typed);
+    press->set_position(Vector2_v{330.0f, 250.0f});
+    field->OnPointerDown(press);
+    field->OnBeginDrag(press);
+    press->set_position(Vector2_v{900.0f, -50.0f});
+    field->OnDrag(press);
+    field->ForceLabelUpdate();
+    field->Rebuild(CanvasUpdate_v{static_cast<int32_t>(CanvasUpdate::LatePreRender)});
+    ::UI::GetCanvasManager().WillRenderCanvases();
+    field->OnEndDrag(press);
+    const int32_t fieldLength = field->get_text()->length;
+    DOROD_FUZZ_CHECK(field->get_characterLimit() <= 0 ||
+                     fieldLength <= std::max(field->get_characterLimit(), setLength));
+    DOROD_FUZZ_CHECK(field->m_CaretPosition >= 0 && field->m_CaretPosition <= fieldLength);
+    DOROD_FUZZ_CHECK(field->m_CaretSelectPosition >= 0 && field->m_CaretSelectPosition <= fieldLength);
+    field->DeactivateInputField();
+    InputField_SetInPlaceEditingForTests(false);
+    DOROD_FUZZ_CHECK(!field->get_isFocused());
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();

@@ -3,6 +3,9 @@
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Services/GameLog.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
@@ -42,6 +45,43 @@ void GameAudio_o::SetTargetFlagB(bool flag)
 {
     if (soundEnabled && HasTarget())
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
+}
+
+void GameAudio_o::PlaySound(vo::Vo2ZozString* path)
+{
+    if (path == nullptr || path->length == 0)
+        return;
+    const float now = DorodEngine::Time_o::get_unscaledTime();
+    if (lastSoundPath != nullptr && vo::StringTextEquals(lastSoundPath, path) && now - lastSoundTime < 0.01f)
+        return;
+    lastSoundPath = path;
+    lastSoundTime = now;
+    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
+}
+
+void GameAudio_o::PlayPresetSound4()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 4"));
+}
+
+void GameAudio_o::PlayTrack(int32_t track)
+{
+    if (!musicOn || track < 1 || track > 3)
+        return;
+    currentTrack = track;
+    GameLog_o::Log(vo::Format("GameAudio: track {0}", track));
+}
+
+void GameAudio_o::ApplyEndFlagToTarget(bool flag)
+{
+    GameLog_o::Log(vo::Format("GameAudio: end flag {0}", flag));
+    SetTargetFlagA(flag);
+}
+
+void GameAudio_o::ApplyFlagToTarget(bool flag)
+{
+    GameLog_o::Log(vo::Format("GameAudio: pause flag {0}", flag));
+    SetTargetFlagB(flag);
 }
 } // namespace SpaceShooter
 

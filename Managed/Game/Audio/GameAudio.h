@@ -39,5 +39,19 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     // Each writes one line to the game log.
     FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
     METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
-    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)));
+    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
+    // The menus' and results' calls; until the game's sound each writes one
+    // game log line. PlaySound skips an empty path and the path it started
+    // less than 0.01 s of unscaled time ago; PlayTrack (while the music
+    // switch is on) takes tracks 1 to 3 and nothing else. The two flag calls
+    // reach the target as SetTargetFlagA and SetTargetFlagB do.
+    FIELD(Public | NonSerialized, bool, musicOn, true),
+    FIELD(Public | NonSerialized, int32_t, currentTrack),
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
+    FIELD(Private | NonSerialized, float, lastSoundTime),
+    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, PlayPresetSound4, ()),
+    METHOD(Public, void, PlayTrack, (int32_t track)),
+    METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
+    METHOD(Public, void, ApplyFlagToTarget, (bool flag)));
 } // namespace SpaceShooter

@@ -125,6 +125,8 @@ void BossController_o::EnterOpen()
     phaseStart = BossNow();
     shotCount = 0;
     mover->MoveToDistance(3.0f, 4.0f);
+    if (Object_o::op_Implicit(animator))
+        animator->SetBool(vo_GetStatics()->openFlag, true);
     nextSoundTime = BossNow() + 1.0f;
 }
 
@@ -261,6 +263,8 @@ void BossController_o::EnterClose()
 {
     phaseStart = BossNow();
     shotCount = 0;
+    if (Object_o::op_Implicit(animator))
+        animator->SetBool(vo_GetStatics()->openFlag, false);
     mover->MoveToDistance(1.5f, 0.5f);
     SetLoopSoundPlaying(true);
     PlayEnemySound(openSoundPath);

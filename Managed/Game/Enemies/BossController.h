@@ -47,6 +47,7 @@ VO_MANAGED_CLASS(BossController, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     // 3 bursts, 4 fan, 5 rings, 6 sweep, 7 close.
     FIELD(Public | NonSerialized, int32_t, phase),
     STATIC_FIELD(Public, vo::Vo2ZozString*, introTrigger, VO_LITERAL("Intro")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, openFlag, VO_LITERAL("Open")),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),

@@ -1,11 +1,11 @@
-// The enemies' one-shot sounds: an event path played once through the game
-// log's sound line (empty and null paths play nothing). The audio manager's
-// own one-shot call takes its place once the game's sound has it.
+// The enemies' one-shot sounds: an event path played once through the
+// audio manager (GameAudio::PlaySound: empty paths play nothing); nothing
+// while the manager is shut down.
 #pragma once
 
-#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
-#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
@@ -13,6 +13,7 @@ inline void PlayEnemySound(vo::Vo2ZozString* path)
 {
     if (path == nullptr || vo::StringLength(path) == 0)
         return;
-    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->PlaySound(path);
 }
 } // namespace SpaceShooter

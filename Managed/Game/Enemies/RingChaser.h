@@ -6,7 +6,7 @@
 // units from the centre.
 #pragma once
 
-#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
@@ -15,9 +15,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(RingChaser, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    // The finished flag that spawners watch.
-    FIELD(Public | NonSerialized, bool, finished),
+VO_MANAGED_CLASS(RingChaser, BasicBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, chaseDuration),
     FIELD(Public | NonSerialized, GameEntity_o*, entity),
     FIELD(Public | NonSerialized, float, startTime),

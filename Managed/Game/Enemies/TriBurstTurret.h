@@ -8,7 +8,7 @@
 // finished flag is set.
 #pragma once
 
-#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/GameTimer.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
@@ -18,9 +18,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(TriBurstTurret, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    // The finished flag that spawners watch.
-    FIELD(Public | NonSerialized, bool, finished),
+VO_MANAGED_CLASS(TriBurstTurret, BasicBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, duration),
     FIELD(Public, WeaponComponent_o*, weapon),
     FIELD(Public | NonSerialized, float, startTime),

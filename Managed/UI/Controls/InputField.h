@@ -199,6 +199,10 @@ VO_MANAGED_CLASS(InputField, Selectable_o, kUIAssembly, "DorodEngine.UI", vo::kC
     METHOD(Public | Virtual, void, OnPointerDown, (PointerEventData_o * eventData)),
     METHOD(Protected, int32_t, GetCharacterIndexFromPosition, (Vector2_v pos)),
     METHOD(Private, int32_t, GetUnclampedLineFromPosition, (Vector2_v pos, TextGenerator_o* generator)),
+    // Obsolete ("This function is no longer used. Please use
+    // RectTransformUtility.ScreenPointToLocalPointInRectangle() instead."):
+    // a screen point in the text component's local space; nothing calls it.
+    METHOD(Protected, Vector2_v, ScreenToLocal, (Vector2_v screen)),
     METHOD(Protected, InputField_EditState, KeyPressed, (Event_o * evt)),
     METHOD(Private, bool, IsValidChar, (char16_t c)),
     METHOD(Public, void, ProcessEvent, (Event_o * e)),

@@ -375,8 +375,10 @@ vo::Vo2ZozString* InputField_o::GetSelectedString()
 {
     if (!get_hasSelection())
         return VO_LITERAL("");
-    int32_t start = ClampIndex(get_caretPositionInternal());
-    int32_t end = ClampIndex(get_caretSelectPositionInternal());
+    // The raw positions, as the edits use: the composition string is not
+    // part of the value.
+    int32_t start = ClampIndex(m_CaretPosition);
+    int32_t end = ClampIndex(m_CaretSelectPosition);
     if (start > end)
         std::swap(start, end);
     return inputfield::NewString(inputfield::View(m_Text).substr(static_cast<size_t>(start),

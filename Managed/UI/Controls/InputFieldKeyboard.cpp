@@ -64,9 +64,20 @@ void InputField_o::LateUpdate()
             std::u16string kept;
             kept.reserve(typed.size());
             const bool rules = RulesApply();
+            // A digit after the first character is always taken by the
+            // number rules (only a character before a leading sign is
+            // refused): the common case is kept without the validator.
+            const bool numbers = rules && m_OnValidateInput == nullptr &&
+                                 (m_CharacterValidation == InputField_CharacterValidation::Integer ||
+                                  m_CharacterValidation == InputField_CharacterValidation::Decimal);
             m_Text = VO_LITERAL("");
             for (char16_t c : typed)
             {
+                if (numbers && c >= u'0' && c <= u'9' && !kept.empty())
+                {
+                    kept.push_back(c);
+                    continue;
+                }
                 if (c == 13 || c == 3)
                     c = 10;
                 c = ValidateAppended(kept, c, rules);

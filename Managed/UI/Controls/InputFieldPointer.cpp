@@ -2,8 +2,11 @@
 // that steps while a drag is outside the text rectangle.
 #include "Managed/UI/Controls/InputField.h"
 
+#include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/Plane.h"
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
 #include "Managed/UI/EventSystem/EventSystem.h"
+#include "Managed/UI/UIModule/Canvas.h"
 #include "Managed/UI/UIModule/RectTransformUtility.h"
 #include "Managed/UI/Utility/EngineObjectNull.h"
 
@@ -13,6 +16,7 @@ namespace
 {
 constexpr float kInputFieldSingleLineScrollDelay = 0.05f;
 constexpr float kInputFieldMultiLineScrollDelay = 0.1f;
+constexpr int32_t kInputFieldScreenSpaceOverlay = 0;
 
 Vector2_v InputFieldLocalPoint(Text_o* text, PointerEventData_o* eventData)
 {
@@ -157,5 +161,28 @@ int32_t InputField_o::GetUnclampedLineFromPosition(Vector2_v pos, TextGenerator_
         lastBottom = bottom;
     }
     return lines->Count();
+}
+
+Vector2_v InputField_o::ScreenToLocal(Vector2_v screen)
+{
+    Text_o* text = vo::NullCheck(m_TextComponent);
+    Canvas_o* canvas = text->get_canvas();
+    if (IsNull(canvas))
+        return screen;
+    Transform_o* transform = text->get_transform();
+    Vector3_v local = Vector3_v::zero();
+    if (canvas->renderMode().value__ == kInputFieldScreenSpaceOverlay)
+    {
+        local = transform->InverseTransformPoint(MakeVector3(screen.x, screen.y, 0.0f));
+    }
+    else if (Camera_o* camera = canvas->worldCamera(); !IsNull(camera))
+    {
+        Ray_v ray = camera->ScreenPointToRay(MakeVector3(screen.x, screen.y, 0.0f));
+        Plane_v plane = MakePlane(transform->get_forward(), transform->get_position());
+        float distance = 0.0f;
+        plane.Raycast(ray, &distance);
+        local = transform->InverseTransformPoint(ray.GetPoint(distance));
+    }
+    return MakeVector2(local.x, local.y);
 }
 } // namespace DorodEngine::UI

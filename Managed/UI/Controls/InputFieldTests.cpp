@@ -13,6 +13,9 @@
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
 #include "Managed/UI/EventSystem/StandaloneInputModule.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Display.h"
+#include "Modules/UI/Canvas.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +65,34 @@ void InputFieldProbe_o::Ended(vo::Vo2ZozString* value)
 {
     Reported().push_back("end " + Narrow(value));
 }
+// An input source that composes: its composition string is m_Composition,
+// and it keeps the composition cursor the field sets.
+VO_MANAGED_CLASS(ComposingInput, BaseInput_o, uitest::kUITestAssembly, "UITests", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Composition),
+    FIELD(Public, Vector2_v, m_Cursor),
+    FIELD(Public, int32_t, m_ImeMode),
+    METHOD(Public | Virtual | SpecialName, vo::Vo2ZozString*, get_compositionString, ()),
+    METHOD(Public | Virtual | SpecialName, void, set_imeCompositionMode, (int32_t value)),
+    METHOD(Public | Virtual | SpecialName, void, set_compositionCursorPos, (Vector2_v value)));
+
+void ComposingInput_o::set_imeCompositionMode(int32_t value)
+{
+    m_ImeMode = value;
+}
+
+vo::Vo2ZozString* ComposingInput_o::get_compositionString()
+{
+    return m_Composition != nullptr ? m_Composition : VO_LITERAL("");
+}
+
+void ComposingInput_o::set_compositionCursorPos(Vector2_v value)
+{
+    m_Cursor = value;
+}
 } // namespace inputfieldtest
 
 VO_DEFINE_TYPE(inputfieldtest::InputFieldProbe_o);
+VO_DEFINE_TYPE(inputfieldtest::ComposingInput_o);
 
 namespace inputfieldtest
 {
@@ -733,6 +762,340 @@ TEST_F(InputFieldEditTest, DraggingLeftOfASingleLineFieldExtendsOneCharacterPerS
     Frame(0.06f);
     EXPECT_EQ(m_Field->m_CaretSelectPosition, start - 4);
     EXPECT_EQ(m_Field->m_DragCoroutine, nullptr);
+}
+
+TEST_F(InputFieldEditTest, TheObsoleteScreenToLocalMapsIntoTheTextsRectangle)
+{
+    // Back from the screen points of the label's own local points.
+    for (const Vector2_v point : {Vector2_v{12.0f, 5.0f}, Vector2_v{0.0f, 0.0f}, Vector2_v{-30.0f, 45.5f}})
+    {
+        const Vector2_v local = m_Field->ScreenToLocal(ScreenOf(m_Label->get_gameObject(), point.x, point.y));
+        EXPECT_NEAR(local.x, point.x, 1e-4f);
+        EXPECT_NEAR(local.y, point.y, 1e-4f);
+    }
+}
+
+TEST_F(InputFieldEditTest, AssigningTheSameTextComponentKeepsTheFieldSubscribed)
+{
+    m_Field->set_text(S(u"abc"));
+    m_Field->set_textComponent(m_Label);
+    m_Field->m_PreventFontCallback = true;
+    m_Label->set_text(VO_LITERAL("stale"));
+    m_Field->m_PreventFontCallback = false;
+    m_Label->SetVerticesDirty();
+    EXPECT_EQ(U(m_Label->get_text()), u"abc") << "the dirty-vertices callback relabelled";
+}
+
+// A focused multi-line field two lines tall: the window scrolls a line at a
+// time both ways. The value has six lines of two characters; line i starts
+// at 3i and ends (before its line feed) at 3i + 2, the last at 17.
+TEST_F(InputFieldEditTest, TheMultiLineWindowKeepsTheCaretsLineInView)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, 300.0f});
+    const std::u16string value = u"a0\nb1\nc2\nd3\ne4\nf5";
+    m_Field->set_text(S(value.c_str()));
+    TextGenerator_o* gen = m_Field->get_cachedInputTextGenerator();
+    ASSERT_EQ(gen->get_lineCount(), 6);
+    const UILineInfo_v first = gen->get_lines()->At(0);
+    const float pitch = first.topY - gen->get_lines()->At(1).topY;
+    const float height = static_cast<float>(first.height);
+    ASSERT_LT(std::abs(gen->get_lines()->At(5).leading), 0.25f * pitch);
+    // Room for two lines and half the pitch more: never three.
+    const float ppu = m_Label->get_pixelsPerUnit();
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, (pitch + height + 0.5f * pitch) / ppu});
+    struct WindowCase
+    {
+        int32_t caret, drawStart, drawEnd;
+    };
+    const WindowCase cases[] = {
+        {0, 0, 5},   // lines 0 and 1
+        {16, 12, 17}, // below: the caret's line is the last shown
+        {13, 12, 17}, // inside: nothing moves
+        {1, 0, 5},   // above: the caret's line is the first shown
+        {7, 3, 8},   // one line below the window: it scrolls by one
+    };
+    for (const WindowCase& c : cases)
+    {
+        SCOPED_TRACE(c.caret);
+        m_Field->set_caretPosition(c.caret);
+        m_Field->ForceLabelUpdate();
+        EXPECT_EQ(m_Field->m_DrawStart, c.drawStart);
+        EXPECT_EQ(m_Field->m_DrawEnd, c.drawEnd);
+        EXPECT_EQ(U(m_Label->get_text()),
+                  value.substr(static_cast<size_t>(c.drawStart), static_cast<size_t>(c.drawEnd - c.drawStart)));
+    }
+}
+
+// The label holds more than its 40-unit rectangle shows (set behind the
+// field's back): the caret after the last character stops at the edge.
+TEST_F(InputFieldEditTest, ACaretPastTheRectanglesRightEdgeIsClampedToIt)
+{
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{40.0f, 30.0f});
+    m_Field->set_text(S(u"abcdefghij"));
+    m_Field->m_PreventFontCallback = true;
+    m_Label->set_text(VO_LITERAL("abcdefghij"));
+    Canvas_o::SendWillRenderCanvases();
+    m_Field->m_PreventFontCallback = false;
+    m_Field->m_DrawStart = 0;
+    m_Field->m_CaretPosition = m_Field->m_CaretSelectPosition = 10;
+    m_Field->m_CaretVisible = true;
+    TextGenerator_o* gen = m_Label->get_cachedTextGenerator();
+    ASSERT_GT(gen->get_characters()->At(10).cursorPos.x / m_Label->get_pixelsPerUnit(), 40.0f);
+    auto* helper = vo::New<VertexHelper_o>();
+    m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+    ASSERT_EQ(helper->get_currentVertCount(), 4);
+    UIVertex_v v0, v1;
+    helper->PopulateUIVertex(&v0, 0);
+    helper->PopulateUIVertex(&v1, 1);
+    // 40 wide from a pivot at its left edge: the right edge is x = 40.
+    EXPECT_FLOAT_EQ(v0.position.x, 40.0f);
+    EXPECT_FLOAT_EQ(v1.position.x, 41.0f);
+    helper->Dispose();
+}
+
+// Below a focused multi-line field two lines tall, the drag extends the
+// selection a line per 0.1 s of real time. Line i of the value starts at 3i.
+TEST_F(InputFieldEditTest, DraggingBelowAMultiLineFieldExtendsOneLinePerStep)
+{
+    m_Field->set_lineType(InputField_LineType::MultiLineNewline);
+    m_Label->rectTransform()->set_sizeDelta(Vector2_v{160.0f, 300.0f});
+    m_Field->set_text(S(u"a0\nb1\nc2\nd3\ne4\nf5\ng6\nh7"));
+    TextGenerator_o* gen = m_Field->get_cachedInputTextGenerator();
+    ASSERT_EQ(gen->get_lineCount(), 8);
+    const float pitch = gen->get_lines()->At(0).topY - gen->get_lines()->At(1).topY;
+    const float height = static_cast<float>(gen->get_lines()->At(0).height);
+    m_Label->rectTransform()->set_sizeDelta(
+        Vector2_v{160.0f, (pitch + height + 0.5f * pitch) / m_Label->get_pixelsPerUnit()});
+    m_Field->set_caretPosition(0);
+    m_Field->ForceLabelUpdate();
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_EQ(m_Field->m_DrawEnd, 5) << "two lines shown";
+    const Vector2_v below = ScreenOf(m_Label->get_gameObject(), 20.0f, -100.0f);
+    PointerEventData_o* drag = Keep(Pointer(below.x, below.y));
+    m_Field->OnBeginDrag(drag);
+    m_Field->OnDrag(drag);
+    ASSERT_NE(m_Field->m_DragCoroutine, nullptr);
+    // The drag put the focus after the last line shown (line 1); the
+    // scroll's first step took it a line further at once.
+    EXPECT_EQ(m_Field->m_CaretPosition, 0);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 2);
+    Frame(0.06f);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 2) << "not yet a tenth of a second";
+    for (int32_t line = 3; line <= 5; ++line)
+    {
+        Frame(0.05f);
+        EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, line);
+        EXPECT_LE(m_Field->m_CaretSelectPosition, m_Field->m_DrawEnd) << "the window follows the focus";
+        Frame(0.06f);
+    }
+    m_Field->OnEndDrag(drag);
+    Frame(0.11f);
+    EXPECT_EQ(m_Field->m_CaretSelectPosition / 3, 5);
+    EXPECT_EQ(m_Field->m_DragCoroutine, nullptr);
+    EXPECT_EQ(m_Field->m_CaretPosition, 0) << "the anchor stays";
+}
+
+TEST_F(InputFieldEditTest, ActivationIsRefusedWithoutAFontOrWhenInactiveOrNotInteractable)
+{
+    m_Field->m_AllowInput = false;
+    struct RefusalCase
+    {
+        const char* what;
+        void (*breakIt)(InputField_o*, Text_o*);
+        void (*mend)(InputField_o*, Text_o*, Font_o*);
+    };
+    const RefusalCase cases[] = {
+        {"no font", [](InputField_o*, Text_o* t) { t->set_font(nullptr); },
+         [](InputField_o*, Text_o* t, Font_o* f) { t->set_font(f); }},
+        {"disabled", [](InputField_o* f, Text_o*) { f->set_enabled(false); },
+         [](InputField_o* f, Text_o*, Font_o*) { f->set_enabled(true); }},
+        {"not interactable", [](InputField_o* f, Text_o*) { f->set_interactable(false); },
+         [](InputField_o* f, Text_o*, Font_o*) { f->set_interactable(true); }},
+        {"no text component", [](InputField_o* f, Text_o*) { f->m_TextComponent = nullptr; },
+         [](InputField_o* f, Text_o* t, Font_o*) { f->m_TextComponent = t; }},
+    };
+    Font_o* font = m_Label->get_font();
+    for (const RefusalCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.breakIt(m_Field, m_Label);
+        m_Field->ActivateInputField();
+        EXPECT_FALSE(m_Field->m_ShouldActivateNextUpdate);
+        c.mend(m_Field, m_Label, font);
+    }
+    m_Field->ActivateInputField();
+    EXPECT_TRUE(m_Field->m_ShouldActivateNextUpdate);
+    m_Field->m_ShouldActivateNextUpdate = false;
+}
+
+// A field that drew its caret, then lost its text component, is enabled
+// again whole: its caret renderer keeps its material.
+TEST_F(InputFieldEditTest, EnablingAFieldThatLostItsTextComponentCompletes)
+{
+    m_Field->set_shouldHideMobileInput(true);
+    m_Field->set_text(S(u"abc"));
+    Canvas_o::SendWillRenderCanvases();
+    ASSERT_NE(m_Field->m_CachedInputRenderer, nullptr);
+    m_Field->set_enabled(false);
+    Object_o::DestroyImmediate(m_Label);
+    m_Label = nullptr;
+    LogCapture capture;
+    m_Field->set_enabled(true);
+    EXPECT_EQ(capture.Count(), 0u) << "no failure on the way";
+    EXPECT_TRUE(m_Field->get_enabled());
+    EXPECT_EQ(m_Field->m_DrawEnd, 3);
+    m_Field->ActivateInputField();
+    EXPECT_FALSE(m_Field->m_ShouldActivateNextUpdate) << "no text component: no focus";
+}
+
+// A shell whose display of handle 7 renders 1136 rows and every other 900.
+class ThirdDisplayShell : public DorodShellServices
+{
+public:
+    void GetRenderingBufferSize(void* display, int32_t& width, int32_t& height) override
+    {
+        width = 640;
+        height = reinterpret_cast<intptr_t>(display) == 7 ? 1136 : 900;
+    }
+};
+
+// While an input method composes: the composition shows at the raw caret,
+// the edits touch the value at the raw positions, and the composition
+// window opens at the caret, measured from the height of the display the
+// canvas targets.
+class InputFieldComposingTest : public InputFieldEditTest
+{
+protected:
+    void SetUp() override
+    {
+        InputFieldEditTest::SetUp();
+        auto* module = Add<StandaloneInputModule_o>(m_EventSystem->get_gameObject());
+        m_Input = Add<ComposingInput_o>(m_EventSystem->get_gameObject());
+        module->m_InputOverride = m_Input;
+        m_EventSystem->m_CurrentInputModule = module;
+        m_Input->m_Composition = VO_LITERAL("xy");
+    }
+    ComposingInput_o* m_Input = nullptr;
+};
+
+TEST_F(InputFieldComposingTest, EditsUseTheRawPositionsAndTheLabelShowsTheComposition)
+{
+    Hold(u"abcd", 1, 1);
+    m_Field->ForceLabelUpdate();
+    EXPECT_EQ(U(m_Label->get_text()), u"axybcd");
+    struct ComposeCase
+    {
+        const char* what;
+        int32_t anchor, focus;
+        std::vector<std::pair<const char*, int32_t>> keys;
+        const char16_t* expected;
+        const char16_t* clipboard;
+    };
+    const ComposeCase cases[] = {
+        {"backspace", 2, 2, {{"backspace", -1}}, u"acd", nullptr},
+        {"delete", 2, 2, {{"delete", -1}}, u"abd", nullptr},
+        {"typing", 2, 2, {{"z", -1}}, u"abzcd", nullptr},
+        {"copy", 1, 3, {{"^c", -1}}, u"abcd", u"bc"},
+        {"cut", 1, 3, {{"^x", -1}}, u"ad", u"bc"},
+    };
+    for (const ComposeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Hold(u"abcd", c.anchor, c.focus);
+        GUIUtility_o::set_systemCopyBuffer(VO_LITERAL(""));
+        for (const auto& [description, character] : c.keys)
+            Queue(Key(description, character));
+        m_Field->OnUpdateSelected(vo::New<BaseEventData_o>(m_EventSystem));
+        EXPECT_EQ(U(m_Field->get_text()), c.expected);
+        if (c.clipboard != nullptr)
+        {
+            EXPECT_EQ(U(GUIUtility_o::get_systemCopyBuffer()), c.clipboard);
+        }
+    }
+}
+
+TEST_F(InputFieldComposingTest, TheCompositionHidesThePlaceholderAndFocusSwitchesTheInputMethod)
+{
+    GameObject_o* holder = MakeRect("placeholder", m_Field->get_gameObject(), 0.0f, 0.0f, 160.0f, 30.0f);
+    Text_o* placeholder = Add<Text_o>(holder);
+    m_Field->set_placeholder(placeholder);
+    m_Field->m_Text = VO_LITERAL("");
+    m_Field->ForceLabelUpdate();
+    EXPECT_FALSE(placeholder->get_enabled()) << "the composition is shown";
+    m_Input->m_Composition = VO_LITERAL("");
+    m_Field->ForceLabelUpdate();
+    EXPECT_TRUE(placeholder->get_enabled());
+
+    // Editing in place, focus turns the input method on and selects all;
+    // the end of the edit turns it back to automatic, once.
+    m_Field->m_AllowInput = false;
+    m_Field->set_text(S(u"abc"));
+    Reported().clear();
+    m_Input->m_ImeMode = -1;
+    m_Field->ActivateInputField();
+    m_Field->LateUpdate();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    EXPECT_EQ(m_Input->m_ImeMode, 1);
+    ExpectState(u"abc", 3, 0);
+    m_Field->DeactivateInputField();
+    EXPECT_EQ(m_Input->m_ImeMode, 0);
+    ExpectState(u"abc", 0, 0);
+    m_Input->m_ImeMode = -1;
+    m_Field->DeactivateInputField();
+    EXPECT_EQ(m_Input->m_ImeMode, -1);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"end abc"});
+}
+
+TEST_F(InputFieldComposingTest, TheCompositionCursorIsMeasuredFromTheTargetDisplaysHeight)
+{
+    ScreenManager screen{640, 480};
+    ScreenManager* previousScreen = GetScreenManagerPtr();
+    SetScreenManager(&screen);
+    ThirdDisplayShell shell;
+    DorodShellServices* previousShell = &GetDorodShellServices();
+    SetDorodShellServices(&shell);
+    Display_o::vo_Statics* statics = Display_o::vo_GetStatics();
+    vo::Vo2ZozArray* previousDisplays = statics->displays;
+    Display_o* previousMain = statics->_mainDisplay;
+    auto* handles = vo::Array<intptr_t>::New(3);
+    handles->Data()[0] = 0;
+    handles->Data()[1] = 3;
+    handles->Data()[2] = 7;
+    Display_o::RecreateDisplayList(handles);
+
+    m_Input->m_Composition = VO_LITERAL("");
+    m_Field->set_text(S(u"abc"));
+    m_Field->MoveTextEnd(false);
+    Canvas_o::SendWillRenderCanvases();
+    m_Field->m_CaretVisible = true;
+    auto* canvas = static_cast<::UI::Canvas*>(GetCachedPtrFromScriptingWrapper(m_Label->get_canvas()));
+    struct DisplayCase
+    {
+        int32_t display;
+        float height;
+    };
+    // Display 2 renders 1136 rows; 0 and a display not in the list use the screen's 480.
+    for (const DisplayCase& c : {DisplayCase{2, 1136.0f}, DisplayCase{0, 480.0f}, DisplayCase{5, 480.0f}})
+    {
+        SCOPED_TRACE(c.display);
+        canvas->SetTargetDisplay(static_cast<int8_t>(c.display));
+        m_Input->m_Cursor = Vector2_v{-1.0f, -1.0f};
+        auto* helper = vo::New<VertexHelper_o>();
+        m_Field->GenerateCaret(helper, Vector2_v{0.0f, 0.0f});
+        ASSERT_EQ(helper->get_currentVertCount(), 4);
+        UIVertex_v v3;
+        helper->PopulateUIVertex(&v3, 3);
+        helper->Dispose();
+        // At the caret's top-left corner, y counted down from the top.
+        EXPECT_FLOAT_EQ(m_Input->m_Cursor.x, v3.position.x);
+        EXPECT_FLOAT_EQ(m_Input->m_Cursor.y, c.height - v3.position.y);
+    }
+    canvas->SetTargetDisplay(0);
+    statics->displays = previousDisplays;
+    statics->_mainDisplay = previousMain;
+    SetDorodShellServices(previousShell);
+    SetScreenManager(previousScreen);
 }
 
 // The shell's on-screen keyboard as a script sets it.
