@@ -162,6 +162,21 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+#include "Managed/Game/Services/UnitState.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Enemies/UnitMotor.h"
+#include "Managed/Game/Enemies/OrbitHunter.h"
+#include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Enemies/BossMover.h"
+#include "Managed/Game/Enemies/BossWeapon.h"
+#include "Managed/Game/Enemies/BossController.h"
+#include "Managed/Game/Enemies/RammerBoss.h"
+#include "Managed/Game/Enemies/TriBurstTurret.h"
+#include "Managed/Game/Enemies/ProjectedBodyFollower.h"
+#include "Managed/Game/Enemies/RingBouncer.h"
+#include "Managed/Game/Enemies/FigureEightBob.h"
+#include "Managed/Game/Enemies/RingChaser.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 
 #include <cstdio>
 #include <string>
@@ -1455,3 +1470,20 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
+VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
+VO_DEFINE_TYPE(SpaceShooter::BossController_o);
+VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TriBurstTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectedBodyFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
+VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
