@@ -177,6 +177,12 @@
 #include "Managed/Game/Enemies/FigureEightBob.h"
 #include "Managed/Game/Enemies/RingChaser.h"
 #include "Managed/Game/Enemies/SteeringSeeker.h"
+// The players' ships and what they own.
+#include "Managed/Game/Units/AngleHistory.h"
+#include "Managed/Game/Units/OptionSatellite.h"
+#include "Managed/Game/Units/OptionSet.h"
+#include "Managed/Game/Units/SpecialGauge.h"
+#include "Managed/Game/Units/SpecialGaugeSet.h"
 
 #include <cstdio>
 #include <string>
@@ -1487,3 +1493,10 @@ VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
 VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
 VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
+// The players' ships and what they own.
+VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::SpecialGauge_o);
+VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeSet_o);
+VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
+VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
+VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);

@@ -1,0 +1,137 @@
+#include "Managed/Game/Units/SpecialGauge.h"
+
+#include "Managed/Game/Gameplay/GameTime.h"
+
+#include <algorithm>
+
+namespace SpaceShooter
+{
+int32_t SpecialGauge_o::get_MaxCharge()
+{
+    return 20;
+}
+
+float SpecialGauge_o::get_Duration()
+{
+    return 3.0f;
+}
+
+int32_t SpecialGauge_o::get_Charge()
+{
+    return charge;
+}
+
+void SpecialGauge_o::set_Charge(int32_t value)
+{
+    charge = value;
+}
+
+float SpecialGauge_o::get_Time()
+{
+    return time;
+}
+
+void SpecialGauge_o::set_Time(float value)
+{
+    time = value;
+}
+
+bool SpecialGauge_o::get_Active()
+{
+    return active;
+}
+
+void SpecialGauge_o::set_Active(bool value)
+{
+    active = value;
+}
+
+bool SpecialGauge_o::get_IsFull()
+{
+    return charge >= get_MaxCharge();
+}
+
+float SpecialGauge_o::get_ChargePercent()
+{
+    return static_cast<float>(charge) / static_cast<float>(get_MaxCharge()) * 100.0f;
+}
+
+float SpecialGauge_o::get_TimePercent()
+{
+    return time / get_Duration() * 100.0f;
+}
+
+void SpecialGauge_o::ClearCharge()
+{
+    charge = 0;
+}
+
+void SpecialGauge_o::AddListeners(SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)
+{
+    activeChanged = SpecialGaugeHandler_o::Combine(activeChanged, activeHandler);
+    valueChanged = SpecialGaugeHandler_o::Combine(valueChanged, valueHandler);
+}
+
+void SpecialGauge_o::RemoveListeners(SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)
+{
+    activeChanged = SpecialGaugeHandler_o::Remove(activeChanged, activeHandler);
+    valueChanged = SpecialGaugeHandler_o::Remove(valueChanged, valueHandler);
+}
+
+void SpecialGauge_o::SetActive(bool on)
+{
+    if (on == active)
+        return;
+    active = on;
+    time = on ? get_Duration() : 0.0f;
+    RaiseActiveChanged();
+}
+
+int32_t SpecialGauge_o::Add(int32_t amount)
+{
+    const int32_t maxCharge = get_MaxCharge();
+    if (active)
+    {
+        const float extra = static_cast<float>(amount) / static_cast<float>(maxCharge) * get_Duration();
+        time = std::clamp(extra + time, 0.0f, get_Duration());
+        RaiseValueChanged();
+        return 0;
+    }
+    // 64-bit sums: an amount near the int range must not wrap past the clamp.
+    const int64_t sum = static_cast<int64_t>(amount) + charge;
+    const int32_t overflow = static_cast<int32_t>(std::clamp<int64_t>(sum - maxCharge, 0, maxCharge));
+    charge = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, maxCharge));
+    RaiseValueChanged();
+    return overflow;
+}
+
+void SpecialGauge_o::Update()
+{
+    if (active && time > 0.0f)
+    {
+        time -= GameTime_o::SmoothedDeltaTime();
+        if (time >= 0.0f)
+            RaiseValueChanged();
+    }
+    // An active gauge without time left (run down, or its time set to 0)
+    // ends here.
+    if (active && time <= 0.0f)
+    {
+        active = false;
+        time = 0.0f;
+        RaiseActiveChanged();
+    }
+}
+
+void SpecialGauge_o::RaiseActiveChanged()
+{
+    if (activeChanged != nullptr)
+        activeChanged->Invoke(this);
+}
+
+void SpecialGauge_o::RaiseValueChanged()
+{
+    if (valueChanged != nullptr)
+        valueChanged->Invoke(this);
+}
+} // namespace SpaceShooter
