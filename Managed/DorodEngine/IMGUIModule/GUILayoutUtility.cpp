@@ -76,21 +76,11 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
     LayoutCacheDictionary* caches = GUILayoutCaches(isWindow);
-    // Caches are only ever added, so the last one looked up stays the
-    // dictionary's answer for its ID.
-    auto* statics = vo_GetStatics();
-    LayoutCache_o* cache = statics->lastCache;
-    if (cache == nullptr || statics->lastCaches != caches || statics->lastCacheID != instanceID)
+    LayoutCache_o* cache = nullptr;
+    if (!caches->TryGetValue(instanceID, &cache))
     {
-        cache = nullptr;
-        if (!caches->TryGetValue(instanceID, &cache))
-        {
-            cache = NewLayoutCache(instanceID);
-            caches->Add(instanceID, cache);
-        }
-        statics->lastCaches = caches;
-        statics->lastCacheID = instanceID;
-        statics->lastCache = cache;
+        cache = NewLayoutCache(instanceID);
+        caches->Add(instanceID, cache);
     }
     LayoutCache_o* active = GUILayoutActiveCache();
     active->rootGroup = cache->rootGroup;

@@ -31,11 +31,6 @@ VO_MANAGED_CLASS(GUILayoutUtility, vo::Object_o, kIMGUIModuleAssembly, "DorodEng
     STATIC_FIELD(Private, LayoutCacheDictionary*, behaviourCaches),
     STATIC_FIELD(Private, LayoutCacheDictionary*, windowCaches),
     STATIC_FIELD(Public, LayoutCache_o*, activeCache),
-    // The last cache looked up, its ID and its dictionary: a pass selects
-    // one behaviour's cache at its start and again at its end.
-    STATIC_FIELD(Private, LayoutCacheDictionary*, lastCaches),
-    STATIC_FIELD(Private, int32_t, lastCacheID),
-    STATIC_FIELD(Private, LayoutCache_o*, lastCache),
     STATIC_FIELD(Private, Rect_v, layoutPlaceholderRect, MakeRect(0, 0, 1, 1)),
     STATIC_FIELD(Public, GUIStyle_o*, s_SpaceStyle),
     STATIC_METHOD(Public, LayoutCache_o*, SelectLayoutCache, (int32_t instanceID, bool isWindow)),

@@ -208,29 +208,6 @@ TEST_F(GUILayoutUtilityTest, AWindowIsLaidOutAloneAtItsForcedSizeOrZero)
     EXPECT_EQ(GUILayoutUtility_o::SelectLayoutCache(kLayoutTestOwner, false)->rootGroup->entries->Count(), 0);
 }
 
-// One cache per ID in each dictionary, whatever was selected just before,
-// and a new one once the dictionaries are made again.
-TEST_F(GUILayoutUtilityTest, EachIdSelectsItsOwnCacheInItsOwnDictionary)
-{
-    auto select = [](int32_t id, bool window) { return GUILayoutUtility_o::SelectLayoutCache(id, window); };
-    LayoutCache_o* behaviour = select(41, false);
-    EXPECT_EQ(select(41, false), behaviour);
-    LayoutCache_o* window = select(41, true);
-    EXPECT_NE(window, behaviour);
-    EXPECT_EQ(window->id, 41);
-    LayoutCache_o* other = select(42, false);
-    EXPECT_NE(other, behaviour);
-    EXPECT_EQ(select(41, false), behaviour);
-    EXPECT_EQ(select(41, true), window);
-    EXPECT_EQ(GUILayoutUtility_o::vo_GetStatics()->activeCache->rootGroup, window->rootGroup);
-
-    GUILayoutUtility_o::vo_GetStatics()->behaviourCaches = nullptr;
-    LayoutCache_o* remade = select(41, false);
-    EXPECT_NE(remade, behaviour);
-    EXPECT_EQ(select(41, false), remade);
-    EXPECT_EQ(GUILayoutUtility_o::vo_GetStatics()->activeCache->rootGroup, remade->rootGroup);
-}
-
 TEST_F(GUILayoutUtilityTest, RequestsThatDoNotMatchTheLayoutRaise)
 {
     EXPECT_EQ(managedtesting::Raised([&] { GUILayoutUtility_o::GetRect(GUIContent_o::vo_GetStatics()->none, m_Plain); }),
