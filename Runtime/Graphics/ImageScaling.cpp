@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // ---- Row functions ---------------------------------------------------------
@@ -38,19 +42,66 @@ void ImageScaleBilinear8Row(const BlitSpan& span)
     uint32_t x = span.xStart;
     const uint32_t step = static_cast<uint32_t>(span.xStep);
     const uint32_t fy = span.yFrac >> 8;
-    for (uint64_t i = 0; i < span.count; ++i)
+    const uint32_t gy = 256 - fy;
+    // Locals: a store through dst could otherwise be the span's count.
+    const uint64_t count = span.count;
+#if defined(__SSE2__)
+    if constexpr (Channels == 4)
+    {
+        // The four channels side by side in 16-bit lanes: a channel times a
+        // weight is at most 255 x 256 and a weighted pair sums to the same
+        // bound, so every step fits the lane as it fits the scalar sum.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(gy));
+        const __m128i wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+        auto pixel = [&zero](const uint8_t* p) {
+            int32_t word;
+            std::memcpy(&word, p, 4);
+            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+        };
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const size_t left = static_cast<size_t>(x >> 16) * 4;
+            const size_t right = (x & 0xFFFF) != 0 ? left + 4 : left;
+            const uint32_t fx = (x >> 8) & 0xFF;
+            const __m128i wx0 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+            const __m128i wx1 = _mm_set1_epi16(static_cast<int16_t>(fx));
+            const __m128i ht = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(pixel(top + left), wx0), _mm_mullo_epi16(pixel(top + right), wx1)), 8);
+            const __m128i hb = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(pixel(bottom + left), wx0), _mm_mullo_epi16(pixel(bottom + right), wx1)),
+                8);
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ht, wy0), _mm_mullo_epi16(hb, wy1)), 8);
+            const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+            std::memcpy(dst, &word, 4);
+            dst += 4;
+            x += step;
+        }
+        return;
+    }
+#endif
+    for (uint64_t i = 0; i < count; ++i)
     {
         const size_t left = static_cast<size_t>(x >> 16) * Channels;
         // The right neighbour only where it has weight: the last column's
         // neighbour lies past the row.
         const size_t right = (x & 0xFFFF) != 0 ? left + Channels : left;
         const uint32_t fx = (x >> 8) & 0xFF;
+        const uint32_t gx = 256 - fx;
+        // Every channel of the pixel is worked out before any is stored, so
+        // that no channel's loads wait behind the store of the one before
+        // (the compiler cannot tell the rows from dst).
+        uint32_t out[Channels];
+#pragma GCC unroll 4
         for (int c = 0; c < Channels; ++c)
         {
-            const uint32_t ht = (top[left + c] * (256 - fx) + top[right + c] * fx) >> 8;
-            const uint32_t hb = (bottom[left + c] * (256 - fx) + bottom[right + c] * fx) >> 8;
-            dst[c] = static_cast<uint8_t>((ht * (256 - fy) + hb * fy) >> 8);
+            const uint32_t ht = (top[left + c] * gx + top[right + c] * fx) >> 8;
+            const uint32_t hb = (bottom[left + c] * gx + bottom[right + c] * fx) >> 8;
+            out[c] = (ht * gy + hb * fy) >> 8;
         }
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c)
+            dst[c] = static_cast<uint8_t>(out[c]);
         dst += Channels;
         x += step;
     }
