@@ -54,28 +54,51 @@ void ImageScaleBilinear8Row(const BlitSpan& span)
         const __m128i zero = _mm_setzero_si128();
         const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(gy));
         const __m128i wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
-        auto pixel = [&zero](const uint8_t* p) {
-            int32_t word;
-            std::memcpy(&word, p, 4);
-            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+        auto word = [](const uint8_t* p) {
+            int32_t w;
+            std::memcpy(&w, p, 4);
+            return _mm_cvtsi32_si128(w);
         };
-        for (uint64_t i = 0; i < count; ++i)
+        // Two pixels' neighbours, the first in the low four lanes.
+        auto pair = [&zero, &word](const uint8_t* a, const uint8_t* b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(a), word(b)), zero);
+        };
+        auto blend = [&](__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i wx0, __m128i wx1) {
+            const __m128i ht = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, wx0), _mm_mullo_epi16(tr, wx1)), 8);
+            const __m128i hb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, wx0), _mm_mullo_epi16(br, wx1)), 8);
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ht, wy0), _mm_mullo_epi16(hb, wy1)), 8);
+            return _mm_packus_epi16(v, v);
+        };
+        uint64_t i = 0;
+        for (; i + 2 <= count; i += 2)
+        {
+            const uint32_t xb = x + step;
+            const size_t leftA = static_cast<size_t>(x >> 16) * 4;
+            const size_t rightA = (x & 0xFFFF) != 0 ? leftA + 4 : leftA;
+            const size_t leftB = static_cast<size_t>(xb >> 16) * 4;
+            const size_t rightB = (xb & 0xFFFF) != 0 ? leftB + 4 : leftB;
+            const int16_t fxA = static_cast<int16_t>((x >> 8) & 0xFF);
+            const int16_t fxB = static_cast<int16_t>((xb >> 8) & 0xFF);
+            const __m128i wx1 = _mm_set_epi16(fxB, fxB, fxB, fxB, fxA, fxA, fxA, fxA);
+            const __m128i wx0 = _mm_sub_epi16(_mm_set1_epi16(256), wx1);
+            const __m128i out = blend(pair(top + leftA, top + leftB), pair(top + rightA, top + rightB),
+                                      pair(bottom + leftA, bottom + leftB), pair(bottom + rightA, bottom + rightB),
+                                      wx0, wx1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+            dst += 8;
+            x = xb + step;
+        }
+        if (i < count)
         {
             const size_t left = static_cast<size_t>(x >> 16) * 4;
             const size_t right = (x & 0xFFFF) != 0 ? left + 4 : left;
-            const uint32_t fx = (x >> 8) & 0xFF;
-            const __m128i wx0 = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
-            const __m128i wx1 = _mm_set1_epi16(static_cast<int16_t>(fx));
-            const __m128i ht = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(pixel(top + left), wx0), _mm_mullo_epi16(pixel(top + right), wx1)), 8);
-            const __m128i hb = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(pixel(bottom + left), wx0), _mm_mullo_epi16(pixel(bottom + right), wx1)),
-                8);
-            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ht, wy0), _mm_mullo_epi16(hb, wy1)), 8);
-            const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
-            std::memcpy(dst, &word, 4);
-            dst += 4;
-            x += step;
+            const int16_t fx = static_cast<int16_t>((x >> 8) & 0xFF);
+            const __m128i wx1 = _mm_set1_epi16(fx);
+            const __m128i wx0 = _mm_sub_epi16(_mm_set1_epi16(256), wx1);
+            auto one = [&zero, &word](const uint8_t* p) { return _mm_unpacklo_epi8(word(p), zero); };
+            const int32_t w = _mm_cvtsi128_si32(
+                blend(one(top + left), one(top + right), one(bottom + left), one(bottom + right), wx0, wx1));
+            std::memcpy(dst, &w, 4);
         }
         return;
     }
