@@ -193,7 +193,7 @@ void CmdReader::chunkedInto(void* destination, uint64_t size)
         Fail("a chunked run does not match its size");
 }
 
-void CmdReader::run(const void*& data, uint64_t size)
+void CmdReader::RunSlow(const void*& data, uint64_t size)
 {
     if (GoesChunked(m_Stream, size))
         ReadChunkedCopy(data, size, true);

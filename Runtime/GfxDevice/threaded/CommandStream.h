@@ -301,7 +301,24 @@ public:
             m_Resolver.displayListPatchCounts(list, counts);
     }
 
-    void run(const void*& data, uint64_t size);
+    // Small runs that stay inline are read where they lie, as the writer's
+    // field path puts them.
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size <= kSmallRun &&
+            !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
+        {
+            if (size == 0 || !m_Ok)
+            {
+                data = nullptr;
+                return;
+            }
+            NoteRun(size);
+            data = Reserve(static_cast<uint32_t>((size + 3) & ~uint64_t(3)));
+            return;
+        }
+        RunSlow(data, size);
+    }
     void data(const void*& data, uint64_t size, bool byPointer);
     void chunked(const void*& data, uint64_t size);
     // A chunked run read into destination, which holds size bytes (null:
@@ -319,6 +336,8 @@ public:
     bool HoldsBulkScratch() const { return m_ScratchBulk; }
 
 private:
+    static constexpr uint64_t kSmallRun = 512;
+    void RunSlow(const void*& data, uint64_t size);
     __attribute__((always_inline)) const uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)
