@@ -183,6 +183,7 @@
 #include "Managed/Game/Units/OptionSet.h"
 #include "Managed/Game/Units/SpecialGauge.h"
 #include "Managed/Game/Units/SpecialGaugeSet.h"
+#include "Managed/Game/Input/TouchStickSource.h"
 
 #include <cstdio>
 #include <string>
@@ -1500,3 +1501,4 @@ VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeSet_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
+VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);

@@ -1,5 +1,7 @@
 #include "Managed/Game/Services/InputControl.h"
 
+#include <cmath>
+
 namespace SpaceShooter
 {
 void InputControl_UpdateVirtual(InputControl_o* control)
@@ -37,5 +39,38 @@ void InputControl_o::Release()
 void InputControl_o::SetValue(DorodEngine::Vector2_v v)
 {
     value = v;
+}
+} // namespace SpaceShooter
+
+namespace SpaceShooter
+{
+namespace
+{
+float StickSign(float d)
+{
+    return d > 0.0f ? 1.0f : (d < 0.0f ? -1.0f : 0.0f);
+}
+
+float StickDeflection(float travel, float maxTravel, float deadTravel)
+{
+    if (travel <= deadTravel)
+        return 0.0f;
+    if (travel >= maxTravel)
+        return 1.0f;
+    return (travel - deadTravel) / (maxTravel - deadTravel);
+}
+} // namespace
+
+void InputControl_o::ComputeStick(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
+                                  DorodEngine::Vector2_v point, float maxX, float maxY, float deadX, float deadY)
+{
+    const float sx = StickSign(point.x - stickOrigin.x);
+    const float sy = StickSign(point.y - stickOrigin.y);
+    if (std::fabs(point.x - stickOrigin.x) > maxX)
+        stickOrigin.x = point.x - maxX * sx;
+    stickOrigin.y = point.y;
+    const float ax = std::fabs(point.x - stickOrigin.x);
+    const float ay = std::fabs(point.y - stickOrigin.y);
+    stickValue = DorodEngine::Vector2_v{StickDeflection(ax, maxX, deadX) * sx, StickDeflection(ay, maxY, deadY) * sy};
 }
 } // namespace SpaceShooter

@@ -8,6 +8,12 @@
 // - Update() (virtual): the base updates the inner control when there is
 //   one; an override reads its own input first and then calls the base, so
 //   a chain updates from the outermost control inwards.
+// - ComputeStick(origin, value, point, max, dead): the stick maths of the
+//   touch and pointer sources, per axis in screen pixels: past max travel
+//   the origin is dragged along behind the point on x, and follows it on y;
+//   the travel a from the origin gives 0 up to dead, 1 from max on and
+//   (a - dead) / (max - dead) between, signed as the point lies from the
+//   origin.
 #pragma once
 
 #include "Managed/DorodEngine/Vector2.h"
@@ -31,5 +37,7 @@ VO_MANAGED_CLASS(InputControl, vo::Object_o, kGameAssembly, "SpaceShooter", vo::
     METHOD(Public | Virtual | NewSlot, void, Update, ()),
     METHOD(Public, void, Press, (DorodEngine::Vector2_v v)),
     METHOD(Public, void, Release, ()),
-    METHOD(Public, void, SetValue, (DorodEngine::Vector2_v v)));
+    METHOD(Public, void, SetValue, (DorodEngine::Vector2_v v)),
+    CPP(static void ComputeStick(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
+                                 DorodEngine::Vector2_v point, float maxX, float maxY, float deadX, float deadY);));
 } // namespace SpaceShooter
