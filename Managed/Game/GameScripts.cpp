@@ -153,7 +153,7 @@
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/Gameplay/GameOverCallback.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Gameplay/ObjectRegistry.h"
 #include "Managed/Game/Gameplay/Steering.h"
 #include "Managed/Game/Gameplay/Turner.h"

@@ -22,7 +22,7 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/ModeProviders.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelCatalogue.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/JoystickDetector.h"

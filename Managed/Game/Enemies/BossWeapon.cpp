@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Enemies/BossController.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/GameUtil.h"
 
 #include <utility>

@@ -18,7 +18,7 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Services/GameTimer.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace SpaceShooter

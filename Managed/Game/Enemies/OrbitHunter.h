@@ -20,8 +20,8 @@
 #include "Managed/Game/Enemies/HunterCallbacks.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Services/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -10,7 +10,7 @@
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

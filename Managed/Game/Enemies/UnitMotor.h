@@ -18,8 +18,8 @@
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Services/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

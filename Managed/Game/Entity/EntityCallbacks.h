@@ -5,7 +5,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace SpaceShooter

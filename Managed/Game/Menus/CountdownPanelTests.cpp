@@ -3,7 +3,7 @@
 // timeout that stops game time.
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"

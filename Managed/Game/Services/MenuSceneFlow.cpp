@@ -6,7 +6,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/ISocialService.h"

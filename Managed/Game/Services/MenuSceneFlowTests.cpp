@@ -6,7 +6,7 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"

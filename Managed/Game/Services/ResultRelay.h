@@ -7,7 +7,7 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

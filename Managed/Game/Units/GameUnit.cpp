@@ -1,11 +1,11 @@
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Gameplay/GameTime.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 

@@ -21,7 +21,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/GameOverCallback.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>

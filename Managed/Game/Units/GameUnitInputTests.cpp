@@ -1,7 +1,7 @@
 // A player's unit read from the keyboard: the arrow keys steer it along the
 // ring through its axis-pair control, space fires its weapon while held.
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Services/Testing/ServicesTestFixture.h"

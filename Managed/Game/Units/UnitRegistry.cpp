@@ -1,4 +1,4 @@
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Random.h"
