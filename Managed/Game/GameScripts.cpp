@@ -184,6 +184,7 @@
 #include "Managed/Game/Units/SpecialGauge.h"
 #include "Managed/Game/Units/SpecialGaugeSet.h"
 #include "Managed/Game/Input/TouchStickSource.h"
+#include "Managed/Game/Units/FrameTime.h"
 
 #include <cstdio>
 #include <string>
@@ -1502,3 +1503,4 @@ VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);
+VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);

@@ -19,15 +19,39 @@
 //   over the last s seconds from the angle history.
 // - GetPartner: the other slot's unit of the current registry; null with
 //   fewer than two units.
+//
+// Orbit motion and contact, dt the smoothed frame time (FrameTime):
+// - SetInput shapes the axis (clamped to [-1, 1]): steerInput = sign(axis)
+//   x |axis|^1.2.
+// - UpdateOrbit: angular speed = maxAngularSpeed x clamp(steerInput +
+//   bumpSteer, -1, 1); bumpSteer decays toward 0 by 4 x dt; the angle moves
+//   and is normalised; the ship is placed with rotation.
+// - SetBumpSteer(v): bumpSteer = clamp(v, -2, 2). SetBump(duration, offset):
+//   the outward offset and its decay per second (offset / duration);
+//   UpdateBump lowers it to 0 and keeps the radius at 2.7 + offset.
+// - UpdateBob: the engine bob's phase, 5 a second; the model object (when
+//   set) dips by 0.02 x sin(frac(phase) x 180 degrees).
+// - TrendAngleAt(t): the angle after t seconds at the pace of the last
+//   second's travel (its size); TrendPositionAt(t) that angle on the orbit.
+// - BumpFrom(collider): against the unit in the collider's parents, the
+//   relative speed d in units of maxAngularSpeed; below 1.5 in size it
+//   becomes sign(d) x Lerp(1.3, 1.5, |d| / 1.5), sign(0) = +1; then
+//   SetBumpSteer(d). OnContactEnter bumps when both units are collidable.
+// - OnContactStay(collider): both collidable, the two angles are pushed
+//   apart by clamp(11.034741 - |D|, 0.01, 11.034741) / 2 each, D the
+//   shortest turn from this unit's angle to the other's (sign(0) = +1); the
+//   angles are left unnormalised for the next UpdateOrbit.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Units/AngleHistory.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -48,7 +72,7 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     // The weapon's object; its IWeapon component is looked up on awake.
     FIELD(Public, DorodEngine::GameObject_o*, weaponObject),
     FIELD(Public | NonSerialized, vo::Vo2ZozObject*, weapon),
-    FIELD(Public | NonSerialized, SampleHistory1_o*, angleHistory),
+    FIELD(Public | NonSerialized, AngleHistory_o*, angleHistory),
     FIELD(Public, bool, playerInput),
     FIELD(Public, vo::Vo2ZozString*, axisPrefix),
     FIELD(Public, int32_t, fireKey, 32),
@@ -63,5 +87,26 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, float, AngleAt, (float t)),
     METHOD(Public, DorodEngine::Vector3_v, DirectionAt, (float t)),
     METHOD(Public, float, TurnRate, (float seconds)),
-    METHOD(Public, GameUnit_o*, GetPartner, ()));
+    METHOD(Public, GameUnit_o*, GetPartner, ()),
+    FIELD(Public | NonSerialized, float, bumpSteer),
+    FIELD(Public | NonSerialized, float, bumpOffset),
+    FIELD(Public | NonSerialized, float, bumpDecay),
+    FIELD(Public | NonSerialized, float, bobPhase),
+    FIELD(Public | NonSerialized, bool, collidable, true),
+    // The ship model's object, dipped by the engine bob; none by default.
+    FIELD(Public, DorodEngine::GameObject_o*, modelObject),
+    METHOD(Public, void, UpdateOrbit, ()),
+    METHOD(Public, void, SetBumpSteer, (float v)),
+    METHOD(Public, void, SetBump, (float duration, float offset)),
+    METHOD(Public, void, UpdateBump, ()),
+    METHOD(Public, void, UpdateBob, ()),
+    METHOD(Public, float, TrendAngleAt, (float t)),
+    METHOD(Public, DorodEngine::Vector3_v, TrendPositionAt, (float t)),
+    METHOD(Public, void, OnContactEnter, (DorodEngine::Collider2D_o * other)),
+    METHOD(Public, void, OnContactStay, (DorodEngine::Collider2D_o * other)),
+    METHOD(Public, void, BumpFrom, (DorodEngine::Collider2D_o * other)),
+    // The contact handlers' work once the other unit is found.
+    CPP(static GameUnit_o* UnitOfCollider(DorodEngine::Collider2D_o* collider);
+        void BumpFromUnit(GameUnit_o* unit); void ContactEnterUnit(GameUnit_o* unit);
+        void PushApart(GameUnit_o* unit);));
 } // namespace SpaceShooter
