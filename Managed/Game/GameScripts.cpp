@@ -185,6 +185,7 @@
 #include "Managed/Game/Units/SpecialGaugeSet.h"
 #include "Managed/Game/Input/TouchStickSource.h"
 #include "Managed/Game/Units/FrameTime.h"
+#include "Managed/Game/Units/ForceField.h"
 
 #include <cstdio>
 #include <string>
@@ -1504,3 +1505,6 @@ VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);
 VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
+VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
+VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
+VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);

@@ -83,6 +83,12 @@ bool GameUnit_o::get_IsAlive()
     return hitPoints > 0 && get_gameObject()->get_activeInHierarchy();
 }
 
+bool GameUnit_o::get_IsOnOrbit()
+{
+    return DorodEngine::Vector3_v::Distance(get_Transform()->position(), DorodEngine::Vector3_v{0.0f, 0.0f, 0.0f}) <=
+           2.727f;
+}
+
 void GameUnit_o::SetInput(bool pressed, float axis)
 {
     firing = pressed;

@@ -82,6 +82,8 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Private, void, Update, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_Transform, ()),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
+    // On the orbit: no further than 2.727 from the origin.
+    METHOD(Public | SpecialName, bool, get_IsOnOrbit, ()),
     METHOD(Public, void, SetInput, (bool pressed, float axis)),
     METHOD(Public, void, PlaceOnOrbit, ()),
     METHOD(Public, float, AngleAt, (float t)),

@@ -1,12 +1,17 @@
 #include "Managed/Game/Units/UnitRegistry.h"
 
 #include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/SceneGraphValueTypes.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+
+#include <cmath>
 
 namespace SpaceShooter
 {
@@ -64,7 +69,7 @@ int32_t UnitRegistry_o::CountAlive()
 
 GameUnit_o* UnitRegistry_o::FindFirst()
 {
-    const int32_t start = DorodEngine::Random_o::Range(0, 99) % kRegistrySlots;
+    const int32_t start = RandomStartSlot();
     for (int32_t i = 0; i < kRegistrySlots; ++i)
     {
         GameUnit_o* unit = GetAt((start + i) % kRegistrySlots);
@@ -130,5 +135,143 @@ void UnitRegistry_o::ResetSlots()
     if (slots != nullptr)
         for (uintptr_t i = 0; i < slots->maxLength; ++i)
             slots->At(i) = -1;
+}
+
+int32_t UnitRegistry_o::RandomStartSlot()
+{
+    return DorodEngine::Random_o::Range(0, 99) % kRegistrySlots;
+}
+
+void UnitRegistry_o::ForEach(UnitAction_o* action)
+{
+    if (action == nullptr)
+        return;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt(i);
+        if (unit != nullptr)
+            action->Invoke(unit);
+    }
+}
+
+void UnitRegistry_o::ForEachRandom(UnitAction_o* action)
+{
+    if (action == nullptr)
+        return;
+    const int32_t start = RandomStartSlot();
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt((start + i) % kRegistrySlots);
+        if (unit != nullptr)
+            action->Invoke(unit);
+    }
+}
+
+GameUnit_o* UnitRegistry_o::NearestByAngle(float angle, float width)
+{
+    float best = width * 0.5f;
+    GameUnit_o* found = nullptr;
+    const int32_t start = RandomStartSlot();
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt((start + i) % kRegistrySlots);
+        if (unit == nullptr || !unit->get_IsOnOrbit() || unit->hitPoints < 1)
+            continue;
+        const float d = std::fabs(DorodEngine::Mathf_v::DeltaAngle(unit->orbit.angle, angle));
+        if (best > d)
+        {
+            best = d;
+            found = unit;
+        }
+    }
+    return found;
+}
+
+int32_t UnitRegistry_o::AddForceField(float center, float width, float strength)
+{
+    const int32_t key = nextForceFieldKey;
+    ForceField_v field{};
+    field.center = center;
+    field.width = width;
+    field.strength = strength;
+    vo::NullCheck(forceFields)->Set(key, field);
+    ++nextForceFieldKey;
+    return key;
+}
+
+void UnitRegistry_o::MoveForceField(int32_t key, float center)
+{
+    ForceField_v field{};
+    if (key < 0 || forceFields == nullptr || !forceFields->TryGetValue(key, &field))
+        return;
+    field.center = center;
+    forceFields->Set(key, field);
+}
+
+void UnitRegistry_o::RemoveForceField(int32_t key)
+{
+    if (key < 0 || forceFields == nullptr)
+        return;
+    forceFields->Remove(key);
+}
+
+float UnitRegistry_o::ForceAt(float angle)
+{
+    if (forceFields == nullptr)
+        return 0.0f;
+    float sum = 0.0f;
+    for (auto e = forceFields->Begin(); e.MoveNext();)
+        sum += e.Value().ContributionAt(angle);
+    return sum;
+}
+
+void UnitRegistry_o::ResetForceFieldKeys()
+{
+    nextForceFieldKey = 0;
+}
+
+void UnitRegistry_o::AddBombs(int32_t n)
+{
+    bombs += n;
+    if (bombsChanged != nullptr)
+        bombsChanged->Invoke(bombs);
+}
+
+void UnitRegistry_o::UseBomb()
+{
+    using DorodEngine::Object_o;
+    if (bombs <= 0)
+        return;
+    if (!Object_o::op_Implicit(bombInstance) && Object_o::op_Implicit(bombPrefab))
+    {
+        bombInstance = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(bombPrefab));
+        if (Singleton<GameDirector_o>::get_Exists())
+            bombInstance->get_transform()->SetParent(Singleton<GameDirector_o>::get_Instance()->get_SpawnRoot());
+        bombInstance->SetActive(false);
+    }
+    if (!Object_o::op_Implicit(bombInstance) || bombInstance->get_activeSelf())
+        return;
+    --bombs;
+    if (bombsChanged != nullptr)
+        bombsChanged->Invoke(bombs);
+    bombInstance->SetActive(true);
+    // The message the object pool sends every object it spawns.
+    bombInstance->BroadcastMessage(vo::StringNew("OnSpawned"), DorodEngine::SendMessageOptions_DontRequireReceiver);
+}
+
+void UnitRegistry_o::RaiseRescueTier(int32_t v)
+{
+    rescueTier = std::max(rescueTier, v);
+}
+
+void UnitRegistry_o::RaiseSecondTier(int32_t v)
+{
+    secondTier = std::max(secondTier, v);
+}
+
+void UnitRegistry_o::ClearTiers()
+{
+    rescueTier = 0;
+    secondTier = 0;
 }
 } // namespace SpaceShooter

@@ -16,12 +16,29 @@
 //   otherwise, once (game-over time 0 or less), the director's defeat time
 //   factor 0.1, the unscaled time recorded as the game-over time and the
 //   game-over event raised. ResumeTime undoes both.
+//
+// - ForEach(action): slots 0 then 1, skipping empty and destroyed ones;
+//   ForEachRandom(action) from slot (r mod 2), r drawn in [0, 99). The
+//   selections visit the slots in ForEachRandom's order.
+// - NearestByAngle(angle, width): the live ship on its orbit whose angle is
+//   nearest, strictly within half the width.
+// - Force fields under keys counted up from 0 (ResetForceFieldKeys starts
+//   again); moving or removing a negative or absent key does nothing;
+//   ForceAt(angle) sums the fields' contributions.
+// - UseBomb: one bomb of the stock, through the single bomb instance (made
+//   under the director's spawn root on first use); while the instance is
+//   still active no other bomb goes off.
+// - The rescue tiers only rise (RaiseRescueTier, RaiseSecondTier) until
+//   ClearTiers.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/GameOverCallback.h"
+#include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/GameUnit.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -30,6 +47,11 @@ namespace SpaceShooter
 {
 using IntList = vo::List<int32_t>;
 using GameUnitArray = vo::Array<GameUnit_o*>;
+using ForceFieldTable = vo::Dictionary<int32_t, ForceField_v>;
+
+// What the registry does to each of its units; the count of a changed stock.
+VO_MANAGED_DELEGATE(UnitAction, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
+VO_MANAGED_DELEGATE(CountChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(int32_t));
 
 VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, int32_t, count),
@@ -58,5 +80,28 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // slot to -1 (the menu scene's clean-up).
     FIELD(Public | NonSerialized, vo::Array<int32_t>*, slots, vo::Array<int32_t>::New(2)),
     FIELD(Public | NonSerialized, int32_t, selectionCount),
-    METHOD(Public, void, ResetSlots, ()));
+    METHOD(Public, void, ResetSlots, ()),
+    FIELD(Public | NonSerialized, int32_t, bombs),
+    FIELD(Public | NonSerialized, CountChanged_o*, bombsChanged),
+    FIELD(Public, DorodEngine::GameObject_o*, bombPrefab),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, bombInstance),
+    FIELD(Public | NonSerialized, int32_t, rescueTier),
+    FIELD(Public | NonSerialized, int32_t, secondTier),
+    FIELD(Public | NonSerialized, ForceFieldTable*, forceFields, ForceFieldTable::New()),
+    FIELD(Public | NonSerialized, int32_t, nextForceFieldKey),
+    METHOD(Public, void, ForEach, (UnitAction_o * action)),
+    METHOD(Public, void, ForEachRandom, (UnitAction_o * action)),
+    METHOD(Public, GameUnit_o*, NearestByAngle, (float angle, float width)),
+    METHOD(Public, int32_t, AddForceField, (float center, float width, float strength)),
+    METHOD(Public, void, MoveForceField, (int32_t key, float center)),
+    METHOD(Public, void, RemoveForceField, (int32_t key)),
+    METHOD(Public, float, ForceAt, (float angle)),
+    METHOD(Public, void, ResetForceFieldKeys, ()),
+    METHOD(Public, void, AddBombs, (int32_t n)),
+    METHOD(Public, void, UseBomb, ()),
+    METHOD(Public, void, RaiseRescueTier, (int32_t v)),
+    METHOD(Public, void, RaiseSecondTier, (int32_t v)),
+    METHOD(Public, void, ClearTiers, ()),
+    // The first slot ForEachRandom visits (one draw).
+    CPP(int32_t RandomStartSlot();));
 } // namespace SpaceShooter

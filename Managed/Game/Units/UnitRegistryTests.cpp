@@ -1,0 +1,193 @@
+// The unit registry's slots, its selections by angle, its force fields and
+// its bombs.
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Units/UnitRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<int32_t> g_BombCounts;
+int g_BombSpawns = 0;
+} // namespace
+
+namespace SpaceShooter
+{
+// Counts the spawn message on the bomb and the stock's changes.
+VO_MANAGED_CLASS(BombProbe, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Public, void, OnSpawned, ()),
+    METHOD(Public, void, OnBombs, (int32_t count)));
+void BombProbe_o::OnSpawned()
+{
+    ++g_BombSpawns;
+}
+void BombProbe_o::OnBombs(int32_t count)
+{
+    g_BombCounts.push_back(count);
+}
+VO_DEFINE_TYPE(SpaceShooter::BombProbe_o);
+} // namespace SpaceShooter
+
+namespace
+{
+using namespace SpaceShooter;
+
+class UnitRegistryTest : public gametest::ArenaTest
+{
+protected:
+    void SetUp() override
+    {
+        gametest::ArenaTest::SetUp();
+        g_BombCounts.clear();
+        g_BombSpawns = 0;
+    }
+};
+
+TEST_F(UnitRegistryTest, GetAtAnswersOnlyLiveSlots)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    EXPECT_EQ(registry->GetAt(0), unit);
+    EXPECT_EQ(registry->GetAt(-1), nullptr);
+    EXPECT_EQ(registry->GetAt(2), nullptr);
+    EXPECT_EQ(registry->GetAt(1), nullptr);
+    DorodEngine::Object_o::Destroy(unit->get_gameObject());
+    Frame();
+    EXPECT_EQ(registry->GetAt(0), nullptr);
+}
+
+// Within 20 degrees of 90: 105 over 111, nothing exactly 20 away, nothing
+// without hit points or off the orbit; each from both random start slots.
+TEST_F(UnitRegistryTest, NearestByAngleNeedsStrictlyLessThanHalfTheWidth)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    GameUnit_o* a = MakeUnit(0, 111.0f);
+    GameUnit_o* b = MakeUnit(1, 105.0f);
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(registry->NearestByAngle(90.0f, 40.0f), b);
+    b->orbit.angle = 110.0f;
+    b->PlaceOnOrbit();
+    a->orbit.angle = 70.0f;
+    a->PlaceOnOrbit();
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(registry->NearestByAngle(90.0f, 40.0f), nullptr);
+    a->orbit.angle = 80.0f;
+    a->PlaceOnOrbit();
+    a->hitPoints = 0;
+    EXPECT_EQ(registry->NearestByAngle(90.0f, 40.0f), nullptr);
+    a->hitPoints = 3;
+    a->orbit.radius = 3.0f;
+    a->PlaceOnOrbit();
+    EXPECT_EQ(registry->NearestByAngle(90.0f, 40.0f), nullptr);
+    a->orbit.radius = 2.7f;
+    a->PlaceOnOrbit();
+    EXPECT_EQ(registry->NearestByAngle(90.0f, 40.0f), a);
+    // Across 0.
+    a->orbit.angle = 355.0f;
+    a->PlaceOnOrbit();
+    EXPECT_EQ(registry->NearestByAngle(10.0f, 40.0f), a);
+}
+
+// The field (0, 30, 10): +5 at 345, -5 at 15, 0 at 40 and beyond.
+TEST_F(UnitRegistryTest, AForceFieldFallsOffWithTheAngle)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    EXPECT_EQ(registry->ForceAt(0.0f), 0.0f);
+    EXPECT_EQ(registry->AddForceField(0.0f, 30.0f, 10.0f), 0);
+    const float cases[][2] = {{345.0f, 5.0f}, {15.0f, -5.0f}, {40.0f, 0.0f}, {320.0f, 0.0f}, {0.0f, 10.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(registry->ForceAt(c[0]), c[1], 1e-4f) << c[0];
+}
+
+// Random fields added, moved and removed, against a plain sum of
+// strength x (1 - min(|d| / width, 1)) with the sign of d.
+TEST_F(UnitRegistryTest, ForceAtIsTheSumOfTheFields)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    struct Field
+    {
+        float center, width, strength;
+    };
+    std::map<int32_t, Field> model;
+    std::mt19937 random(102);
+    std::uniform_real_distribution<float> angle(0.0f, 360.0f), width(5.0f, 90.0f), strength(-90.0f, 90.0f);
+    for (int step = 0; step < 300; ++step)
+    {
+        const int call = static_cast<int>(random() % 4);
+        if (call < 2)
+        {
+            const Field f{angle(random), width(random), strength(random)};
+            model[registry->AddForceField(f.center, f.width, f.strength)] = f;
+        }
+        else
+        {
+            // Keys from -1 to a few past the last one: absent ones do nothing.
+            const int32_t key = static_cast<int32_t>(random() % (registry->nextForceFieldKey + 3)) - 1;
+            if (call == 2)
+            {
+                const float c = angle(random);
+                registry->MoveForceField(key, c);
+                if (model.count(key) != 0)
+                    model[key].center = c;
+            }
+            else
+            {
+                registry->RemoveForceField(key);
+                model.erase(key);
+            }
+        }
+        const float at = angle(random);
+        double sum = 0.0;
+        for (const auto& [key, f] : model)
+        {
+            double d = std::fmod(static_cast<double>(f.center) - at + 540.0, 360.0) - 180.0;
+            const double t = std::min(std::fabs(d) / f.width, 1.0);
+            sum += (d < 0.0 ? -1.0 : 1.0) * f.strength * (1.0 - t);
+        }
+        ASSERT_NEAR(registry->ForceAt(at), sum, 2e-3) << step;
+    }
+    registry->ResetForceFieldKeys();
+    EXPECT_EQ(registry->nextForceFieldKey, 0);
+}
+
+// Two bombs in one frame use one; the instance, made once under the spawn
+// root, gets the spawn message each time it goes off; none without stock.
+TEST_F(UnitRegistryTest, ABombStillActiveBlocksTheNext)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    DorodEngine::GameObject_o* bomb = MakeObject("Bomb", nullptr, false);
+    Add<BombProbe_o>(bomb);
+    registry->bombPrefab = bomb;
+    BombProbe_o* listener = Add<BombProbe_o>(MakeObject("Listener"));
+    registry->bombsChanged =
+        CountChanged_o::New(listener, vo::ClassGetMethod(BombProbe_o::vo_Class(), "OnBombs", 1));
+    registry->UseBomb();
+    EXPECT_EQ(registry->bombInstance, nullptr);
+    registry->AddBombs(2);
+    registry->UseBomb();
+    registry->UseBomb();
+    EXPECT_EQ(registry->bombs, 1);
+    EXPECT_EQ(g_BombSpawns, 1);
+    DorodEngine::GameObject_o* instance = registry->bombInstance;
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(instance->get_activeSelf());
+    EXPECT_EQ(instance->get_transform()->get_parent(),
+              Singleton<GameDirector_o>::get_Instance()->get_SpawnRoot());
+    instance->SetActive(false);
+    registry->UseBomb();
+    EXPECT_EQ(registry->bombInstance, instance);
+    EXPECT_EQ(registry->bombs, 0);
+    EXPECT_EQ(g_BombSpawns, 2);
+    instance->SetActive(false);
+    registry->UseBomb();
+    EXPECT_EQ(g_BombCounts, (std::vector<int32_t>{2, 1, 0}));
+}
+} // namespace
