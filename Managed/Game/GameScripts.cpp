@@ -186,6 +186,8 @@
 #include "Managed/Game/Input/TouchStickSource.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
+#include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Entity/IEntityLink.h"
 
 #include <cstdio>
 #include <string>
@@ -1508,3 +1510,5 @@ VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
 VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
 VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::IEntityLink_o);
+VO_DEFINE_TYPE(SpaceShooter::Shockwave_o);

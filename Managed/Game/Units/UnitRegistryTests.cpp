@@ -163,6 +163,8 @@ TEST_F(UnitRegistryTest, ForceAtIsTheSumOfTheFields)
 TEST_F(UnitRegistryTest, ABombStillActiveBlocksTheNext)
 {
     UnitRegistry_o* registry = UseRegistry();
+    DorodEngine::Transform_o* spawnRoot = MakeObject("SpawnRoot")->get_transform();
+    Singleton<GameDirector_o>::get_Instance()->spawnRoot = spawnRoot;
     DorodEngine::GameObject_o* bomb = MakeObject("Bomb", nullptr, false);
     Add<BombProbe_o>(bomb);
     registry->bombPrefab = bomb;
@@ -179,8 +181,7 @@ TEST_F(UnitRegistryTest, ABombStillActiveBlocksTheNext)
     DorodEngine::GameObject_o* instance = registry->bombInstance;
     ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(instance->get_activeSelf());
-    EXPECT_EQ(instance->get_transform()->get_parent(),
-              Singleton<GameDirector_o>::get_Instance()->get_SpawnRoot());
+    EXPECT_EQ(instance->get_transform()->get_parent(), spawnRoot);
     instance->SetActive(false);
     registry->UseBomb();
     EXPECT_EQ(registry->bombInstance, instance);
