@@ -8,8 +8,15 @@
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"
+#include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/CameraShake.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SpaceShooter
@@ -37,6 +44,7 @@ void GameUnit_o::Awake()
 {
     orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
     angleHistory = vo::New<AngleHistory_o>(40, 2.0f);
+    specialGauge = vo::New<SpecialGaugeSet_o>(1);
     UnitAngles(angleHistory)->Record(orbit.angle);
     if (DorodEngine::Object_o::op_Implicit(weaponObject))
         weapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(weaponObject);
@@ -232,5 +240,131 @@ void GameUnit_o::PushApart(GameUnit_o* unit)
     unit->orbit.angle += push;
     PlaceOnOrbit();
     unit->PlaceOnOrbit();
+}
+
+bool GameUnit_o::get_HasHitPoints()
+{
+    return hitPoints > 0;
+}
+
+bool GameUnit_o::get_IsDead()
+{
+    return hitPoints <= 0;
+}
+
+bool GameUnit_o::get_IsProtected()
+{
+    return invulnerable || shielded || blinking;
+}
+
+void GameUnit_o::SetOneHitMode(bool on)
+{
+    maxHitPoints = on ? 1 : 3;
+    regenDelay = on ? -1 : 10;
+    AddHitPoints(maxHitPoints);
+    regenDueTime = 0.0f;
+}
+
+void GameUnit_o::AddHitPoints(int32_t n)
+{
+    const int64_t sum = static_cast<int64_t>(hitPoints) + n;
+    hitPoints = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::max(maxHitPoints, 0)));
+}
+
+void GameUnit_o::RestoreHitPoints()
+{
+    AddHitPoints(maxHitPoints);
+}
+
+vo::Vo2ZozString* GameUnit_o::KillerNameOf(DorodEngine::GameObject_o* attacker)
+{
+    // Each link may be missing: the default name then.
+    if (DorodEngine::Object_o::op_Implicit(attacker))
+    {
+        vo::Vo2ZozObject* link = DorodEngine::GameObject_GetComponentOf<IEntityLink_o>(attacker);
+        vo::Vo2ZozObject* owner = link != nullptr ? IEntityLink_GetOwner(link) : nullptr;
+        DorodEngine::GameObject_o* killer = owner != nullptr ? IEntityLink_GetGameObject(owner) : nullptr;
+        if (DorodEngine::Object_o::op_Implicit(killer))
+            return killer->get_name();
+    }
+    return VO_LITERAL("Unknown");
+}
+
+void GameUnit_o::TakeDamage(DorodEngine::GameObject_o* own, DorodEngine::GameObject_o* attacker, int32_t amount)
+{
+    if (get_IsProtected() || hitPoints < 1)
+        return;
+    AddHitPoints(-amount);
+    if (hitPoints < 1)
+    {
+        killerName = KillerNameOf(attacker);
+        GameLog_o::Log(vo::Concat("GameUnit: killed by ", killerName));
+    }
+    else
+    {
+        if (Singleton<GameDirector_o>::get_Exists())
+        {
+            CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake();
+            if (shake != nullptr)
+                shake->Shake(0.1f);
+        }
+        bumpOffset = 0.81f;
+        bumpDecay = 1.62f;
+        SetBlink(0.6f);
+    }
+    RestartRegeneration();
+}
+
+void GameUnit_o::RestartRegeneration()
+{
+    if (regenDelay >= 0)
+        regenDueTime = DorodEngine::Time_o::get_time() + static_cast<float>(regenDelay);
+}
+
+void GameUnit_o::UpdateRegeneration()
+{
+    if (regenDelay < 0 || regenDueTime <= 0.0f)
+        return;
+    if (DorodEngine::Time_o::get_time() >= regenDueTime)
+    {
+        regenDueTime = 0.0f;
+        AddHitPoints(maxHitPoints);
+    }
+}
+
+void GameUnit_o::SetShield(float seconds)
+{
+    shieldTime = seconds;
+    shielded = seconds != 0.0f;
+}
+
+void GameUnit_o::SetBlink(float seconds)
+{
+    blinkTime = seconds;
+    blinking = seconds != 0.0f;
+}
+
+void GameUnit_o::SetInvulnerable(bool on)
+{
+    invulnerable = on;
+}
+
+void GameUnit_o::UpdateTimers()
+{
+    if (specialGauge != nullptr)
+        specialGauge->UpdateAll();
+    const float dt = FrameTime_o::get_SmoothDeltaTime();
+    if (shieldTime > 0.0f)
+    {
+        shieldTime -= dt;
+        if (shieldTime <= 0.0f)
+            SetShield(0.0f);
+    }
+    if (blinkTime > 0.0f)
+    {
+        blinkTime -= dt;
+        if (blinkTime <= 0.0f)
+            SetBlink(0.0f);
+    }
 }
 } // namespace SpaceShooter

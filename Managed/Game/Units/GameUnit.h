@@ -41,6 +41,20 @@
 //   apart by clamp(11.034741 - |D|, 0.01, 11.034741) / 2 each, D the
 //   shortest turn from this unit's angle to the other's (sign(0) = +1); the
 //   angles are left unnormalised for the next UpdateOrbit.
+//
+// Hit points and protection:
+// - AddHitPoints(n) clamps to [0, maxHitPoints]; SetOneHitMode(on): 1 hit
+//   point and no regeneration (regenDelay -1), else 3 and 10 s; both fill up.
+// - TakeDamage(own, attacker, amount): nothing while protected (invulnerable,
+//   shielded or blinking) or without hit points. A lethal hit records the
+//   name of the attacker's owner (through its IEntityLink; "Unknown" when a
+//   link is missing) and logs it; a survived one shakes the camera (0.1),
+//   bumps the ship outward (0.81 over 0.5 s) and blinks it for 0.6 s. Either
+//   way the regeneration is due regenDelay seconds on (unless -1).
+// - UpdateRegeneration refills once the due game time is reached.
+// - SetShield(t), SetBlink(t): on while t is not 0; UpdateTimers runs the
+//   special gauges and counts both down on the smoothed frame time, ending
+//   each at 0 or below.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -52,6 +66,7 @@
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"
+#include "Managed/Game/Units/SpecialGaugeSet.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -107,6 +122,31 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, OnContactEnter, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, OnContactStay, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, BumpFrom, (DorodEngine::Collider2D_o * other)),
+    FIELD(Public, int32_t, regenDelay, 10),
+    FIELD(Public | NonSerialized, float, regenDueTime),
+    FIELD(Public | NonSerialized, float, shieldTime),
+    FIELD(Public | NonSerialized, bool, shielded),
+    FIELD(Public | NonSerialized, float, blinkTime),
+    FIELD(Public | NonSerialized, bool, blinking),
+    FIELD(Public | NonSerialized, bool, invulnerable),
+    FIELD(Public | NonSerialized, bool, hidden),
+    FIELD(Public | NonSerialized, vo::Vo2ZozString*, killerName),
+    FIELD(Public | NonSerialized, SpecialGaugeSet_o*, specialGauge),
+    METHOD(Public | SpecialName, bool, get_HasHitPoints, ()),
+    METHOD(Public | SpecialName, bool, get_IsDead, ()),
+    METHOD(Public | SpecialName, bool, get_IsProtected, ()),
+    METHOD(Public, void, SetOneHitMode, (bool on)),
+    METHOD(Public, void, AddHitPoints, (int32_t n)),
+    METHOD(Public, void, RestoreHitPoints, ()),
+    METHOD(Public, void, TakeDamage, (DorodEngine::GameObject_o * own, DorodEngine::GameObject_o* attacker, int32_t amount)),
+    METHOD(Public, void, RestartRegeneration, ()),
+    METHOD(Public, void, UpdateRegeneration, ()),
+    METHOD(Public, void, SetShield, (float seconds)),
+    METHOD(Public, void, SetBlink, (float seconds)),
+    METHOD(Public, void, SetInvulnerable, (bool on)),
+    METHOD(Public, void, UpdateTimers, ()),
+    // The name of the owner behind an attacker, or the default.
+    CPP(static vo::Vo2ZozString* KillerNameOf(DorodEngine::GameObject_o* attacker);),
     // The contact handlers' work once the other unit is found.
     CPP(static GameUnit_o* UnitOfCollider(DorodEngine::Collider2D_o* collider);
         void BumpFromUnit(GameUnit_o* unit); void ContactEnterUnit(GameUnit_o* unit);

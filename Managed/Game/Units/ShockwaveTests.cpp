@@ -7,20 +7,12 @@
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Units/Testing/EntityLinkProbe.h"
 
 #include <gtest/gtest.h>
 
 namespace SpaceShooter
 {
-// An owner link of a given kind whose owner is another link.
-VO_MANAGED_CLASS(BlastLinkProbe, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    INTERFACES(IEntityLink_o),
-    FIELD(Public, int32_t, kind, 3),
-    FIELD(Public, vo::Vo2ZozObject*, owner),
-    METHOD(Public, void, SetOwner, (vo::Vo2ZozObject * link)),
-    METHOD(Public, vo::Vo2ZozObject*, GetOwner, ()),
-    METHOD(Public, int32_t, GetState, ()),
-    METHOD(Public, DorodEngine::GameObject_o*, GetGameObject, ()));
 void BlastLinkProbe_o::SetOwner(vo::Vo2ZozObject* link)
 {
     owner = link;
@@ -37,6 +29,7 @@ DorodEngine::GameObject_o* BlastLinkProbe_o::GetGameObject()
 {
     return get_gameObject();
 }
+// Defined once for the test program.
 VO_DEFINE_TYPE(SpaceShooter::BlastLinkProbe_o);
 } // namespace SpaceShooter
 
