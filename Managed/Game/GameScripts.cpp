@@ -131,6 +131,23 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+#include "Managed/Game/Models/Holder.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TimedModel.h"
+#include "Managed/Game/Models/FloatCallback.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Models/EasedStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/TaskSequence.h"
+// (end of the clockwork)
 
 #include <cstdio>
 #include <string>
@@ -1382,3 +1399,20 @@ VO_DEFINE_TYPE(SpaceShooter::IWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossBullet_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+VO_DEFINE_TYPE(SpaceShooter::Holder_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedModel_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedFloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EasedStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::Easing_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
+VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskSequence_o);
+// (end of the clockwork)
