@@ -147,6 +147,19 @@
 #include "Managed/Game/Models/StepGroup.h"
 #include "Managed/Game/Models/ActionStep.h"
 #include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Models/TimedSpin.h"
+#include "Managed/Game/Models/TimedOrbit.h"
+#include "Managed/Game/Models/ChaseModel.h"
+#include "Managed/Game/Models/SteeringMotion.h"
+#include "Managed/Game/Models/HeadingTransform.h"
+#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Core/ITickA.h"
+#include "Managed/Game/Core/ITickB.h"
+#include "Managed/Game/Core/ITickC.h"
+#include "Managed/Game/Core/TickHub.h"
+#include "Managed/Game/Core/Spinner.h"
+#include "Managed/Game/Core/SelectionEvent.h"
+#include "Managed/Game/Core/SelectionModel.h"
 // (end of the clockwork)
 
 #include <cstdio>
@@ -1415,4 +1428,18 @@ VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
 VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ActionStep_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
+VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
+VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickC_o);
+VO_DEFINE_TYPE(SpaceShooter::TickHub_o);
+VO_DEFINE_TYPE(SpaceShooter::Spinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionChoiceEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
 // (end of the clockwork)
