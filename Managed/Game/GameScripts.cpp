@@ -160,6 +160,9 @@
 #include "Managed/Game/Core/Spinner.h"
 #include "Managed/Game/Core/SelectionEvent.h"
 #include "Managed/Game/Core/SelectionModel.h"
+#include "Managed/Game/Gameplay/ChildCurvePath.h"
+#include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathSample.h"
 // (end of the clockwork)
 
 #include <cstdio>
@@ -1442,4 +1445,7 @@ VO_DEFINE_TYPE(SpaceShooter::Spinner_o);
 VO_DEFINE_TYPE(SpaceShooter::SelectionEvent_o);
 VO_DEFINE_TYPE(SpaceShooter::SelectionChoiceEvent_o);
 VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildCurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
 // (end of the clockwork)
