@@ -163,6 +163,12 @@
 #include "Managed/Game/Gameplay/ChildCurvePath.h"
 #include "Managed/Game/Gameplay/PathFollower.h"
 #include "Managed/Game/Gameplay/PathSample.h"
+#include "Managed/Game/Models/SoundClipStep.h"
+#include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
+#include "Managed/Game/Levels/CurveBeatSound.h"
+#include "Managed/Game/Levels/TimedDespawn.h"
+#include "Managed/Game/Levels/RepeatingSlide.h"
 // (end of the clockwork)
 
 #include <cstdio>
@@ -1448,4 +1454,10 @@ VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
 VO_DEFINE_TYPE(SpaceShooter::ChildCurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundClipStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySoundStep_o);
+VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveBeatSound_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
 // (end of the clockwork)

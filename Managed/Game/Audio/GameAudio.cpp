@@ -3,6 +3,8 @@
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Services/GameLog.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
@@ -69,5 +71,51 @@ void GameAudio_o::ReleaseSound(GameSound_o* sound)
     sound->playing = false;
     sound->released = true;
     GameLog_o::Log(vo::Concat("GameAudio: released ", sound->path));
+}
+} // namespace SpaceShooter
+
+// One-shot sounds and the notes of started sounds.
+namespace SpaceShooter
+{
+void GameAudio_o::PlaySound(vo::Vo2ZozString* path)
+{
+    PlaySoundFollowing(path, nullptr);
+}
+
+void GameAudio_o::PlaySoundFollowing(vo::Vo2ZozString* path, DorodEngine::GameObject_o* follow)
+{
+    if (!soundEnabled || path == nullptr || path->length == 0)
+        return;
+    const float now = DorodEngine::Time_o::get_unscaledTime();
+    if (lastPlayedPath != nullptr && vo::StringTextEquals(lastPlayedPath, path) && now - lastPlayedTime < 0.01f)
+        return;
+    lastPlayedPath = path;
+    lastPlayedTime = now;
+    // A self-releasing instance: nothing is kept of it but the note and
+    // the object it follows.
+    lastFollowed = follow;
+    NoteStart(path);
+}
+
+void GameAudio_o::NoteStart(vo::Vo2ZozString* path)
+{
+    StartedSoundList* list = GetStartedSounds();
+    if (list->Count() >= 64)
+        list->RemoveAt(0);
+    list->Add(path);
+    GameLog_o::Log(vo::Concat("sound ", path));
+}
+
+StartedSoundList* GameAudio_o::GetStartedSounds()
+{
+    vo_Statics* statics = vo_GetStatics();
+    if (statics->startedSounds == nullptr)
+        statics->startedSounds = StartedSoundList::New();
+    return statics->startedSounds;
+}
+
+void GameAudio_o::ClearStartedSounds()
+{
+    GetStartedSounds()->Clear();
 }
 } // namespace SpaceShooter

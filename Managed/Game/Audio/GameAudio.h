@@ -16,6 +16,7 @@
 namespace SpaceShooter
 {
 using GameSoundList = vo::List<GameSound_o*>;
+using StartedSoundList = vo::List<vo::Vo2ZozString*>;
 } // namespace SpaceShooter
 
 namespace SpaceShooter
@@ -39,5 +40,21 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     // Each writes one line to the game log.
     FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
     METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
-    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)));
+    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
+    // One-shot sounds: PlaySound (path) and PlaySoundFollowing (path, the
+    // object whose position the sound follows, or null) skip an empty path,
+    // a disabled sound and the path last started less than 0.01 s of
+    // unscaled time ago. Until the sound runtime is in, a start is only
+    // noted: NoteStart keeps the last 64 paths started (one-shots and
+    // handles alike, in startedSounds, which tests read) and logs
+    // "sound <path>".
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastPlayedPath),
+    FIELD(Private | NonSerialized, float, lastPlayedTime),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastFollowed),
+    STATIC_FIELD(Public, StartedSoundList*, startedSounds),
+    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, PlaySoundFollowing, (vo::Vo2ZozString * path, DorodEngine::GameObject_o* follow)),
+    STATIC_METHOD(Public, void, NoteStart, (vo::Vo2ZozString * path)),
+    STATIC_METHOD(Public, StartedSoundList*, GetStartedSounds, ()),
+    STATIC_METHOD(Public, void, ClearStartedSounds, ()));
 } // namespace SpaceShooter
