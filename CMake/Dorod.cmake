@@ -361,6 +361,8 @@ set(DOROD_THREADED_TESTS
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the input field over the UI assembly (the collector's threads)
     UIInputFieldTests
+    # the default controls over the UI assembly (the collector's threads)
+    UIDefaultControlsTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)

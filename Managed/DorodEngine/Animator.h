@@ -14,5 +14,7 @@ VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::
     CTOR(Public, ()),
     EXTERN_PROPERTY(Public, bool, hasBoundPlayables, get("DorodEngine.Animator::get_hasBoundPlayables()")),
     EXTERN(Public, void, SetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::SetTrigger(System.String)"),
-    EXTERN(Public, void, ResetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::ResetTrigger(System.String)"));
+    EXTERN(Public, void, ResetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::ResetTrigger(System.String)"),
+    // A bool parameter set by name (the game's menus and panels).
+    EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"));
 } // namespace DorodEngine

@@ -3,6 +3,7 @@
 #include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
+#include "Managed/Game/Menus/SettingsPanel.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
@@ -92,6 +93,29 @@
 #include "Managed/Game/Menus/GradientEffect.h"
 #include "Managed/Game/Services/InputControl.h"
 #include "Managed/Game/Services/AxisPairControl.h"
+#include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Gameplay/PathPose.h"
+#include "Managed/Game/Levels/MenuButtonGroup.h"
+#include "Managed/Game/Gameplay/CountdownOption.h"
+#include "Managed/Game/Gameplay/LevelObjective.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
+#include "Managed/Game/Menus/MenuPanel.h"
+#include "Managed/Game/Menus/PopInReveal.h"
+#include "Managed/Game/Menus/EmptyBehaviour.h"
+#include "Managed/Game/Menus/DepthRendererSwitch.h"
+#include "Managed/Game/Menus/CanvasGroupHider.h"
+#include "Managed/Game/Menus/SignalVisibility.h"
+#include "Managed/Game/Gameplay/ObjectiveGroup.h"
+#include "Managed/Game/Levels/StageRecord.h"
+#include "Managed/Game/Menus/StageNumberLabel.h"
+#include "Managed/Game/Menus/SceneLoadButton.h"
+#include "Managed/Game/Levels/TransitionCueSound.h"
+#include "Managed/Game/Services/MenuSceneFlow.h"
+#include "Managed/Game/Entity/HideBehindOwner.h"
+#include "Managed/Game/Menus/CountdownPanel.h"
+#include "Managed/Game/Services/ResultRelay.h"
+#include "Managed/Game/Services/ResultMarker.h"
+#include "Managed/Game/Levels/TimedRingBouncer.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Resources.h"
@@ -165,7 +189,6 @@
 #include "Managed/Game/Gameplay/PathSample.h"
 #include "Managed/Game/Models/SoundClipStep.h"
 #include "Managed/Game/Models/PlaySoundStep.h"
-#include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/Game/Levels/CurveBeatSound.h"
 #include "Managed/Game/Levels/TimedDespawn.h"
 #include "Managed/Game/Levels/RepeatingSlide.h"
@@ -1263,6 +1286,7 @@ VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
+VO_DEFINE_TYPE(SpaceShooter::SettingsPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
@@ -1421,6 +1445,32 @@ VO_DEFINE_TYPE(SpaceShooter::IWeapon_o);
 VO_DEFINE_TYPE(SpaceShooter::BossBullet_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
+VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
+VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::PopInReveal_o);
+VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthRendererSwitch_o);
+VO_DEFINE_TYPE(SpaceShooter::CanvasGroupHider_o);
+VO_DEFINE_TYPE(SpaceShooter::SignalVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectiveGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::StageChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);
+VO_DEFINE_TYPE(SpaceShooter::StageNumberLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
+VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
+VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
 // The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
 VO_DEFINE_TYPE(SpaceShooter::Holder_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
@@ -1456,7 +1506,6 @@ VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundClipStep_o);
 VO_DEFINE_TYPE(SpaceShooter::PlaySoundStep_o);
-VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveBeatSound_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
 VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);

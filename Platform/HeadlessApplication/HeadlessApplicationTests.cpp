@@ -591,10 +591,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // player out, its second logs in again, which fetches the scores.
         "Social: fetching the scores of p1",
         "SocialService: logged in as p1",
-        // Settings shows the panel again; the Pilot field, tapped, opens
-        // the on-screen keyboard, which the script types a name on: the
-        // name rule capitalises it, then the keyboard's submit ends the edit.
+        // Settings shows the panel again, whose Difficulty drop-down (built
+        // at start by the default controls) is opened and "Hard" chosen;
+        // opened again, a tap outside its list closes it without a change.
+        // Then the Pilot field, tapped, opens the on-screen keyboard, which
+        // the script types a name on: the name rule capitalises it, then the
+        // keyboard's submit ends the edit.
         "UI: Settings click",
+        "UI: Difficulty 2",
         "UI: Pilot Rin O'hara",
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
@@ -616,6 +620,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The held track pages the scroll bar once: its handle then covers the
     // press.
     EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
+        << result.output;
+    // The drop-down's value changes once: the tap on its blocker changes nothing.
+    EXPECT_EQ(result.output.find("UI: Difficulty", result.output.find("UI: Difficulty") + 1), std::string::npos)
         << result.output;
     // The porthole is tapped on the first visit only.
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
@@ -856,18 +863,19 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // image, script and button; its label's text, shadow and localised
     // label), the title's and the buttons'
     // texts with their outline and shadows, and the hidden settings panel's
-    // 34: its image and toggle group, three toggles with their event logs,
+    // 36: its image and toggle group, three toggles with their event logs,
     // boxes, check marks and labels, the slider and the scroll bar with
     // their tracks, event logs, handles and labels, and the slider's fill,
-    // and the Pilot field (its image, event log and input field, its text
-    // with its event log, and its placeholder);
+    // the difficulty row's horizontal group and settings panel script, and
+    // the Pilot field (its image, event log and input field, its text with
+    // its event log, and its placeholder);
     // and the level list's 33: its panel image, event log and scroll rect,
     // the viewport's rect mask, the content's grid and fitter, the twelve
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
     // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 131 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 133 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -67,6 +67,14 @@ template <class Self, class R, class... A> struct DelegateMembers<Self, R(A...)>
             uint8_t byte = arg ? 1 : 0;
             return Box(corlib::Boolean(), &byte);
         }
+        else if constexpr (std::is_pointer_v<T> && !kIsNativeInt<T>)
+        {
+            // A by-reference (ref or out) value: the asynchronous call gets
+            // a boxed copy of what it points to (the call's own answer to an
+            // out parameter stays in the call's record).
+            using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+            return arg != nullptr ? Box(ClassOf<Pointee>(), const_cast<Pointee*>(arg)) : nullptr;
+        }
         else
             return Box(ClassOf<T>(), &arg);
     }

@@ -37,6 +37,25 @@ int32_t Hearer_o::Shout(int32_t points, vo::Vo2ZozString* why)
     return -points;
 }
 
+// struct Span { float from, to; } and delegate float Measure(out Span span),
+// with class Ruler { float Measure(out Span span); }.
+VO_MANAGED_STRUCT(Span, kDelegateAssembly, "Forms", vo::kClassPublic | vo::kClassSealed,
+    FIELD(Public, float, from),
+    FIELD(Public, float, to));
+VO_DEFINE_TYPE(Span_v);
+VO_MANAGED_DELEGATE(Measure, kDelegateAssembly, "Forms", vo::kClassPublic, float(Span_v*));
+VO_DEFINE_TYPE(Measure_o);
+VO_MANAGED_CLASS(Ruler, vo::Object_o, kDelegateAssembly, "Forms", vo::kClassPublic,
+    FIELD(Public, float, m_Length),
+    METHOD(Public, float, MeasureSpan, (Span_v * span)));
+VO_DEFINE_TYPE(Ruler_o);
+float Ruler_o::MeasureSpan(Span_v* span)
+{
+    span->from = 1.0f;
+    span->to = 1.0f + m_Length;
+    return m_Length;
+}
+
 class VoManagedDelegate : public testing::Test
 {
 protected:
@@ -131,5 +150,23 @@ TEST_F(VoManagedDelegate, CombineRemoveAndEveryInvokeUnderCollectorStress)
 
     EXPECT_EQ("Forms.ScoreChanged", votesting::Utf8(vo::ToString(static_cast<vo::Vo2ZozObject*>(left))));
     EXPECT_EQ(nullptr, ScoreChanged_o::Remove(a, a));
+}
+// A delegate with an out parameter: Invoke writes through it; the
+// asynchronous pair runs the target on a copy of the value and answers its
+// result.
+TEST_F(VoManagedDelegate, AnOutParameterIsWrittenByInvokeAndCopiedByBeginInvoke)
+{
+    auto* ruler = static_cast<Ruler_o*>(vo::ObjectNewChecked(Ruler_o::vo_Class()));
+    ruler->m_Length = 2.5f;
+    Measure_o* measure = Measure_o::New(ruler, vo::ClassGetMethod(Ruler_o::vo_Class(), "MeasureSpan", 1));
+    Span_v span{};
+    EXPECT_EQ(2.5f, measure->Invoke(&span));
+    EXPECT_EQ(1.0f, span.from);
+    EXPECT_EQ(3.5f, span.to);
+
+    Span_v copied{7.0f, 8.0f};
+    vo::IAsyncResult_o* pending = Measure_o::vo_Members::BeginInvoke(measure, &copied, nullptr, nullptr);
+    EXPECT_EQ(2.5f, Measure_o::vo_Members::EndInvoke(measure, pending));
+    EXPECT_EQ(7.0f, copied.from);
 }
 } // namespace

@@ -45,6 +45,31 @@ void GameAudio_o::SetTargetFlagB(bool flag)
     if (soundEnabled && HasTarget())
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
 }
+
+void GameAudio_o::PlayPresetSound4()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 4"));
+}
+
+void GameAudio_o::PlayTrack(int32_t track)
+{
+    if (!musicOn || track < 1 || track > 3)
+        return;
+    currentTrack = track;
+    GameLog_o::Log(vo::Format("GameAudio: track {0}", track));
+}
+
+void GameAudio_o::ApplyEndFlagToTarget(bool flag)
+{
+    GameLog_o::Log(vo::Format("GameAudio: end flag {0}", flag));
+    SetTargetFlagA(flag);
+}
+
+void GameAudio_o::ApplyFlagToTarget(bool flag)
+{
+    GameLog_o::Log(vo::Format("GameAudio: pause flag {0}", flag));
+    SetTargetFlagB(flag);
+}
 } // namespace SpaceShooter
 
 // Sound instances.
@@ -84,13 +109,14 @@ void GameAudio_o::PlaySound(vo::Vo2ZozString* path)
 
 void GameAudio_o::PlaySoundFollowing(vo::Vo2ZozString* path, DorodEngine::GameObject_o* follow)
 {
-    if (!soundEnabled || path == nullptr || path->length == 0)
+    if (path == nullptr || path->length == 0)
         return;
     const float now = DorodEngine::Time_o::get_unscaledTime();
-    if (lastPlayedPath != nullptr && vo::StringTextEquals(lastPlayedPath, path) && now - lastPlayedTime < 0.01f)
+    if (lastSoundPath != nullptr && vo::StringTextEquals(lastSoundPath, path) && now - lastSoundTime < 0.01f)
         return;
-    lastPlayedPath = path;
-    lastPlayedTime = now;
+    lastSoundPath = path;
+    lastSoundTime = now;
+    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
     // A self-releasing instance: nothing is kept of it but the note and
     // the object it follows.
     lastFollowed = follow;

@@ -41,15 +41,25 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
     METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
     METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
-    // One-shot sounds: PlaySound (path) and PlaySoundFollowing (path, the
-    // object whose position the sound follows, or null) skip an empty path,
-    // a disabled sound and the path last started less than 0.01 s of
-    // unscaled time ago. Until the sound runtime is in, a start is only
-    // noted: NoteStart keeps the last 64 paths started (one-shots and
-    // handles alike, in startedSounds, which tests read) and logs
-    // "sound <path>".
-    FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastPlayedPath),
-    FIELD(Private | NonSerialized, float, lastPlayedTime),
+    // The menus' and results' calls; until the game's sound each writes one
+    // game log line. PlaySound skips an empty path and the path it started
+    // less than 0.01 s of unscaled time ago; PlayTrack (while the music
+    // switch is on) takes tracks 1 to 3 and nothing else. The two flag calls
+    // reach the target as SetTargetFlagA and SetTargetFlagB do.
+    FIELD(Public | NonSerialized, bool, musicOn, true),
+    FIELD(Public | NonSerialized, int32_t, currentTrack),
+    FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
+    FIELD(Private | NonSerialized, float, lastSoundTime),
+    METHOD(Public, void, PlayPresetSound4, ()),
+    METHOD(Public, void, PlayTrack, (int32_t track)),
+    METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
+    METHOD(Public, void, ApplyFlagToTarget, (bool flag)),
+    // One-shot sounds: PlaySound (path) is PlaySoundFollowing (path, null);
+    // PlaySoundFollowing (path, the object whose position the sound
+    // follows) writes its game log line and notes the start. Until the
+    // sound runtime is in, a start is only noted: NoteStart keeps the last
+    // 64 paths started (one-shots and handles alike, in startedSounds, which
+    // tests read) and logs "sound <path>".
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastFollowed),
     STATIC_FIELD(Public, StartedSoundList*, startedSounds),
     METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),

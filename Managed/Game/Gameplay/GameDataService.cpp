@@ -1,5 +1,6 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 
+#include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -61,7 +62,15 @@ void SaveValues_o::RecordScore(int32_t score, int32_t first, int32_t second)
 
 void GameDataService_o::RequestBundle()
 {
+    if (!bundleRequested)
+        bundleRequestTime = DorodEngine::Time_o::get_unscaledTime();
     bundleRequested = true;
+}
+
+void GameDataService_o::RefreshIfStale()
+{
+    if (DorodEngine::Time_o::get_unscaledTime() - bundleRequestTime >= 60.0f)
+        RequestBundle();
 }
 
 bool GameDataService_o::get_BundleRequested()
@@ -71,7 +80,7 @@ bool GameDataService_o::get_BundleRequested()
 
 bool GameDataService_o::get_IsBusy()
 {
-    return false;
+    return requestRunning;
 }
 
 int64_t GameDataService_o::GetLastReviewPromptTicks()

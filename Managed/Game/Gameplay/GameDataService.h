@@ -59,6 +59,12 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, RequestBundle, ()),
     METHOD(Public | SpecialName, bool, get_BundleRequested, ()),
     METHOD(Public | SpecialName, bool, get_IsBusy, ()),
+    // The menus' refresh: the bundle requested again once 60 s of unscaled
+    // time have passed since the last request was made. requestRunning is
+    // the busy flag get_IsBusy answers (set while a request runs).
+    FIELD(Public | NonSerialized, float, bundleRequestTime),
+    FIELD(Public | NonSerialized, bool, requestRunning),
+    METHOD(Public, void, RefreshIfStale, ()),
     // The date of the last review prompt; DateTime's default for a text
     // that does not read as one.
     METHOD(Public, int64_t, GetLastReviewPromptTicks, ()),

@@ -123,4 +123,12 @@ void UnitRegistry_o::ResumeTime()
         Singleton<GameDirector_o>::get_Instance()->get_TimeScaler()->SetDefeatFactor(1.0f);
     gameOverTime = 0.0f;
 }
+
+void UnitRegistry_o::ResetSlots()
+{
+    selectionCount = 0;
+    if (slots != nullptr)
+        for (uintptr_t i = 0; i < slots->maxLength; ++i)
+            slots->At(i) = -1;
+}
 } // namespace SpaceShooter

@@ -53,5 +53,10 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, GameUnit_o*, FindNearest, (float x, float y, float z, float limit)),
     METHOD(Public | SpecialName, bool, get_CanContinue, ()),
     METHOD(Public, void, OnUnitDied, ()),
-    METHOD(Public, void, ResumeTime, ()));
+    METHOD(Public, void, ResumeTime, ()),
+    // The player slots' selection: ResetSlots sets its count to 0 and every
+    // slot to -1 (the menu scene's clean-up).
+    FIELD(Public | NonSerialized, vo::Array<int32_t>*, slots, vo::Array<int32_t>::New(2)),
+    FIELD(Public | NonSerialized, int32_t, selectionCount),
+    METHOD(Public, void, ResetSlots, ()));
 } // namespace SpaceShooter

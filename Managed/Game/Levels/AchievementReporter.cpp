@@ -35,6 +35,13 @@ void AchievementReporter_o::RequestStoreReview()
     GameLog_o::Log(VO_LITERAL("AchievementReporter: store review requested"));
 }
 
+void AchievementReporter_o::ShowBanner()
+{
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Implicit(config) && config->achievementsEnabled)
+        GameLog_o::Log(VO_LITERAL("AchievementReporter: banner"));
+}
+
 void AchievementReporter_o::ShowScreen(vo::Vo2ZozString* what)
 {
     GameConfig_o* config = GameConfig_o::get_Instance();

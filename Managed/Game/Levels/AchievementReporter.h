@@ -28,5 +28,8 @@ VO_MANAGED_CLASS(AchievementReporter, DorodEngine::MonoBehaviour_o, kGameAssembl
     METHOD(Public, void, ShowLeaderboards, ()),
     // Asks the platform to show its store-review prompt.
     METHOD(Public, void, RequestStoreReview, ()),
+    // The platform's achievement banner, when the configuration enables
+    // achievements: one game log line until the game centre's stand-in.
+    METHOD(Public, void, ShowBanner, ()),
     METHOD(Private, void, ShowScreen, (vo::Vo2ZozString * what)));
 } // namespace SpaceShooter

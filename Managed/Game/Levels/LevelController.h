@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Levels/StageRecord.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
@@ -23,5 +24,11 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, int32_t, stage),
     FIELD(Public | NonSerialized, int32_t, score),
     FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, levelStarting),
-    FIELD(Public | NonSerialized, LevelControllerHandler_o*, levelCompleted));
+    FIELD(Public | NonSerialized, LevelControllerHandler_o*, levelCompleted),
+    // The running stage's record, and its state (ResetStage sets it to 0:
+    // nothing running).
+    FIELD(Public | NonSerialized, StageRecord_o*, stageRecord, vo::New<StageRecord_o>()),
+    FIELD(Public | NonSerialized, int32_t, stageState),
+    METHOD(Public | SpecialName, StageRecord_o*, get_Stage, ()),
+    METHOD(Public, void, ResetStage, ()));
 } // namespace SpaceShooter

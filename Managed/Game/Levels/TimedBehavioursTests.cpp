@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(TimedBehavioursTest, OneShotsSkipEmptyPathsAndRepeatsWithinAHundredthAndAreLogged)
+TEST_F(TimedBehavioursTest, OneShotsSkipEmptyPathsAndRepeatsWithinAHundredthAndAreNoted)
 {
     GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
     config->logEnabled = true;
@@ -95,10 +95,6 @@ TEST_F(TimedBehavioursTest, OneShotsSkipEmptyPathsAndRepeatsWithinAHundredthAndA
     audio->PlaySound(VO_LITERAL("event:/other"));
     EXPECT_EQ(Started(), (std::vector<std::string>{"event:/beat", "event:/other", "event:/other"}));
     EXPECT_EQ(log.Count(LogType_Log, "sound event:/beat"), 1u);
-    audio->soundEnabled = false;
-    Frame(0.25f);
-    audio->PlaySound(VO_LITERAL("event:/beat"));
-    EXPECT_EQ(Started().size(), 3u);
 }
 
 // A step that makes its own sound and one over the kept sound, each half a

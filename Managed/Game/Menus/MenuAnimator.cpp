@@ -11,4 +11,10 @@ void MenuAnimator_o::SetSecond(bool value)
 {
     secondFlag = value;
 }
+
+void MenuAnimator_o::SetFlags(bool first, bool second)
+{
+    SetSecond(second);
+    SetFirst(first);
+}
 } // namespace SpaceShooter

@@ -13,5 +13,7 @@ VO_MANAGED_CLASS(MenuAnimator, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, bool, firstFlag),
     FIELD(Public | NonSerialized, bool, secondFlag),
     METHOD(Public, void, SetFirst, (bool value)),
-    METHOD(Public, void, SetSecond, (bool value)));
+    METHOD(Public, void, SetSecond, (bool value)),
+    // The second flag, then the first.
+    METHOD(Public, void, SetFlags, (bool first, bool second)));
 } // namespace SpaceShooter

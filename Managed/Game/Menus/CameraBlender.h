@@ -1,0 +1,57 @@
+// SpaceShooter.CameraBlender: moves the view (its target transform, its own
+// when none is set) towards the poses its registered sources offer, each in
+// proportion to its weight. A least form: the source lists and counts, the
+// target, the stored depth and the per-frame pass; its path placement comes
+// with the menus.
+//
+// - AddBlendSource(weight, offset): nothing when either is null; each is
+//   appended to its list unless an equal delegate (same target and method)
+//   is there; both counts refreshed.
+// - RemoveBlendSource(weight, offset): nothing when either is null; the
+//   first equal entry of each list removed; both counts refreshed.
+// - Blend() (each frame): nothing below one weight source or when the
+//   weights of the first weightCount sources sum to 0 or less; else every
+//   one of the first offsetCount offset sources with weight w > 0 moves the
+//   target's position towards its point (pushed along (0, 0, 1) by depth)
+//   and its rotation towards its angles' rotation, each by w / sum.
+#pragma once
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Managed/DorodEngine/Vector3.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
+
+namespace SpaceShooter
+{
+void CameraBlender_BlendWeightSource_Hook(vo::ClassInfo* klass);
+void CameraBlender_BlendOffsetSource_Hook(vo::ClassInfo* klass);
+// CameraBlender/BlendWeightSource: float ().
+VO_MANAGED_DELEGATE(CameraBlender_BlendWeightSource, kGameAssembly, "", vo::kClassNestedPublic, float(),
+                    CameraBlender_BlendWeightSource_Hook);
+// CameraBlender/BlendOffsetSource: float (out Vector3 position, out Vector3 angles).
+VO_MANAGED_DELEGATE(CameraBlender_BlendOffsetSource, kGameAssembly, "", vo::kClassNestedPublic,
+                    float(DorodEngine::Vector3_v*, DorodEngine::Vector3_v*), CameraBlender_BlendOffsetSource_Hook);
+
+using BlendWeightSourceList = vo::List<CameraBlender_BlendWeightSource_o*>;
+using BlendOffsetSourceList = vo::List<CameraBlender_BlendOffsetSource_o*>;
+
+VO_MANAGED_CLASS(CameraBlender, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::Transform_o*, target),
+    FIELD(Public, float, depth),
+    FIELD(Private | NonSerialized, BlendWeightSourceList*, weightSources),
+    FIELD(Private | NonSerialized, BlendOffsetSourceList*, offsetSources),
+    FIELD(Private | NonSerialized, int32_t, weightCount),
+    FIELD(Private | NonSerialized, int32_t, offsetCount),
+    CTOR(Public, ()),
+    METHOD(Public, void, AddBlendSource,
+           (CameraBlender_BlendWeightSource_o * weight, CameraBlender_BlendOffsetSource_o* offset)),
+    METHOD(Public, void, RemoveBlendSource,
+           (CameraBlender_BlendWeightSource_o * weight, CameraBlender_BlendOffsetSource_o* offset)),
+    METHOD(Public, void, Blend, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public | SpecialName, int32_t, get_WeightCount, ()),
+    METHOD(Public | SpecialName, int32_t, get_OffsetCount, ()),
+    CPP(void RefreshCounts();));
+} // namespace SpaceShooter

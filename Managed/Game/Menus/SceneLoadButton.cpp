@@ -1,0 +1,11 @@
+#include "Managed/Game/Menus/SceneLoadButton.h"
+
+#include "Managed/DorodEngine/SceneManager.h"
+
+namespace SpaceShooter
+{
+void SceneLoadButton_o::LoadScene()
+{
+    DorodEngine::SceneManager_o::LoadScene(VO_LITERAL("Menu"), DorodEngine::LoadSceneMode_Single);
+}
+} // namespace SpaceShooter

@@ -1,0 +1,62 @@
+#include "Managed/Game/Services/ResultRelay.h"
+
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
+
+namespace SpaceShooter
+{
+using DorodEngine::Object_o;
+
+namespace
+{
+constexpr int32_t kRelayHudLevelComplete = 9;
+constexpr int32_t kRelayHudGameOver = 8;
+
+LevelControllerHandler_o* ResultRelayLevelHandler(ResultRelay_o* relay)
+{
+    return LevelControllerHandler_o::New(relay, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnLevelComplete", 1));
+}
+
+GameOverCallback_o* ResultRelayGameOverHandler(ResultRelay_o* relay)
+{
+    return GameOverCallback_o::New(relay, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnGameOver", 0));
+}
+} // namespace
+
+void ResultRelay_o::OnEnable()
+{
+    levelController = vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->get_LevelController();
+    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&vo::NullCheck(levelController)->levelCompleted),
+                 ResultRelayLevelHandler(this));
+    unitRegistry = UnitRegistry_o::get_Current();
+    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&vo::NullCheck(unitRegistry)->onGameOver),
+                 ResultRelayGameOverHandler(this));
+}
+
+void ResultRelay_o::OnDisable()
+{
+    if (Object_o::op_Implicit(levelController))
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&levelController->levelCompleted),
+                        ResultRelayLevelHandler(this));
+    if (Object_o::op_Implicit(unitRegistry))
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&unitRegistry->onGameOver),
+                        ResultRelayGameOverHandler(this));
+}
+
+void ResultRelay_o::OnLevelComplete(LevelController_o*)
+{
+    vo::NullCheck(HudController_o::get_Current())->SetState(kRelayHudLevelComplete);
+}
+
+void ResultRelay_o::OnGameOver()
+{
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->ApplyEndFlagToTarget(true);
+    vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->ReportResults();
+    GameLog_o::Log(VO_LITERAL("ResultRelay: game over, results reported"));
+    vo::NullCheck(HudController_o::get_Current())->SetState(kRelayHudGameOver);
+}
+} // namespace SpaceShooter
