@@ -2,6 +2,8 @@
 
 #include "Managed/Game/Services/Singleton.h"
 
+#include <cstring>
+
 namespace SpaceShooter
 {
 void TickHub_o::Register(TickClientList* list, vo::Vo2ZozObject* client)
@@ -18,23 +20,45 @@ void TickHub_o::Unregister(TickClientList* list, vo::Vo2ZozObject* client)
 
 void TickHub_o::Run(TickClientList* list, vo::ClassInfo* interfaceClass)
 {
-    // A run from inside a client's tick walks a copy of its own.
-    TickClientList* copy = runDepth == 0 ? walk : TickClientList::New();
-    copy->Clear();
-    for (int32_t i = 0; i < list->Count(); ++i)
-        copy->Add(list->At(i));
-    const int32_t removalsBefore = removals;
-    ++runDepth;
-    for (int32_t i = copy->Count() - 1; i >= 0; --i)
+    const int32_t n = list->Count();
+    if (n == 0)
+        return;
+    // The copy the run walks: kept from run to run, grown when the list
+    // outgrows it; a run from inside a client's tick takes one of its own.
+    vo::Array<vo::Vo2ZozObject*>* copy = runDepth == 0 ? walk : nullptr;
+    if (copy == nullptr || static_cast<uintptr_t>(n) > copy->maxLength)
     {
-        vo::Vo2ZozObject* client = copy->At(i);
+        copy = vo::Array<vo::Vo2ZozObject*>::New(n < 16 ? 16 : 2 * static_cast<intptr_t>(n));
+        if (runDepth == 0)
+            walk = copy;
+    }
+    vo::Vo2ZozObject** clients = copy->Data();
+    std::memcpy(clients, &list->At(0), sizeof(vo::Vo2ZozObject*) * static_cast<size_t>(n));
+    const int32_t removalsBefore = removals;
+    const vo::MethodInfo* tick = &interfaceClass->methods[0];
+    // Clients of one class run one after another: their implementation is
+    // looked up once for the run of them.
+    vo::ClassInfo* lastClass = nullptr;
+    vo::VirtualCallTarget target{};
+    ++runDepth;
+    for (int32_t i = n - 1; i >= 0; --i)
+    {
+        vo::Vo2ZozObject* client = clients[i];
         if (removals != removalsBefore && !list->Contains(client))
             continue;
-        vo::CallInterface<void()>(client, interfaceClass, 0);
+        if (client->klass != lastClass)
+        {
+            target = vo::ResolveVirtualCall(client, tick);
+            // A boxed value type's own method takes its data: never reused.
+            lastClass = client->klass->valueType ? nullptr : client->klass;
+        }
+        else
+            target.receiver = client;
+        reinterpret_cast<void (*)(void*)>(target.function)(target.receiver);
     }
     --runDepth;
-    if (runDepth == 0)
-        copy->Clear();
+    // The copy keeps nobody alive between runs.
+    std::memset(static_cast<void*>(clients), 0, sizeof(vo::Vo2ZozObject*) * static_cast<size_t>(n));
 }
 
 void TickHub_o::RegisterA(ITickA_o* client)

@@ -25,7 +25,7 @@ VO_MANAGED_CLASS(TickHub, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSho
     FIELD(Private | NonSerialized, TickClientList*, listC, TickClientList::New()),
     // The copy a run walks (reused from run to run), and the count of
     // removals since the run began.
-    FIELD(Private | NonSerialized, TickClientList*, walk, TickClientList::New()),
+    FIELD(Private | NonSerialized, vo::Array<vo::Vo2ZozObject*>*, walk),
     FIELD(Private | NonSerialized, int32_t, runDepth),
     FIELD(Private | NonSerialized, int32_t, removals),
     METHOD(Public, void, RegisterA, (ITickA_o * client)),

@@ -7,6 +7,7 @@
 #include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/Core/Spinner.h"
 #include "Managed/Game/Core/TickHub.h"
+#include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Models/HeadingTransform.h"
 #include "Managed/Game/Models/RepeatTimer.h"
 #include "Managed/Game/Models/SteeringMotion.h"
@@ -30,6 +31,11 @@ VO_MANAGED_CLASS(HubProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     INTERFACES(ITickA_o),
     FIELD(Public, int32_t, id),
     METHOD(Public, void, Tick, ()));
+
+// Appends its letter to the signal record when run.
+VO_MANAGED_CLASS(SignalProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, letter),
+    METHOD(Public, void, Run, ()));
 
 // Records the selection model's events as text ("p2 c0=5 s3 o1").
 VO_MANAGED_CLASS(SelectionProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
@@ -91,6 +97,16 @@ void SpaceShooter::SelectionProbe_o::OnOption(int32_t n)
     g_Selection += " o" + std::to_string(n);
 }
 VO_DEFINE_TYPE(SpaceShooter::SelectionProbe_o);
+
+namespace
+{
+std::string g_Signals;
+} // namespace
+void SpaceShooter::SignalProbe_o::Run()
+{
+    g_Signals += static_cast<char>(letter);
+}
+VO_DEFINE_TYPE(SpaceShooter::SignalProbe_o);
 
 namespace
 {
@@ -341,5 +357,30 @@ TEST_F(TickHubTest, TheSelectionModelRaisesForEachAcceptedChange)
     EXPECT_EQ(model->GetChoice(-1), -1);
     EXPECT_EQ(model->get_Stage(), -1);
     EXPECT_EQ(model->get_Value(), 0);
+}
+
+TEST_F(TickHubTest, ReadySignalRemovalTakesTheLastOfEqualListeners)
+{
+    g_Signals.clear();
+    ReadySignal_o* signal = Keep(vo::New<ReadySignal_o>());
+    SignalProbe_o* a = Keep(vo::New<SignalProbe_o>());
+    SignalProbe_o* b = Keep(vo::New<SignalProbe_o>());
+    a->letter = 'a';
+    b->letter = 'b';
+    auto action = [](SignalProbe_o* probe) {
+        return DorodEngine::DorodAction_o::New(probe, vo::ClassGetMethod(SignalProbe_o::vo_Class(), "Run", 0));
+    };
+    signal->AddListener(action(a));
+    signal->AddListener(action(b));
+    signal->AddListener(action(a));
+    signal->RemoveListener(action(a)); // an equal delegate: the last a goes
+    signal->set_IsSet(true);           // the flag only: nothing runs
+    EXPECT_EQ(g_Signals, "");
+    signal->set_IsSet(false);
+    signal->Set();
+    EXPECT_EQ(g_Signals, "ab");
+    signal->Set();
+    EXPECT_EQ(g_Signals, "ab");
+    g_Signals.clear();
 }
 } // namespace
