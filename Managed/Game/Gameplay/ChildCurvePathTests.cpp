@@ -133,6 +133,39 @@ TEST_F(ChildCurvePathTest, ParametersLocateOnSegmentsAndCurvePointsAreTheBezierV
     EXPECT_EQ(path->PositionAt(7.0f).x, 8.0f);
 }
 
+// A closed path of four points with the handle layouts mixed, against the
+// exact points Tools/curve_path_points.py works out with fractions.
+TEST_F(ChildCurvePathTest, AClosedPathMatchesTheExactBezierPoints)
+{
+    ChildCurvePath_o* path = MakePath({{{0, 3, 0}, {{2, 3, 0}, {-2, 3, 0}}},
+                                       {{3, 0, 0}, {{3, 2, 0}, {3, -2, 0}}},
+                                       {{0, -3, 0}, {{2, -3, 0}}},
+                                       {{-3, 0, 0}, {}}},
+                                      true);
+    struct Case
+    {
+        float t;
+        Vector3_v expected;
+    };
+    const Case cases[] = {
+        // Printed by Tools/curve_path_points.py.
+        {0.0f, {0.0f, 3.0f, 0.0f}},
+        {0.125f, {2.25f, 2.25f, 0.0f}},
+        {0.3f, {2.87999994f, -1.08000023f, 0.0f}},
+        {0.55f, {-1.08000023f, -2.68799986f, 0.0f}},
+        {0.8f, {-2.87999994f, 0.312000137f, 0.0f}},
+        {0.99f, {-0.23519978f, 2.98598403f, 0.0f}},
+        {1.0f, {0.0f, 3.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3_v p = path->PositionAt(c.t);
+        EXPECT_NEAR(p.x, c.expected.x, 2e-6f) << c.t;
+        EXPECT_NEAR(p.y, c.expected.y, 2e-6f) << c.t;
+        EXPECT_NEAR(p.z, c.expected.z, 2e-6f) << c.t;
+    }
+}
+
 TEST_F(ChildCurvePathTest, JustBelowOneStaysOnTheLastSegmentForEverySegmentCount)
 {
     ChildCurvePath_o* path = MakePath({{{0, 0, 0}, {}}, {{1, 0, 0}, {}}}, false);
