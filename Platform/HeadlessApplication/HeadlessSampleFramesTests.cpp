@@ -410,12 +410,13 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
               std::string::npos)
         << log;
     EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
-    // The shot's trigger meets the spawner's box; the radar's ray from 0.6
-    // above the ship (y -3.4) meets the box's bottom at frame 30, when the
-    // spawner has taken 29 steps of 0.05 from y 6 (its script runs after
-    // the radar's): 7.45 - 0.5 + 3.4.
-    EXPECT_NE(log.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), std::string::npos) << log;
-    EXPECT_NE(log.find("Radar: Enemy Spawner at 10.350 after 30 frames"), std::string::npos) << log;
+    // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
+    // box's bottom at frame 30: the spawner climbs its straight path from y 6
+    // at 1.5 units a second (half the path's 3 units a second) and is at
+    // 6.578 then: 6.578 - 0.5 + 3.4. (The shot, sliding up at 9 units a
+    // second, reaches it after this run's 0.75 s; the whole sample's run
+    // logs the hit.)
+    EXPECT_NE(log.find("Radar: Enemy Spawner at 9.478 after 30 frames"), std::string::npos) << log;
 
     // World point = camera position + (screen / size of screen * 2 - 1) *
     // (half width, half height), the half width by the 640 / 1136 aspect.
