@@ -70,6 +70,13 @@
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/CurrentSaveFormat.h"
 #include "Managed/Game/Save/SaveTask.h"
+#include "Managed/Game/Save/CloudErrorCode.h"
+#include "Managed/Game/Save/CloudPendingRequests.h"
+#include "Managed/Game/Save/CloudSave.h"
+#include "Managed/Game/Save/CloudSaveTask.h"
+#include "Managed/Game/Levels/ResultSummary.h"
+#include "Managed/Game/Services/GameCenter/AchievementBanner.h"
+#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -193,6 +200,21 @@
 #include "Managed/Game/Levels/TimedDespawn.h"
 #include "Managed/Game/Levels/RepeatingSlide.h"
 // (end of the clockwork)
+#include "Managed/Game/Services/UnitState.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Enemies/UnitMotor.h"
+#include "Managed/Game/Enemies/OrbitHunter.h"
+#include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Enemies/BossMover.h"
+#include "Managed/Game/Enemies/BossWeapon.h"
+#include "Managed/Game/Enemies/BossController.h"
+#include "Managed/Game/Enemies/RammerBoss.h"
+#include "Managed/Game/Enemies/TriBurstTurret.h"
+#include "Managed/Game/Enemies/ProjectedBodyFollower.h"
+#include "Managed/Game/Enemies/RingBouncer.h"
+#include "Managed/Game/Enemies/FigureEightBob.h"
+#include "Managed/Game/Enemies/RingChaser.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 
 #include <cstdio>
 #include <string>
@@ -1364,6 +1386,21 @@ VO_DEFINE_TYPE(SpaceShooter::SaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingRequest_v);
+VO_DEFINE_TYPE(SpaceShooter::CloudPendingRequests_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterPlatform_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialJob_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportProgressJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportScoreJob_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementBanner_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultSummary_v);
 VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);
@@ -1471,6 +1508,23 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
+VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
+VO_DEFINE_TYPE(SpaceShooter::BossController_o);
+VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TriBurstTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectedBodyFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
+VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
 // The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
 VO_DEFINE_TYPE(SpaceShooter::Holder_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskList_o);

@@ -450,7 +450,8 @@ std::string ReadSampleRunFile(const std::string& path)
 }
 
 // The sample on a stepped clock, as ./play.sh runs it, keeping its save in
-// persistentFolder; as play.sh does, a folder without a social state gets
+// persistentFolder (on a local network, so that it reaches the cloud
+// stand-in there too); as play.sh does, a folder without a social state gets
 // the sample's signed-in player first.
 ChildProcessResult PlaySample(const std::string& persistentFolder)
 {
@@ -462,7 +463,7 @@ ChildProcessResult PlaySample(const std::string& persistentFolder)
         [&persistentFolder] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
                   "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-persistent-data-folder",
-                  persistentFolder.c_str(), static_cast<char*>(nullptr));
+                  persistentFolder.c_str(), "-internet-reachability", "2", static_cast<char*>(nullptr));
             return 127;
         },
         false);
@@ -491,7 +492,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets; the director made by its
+    // scripts and their three skeleton assets, the enemy's ghost trail with
+    // its six pooled ghosts, its utility and its follow bone; the director
+    // made by its
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, the tick
@@ -499,7 +502,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // from there, and the game's configuration and the built-in skin count
     // too.
     EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 52 scripts running\n"), std::string::npos) << result.output;
+    // The cloud-save bridge on its own object "CloudKitDorod" and the game
+    // centre's reporter are two more, the menu's tick hub and audio manager
+    // two others.
+    EXPECT_NE(result.output.find(" objects alive, 63 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -515,30 +521,42 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
-        // The save synchronisation: no save yet, and no cloud without its
-        // bridge.
-        "SaveSync: no local save, cloud unreachable, defaults saved (sync 1)",
-        "GameDirector: game data ready",
+        // The save synchronisation: no save file yet, and the cloud stand-in
+        // answers a frame later that it has no record (code 11). Meanwhile
+        // the director starts: its platform and version line, through the
+        // game log (the configuration's logging is on; the shell's bundle
+        // has no version text), and the social stand-in's state has a
+        // signed-in player, whose SDK initialises.
+        "SaveFile: no save file at ",
         "GameDirector: start",
-        // Its start's platform and version line, through the game log (the
-        // configuration's logging is on; the shell's bundle has no version
-        // text).
         "IPhonePlayer  (build 117)",
-        "SampleBoot: the director is ready, loading scene 1",
-        // The social stand-in's state has a signed-in player: once the SDK
-        // is initialised, the boot script's resume fetches the friends'
-        // scores, the player's own among them.
         "SocialService: SDK initialised",
         "Analytics: configuration",
-        "SceneTimer: waiting 10 s, then scene 2",
+        "CloudSync: no record SaveData (code 11)",
+        "SaveSync: no local save, no cloud record, defaults saved (sync 1)",
+        // The synchronised save under the debug flag, then the enciphered
+        // save file written and the cloud record created.
+        "SaveSync: the synchronised save:",
+        "PlayRecord startCount: 1",
+        "SaveFile: saving",
+        "SaveRecord,0,SaveData,PlayerSave",
+        "SaveSync: the save is in the cloud",
+        "GameDirector: game data ready",
+        // The boot script signs in to the game centre (the stand-in's player
+        // is signed in on the device) and its resume fetches the friends'
+        // scores, the player's own among them.
+        "GameCenter: signing in",
+        "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
+        "GameCenter: signed in as Player One",
+        "SceneTimer: waiting 10 s, then scene 2",
+        "Social: score f1 Vega 150",
+        "Social: score f2 Rigel 35",
+        "SocialService: logged in as p1",
         // The menu's ring of stars beats at the keys of its curve, each beat
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
         "sound event:/menu/beat",
-        "Social: score f1 Vega 150",
-        "Social: score f2 Rigel 35",
-        "SocialService: logged in as p1",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -587,6 +605,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
+        // The game centre's reports, one after the other's answer.
+        "GameCenter: score spaceshooter.board.score 35 reported: True",
+        "GameCenter: score spaceshooter.board.second 0 reported: True",
+        "GameCenter: progress spaceshooter.tally 0 reported: True",
+        "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
+        "GameCenter: score spaceshooter.board.third 0 reported: True",
         // Game over's Retry button, tapped, logs its click; the input script
         // loads the menu.
         "UI: Retry click",
@@ -651,6 +675,11 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
+    // The game centre stand-in's state holds the reported score.
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 35\n"),
+              std::string::npos);
+    // The cloud stand-in's record beside the save.
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/cloud/SaveData.record").find("dorod-cloud-record 1\ntype PlayerSave\n"), 0u);
     const std::string text = ReadSampleRunFile(folder.Path() + "/savedata.json");
     // Enciphered: compact JSON, the payload cipher text.
     EXPECT_EQ(text.find("{\"encrypted\":true,"), 0u) << text;
@@ -662,9 +691,15 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
 
     ChildProcessResult second = PlaySample(folder.Path());
     EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_NE(second.output.find("SaveSync: local save loaded, cloud unreachable, merged data saved (sync 2)"),
-              std::string::npos)
-        << second.output;
+    // The local save and the cloud's copy of it both found: the cloud copy
+    // logged, then merged with the local save (the second start).
+    const size_t copy = second.output.find("SaveSync: the cloud copy:");
+    EXPECT_NE(copy, std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("PlayRecord startCount: 1", copy), std::string::npos) << second.output;
+    const size_t merged = second.output.find("SaveSync: local save loaded, cloud record fetched, merged data saved (sync 2)");
+    EXPECT_NE(merged, std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("Social: best score 35, new score 35"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
@@ -883,8 +918,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // horizontal groups and their labels' and controls' layout elements),
     // the title's slide, the star ring's spinner and beat, the comet's path
     // and follower, the tick hub and the audio manager made by their
-    // singletons, and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 140 scripts running\n"), std::string::npos) << out;
+    // singletons, and the director's social service, and the game centre's
+    // reporter (the boot script signs in).
+    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

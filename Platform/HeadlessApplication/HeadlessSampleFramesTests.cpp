@@ -633,6 +633,48 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     EXPECT_LT(differing(in, ink(again)), inked / 10) << "the label after logging in again";
 }
 
+// The walking enemy's ghost trail, frame by frame from the level's start at
+// the stepped 0.0125 s: a ghost is the skeleton's earlier pose in additive
+// white, so where only a ghost lies the pixel is the clear colour (51, 0, 102)
+// plus one grey level, and that level falls every frame as the ghost fades
+// (by a twentieth a frame at the trail's fade rate of 4).
+TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/ghosts.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/ghosts";
+    const ChildProcessResult run = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "32",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "1", static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // A point of the trail behind the enemy's body, clear of the live skeleton
+    // in frames 28 to 32.
+    int previous = 256;
+    for (int f = 28; f <= 32; ++f)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + name), frame)) << name;
+        const std::vector<int> p = frame.At(512, 372);
+        const int grey = p[1];
+        EXPECT_NEAR(p[0] - 51, grey, 1) << name;
+        EXPECT_NEAR(p[2] - 102, grey, 1) << name;
+        EXPECT_GT(grey, 0) << name;
+        EXPECT_LT(grey, previous) << name;
+        previous = grey;
+    }
+}
+
 namespace
 {
 // The centroid of the pixels of exactly the ember sprite's grey (200, 200,

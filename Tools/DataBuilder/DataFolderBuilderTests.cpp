@@ -985,7 +985,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
-                                     "Hidden/Internal-PrePassLighting", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
+                                     "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "UI/Default", "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
@@ -2250,9 +2250,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 24
+        // The built-in sprite material follows the extra resources' 25
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 25));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 26));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

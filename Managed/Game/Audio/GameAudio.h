@@ -26,6 +26,11 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, targetObject),
     // The IAudioTarget component of targetObject.
     FIELD(Public | NonSerialized, vo::Vo2ZozObject*, target),
+    // The player's audio settings (volumes in percent, 100 full), which the
+    // data service applies after loading and reads back before each save.
+    FIELD(Public | NonSerialized, bool, settingsFlag),
+    FIELD(Public | NonSerialized, int32_t, firstVolume, 100),
+    FIELD(Public | NonSerialized, int32_t, secondVolume, 100),
     // Makes target (a component implementing IAudioTarget, or null) the
     // current target.
     METHOD(Public, void, SetTarget, (vo::Vo2ZozObject * component)),

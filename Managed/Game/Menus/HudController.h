@@ -40,6 +40,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // results flag is set when they have been shown.
     FIELD(Public | NonSerialized, bool, busy),
     FIELD(Public | NonSerialized, bool, resultsShown),
+    // Set while records (game-centre reports) are not to be made.
+    FIELD(Public | NonSerialized, bool, recordsSuppressed),
     // The game director's HUD: null once the application shuts down, or
     // until the director has built its persistent objects.
     STATIC_METHOD(Public | SpecialName, HudController_o*, get_Current, ()),
