@@ -3,7 +3,9 @@
 // segment count, and the follower's wrap.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/Gameplay/ChildCurvePath.h"
+#include "Managed/DorodEngine/Keyframe.h"
 #include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathSample.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +212,33 @@ TEST_F(ChildCurvePathTest, AFollowerWrapsWithLoopAndStaysPutAtSpeedZero)
     go->get_transform()->set_position(Vector3_v{3, 3, 3});
     Frames(2);
     EXPECT_EQ(go->get_transform()->position().x, 3.0f);
+}
+
+TEST_F(ChildCurvePathTest, APathSampleTakesItsParameterThroughItsEase)
+{
+    // Handles on the points: x = 10 (3 (1 - u) u² + u³), 5 at u = 1/2.
+    ChildCurvePath_o* path = MakePath({{{0, 0, 0}, {}}, {{10, 0, 0}, {}}}, false);
+    PathSample_o* sample = Keep(vo::New<PathSample_o>());
+    sample->SetProgress(0.5f); // no path yet: nothing placed
+    EXPECT_EQ(sample->get_Position().x, 0.0f);
+    sample->path = path;
+    sample->SetProgress(0.5f);
+    EXPECT_EQ(sample->get_PathParameter(), 0.5f);
+    EXPECT_EQ(sample->get_Progress(), 0.0f); // kept only with an ease
+    EXPECT_NEAR(sample->get_Position().x, 5.0f, 1e-5f);
+
+    // The ease halves the parameter: progress 1 is the path's middle.
+    auto* keys = vo::Array<DorodEngine::Keyframe_v>::New(2);
+    keys->At(0) = DorodEngine::Keyframe_v{0.0f, 0.0f, 0.5f, 0.5f};
+    keys->At(1) = DorodEngine::Keyframe_v{1.0f, 0.5f, 0.5f, 0.5f};
+    sample->ease = vo::New<DorodEngine::AnimationCurve_o>(keys);
+    sample->SetProgress(1.0f);
+    EXPECT_EQ(sample->get_Progress(), 1.0f);
+    EXPECT_NEAR(sample->get_PathParameter(), 0.5f, 1e-6f);
+    EXPECT_NEAR(sample->get_Position().x, 5.0f, 1e-4f);
+    sample->set_Weight(0.25f);
+    Vector3_v position{}, rotation{};
+    EXPECT_EQ(sample->Read(position, rotation), 0.25f);
+    EXPECT_EQ(position.x, sample->get_Position().x);
 }
 } // namespace
