@@ -88,6 +88,21 @@ struct FlatSpin final : FlatTickable
     explicit FlatSpin(BenchSpin_o* s) : spin(s) {}
     void Tick() override { spin->angle += spin->rate * (1.0f / 64.0f); }
 };
+// A second client kind, as the hub's clients are of several classes: with a
+// single final implementation in sight the compiler would turn the flat
+// loop's virtual calls into direct ones.
+struct FlatSpinBack final : FlatTickable
+{
+    BenchSpin_o* spin;
+    explicit FlatSpinBack(BenchSpin_o* s) : spin(s) {}
+    void Tick() override { spin->angle -= spin->rate * (1.0f / 64.0f); }
+};
+std::unique_ptr<FlatTickable> MakeFlatClient(BenchSpin_o* spin, bool back)
+{
+    if (back)
+        return std::make_unique<FlatSpinBack>(spin);
+    return std::make_unique<FlatSpin>(spin);
+}
 
 void BM_TickHubRunVsVirtualCalls(benchmark::State& state)
 {
@@ -106,7 +121,7 @@ void BM_TickHubRunVsVirtualCalls(benchmark::State& state)
         vo::GCHandleNew(spin, vo::kGCHandleKindStrong);
         spin->rate = 90.0f + static_cast<float>(i % 7);
         hub->RegisterA(reinterpret_cast<ITickA_o*>(spin));
-        flat.push_back(std::make_unique<FlatSpin>(spin));
+        flat.push_back(MakeFlatClient(spin, s_ClockworkClock < 0.0));
     }
     // The flat loop walks the list from the last as the hub does.
     BenchmarkRatio::Run(
