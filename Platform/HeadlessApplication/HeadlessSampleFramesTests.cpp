@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -756,5 +757,144 @@ TEST_F(HeadlessPlayerTest, TheMenusCometFollowsItsPathFromTheGameDescription)
         CometAt(0.25 * 0.0125 * frameNumber, pathX, pathY);
         EXPECT_NEAR(x, pathX, 0.05) << name;
         EXPECT_NEAR(y, pathY, 0.05) << name;
+    }
+}
+
+namespace
+{
+// The ship skeleton's pose at animation time t of its idle loop in the first
+// second, worked out from the generated ship (Tools/make_skeletons.py) at the
+// sample data's scale of 0.02: the hull bone turns linearly from 0 to 4
+// degrees over the first half second and holds 4 (a stepped key) until 1,
+// while it rises linearly by 3 skeleton units a second. The hull region
+// (32 x 64, 20 along its bone, turned by -90) has the page's 32 x 64 of the
+// atlas, unstripped.
+std::string ShipHullDescription(double t)
+{
+    const double angle = t < 0.5 ? 8.0 * t : 4.0;
+    char text[1024];
+    std::snprintf(text, sizeof(text),
+                  "{\"yDown\":false,\"flipX\":false,\"flipY\":false,\"x\":0,\"y\":0,\"ik\":[],\"bones\":["
+                  "{\"parent\":-1,\"x\":0,\"y\":0,\"rotation\":0,\"scaleX\":1,\"scaleY\":1,\"flipX\":false,"
+                  "\"flipY\":false,\"inheritScale\":true,\"inheritRotation\":true,\"length\":0},"
+                  "{\"parent\":0,\"x\":0,\"y\":%.9g,\"rotation\":%.9g,\"scaleX\":1,\"scaleY\":1,\"flipX\":false,"
+                  "\"flipY\":false,\"inheritScale\":true,\"inheritRotation\":true,\"length\":0.8}],"
+                  "\"regions\":[{\"bone\":1,\"x\":0.4,\"y\":0,\"scaleX\":1,\"scaleY\":1,\"rotation\":-90,"
+                  "\"width\":0.64,\"height\":1.28,\"originalWidth\":32,\"originalHeight\":64,\"offsetX\":0,"
+                  "\"offsetY\":0,\"regionWidth\":32,\"regionHeight\":64}]}",
+                  (-10.0 + 3.0 * t) * 0.02, 90.0 + angle);
+    return text;
+}
+
+// The hull's centre in the skeleton's space as the float32 posing model puts
+// it: the midpoint of its region's world corners (after the two bones' ten
+// values and the region's eight offsets).
+bool ModelShipHullCentre(const std::string& folder, double t, double& x, double& y)
+{
+    const std::string description = folder + "/hull.json";
+    {
+        std::ofstream out(description);
+        out << ShipHullDescription(t);
+    }
+    FILE* pipe = popen(("/usr/bin/python3 " DOROD_SKELETON_TOOLS "/skeleton_reference.py '" + description + "'").c_str(),
+                       "r");
+    if (pipe == nullptr)
+        return false;
+    std::vector<float> values;
+    char line[64];
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        const uint32_t bits = uint32_t(std::strtoul(line, nullptr, 16));
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        values.push_back(value);
+    }
+    if (pclose(pipe) != 0 || values.size() != 36)
+        return false;
+    x = (double(values[28]) + values[32]) / 2.0;
+    y = (double(values[29]) + values[33]) / 2.0;
+    return true;
+}
+} // namespace
+
+// The ship skeleton idling in the level at the stepped 0.0125 s: at frames
+// 20, 40 and 60 the screen point of its hull's centre, where the posing
+// model puts it at that frame's animation time (the skeleton's object at
+// (-2, -2.2), the camera's half height widening by a quarter unit a second),
+// shows the hull's colour under the white slot: the ellipse's (150, 160, 190)
+// shaded from 0.75 at its top row to 1 at its bottom, between the texels of its
+// two middle rows, as the linear filter samples them;
+// two runs give the same frames and the same log.
+TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/ship.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folders[2] = {m_Root + "/ship-first", m_Root + "/ship-second"};
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        // Each run starts from the same empty persistent data, so that the
+        // save's start count is the same in both logs.
+        const std::string folder = folders[run];
+        const std::string persistent = m_Root + "/ship-persistent";
+        ASSERT_EQ(system(("rm -rf '" + persistent + "' && mkdir -p '" + persistent + "'").c_str()), 0);
+        const ChildProcessResult result = RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "60", "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                      "-png-every", "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        ASSERT_EQ(result.status, 0) << result.output;
+        logs[run] = result.output;
+    }
+    ASSERT_NE(logs[0].find("Skeleton: "), std::string::npos) << logs[0];
+    // The asset unloader's counts of the serialized files it freed vary from
+    // run to run: those lines are left out of the comparison.
+    const auto withoutUnloadCounts = [](const std::string& log) {
+        std::string kept;
+        size_t start = 0;
+        while (start < log.size())
+        {
+            size_t end = log.find('\n', start);
+            end = end == std::string::npos ? log.size() : end + 1;
+            if (log.compare(start, 10, "Unloading ") != 0)
+                kept.append(log, start, end - start);
+            start = end;
+        }
+        return kept;
+    };
+    EXPECT_EQ(withoutUnloadCounts(logs[0]), withoutUnloadCounts(logs[1])) << "the two runs' logs differ";
+    for (const int f : {20, 40, 60})
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(folders[1] + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // The level's first update is frame 2.
+        const double elapsed = (f - 2) * 0.0125;
+        double hullX = 0.0, hullY = 0.0;
+        ASSERT_TRUE(ModelShipHullCentre(m_Root, elapsed, hullX, hullY)) << name;
+        const double pixelsPerUnit = kScreenHeight / (2.0 * (5.0 + elapsed / 4.0));
+        const int x = int(std::floor(kScreenWidth / 2.0 + (-2.0 + hullX) * pixelsPerUnit));
+        const int y = int(std::floor(kScreenHeight / 2.0 - (-2.2 + hullY) * pixelsPerUnit));
+        const std::vector<int> pixel = frame.At(x, y);
+        const int hull[3] = {150, 160, 190};
+        for (int c = 0; c < 3; ++c)
+        {
+            // The texels of rows 31 and 32 of the 64, as the generator truncates them.
+            const int upper = int(hull[c] * (0.75 + 0.25 * 31.0 / 63.0));
+            const int lower = int(hull[c] * (0.75 + 0.25 * 32.0 / 63.0));
+            EXPECT_GE(pixel[c], upper) << name << ": the hull at " << x << ", " << y << ", channel " << c;
+            EXPECT_LE(pixel[c], lower) << name << ": the hull at " << x << ", " << y << ", channel " << c;
+        }
     }
 }
