@@ -367,6 +367,7 @@ set(DOROD_THREADED_TESTS
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
+    GameClockworkTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

@@ -162,6 +162,44 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+#include "Managed/Game/Models/Holder.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TimedModel.h"
+#include "Managed/Game/Models/FloatCallback.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Models/EasedStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Models/TimedSpin.h"
+#include "Managed/Game/Models/TimedOrbit.h"
+#include "Managed/Game/Models/ChaseModel.h"
+#include "Managed/Game/Models/SteeringMotion.h"
+#include "Managed/Game/Models/HeadingTransform.h"
+#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Core/ITickA.h"
+#include "Managed/Game/Core/ITickB.h"
+#include "Managed/Game/Core/ITickC.h"
+#include "Managed/Game/Core/TickHub.h"
+#include "Managed/Game/Core/Spinner.h"
+#include "Managed/Game/Core/SelectionEvent.h"
+#include "Managed/Game/Core/SelectionModel.h"
+#include "Managed/Game/Gameplay/ChildCurvePath.h"
+#include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathSample.h"
+#include "Managed/Game/Models/SoundClipStep.h"
+#include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Levels/CurveBeatSound.h"
+#include "Managed/Game/Levels/TimedDespawn.h"
+#include "Managed/Game/Levels/RepeatingSlide.h"
+// (end of the clockwork)
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
@@ -1498,6 +1536,45 @@ VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
 VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
 VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+VO_DEFINE_TYPE(SpaceShooter::Holder_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedModel_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedFloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EasedStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::Easing_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
+VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
+VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
+VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickC_o);
+VO_DEFINE_TYPE(SpaceShooter::TickHub_o);
+VO_DEFINE_TYPE(SpaceShooter::Spinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionChoiceEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildCurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundClipStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySoundStep_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveBeatSound_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
+// (end of the clockwork)
 // The players' ships and what they own.
 VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::SpecialGauge_o);

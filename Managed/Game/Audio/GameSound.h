@@ -16,5 +16,12 @@ VO_MANAGED_CLASS(GameSound, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     FIELD(Public, float, lastValue),
     METHOD(Public, void, Play, ()),
     METHOD(Public, void, Stop, ()),
-    METHOD(Public, void, SetParameter, (vo::Vo2ZozString * name, float value)));
+    METHOD(Public, void, SetParameter, (vo::Vo2ZozString * name, float value)),
+    // The object whose position the sound follows (null: none). Play notes
+    // the start with the audio manager (GameAudio::NoteStart); Stop lets it
+    // fade and StopImmediately cuts it, both clearing the playing flag;
+    // Release ends the instance for good.
+    FIELD(Public, vo::Vo2ZozObject*, follow),
+    METHOD(Public, void, StopImmediately, ()),
+    METHOD(Public, void, Release, ()));
 } // namespace SpaceShooter
