@@ -225,6 +225,10 @@
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Units/RescueZone.h"
+#include "Managed/Game/Units/PlayerSlotView.h"
+#include "Managed/Game/Units/TouchFlag.h"
+#include "Managed/Game/Units/SpreadSpawner.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 
 #include <cstdio>
@@ -1589,3 +1593,7 @@ VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
 VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::IEntityLink_o);
 VO_DEFINE_TYPE(SpaceShooter::Shockwave_o);
+VO_DEFINE_TYPE(SpaceShooter::RescueZone_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
+VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
+VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);

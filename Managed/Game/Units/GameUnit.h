@@ -66,6 +66,7 @@
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"
+#include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/SpecialGaugeSet.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -132,6 +133,7 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public | NonSerialized, bool, hidden),
     FIELD(Public | NonSerialized, vo::Vo2ZozString*, killerName),
     FIELD(Public | NonSerialized, SpecialGaugeSet_o*, specialGauge),
+    FIELD(Public | NonSerialized, RescueZone_o*, rescueZone, vo::New<RescueZone_o>()),
     METHOD(Public | SpecialName, bool, get_HasHitPoints, ()),
     METHOD(Public | SpecialName, bool, get_IsDead, ()),
     METHOD(Public | SpecialName, bool, get_IsProtected, ()),

@@ -81,6 +81,8 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, vo::Array<int32_t>*, slots, vo::Array<int32_t>::New(2)),
     FIELD(Public | NonSerialized, int32_t, selectionCount),
     METHOD(Public, void, ResetSlots, ()),
+    // The players of the run (1 or 2).
+    FIELD(Public | NonSerialized, int32_t, playerCount, 1),
     FIELD(Public | NonSerialized, int32_t, bombs),
     FIELD(Public | NonSerialized, CountChanged_o*, bombsChanged),
     FIELD(Public, DorodEngine::GameObject_o*, bombPrefab),
