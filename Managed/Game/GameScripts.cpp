@@ -229,6 +229,7 @@
 #include "Managed/Game/Units/PlayerSlotView.h"
 #include "Managed/Game/Units/TouchFlag.h"
 #include "Managed/Game/Units/SpreadSpawner.h"
+#include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 
 #include <cstdio>
@@ -1597,3 +1598,11 @@ VO_DEFINE_TYPE(SpaceShooter::RescueZone_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipStateIds_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipEventIds_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipWaitState_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipEnterState_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipPlayState_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipDownedState_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipDeadState_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipSuspendedState_o);

@@ -8,6 +8,8 @@
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"
+#include "Managed/Game/Units/ShipStates.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
@@ -70,12 +72,23 @@ void GameUnit_o::Update()
 {
     if (DorodEngine::Time_o::get_timeScale() == 0.0f)
         return;
+    // A ship with its states runs them; the plain unit moves and fires.
+    if (machine != nullptr)
+    {
+        RunStateMachine();
+        return;
+    }
     if (playerInput)
         ReadInput();
     UpdateOrbit();
     UnitAngles(angleHistory)->Record(orbit.angle);
-    if (firing && hitPoints > 0 && weapon != nullptr && DorodEngine::Object_o::op_Implicit(
-                                                            static_cast<DorodEngine::Object_o*>(weapon)))
+    UpdateFiring();
+}
+
+void GameUnit_o::UpdateFiring()
+{
+    if (firing && hitPoints > 0 && weapon != nullptr &&
+        DorodEngine::Object_o::op_Implicit(static_cast<DorodEngine::Object_o*>(weapon)))
         FireWeapon(weapon, get_gameObject());
 }
 
@@ -366,5 +379,139 @@ void GameUnit_o::UpdateTimers()
         if (blinkTime <= 0.0f)
             SetBlink(0.0f);
     }
+}
+
+void GameUnit_o::BuildStateMachine()
+{
+    machine = vo::New<UnitStateMachine_o>();
+    const ShipStateIds_o::vo_Statics* st = ShipStateIds_o::vo_GetStatics();
+    const ShipEventIds_o::vo_Statics* ev = ShipEventIds_o::vo_GetStatics();
+    UnitState_o* wait = vo::New<ShipWaitState_o>(this);
+    wait->AddTransition(ev->s_ToEnter, st->s_Enter);
+    wait->AddTransition(ev->s_ToSuspended, st->s_Suspended);
+    UnitState_o* suspendedState = vo::New<ShipSuspendedState_o>(this);
+    suspendedState->AddTransition(ev->s_ToPlay, st->s_Play);
+    UnitState_o* enter = vo::New<ShipEnterState_o>(this);
+    enter->AddTransition(ev->s_ToPlay, st->s_Play);
+    UnitState_o* play = vo::New<ShipPlayState_o>(this);
+    play->AddTransition(ev->s_ToPlay, st->s_Play);
+    play->AddTransition(ev->s_ToDowned, st->s_Downed);
+    play->AddTransition(ev->s_ToDead, st->s_Dead);
+    play->AddTransition(ev->s_ToSuspended, st->s_Suspended);
+    UnitState_o* downed = vo::New<ShipDownedState_o>(this);
+    downed->AddTransition(ev->s_ToEnter, st->s_Enter);
+    downed->AddTransition(ev->s_ToPlay, st->s_Play);
+    downed->AddTransition(ev->s_ToDead, st->s_Dead);
+    downed->AddTransition(ev->s_ToSuspended, st->s_Suspended);
+    UnitState_o* dead = vo::New<ShipDeadState_o>(this);
+    dead->AddTransition(ev->s_ToEnter, st->s_Enter);
+    for (UnitState_o* state : {wait, suspendedState, enter, play, downed, dead})
+        machine->AddState(state);
+    machine->ChangeState(st->s_Wait);
+}
+
+void GameUnit_o::RunStateMachine()
+{
+    if (machine == nullptr || DorodEngine::Time_o::get_timeScale() == 0.0f)
+        return;
+    machine->Update();
+    UnitAngles(angleHistory)->Record(orbit.angle);
+}
+
+void GameUnit_o::PerformTransition(int32_t eventId)
+{
+    if (machine != nullptr)
+        machine->PerformTransition(eventId);
+}
+
+void GameUnit_o::SetHidden(bool on)
+{
+    hidden = on;
+}
+
+void GameUnit_o::SetCollidable(bool on)
+{
+    collidable = on;
+}
+
+void GameUnit_o::SetFiring(bool on)
+{
+    firing = on;
+}
+
+void GameUnit_o::ResetBoost()
+{
+    boost = 0.0f;
+}
+
+void GameUnit_o::DropPowerUps()
+{
+    if (weaponLevel <= 0 || dropped)
+        return;
+    dropped = true;
+    weaponLevel = 0;
+}
+
+void GameUnit_o::Die()
+{
+    if (options != nullptr)
+        options->ReleaseAll();
+    firing = false;
+    steerInput = 0.0f;
+    orbit = TubeCoord_v{startAngle, orbit.radius, -1000.0f};
+    PlaceOnOrbit();
+    hidden = true;
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->OnUnitDied();
+}
+
+void GameUnit_o::Hide()
+{
+    orbit.angle = startAngle;
+    orbit.depth = -1000.0f;
+    PlaceOnOrbit();
+}
+
+void GameUnit_o::ResetPosition()
+{
+    orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
+    PlaceOnOrbit();
+}
+
+void GameUnit_o::Respawn()
+{
+    RestoreHitPoints();
+    hidden = false;
+    SetShield(3.0f);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->ResumeTime();
+}
+
+void GameUnit_o::ReviveWithLife()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry) && registry->lives > 0)
+        --registry->lives;
+    ResetPosition();
+    Respawn();
+}
+
+void GameUnit_o::ReviveByPartner()
+{
+    orbit.radius = kUnitOrbitRadius;
+    orbit.depth = 0.0f;
+    PlaceOnOrbit();
+    Respawn();
+    GameUnit_o* partner = GetPartner();
+    if (partner != nullptr)
+        partner->SetShield(3.0f);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->RaiseRescueTier(3);
+    ReporterIds* ids = AchievementReporter_o::vo_GetStatics()->ids;
+    if (Singleton<AchievementReporter_o>::get_Exists() && ids != nullptr && ids->maxLength > 12)
+        Singleton<AchievementReporter_o>::get_Instance()->ReportProgress(ids->Data()[12], 100.0);
 }
 } // namespace SpaceShooter

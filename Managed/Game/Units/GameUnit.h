@@ -55,6 +55,15 @@
 // - SetShield(t), SetBlink(t): on while t is not 0; UpdateTimers runs the
 //   special gauges and counts both down on the smoothed frame time, ending
 //   each at 0 or below.
+//
+// Life cycle: BuildStateMachine makes the six ship states (ShipStateIds,
+// ShipEventIds) with their transitions and starts in the wait state; each
+// frame RunStateMachine runs the machine (nothing at time scale 0). A ship
+// is let in by ready, held by suspended. Die hides it far down the tube and
+// tells the registry; ReviveWithLife spends a reserve life; ReviveByPartner
+// brings it back where it lies, shields the partner too, raises the rescue
+// tier to 3 and reports the rescue achievement (identifier 12); Respawn
+// fills the hit points and shields for 3 s.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -66,6 +75,8 @@
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Units/OptionSet.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/SpecialGaugeSet.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -147,6 +158,28 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, SetBlink, (float seconds)),
     METHOD(Public, void, SetInvulnerable, (bool on)),
     METHOD(Public, void, UpdateTimers, ()),
+    FIELD(Public | NonSerialized, bool, ready),
+    FIELD(Public | NonSerialized, bool, suspended),
+    FIELD(Public | NonSerialized, bool, dropped),
+    FIELD(Public | NonSerialized, int32_t, weaponLevel),
+    FIELD(Public | NonSerialized, float, boost),
+    FIELD(Public | NonSerialized, OptionSet_o*, options, vo::New<OptionSet_o>(4)),
+    FIELD(Public | NonSerialized, UnitStateMachine_o*, machine),
+    METHOD(Public, void, BuildStateMachine, ()),
+    METHOD(Public, void, RunStateMachine, ()),
+    METHOD(Public, void, UpdateFiring, ()),
+    METHOD(Public, void, PerformTransition, (int32_t eventId)),
+    METHOD(Public, void, SetHidden, (bool on)),
+    METHOD(Public, void, SetCollidable, (bool on)),
+    METHOD(Public, void, SetFiring, (bool on)),
+    METHOD(Public, void, ResetBoost, ()),
+    METHOD(Public, void, DropPowerUps, ()),
+    METHOD(Public, void, Die, ()),
+    METHOD(Public, void, Hide, ()),
+    METHOD(Public, void, ResetPosition, ()),
+    METHOD(Public, void, Respawn, ()),
+    METHOD(Public, void, ReviveWithLife, ()),
+    METHOD(Public, void, ReviveByPartner, ()),
     // The name of the owner behind an attacker, or the default.
     CPP(static vo::Vo2ZozString* KillerNameOf(DorodEngine::GameObject_o* attacker);),
     // The contact handlers' work once the other unit is found.

@@ -1,0 +1,22 @@
+// SpaceShooter.ShipDownedState: a ship's state: down without a reserve life while the partner lives: the ship drifts inward, its player builds a boost by working the stick, and the partner rescues it by staying in its rescue zone for more than 0.01 s after the first second.
+#pragma once
+
+#include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Services/UnitState.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+namespace SpaceShooter
+{
+struct GameUnit_o;
+VO_MANAGED_CLASS(ShipDownedState, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, GameUnit_o*, owner),
+    FIELD(Public, float, driftSpeed),
+    FIELD(Public, bool, contact),
+    FIELD(Public, float, timer),
+    FIELD(Public, bool, rescued),
+    CTOR(Public, (GameUnit_o * unit)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, OnLeave, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()),
+    METHOD(Public | Virtual, void, Tick, ()));
+} // namespace SpaceShooter
