@@ -87,9 +87,55 @@ void GameUnit_o::Update()
 
 void GameUnit_o::UpdateFiring()
 {
-    if (firing && hitPoints > 0 && weapon != nullptr &&
-        DorodEngine::Object_o::op_Implicit(static_cast<DorodEngine::Object_o*>(weapon)))
+    if (specialGauge != nullptr && specialGauge->get_IsFrontActive() && specialWeapon != nullptr && hitPoints > 0)
+    {
+        FireWeapon(specialWeapon, get_gameObject());
+        return;
+    }
+    if (!firing)
+        return;
+    if (currentWeapon != nullptr)
+        FireWeapon(currentWeapon, get_gameObject());
+    else if (hitPoints > 0 && weapon != nullptr &&
+             DorodEngine::Object_o::op_Implicit(static_cast<DorodEngine::Object_o*>(weapon)))
         FireWeapon(weapon, get_gameObject());
+}
+
+void GameUnit_o::SetWeaponLevel(int32_t n)
+{
+    const int32_t count = weapons != nullptr ? static_cast<int32_t>(weapons->maxLength) : 0;
+    // No weapons at all is level -1 too: min(n, count - 1) would index -1.
+    if (n < 0 || count == 0)
+    {
+        weaponLevel = -1;
+        currentWeapon = nullptr;
+        return;
+    }
+    weaponLevel = std::min(n, count - 1);
+    vo::Vo2ZozObject* next = weapons->Data()[weaponLevel];
+    if (currentWeapon != nullptr && next != nullptr)
+    {
+        const float value = vo::CallInterface<float()>(currentWeapon, IWeapon_o::vo_Class(), 0);
+        vo::CallInterface<void(float)>(next, IWeapon_o::vo_Class(), 1, value);
+    }
+    currentWeapon = next;
+}
+
+void GameUnit_o::RaiseWeaponLevel(int32_t delta)
+{
+    SetWeaponLevel(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(weaponLevel) + delta, INT32_MIN,
+                                                            INT32_MAX)));
+}
+
+void GameUnit_o::SetWeaponLevelBelow(int32_t n)
+{
+    SetWeaponLevel(n == INT32_MIN ? -1 : n - 1);
+}
+
+bool GameUnit_o::get_IsTopWeaponLevel()
+{
+    const int32_t count = weapons != nullptr ? static_cast<int32_t>(weapons->maxLength) : 0;
+    return weaponLevel >= count - 1;
 }
 
 DorodEngine::Transform_o* GameUnit_o::get_Transform()
@@ -449,7 +495,7 @@ void GameUnit_o::DropPowerUps()
     if (weaponLevel <= 0 || dropped)
         return;
     dropped = true;
-    weaponLevel = 0;
+    SetWeaponLevel(0);
 }
 
 void GameUnit_o::Die()

@@ -64,6 +64,14 @@
 // brings it back where it lies, shields the partner too, raises the rescue
 // tier to 3 and reports the rescue achievement (identifier 12); Respawn
 // fills the hit points and shields for 3 s.
+//
+// Weapons: weapons holds one IWeapon a level. SetWeaponLevel(n): below 0,
+// or with no weapons at all, level -1 and no current weapon; else the level
+// min(n, count - 1), the new weapon taking the old one's value (its last shot
+// time). UpdateFiring fires the special weapon while the front special gauge
+// is active and hit points remain, else the current weapon while firing (a
+// unit without weapons fires its weaponObject's weapon, hit points
+// remaining).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -165,6 +173,13 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public | NonSerialized, float, boost),
     FIELD(Public | NonSerialized, OptionSet_o*, options, vo::New<OptionSet_o>(4)),
     FIELD(Public | NonSerialized, UnitStateMachine_o*, machine),
+    FIELD(Public | NonSerialized, vo::Array<vo::Vo2ZozObject*>*, weapons),
+    FIELD(Public | NonSerialized, vo::Vo2ZozObject*, currentWeapon),
+    FIELD(Public | NonSerialized, vo::Vo2ZozObject*, specialWeapon),
+    METHOD(Public, void, SetWeaponLevel, (int32_t n)),
+    METHOD(Public, void, RaiseWeaponLevel, (int32_t delta)),
+    METHOD(Public, void, SetWeaponLevelBelow, (int32_t n)),
+    METHOD(Public | SpecialName, bool, get_IsTopWeaponLevel, ()),
     METHOD(Public, void, BuildStateMachine, ()),
     METHOD(Public, void, RunStateMachine, ()),
     METHOD(Public, void, UpdateFiring, ()),

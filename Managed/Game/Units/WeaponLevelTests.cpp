@@ -1,0 +1,111 @@
+// A ship's weapon levels and what it fires: the level clamped to the weapons
+// it has, the value passed from one weapon to the next, none without
+// weapons, and the special weapon while the front gauge runs.
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Weapons/IWeapon.h"
+
+#include <gtest/gtest.h>
+
+namespace SpaceShooter
+{
+// Counts its shots; its value is the last shot time the ship carries over.
+VO_MANAGED_CLASS(CountingWeapon, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    INTERFACES(IWeapon_o),
+    FIELD(Public, float, value),
+    FIELD(Public, int32_t, shots),
+    METHOD(Public | SpecialName, float, get_LastShotTime, ()),
+    METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
+    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)));
+float CountingWeapon_o::get_LastShotTime()
+{
+    return value;
+}
+void CountingWeapon_o::set_LastShotTime(float v)
+{
+    value = v;
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*)
+{
+    ++shots;
+    return true;
+}
+VO_DEFINE_TYPE(SpaceShooter::CountingWeapon_o);
+} // namespace SpaceShooter
+
+namespace
+{
+using namespace SpaceShooter;
+
+class WeaponLevelTest : public gametest::ArenaTest
+{
+protected:
+    CountingWeapon_o* Weapon(float value)
+    {
+        auto* w = Keep(vo::New<CountingWeapon_o>());
+        w->value = value;
+        return w;
+    }
+};
+
+// Three weapons: 99 selects level 2 and hands it level 0's value; -1 clears
+// the current weapon; below-n is level n - 1.
+TEST_F(WeaponLevelTest, TheLevelStaysWithinTheWeapons)
+{
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    CountingWeapon_o* w[3] = {Weapon(1.5f), Weapon(0.0f), Weapon(0.0f)};
+    unit->weapons = vo::Array<vo::Vo2ZozObject*>::New(3);
+    for (int i = 0; i < 3; ++i)
+        unit->weapons->Data()[i] = w[i];
+    unit->SetWeaponLevel(0);
+    unit->SetWeaponLevel(99);
+    EXPECT_EQ(unit->weaponLevel, 2);
+    EXPECT_EQ(unit->currentWeapon, w[2]);
+    EXPECT_EQ(w[2]->value, 1.5f);
+    EXPECT_TRUE(unit->get_IsTopWeaponLevel());
+    unit->SetWeaponLevelBelow(2);
+    EXPECT_EQ(unit->weaponLevel, 1);
+    unit->RaiseWeaponLevel(-5);
+    EXPECT_EQ(unit->weaponLevel, -1);
+    EXPECT_EQ(unit->currentWeapon, nullptr);
+}
+
+// Without weapons any level is -1 and nothing is current.
+TEST_F(WeaponLevelTest, NoWeaponsMeansNoLevel)
+{
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    for (vo::Array<vo::Vo2ZozObject*>* none : {static_cast<vo::Array<vo::Vo2ZozObject*>*>(nullptr),
+                                               vo::Array<vo::Vo2ZozObject*>::New(0)})
+    {
+        unit->weapons = none;
+        unit->SetWeaponLevel(3);
+        EXPECT_EQ(unit->weaponLevel, -1);
+        EXPECT_EQ(unit->currentWeapon, nullptr);
+    }
+}
+
+// The special weapon fires while the front gauge is active and hit points
+// remain, whether or not the ship fires; without one the current weapon
+// goes on firing.
+TEST_F(WeaponLevelTest, TheSpecialWeaponWhileTheGaugeRuns)
+{
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    CountingWeapon_o* gun = Weapon(0.0f);
+    CountingWeapon_o* special = Weapon(0.0f);
+    unit->weapons = vo::Array<vo::Vo2ZozObject*>::New(1);
+    unit->weapons->Data()[0] = gun;
+    unit->SetWeaponLevel(0);
+    unit->firing = true;
+    unit->specialGauge->Activate();
+    unit->UpdateFiring();
+    EXPECT_EQ(gun->shots, 1);
+    unit->specialWeapon = special;
+    unit->firing = false;
+    unit->UpdateFiring();
+    EXPECT_EQ(special->shots, 1);
+    unit->hitPoints = 0;
+    unit->UpdateFiring();
+    EXPECT_EQ(special->shots, 1);
+    EXPECT_EQ(gun->shots, 1);
+}
+} // namespace
