@@ -311,6 +311,11 @@ TEST_F(ServicesTest, TheOverlayAddsNumbersKeepsItsOrderAndIgnoresNullKeys)
 
 TEST_F(ServicesTest, TheCounterShowsHundredthsAndSkipsPausedFrames)
 {
+    // The counter's window starts afresh: earlier tests' frames tick it too.
+    FpsCounter_o::vo_Statics* counter = FpsCounter_o::vo_GetStatics();
+    counter->timeLeft = 0.5f;
+    counter->accumulated = 0.0f;
+    counter->frames = 0;
     FpsCounter_o::Show(29.996f);
     EXPECT_EQ(FpsCounter_o::GetValue(), 3000);
     vo::Vo2ZozString* label = FpsCounter_o::GetLabel();
