@@ -7,7 +7,9 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -273,5 +275,46 @@ void UnitRegistry_o::ClearTiers()
 {
     rescueTier = 0;
     secondTier = 0;
+}
+
+GameUnit_o* UnitRegistry_o::Spawn(int32_t slot, DorodEngine::GameObject_o* prefab)
+{
+    using DorodEngine::Object_o;
+    if (slot < 0 || slot >= kRegistrySlots || count > 1 || GetAt(slot) != nullptr || !Object_o::op_Implicit(prefab) ||
+        lives <= 0)
+        return nullptr;
+    auto* copy = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(prefab));
+    GameUnit_o* unit = DorodEngine::GameObject_GetComponentOf<GameUnit_o>(copy);
+    if (unit == nullptr)
+    {
+        DorodEngine::Debug::LogError(VO_LITERAL("UnitRegistry: the ship prefab has no GameUnit"));
+        Object_o::Destroy(copy);
+        return nullptr;
+    }
+    copy->get_transform()->SetParent(get_transform());
+    SetAt(slot, unit);
+    unit->startAngle = GameUtil_o::NormalizeAngle(static_cast<float>(slot) * 180.0f + 270.0f);
+    unit->ResetPosition();
+    --lives;
+    if (Object_o::op_Implicit(markerPrefab))
+    {
+        auto* marker = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(markerPrefab));
+        marker->get_transform()->SetParent(get_transform());
+        markers->Data()[slot] = marker;
+        GameUtil_o::CopyPosition(TubeCoord_v{slot == 0 ? 290.0f : 470.0f, 3.645f, 0.0f}, marker->get_transform(), false);
+        if (slot == 1)
+            marker->get_transform()->set_eulerAngles(DorodEngine::Vector3_v{0.0f, 0.0f, 180.0f});
+    }
+    return unit;
+}
+
+void UnitRegistry_o::ReadyAll()
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt(i);
+        if (unit != nullptr)
+            unit->ready = true;
+    }
 }
 } // namespace SpaceShooter

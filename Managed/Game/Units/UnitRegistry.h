@@ -28,6 +28,12 @@
 // - UseBomb: one bomb of the stock, through the single bomb instance (made
 //   under the director's spawn root on first use); while the instance is
 //   still active no other bomb goes off.
+// - Spawn(slot, prefab): null for a slot other than 0 or 1, two units
+//   already, a live unit in the slot, no prefab or no life left; else a copy
+//   under the registry in the slot, starting at 270 (slot 0) or 90 (slot
+//   1) degrees, one life taken, and, with a marker prefab, the slot's marker
+//   at angle 290 or 470 on radius 3.645 (slot 1's turned 180 degrees).
+//   ReadyAll lets every unit in.
 // - The rescue tiers only rise (RaiseRescueTier, RaiseSecondTier) until
 //   ClearTiers.
 #pragma once
@@ -83,6 +89,11 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, void, ResetSlots, ()),
     // The players of the run (1 or 2).
     FIELD(Public | NonSerialized, int32_t, playerCount, 1),
+    FIELD(Public, DorodEngine::GameObject_o*, markerPrefab),
+    FIELD(Public | NonSerialized, vo::Array<DorodEngine::GameObject_o*>*, markers,
+          vo::Array<DorodEngine::GameObject_o*>::New(2)),
+    METHOD(Public, GameUnit_o*, Spawn, (int32_t slot, DorodEngine::GameObject_o* prefab)),
+    METHOD(Public, void, ReadyAll, ()),
     FIELD(Public | NonSerialized, int32_t, bombs),
     FIELD(Public | NonSerialized, CountChanged_o*, bombsChanged),
     FIELD(Public, DorodEngine::GameObject_o*, bombPrefab),

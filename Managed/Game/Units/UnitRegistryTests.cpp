@@ -6,6 +6,8 @@
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 
+#include "Runtime/Testing/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,5 +192,69 @@ TEST_F(UnitRegistryTest, ABombStillActiveBlocksTheNext)
     instance->SetActive(false);
     registry->UseBomb();
     EXPECT_EQ(g_BombCounts, (std::vector<int32_t>{2, 1, 0}));
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+class UnitSpawnTest : public gametest::ArenaTest
+{
+};
+
+// Slot 0 from 270 degrees with its marker at 290 on radius 3.645, one life
+// taken; a second spawn into slot 0 is refused without touching the lives;
+// slot 1 from 90 with its marker at 470 turned 180 degrees; no third unit.
+TEST_F(UnitSpawnTest, SpawnFillsASlotAndTakesALife)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->lives = 3;
+    DorodEngine::GameObject_o* ship = MakeObject("Ship", nullptr, false);
+    Add<GameUnit_o>(ship);
+    ship->SetActive(true);
+    registry->markerPrefab = MakeObject("Marker");
+    GameUnit_o* first = registry->Spawn(0, ship);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(registry->GetAt(0), first);
+    EXPECT_EQ(registry->lives, 2);
+    EXPECT_EQ(first->startAngle, 270.0f);
+    EXPECT_EQ(first->orbit.angle, 270.0f);
+    EXPECT_EQ(first->get_transform()->get_parent(), registry->get_transform());
+    const DorodEngine::Vector3_v m0 = registry->markers->Data()[0]->get_transform()->position();
+    EXPECT_NEAR(m0.x, 3.645f * std::cos(290.0f * 0.017453292f), 1e-4f);
+    EXPECT_NEAR(m0.y, 3.645f * std::sin(290.0f * 0.017453292f), 1e-4f);
+
+    EXPECT_EQ(registry->Spawn(0, ship), nullptr);
+    EXPECT_EQ(registry->lives, 2);
+    GameUnit_o* second = registry->Spawn(1, ship);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->orbit.angle, 90.0f);
+    EXPECT_EQ(second->playerIndex, 1);
+    EXPECT_EQ(registry->lives, 1);
+    DorodEngine::Transform_o* m1 = registry->markers->Data()[1]->get_transform();
+    EXPECT_NEAR(m1->position().x, 3.645f * std::cos(110.0f * 0.017453292f), 1e-4f);
+    EXPECT_NEAR(m1->eulerAngles().z, 180.0f, 1e-3f);
+    for (int32_t slot : {0, 1, 2, -1})
+        EXPECT_EQ(registry->Spawn(slot, ship), nullptr) << slot;
+    registry->ReadyAll();
+    EXPECT_TRUE(first->ready);
+    EXPECT_TRUE(second->ready);
+}
+
+// No prefab, no unit on it, or no life left: refused.
+TEST_F(UnitSpawnTest, SpawnRefusesWithoutAPrefabOrALife)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->lives = 1;
+    EXPECT_EQ(registry->Spawn(0, nullptr), nullptr);
+    LogCapture log;
+    EXPECT_EQ(registry->Spawn(0, MakeObject("NotAShip")), nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "UnitRegistry: the ship prefab has no GameUnit"));
+    EXPECT_EQ(registry->lives, 1);
+    registry->lives = 0;
+    DorodEngine::GameObject_o* ship = MakeObject("Ship");
+    Add<GameUnit_o>(ship);
+    EXPECT_EQ(registry->Spawn(0, ship), nullptr);
 }
 } // namespace
