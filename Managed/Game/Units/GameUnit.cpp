@@ -47,6 +47,9 @@ void GameUnit_o::Awake()
     orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
     angleHistory = vo::New<AngleHistory_o>(40, 2.0f);
     specialGauge = vo::New<SpecialGaugeSet_o>(1);
+    specialGauge->frontActiveChanged = SpecialGaugeHandler_o::Combine(
+        specialGauge->frontActiveChanged,
+        SpecialGaugeHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "OnSpecialChanged", 1)));
     UnitAngles(angleHistory)->Record(orbit.angle);
     if (DorodEngine::Object_o::op_Implicit(weaponObject))
         weapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(weaponObject);
@@ -559,5 +562,34 @@ void GameUnit_o::ReviveByPartner()
     ReporterIds* ids = AchievementReporter_o::vo_GetStatics()->ids;
     if (Singleton<AchievementReporter_o>::get_Exists() && ids != nullptr && ids->maxLength > 12)
         Singleton<AchievementReporter_o>::get_Instance()->ReportProgress(ids->Data()[12], 100.0);
+}
+
+void GameUnit_o::AddSpecialCharge(int32_t n)
+{
+    vo::NullCheck(specialGauge)->Add(n);
+}
+
+void GameUnit_o::GrantSpecial()
+{
+    if (hitPoints > 0)
+        vo::NullCheck(specialGauge)->Activate();
+}
+
+void GameUnit_o::TriggerSpecial()
+{
+    if (hitPoints > 0)
+        vo::NullCheck(specialGauge)->TryTrigger();
+}
+
+void GameUnit_o::OnSpecialChanged(SpecialGauge_o* gauge)
+{
+    if (gauge == nullptr || !gauge->get_Active())
+        return;
+    SetShield(gauge->get_Time() + 1.0f);
+    if (DorodEngine::Object_o::op_Implicit(pickupEffect))
+    {
+        pickupEffect->SetActive(false);
+        pickupEffect->SetActive(true);
+    }
 }
 } // namespace SpaceShooter

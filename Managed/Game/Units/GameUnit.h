@@ -71,7 +71,10 @@
 // time). UpdateFiring fires the special weapon while the front special gauge
 // is active and hit points remain, else the current weapon while firing (a
 // unit without weapons fires its weaponObject's weapon, hit points
-// remaining).
+// remaining). AddSpecialCharge charges the gauges; GrantSpecial and
+// TriggerSpecial start the special (without or with a full gauge) while hit
+// points remain; the front gauge's start shields the ship for its time + 1 s
+// and replays the pickup effect (off, then on).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -180,6 +183,12 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, RaiseWeaponLevel, (int32_t delta)),
     METHOD(Public, void, SetWeaponLevelBelow, (int32_t n)),
     METHOD(Public | SpecialName, bool, get_IsTopWeaponLevel, ()),
+    // The per-player effect replayed when the special starts; none by default.
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, pickupEffect),
+    METHOD(Public, void, AddSpecialCharge, (int32_t n)),
+    METHOD(Public, void, GrantSpecial, ()),
+    METHOD(Public, void, TriggerSpecial, ()),
+    METHOD(Public, void, OnSpecialChanged, (SpecialGauge_o * gauge)),
     METHOD(Public, void, BuildStateMachine, ()),
     METHOD(Public, void, RunStateMachine, ()),
     METHOD(Public, void, UpdateFiring, ()),

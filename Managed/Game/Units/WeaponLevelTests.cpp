@@ -108,4 +108,26 @@ TEST_F(WeaponLevelTest, TheSpecialWeaponWhileTheGaugeRuns)
     EXPECT_EQ(special->shots, 1);
     EXPECT_EQ(gun->shots, 1);
 }
+
+// A granted special shields the ship for the gauge's 3 s + 1 and replays the
+// pickup effect; a trigger needs a full gauge; neither without hit points.
+TEST_F(WeaponLevelTest, TheSpecialShieldsAndReplaysThePickup)
+{
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    DorodEngine::GameObject_o* effect = MakeObject("Pickup", nullptr, false);
+    unit->pickupEffect = effect;
+    unit->hitPoints = 0;
+    unit->GrantSpecial();
+    EXPECT_FALSE(unit->specialGauge->get_IsFrontActive());
+    unit->hitPoints = 3;
+    unit->AddSpecialCharge(19);
+    unit->TriggerSpecial();
+    EXPECT_FALSE(unit->specialGauge->get_IsFrontActive());
+    unit->AddSpecialCharge(1);
+    unit->TriggerSpecial();
+    EXPECT_TRUE(unit->specialGauge->get_IsFrontActive());
+    EXPECT_EQ(unit->shieldTime, 4.0f);
+    EXPECT_TRUE(unit->shielded);
+    EXPECT_TRUE(effect->get_activeSelf());
+}
 } // namespace
