@@ -10,6 +10,7 @@
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -315,6 +316,28 @@ void UnitRegistry_o::ReadyAll()
         GameUnit_o* unit = GetAt(i);
         if (unit != nullptr)
             unit->ready = true;
+    }
+}
+
+void UnitRegistry_o::DespawnAll()
+{
+    if (!Singleton<ObjectPool_o>::get_Exists())
+        return;
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    count = 0;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt(i);
+        if (unit != nullptr)
+            pool->Despawn(unit->get_gameObject());
+        units->Data()[i] = nullptr;
+    }
+    DorodEngine::Transform_o* own = get_transform();
+    for (int32_t i = own->get_childCount() - 1; i >= 0; --i)
+    {
+        // A despawned child may leave the registry at once.
+        if (i < own->get_childCount())
+            pool->Despawn(own->GetChild(i)->get_gameObject());
     }
 }
 } // namespace SpaceShooter

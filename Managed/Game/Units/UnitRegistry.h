@@ -33,7 +33,9 @@
 //   under the registry in the slot, starting at 270 (slot 0) or 90 (slot
 //   1) degrees, one life taken, and, with a marker prefab, the slot's marker
 //   at angle 290 or 470 on radius 3.645 (slot 1's turned 180 degrees).
-//   ReadyAll lets every unit in.
+//   ReadyAll lets every unit in. DespawnAll (only with the object pool):
+//   every unit back to the pool and its slot cleared, then every child of
+//   the registry from the last to the first.
 // - The rescue tiers only rise (RaiseRescueTier, RaiseSecondTier) until
 //   ClearTiers.
 #pragma once
@@ -94,6 +96,7 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
           vo::Array<DorodEngine::GameObject_o*>::New(2)),
     METHOD(Public, GameUnit_o*, Spawn, (int32_t slot, DorodEngine::GameObject_o* prefab)),
     METHOD(Public, void, ReadyAll, ()),
+    METHOD(Public, void, DespawnAll, ()),
     FIELD(Public | NonSerialized, int32_t, bombs),
     FIELD(Public | NonSerialized, CountChanged_o*, bombsChanged),
     FIELD(Public, DorodEngine::GameObject_o*, bombPrefab),

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 
 #include "Runtime/Testing/LogCapture.h"
@@ -256,5 +257,29 @@ TEST_F(UnitSpawnTest, SpawnRefusesWithoutAPrefabOrALife)
     DorodEngine::GameObject_o* ship = MakeObject("Ship");
     Add<GameUnit_o>(ship);
     EXPECT_EQ(registry->Spawn(0, ship), nullptr);
+}
+
+// The run's end: the slots emptied and the units and markers handed to the
+// pool (which destroys what it has no pool for).
+TEST_F(UnitSpawnTest, DespawnAllEmptiesTheSlots)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->lives = 3;
+    DorodEngine::GameObject_o* ship = MakeObject("Ship");
+    Add<GameUnit_o>(ship);
+    registry->markerPrefab = MakeObject("Marker");
+    registry->Spawn(0, ship);
+    registry->Spawn(1, ship);
+    // Without the pool nothing goes.
+    registry->DespawnAll();
+    EXPECT_NE(registry->GetAt(0), nullptr);
+    ObjectPool_o* pool = Add<ObjectPool_o>(MakeObject("Pool"));
+    ASSERT_EQ(Singleton<ObjectPool_o>::get_Instance(), pool);
+    registry->DespawnAll();
+    EXPECT_EQ(registry->GetAt(0), nullptr);
+    EXPECT_EQ(registry->GetAt(1), nullptr);
+    EXPECT_EQ(registry->count, 0);
+    Frame();
+    EXPECT_EQ(registry->get_transform()->get_childCount(), 0);
 }
 } // namespace
