@@ -459,6 +459,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
 list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
+# The mothership fight and its neighbours over the game assembly (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS GameFightTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers

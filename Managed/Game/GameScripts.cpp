@@ -154,6 +154,13 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+// The mothership and the enemies beside it.
+#include "Managed/Game/Enemies/DroneCallback.h"
+#include "Managed/Game/Enemies/DroneSpawnRequest.h"
+#include "Managed/Game/Enemies/DroneSquad.h"
+#include "Managed/Game/Enemies/EscortDrone.h"
+#include "Managed/Game/Enemies/MothershipBoss.h"
+#include "Managed/Game/Enemies/MothershipWeaponRig.h"
 
 #include <cstdio>
 #include <string>
@@ -1431,3 +1438,10 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
+// The mothership and the enemies beside it.
+VO_DEFINE_TYPE(SpaceShooter::DroneCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSpawnRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSquad_o);
+VO_DEFINE_TYPE(SpaceShooter::EscortDrone_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipWeaponRig_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
