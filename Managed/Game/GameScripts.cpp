@@ -161,6 +161,8 @@
 #include "Managed/Game/Enemies/EscortDrone.h"
 #include "Managed/Game/Enemies/MothershipBoss.h"
 #include "Managed/Game/Enemies/MothershipWeaponRig.h"
+#include "Managed/Game/Enemies/MorphingEnemy.h"
+#include "Managed/Game/Enemies/SpinnerTurret.h"
 
 #include <cstdio>
 #include <string>
@@ -1445,3 +1447,5 @@ VO_DEFINE_TYPE(SpaceShooter::DroneSquad_o);
 VO_DEFINE_TYPE(SpaceShooter::EscortDrone_o);
 VO_DEFINE_TYPE(SpaceShooter::MothershipWeaponRig_o);
 VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::MorphingEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::SpinnerTurret_o);
