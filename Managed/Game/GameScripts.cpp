@@ -163,6 +163,7 @@
 #include "Managed/Game/Enemies/MothershipWeaponRig.h"
 #include "Managed/Game/Enemies/MorphingEnemy.h"
 #include "Managed/Game/Enemies/SpinnerTurret.h"
+#include "Managed/Game/Enemies/DetonationEffect.h"
 
 #include <cstdio>
 #include <string>
@@ -1449,3 +1450,4 @@ VO_DEFINE_TYPE(SpaceShooter::MothershipWeaponRig_o);
 VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::MorphingEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::SpinnerTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
