@@ -164,6 +164,10 @@
 #include "Managed/Game/Enemies/MorphingEnemy.h"
 #include "Managed/Game/Enemies/SpinnerTurret.h"
 #include "Managed/Game/Enemies/DetonationEffect.h"
+#include "Managed/Game/Enemies/KillReward.h"
+#include "Managed/Game/Gameplay/IUnitBoost.h"
+#include "Managed/Game/Gameplay/UnitBoost.h"
+#include "Managed/Game/Levels/StageState.h"
 
 #include <cstdio>
 #include <string>
@@ -1451,3 +1455,7 @@ VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::MorphingEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::SpinnerTurret_o);
 VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
+VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::StageState_o);

@@ -96,4 +96,8 @@ void GameDataService_o::OnApplicationQuit()
 {
     Singleton<GameDataService_o>::OnEndOfLife(this);
 }
+void GameDataService_o::CountPickup()
+{
+    ++pickupCount;
+}
 } // namespace SpaceShooter

@@ -45,6 +45,9 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     // whether it was made fresh because no save existed anywhere.
     FIELD(Public | NonSerialized, SaveRoot_o*, data),
     FIELD(Public | NonSerialized, bool, isNew),
+    // The pickup statistics counter: one a pickup.
+    FIELD(Public | NonSerialized, int32_t, pickupCount),
+    METHOD(Public, void, CountPickup, ()),
     FIELD(Private | NonSerialized, bool, loadStarted),
     FIELD(Private | NonSerialized, bool, loading),
     FIELD(Private | NonSerialized, DorodEngine::DorodAction_o*, onLoaded),

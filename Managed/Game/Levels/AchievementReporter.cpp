@@ -4,6 +4,7 @@
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoNumberFormat.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
@@ -40,6 +41,27 @@ void AchievementReporter_o::ShowBanner()
     GameConfig_o* config = GameConfig_o::get_Instance();
     if (DorodEngine::Object_o::op_Implicit(config) && config->achievementsEnabled)
         GameLog_o::Log(VO_LITERAL("AchievementReporter: banner"));
+}
+
+void AchievementReporter_o::ReportProgress(vo::Vo2ZozString* id, float percent)
+{
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (!DorodEngine::Object_o::op_Implicit(config) || !config->achievementsEnabled || !signedIn)
+        return;
+    if (!DorodEngine::Object_o::op_Implicit(HudController_o::get_Current()))
+        return;
+    GameLog_o::Log(vo::Concat(vo::Concat("AchievementReporter: progress ", id), vo::Concat(" ", vo::SingleToString(percent))));
+}
+
+vo::Vo2ZozString* AchievementReporter_o::AchievementId(int32_t entry)
+{
+    // The game centre's ids, until the game's achievement data brings its own.
+    static const char* const kIds[] = {"achievement_0", "achievement_1", "achievement_2", "achievement_3",
+                                       "achievement_4", "achievement_5", "achievement_6", "achievement_7",
+                                       "achievement_8", "achievement_9"};
+    if (entry < 0 || entry >= static_cast<int32_t>(sizeof(kIds) / sizeof(kIds[0])))
+        return nullptr;
+    return vo::StringNew(kIds[entry]);
 }
 
 void AchievementReporter_o::ShowScreen(vo::Vo2ZozString* what)

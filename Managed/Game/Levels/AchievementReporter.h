@@ -31,5 +31,11 @@ VO_MANAGED_CLASS(AchievementReporter, DorodEngine::MonoBehaviour_o, kGameAssembl
     // The platform's achievement banner, when the configuration enables
     // achievements: one game log line until the game centre's stand-in.
     METHOD(Public, void, ShowBanner, ()),
+    // Progress (percent) of an achievement: logged as reported while a HUD
+    // exists, the configuration's achievements switch is set and the local
+    // player is signed in; nothing otherwise. The game's achievement ids
+    // are the entries of AchievementId.
+    METHOD(Public, void, ReportProgress, (vo::Vo2ZozString * id, float percent)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, AchievementId, (int32_t entry)),
     METHOD(Private, void, ShowScreen, (vo::Vo2ZozString * what)));
 } // namespace SpaceShooter
