@@ -141,6 +141,8 @@
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 // Units, entities and weapons in the arena.
 #include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/Services/SingleParamSoundDriver.h"
+#include "Managed/Game/Services/TripleParamSoundDriver.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
@@ -168,6 +170,7 @@
 #include "Managed/Game/Gameplay/IUnitBoost.h"
 #include "Managed/Game/Gameplay/UnitBoost.h"
 #include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Audio/GameSound.h"
 
 #include <cstdio>
 #include <string>
@@ -1459,3 +1462,6 @@ VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
 VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::StageState_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);
