@@ -664,6 +664,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
+# The audio middleware's studio stand-in.
+list(APPEND DOROD_LAYER_platform DorodAudioStudio)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.

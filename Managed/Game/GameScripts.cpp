@@ -143,6 +143,9 @@
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Services/SingleParamSoundDriver.h"
 #include "Managed/Game/Services/TripleParamSoundDriver.h"
+#include "Managed/Game/Audio/AudioStudioCalls.h"
+#include "Managed/Game/Services/AudioRoomZone.h"
+#include "Managed/Game/Services/AudioRoomZones.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
@@ -1465,3 +1468,6 @@ VO_DEFINE_TYPE(SpaceShooter::StageState_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioStudioCalls_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZone_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZones_o);
