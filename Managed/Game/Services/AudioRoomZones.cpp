@@ -108,13 +108,21 @@ intptr_t AudioRoomZones_o::FindEffect()
 
 intptr_t AudioRoomZones_o::GetEffect()
 {
+    // A cached effect whose bank has gone counts as none.
     auto* statics = vo_GetStatics();
-    if (statics->effect == 0)
+    if (statics->effect == 0 || !AudioStudioCalls_o::IsEffectValid(statics->effect))
         statics->effect = FindEffect();
     return statics->effect;
 }
 
 AudioByteArray* AudioRoomZones_o::BuildRecord(AudioRoomZone_o* zone)
+{
+    AudioByteArray* record = AudioByteArray::New(kRoomRecordSize);
+    FillRecord(zone, record);
+    return record;
+}
+
+void AudioRoomZones_o::FillRecord(AudioRoomZone_o* zone, AudioByteArray* record)
 {
     DorodEngine::Transform_o* t = vo::NullCheck(zone)->get_transform();
     DorodEngine::Matrix4x4_v placement{};
@@ -127,7 +135,6 @@ AudioByteArray* AudioRoomZones_o::BuildRecord(AudioRoomZone_o* zone)
         DorodEngine::Quaternion_v::LookRotation(RoomXyz(c.GetColumn(2)), RoomXyz(c.GetColumn(1)));
     const Vector3_v dimensions = Vector3_v::Scale(t->lossyScale(), zone->size);
 
-    AudioByteArray* record = AudioByteArray::New(kRoomRecordSize);
     uint8_t* at = record->Data();
     const float floats[] = {position.x, position.y, position.z, rotation.x, rotation.y,
                             rotation.z, rotation.w, dimensions.x, dimensions.y, dimensions.z};
@@ -149,7 +156,6 @@ AudioByteArray* AudioRoomZones_o::BuildRecord(AudioRoomZone_o* zone)
         RoomPutFloat(at, f);
         at += 4;
     }
-    return record;
 }
 
 void AudioRoomZones_o::Update(AudioRoomZone_o* zone, bool inside)
@@ -178,14 +184,23 @@ void AudioRoomZones_o::Update(AudioRoomZone_o* zone, bool inside)
     const intptr_t target = GetEffect();
     if (target == 0)
         return;
+    // The two records' arrays are made once and filled again at each send.
+    auto* statics = vo_GetStatics();
     AudioByteArray* record;
     if (last == nullptr)
     {
-        record = AudioByteArray::New(1);
+        if (statics->emptyRecord == nullptr)
+            statics->emptyRecord = AudioByteArray::New(1);
+        record = statics->emptyRecord;
         record->Data()[0] = 0;
     }
     else
-        record = BuildRecord(last);
+    {
+        if (statics->zoneRecord == nullptr)
+            statics->zoneRecord = AudioByteArray::New(kRoomRecordSize);
+        record = statics->zoneRecord;
+        FillRecord(last, record);
+    }
     AudioStudioCalls_o::SetEffectData(target, vo_GetStatics()->parameterIndex, record);
 }
 } // namespace SpaceShooter

@@ -4,7 +4,8 @@
 //
 // - Update(zone, inside): the zone added (once) or removed, then the record
 //   sent: one zero byte without zones, else the 80 bytes of the zone
-//   entered last, little-endian:
+//   entered last (to the effect found by name, cached while it stays
+//   valid), little-endian:
 //     0 position xyz, 12 rotation xyzw, 28 dimensions xyz (lossy scale x
 //     size), 40 surface1..4, 56 surface6 then surface5, 64 scalar1,
 //     68 10^(gainDb x 0.05), 72 scalar4 then scalar3.
@@ -39,6 +40,8 @@ VO_MANAGED_CLASS(AudioRoomZones, vo::Object_o, kGameAssembly, "SpaceShooter",
     STATIC_FIELD(Public, DorodEngine::Vector3_v, listener),
     STATIC_FIELD(Public, AudioRoomZoneList*, zones),
     STATIC_FIELD(Public, intptr_t, effect),
+    STATIC_FIELD(Private, AudioByteArray*, zoneRecord),
+    STATIC_FIELD(Private, AudioByteArray*, emptyRecord),
     STATIC_METHOD(Public, void, Update, (AudioRoomZone_o * zone, bool inside)),
     STATIC_METHOD(Public, bool, IsListenerInside, (AudioRoomZone_o * zone)),
     STATIC_METHOD(Public, intptr_t, FindEffect, ()),
@@ -46,6 +49,7 @@ VO_MANAGED_CLASS(AudioRoomZones, vo::Object_o, kGameAssembly, "SpaceShooter",
     STATIC_METHOD(Public, float, DecibelsToFactor, (float x)),
     // The record of a zone (80 bytes).
     STATIC_METHOD(Public, AudioByteArray*, BuildRecord, (AudioRoomZone_o * zone)),
+    STATIC_METHOD(Private, void, FillRecord, (AudioRoomZone_o * zone, AudioByteArray* record)),
     STATIC_METHOD(Private, AudioRoomZoneList*, Zones, ()),
     // Back to the start: no zones, no effect (for tests and scene loads).
     STATIC_METHOD(Public, void, Reset, ()));

@@ -176,3 +176,20 @@ TEST_F(AudioRoomZonesTest, AZoneDestroyedWithoutLeavingIsDroppedFromTheRecord)
     EXPECT_EQ(AudioRoomZones_o::vo_GetStatics()->zones->Count(), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioRoomZonesTest, AnEffectWhoseBankWentIsLookedForAgain)
+{
+    Listen(Vector3_v{});
+    AudioRoomZone_o* zone = MakeZone(Vector3_v{}, 7);
+    zone->get_gameObject()->SetActive(true);
+    ASSERT_EQ(SentSurface1(), 7);
+    // The banks unloaded and loaded again: the cached handle is gone.
+    audiostudio::System::Get().Reset();
+    m_Effect = audiostudio::System::Get().LoadBank("Master")->AddBus("bus:/")->MakeChannelGroup()->AddEffect(
+        "Room Acoustics");
+    Frame();
+    EXPECT_EQ(SentSurface1(), 7);
+}
+} // namespace
