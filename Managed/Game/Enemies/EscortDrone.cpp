@@ -56,6 +56,7 @@ DorodEngine::GameObject_o* EscortDrone_o::Spawn(DorodEngine::GameObject_o* prefa
 
 void EscortDrone_o::Awake()
 {
+    cachedTransform = get_transform();
     entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(get_gameObject());
     if (entity != nullptr)
         entity->onDied = EntityCallback_o::Combine(
@@ -91,7 +92,7 @@ void EscortDrone_o::OnDeath(DorodEngine::GameObject_o* killer)
         owner->hitPoints <= 0)
         return;
     GameUnit_o* unit = GameEntity_o::UnitOfShooter(killer);
-    DorodEngine::Transform_o* here = get_transform();
+    DorodEngine::Transform_o* here = cachedTransform;
     const float offsets[] = {0.0f, 120.0f, 240.0f};
     for (float offset : offsets)
         Spawn(splitPrefab, here, owner, onReady, unit, offset);
@@ -99,12 +100,12 @@ void EscortDrone_o::OnDeath(DorodEngine::GameObject_o* killer)
 
 Vector3_v EscortDrone_o::Forward()
 {
-    return GameUtil_o::AngleToVector(get_transform()->eulerAngles().z - 90.0f);
+    return GameUtil_o::AngleToVector(cachedTransform->eulerAngles().z - 90.0f);
 }
 
 void EscortDrone_o::MoveForward(float speed)
 {
-    DorodEngine::Transform_o* t = get_transform();
+    DorodEngine::Transform_o* t = cachedTransform;
     const Vector3_v step = Vector3_v::op_Multiply(
         Vector3_v::op_Multiply(Vector3_v::op_Multiply(Forward(), speed), Time_o::get_deltaTime()), 0.66f);
     t->set_position(Vector3_v::op_Addition(t->position(), step));
@@ -112,7 +113,7 @@ void EscortDrone_o::MoveForward(float speed)
 
 void EscortDrone_o::MoveToward(float turnSpeed, float speed, Vector3_v point)
 {
-    GameUtil_o::RotateTowardsTarget(get_transform(), turnSpeed, point);
+    GameUtil_o::RotateTowardsTarget(cachedTransform, turnSpeed, point);
     MoveForward(speed);
 }
 
@@ -142,7 +143,7 @@ void EscortDrone_o::EnterAttack()
 
 void EscortDrone_o::UpdateAttack()
 {
-    if (get_transform()->position().magnitude() >= kDroneOuterRadius)
+    if (cachedTransform->position().magnitude() >= kDroneOuterRadius)
         outsideTime += Time_o::get_deltaTime();
     if (outsideTime >= 0.5f || Time_o::get_time() - startTime >= 3.0f || !DroneUnitAlive(target))
     {

@@ -39,6 +39,8 @@ VO_MANAGED_CLASS(EscortDrone, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public | NonSerialized, GameUnit_o*, target),
     FIELD(Public | NonSerialized, float, outsideTime),
     FIELD(Public | NonSerialized, DorodEngine::Vector3_v, patrolOffset),
+    // The drone's transform, fetched on awake.
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
     // The states' actions, made on awake.
     FIELD(Private | NonSerialized, StateAction_o*, enterLaunch),
     FIELD(Private | NonSerialized, StateAction_o*, updateLaunch),

@@ -183,7 +183,7 @@ void MothershipBoss_o::AimEye(DorodEngine::Transform_o* eye, bool left, Vector3_
 {
     if (!DorodEngine::Object_o::op_Implicit(eye))
         return;
-    DorodEngine::Transform_o* self = get_transform();
+    DorodEngine::Transform_o* self = rig->body;
     const Vector3_v c = eye->position();
     eye->set_localPosition(Vector3_v{});
     const Vector3_v r = eye->position();
