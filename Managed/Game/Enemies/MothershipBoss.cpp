@@ -16,9 +16,9 @@ using DorodEngine::Vector3_v;
 
 namespace
 {
-const float kIntroDepth = 33.929203f;
-const float kIntroSeconds = 6.0f;
-const float kRing = 2.7f;
+const float kMothershipIntroDepth = 33.929203f;
+const float kMothershipIntroSeconds = 6.0f;
+const float kMothershipRing = 2.7f;
 
 bool BossUnitAlive(GameUnit_o* unit)
 {
@@ -256,7 +256,7 @@ void MothershipBoss_o::StartPhase(int32_t number)
 void MothershipBoss_o::EnterIntro()
 {
     patternStart = Time_o::get_time();
-    entity->position = TubeCoord_v{270.0f, 0.7f, kIntroDepth};
+    entity->position = TubeCoord_v{270.0f, 0.7f, kMothershipIntroDepth};
     GameUtil_o::CopyPosition(entity->position, get_transform(), false);
     get_transform()->set_eulerAngles(Vector3_v{});
     target = nullptr;
@@ -268,9 +268,9 @@ void MothershipBoss_o::UpdateIntro()
     GameEntity_o* e = vo::NullCheck(entity);
     const float t = BossPatternTime(this);
     e->position.angle += 180.0f * Time_o::get_deltaTime();
-    e->position.depth = DorodEngine::Mathf_v::SmoothStep(kIntroDepth, 0.0f, t / kIntroSeconds);
+    e->position.depth = DorodEngine::Mathf_v::SmoothStep(kMothershipIntroDepth, 0.0f, t / kMothershipIntroSeconds);
     GameUtil_o::CopyPosition(e->position, get_transform(), false);
-    if (t < kIntroSeconds)
+    if (t < kMothershipIntroSeconds)
         return;
     e->position.depth = 0.0f;
     GameUtil_o::CopyPosition(e->position, get_transform(), false);
@@ -290,7 +290,7 @@ void MothershipBoss_o::Update1A()
     PlayAmbient();
     const float t = BossPatternTime(this);
     if (t < 2.0f)
-        rig->HoldOpposite(2.0f, kRing);
+        rig->HoldOpposite(2.0f, kMothershipRing);
     else if (t < 5.0f)
         rig->ChaseOrbit(-0.9f);
     else if (t < 8.0f)
@@ -312,7 +312,7 @@ void MothershipBoss_o::Update1B()
     PlayAmbient();
     if (BossPatternTime(this) < 1.0f)
     {
-        rig->HoldOpposite(3.0f, kRing);
+        rig->HoldOpposite(3.0f, kMothershipRing);
         return;
     }
     rig->SetDroneLaunch(false);
@@ -328,7 +328,7 @@ void MothershipBoss_o::Enter1C()
 void MothershipBoss_o::Update1C()
 {
     PlayAmbient();
-    rig->HoldOpposite(1.0f, kRing);
+    rig->HoldOpposite(1.0f, kMothershipRing);
     if (BossPatternTime(this) >= 5.0f)
     {
         rig->SetLocalVolley(false);
@@ -346,7 +346,7 @@ void MothershipBoss_o::Update2A()
 {
     PlayAmbient();
     const float t = BossPatternTime(this);
-    rig->HoldOpposite(2.0f, kRing);
+    rig->HoldOpposite(2.0f, kMothershipRing);
     if (t >= 5.0f)
         rig->SetLocalVolley(false);
     if (t >= 6.0f)
@@ -396,7 +396,7 @@ void MothershipBoss_o::Enter2D()
 void MothershipBoss_o::Update2D()
 {
     PlayAmbient();
-    rig->HoldOpposite(2.0f, kRing);
+    rig->HoldOpposite(2.0f, kMothershipRing);
     if (BossPatternTime(this) >= 4.0f)
     {
         rig->SetAlternateShots(false);
