@@ -108,10 +108,15 @@ void DetonationEffect_o::ResetGlobals()
 void DetonationEffect_o::RestoreGlobals()
 {
     SetDistortion(0.0f);
-    GameDirector_o* director = DetonationDirector();
+    // Also run by a disable at the end of a scene or of the application:
+    // the director and the audio manager are used when they still exist,
+    // never made for it.
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return;
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
     director->get_TimeScaler()->SetEffectFactor(1.0f);
-    if (!director->get_Paused())
-        vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->ApplyFlagToTarget(false);
+    if (!director->get_Paused() && Singleton<GameAudio_o>::get_Exists())
+        Singleton<GameAudio_o>::get_Instance()->ApplyFlagToTarget(false);
 }
 
 void DetonationEffect_o::SpawnCentreDebris()
