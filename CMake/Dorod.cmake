@@ -361,10 +361,13 @@ set(DOROD_THREADED_TESTS
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the input field over the UI assembly (the collector's threads)
     UIInputFieldTests
+    # the default controls over the UI assembly (the collector's threads)
+    UIDefaultControlsTests
     # the game services over the scripting runtime (the collector's threads)
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
+    GameClockworkTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads
@@ -458,6 +461,11 @@ list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
 list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
+# The cloud database stand-in and the cloud-save plug-in.
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
+# The game-centre and store-review stand-ins.
+list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The mothership fight and its neighbours over the game assembly (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS GameFightTests)
@@ -470,6 +478,10 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
+# The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
+list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
+# The least 3D physics natives over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its
@@ -666,6 +678,10 @@ list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
 # The audio middleware's studio stand-in.
 list(APPEND DOROD_LAYER_platform DorodAudioStudio)
+# The private cloud database's stand-in and the game's cloud-save plug-in.
+list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
+# The game-centre service's and the store-review controller's stand-ins.
+list(APPEND DOROD_LAYER_platform DorodGameKit DorodStoreKit)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.
@@ -695,6 +711,7 @@ set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
+list(APPEND DOROD_LAYER_managed DorodEnginePhysicsModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUIModule)

@@ -46,10 +46,17 @@ on the Levels list" drags the menu's level list past its top with a second
 finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
 the same way, and "# >>> taps on the login button" the menu's social login
-button twice on its second visit. The block "# >>> the Pilot field" opens
-the settings panel again on the menu's second visit, taps its Pilot field
+button twice on its second visit. The block "# >>> the difficulty drop-down"
+reopens the settings panel on the second visit, opens its Difficulty
+drop-down (built at start in the Difficulty row, 30 high, centred in it),
+taps its "Hard" item (the list hangs 2 above the drop-down's bottom edge:
+the item template 20 high centred in a content 28 high puts the third item's
+centre 4 + 2 x 20 + 10 = 54 below the list's top), then opens it again and
+taps outside the list, on the porthole, where the list's blocker takes the
+tap. The block "# >>> the Pilot field" then taps the panel's Pilot field
 (which opens the on-screen keyboard), types a name on the keyboard and
-submits it.
+submits it. The second visit's tap on Play comes after them, at frames 200
+and 202.
 """
 import json
 import math
@@ -84,12 +91,21 @@ RETRY_END = "# <<< tap on Retry"
 LOGIN = "Login Button"
 LOGIN_BEGIN = "# >>> taps on the login button"
 LOGIN_END = "# <<< taps on the login button"
+DIFFICULTY_ROW = "Difficulty Row"
+DIFFICULTY_BEGIN = "# >>> the difficulty drop-down"
+DIFFICULTY_END = "# <<< the difficulty drop-down"
+# The drop-down the default controls build: 30 high, its list's top 2 above
+# its bottom edge, the third item's centre 54 below the list's top.
+DROPDOWN_HEIGHT = 30
+LIST_TOP_ABOVE_BOTTOM = 2
+THIRD_ITEM_BELOW_TOP = 54
 PILOT = "Pilot Field"
 PILOT_BEGIN = "# >>> the Pilot field"
 PILOT_END = "# <<< the Pilot field"
 PILOT_NAME = "rin o'hara"
-# The frames of the second visit's settings tap, the Pilot tap, typing and
-# submitting; Play again then comes at 200 and the run quits at 206.
+# The frames of the second visit's settings tap (the drop-down's block), the
+# Pilot tap, typing and submitting; Play again then comes at 200 and the run
+# quits at 206.
 SECOND_SETTINGS_FRAME = 162
 PILOT_TAP_FRAME = 186
 PILOT_TYPE_FRAME = 189
@@ -449,11 +465,48 @@ def play_again_tap(description):
     ]
 
 
-def pilot_taps(description):
-    """Settings again on the second visit, then the Pilot field: a tap
-    focuses it and opens the keyboard, the name is typed on the keyboard and
-    submitted, which ends the edit."""
+def difficulty_taps(description):
+    objects = scene_objects(description, "Menu")
+    row = objects[DIFFICULTY_ROW]
+    height = row.get("rectTransform", {}).get("sizeDelta", [100, 100])[1]
+    fields = component_fields(row, "HorizontalLayoutGroup")
+    if fields.get("m_ChildAlignment", 0) != 4 or fields.get("m_ChildControlHeight", True) or height < DROPDOWN_HEIGHT:
+        raise SystemExit(f"place_sample_touches: {DIFFICULTY_ROW} must centre the drop-down at its own height")
+    component_fields(row, "SettingsPanel")
     settings = canvas_point(description, "Settings Button")
+    dx, dy, _ = canvas_point(description, DIFFICULTY_ROW)
+    panel = objects["Settings Panel"]
+    scale = canvas_scale(description, objects[panel["parent"]])
+    top = dy + scale * (LIST_TOP_ABOVE_BOTTOM - DROPDOWN_HEIGHT / 2)
+    hard = round(top - scale * THIRD_ITEM_BELOW_TOP)
+    outside = canvas_point(description, PORTHOLE)
+    if hard < 0:
+        raise SystemExit("place_sample_touches: the drop-down's list would leave the screen")
+    return [
+        DIFFICULTY_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: Settings at ({settings[0]}, {settings[1]})",
+        f"# shows the panel again; its Difficulty drop-down at ({dx}, {dy}) opens (the list fades",
+        f"# in over its blocker), \"Hard\" at ({dx}, {hard}) is chosen (\"UI: Difficulty 2\"; the list",
+        "# is gone 0.15 s later); opened again, a tap outside the list, on the porthole at",
+        f"# ({outside[0]}, {outside[1]}), lands on the blocker: the list closes, nothing else logs.",
+        f"{SECOND_SETTINGS_FRAME} touch 0 began {settings[0]} {settings[1]}",
+        f"{SECOND_SETTINGS_FRAME + 1} touch 0 ended {settings[0]} {settings[1]}",
+        f"165 touch 0 began {dx} {dy}",
+        f"166 touch 0 ended {dx} {dy}",
+        f"169 touch 0 began {dx} {hard}",
+        f"170 touch 0 ended {dx} {hard}",
+        f"177 touch 0 began {dx} {dy}",
+        f"178 touch 0 ended {dx} {dy}",
+        f"182 touch 0 began {outside[0]} {outside[1]}",
+        f"183 touch 0 ended {outside[0]} {outside[1]}",
+        DIFFICULTY_END,
+    ]
+
+
+def pilot_taps(description):
+    """The Pilot field on the second visit, once the drop-down's block has
+    shown the settings panel again: a tap focuses it and opens the keyboard,
+    the name is typed on the keyboard and submitted, which ends the edit."""
     px, py, (w, h) = canvas_point(description, PILOT)
     fields = component_fields(scene_objects(description, "Menu")[PILOT], "InputField")
     limit = fields.get("m_CharacterLimit", 0)
@@ -464,15 +517,13 @@ def pilot_taps(description):
     if not (MENU_SECOND_FRAME < SECOND_SETTINGS_FRAME < PILOT_TAP_FRAME < PILOT_TYPE_FRAME <
             PILOT_SUBMIT_FRAME < PLAY_AGAIN_FRAME):
         raise SystemExit("place_sample_touches: the Pilot field's frames must follow each other")
-    s, t = SECOND_SETTINGS_FRAME, PILOT_TAP_FRAME
+    t = PILOT_TAP_FRAME
     return [
         PILOT_BEGIN,
-        f"# Written by Tools/place_sample_touches.py from game.json: Settings at ({settings[0]}, {settings[1]})",
-        f"# opens the panel again; the {PILOT} at ({px}, {py}) is tapped, which focuses it",
-        "# and opens the on-screen keyboard; the name is typed on the keyboard, then",
-        "# submitted, which ends the edit.",
-        f"{s} touch 0 began {settings[0]} {settings[1]}",
-        f"{s + 1} touch 0 ended {settings[0]} {settings[1]}",
+        f"# Written by Tools/place_sample_touches.py from game.json: the {PILOT} at ({px}, {py})",
+        "# on the settings panel shown again is tapped, which focuses it and opens the",
+        "# on-screen keyboard; the name is typed on the keyboard, then submitted, which",
+        "# ends the edit.",
         f"{t} touch 0 began {px} {py}",
         f"{t + 1} touch 0 ended {px} {py}",
         f'{PILOT_TYPE_FRAME} keyboard type "{PILOT_NAME}"',
@@ -569,8 +620,9 @@ def main(argv):
                            play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
     placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
     placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
-    placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
+    placed = replace_block(placed, args[1], DIFFICULTY_BEGIN, DIFFICULTY_END, difficulty_taps(description))
     placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
+    placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     if check:
         if placed != lines:

@@ -15,6 +15,7 @@
 //   bone, against a plain big-endian and varint decode loop of the same
 //   bytes into flat arrays (goal: within 3x).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/SkeletalAnimation/FlatSkeletonDecoder.h"
 #include "Managed/SkeletalAnimation/Core/Bone.h"
 #include "Managed/SkeletalAnimation/Core/BoneData.h"
 #include "Managed/SkeletalAnimation/Core/IkConstraint.h"
@@ -491,106 +492,6 @@ std::vector<uint8_t> BinarySkeletonBytes(int32_t bones, int32_t keys)
     return out;
 }
 
-// The baseline: the same fields decoded into flat arrays.
-struct FlatDecoder
-{
-    const uint8_t* p;
-    std::vector<float> floats;
-    std::vector<int32_t> ints;
-    std::vector<std::string> texts;
-    uint8_t Byte() { return *p++; }
-    float Float()
-    {
-        const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-        p += 4;
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-    int32_t Var()
-    {
-        uint32_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7)
-        {
-            const uint8_t b = Byte();
-            v |= uint32_t(b & 0x7F) << shift;
-            if ((b & 0x80) == 0)
-                break;
-        }
-        return static_cast<int32_t>(v);
-    }
-    void Text()
-    {
-        const int32_t n = Var();
-        if (n == 0)
-            return;
-        texts.emplace_back(reinterpret_cast<const char*>(p), static_cast<size_t>(n - 1));
-        p += n - 1;
-    }
-    void Decode()
-    {
-        Text();
-        Text();
-        floats.push_back(Float());
-        floats.push_back(Float());
-        Byte();
-        const int32_t bones = Var();
-        for (int32_t i = 0; i < bones; ++i)
-        {
-            Text();
-            ints.push_back(Var());
-            for (int k = 0; k < 6; ++k)
-                floats.push_back(Float());
-            for (int k = 0; k < 4; ++k)
-                ints.push_back(Byte());
-        }
-        Var();
-        const int32_t slots = Var();
-        for (int32_t i = 0; i < slots; ++i)
-        {
-            Text();
-            ints.push_back(Var());
-            floats.push_back(Float());
-            Text();
-            ints.push_back(Var());
-        }
-        Var();
-        Var();
-        Var();
-        const int32_t animations = Var();
-        for (int32_t a = 0; a < animations; ++a)
-        {
-            Text();
-            Var();
-            const int32_t boneTimelines = Var();
-            for (int32_t b = 0; b < boneTimelines; ++b)
-            {
-                ints.push_back(Var());
-                const int32_t timelines = Var();
-                for (int32_t t = 0; t < timelines; ++t)
-                {
-                    const int type = Byte();
-                    const int32_t keys = Var();
-                    for (int32_t k = 0; k < keys; ++k)
-                    {
-                        floats.push_back(Float());
-                        floats.push_back(Float());
-                        if (type == 2)
-                            floats.push_back(Float());
-                        if (k < keys - 1 && Byte() == 2)
-                            for (int c = 0; c < 4; ++c)
-                                floats.push_back(Float());
-                    }
-                }
-            }
-            Var();
-            Var();
-            Var();
-            Var();
-        }
-    }
-};
-
 VO_MANAGED_CLASS(BenchNullLoader, vo::Object_o, "SkeletalAnimationBenchmarks.dll", "SkeletalAnimation.Benchmarks",
                  vo::kClassPublic,
     INTERFACES(AttachmentLoader_o),
@@ -628,13 +529,16 @@ void BM_SkeletonBinaryRead(benchmark::State& state)
     std::memcpy(array->Data(), bytes.data(), bytes.size());
     SkeletonBinary_o* reader =
         Keep(vo::New<SkeletonBinary_o>(reinterpret_cast<AttachmentLoader_o*>(vo::New<BenchNullLoader_o>())));
-    if (reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))->animations->Count != 1)
-        state.SkipWithError("the skeleton did not read");
+    skelbench::FlatSkeletonDecoder check{bytes.data()};
+    check.Decode();
+    if (check.p != bytes.data() + bytes.size() ||
+        reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))->animations->Count != 1)
+        state.SkipWithError("the skeleton did not read to its end");
     BenchmarkRatio::Run(
         state, 1,
         [&] { benchmark::DoNotOptimize(reader->ReadSkeletonData(vo::New<vo::MemoryStream_o>(array))); },
         [&] {
-            FlatDecoder decoder{bytes.data(), {}, {}, {}};
+            skelbench::FlatSkeletonDecoder decoder{bytes.data()};
             decoder.Decode();
             benchmark::DoNotOptimize(decoder.floats.data());
             benchmark::DoNotOptimize(decoder.texts.data());

@@ -1,8 +1,9 @@
 // The skeleton renderer's per-frame build (SkeletonRenderer::LateUpdate) of
-// the sample's enemy, posed once (regions and weighted meshes), beside a
-// memcpy of the same position, colour and UV bytes plus a flat 2x2 transform
-// loop over the same vertices (goal: within 2x). The engine side also
-// uploads its buffers into the engine mesh every call.
+// the sample's enemy, posed once (regions and weighted meshes), and of a
+// skeleton of 100 region slots on ten bones, each beside a memcpy of the same
+// position, colour and UV bytes plus a flat 2x2 transform loop over the same
+// vertices (goal: within 2x). The engine side also uploads its buffers into
+// the engine mesh every call.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -58,9 +60,42 @@ Material_o* NewBenchMaterial(const char* textureName)
     return material;
 }
 
-// The enemy on a renderer of its own, its first mesh built; null when the
-// runtime did not start or the data did not load.
-SkeletonRenderer_o* EnemyRenderer()
+// 100 slots of one region each ("hull", on the atlas's first page), ten a
+// bone, on ten bones under the root, every region placed and turned its own
+// way: 400 vertices in one submesh.
+std::string HundredRegionSkeleton()
+{
+    std::string json = "{\"skeleton\": {\"hash\": \"regions\", \"version\": \"2.1.27\"},\n\"bones\": [{\"name\": \"root\"}";
+    char line[256];
+    for (int b = 0; b < 10; ++b)
+    {
+        std::snprintf(line, sizeof(line), ",\n{\"name\": \"b%d\", \"parent\": \"root\", \"x\": %d, \"y\": %d, \"rotation\": %d}",
+                      b, b * 7 - 30, 20 - b * 3, b * 36);
+        json += line;
+    }
+    json += "],\n\"slots\": [";
+    for (int i = 0; i < 100; ++i)
+    {
+        std::snprintf(line, sizeof(line), "%s{\"name\": \"s%d\", \"bone\": \"b%d\", \"attachment\": \"hull\"}",
+                      i == 0 ? "" : ",\n", i, i % 10);
+        json += line;
+    }
+    json += "],\n\"skins\": {\"default\": {";
+    for (int i = 0; i < 100; ++i)
+    {
+        std::snprintf(line, sizeof(line),
+                      "%s\"s%d\": {\"hull\": {\"x\": %d, \"y\": %d, \"rotation\": %d, \"width\": 24, \"height\": 32}}",
+                      i == 0 ? "" : ",\n", i, (i % 7) * 5, (i / 10) * 4, i * 13);
+        json += line;
+    }
+    json += "}},\n\"animations\": {}}\n";
+    return json;
+}
+
+// The skeleton of this JSON text on a renderer of its own over the sample's
+// atlas, its first mesh built; null when the runtime did not start or the
+// data did not load.
+SkeletonRenderer_o* RendererOf(const char* name, const std::string& json)
 {
     if (!StartBenchmarkScripting({kSkeletalAnimationAssembly}))
         return nullptr;
@@ -72,10 +107,10 @@ SkeletonRenderer_o* EnemyRenderer()
     atlas->materials->Data()[1] = NewBenchMaterial("skeletons2");
     auto* data = ScriptableObject_CreateInstanceOf<SkeletonDataAsset_o>();
     vo::GCHandleNew(data, vo::kGCHandleKindStrong);
-    data->skeletonFile = NewBenchText("enemy", ReadSampleFile("enemy.json"));
+    data->skeletonFile = NewBenchText(name, json);
     data->atlasAssets = vo::Array<AtlasAsset_o*>::New(1);
     data->atlasAssets->Data()[0] = atlas;
-    GameObject_o* go = NewGameObject(vo::StringNew("Enemy"));
+    GameObject_o* go = NewGameObject(vo::StringNew(name));
     GameObject_AddComponentOf<MeshFilter_o>(go);
     GameObject_AddComponentOf<MeshRenderer_o>(go);
     auto* renderer = GameObject_AddComponentOf<SkeletonRenderer_o>(go);
@@ -86,12 +121,12 @@ SkeletonRenderer_o* EnemyRenderer()
     return renderer->isValid ? renderer : nullptr;
 }
 
-void BM_SkeletonRendererLateUpdateVsCopyAndTransform(benchmark::State& state)
+// The renderer's build beside the baseline over as many vertices.
+void LateUpdateVsCopyAndTransform(benchmark::State& state, SkeletonRenderer_o* renderer)
 {
-    SkeletonRenderer_o* renderer = EnemyRenderer();
     if (renderer == nullptr)
     {
-        state.SkipWithError("the enemy did not load");
+        state.SkipWithError("the skeleton did not load");
         return;
     }
     const int32_t vertices = renderer->BufferState()->vertexCount;
@@ -120,7 +155,18 @@ void BM_SkeletonRendererLateUpdateVsCopyAndTransform(benchmark::State& state)
         });
     state.counters["vertices"] = vertices;
 }
+
+void BM_SkeletonRendererLateUpdateVsCopyAndTransform(benchmark::State& state)
+{
+    LateUpdateVsCopyAndTransform(state, RendererOf("Enemy", ReadSampleFile("enemy.json")));
+}
 BENCHMARK(BM_SkeletonRendererLateUpdateVsCopyAndTransform);
+
+void BM_SkeletonRendererLateUpdate100RegionsVsCopyAndTransform(benchmark::State& state)
+{
+    LateUpdateVsCopyAndTransform(state, RendererOf("Regions", HundredRegionSkeleton()));
+}
+BENCHMARK(BM_SkeletonRendererLateUpdate100RegionsVsCopyAndTransform);
 } // namespace
 
 BENCHMARK_MAIN();

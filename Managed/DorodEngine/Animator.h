@@ -1,10 +1,14 @@
 // DorodEngine.Animator: the managed face of the engine's animator component.
-// Only what the UI's animation transition asks is here: whether a
-// controller graph is bound, and resetting and setting a trigger by name.
-// Until animators bind controllers the engine answers that nothing is bound
-// and the trigger calls change nothing.
+// What the UI's animation transition asks: whether a controller graph is
+// bound, and resetting and setting a trigger by name; and what the skeleton
+// animator translator reads: the layer count and weights, each layer's
+// current and next state and the clips of both. Until animators bind
+// controllers the engine answers that nothing is bound, no layers, zeroed
+// states and no clips, and the trigger calls change nothing.
 #pragma once
 
+#include "Managed/DorodEngine/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/CoreModule.h"
 
@@ -16,5 +20,14 @@ VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::
     EXTERN(Public, void, SetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::SetTrigger(System.String)"),
     EXTERN(Public, void, ResetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::ResetTrigger(System.String)"),
     // A bool parameter set by name (the game's menus and panels).
-    EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"));
+    EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"),
+    EXTERN_PROPERTY(Public, int32_t, layerCount, get("DorodEngine.Animator::get_layerCount()")),
+    EXTERN(Public, float, GetLayerWeight, (int32_t), "DorodEngine.Animator::GetLayerWeight(System.Int32)"),
+    // The natives return the state by value.
+    METHOD(Public, AnimatorStateInfo_v, GetCurrentAnimatorStateInfo, (int32_t layerIndex)),
+    METHOD(Public, AnimatorStateInfo_v, GetNextAnimatorStateInfo, (int32_t layerIndex)),
+    EXTERN(Public, vo::Array<AnimatorClipInfo_v>*, GetCurrentAnimatorClipInfo, (int32_t),
+           "DorodEngine.Animator::GetCurrentAnimatorClipInfo(System.Int32)"),
+    EXTERN(Public, vo::Array<AnimatorClipInfo_v>*, GetNextAnimatorClipInfo, (int32_t),
+           "DorodEngine.Animator::GetNextAnimatorClipInfo(System.Int32)"));
 } // namespace DorodEngine

@@ -64,6 +64,10 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationClip.h"
+#include "Managed/DorodEngine/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/Motion.h"
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -105,6 +109,7 @@
 #include "Managed/DorodEngine/DorodEventN.h"
 #include "Managed/DorodEngine/StackTraceUtility.h"
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
+#include "Managed/DorodEngine/WWW.h"
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
 #include "Managed/DorodEngine/Mesh.h"
@@ -248,6 +253,7 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(JsonUtility_o::vo_Class());
     vo::RegisterClass(AssetBundleCreateRequest_o::vo_Class());
     vo::RegisterClass(CustomYieldInstruction_o::vo_Class());
+    vo::RegisterClass(WWW_o::vo_Class());
     vo::RegisterClass(CachedAssetBundle_v::vo_Class());
     vo::RegisterClass(AttributeHelperEngine_o::vo_Class());
     vo::RegisterClass(ComponentMenuAttribute_o::vo_Class());
@@ -413,6 +419,10 @@ VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);
 VO_DEFINE_TYPE(DorodEngine::MeshFilter_o);
 VO_DEFINE_TYPE(DorodEngine::Animator_o);
+VO_DEFINE_TYPE(DorodEngine::Motion_o);
+VO_DEFINE_TYPE(DorodEngine::AnimationClip_o);
+VO_DEFINE_TYPE(DorodEngine::AnimatorClipInfo_v);
+VO_DEFINE_TYPE(DorodEngine::AnimatorStateInfo_v);
 VO_DEFINE_TYPE(DorodEngine::MathfInternal_v);
 VO_DEFINE_TYPE(DorodEngine::Matrix4x4_v);
 VO_DEFINE_TYPE(DorodEngine::MonoBehaviour_o);
@@ -464,6 +474,7 @@ VO_DEFINE_TYPE(DorodEngine::DorodSynchronizationContext_o);
 VO_DEFINE_TYPE(DorodEngine::DorodEvent1_o);
 VO_DEFINE_TYPE(DorodEngine::StackTraceUtility_o);
 VO_DEFINE_TYPE(DorodEngine::WaitForSecondsRealtime_o);
+VO_DEFINE_TYPE(DorodEngine::WWW_o);
 VO_DEFINE_TYPE(DorodEngine::GUIStateObjects_o);
 VO_DEFINE_TYPE(DorodEngine::ManagedStreamHelpers_o);
 VO_DEFINE_TYPE(DorodEngine::Mesh_o);

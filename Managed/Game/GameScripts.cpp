@@ -3,6 +3,7 @@
 #include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
+#include "Managed/Game/Menus/SettingsPanel.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
@@ -69,6 +70,13 @@
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/CurrentSaveFormat.h"
 #include "Managed/Game/Save/SaveTask.h"
+#include "Managed/Game/Save/CloudErrorCode.h"
+#include "Managed/Game/Save/CloudPendingRequests.h"
+#include "Managed/Game/Save/CloudSave.h"
+#include "Managed/Game/Save/CloudSaveTask.h"
+#include "Managed/Game/Levels/ResultSummary.h"
+#include "Managed/Game/Services/GameCenter/AchievementBanner.h"
+#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
 #include "Managed/Game/Gameplay/SaveEnvelope.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Services/DatedValue.h"
@@ -174,6 +182,59 @@
 #include "Managed/Game/Gameplay/UnitBoost.h"
 #include "Managed/Game/Levels/StageState.h"
 #include "Managed/Game/Audio/GameSound.h"
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+#include "Managed/Game/Models/Holder.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TimedModel.h"
+#include "Managed/Game/Models/FloatCallback.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Models/EasedStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Models/TimedSpin.h"
+#include "Managed/Game/Models/TimedOrbit.h"
+#include "Managed/Game/Models/ChaseModel.h"
+#include "Managed/Game/Models/SteeringMotion.h"
+#include "Managed/Game/Models/HeadingTransform.h"
+#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Core/ITickA.h"
+#include "Managed/Game/Core/ITickB.h"
+#include "Managed/Game/Core/ITickC.h"
+#include "Managed/Game/Core/TickHub.h"
+#include "Managed/Game/Core/Spinner.h"
+#include "Managed/Game/Core/SelectionEvent.h"
+#include "Managed/Game/Core/SelectionModel.h"
+#include "Managed/Game/Gameplay/ChildCurvePath.h"
+#include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathSample.h"
+#include "Managed/Game/Models/SoundClipStep.h"
+#include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Levels/CurveBeatSound.h"
+#include "Managed/Game/Levels/TimedDespawn.h"
+#include "Managed/Game/Levels/RepeatingSlide.h"
+// (end of the clockwork)
+#include "Managed/Game/Services/UnitState.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Enemies/UnitMotor.h"
+#include "Managed/Game/Enemies/OrbitHunter.h"
+#include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Enemies/BossMover.h"
+#include "Managed/Game/Enemies/BossWeapon.h"
+#include "Managed/Game/Enemies/BossController.h"
+#include "Managed/Game/Enemies/RammerBoss.h"
+#include "Managed/Game/Enemies/TriBurstTurret.h"
+#include "Managed/Game/Enemies/ProjectedBodyFollower.h"
+#include "Managed/Game/Enemies/RingBouncer.h"
+#include "Managed/Game/Enemies/FigureEightBob.h"
+#include "Managed/Game/Enemies/RingChaser.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 
 #include <cstdio>
 #include <string>
@@ -1267,6 +1328,7 @@ VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
+VO_DEFINE_TYPE(SpaceShooter::SettingsPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
@@ -1344,6 +1406,21 @@ VO_DEFINE_TYPE(SpaceShooter::SaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudBridge_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSync_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingRequest_v);
+VO_DEFINE_TYPE(SpaceShooter::CloudPendingRequests_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::GameCenterPlatform_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialJob_o);
+VO_DEFINE_TYPE(SpaceShooter::SignInJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportProgressJob_o);
+VO_DEFINE_TYPE(SpaceShooter::ReportScoreJob_o);
+VO_DEFINE_TYPE(SpaceShooter::AchievementBanner_o);
+VO_DEFINE_TYPE(SpaceShooter::ResultSummary_v);
 VO_DEFINE_TYPE(SpaceShooter::SaveSyncDone_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveSync_o);
 VO_DEFINE_TYPE(SpaceShooter::LegacyRecordKind4_o);
@@ -1471,3 +1548,59 @@ VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::AudioStudioCalls_o);
 VO_DEFINE_TYPE(SpaceShooter::AudioRoomZone_o);
 VO_DEFINE_TYPE(SpaceShooter::AudioRoomZones_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterTargetSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitHunter_o);
+VO_DEFINE_TYPE(SpaceShooter::HunterPackBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::BossMover_o);
+VO_DEFINE_TYPE(SpaceShooter::BossWeapon_o);
+VO_DEFINE_TYPE(SpaceShooter::BossController_o);
+VO_DEFINE_TYPE(SpaceShooter::RammerBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TriBurstTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectedBodyFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
+VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
+VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+VO_DEFINE_TYPE(SpaceShooter::Holder_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedModel_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedFloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EasedStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::Easing_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
+VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
+VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
+VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickC_o);
+VO_DEFINE_TYPE(SpaceShooter::TickHub_o);
+VO_DEFINE_TYPE(SpaceShooter::Spinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionChoiceEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildCurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundClipStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySoundStep_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveBeatSound_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
+// (end of the clockwork)

@@ -2,6 +2,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Social/SocialService.h"
 #include "Managed/Game/Services/Social/SocialStep.h"
@@ -40,8 +41,12 @@ void SampleBoot_o::OnDirectorReady()
     GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
     if (DorodEngine::Object_o::op_Equality(director, nullptr))
         return;
-    auto* social = vo::As<SocialService_o>(director->get_SocialService());
     GameConfig_o* config = GameConfig_o::get_Instance();
+    // The game centre's sign-in (the stand-in's player is signed in on the
+    // device), so that the level's results are reported.
+    if (DorodEngine::Object_o::op_Implicit(config) && config->gameCenterEnabled)
+        Singleton<AchievementReporter_o>::get_Instance()->SignInIfEnabled();
+    auto* social = vo::As<SocialService_o>(director->get_SocialService());
     if (social == nullptr || DorodEngine::Object_o::op_Equality(config, nullptr) ||
         !config->socialEnabled)
         return;

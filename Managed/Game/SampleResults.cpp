@@ -1,6 +1,7 @@
 #include "Managed/Game/SampleResults.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -19,6 +20,15 @@ void SampleResults_o::Start()
         return;
     const int32_t score = ScoreHud_o::vo_GetStatics()->s_Score;
     Debug::Log(vo::Concat("SampleResults: the level ended with score ", score), this);
+    // The game centre's reports of a one-player game: the score, nothing of
+    // the other two values.
+    if (Singleton<AchievementReporter_o>::get_Exists())
+    {
+        ResultSummary_v summary{};
+        summary.mode = 1;
+        summary.first = score;
+        AchievementReporter_o::ReportGameResult(summary);
+    }
     ISocialService_LogPlayEnd(service, false, m_PlayCount, 1, 0, 0, score, m_Kind);
     if (ISocialService_get_IsLoggedIn(service))
         ISocialService_PostScore(service, score);

@@ -71,6 +71,21 @@
 #include "Managed/SkeletalAnimation/Components/SpriteSlotAttacher.h"
 #include "Managed/SkeletalAnimation/Components/WaitForSkeletonEvent.h"
 #include "Managed/SkeletalAnimation/Components/WaitForTrackComplete.h"
+// The ghost trail and the animator translator.
+#include "Managed/SkeletalAnimation/Components/SkeletonGhostRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
+// The skeleton utility.
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityHandler.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityEyeConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityGroundConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
+// The ragdolls.
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll3D.h"
 
 namespace SkeletalAnimation
 {
@@ -169,3 +184,20 @@ VO_DEFINE_TYPE(SkeletalAnimation::SpriteRegionLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteQuadDrawer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonExtensions_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SpriteSlotAttacher_o);
+// The ghost trail and the animator translator.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhostRenderer_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonGhost_o);
+VO_DEFINE_TYPE(SkeletalAnimation::LayerMixMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAnimator_o);
+// The skeleton utility.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityHandler_o);
+VO_DEFINE_TYPE(SkeletalAnimation::BoneMode_v);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtility_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityBone_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityEyeConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityGroundConstraint_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonUtilityKinematicShadow_o);
+// The ragdolls.
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll2D_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonRagdoll3D_o);

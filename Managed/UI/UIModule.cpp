@@ -1,6 +1,8 @@
 #include "Managed/UI/UIModule.h"
 
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/DefaultControls.h"
+#include "Managed/UI/Controls/Dropdown.h"
 #include "Managed/UI/Controls/InputField.h"
 #include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Controls/ScrollRect.h"
@@ -186,6 +188,14 @@ void RegisterUIFieldRenames()
     RegisterFieldRename("InputField", "onValidateInput", "m_OnValidateInput");
     RegisterFieldRename("InputField", "selectionColor", "m_SelectionColor");
     RegisterFieldRename("InputField", "mValue", "m_Text");
+    // The drop-down: its base's former keys.
+    RegisterFieldRename("Dropdown", "navigation", "m_Navigation");
+    RegisterFieldRename("Dropdown", "transition", "m_Transition");
+    RegisterFieldRename("Dropdown", "colors", "m_Colors");
+    RegisterFieldRename("Dropdown", "spriteState", "m_SpriteState");
+    RegisterFieldRename("Dropdown", "animationTriggers", "m_AnimationTriggers");
+    RegisterFieldRename("Dropdown", "highlightGraphic", "m_TargetGraphic");
+    RegisterFieldRename("Dropdown", "m_HighlightGraphic", "m_TargetGraphic");
 }
 } // namespace
 
@@ -362,3 +372,11 @@ VO_DEFINE_TYPE(DorodEngine::UI::InputField_InputType_v);
 VO_DEFINE_TYPE(DorodEngine::UI::InputField_CharacterValidation_v);
 VO_DEFINE_TYPE(DorodEngine::UI::InputField_LineType_v);
 VO_DEFINE_TYPE(DorodEngine::UI::InputField_EditState_v);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_OptionData_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_OptionDataList_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_DropdownEvent_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_DropdownItem_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_ItemSelection_o);
+VO_DEFINE_TYPE(DorodEngine::UI::Dropdown_o);
+VO_DEFINE_TYPE(DorodEngine::UI::DefaultControls_Resources_v);
+VO_DEFINE_TYPE(DorodEngine::UI::DefaultControls_o);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 namespace Dorod
 {
@@ -14,6 +15,14 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Joint(MemLabel label, ObjectCreationMode mode);
+
+    // What scripts set until the subsystem simulates the joint: the other
+    // body (none: the world), the axis, the anchor in the other body's
+    // space, and whether the two bodies collide.
+    InstanceID m_ConnectedBody = kInstanceIDNone;
+    Vector3f m_Axis = Vector3f(1.0f, 0.0f, 0.0f);
+    Vector3f m_ConnectedAnchor = Vector3f(0.0f, 0.0f, 0.0f);
+    bool m_EnableCollision = false;
 };
 
 } // namespace Dorod

@@ -4,6 +4,8 @@
 
 #include "Runtime/BaseClasses/Component.h"
 
+#include <cstdint>
+
 class Rigidbody final : public Dorod::Component
 {
     DOROD_DECLARE_OBJECT(Rigidbody, Dorod::Component)
@@ -16,4 +18,11 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // What scripts set until the subsystem simulates the body: its mass,
+    // kinematic flag and freeze flags (a mask of the engine's constraint
+    // flags).
+    float m_Mass = 1.0f;
+    bool m_IsKinematic = false;
+    int32_t m_Constraints = 0;
 };

@@ -11,4 +11,7 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     SphereCollider(MemLabel label, ObjectCreationMode mode);
+
+    // The sphere's radius, until the subsystem gives it a shape.
+    float m_Radius = 0.5f;
 };

@@ -328,6 +328,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     }
     ok = ReadPathOption("documents-folder", options.documentsFolder) && ok;
     ok = ReadPathOption("persistent-data-folder", options.persistentDataFolder) && ok;
+    ok = ReadIntegerOption("internet-reachability", 0, 2, options.internetReachability) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
     ok = ReadPathOption("error-log", options.errorLog) && ok;
@@ -510,6 +511,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // What the scripts' bindings ask of the shell: its services and the
     // screen's size. Both live for the run.
     HeadlessShellServices shellServices;
+    shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
     shellServices.Install();
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).

@@ -62,6 +62,10 @@ struct HeadlessApplicationOptions
     // The player's persistent data folder ("-persistent-data-folder"), where
     // the scripts keep their saves; empty for the XDG one. Made if missing.
     core::string persistentDataFolder;
+    // The device's internet reachability ("-internet-reachability"): 0 no
+    // network (the default), 1 a carrier's data network, 2 a local area
+    // network. The cloud stand-ins are reached only with a network.
+    int64_t internetReachability = 0;
     // Frame captures ("-png-dir", "-png-every", given together): with
     // graphics every pngEvery-th presented frame is written as
     // "frame-NNNNNN.png" (the frame's number, from 1) into pngFolder, which

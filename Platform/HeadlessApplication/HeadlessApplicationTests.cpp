@@ -450,7 +450,8 @@ std::string ReadSampleRunFile(const std::string& path)
 }
 
 // The sample on a stepped clock, as ./play.sh runs it, keeping its save in
-// persistentFolder; as play.sh does, a folder without a social state gets
+// persistentFolder (on a local network, so that it reaches the cloud
+// stand-in there too); as play.sh does, a folder without a social state gets
 // the sample's signed-in player first.
 ChildProcessResult PlaySample(const std::string& persistentFolder)
 {
@@ -462,7 +463,7 @@ ChildProcessResult PlaySample(const std::string& persistentFolder)
         [&persistentFolder] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
                   "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-persistent-data-folder",
-                  persistentFolder.c_str(), static_cast<char*>(nullptr));
+                  persistentFolder.c_str(), "-internet-reachability", "2", static_cast<char*>(nullptr));
             return 127;
         },
         false);
@@ -484,19 +485,27 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the game-over scene and the menu again;
     // the menu's Play button, tapped on each visit, loads the level (build
     // index 2) through the menu's timer, whose own delay (10 s) never runs
-    // out. At frame 206 the level runs with its
-    // mover, Asteroid 2's two loggers, its UI event log and event trigger,
+    // out. At frame 206 the level runs with the
+    // spawner's path and its follower, the shot's slide, the camera's shake
+    // rig, Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets; the director made by its
+    // scripts and their three skeleton assets, the enemy's ghost trail with
+    // its six pooled ghosts, its utility and its follow bone; the director
+    // made by its
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
-    // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
-    // count too.
+    // digits and the game data service live on from the boot scene, the tick
+    // hub and the audio manager made by their singletons in the menu live on
+    // from there, and the game's configuration and the built-in skin count
+    // too.
     EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(" objects alive, 48 scripts running\n"), std::string::npos) << result.output;
+    // The cloud-save bridge on its own object "CloudKitDorod" and the game
+    // centre's reporter are two more, the menu's tick hub and audio manager
+    // two others.
+    EXPECT_NE(result.output.find(" objects alive, 63 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -504,34 +513,50 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
-    // keeps its class's frame rate and levels), the timer and the mover each
-    // time their scene comes.
+    // keeps its class's frame rate and levels), the timer each time its scene
+    // comes, the menu's beats.
     // The stored field values differ from the classes' defaults, so these
     // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
-    // the mover's step (0, 0.1).
+    // the beat's sound path.
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
-        // The save synchronisation: no save yet, and no cloud without its
-        // bridge.
-        "SaveSync: no local save, cloud unreachable, defaults saved (sync 1)",
-        "GameDirector: game data ready",
+        // The save synchronisation: no save file yet, and the cloud stand-in
+        // answers a frame later that it has no record (code 11). Meanwhile
+        // the director starts: its platform and version line, through the
+        // game log (the configuration's logging is on; the shell's bundle
+        // has no version text), and the social stand-in's state has a
+        // signed-in player, whose SDK initialises.
+        "SaveFile: no save file at ",
         "GameDirector: start",
-        // Its start's platform and version line, through the game log (the
-        // configuration's logging is on; the shell's bundle has no version
-        // text).
         "IPhonePlayer  (build 117)",
-        "SampleBoot: the director is ready, loading scene 1",
-        // The social stand-in's state has a signed-in player: once the SDK
-        // is initialised, the boot script's resume fetches the friends'
-        // scores, the player's own among them.
         "SocialService: SDK initialised",
         "Analytics: configuration",
-        "SceneTimer: waiting 10 s, then scene 2",
+        "CloudSync: no record SaveData (code 11)",
+        "SaveSync: no local save, no cloud record, defaults saved (sync 1)",
+        // The synchronised save under the debug flag, then the enciphered
+        // save file written and the cloud record created.
+        "SaveSync: the synchronised save:",
+        "PlayRecord startCount: 1",
+        "SaveFile: saving",
+        "SaveRecord,0,SaveData,PlayerSave",
+        "SaveSync: the save is in the cloud",
+        "GameDirector: game data ready",
+        // The boot script signs in to the game centre (the stand-in's player
+        // is signed in on the device) and its resume fetches the friends'
+        // scores, the player's own among them.
+        "GameCenter: signing in",
+        "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
+        "GameCenter: signed in as Player One",
+        "SceneTimer: waiting 10 s, then scene 2",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
         "SocialService: logged in as p1",
+        // The menu's ring of stars beats at the keys of its curve, each beat
+        // a sound started through the audio manager.
+        "GameAudio: play event:/menu/beat",
+        "sound event:/menu/beat",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -560,7 +585,6 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Play's click logs and asks the timer to load the level at once.
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.01, 0.05) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
@@ -571,7 +595,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
-        "Mover: at y 7.50",
+        // The shot, sliding up from the left gun, meets the spawner climbing
+        // its path.
+        "Shot hit Enemy Spawner (attached body: Enemy Spawner)",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -579,6 +605,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: play_end",
         "Social: best score 20, new score 35",
         "Social: score posted True",
+        // The game centre's reports, one after the other's answer.
+        "GameCenter: score spaceshooter.board.score 35 reported: True",
+        "GameCenter: score spaceshooter.board.second 0 reported: True",
+        "GameCenter: progress spaceshooter.tally 0 reported: True",
+        "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
+        "GameCenter: score spaceshooter.board.third 0 reported: True",
         // Game over's Retry button, tapped, logs its click; the input script
         // loads the menu.
         "UI: Retry click",
@@ -591,15 +623,18 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // player out, its second logs in again, which fetches the scores.
         "Social: fetching the scores of p1",
         "SocialService: logged in as p1",
-        // Settings shows the panel again; the Pilot field, tapped, opens
-        // the on-screen keyboard, which the script types a name on: the
-        // name rule capitalises it, then the keyboard's submit ends the edit.
+        // Settings shows the panel again, whose Difficulty drop-down (built
+        // at start by the default controls) is opened and "Hard" chosen;
+        // opened again, a tap outside its list closes it without a change.
+        // Then the Pilot field, tapped, opens the on-screen keyboard, which
+        // the script types a name on: the name rule capitalises it, then the
+        // keyboard's submit ends the edit.
         "UI: Settings click",
+        "UI: Difficulty 2",
         "UI: Pilot Rin O'hara",
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.01, 0.05) a frame",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -616,6 +651,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The held track pages the scroll bar once: its handle then covers the
     // press.
     EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
+        << result.output;
+    // The drop-down's value changes once: the tap on its blocker changes nothing.
+    EXPECT_EQ(result.output.find("UI: Difficulty", result.output.find("UI: Difficulty") + 1), std::string::npos)
         << result.output;
     // The porthole is tapped on the first visit only.
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
@@ -637,6 +675,11 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
+    // The game centre stand-in's state holds the reported score.
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 35\n"),
+              std::string::npos);
+    // The cloud stand-in's record beside the save.
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/cloud/SaveData.record").find("dorod-cloud-record 1\ntype PlayerSave\n"), 0u);
     const std::string text = ReadSampleRunFile(folder.Path() + "/savedata.json");
     // Enciphered: compact JSON, the payload cipher text.
     EXPECT_EQ(text.find("{\"encrypted\":true,"), 0u) << text;
@@ -648,9 +691,15 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
 
     ChildProcessResult second = PlaySample(folder.Path());
     EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_NE(second.output.find("SaveSync: local save loaded, cloud unreachable, merged data saved (sync 2)"),
-              std::string::npos)
-        << second.output;
+    // The local save and the cloud's copy of it both found: the cloud copy
+    // logged, then merged with the local save (the second start).
+    const size_t copy = second.output.find("SaveSync: the cloud copy:");
+    EXPECT_NE(copy, std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("PlayRecord startCount: 1", copy), std::string::npos) << second.output;
+    const size_t merged = second.output.find("SaveSync: local save loaded, cloud record fetched, merged data saved (sync 2)");
+    EXPECT_NE(merged, std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("Social: best score 35, new score 35"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
@@ -856,18 +905,22 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // image, script and button; its label's text, shadow and localised
     // label), the title's and the buttons'
     // texts with their outline and shadows, and the hidden settings panel's
-    // 34: its image and toggle group, three toggles with their event logs,
+    // 36: its image and toggle group, three toggles with their event logs,
     // boxes, check marks and labels, the slider and the scroll bar with
     // their tracks, event logs, handles and labels, and the slider's fill,
-    // and the Pilot field (its image, event log and input field, its text
-    // with its event log, and its placeholder);
+    // the difficulty row's horizontal group and settings panel script, and
+    // the Pilot field (its image, event log and input field, its text with
+    // its event log, and its placeholder);
     // and the level list's 33: its panel image, event log and scroll rect,
     // the viewport's rect mask, the content's grid and fitter, the twelve
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
-    // and the director's social service.
-    EXPECT_NE(out.find(" objects alive, 131 scripts running\n"), std::string::npos) << out;
+    // the title's slide, the star ring's spinner and beat, the comet's path
+    // and follower, the tick hub and the audio manager made by their
+    // singletons, and the director's social service, and the game centre's
+    // reporter (the boot script signs in).
+    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -410,12 +410,13 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
               std::string::npos)
         << log;
     EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
-    // The shot's trigger meets the spawner's box; the radar's ray from 0.6
-    // above the ship (y -3.4) meets the box's bottom at frame 30, when the
-    // spawner has taken 29 steps of 0.05 from y 6 (its script runs after
-    // the radar's): 7.45 - 0.5 + 3.4.
-    EXPECT_NE(log.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), std::string::npos) << log;
-    EXPECT_NE(log.find("Radar: Enemy Spawner at 10.350 after 30 frames"), std::string::npos) << log;
+    // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
+    // box's bottom at frame 30: the spawner climbs its straight path from y 6
+    // at 1.5 units a second (half the path's 3 units a second) and is at
+    // 6.578 then: 6.578 - 0.5 + 3.4. (The shot, sliding up at 9 units a
+    // second, reaches it after this run's 0.75 s; the whole sample's run
+    // logs the hit.)
+    EXPECT_NE(log.find("Radar: Enemy Spawner at 9.478 after 30 frames"), std::string::npos) << log;
 
     // World point = camera position + (screen / size of screen * 2 - 1) *
     // (half width, half height), the half width by the 640 / 1136 aspect.
@@ -630,4 +631,130 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     EXPECT_GT(inked, 100) << "the label's text";
     EXPECT_GT(differing(in, ink(loggedOut)), inked / 3) << "the label after logging out";
     EXPECT_LT(differing(in, ink(again)), inked / 10) << "the label after logging in again";
+}
+
+// The walking enemy's ghost trail, frame by frame from the level's start at
+// the stepped 0.0125 s: a ghost is the skeleton's earlier pose in additive
+// white, so where only a ghost lies the pixel is the clear colour (51, 0, 102)
+// plus one grey level, and that level falls every frame as the ghost fades
+// (by a twentieth a frame at the trail's fade rate of 4).
+TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/ghosts.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/ghosts";
+    const ChildProcessResult run = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "32",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "1", static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // A point of the trail behind the enemy's body, clear of the live skeleton
+    // in frames 28 to 32.
+    int previous = 256;
+    for (int f = 28; f <= 32; ++f)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + name), frame)) << name;
+        const std::vector<int> p = frame.At(512, 372);
+        const int grey = p[1];
+        EXPECT_NEAR(p[0] - 51, grey, 1) << name;
+        EXPECT_NEAR(p[2] - 102, grey, 1) << name;
+        EXPECT_GT(grey, 0) << name;
+        EXPECT_LT(grey, previous) << name;
+        previous = grey;
+    }
+}
+
+namespace
+{
+// The centroid of the pixels of exactly the ember sprite's grey (200, 200,
+// 200) in the screen rectangle [left, right) x [top, bottom), in world units
+// of the menu's camera (half height 12, at the origin); false for none.
+bool EmberCentroid(const SampleFrame& frame, int left, int top, int right, int bottom, double& x, double& y)
+{
+    double sumX = 0.0, sumY = 0.0;
+    int count = 0;
+    for (int py = top; py < bottom; ++py)
+        for (int px = left; px < right; ++px)
+            if (frame.Is(px, py, {200, 200, 200}))
+            {
+                sumX += px + 0.5;
+                sumY += py + 0.5;
+                ++count;
+            }
+    if (count == 0)
+        return false;
+    const double unitsPerPixel = 24.0 / kScreenHeight;
+    x = (sumX / count - kScreenWidth / 2.0) * unitsPerPixel;
+    y = (kScreenHeight / 2.0 - sumY / count) * unitsPerPixel;
+    return true;
+}
+
+// The comet's path in Samples/SpaceShooter/game.json: four points about the
+// origin with their handle children (offsets from their points), closed,
+// carried along by the comet's start position (3.8, 8.6); segment 0 runs
+// from (0, 1.2) by its out-handle (0.8, 1.2) and the next point's in-handle
+// (1.4, 0.8) to (1.4, 0).
+void CometAt(double progress, double& x, double& y)
+{
+    const double u = progress * 4.0; // on segment 0 while progress < 0.25
+    const double v = 1.0 - u;
+    const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
+    x = 3.8 + b0 * 0.0 + b1 * 0.8 + b2 * 1.4 + b3 * 1.4;
+    y = 8.6 + b0 * 1.2 + b1 * 1.2 + b2 * 0.8 + b3 * 0.0;
+}
+} // namespace
+
+// The menu's comet follows its path at a quarter of the path a second: its
+// screen position in two frames is the path's point then; two runs write the
+// same frames.
+TEST_F(HeadlessPlayerTest, TheMenusCometFollowsItsPathFromTheGameDescription)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/menu.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 1\n";
+    }
+    const std::string first = m_Root + "/menu-first";
+    const std::string second = m_Root + "/menu-second";
+    ChildProcessResult run = PlaySampleFrames(first, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script);
+    ASSERT_EQ(again.status, 0) << again.output;
+    // The star ring's beats at its curve's keys 0 and 0.5 of a 1 s period:
+    // two in the run's 0.75 s, each logged as the sound it starts.
+    size_t beats = 0;
+    for (size_t at = run.output.find("sound event:/menu/beat"); at != std::string::npos;
+         at = run.output.find("sound event:/menu/beat", at + 1))
+        ++beats;
+    EXPECT_EQ(beats, 2u) << run.output;
+    for (const int frameNumber : {20, 60})
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // Right of the title and the ring, above the canvas's band.
+        double x = 0.0, y = 0.0;
+        ASSERT_TRUE(EmberCentroid(frame, 420, 0, 640, 340, x, y)) << name;
+        // Frame N is N steps of 0.0125 s in: the path's point at a quarter
+        // of that, within a few pixels (a frame moves it about one).
+        double pathX = 0.0, pathY = 0.0;
+        CometAt(0.25 * 0.0125 * frameNumber, pathX, pathY);
+        EXPECT_NEAR(x, pathX, 0.05) << name;
+        EXPECT_NEAR(y, pathY, 0.05) << name;
+    }
 }

@@ -26,7 +26,9 @@ public:
     // The language of the LANG environment variable's first two letters,
     // read once; 42 when it names none of the known languages.
     int32_t GetSystemLanguage() override;
-    int32_t GetInternetReachability() override { return 0; }
+    // 0 (no network) unless the run says otherwise.
+    int32_t GetInternetReachability() override { return m_InternetReachability; }
+    void SetInternetReachability(int32_t reachability) { m_InternetReachability = reachability; }
     core::string GetDeviceModel() override { return core::string("Headless"); }
     bool GetSystemVersion(core::string& version) override;
     void GetJoystickNames(dynamic_array<core::string>& names) override;
@@ -81,6 +83,7 @@ public:
     const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
 private:
+    int32_t m_InternetReachability = 0;
     int32_t m_SystemLanguage;
     bool m_Recording;
     bool m_PreviewAvailable;

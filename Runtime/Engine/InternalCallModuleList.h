@@ -35,5 +35,6 @@
     X(JSONSerialize)    \
     X(TextRendering)    \
     X(Physics2D)        \
+    X(Physics)          \
     X(UI)               \
     X(IMGUI)

@@ -861,7 +861,8 @@ TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
               }));
 }
 
-// No animator binds playables yet; the trigger calls still check their receiver.
+// No animator binds playables yet; the trigger and bool calls still check
+// their receiver.
 TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
 {
     typedef int32_t (*HasBound)(vo::Vo2ZozObject*);
@@ -874,6 +875,10 @@ TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
     EXPECT_EQ(0u, Raised([&] { hasBound(nullptr); }).rfind(kDeadReceiver, 0));
     EXPECT_EQ(0u, Raised([&] { set(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
     EXPECT_EQ(0u, Raised([&] { reset(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
+    typedef void (*SetBool)(vo::Vo2ZozObject*, vo::Vo2ZozString*, bool);
+    auto setBool = reinterpret_cast<SetBool>(
+        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetBool(System.String,System.Boolean)"));
+    EXPECT_EQ(0u, Raised([&] { setBool(nullptr, Str("Show"), true); }).rfind(kDeadReceiver, 0));
 }
 
 // A playable graph of one node, made with version 5.
@@ -976,6 +981,15 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Animator::get_hasBoundPlayables",
         "DorodEngine.Animator::SetTrigger",
         "DorodEngine.Animator::ResetTrigger",
+        "DorodEngine.Animator::SetBool",
+        "DorodEngine.Animator::get_layerCount",
+        "DorodEngine.Animator::GetLayerWeight",
+        "DorodEngine.Animator::GetCurrentAnimatorStateInfo",
+        "DorodEngine.Animator::GetNextAnimatorStateInfo",
+        "DorodEngine.Animator::GetCurrentAnimatorClipInfo",
+        "DorodEngine.Animator::GetNextAnimatorClipInfo",
+        "DorodEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
+        "DorodEngine.AnimationClip::get_length",
     };
     for (const char* name : names)
         EXPECT_NE(nullptr, vo::ResolveInternalCall(name)) << name;

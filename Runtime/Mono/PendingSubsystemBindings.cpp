@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
@@ -76,8 +78,8 @@ void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
 }
 
 // DorodEngine.Animator: no animator binds a controller graph yet, so none
-// has bound playables and the trigger calls change nothing. The receiver is
-// still checked.
+// has bound playables and the trigger and bool parameter calls change
+// nothing. The receiver is still checked.
 ScriptingBool Animator_CUSTOM_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
     GetCachedPtrFromScriptingWrapperOrThrow(self);
@@ -94,6 +96,56 @@ void Animator_CUSTOM_ResetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
     GetCachedPtrFromScriptingWrapperOrThrow(self);
 }
 
+void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, ScriptingBool)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+}
+
+// What the skeleton animator translator reads of an animator: no layers, a
+// zeroed state (no state: full-path hash 0) and no clips for any layer, until
+// animators bind controllers. A clip's wrapper comes from its instance ID;
+// its length is 0 until clips carry curves.
+struct AnimatorStateInfoValue
+{
+    int32_t words[9];
+};
+
+int32_t Animator_CUSTOM_get_layerCount(ScriptingObjectPtr self)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return 0;
+}
+
+float Animator_CUSTOM_GetLayerWeight(ScriptingObjectPtr self, int32_t)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return 0.0f;
+}
+
+AnimatorStateInfoValue Animator_CUSTOM_GetAnimatorStateInfo(ScriptingObjectPtr self, int32_t)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return AnimatorStateInfoValue{};
+}
+
+ScriptingArrayPtr Animator_CUSTOM_GetAnimatorClipInfo(ScriptingObjectPtr self, int32_t)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    ScriptingClassPtr klass = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "AnimatorClipInfo");
+    return klass != nullptr ? ScriptingArrayNew(klass, 8, 0) : nullptr;
+}
+
+ScriptingObjectPtr AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int32_t instanceID)
+{
+    return ScriptingWrapperForInstanceID(InstanceID(instanceID));
+}
+
+float AnimationClip_CUSTOM_get_length(ScriptingObjectPtr self)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return 0.0f;
+}
+
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
@@ -104,6 +156,16 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::get_hasBoundPlayables", Animator_CUSTOM_get_hasBoundPlayables),
     DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
+    DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
+    DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
+    DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
+    DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
+    DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
+    DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),
+    DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),
+    DOROD_ENTRY("DorodEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
+                AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject),
+    DOROD_ENTRY("DorodEngine.AnimationClip::get_length", AnimationClip_CUSTOM_get_length),
 };
 #undef DOROD_ENTRY
 } // namespace

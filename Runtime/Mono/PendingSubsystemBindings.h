@@ -2,8 +2,11 @@
 // yet in the player: playable handles (they ask the playable graphs through
 // the queries below; until those are installed no handle is valid) and the
 // sprite-atlas manager's registration (handed to the manager's handler), and
-// the animator's trigger calls (no animator has bound playables yet). They keep their names and checks, so that scripts get the
-// answers and exceptions they will get later.
+// the animator's trigger calls (no animator has bound playables yet), and
+// what the skeleton animator reads of an animator (no layers, zeroed states,
+// no clips) and of a clip (length 0; its wrapper from its instance ID). They
+// keep their names and checks, so that scripts get the answers and
+// exceptions they will get later.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"

@@ -102,11 +102,13 @@ namespace
 // Draws a full-target quad with a built-in shader's variant into a 4x4 RGBA8
 // target and answers the centre pixel. Every vertex has colour vertexColor
 // and texture coordinate (0.5, 0.5); _MainTex is a 1x1 texture of texel;
-// the matrices are identity; the named vec4 uniforms take their values.
+// the matrices are identity; the named uniforms take their values (vec4,
+// or float from the first value when components is 1).
 struct BuiltinDrawUniform
 {
     const char* name;
     float value[4];
+    int components = 4;
 };
 
 bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const uint8_t texel[4],
@@ -176,7 +178,10 @@ bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const 
     glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_MatrixVP"), 4, identity);
     glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
     for (const BuiltinDrawUniform& uniform : uniforms)
-        glUniform4fv(glGetUniformLocation(program, uniform.name), 1, uniform.value);
+        if (uniform.components == 1)
+            glUniform1fv(glGetUniformLocation(program, uniform.name), 1, uniform.value);
+        else
+            glUniform4fv(glGetUniformLocation(program, uniform.name), 1, uniform.value);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     const GLenum error = glGetError();
@@ -218,6 +223,13 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
          {32, 64, 96, 255}},
         // Texture times vertex colour: 0.502 * 0.25, 0.5, 0.75, 1.
         {"Skeleton.glsl", {}, {32, 128, 191, 255}},
+        // Ghosts: texture fade 0 keeps the texture's colour, as above; 1 keeps
+        // its coverage only (alpha 1: white), so the vertex colour shows; 0.5
+        // halfway, (0.502 + 1) / 2 * 0.25, with _Color halving green and alpha.
+        {"Skeleton-Ghost.glsl", {{"_Color", {1, 1, 1, 1}}, {"_TextureFade", {0, 0, 0, 0}, 1}}, {32, 128, 191, 255}},
+        {"Skeleton-Ghost.glsl", {{"_Color", {1, 1, 1, 1}}, {"_TextureFade", {1, 0, 0, 0}, 1}}, {64, 128, 191, 255}},
+        {"Skeleton-Ghost.glsl", {{"_Color", {1, 0.5f, 1, 0.5f}}, {"_TextureFade", {0.5f, 0, 0, 0}, 1}},
+         {48, 64, 191, 128}},
         // The texture through _MainTex_ST: any scale and offset keep the one texel.
         {"Hidden-BlitCopy.glsl", {{"_MainTex_ST", {2, 2, 0.25f, 0.25f}}}, {128, 255, 255, 255}},
         // Twice the vertex colour: 0.502 * 0.5, 1 * 1, min(1, 1.5), min(1, 2).

@@ -60,7 +60,8 @@ TEST(ShaderDescription, TheBuiltinShadersAreDescribed)
         byName[description.name] = description;
     }
     for (const char* name : {"Internal-ErrorShader.shader", "Internal-Clear.shader", "Internal-Colored.shader",
-                             "Sprites/Default", "Hidden/BlitCopy", "Hidden/Internal-GUITexture", "Skeleton/Skeleton"})
+                             "Sprites/Default", "Hidden/BlitCopy", "Hidden/Internal-GUITexture", "Skeleton/Skeleton",
+                             "Skeleton/Ghost"})
         EXPECT_EQ(byName.count(name), 1u) << name;
 
     // The clear shader: one sub-shader of eight passes, pass i writing colour

@@ -16,13 +16,17 @@
 // After them come the layout's: the canvas scaler, a column holding a row of
 // layout elements and a grid fitted to its tiles, and an aspect ratio fitter;
 // then the controls': a button, a toggle group with a toggle, a slider with
-// its fill and handle, a scroll bar with its handle; last, after the scroll
-// view's, an input field's, with a text child in DejaVu Sans and a
-// placeholder. The field then gets a content type and a line type from the
-// input, its value from the input's UTF-16 tail, and, editing in place as
-// on a device with a keyboard, is focused, typed into, pasted into, pressed
-// and dragged across, relabelled and rebuilt, and its edit ended: the value
-// stays within its limit and the caret within the value.
+// its fill and handle, a scroll bar with its handle; after the scroll view's,
+// an input field's, with a text child in DejaVu Sans and a placeholder, and
+// last a drop-down's. The field then gets a content type and a line type
+// from the input, its value from the input's UTF-16 tail, and, editing in
+// place as on a device with a keyboard, is focused, typed into, pasted into,
+// pressed and dragged across, relabelled and rebuilt, and its edit ended:
+// the value stays within its limit and the caret within the value. The
+// drop-down's template the input's first byte makes well formed, absent,
+// toggled on itself, or with its item text outside the item; it is opened,
+// chosen from, closed and given values out of range, with and without
+// options.
 #include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -32,6 +36,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Dropdown.h"
 #include "Managed/UI/Controls/InputField.h"
 #include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Scrollbar.h"
@@ -312,6 +317,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Text_o* fieldPlaceholder = GameObject_AddComponentOf<Text_o>(Child("Placeholder", fieldObject));
     DOROD_FUZZ_CHECK(field != nullptr && fieldLabel != nullptr && fieldPlaceholder != nullptr);
     TransferScriptFields(reader, field, field->klass, nullptr);
+    // Then a drop-down with a template: an item toggle holding its label.
+    GameObject_o* dropdownObject = Child("Dropdown", root);
+    Dropdown_o* dropdown = GameObject_AddComponentOf<Dropdown_o>(dropdownObject);
+    GameObject_o* dropdownTemplate = Child("Template", dropdownObject);
+    GameObject_o* dropdownItem = Child("Item", Child("Content", dropdownTemplate));
+    Toggle_o* dropdownToggle = GameObject_AddComponentOf<Toggle_o>(dropdownItem);
+    Text_o* dropdownLabel = GameObject_AddComponentOf<Text_o>(Child("Item Label", dropdownItem));
+    DOROD_FUZZ_CHECK(dropdown != nullptr && dropdownToggle != nullptr && dropdownLabel != nullptr);
+    TransferScriptFields(reader, dropdown, dropdown->klass, nullptr);
     reader.GetCachedReader().End();
     DOROD_FUZZ_CHECK(label != nullptr && title != nullptr);
     title->set_font(UISceneFont());
@@ -381,8 +395,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pointer->set_position(Vector2_v{320.0f, 240.0f});
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
-    // At most one hit per graphic: seven, and the input field's two texts.
-    DOROD_FUZZ_CHECK(results->Count() <= 9);
+    // At most one hit per graphic: seven, the input field's two texts and the
+    // drop-down's item label.
+    DOROD_FUZZ_CHECK(results->Count() <= 10);
 
     // Each control pressed, dragged, released, clicked and moved.
     auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));
@@ -493,6 +508,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     field->DeactivateInputField();
     InputField_SetInPlaceEditingForTests(false);
     DOROD_FUZZ_CHECK(!field->get_isFocused());
+    // The drop-down: its template from the input's first byte, then opened,
+    // an item chosen, closed, and values set out of range.
+    const uint8_t form = size > 0 ? data[0] % 4 : 0;
+    dropdown->set_itemText(form == 3 ? title : dropdownLabel);
+    dropdown->set_template(form == 1 ? nullptr : Component_GetComponentOf<RectTransform_o>(dropdownTemplate->get_transform()));
+    if (form == 2)
+        GameObject_AddComponentOf<Toggle_o>(dropdownTemplate);
+    if (dropdown->options() != nullptr && dropdown->options()->Count() < 3)
+    {
+        auto* texts = vo::List<vo::Vo2ZozString*>::New();
+        for (const char* text : {"A", "B", "C"})
+            texts->Add(vo::StringNew(text));
+        dropdown->AddOptions(texts);
+    }
+    dropdown->OnPointerClick(press);
+    if (DropdownItemList* items = dropdown->shownItems(); items != nullptr && items->Count() > 0)
+        items->At(items->Count() - 1)->toggle()->OnPointerClick(press);
+    dropdown->OnCancel(nullptr);
+    int32_t values[2] = {7, -1};
+    if (size >= 28)
+        std::memcpy(values, data + 20, sizeof(values));
+    for (int32_t v : values)
+        dropdown->set_value(v);
+    dropdown->ClearOptions();
+    dropdown->set_value(values[0]);
+    dropdown->OnSubmit(nullptr);
+    dropdown->Hide();
+    ::UI::GetCanvasManager().WillRenderCanvases();
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();

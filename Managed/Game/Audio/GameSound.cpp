@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -13,7 +14,7 @@ void GameSound_o::Play()
     if (released)
         return;
     playing = true;
-    GameLog_o::Log(vo::Concat("GameSound: play ", path));
+    GameAudio_o::NoteStart(path);
 }
 
 void GameSound_o::Stop()
@@ -67,5 +68,24 @@ void GameSound_o::NotifyFlag(bool flag)
 {
     if (onFlag != nullptr)
         onFlag->Invoke(flag);
+}
+} // namespace SpaceShooter
+
+// Stopping at once and the release.
+namespace SpaceShooter
+{
+void GameSound_o::StopImmediately()
+{
+    if (released)
+        return;
+    playing = false;
+    GameLog_o::Log(vo::Concat("GameSound: stop now ", path));
+}
+
+void GameSound_o::Release()
+{
+    playing = false;
+    released = true;
+    follow = nullptr;
 }
 } // namespace SpaceShooter

@@ -35,5 +35,12 @@ VO_MANAGED_CLASS(GameSound, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     FIELD(Public | NonSerialized, SoundFlagCallback_o*, onFlag),
     METHOD(Public, void, FadeParameter, (vo::Vo2ZozString * name, float duration, float from, float to)),
     METHOD(Public, float, GetParameter, (vo::Vo2ZozString * name)),
-    METHOD(Public, void, NotifyFlag, (bool flag)));
+    METHOD(Public, void, NotifyFlag, (bool flag)),
+    // The object whose position the sound follows (null: none). Play notes
+    // the start with the audio manager (GameAudio::NoteStart); Stop lets it
+    // fade and StopImmediately cuts it, both clearing the playing flag;
+    // Release ends the instance for good.
+    FIELD(Public, vo::Vo2ZozObject*, follow),
+    METHOD(Public, void, StopImmediately, ()),
+    METHOD(Public, void, Release, ()));
 } // namespace SpaceShooter

@@ -75,7 +75,7 @@ void KillReward_o::OnKilledBy(GameUnit_o* unit)
         {
             Award(kBoostTwicePoints, unit);
             vo::NullCheck(Singleton<AchievementReporter_o>::get_Instance())
-                ->ReportProgress(AchievementReporter_o::AchievementId(kBoostTwiceAchievement), 100.0f);
+                ->ReportProgress(AchievementReporter_o::GetId(kBoostTwiceAchievement), 100.0);
         }
         else
             RewardBoostSwitch(boost, true);

@@ -1,6 +1,8 @@
 #include "Managed/Game/Entity/GameEntity.h"
 
 #include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 
 namespace SpaceShooter
@@ -61,6 +63,9 @@ void GameEntity_o::Spawn()
     hitPoints = maxHitPoints > 0 ? maxHitPoints : (entityData != nullptr ? entityData->hitPoints : 1);
     dead = false;
     lastSource = nullptr;
+    if (entityData != nullptr && entityData->spawnSound != nullptr && vo::StringLength(entityData->spawnSound) > 0)
+        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+            audio->PlaySound(entityData->spawnSound);
     if (onSpawned != nullptr)
         onSpawned->Invoke();
 }

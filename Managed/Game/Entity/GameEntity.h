@@ -14,7 +14,8 @@
 // - death: dead set, onDied raised with the killer, then onKilledByUnit with
 //   the unit behind the killer when there is one (UnitOfShooter);
 // - Spawn (on the object pool's spawn message): a new life of maxHitPoints
-//   (the record's hit points when the maximum is 0 or less), onSpawned.
+//   (the record's hit points when the maximum is 0 or less), the record's
+//   spawn sound, onSpawned.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
+#include "Managed/Game/Save/CloudSave.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -11,25 +12,27 @@ namespace SpaceShooter
 {
 namespace
 {
-CloudBridge_o* ReachableBridge()
+bool CloudSyncReachable()
 {
-    CloudBridge_o* bridge = CloudSync_o::vo_GetStatics()->bridge;
-    if (bridge == nullptr || DorodEngine::Application_o::get_internetReachability() == 0)
-        return nullptr;
-    return bridge;
+    return DorodEngine::Application_o::get_internetReachability() != 0;
 }
 } // namespace
 
-void CloudSync_o::Fetch(DorodEngine::DorodAction_o* callback)
+void CloudSync_o::Fetch(CloudSyncCallback_o* callback)
 {
     GameLog_o::Log(vo::Format("CloudSync: fetching {0}", recordName));
     fetchCallback = callback;
     state = 0;
     try
     {
-        if (CloudBridge_o* bridge = ReachableBridge())
+        if (CloudSyncReachable())
         {
-            bridge->Invoke(this, false);
+            if (CloudBridge_o* bridge = vo_GetStatics()->bridge)
+                bridge->Invoke(this, false);
+            else
+                vo::NullCheck(CloudSave_o::get_Instance())
+                    ->Fetch(recordName,
+                            CloudSaveCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnCloudFetched", 3)));
             return;
         }
     }
@@ -40,8 +43,31 @@ void CloudSync_o::Fetch(DorodEngine::DorodAction_o* callback)
     OnFetched(vo_GetStatics()->kNetworkUnavailable, recordName, VO_LITERAL(""));
 }
 
+void CloudSync_o::OnCloudFetched(int32_t code, vo::Vo2ZozString* name, vo::Vo2ZozString* type)
+{
+    recordText = nullptr;
+    if (code == vo_GetStatics()->kSuccess)
+    {
+        try
+        {
+            CloudSave_o* cloud = vo::NullCheck(CloudSave_o::get_Instance());
+            vo::Vo2ZozString* format = cloud->GetString(name, vo_GetStatics()->kFormatKey);
+            GameLog_o::Log(vo::Format("CloudSync: record {0} of format {1}", name,
+                                      format != nullptr ? format : VO_LITERAL("(none)")));
+            recordText = cloud->GetDataText(name, vo_GetStatics()->kDataKey);
+        }
+        catch (const vo::ManagedException& failure)
+        {
+            DorodEngine::Debug_o::LogException(failure.GetException());
+            recordText = nullptr;
+        }
+    }
+    OnFetched(code, name, type);
+}
+
 void CloudSync_o::OnFetched(int32_t code, vo::Vo2ZozString* name, vo::Vo2ZozString* message)
 {
+    bool ok = false;
     if (code != vo_GetStatics()->kSuccess)
     {
         data = nullptr;
@@ -52,9 +78,24 @@ void CloudSync_o::OnFetched(int32_t code, vo::Vo2ZozString* name, vo::Vo2ZozStri
     {
         try
         {
-            state = 1;
-            data = SaveSerializer_o::Parse(recordText != nullptr ? recordText : VO_LITERAL(""));
-            GameLog_o::Log(vo::Format("CloudSync: fetched {0}", name));
+            bool failed = false;
+            SaveRoot_o* root =
+                SaveSerializer_o::Parse(recordText != nullptr ? recordText : VO_LITERAL(""), &failed);
+            if (failed)
+            {
+                // Unreadable cloud data is a failed fetch: merging its
+                // defaults and uploading them would replace the cloud copy.
+                data = nullptr;
+                state = 3;
+                GameLog_o::LogWarning(vo::Format("CloudSync: the record {0} does not read as a save; it is left alone", name));
+            }
+            else
+            {
+                state = 1;
+                data = root;
+                ok = true;
+                GameLog_o::Log(vo::Format("CloudSync: fetched {0}", name));
+            }
         }
         catch (const vo::ManagedException& failure)
         {
@@ -64,7 +105,7 @@ void CloudSync_o::OnFetched(int32_t code, vo::Vo2ZozString* name, vo::Vo2ZozStri
         }
     }
     if (fetchCallback != nullptr)
-        fetchCallback->Invoke();
+        fetchCallback->Invoke(ok);
 }
 
 void CloudSync_o::Upload(CloudSyncCallback_o* callback)
@@ -73,13 +114,25 @@ void CloudSync_o::Upload(CloudSyncCallback_o* callback)
     uploadCallback = callback;
     try
     {
-        CloudBridge_o* bridge = ReachableBridge();
         vo::Vo2ZozString* text = nullptr;
-        if (bridge != nullptr && SaveSerializer_o::Serialize(data, true, &text))
+        if (CloudSyncReachable() && SaveSerializer_o::Serialize(data, true, &text))
         {
             recordText = text;
-            bridge->Invoke(this, true);
-            return;
+            if (CloudBridge_o* bridge = vo_GetStatics()->bridge)
+            {
+                bridge->Invoke(this, true);
+                return;
+            }
+            CloudSave_o* cloud = vo::NullCheck(CloudSave_o::get_Instance());
+            if (cloud->CreateRecord(recordName, recordType))
+            {
+                cloud->SetString(recordName, vo_GetStatics()->kVersionKey, DorodEngine::Application_o::get_version());
+                cloud->SetString(recordName, vo_GetStatics()->kFormatKey, SaveSerializer_o::vo_GetStatics()->currentTag);
+                cloud->SetDataText(recordName, vo_GetStatics()->kDataKey, text);
+                cloud->Save(recordName, CloudSaveCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnUploaded", 3)));
+                return;
+            }
+            GameLog_o::Log(vo::Format("CloudSync: no cloud database for {0}", recordName));
         }
     }
     catch (const vo::ManagedException& failure)

@@ -1,14 +1,17 @@
-// SpaceShooter.GameDataService: the game's data service (its remote content
-// and save data), a scene manager reached through Singleton<T>. A least
-// form: the save record's values the director reads and writes, the load
-// that runs one save synchronisation per run and keeps its save root and
-// fresh flag, and the one-time remote bundle request.
+// SpaceShooter.GameDataService: the game-wide owner of the save root, a
+// scene manager reached through Singleton<T>: the load that runs one save
+// synchronisation per run and applies the settings, the local and cloud
+// saves (one at a time; requests made meanwhile are dropped, and one local
+// save follows), the play time, and access to the records. Besides, the
+// save record's values the director reads and writes and the one-time
+// remote bundle request.
 #pragma once
 
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/SaveRoot.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
@@ -48,16 +51,89 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     // The pickup statistics counter: one a pickup.
     FIELD(Public | NonSerialized, int32_t, pickupCount),
     METHOD(Public, void, CountPickup, ()),
+    // When play time was last counted (UTC ticks; 0, the minimum, for never).
+    FIELD(Public | NonSerialized, int64_t, lastMark),
     FIELD(Private | NonSerialized, bool, loadStarted),
     FIELD(Private | NonSerialized, bool, loading),
     FIELD(Private | NonSerialized, DorodEngine::DorodAction_o*, onLoaded),
+    // A save (or the load) is running: further save requests are dropped
+    // until it ends; saveDropped remembers that one was, so that one
+    // SaveLocal follows the save.
+    FIELD(Public | NonSerialized, bool, busy),
+    FIELD(Private | NonSerialized, bool, saveDropped),
+    // Unscaled time of the last request that included the cloud.
+    FIELD(Public | NonSerialized, float, lastCloudSave),
     FIELD(Private | NonSerialized, bool, bundleRequested),
+    STATIC_FIELD(Public, float, kCloudSaveInterval, 60.0f),
     // Synchronises the save data once and then calls done; a second call
     // only calls done, and only when the load has finished.
     METHOD(Public, void, Load, (DorodEngine::DorodAction_o* done)),
-    METHOD(Private, void, OnDataLoaded, (SaveRoot_o* root, bool fresh)),
+    // Keeps the root and applies its settings to the UI root and the audio.
+    METHOD(Public, void, OnDataLoaded, (SaveRoot_o* root, bool fresh)),
+    // A local save (nothing while busy): play time counted, the audio
+    // settings read back, then a save task.
+    METHOD(Public, void, SaveLocal, ()),
+    // The same with the cloud: the cloud copy absorbs the data, saved
+    // locally and uploaded.
+    METHOD(Public, void, SaveWithCloud, ()),
+    METHOD(Public, void, OnSaved, (SaveRoot_o* root)),
+    // The merged root, with what changed in data while the cloud answered.
+    METHOD(Public, void, OnSynced, (SaveRoot_o* root)),
+    // SaveWithCloud once 60 s of unscaled time have passed since the last.
+    METHOD(Public, void, SaveWithCloudIfDue, ()),
+    // Paused: the data written to the file at once, busy or not; resumed:
+    // the time marked only (time in the background is not play time).
+    METHOD(Public, void, OnApplicationPause, (bool paused)),
+    METHOD(Public, void, SaveAndSync, ()),
     METHOD(Public, bool, HasData, ()),
     METHOD(Public | SpecialName, bool, get_IsNew, ()),
+    METHOD(Public | SpecialName, void, set_IsNew, (bool value)),
+    METHOD(Public, void, MarkTime, ()),
+    // Adds the time since the mark to the play record (a sum that would
+    // overflow leaves it unchanged) and marks the time.
+    METHOD(Public, void, CountPlayTime, ()),
+    // Record access: after the load only, except where noted.
+    METHOD(Public | SpecialName, PlayRecord_o*, get_Play, ()),
+    METHOD(Public | SpecialName, DatedRecord_o*, get_Dated, ()),
+    METHOD(Public, void, SetHighestLevel, (int32_t level)),
+    METHOD(Public, int32_t, GetHighestLevel, ()),
+    METHOD(Public, void, AddTallyA, (int32_t n)),
+    METHOD(Public, int32_t, GetTallyA, ()),
+    METHOD(Public, void, AddTallyB, (int32_t n)),
+    METHOD(Public, int32_t, GetTallyB, ()),
+    METHOD(Public, void, AddLevelCount, (int32_t key, int32_t n)),
+    METHOD(Public, int32_t, GetLevelCount, (int32_t key)),
+    // 0 before the load.
+    METHOD(Public, int32_t, GetRunCount, ()),
+    // Nothing before the load.
+    METHOD(Public, void, CountRun, ()),
+    // Time spans in ticks.
+    METHOD(Public, int64_t, TimeSinceFirstStart, ()),
+    METHOD(Public, int64_t, TimeSinceReviewRequest, ()),
+    METHOD(Public, void, MarkReviewRequest, ()),
+    METHOD(Public, int32_t, GetReviewRequestCount, ()),
+    METHOD(Public, void, CountReviewRequest, ()),
+    METHOD(Public, bool, HasFlag, (int32_t which)),
+    METHOD(Public, void, SetFlag, (int32_t which, int32_t value)),
+    METHOD(Public, void, SetAudioSettings, (bool flag, int32_t firstVolume, int32_t secondVolume)),
+    METHOD(Public, void, SetLanguage, (vo::Vo2ZozString * language)),
+    METHOD(Public, vo::Vo2ZozString*, GetLanguage, ()),
+    METHOD(Public, void, AddScore, (int32_t score, int32_t firstShip, int32_t secondShip)),
+    // 0 before the load.
+    METHOD(Public, int32_t, GetTopScore, ()),
+    METHOD(Public, int32_t, GetScoreCount, ()),
+    METHOD(Public, int32_t, GetLatestScoreIndex, ()),
+    // Null outside the range.
+    METHOD(Public, Records::ScoreEntry_o*, GetScoreAt, (int32_t index)),
+    // The latest-dated entry exists and names a second ship.
+    METHOD(Public, bool, HasLatestScore, ()),
+    // Not stored: always false, and the setter does nothing.
+    METHOD(Public, bool, GetControlOption, ()),
+    METHOD(Public, void, SetControlOption, (bool value)),
+    // Not stored: "", the minimum date, and a setter that does nothing.
+    METHOD(Public, vo::Vo2ZozString*, GetSocialToken, ()),
+    METHOD(Public, int64_t, GetSocialTokenExpiry, ()),
+    METHOD(Public, void, SetSocialToken, (vo::Vo2ZozString * token)),
     // Starts the remote bundle request; nothing after the first.
     METHOD(Public, void, RequestBundle, ()),
     METHOD(Public | SpecialName, bool, get_BundleRequested, ()),
@@ -71,5 +147,10 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     // The date of the last review prompt; DateTime's default for a text
     // that does not read as one.
     METHOD(Public, int64_t, GetLastReviewPromptTicks, ()),
-    METHOD(Private, void, OnApplicationQuit, ()));
+    METHOD(Private, void, OnApplicationQuit, ()),
+    // Play time and the audio settings into data before a save.
+    METHOD(Private, void, PrepareSave, ()),
+    METHOD(Private, void, AfterSave, ()),
+    // A save that raised: logged, shown, and busy cleared.
+    CPP(void OnSaveFailed(const vo::ManagedException& failure);));
 } // namespace SpaceShooter

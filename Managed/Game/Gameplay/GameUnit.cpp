@@ -1,5 +1,6 @@
 #include "Managed/Game/Gameplay/GameUnit.h"
 
+#include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -27,13 +28,30 @@ void GameUnit_o::Awake()
     UnitAngles(angleHistory)->Record(orbit.angle);
     if (DorodEngine::Object_o::op_Implicit(weaponObject))
         weapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(weaponObject);
+    if (playerInput)
+        control = vo::New<AxisPairControl_o>(axisPrefix != nullptr ? axisPrefix : VO_LITERAL(""));
     PlaceOnOrbit();
+}
+
+void GameUnit_o::ReadInput()
+{
+    if (control == nullptr)
+        return;
+    InputControl_UpdateVirtual(control);
+    bool pressed = firing;
+    if (DorodEngine::Input_o::GetKeyDownInt(fireKey))
+        pressed = true;
+    if (DorodEngine::Input_o::GetKeyUpInt(fireKey))
+        pressed = false;
+    SetInput(pressed, control->value.x);
 }
 
 void GameUnit_o::Update()
 {
     if (DorodEngine::Time_o::get_timeScale() == 0.0f)
         return;
+    if (playerInput)
+        ReadInput();
     angularSpeed = steerInput * maxAngularSpeed;
     orbit.angle = GameUtil_o::NormalizeAngle(orbit.angle + angularSpeed * GameTime_o::SmoothedDeltaTime());
     PlaceOnOrbit();

@@ -11,6 +11,9 @@
 //   the ship is placed with rotation, the angle recorded, and, while firing
 //   with hit points above 0, the weapon is fired with the ship as owner.
 // - SetInput(pressed, axis): firing = pressed, steering = axis in [-1, 1].
+//   With playerInput set, each frame first reads the player: steering from
+//   the x of an AxisPairControl over the axes named from axisPrefix, firing
+//   held from a press of fireKey (a key code) until its release.
 // - AngleAt(t) = NormalizeAngle(angle + angular speed x t); DirectionAt(t)
 //   the position of the orbit at that angle; TurnRate(s) the degrees turned
 //   over the last s seconds from the angle history.
@@ -23,6 +26,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -45,6 +49,11 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public, DorodEngine::GameObject_o*, weaponObject),
     FIELD(Public | NonSerialized, vo::Vo2ZozObject*, weapon),
     FIELD(Public | NonSerialized, SampleHistory1_o*, angleHistory),
+    FIELD(Public, bool, playerInput),
+    FIELD(Public, vo::Vo2ZozString*, axisPrefix),
+    FIELD(Public, int32_t, fireKey, 32),
+    FIELD(Public | NonSerialized, InputControl_o*, control),
+    METHOD(Public, void, ReadInput, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_Transform, ()),

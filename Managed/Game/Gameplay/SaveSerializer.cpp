@@ -8,6 +8,7 @@
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -50,6 +51,12 @@ SaveRoot_o* SaveSerializer_o::Parse(vo::Vo2ZozString* text, bool* failed)
             return vo::New<LegacySaveReader_o>()->Convert(envelope->payload, envelope->version, envelope->format);
         if (SaveTextEquals(envelope->format, statics->currentTag))
             return CurrentSaveFormat_o::Parse(envelope->payload);
+        // A format this build does not know: defaults, and the caller told
+        // so, so that nothing saves over the text it could not read.
+        GameLog_o::LogWarning(vo::Format("SaveSerializer: unknown save format {0}; defaults used",
+                                         envelope->format != nullptr ? envelope->format : VO_LITERAL("(none)")));
+        if (failed != nullptr)
+            *failed = true;
         return result;
     }
     catch (const vo::ManagedException& failure)

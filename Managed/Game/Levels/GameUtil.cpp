@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Save/TimeSpanText.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -185,6 +186,27 @@ int64_t GameUtil_o::ParseOrDefault(vo::Vo2ZozString* text, int64_t defaultTicks)
     if (text == nullptr || !vo::DateTime::TryParse(text->chars, static_cast<size_t>(text->length), &date))
         return defaultTicks;
     return date.Ticks();
+}
+
+int64_t GameUtil_o::ParseTimeSpanOrDefault(vo::Vo2ZozString* text, int64_t defaultTicks)
+{
+    int64_t ticks = 0;
+    return TryParseTimeSpanText(text, &ticks) ? ticks : defaultTicks;
+}
+
+int64_t GameUtil_o::EarlierOf(int64_t a, int64_t b)
+{
+    return a <= b ? a : b;
+}
+
+int64_t GameUtil_o::LaterOf(int64_t a, int64_t b)
+{
+    return a < b ? b : a;
+}
+
+int64_t GameUtil_o::LongerOf(int64_t a, int64_t b)
+{
+    return a < b ? b : a;
 }
 
 void GameUtil_o::ShowErrorNotice(vo::Vo2ZozString* message, vo::Vo2ZozString* stackTrace, vo::Vo2ZozString* context)

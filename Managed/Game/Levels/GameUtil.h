@@ -66,6 +66,13 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // The class library's parse of text as a date, in ticks; defaultTicks
     // when it does not parse (null does not).
     STATIC_METHOD(Public, int64_t, ParseOrDefault, (vo::Vo2ZozString* text, int64_t defaultTicks)),
+    // The text as a time span ("[-][d.]hh:mm[:ss[.fffffff]]" or days), in
+    // ticks; the default when it does not parse.
+    STATIC_METHOD(Public, int64_t, ParseTimeSpanOrDefault, (vo::Vo2ZozString* text, int64_t defaultTicks)),
+    // Date-times and spans in ticks; a tie answers the first argument.
+    STATIC_METHOD(Public, int64_t, EarlierOf, (int64_t a, int64_t b)),
+    STATIC_METHOD(Public, int64_t, LaterOf, (int64_t a, int64_t b)),
+    STATIC_METHOD(Public, int64_t, LongerOf, (int64_t a, int64_t b)),
     // With a HUD, a notice of kind 1 carrying the three texts; without one
     // nothing.
     STATIC_METHOD(Public, void, ShowErrorNotice,

@@ -73,4 +73,33 @@ TEST_F(GameUtilMathTest, ColoursAndTheSaturatingProduct)
     for (const auto& row : products)
         EXPECT_EQ(GameUtil_o::MultiplyClamped(row.a, row.b), row.product) << row.a << " x " << row.b;
 }
+TEST_F(GameUtilMathTest, TimeSpansParseOrFallBackAndTheComparisonsKeepTheFirstOnATie)
+{
+    const int64_t second = 10000000;
+    const int64_t fallback = -42;
+    const struct
+    {
+        const char* text;
+        int64_t ticks;
+    } spans[] = {
+        {"00:01:30", 90 * second},
+        {" 1.02:03:04.5 ", (86400 + 2 * 3600 + 3 * 60 + 4) * second + second / 2},
+        {"-00:00:01", -second},
+        {"3", 3 * 86400 * second},
+        {"24:00:00", fallback},
+        {"00:60:00", fallback},
+        {"1:2:3x", fallback},
+        {"", fallback},
+    };
+    for (const auto& row : spans)
+        EXPECT_EQ(GameUtil_o::ParseTimeSpanOrDefault(vo::StringNew(row.text), fallback), row.ticks) << row.text;
+    EXPECT_EQ(GameUtil_o::ParseTimeSpanOrDefault(nullptr, fallback), fallback);
+
+    EXPECT_EQ(GameUtil_o::EarlierOf(5, 9), 5);
+    EXPECT_EQ(GameUtil_o::EarlierOf(9, 5), 5);
+    EXPECT_EQ(GameUtil_o::LaterOf(5, 9), 9);
+    EXPECT_EQ(GameUtil_o::LaterOf(9, 5), 9);
+    EXPECT_EQ(GameUtil_o::LongerOf(-3, 2), 2);
+    EXPECT_EQ(GameUtil_o::LongerOf(7, 7), 7);
+}
 } // namespace

@@ -167,6 +167,7 @@ TEST_F(SocialButtonsTest, TheScreensNeedTheAchievementsSwitch)
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "social" / "events.txt"));
 
     m_Config->achievementsEnabled = true;
+    m_Config->gameCenterEnabled = true;
     m_Hud->latestNotice = nullptr;
     AchievementsButton_o::ShowLeaderboard();
     DeliverAll();

@@ -18,6 +18,11 @@ vo::Vo2ZozString* UiRoot_o::GetText(int32_t id)
     return texts->Data()[id];
 }
 
+void UiRoot_o::set_Language(vo::Vo2ZozString* value)
+{
+    language = value;
+}
+
 UiRoot_o* UiRoot_o::get_Current()
 {
     if (!Singleton<GameDirector_o>::get_Exists())

@@ -22,6 +22,9 @@ VO_MANAGED_CLASS(UiRoot, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShoo
     FIELD(Public, vo::Array<vo::Vo2ZozString*>*, texts),
     FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, onTextRefresh),
     METHOD(Public, vo::Vo2ZozString*, GetText, (int32_t id)),
+    // The language the saved settings chose (null until set).
+    FIELD(Public | NonSerialized, vo::Vo2ZozString*, language),
+    METHOD(Public | SpecialName, void, set_Language, (vo::Vo2ZozString * value)),
     // The game director's UI root, or null.
     STATIC_METHOD(Public | SpecialName, UiRoot_o*, get_Current, ()));
 } // namespace SpaceShooter

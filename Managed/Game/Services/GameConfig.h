@@ -23,6 +23,8 @@ VO_MANAGED_CLASS(GameConfig, DorodEngine::ScriptableObject_o, kGameAssembly, "Sp
     FIELD(Public, bool, reviewPromptEnabled),
     FIELD(Public, bool, achievementsEnabled),
     FIELD(Public, bool, achievementReportsEnabled),
+    // The game centre: sign-in, its screens and the report queue.
+    FIELD(Public, bool, gameCenterEnabled),
     FIELD(Public, DorodEngine::Object_o*, achievementsIcon),
     FIELD(Public, vo::Vo2ZozString*, achievementsTitle, VO_LITERAL("Space Shooter")),
     FIELD(Public, vo::Vo2ZozString*, achievementsText, VO_LITERAL("Achievements")),

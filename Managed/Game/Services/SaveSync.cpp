@@ -37,7 +37,7 @@ bool SaveSync_o::get_IsCloudReachable()
 
 void SaveSync_o::StartCloudFetch()
 {
-    cloud->Fetch(DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnCloudFetched", 0)));
+    cloud->Fetch(CloudSyncCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnCloudFetched", 1)));
 }
 
 void SaveSync_o::LoadLocal()
@@ -46,7 +46,7 @@ void SaveSync_o::LoadLocal()
     TryMerge();
 }
 
-void SaveSync_o::OnCloudFetched()
+void SaveSync_o::OnCloudFetched(bool)
 {
     TryMerge();
 }
@@ -66,6 +66,8 @@ void SaveSync_o::TryMerge()
         if (cloud->state == 1)
         {
             fresh = false;
+            GameLog_o::Log(VO_LITERAL("SaveSync: the cloud copy:"));
+            vo::NullCheck(cloud->data)->LogContents();
             vo::NullCheck(cloud->data)->MergeFrom(local->data);
             local->data = cloud->data;
         }
@@ -74,6 +76,8 @@ void SaveSync_o::TryMerge()
         play->MarkLastStart();
         GameLog_o::Log(vo::Format("SaveSync: {0}, {1}, {2} saved (sync {3})", LocalStateText(local->state),
                                   CloudStateText(cloud->state), fresh ? "defaults" : "merged data", play->startCount));
+        GameLog_o::Log(VO_LITERAL("SaveSync: the synchronised save:"));
+        local->data->LogContents();
     }
     catch (const vo::ManagedException& failure)
     {

@@ -30,6 +30,6 @@ VO_MANAGED_CLASS(SaveSync, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     METHOD(Private, void, TryMerge, ()),
     METHOD(Private, void, Finish, (bool upload)),
     METHOD(Private, void, Complete, ()),
-    METHOD(Private, void, OnCloudFetched, ()),
+    METHOD(Private, void, OnCloudFetched, (bool ok)),
     METHOD(Private, void, OnCloudUploaded, (bool ok)));
 } // namespace SpaceShooter

@@ -295,7 +295,7 @@ TEST_F(SaveSyncTest, MergeThatThrowsCompletesWithoutWriting)
     cloud->data = SaveRoot_o::CreateDefault();
     cloud->data->play = nullptr;
     LogCapture log;
-    cloud->fetchCallback->Invoke();
+    cloud->fetchCallback->Invoke(true);
 
     EXPECT_EQ(listener->calls, 1);
     EXPECT_TRUE(log.Contains(LogType_Exception, "NullReferenceException"));
@@ -331,9 +331,10 @@ TEST_F(SaveSyncTest, FailedUploadStillCompletesWithTheMergedData)
 // Without a bridge the network counts as unreachable: the cloud answers at
 // once with state 3, nothing is uploaded, and the data service keeps the
 // result; a second run over the folder loads the first run's save.
-TEST_F(SaveSyncTest, DataServiceSyncsOncePerRunWithoutBridge)
+TEST_F(SaveSyncTest, DataServiceSyncsOncePerRunWithoutNetwork)
 {
     CloudSync_o::vo_GetStatics()->bridge = nullptr;
+    SetDorodShellServices(m_OldShell);
     for (int run = 1; run <= 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -352,7 +353,8 @@ TEST_F(SaveSyncTest, DataServiceSyncsOncePerRunWithoutBridge)
     }
 }
 
-// Envelope texts that are not saves: a default root, never a failure.
+// Envelope texts that are not saves, an unknown format among them: a
+// default root, and the caller told that it fell back.
 TEST_F(SaveSyncTest, UnreadableAndUnknownTextsReadAsDefaults)
 {
     const char* const texts[] = {
@@ -367,7 +369,7 @@ TEST_F(SaveSyncTest, UnreadableAndUnknownTextsReadAsDefaults)
         SaveRoot_o* root = SaveSerializer_o::Parse(vo::StringNew(text), &failed);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->play->startCount, 0);
-        EXPECT_EQ(failed, std::strstr(text, "other") == nullptr);
+        EXPECT_TRUE(failed);
     }
 }
 

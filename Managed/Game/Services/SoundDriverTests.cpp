@@ -43,13 +43,20 @@ protected:
         m_Log.Clear();
         return driver;
     }
-    // The sound's calls logged since the last call, without the path.
+    // The sound's calls logged since the last call, without the path (its
+    // start as "play").
     std::vector<std::string> Logged()
     {
         std::vector<std::string> out;
         const std::string tag = "GameSound: ";
         for (const CapturedLogEntry& entry : m_Log.Entries())
         {
+            // A start is noted with the audio manager.
+            if (entry.message.rfind("sound event:/boss", 0) == 0)
+            {
+                out.push_back("play");
+                continue;
+            }
             const size_t at = entry.message.find(tag);
             if (at == std::string::npos)
                 continue;

@@ -3,41 +3,18 @@
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Social/SocialCast.h"
 #include "Managed/Game/Services/Social/SocialService.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace SpaceShooter
 {
 namespace
 {
-vo::Array<uint8_t>* PictureFromFile(vo::Vo2ZozString* address, vo::Vo2ZozString** error)
-{
-    std::string url = address == nullptr ? std::string() : DorodEngine::support::Utf8(address);
-    const std::string scheme = "file://";
-    if (url.compare(0, scheme.size(), scheme) != 0)
-    {
-        *error = VO_LITERAL("no web downloads in this build");
-        return nullptr;
-    }
-    std::ifstream in(url.substr(scheme.size()), std::ios::binary);
-    if (!in)
-    {
-        *error = vo::Concat("cannot read ", address);
-        return nullptr;
-    }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto* data = vo::Array<uint8_t>::New(static_cast<intptr_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(data->Data()));
-    return data;
-}
-
 vo::Vo2ZozObject* PictureMember(SocialDictionary* dictionary, const char* key)
 {
     vo::Vo2ZozObject* value = nullptr;
@@ -46,17 +23,6 @@ vo::Vo2ZozObject* PictureMember(SocialDictionary* dictionary, const char* key)
     return value;
 }
 } // namespace
-
-PictureDownload FetchPictureStep_o::DefaultDownload()
-{
-    return &PictureFromFile;
-}
-
-PictureDownload& FetchPictureStep_o::Download()
-{
-    static PictureDownload download = &PictureFromFile;
-    return download;
-}
 
 void FetchPictureStep_o::Run()
 {
@@ -87,21 +53,21 @@ void FetchPictureStep_o::OnResult(SocialResult_o* result)
 
 vo::Enumerator FetchPictureStep_o::DownloadRoutine(vo::Vo2ZozString* address)
 {
-    vo::Vo2ZozString* error = nullptr;
-    vo::Array<uint8_t>* bytes = Download()(address, &error);
-    // The download completes in a later frame.
-    co_yield nullptr;
+    auto* www = vo::New<DorodEngine::WWW_o>(address);
+    co_yield www;
+    vo::Vo2ZozString* error = www->get_error();
     DorodEngine::Texture2D_o* texture = nullptr;
-    if (bytes != nullptr)
+    if (error == nullptr)
     {
         texture = vo::New<DorodEngine::Texture2D_o>(2, 2);
-        if (!DorodEngine::ImageConversion_o::LoadImage(texture, bytes, false))
+        if (!DorodEngine::ImageConversion_o::LoadImage(texture, www->get_bytes(), false))
         {
             DorodEngine::Object_o::Destroy(texture);
             texture = nullptr;
             error = VO_LITERAL("not an image");
         }
     }
+    www->Dispose();
     if (texture == nullptr)
     {
         GameLog_o::LogWarning(vo::Format("Social: the picture of {0} could not be downloaded: {1}", userId, error));

@@ -3,9 +3,8 @@
 // in the service's social data. A failed download finishes false and stores
 // nothing.
 //
-// The download goes through PictureDownload: by default a "file://" address
-// is read from disk (the SDK stand-in's pictures are files) and any other
-// address fails; tests put a fake in its place.
+// The download is a DorodEngine.WWW of the address: the SDK stand-in's
+// pictures are "file://" addresses, and tests fake the WWW's transport.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
@@ -19,14 +18,10 @@ namespace SpaceShooter
 {
 struct SocialService_o;
 
-// Downloads address: its bytes, or null and an error text.
-using PictureDownload = vo::Array<uint8_t>* (*)(vo::Vo2ZozString* address, vo::Vo2ZozString** error);
-
 VO_MANAGED_CLASS(FetchPictureStep, SocialStep_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, SocialService_o*, service),
     FIELD(Public, vo::Vo2ZozString*, userId),
     METHOD(Public | Virtual, void, Run, ()),
     METHOD(Public, void, OnResult, (SocialResult_o * result)),
-    METHOD(Public, vo::Enumerator, DownloadRoutine, (vo::Vo2ZozString * address)),
-    CPP(static PictureDownload& Download(); static PictureDownload DefaultDownload();));
+    METHOD(Public, vo::Enumerator, DownloadRoutine, (vo::Vo2ZozString * address)));
 } // namespace SpaceShooter

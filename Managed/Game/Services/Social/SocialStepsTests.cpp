@@ -1,6 +1,7 @@
 // The social score data, the steps and their sequences over the SDK
 // stand-in.
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
+#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Services/Social/FetchFriendScoresStep.h"
 #include "Managed/Game/Services/Social/FetchPictureStep.h"
 #include "Managed/Game/Services/Social/LoginPublishStep.h"
@@ -284,21 +285,29 @@ TEST_F(SocialStepsTest, RestoringASessionRefreshesTheLoggedInToken)
     EXPECT_FALSE(probe->lastOk);
 }
 
-vo::Array<uint8_t>* SmallPng(vo::Vo2ZozString*, vo::Vo2ZozString**)
+DorodEngine::WWWResponse SmallPng(const std::string&)
 {
     auto* texture = vo::New<DorodEngine::Texture2D_o>(2, 2);
-    return DorodEngine::ImageConversion_o::EncodeToPNG(texture);
+    vo::Array<uint8_t>* png = DorodEngine::ImageConversion_o::EncodeToPNG(texture);
+    return {200, std::vector<uint8_t>(png->Data(), png->Data() + png->maxLength), ""};
 }
 
-vo::Array<uint8_t>* FailedDownload(vo::Vo2ZozString*, vo::Vo2ZozString** error)
+DorodEngine::WWWResponse NotFound(const std::string& url)
 {
-    *error = vo::StringNew("404");
-    return nullptr;
+    // A server's error page carries a body: it must not become the picture.
+    DorodEngine::WWWResponse answer = SmallPng(url);
+    answer.responseCode = 404;
+    return answer;
 }
 
-vo::Array<uint8_t>* NotAnImage(vo::Vo2ZozString*, vo::Vo2ZozString**)
+DorodEngine::WWWResponse FailedDownload(const std::string&)
 {
-    return vo::Array<uint8_t>::New(3);
+    return {0, {}, "Cannot connect to destination host"};
+}
+
+DorodEngine::WWWResponse NotAnImage(const std::string&)
+{
+    return {200, {1, 2, 3}, ""};
 }
 
 TEST_F(SocialStepsTest, APictureIsStoredOnlyWhenItsDownloadSucceeds)
@@ -307,13 +316,13 @@ TEST_F(SocialStepsTest, APictureIsStoredOnlyWhenItsDownloadSucceeds)
     auto* service = Add<SocialService_o>(MakeObject("Social"));
     struct Case
     {
-        PictureDownload download;
+        DorodEngine::WWWTransport download;
         bool ok;
     };
-    const Case cases[] = {{&FailedDownload, false}, {&NotAnImage, false}, {&SmallPng, true}};
+    const Case cases[] = {{&FailedDownload, false}, {&NotFound, false}, {&NotAnImage, false}, {&SmallPng, true}};
     for (const Case& c : cases)
     {
-        FetchPictureStep_o::Download() = c.download;
+        DorodEngine::WWW_o::Transport() = c.download;
         auto* step = vo::New<FetchPictureStep_o>();
         step->service = service;
         step->userId = Text("u2");

@@ -1,6 +1,8 @@
 #include "Managed/Game/Services/Social/SocialTestFixture.h"
 
+
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Services/Social/FetchPictureStep.h"
@@ -100,7 +102,7 @@ void SocialTest::SetUp()
 void SocialTest::TearDown()
 {
     SocialSdk_o::ResetForTests(nullptr);
-    FetchPictureStep_o::Download() = FetchPictureStep_o::DefaultDownload();
+    DorodEngine::WWW_o::Transport() = DorodEngine::WWW_o::FileTransport();
     Singleton<GameDirector_o>::ResetForTests();
     GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
     std::filesystem::remove_all(m_Folder);

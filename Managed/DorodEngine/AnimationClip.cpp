@@ -1,0 +1,1 @@
+#include "Managed/DorodEngine/AnimationClip.h"

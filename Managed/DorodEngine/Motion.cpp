@@ -1,0 +1,1 @@
+#include "Managed/DorodEngine/Motion.h"

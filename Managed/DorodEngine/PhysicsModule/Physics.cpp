@@ -1,0 +1,54 @@
+#include "Managed/DorodEngine/PhysicsModule/Physics.h"
+
+#include "Managed/DorodEngine/InternalCallConventions.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
+
+namespace DorodEngine
+{
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
+                        int32_t layerMask)
+{
+    return Raycast(origin, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
+                        int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
+{
+    typedef int32_t (*Native)(Vector3_v*, Vector3_v*, RaycastHit_v*, float, int32_t, int32_t);
+    return FromInternalBool(VO_INTERNAL_CALL(
+        Native, "DorodEngine.Physics::INTERNAL_CALL_Internal_Raycast(DorodEngine.Vector3&,DorodEngine.Vector3&,"
+                "DorodEngine.RaycastHit&,System.Single,System.Int32,DorodEngine.QueryTriggerInteraction)")(
+        &origin, &direction, hitInfo, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction)));
+}
+
+bool Physics_o::SphereCast(Vector3_v origin, float radius, Vector3_v direction, RaycastHit_v* hitInfo,
+                           float maxDistance, int32_t layerMask)
+{
+    return SphereCast(origin, radius, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::SphereCast(Vector3_v origin, float radius, Vector3_v direction, RaycastHit_v* hitInfo,
+                           float maxDistance, int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
+{
+    typedef int32_t (*Native)(Vector3_v*, Vector3_v*, float, Vector3_v*, RaycastHit_v*, float, int32_t, int32_t);
+    Vector3_v end = origin;
+    return FromInternalBool(VO_INTERNAL_CALL(
+        Native, "DorodEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast(DorodEngine.Vector3&,DorodEngine.Vector3&,"
+                "System.Single,DorodEngine.Vector3&,DorodEngine.RaycastHit&,System.Single,System.Int32,"
+                "DorodEngine.QueryTriggerInteraction)")(&origin, &end, radius, &direction, hitInfo, maxDistance,
+                                                        layerMask, static_cast<int32_t>(queryTriggerInteraction)));
+}
+
+void Physics_o::IgnoreCollision(Collider_o* collider1, Collider_o* collider2, bool ignore)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozObject*, int32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Physics::IgnoreCollision(DorodEngine.Collider,DorodEngine.Collider,"
+                             "System.Boolean)")(collider1, collider2, ToInternalBool(ignore));
+}
+
+void Physics_o::IgnoreCollision(Collider_o* collider1, Collider_o* collider2)
+{
+    IgnoreCollision(collider1, collider2, true);
+}
+} // namespace DorodEngine

@@ -1,0 +1,30 @@
+// DorodEngine.Physics, the 3D world's queries: the ray and sphere casts
+// with a hit (the core module's RaycastHit; the shorter forms fill in
+// trigger mode 0) and IgnoreCollision.
+#pragma once
+
+#include "Managed/DorodEngine/PhysicsModule/Collider.h"
+#include "Managed/DorodEngine/PhysicsModule/PhysicsEnums.h"
+#include "Managed/DorodEngine/RaycastHit.h"
+#include "Managed/DorodEngine/Vector3.h"
+
+#include <cstdint>
+
+namespace DorodEngine
+{
+VO_MANAGED_CLASS(Physics, vo::Object_o, kPhysicsModuleAssembly, "DorodEngine", vo::kClassPublic,
+    STATIC_METHOD(Public, bool, Raycast,
+                  (Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)),
+    STATIC_METHOD(Public, bool, Raycast,
+                  (Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask,
+                   QueryTriggerInteraction queryTriggerInteraction)),
+    STATIC_METHOD(Public, bool, SphereCast,
+                  (Vector3_v origin, float radius, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
+                   int32_t layerMask)),
+    // A capsule cast whose two ends are both the origin.
+    STATIC_METHOD(Public, bool, SphereCast,
+                  (Vector3_v origin, float radius, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
+                   int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)),
+    STATIC_METHOD(Public, void, IgnoreCollision, (Collider_o* collider1, Collider_o* collider2, bool ignore)),
+    STATIC_METHOD(Public, void, IgnoreCollision, (Collider_o* collider1, Collider_o* collider2)));
+} // namespace DorodEngine

@@ -1,0 +1,190 @@
+#include "Managed/DorodEngine/WWW.h"
+
+#include "Managed/DorodEngine/ManagedSupport.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace DorodEngine
+{
+namespace
+{
+bool WWWIsFileAddress(const std::string& url)
+{
+    static const char kScheme[] = "file://";
+    const size_t length = sizeof(kScheme) - 1;
+    if (url.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
+WWWResponse WWWReadFile(const std::string& url)
+{
+    WWWResponse response;
+    if (!WWWIsFileAddress(url))
+    {
+        response.networkError = "Unsupported protocol: this build downloads only file:// addresses";
+        return response;
+    }
+    const std::filesystem::path path(url.substr(7));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        response.networkError = "Cannot read " + url + ": no such file";
+        return response;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        response.networkError = "Cannot read " + url;
+        return response;
+    }
+    response.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+    {
+        response.bytes.clear();
+        response.networkError = "Cannot read " + url;
+        return response;
+    }
+    response.responseCode = 200;
+    return response;
+}
+} // namespace
+
+WWWTransport WWW_o::FileTransport()
+{
+    return &WWWReadFile;
+}
+
+WWWTransport& WWW_o::Transport()
+{
+    static WWWTransport transport = &WWWReadFile;
+    return transport;
+}
+
+const char* WWW_o::ReasonPhrase(int64_t code)
+{
+    switch (code)
+    {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    default: return "";
+    }
+}
+
+void WWW_o::Constructor(vo::Vo2ZozString* url)
+{
+    _url = url != nullptr ? url : VO_LITERAL("");
+    const WWWResponse response = Transport()(support::Utf8(_url));
+    _responseCode = response.responseCode;
+    if (!response.networkError.empty())
+    {
+        _networkError = vo::StringNew(response.networkError.c_str());
+    }
+    else
+    {
+        _bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(response.bytes.size()));
+        std::copy(response.bytes.begin(), response.bytes.end(), _bytes->Data());
+    }
+    _done = true;
+}
+
+bool WWW_o::get_keepWaiting()
+{
+    return !_done;
+}
+
+bool WWW_o::get_isDone()
+{
+    return _done;
+}
+
+vo::Vo2ZozString* WWW_o::get_url()
+{
+    return _url;
+}
+
+vo::Vo2ZozString* WWW_o::get_error()
+{
+    if (!_done)
+        return nullptr;
+    if (_networkError != nullptr)
+        return _networkError;
+    if (_responseCode >= 400)
+        return vo::StringNew((std::to_string(_responseCode) + " " + ReasonPhrase(_responseCode)).c_str());
+    return nullptr;
+}
+
+vo::Array<uint8_t>* WWW_o::get_bytes()
+{
+    if (!_done || _disposed || _bytes == nullptr)
+        return vo::Array<uint8_t>::New(0);
+    return _bytes;
+}
+
+vo::Vo2ZozString* WWW_o::get_text()
+{
+    if (!_done || _disposed || _bytes == nullptr)
+        return VO_LITERAL("");
+    return vo::StringNewLength(reinterpret_cast<const char*>(_bytes->Data()), static_cast<size_t>(_bytes->maxLength));
+}
+
+int32_t WWW_o::get_bytesDownloaded()
+{
+    if (_disposed || _bytes == nullptr)
+        return 0;
+    return static_cast<int32_t>(_bytes->maxLength);
+}
+
+void WWW_o::Dispose()
+{
+    _disposed = true;
+    _bytes = nullptr;
+}
+} // namespace DorodEngine

@@ -1,0 +1,249 @@
+#include "Managed/Game/Save/CloudSave.h"
+
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Platform/CloudKit/CloudKit.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+#include "Plugins/CloudKit/CloudKitPlugin.h"
+
+#include <charconv>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace SpaceShooter
+{
+namespace
+{
+// The plug-in's messages with the frame they were sent in: each is
+// delivered in a later frame.
+struct CloudSaveInboxEntry
+{
+    int32_t frame;
+    CloudKitMessage message;
+};
+
+std::deque<CloudSaveInboxEntry>& CloudSaveInbox()
+{
+    static std::deque<CloudSaveInboxEntry> s_Inbox;
+    return s_Inbox;
+}
+
+std::string CloudSaveUtf8(vo::Vo2ZozString* text)
+{
+    return text == nullptr ? std::string() : DorodEngine::support::Utf8(text);
+}
+
+// A decimal 32-bit integer, or 0 for any other text.
+int32_t CloudSaveCode(const std::string& text)
+{
+    int32_t code = 0;
+    const char* end = text.data() + text.size();
+    auto [last, failure] = std::from_chars(text.data(), end, code);
+    if (failure != std::errc() || last != end)
+        return 0;
+    return code;
+}
+} // namespace
+
+CloudSave_o* CloudSave_o::get_Instance()
+{
+    vo_Statics* statics = vo_GetStatics();
+    if (DorodEngine::Object_o::op_Equality(statics->s_Instance, nullptr))
+    {
+        statics->s_Instance = nullptr;
+        DorodEngine::GameObject_o* found = DorodEngine::GameObject_o::Find(VO_LITERAL("CloudKitDorod"));
+        if (found != nullptr)
+            statics->s_Instance = DorodEngine::GameObject_GetComponentOf<CloudSave_o>(found);
+    }
+    if (DorodEngine::Object_o::op_Equality(statics->s_Instance, nullptr))
+    {
+        DorodEngine::GameObject_o* go = DorodEngine::NewGameObject(VO_LITERAL("CloudKitDorod"));
+        statics->s_Instance = DorodEngine::GameObject_AddComponentOf<CloudSave_o>(go);
+        DorodEngine::Object_o::DontDestroyOnLoad(go);
+    }
+    if (statics->s_Instance != nullptr && !statics->s_Instance->initialised)
+        statics->s_Instance->Init();
+    return statics->s_Instance;
+}
+
+void CloudSave_o::Awake()
+{
+    if (!initialised)
+        Init();
+}
+
+void CloudSave_o::Init()
+{
+    initialised = true;
+    // The stand-in's records live under the persistent data folder.
+    cloudkit::SetContainerFolder(CloudSaveUtf8(DorodEngine::Application_o::get_persistentDataPath()));
+    CloudKitInit();
+    // Without a temporary cache folder the file goes to the persistent one,
+    // never to a folder the path would not name. The process's own name, so
+    // that two players on one machine do not share it.
+    vo::Vo2ZozString* cache = DorodEngine::Application_o::get_temporaryCachePath();
+    if (cache == nullptr || cache->length == 0)
+        cache = DorodEngine::Application_o::get_persistentDataPath();
+    tempFilePath = vo::Concat(cache, VO_LITERAL("/"),
+                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(tempFilePath)).c_str()));
+    GameLog_o::Log(VO_LITERAL("CloudSave: data fields pass through the temporary cache folder"));
+}
+
+void CloudSave_o::CollectMessages()
+{
+    const int32_t frame = DorodEngine::Time_o::get_frameCount();
+    for (CloudKitMessage& message : CloudKitTakeMessages())
+        CloudSaveInbox().push_back({frame, std::move(message)});
+}
+
+void CloudSave_o::Update()
+{
+    CollectMessages();
+    const int32_t frame = DorodEngine::Time_o::get_frameCount();
+    // Only what was waiting when the frame began: answers sent while
+    // delivering wait for the next frame.
+    std::deque<CloudSaveInboxEntry> due;
+    while (!CloudSaveInbox().empty() && CloudSaveInbox().front().frame < frame)
+    {
+        due.push_back(std::move(CloudSaveInbox().front()));
+        CloudSaveInbox().pop_front();
+    }
+    for (const CloudSaveInboxEntry& entry : due)
+    {
+        vo::Vo2ZozString* text = vo::StringNew(entry.message.text.c_str());
+        if (entry.message.method == "OnCloudResult")
+            OnCloudResult(text);
+        else if (entry.message.method == "Print")
+            Print(text);
+    }
+    vo::NullCheck(pendingFetches)->Tick();
+    vo::NullCheck(pendingSaves)->Tick();
+}
+
+void CloudSave_o::Fetch(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callback)
+{
+    vo::NullCheck(pendingFetches)->Add(recordName, callback, fetchTimeout);
+    CloudKitFetchRecord(CloudSaveUtf8(recordName).c_str());
+    CollectMessages();
+}
+
+vo::Vo2ZozString* CloudSave_o::GetString(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
+{
+    return PtrToText(CloudKitGetString(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str()));
+}
+
+vo::Vo2ZozString* CloudSave_o::GetDataText(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
+{
+    const std::string path = CloudSaveUtf8(tempFilePath);
+    if (CloudKitGetDataToFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), path.c_str()) == 0)
+        return VO_LITERAL("");
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return vo::StringNewLength(text.data(), text.size());
+}
+
+bool CloudSave_o::CreateRecord(vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
+{
+    return CloudKitCreateRecord(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(recordType).c_str()) != 0;
+}
+
+void CloudSave_o::SetString(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* value)
+{
+    CloudKitSetString(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), CloudSaveUtf8(value).c_str());
+}
+
+void CloudSave_o::SetDataText(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* data)
+{
+    const std::string path = CloudSaveUtf8(tempFilePath);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::string text = CloudSaveUtf8(data);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    CloudKitSetDataFromFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), path.c_str());
+    std::filesystem::remove(path, error);
+}
+
+void CloudSave_o::Save(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callback)
+{
+    vo::NullCheck(pendingSaves)->Add(recordName, callback, saveTimeout);
+    CloudKitSaveRecord(CloudSaveUtf8(recordName).c_str());
+    CollectMessages();
+}
+
+void CloudSave_o::OnFetchResult(int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
+{
+    vo::NullCheck(pendingFetches)->Resolve(code, recordName, recordType);
+}
+
+void CloudSave_o::OnSaveResult(int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
+{
+    vo::NullCheck(pendingSaves)->Resolve(code, recordName, recordType);
+}
+
+void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
+{
+    if (answer == nullptr || answer->length == 0)
+        return;
+    GameLog_o::Log(answer);
+    const std::string text = CloudSaveUtf8(answer);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() < 3)
+    {
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            break;
+        parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    parts.push_back(text.substr(start));
+    if (parts.size() < 2)
+        return;
+    const int32_t code = CloudSaveCode(parts[1]);
+    CloudPendingRequests_o* table = nullptr;
+    if (parts.size() == 4 && parts[0] == "FetchRecord")
+        table = pendingFetches;
+    else if (parts.size() == 4 && parts[0] == "SaveRecord")
+        table = pendingSaves;
+    else
+        return;
+    vo::NullCheck(table)->Resolve(code, vo::StringNew(parts[2].c_str()), vo::StringNew(parts[3].c_str()));
+}
+
+void CloudSave_o::Print(vo::Vo2ZozString* text)
+{
+    GameLog_o::Log(text);
+}
+
+vo::Vo2ZozString* CloudSave_o::PtrToText(const char* text)
+{
+    return text == nullptr ? nullptr : vo::StringNew(text);
+}
+
+void CloudSave_o::ResetForTests()
+{
+    CloudSave_o* instance = vo_GetStatics()->s_Instance;
+    if (DorodEngine::Object_o::op_Inequality(instance, nullptr))
+        DorodEngine::Object_o::DestroyImmediate(instance->get_gameObject());
+    vo_GetStatics()->s_Instance = nullptr;
+    CloudSaveInbox().clear();
+    CloudKitPlugin::Instance().ResetForTests();
+    cloudkit::ResetForTests();
+}
+} // namespace SpaceShooter

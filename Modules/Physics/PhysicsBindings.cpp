@@ -1,0 +1,212 @@
+#include "Modules/Physics/PhysicsBindings.h"
+
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/Joint.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/BindingReceivers.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+float Rigidbody_Get_Custom_PropMass(ScriptingObjectPtr self)
+{
+    Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
+    return body != nullptr ? body->m_Mass : 0.0f;
+}
+
+void Rigidbody_Set_Custom_PropMass(ScriptingObjectPtr self, float mass)
+{
+    if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
+        body->m_Mass = mass;
+}
+
+void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
+        body->m_IsKinematic = value != 0;
+}
+
+void Rigidbody_Set_Custom_PropConstraints(ScriptingObjectPtr self, int32_t value)
+{
+    if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
+        body->m_Constraints = value;
+}
+
+// Nothing moves a body yet: it stands where its transform is, at rest.
+void Rigidbody_CUSTOM_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value)
+{
+    Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
+    Transform* t = body != nullptr && body->GetGameObjectPtr() != nullptr ? body->GetGameObject().QueryTransform()
+                                                                           : nullptr;
+    *value = t != nullptr ? t->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector3f* value)
+{
+    ScriptingReceiverOrThrow<Rigidbody>(self);
+    *value = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// Kinematic moves are carried out by a simulation step, which there is none of.
+void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f*)
+{
+    ScriptingReceiverOrThrow<Rigidbody>(self);
+}
+
+void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const void*)
+{
+    ScriptingReceiverOrThrow<Rigidbody>(self);
+}
+
+// The body on the collider's object, else on its nearest ancestor.
+ScriptingObjectPtr Collider_Get_Custom_PropAttachedRigidbody(ScriptingObjectPtr self)
+{
+    Collider* collider = ScriptingReceiverOrThrow<Collider>(self);
+    if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
+        return nullptr;
+    for (Transform* t = collider->GetGameObject().QueryTransform(); t != nullptr; t = t->GetParent())
+        if (Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>())
+            return GetOrCreateScriptingWrapper(body);
+    return nullptr;
+}
+
+void BoxCollider_CUSTOM_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* value)
+{
+    BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self);
+    *value = box != nullptr ? box->m_Center : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void BoxCollider_CUSTOM_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
+        box->m_Center = *value;
+}
+
+void BoxCollider_CUSTOM_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
+        box->m_Size = *value;
+}
+
+void SphereCollider_Set_Custom_PropRadius(ScriptingObjectPtr self, float radius)
+{
+    if (SphereCollider* sphere = ScriptingReceiverOrThrow<SphereCollider>(self))
+        sphere->m_Radius = radius;
+}
+
+ScriptingObjectPtr Joint_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
+{
+    Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self);
+    if (joint == nullptr)
+        return nullptr;
+    return GetOrCreateScriptingWrapper(ObjectCast<Rigidbody>(FindObjectInRegistry(joint->m_ConnectedBody)));
+}
+
+void Joint_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
+{
+    Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self);
+    if (joint == nullptr)
+        return;
+    Rigidbody* connected = ObjectCast<Rigidbody>(body != nullptr ? GetCachedPtrFromScriptingWrapper(body) : nullptr);
+    joint->m_ConnectedBody = connected != nullptr ? connected->GetInstanceID() : kInstanceIDNone;
+}
+
+void Joint_CUSTOM_INTERNAL_set_axis(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
+        joint->m_Axis = *value;
+}
+
+void Joint_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f* value)
+{
+    Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self);
+    *value = joint != nullptr ? joint->m_ConnectedAnchor : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Joint_CUSTOM_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
+        joint->m_ConnectedAnchor = *value;
+}
+
+void Joint_Set_Custom_PropEnableCollision(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
+        joint->m_EnableCollision = value != 0;
+}
+
+void HingeJoint_CUSTOM_INTERNAL_set_limits(ScriptingObjectPtr self, const float* limits)
+{
+    if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
+        std::memcpy(hinge->m_Limits, limits, sizeof(hinge->m_Limits));
+}
+
+void HingeJoint_Set_Custom_PropUseLimits(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
+        hinge->m_UseLimits = value != 0;
+}
+
+// No collider is in any world yet: every query misses and leaves the hit as
+// the caller zeroed it.
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f*, const Vector3f*, void*, float, int32_t,
+                                                            int32_t)
+{
+    return BoolToScriptingBool(false);
+}
+
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f*, const Vector3f*, float,
+                                                                const Vector3f*, void*, float, int32_t, int32_t)
+{
+    return BoolToScriptingBool(false);
+}
+
+void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingBool)
+{
+}
+
+#define DOROD_P3D_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
+const ScriptingInternalCallEntry s_PhysicsBindingEntries[] = {
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::get_mass", Rigidbody_Get_Custom_PropMass),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::set_mass", Rigidbody_Set_Custom_PropMass),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::set_isKinematic", Rigidbody_Set_Custom_PropIsKinematic),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::set_constraints", Rigidbody_Set_Custom_PropConstraints),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::INTERNAL_get_position", Rigidbody_CUSTOM_INTERNAL_get_position),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::INTERNAL_get_velocity", Rigidbody_CUSTOM_INTERNAL_get_velocity),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::INTERNAL_CALL_MovePosition", Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition),
+    DOROD_P3D_ENTRY("DorodEngine.Rigidbody::INTERNAL_CALL_MoveRotation", Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation),
+    DOROD_P3D_ENTRY("DorodEngine.Collider::get_attachedRigidbody", Collider_Get_Custom_PropAttachedRigidbody),
+    DOROD_P3D_ENTRY("DorodEngine.BoxCollider::INTERNAL_get_center", BoxCollider_CUSTOM_INTERNAL_get_center),
+    DOROD_P3D_ENTRY("DorodEngine.BoxCollider::INTERNAL_set_center", BoxCollider_CUSTOM_INTERNAL_set_center),
+    DOROD_P3D_ENTRY("DorodEngine.BoxCollider::INTERNAL_set_size", BoxCollider_CUSTOM_INTERNAL_set_size),
+    DOROD_P3D_ENTRY("DorodEngine.SphereCollider::set_radius", SphereCollider_Set_Custom_PropRadius),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::get_connectedBody", Joint_Get_Custom_PropConnectedBody),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::set_connectedBody", Joint_Set_Custom_PropConnectedBody),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::INTERNAL_set_axis", Joint_CUSTOM_INTERNAL_set_axis),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::INTERNAL_get_connectedAnchor", Joint_CUSTOM_INTERNAL_get_connectedAnchor),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::INTERNAL_set_connectedAnchor", Joint_CUSTOM_INTERNAL_set_connectedAnchor),
+    DOROD_P3D_ENTRY("DorodEngine.Joint::set_enableCollision", Joint_Set_Custom_PropEnableCollision),
+    DOROD_P3D_ENTRY("DorodEngine.HingeJoint::INTERNAL_set_limits", HingeJoint_CUSTOM_INTERNAL_set_limits),
+    DOROD_P3D_ENTRY("DorodEngine.HingeJoint::set_useLimits", HingeJoint_Set_Custom_PropUseLimits),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
+                    Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::IgnoreCollision", Physics_CUSTOM_IgnoreCollision),
+};
+#undef DOROD_P3D_ENTRY
+} // namespace
+
+void RegisterInternalCalls_Physics()
+{
+    ScriptingAddInternalCalls(s_PhysicsBindingEntries, sizeof(s_PhysicsBindingEntries) / sizeof(s_PhysicsBindingEntries[0]));
+}
