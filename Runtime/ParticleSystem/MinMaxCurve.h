@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstdint>
 #include <utility>
@@ -65,6 +67,14 @@ public:
     std::pair<float, float> GetIntegratedRange() const;
     std::pair<float, float> GetDoubleIntegratedRange() const;
 
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    // Version 2: "minMaxState" (aligned to 4), "scalar", "minScalar", then
+    // "maxCurve" and "minCurve", both always present (default empty curves
+    // where the state uses none). Curves the state does not use are read
+    // into discarded temporaries; reading rebuilds the curves.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     uint16_t minMaxState;
     float minScalar;
     float scalar;
@@ -101,3 +111,55 @@ struct MinMaxPolynomialCurves
     void Integrate();
     void DoubleIntegrate();
 };
+
+template <class TransferFunction>
+void MinMaxCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    const bool usesMax = minMaxState == kMMCCurve || minMaxState == kMMCTwoCurves;
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        // No data moves: only the holders that the state uses appear.
+        if (usesMax)
+            GetMaxCurve();
+        if (minMaxState == kMMCTwoCurves)
+            GetMinCurve();
+        return;
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        // JSON without a "serializedVersion" member is current data.
+        const int version = kIsJSONTransfer<TransferFunction> ? 2 : GetTransferredVersion(transfer, 2);
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(minScalar, "minScalar");
+        if (version <= 1 && minMaxState == kMMCTwoConstants)
+        {
+            // The old format kept the two constants as the first keys of the
+            // curves, scaled by the scalar.
+            const float fileScalar = scalar;
+            AnimationCurve oldMin(kMemParticles), oldMax(kMemParticles);
+            transfer.Transfer(oldMin, "minCurve");
+            minScalar = oldMin.GetKeyCount() > 0 ? oldMin.GetKey(0).value * fileScalar : 0.0f;
+            transfer.Transfer(oldMax, "maxCurve");
+            scalar = oldMax.GetKeyCount() > 0 ? oldMax.GetKey(0).value * fileScalar : 0.0f;
+        }
+        const bool readsMax = minMaxState == kMMCCurve || minMaxState == kMMCTwoCurves;
+        AnimationCurve discarded(kMemParticles);
+        transfer.Transfer(readsMax ? GetMaxCurve().editorCurve : discarded, "maxCurve");
+        AnimationCurve discardedMin(kMemParticles);
+        transfer.Transfer(minMaxState == kMMCTwoCurves ? GetMinCurve().editorCurve : discardedMin, "minCurve");
+        SetCurvesBuilt(BuildCurves());
+    }
+    else
+    {
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(minScalar, "minScalar");
+        AnimationCurve emptyMax(kMemParticles), emptyMin(kMemParticles);
+        transfer.Transfer(usesMax ? GetMaxCurve().editorCurve : emptyMax, "maxCurve");
+        transfer.Transfer(minMaxState == kMMCTwoCurves ? GetMinCurve().editorCurve : emptyMin, "minCurve");
+    }
+}

@@ -7,6 +7,8 @@
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/ColorRGBAf.h"
 #include "Runtime/Utilities/Math/Gradient.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstdint>
 
@@ -59,6 +61,13 @@ public:
     // Picks the variant by the flags.
     void Evaluate4(const float times[4], const float randoms[4], ColorRGBA32 out[4]) const;
 
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    // Version 2: "minMaxState" (aligned to 4), "minColor", "maxColor" (float
+    // colours), "maxGradient", "minGradient", both always present. Version 1
+    // stored the colours as packed bytes.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     ColorRGBAf minColor;
     ColorRGBAf maxColor;
     uint16_t minMaxState;
@@ -68,3 +77,49 @@ private:
     Gradient* m_MinGradient;
     Gradient* m_MaxGradient;
 };
+
+template <class TransferFunction>
+void MinMaxGradient::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    const bool usesMax = minMaxState == kMMGGradient || minMaxState == kMMGTwoGradients || minMaxState == kMMGRandomColor;
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        SetMinMaxState(minMaxState);
+        return;
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        const int version = kIsJSONTransfer<TransferFunction> ? 2 : GetTransferredVersion(transfer, 2);
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+        if (version <= 1)
+        {
+            // Packed bytes; a missing colour reads as white.
+            ColorRGBA32 lo{255, 255, 255, 255}, hi{255, 255, 255, 255};
+            transfer.Transfer(lo, "minColor");
+            transfer.Transfer(hi, "maxColor");
+            minColor = ColorRGBAf(lo.r / 255.0f, lo.g / 255.0f, lo.b / 255.0f, lo.a / 255.0f);
+            maxColor = ColorRGBAf(hi.r / 255.0f, hi.g / 255.0f, hi.b / 255.0f, hi.a / 255.0f);
+        }
+        else
+        {
+            transfer.Transfer(minColor, "minColor");
+            transfer.Transfer(maxColor, "maxColor");
+        }
+        const bool readsMax = minMaxState == kMMGGradient || minMaxState == kMMGTwoGradients || minMaxState == kMMGRandomColor;
+        Gradient discardedMax, discardedMin;
+        transfer.Transfer(readsMax ? GetMaxGradient() : discardedMax, "maxGradient");
+        transfer.Transfer(minMaxState == kMMGTwoGradients ? GetMinGradient() : discardedMin, "minGradient");
+    }
+    else
+    {
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(minColor, "minColor");
+        transfer.Transfer(maxColor, "maxColor");
+        Gradient defaultMax, defaultMin;
+        transfer.Transfer(usesMax ? GetMaxGradient() : defaultMax, "maxGradient");
+        transfer.Transfer(minMaxState == kMMGTwoGradients ? GetMinGradient() : defaultMin, "minGradient");
+    }
+}
