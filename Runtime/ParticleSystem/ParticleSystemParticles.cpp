@@ -435,8 +435,17 @@ void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trai
 {
     size_t n = ps.count();
     size_t group = startIndex;
+    const float* age = ps.agePercent.data();
     while (group < n)
     {
+        // Most groups hold no dead particle: one branch-free test of four
+        // lanes skips them.
+        if (group + 4 <= n && !((age[group] > 100.0f) | (age[group + 1] > 100.0f) | (age[group + 2] > 100.0f) |
+                                (age[group + 3] > 100.0f)))
+        {
+            group += 4;
+            continue;
+        }
         bool killed = false;
         // From the highest lane down, so that a kill moves in a particle that
         // this pass has not examined only at or above its own lane.
@@ -463,19 +472,22 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
     const size_t n = ps.count();
     if (startIndex >= n)
         return;
-    float* age = ps.agePercent.data();
-    const float* inv = ps.invStartLifetime.data();
+    float* __restrict age = ps.agePercent.data();
+    const float* __restrict inv = ps.invStartLifetime.data();
     const float scale = dt * 100.0f;
     // Written so that a NaN age (0 × an infinite inverse lifetime) counts as
     // dead rather than living for ever.
+    uint32_t anyDead = 0;
     for (size_t i = startIndex; i < n; ++i)
     {
         const float a = age[i] + scale * inv[i];
-        age[i] = a < kParticleMaxAgePercent ? a : kParticleMaxAgePercent;
+        const float clamped = a < kParticleMaxAgePercent ? a : kParticleMaxAgePercent;
+        age[i] = clamped;
+        anyDead |= clamped > 100.0f ? 1U : 0U;
     }
 
     const bool outlive = trailsOutlive && ps.hasTrailHistory;
-    if (outlive)
+    if (outlive && anyDead != 0)
     {
         for (size_t i = startIndex; i < n; ++i)
         {
@@ -483,21 +495,23 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
             {
                 for (int c = 0; c < 3; ++c)
                 {
-                    ps.velocity[c][i] = 0.0f;
-                    ps.animatedVelocity[c][i] = 0.0f;
+                    ps.velocity[c].data()[i] = 0.0f;
+                    ps.animatedVelocity[c].data()[i] = 0.0f;
                 }
             }
         }
     }
     for (int c = 0; c < 3; ++c)
     {
-        float* p = ps.position[c].data();
-        const float* v = ps.velocity[c].data();
-        const float* av = ps.animatedVelocity[c].data();
+        float* __restrict p = ps.position[c].data();
+        const float* __restrict v = ps.velocity[c].data();
+        const float* __restrict av = ps.animatedVelocity[c].data();
         for (size_t i = startIndex; i < n; ++i)
             p[i] += (v[i] + av[i]) * dt;
     }
-    KillDeadParticles(ps, startIndex, outlive, newbornCount);
+    // No particle passed 100 %: the kill walk has nothing to find.
+    if (anyDead != 0)
+        KillDeadParticles(ps, startIndex, outlive, newbornCount);
 
     if (ps.hasAngularVelocity)
     {

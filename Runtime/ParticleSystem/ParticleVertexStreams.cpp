@@ -120,6 +120,11 @@ inline float StreamRandom(uint32_t start)
     return ParticleRandomFactor(start, 0);
 }
 
+struct ParticleStreamPointers
+{
+    const float* c[4];
+};
+
 struct StreamWriter
 {
     uint8_t* base;
@@ -127,14 +132,28 @@ struct StreamWriter
     size_t count;
     uint32_t offset;
 
-    template <class F>
-    void Floats(int components, F&& value)
+    // One tight loop per stream; the component count is a constant of the
+    // loop so that each record write is a fixed-size store.
+    template <int N, class F>
+    void FloatsN(F&& value)
     {
-        for (size_t i = 0; i < count; ++i)
+        uint8_t* out = base + offset;
+        for (size_t i = 0; i < count; ++i, out += stride)
         {
             float v[4];
             value(i, v);
-            std::memcpy(base + i * stride + offset, v, components * sizeof(float));
+            std::memcpy(out, v, N * sizeof(float));
+        }
+    }
+    template <class F>
+    void Floats(int components, F&& value)
+    {
+        switch (components)
+        {
+        case 1: FloatsN<1>(value); break;
+        case 2: FloatsN<2>(value); break;
+        case 3: FloatsN<3>(value); break;
+        default: FloatsN<4>(value); break;
         }
     }
 };
@@ -148,8 +167,25 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
         locations[i] = ParticleStreamLocation();
     StreamWriter w{base, recordSize, ps.count(), 0};
     const bool sizes3D = ps.has3DSize;
-    const auto& size = ps.hasCurrentSize ? ps.currentSize : ps.startSize;
     const bool rot3 = rotation3D && ps.has3DRotation;
+    // Raw pointers in the loops: the arrays' checked indexing stays out of
+    // the per-particle work.
+    auto ptrs = [](const ParticleArray<float>* arrays, int n) {
+        ParticleStreamPointers p{};
+        for (int c = 0; c < n; ++c)
+            p.c[c] = arrays[c].data();
+        return p;
+    };
+    const ParticleStreamPointers size = ptrs(ps.hasCurrentSize ? ps.currentSize : ps.startSize, 3);
+    const ParticleStreamPointers rotation = ptrs(ps.rotation, 3);
+    const ParticleStreamPointers angular = ptrs(ps.angularVelocity, 3);
+    const ParticleStreamPointers custom1 = ptrs(ps.customData1, 4);
+    const ParticleStreamPointers custom2 = ptrs(ps.customData2, 4);
+    const ParticleStreamPointers noiseSum = ptrs(ps.noiseSum, 3);
+    const ParticleStreamPointers noiseImpulse = ptrs(ps.noiseImpulse, 3);
+    const float* agePercent = ps.agePercent.data();
+    const float* invStartLifetime = ps.invStartLifetime.data();
+    const uint32_t* randomSeed = ps.randomSeed.data();
 
     for (size_t entry = 0; entry < kMaxParticleVertexStreams; ++entry)
     {
@@ -194,21 +230,27 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
             break;
         case kParticleStreamVelocity:
         case kParticleStreamSpeed:
+        {
             locations[id] = {true, int32_t(w.offset)};
-            w.Floats(id == kParticleStreamVelocity ? 3 : 1, [&](size_t i, float* v) {
-                const float x = ps.velocity[0][i] + ps.animatedVelocity[0][i];
-                const float y = ps.velocity[1][i] + ps.animatedVelocity[1][i];
-                const float z = ps.velocity[2][i] + ps.animatedVelocity[2][i];
-                if (id == kParticleStreamVelocity)
-                {
-                    v[0] = x;
-                    v[1] = y;
-                    v[2] = z;
-                }
-                else
+            const float* v0 = ps.velocity[0].data();
+            const float* v1 = ps.velocity[1].data();
+            const float* v2 = ps.velocity[2].data();
+            const float* a0 = ps.animatedVelocity[0].data();
+            const float* a1 = ps.animatedVelocity[1].data();
+            const float* a2 = ps.animatedVelocity[2].data();
+            if (id == kParticleStreamVelocity)
+                w.FloatsN<3>([&](size_t i, float* v) {
+                    v[0] = v0[i] + a0[i];
+                    v[1] = v1[i] + a1[i];
+                    v[2] = v2[i] + a2[i];
+                });
+            else
+                w.FloatsN<1>([&](size_t i, float* v) {
+                    const float x = v0[i] + a0[i], y = v1[i] + a1[i], z = v2[i] + a2[i];
                     v[0] = std::sqrt(x * x + y * y + z * z);
-            });
+                });
             break;
+        }
         case kParticleStreamSheetBlend:
         case kParticleStreamSheetFrame:
             w.Floats(1, [&](size_t i, float* v) {
@@ -220,37 +262,37 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
         case kParticleStreamSizeXY:
         case kParticleStreamSizeXYZ:
             w.Floats(int(id - kParticleStreamSizeX) + 1, [&](size_t i, float* v) {
-                v[0] = size[0][i];
-                v[1] = sizes3D ? size[1][i] : v[0];
-                v[2] = sizes3D ? size[2][i] : v[0];
+                v[0] = size.c[0][i];
+                v[1] = sizes3D ? size.c[1][i] : v[0];
+                v[2] = sizes3D ? size.c[2][i] : v[0];
             });
             break;
         case kParticleStreamRotation:
-            w.Floats(1, [&](size_t i, float* v) { v[0] = ps.rotation[2][i]; });
+            w.Floats(1, [&](size_t i, float* v) { v[0] = rotation.c[2][i]; });
             break;
         case kParticleStreamRotation3D:
             w.Floats(3, [&](size_t i, float* v) {
-                v[0] = rot3 ? ps.rotation[0][i] : 0.0f;
-                v[1] = rot3 ? ps.rotation[1][i] : 0.0f;
-                v[2] = ps.rotation[2][i];
+                v[0] = rot3 ? rotation.c[0][i] : 0.0f;
+                v[1] = rot3 ? rotation.c[1][i] : 0.0f;
+                v[2] = rotation.c[2][i];
             });
             break;
         case kParticleStreamAngularVelocity:
-            w.Floats(1, [&](size_t i, float* v) { v[0] = ps.hasAngularVelocity ? ps.angularVelocity[2][i] : 0.0f; });
+            w.Floats(1, [&](size_t i, float* v) { v[0] = ps.hasAngularVelocity ? angular.c[2][i] : 0.0f; });
             break;
         case kParticleStreamAngularVelocity3D:
             w.Floats(3, [&](size_t i, float* v) {
                 const bool av = ps.hasAngularVelocity;
-                v[0] = av && rot3 ? ps.angularVelocity[0][i] : 0.0f;
-                v[1] = av && rot3 ? ps.angularVelocity[1][i] : 0.0f;
-                v[2] = av ? ps.angularVelocity[2][i] : 0.0f;
+                v[0] = av && rot3 ? angular.c[0][i] : 0.0f;
+                v[1] = av && rot3 ? angular.c[1][i] : 0.0f;
+                v[2] = av ? angular.c[2][i] : 0.0f;
             });
             break;
         case kParticleStreamAgeFraction:
-            w.Floats(1, [&](size_t i, float* v) { v[0] = ps.agePercent[i] * 0.01f; });
+            w.Floats(1, [&](size_t i, float* v) { v[0] = agePercent[i] * 0.01f; });
             break;
         case kParticleStreamInvStartLifetime:
-            w.Floats(1, [&](size_t i, float* v) { v[0] = ps.invStartLifetime[i]; });
+            w.Floats(1, [&](size_t i, float* v) { v[0] = invStartLifetime[i]; });
             break;
         case kParticleStreamSeedRandomX:
         case kParticleStreamSeedRandomXY:
@@ -260,7 +302,7 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
             const int n = int(id - kParticleStreamSeedRandomX) + 1;
             w.Floats(n, [&](size_t i, float* v) {
                 for (int j = 0; j < n; ++j)
-                    v[j] = StreamRandom(ps.randomSeed[i] + 1068538453U + uint32_t(j));
+                    v[j] = StreamRandom(randomSeed[i] + 1068538453U + uint32_t(j));
             });
             break;
         }
@@ -271,11 +313,11 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
         {
             const int n = int(id - kParticleStreamAgeRandomX) + 1;
             w.Floats(n, [&](size_t i, float* v) {
-                const float scaled = ps.agePercent[i] * 100000.0f;
+                const float scaled = agePercent[i] * 100000.0f;
                 // Saturating: NaN gives 0.
                 const uint32_t age = scaled > 0.0f ? (scaled < 4294967040.0f ? uint32_t(scaled) : 4294967040U) : 0U;
                 for (int j = 0; j < n; ++j)
-                    v[j] = StreamRandom(age + ps.randomSeed[i] + 1068538453U + uint32_t(j));
+                    v[j] = StreamRandom(age + randomSeed[i] + 1068538453U + uint32_t(j));
             });
             break;
         }
@@ -290,11 +332,11 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
         {
             const int stream = id >= kParticleStreamCustom2X ? 1 : 0;
             const int n = int(id - (stream ? kParticleStreamCustom2X : kParticleStreamCustom1X)) + 1;
-            const auto& data = stream ? ps.customData2 : ps.customData1;
+            const ParticleStreamPointers& data = stream ? custom2 : custom1;
             const bool present = ps.hasCustomData[stream];
             w.Floats(n, [&](size_t i, float* v) {
                 for (int j = 0; j < n; ++j)
-                    v[j] = present ? data[j][i] : 0.0f;
+                    v[j] = present ? data.c[j][i] : 0.0f;
             });
             break;
         }
@@ -303,11 +345,11 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
             // The noise streams, 1 to 3 components.
             const bool impulse = id >= kParticleStreamNoiseImpulseX;
             const int n = int(id - (impulse ? kParticleStreamNoiseImpulseX : kParticleStreamNoiseSumX)) + 1;
-            const auto& data = impulse ? ps.noiseImpulse : ps.noiseSum;
+            const ParticleStreamPointers& data = impulse ? noiseImpulse : noiseSum;
             const bool present = impulse ? ps.hasNoiseImpulse : ps.hasNoiseSum;
             w.Floats(n, [&](size_t i, float* v) {
                 for (int j = 0; j < n; ++j)
-                    v[j] = present ? data[j][i] : 0.0f;
+                    v[j] = present ? data.c[j][i] : 0.0f;
             });
             break;
         }
