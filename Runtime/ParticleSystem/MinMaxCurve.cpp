@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/Math/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,20 +135,25 @@ void MinMaxCurve::Evaluate4(const float times[4], const float randoms[4], float 
     const bool two = minMaxState == kMMCTwoCurves;
     if (GetCurvesBuilt() && m_MaxCurve != nullptr && (!two || m_MinCurve != nullptr))
     {
-        const OptimizedPolynomialCurve& hi = m_MaxCurve->polyCurve;
+        // A select between the two segments' cubics, four lanes at once.
+        const float4 t = float4::LoadUnaligned(times);
+        auto evaluate = [&t](const OptimizedPolynomialCurve& p) {
+            const float4 split(p.splitTime);
+            const float4 second = t > split;
+            const float4 x = Select(t, t - split, second);
+            float4 c[4];
+            for (int k = 0; k < 4; ++k)
+                c[k] = Select(float4(p.segments[0][k]), float4(p.segments[1][k]), second);
+            return c[3] + x * (c[2] + x * (c[1] + x * c[0]));
+        };
+        const float4 b = evaluate(m_MaxCurve->polyCurve);
         if (!two)
         {
-            for (int i = 0; i < 4; ++i)
-                out[i] = hi.Evaluate(times[i]);
+            b.StoreUnaligned(out);
             return;
         }
-        const OptimizedPolynomialCurve& lo = m_MinCurve->polyCurve;
-        for (int i = 0; i < 4; ++i)
-        {
-            const float a = lo.Evaluate(times[i]);
-            const float b = hi.Evaluate(times[i]);
-            out[i] = a + randoms[i] * (b - a);
-        }
+        const float4 a = evaluate(m_MinCurve->polyCurve);
+        (a + float4::LoadUnaligned(randoms) * (b - a)).StoreUnaligned(out);
         return;
     }
     // The key search through each curve's own evaluation, with caches of our
