@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -206,4 +207,26 @@ TEST(MinMaxGradientTransfer, VersionTwoLayoutAndVersionOneColours)
     // Absent in the data: white.
     EXPECT_EQ(current.value.maxColor.r, 1.0f);
     EXPECT_EQ(current.value.maxColor.a, 1.0f);
+}
+
+TEST(MinMaxCurveTransfer, JSONGivesTheFieldsByName)
+{
+    // As a game description gives it: no "serializedVersion", which must not
+    // count as the old two-constants format.
+    const char* text = R"({"c":{"minMaxState":3,"scalar":4,"minScalar":2},)"
+                       R"("d":{"minMaxState":1,"scalar":3,"maxCurve":{"m_Curve":[)"
+                       R"({"time":0,"value":0,"inSlope":0,"outSlope":1},{"time":1,"value":1,"inSlope":1,"outSlope":0}]}}})";
+    core::string error;
+    JSONObjectReader* reader = JSONObjectReader::Create(text, std::strlen(text), error, 0);
+    ASSERT_NE(reader, nullptr) << error.c_str();
+    MinMaxCurve c, d;
+    reader->Transfer(c, "c");
+    reader->Transfer(d, "d");
+    JSONObjectReader::Destroy(reader);
+    EXPECT_EQ(c.minMaxState, kMMCTwoConstants);
+    EXPECT_EQ(c.minScalar, 2.0f);
+    EXPECT_EQ(c.scalar, 4.0f);
+    EXPECT_EQ(d.minMaxState, kMMCCurve);
+    EXPECT_TRUE(d.GetCurvesBuilt());
+    EXPECT_NEAR(d.Evaluate(0.5f, 0.0f), 1.5f, 1e-5f);
 }

@@ -57,15 +57,7 @@ int SolveCubic(float a, float b, float c, float d, float roots[3])
 
 bool GetCurveSegment(const AnimationCurve& curve, int index, float coeff[4])
 {
-    if (index < 0 || index + 1 >= curve.GetKeyCount())
-    {
-        coeff[0] = coeff[1] = coeff[2] = coeff[3] = 0.0f;
-        return false;
-    }
-    AnimationCurve::Cache cache;
-    curve.CalculateCacheData(cache, index, index + 1, 0.0f);
-    std::memcpy(coeff, cache.coeff, 4 * sizeof(float));
-    return true;
+    return curve.GetSegment(index, coeff);
 }
 
 namespace
