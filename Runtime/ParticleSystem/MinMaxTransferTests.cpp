@@ -3,6 +3,7 @@
 
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -229,4 +230,33 @@ TEST(MinMaxCurveTransfer, JSONGivesTheFieldsByName)
     EXPECT_EQ(d.minMaxState, kMMCCurve);
     EXPECT_TRUE(d.GetCurvesBuilt());
     EXPECT_NEAR(d.Evaluate(0.5f, 0.0f), 1.5f, 1e-5f);
+}
+
+namespace
+{
+struct KeepIDs : GenerateIDFunctor
+{
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override { return id; }
+};
+} // namespace
+
+TEST(MinMaxTransfer, TheRemapperOnlyAllocatesWhatTheStateUses)
+{
+    KeepIDs keep;
+    PPtrRemapper remapper(keep, 0);
+    MinMaxCurve curve;
+    curve.minMaxState = kMMCTwoCurves;
+    curve.scalar = 0.0f;
+    curve.Transfer(remapper);
+    ASSERT_NE(curve.maxCurvePtr(), nullptr);
+    ASSERT_NE(curve.minCurvePtr(), nullptr);
+    // Flat first keys: 0 for a scalar of 0, 1 for minScalar 1.
+    EXPECT_EQ(curve.maxCurvePtr()->editorCurve.GetKey(0).value, 0.0f);
+    EXPECT_EQ(curve.minCurvePtr()->editorCurve.GetKey(0).value, 1.0f);
+
+    MinMaxGradient gradient;
+    gradient.minMaxState = kMMGRandomColor;
+    gradient.Transfer(remapper);
+    EXPECT_NE(gradient.maxGradientPtr(), nullptr);
+    EXPECT_EQ(gradient.minGradientPtr(), nullptr);
 }
