@@ -9,6 +9,9 @@
 
 namespace
 {
+// Built at start-up, so that evaluation takes no initialisation guard.
+const Gradient kParticleDefaultGradient;
+
 Gradient* NewParticleGradient()
 {
     void* block = MemoryAllocateAligned(sizeof(Gradient), kMemParticles, 16, __FILE__, __LINE__);
@@ -156,9 +159,8 @@ template <bool kMinFixed, bool kMaxFixed>
 void MinMaxGradient::Evaluate4(const float times[4], const float randoms[4], ColorRGBA32 out[4]) const
 {
     // A state that needs a gradient it lacks evaluates the default (white).
-    static const Gradient kWhite;
-    const Gradient& hi = m_MaxGradient != nullptr ? *m_MaxGradient : kWhite;
-    const Gradient& lo = m_MinGradient != nullptr ? *m_MinGradient : kWhite;
+    const Gradient& hi = m_MaxGradient != nullptr ? *m_MaxGradient : kParticleDefaultGradient;
+    const Gradient& lo = m_MinGradient != nullptr ? *m_MinGradient : kParticleDefaultGradient;
     switch (minMaxState)
     {
     case kMMGColor:
