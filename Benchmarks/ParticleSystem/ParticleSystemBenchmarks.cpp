@@ -137,7 +137,14 @@ void BM_AgeAndKillVsPlainIntegration(benchmark::State& state)
     BenchmarkRatio::Run(
         state, kSimParticles,
         [&] {
+            // One particle dies in every round, so that the kill walk runs
+            // over all groups each time; the count is restored afterwards.
+            ps.agePercent[kSimParticles / 2] = 100.0f;
+            ps.invStartLifetime[kSimParticles / 2] = 1.0f;
             AgeAndKillParticles(ps, 0, dt, false);
+            ps.SetSize(kSimParticles);
+            ps.agePercent[kSimParticles - 1] = 0.0f;
+            ps.invStartLifetime[kSimParticles - 1] = 1e-9f;
             benchmark::DoNotOptimize(ps.position[0].data());
         },
         [&] {

@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
+#include "Runtime/Utilities/Math/Float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -477,8 +479,22 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
     const float scale = dt * 100.0f;
     // Written so that a NaN age (0 × an infinite inverse lifetime) counts as
     // dead rather than living for ever.
+    // Four lanes at a time over whole groups, then the remaining lanes one by
+    // one; Min(a, max) is a < max ? a : max, lane by lane.
+    const size_t groupsEnd = startIndex + ((n - startIndex) & ~size_t(3));
     uint32_t anyDead = 0;
-    for (size_t i = startIndex; i < n; ++i)
+    {
+        const float4 scale4(scale), maxAge(kParticleMaxAgePercent), hundred(100.0f);
+        float4 dead(0.0f);
+        for (size_t i = startIndex; i < groupsEnd; i += 4)
+        {
+            const float4 a = Min(float4::LoadUnaligned(age + i) + scale4 * float4::LoadUnaligned(inv + i), maxAge);
+            a.StoreUnaligned(age + i);
+            dead = float4(_mm_or_ps(dead.v, (a > hundred).v));
+        }
+        anyDead = AnyTrue(dead) ? 1U : 0U;
+    }
+    for (size_t i = groupsEnd; i < n; ++i)
     {
         const float a = age[i] + scale * inv[i];
         const float clamped = a < kParticleMaxAgePercent ? a : kParticleMaxAgePercent;
@@ -506,7 +522,11 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
         float* __restrict p = ps.position[c].data();
         const float* __restrict v = ps.velocity[c].data();
         const float* __restrict av = ps.animatedVelocity[c].data();
-        for (size_t i = startIndex; i < n; ++i)
+        const float4 dt4(dt);
+        for (size_t i = startIndex; i < groupsEnd; i += 4)
+            (float4::LoadUnaligned(p + i) + (float4::LoadUnaligned(v + i) + float4::LoadUnaligned(av + i)) * dt4)
+                .StoreUnaligned(p + i);
+        for (size_t i = groupsEnd; i < n; ++i)
             p[i] += (v[i] + av[i]) * dt;
     }
     // No particle passed 100 %: the kill walk has nothing to find.
