@@ -293,6 +293,8 @@ set(DOROD_THREADED_TESTS
     # threads, the job system and the background worker; the allocators
     # under concurrent use
     ThreadsTests AllocatorTests
+    # job-safe playable graphs evaluated on the workers
+    DirectorTests
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads
@@ -702,6 +704,9 @@ list(APPEND DOROD_LAYER_subsystems DorodGUIEvents)
 list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
+# The playable graph core and the director's stages: above the object model
+# and the scripting bridge, below the animation library that builds on it.
+list(APPEND DOROD_LAYER_subsystems DorodDirector)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
