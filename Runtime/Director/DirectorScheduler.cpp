@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/PendingSubsystemBindings.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -31,12 +32,13 @@ struct GraphCommandNode
     int32_t command;
 };
 
-VersionedHandleNode* NewHandleNode(uint32_t version)
+VersionedHandleNode* NewHandleNode(HandleNodeKind kind, uint32_t version)
 {
     void* memory = MemoryAllocateAligned(sizeof(VersionedHandleNode), kMemDirector, 16, __FILE__, __LINE__);
     VersionedHandleNode* node = new (memory) VersionedHandleNode();
     node->link.SetData(0, node);
     node->version = version;
+    node->kind = static_cast<uint32_t>(kind);
     node->target = nullptr;
     return node;
 }
@@ -114,6 +116,18 @@ bool DirectorIsNodeValid(void* node, uint32_t version)
     return n != nullptr && n->version == version && n->target != nullptr;
 }
 
+// Handles of every kind share the query: a node is a node of its graph while
+// its version matches and it has a target. Only playable nodes answer a type.
+ScriptingObjectPtr DirectorPlayableType(void* node, uint32_t version)
+{
+    if (!DirectorIsNodeValid(node, version) ||
+        static_cast<const VersionedHandleNode*>(node)->kind != kPlayableHandleNodes)
+        return nullptr;
+    const Playable* playable = static_cast<const Playable*>(static_cast<VersionedHandleNode*>(node)->target);
+    ScriptingClassPtr klass = playable->GetScriptClass();
+    return klass != nullptr ? ScriptingClassGetSystemType(klass) : nullptr;
+}
+
 void InstallDirectorSteps(bool install)
 {
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
@@ -152,7 +166,7 @@ VersionedHandleNode* AcquireHandleNode(HandleNodeKind kind, void* target)
         if (AtomicNode* n = stack->Pop())
             node = static_cast<VersionedHandleNode*>(n->GetData(0));
     if (node == nullptr)
-        node = NewHandleNode(10);
+        node = NewHandleNode(kind, 10);
     node->target = target;
     return node;
 }
@@ -496,7 +510,7 @@ void InitializeDirector()
     for (int k = 0; k < kHandleNodeKindCount; ++k)
         s_HandleStacks[k] = CreateAtomicStack();
     for (int i = 0; i < 128; ++i)
-        s_HandleStacks[kPlayableHandleNodes]->Push(&NewHandleNode(11)->link);
+        s_HandleStacks[kPlayableHandleNodes]->Push(&NewHandleNode(kPlayableHandleNodes, 11)->link);
     s_Scheduler = new DirectorScheduler();
     InstallDirectorSteps(true);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -504,6 +518,7 @@ void InitializeDirector()
     callbacks.audioConfigurationChanged.Register(&OnDirectorAudioConfigurationChanged);
     PlayableHandleQueries queries;
     queries.isNodeValid = &DirectorIsNodeValid;
+    queries.getPlayableType = &DirectorPlayableType;
     SetPlayableHandleQueries(&queries);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Director/Playable.h"
 
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -153,6 +154,11 @@ void Playable::ProcessFrame(void* a, void* b, const PlayableFrameInfo& info)
     (void)a;
     (void)b;
     (void)info;
+}
+
+ScriptingClassPtr Playable::GetScriptClass() const
+{
+    return GetCoreScriptingClasses().playable;
 }
 
 void Playable::Destroy()

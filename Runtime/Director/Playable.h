@@ -67,6 +67,10 @@ public:
     virtual int32_t GetPlayState() const { return m_PlayState; }
     virtual void ForwardToInputs(void* a, void* b);
     virtual void ProcessFrame(void* a, void* b, const PlayableFrameInfo& info);
+    // The managed class the node stands for: the core class Playable (null
+    // before the scripting runtime filled its class table).
+    virtual ScriptingClassPtr GetScriptClass() const;
+    bool IsOfType(ScriptingClassPtr klass) const { return klass == GetScriptClass(); }
     virtual void OnPlayerPauseChanged(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Destroy();

@@ -22,6 +22,8 @@ struct VersionedHandleNode
     // The free stack's link; data[0] points back at this node.
     AtomicNode link;
     uint32_t version;
+    // Which free stack the node belongs to (HandleNodeKind).
+    uint32_t kind;
     void* target;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
 
 PlayableOutput::PlayableOutput(PlayableGraph* graph, uint32_t nameHash) :
     m_Graph(graph), m_Source(NullPlayableHandle()), m_NameHash(nameHash)
@@ -175,6 +176,16 @@ void PlayableOutput::Evaluate(const PlayableFrameInfo& info)
         m_Graph->DemoteFromJobs();
     if (visit.topologyChanged)
         m_NeedsNotify = true;
+}
+
+ScriptingClassPtr PlayableOutput::GetScriptClass() const
+{
+    return GetCoreScriptingClasses().playableOutput;
+}
+
+ScriptingClassPtr ScriptPlayableOutput::GetScriptClass() const
+{
+    return GetCoreScriptingClasses().scriptPlayableOutput;
 }
 
 void ScriptPlayableOutput::GetStageCallbacks(std::vector<PlayableStageCallbackEntry>& callbacks) const

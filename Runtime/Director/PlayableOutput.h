@@ -44,6 +44,10 @@ public:
     virtual void SetSourcePort(int32_t port) { m_SourcePort = port; }
     virtual void NotifyTopologyChanged() = 0;
     virtual void OnEvaluate(const PlayableFrameInfo& info) { (void)info; }
+    // The core class PlayableOutput (ScriptPlayableOutput for script
+    // outputs); null before the scripting runtime filled its class table.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    virtual bool IsOfType(ScriptingClassPtr klass) const { return klass == GetScriptClass(); }
 
     PlayableOutputHandle GetHandle();
     // The source when its handle is valid and it is not destroyed.
@@ -87,6 +91,7 @@ public:
     int32_t GetDataKind() const override { return 3; }
     void GetStageCallbacks(std::vector<PlayableStageCallbackEntry>& callbacks) const override;
     void NotifyTopologyChanged() override {}
+    ScriptingClassPtr GetScriptClass() const override;
 
     // The stage callback: the process pass of each output.
     static void ProcessOutputs(PlayableOutput* const* outputs, int32_t count, int32_t stage);
