@@ -18,7 +18,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace
 {
@@ -32,6 +34,31 @@ struct GraphCommandNode
     int32_t command;
 };
 
+// Every handle node ever made, until it is freed: a handle that a script
+// hands back is a plain value and may name any address, so the managed
+// queries look its node up here before reading it.
+std::mutex s_HandleNodeRegistryMutex;
+std::unordered_set<const void*>& HandleNodeRegistry()
+{
+    static std::unordered_set<const void*> registry;
+    return registry;
+}
+
+bool IsRegisteredHandleNode(const void* node)
+{
+    std::lock_guard<std::mutex> lock(s_HandleNodeRegistryMutex);
+    return HandleNodeRegistry().count(node) != 0;
+}
+
+void FreeHandleNode(VersionedHandleNode* node)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_HandleNodeRegistryMutex);
+        HandleNodeRegistry().erase(node);
+    }
+    MemoryFree(node, kMemDirector);
+}
+
 VersionedHandleNode* NewHandleNode(HandleNodeKind kind, uint32_t version)
 {
     void* memory = MemoryAllocateAligned(sizeof(VersionedHandleNode), kMemDirector, 16, __FILE__, __LINE__);
@@ -40,13 +67,15 @@ VersionedHandleNode* NewHandleNode(HandleNodeKind kind, uint32_t version)
     node->version = version;
     node->kind = static_cast<uint32_t>(kind);
     node->target = nullptr;
+    std::lock_guard<std::mutex> lock(s_HandleNodeRegistryMutex);
+    HandleNodeRegistry().insert(node);
     return node;
 }
 
 void DrainHandleStack(AtomicStack* stack)
 {
     while (AtomicNode* n = stack->Pop())
-        MemoryFree(n->GetData(0), kMemDirector);
+        FreeHandleNode(static_cast<VersionedHandleNode*>(n->GetData(0)));
 }
 
 // Whole and fractional parts of a non-negative sample count into a position
@@ -110,17 +139,12 @@ void OnDirectorAudioConfigurationChanged()
         s_Scheduler->ResetAudioClocks();
 }
 
-bool DirectorIsNodeValid(void* node, uint32_t version)
-{
-    const VersionedHandleNode* n = static_cast<const VersionedHandleNode*>(node);
-    return n != nullptr && n->version == version && n->target != nullptr;
-}
 
 // Handles of every kind share the query: a node is a node of its graph while
 // its version matches and it has a target. Only playable nodes answer a type.
 ScriptingObjectPtr DirectorPlayableType(void* node, uint32_t version)
 {
-    if (!DirectorIsNodeValid(node, version) ||
+    if (!DirectorIsHandleNodeValid(node, version) ||
         static_cast<const VersionedHandleNode*>(node)->kind != kPlayableHandleNodes)
         return nullptr;
     const Playable* playable = static_cast<const Playable*>(static_cast<VersionedHandleNode*>(node)->target);
@@ -180,7 +204,7 @@ void ReleaseHandleNode(HandleNodeKind kind, VersionedHandleNode* node)
     if (AtomicStack* stack = s_HandleStacks[kind])
         stack->Push(&node->link);
     else
-        MemoryFree(node, kMemDirector);
+        FreeHandleNode(node);
 }
 
 void DirectorTimeSample::ResetAudioClock()
@@ -497,6 +521,14 @@ void DirectorScheduler::OnPlayerPauseChanged(bool paused)
     });
 }
 
+bool DirectorIsHandleNodeValid(void* node, uint32_t version)
+{
+    if (node == nullptr || !IsRegisteredHandleNode(node))
+        return false;
+    const VersionedHandleNode* n = static_cast<const VersionedHandleNode*>(node);
+    return n->version == version && n->target != nullptr;
+}
+
 DirectorScheduler* GetDirectorScheduler()
 {
     return s_Scheduler;
@@ -517,7 +549,7 @@ void InitializeDirector()
     callbacks.playerPause.Register(&OnDirectorPlayerPause);
     callbacks.audioConfigurationChanged.Register(&OnDirectorAudioConfigurationChanged);
     PlayableHandleQueries queries;
-    queries.isNodeValid = &DirectorIsNodeValid;
+    queries.isNodeValid = &DirectorIsHandleNodeValid;
     queries.getPlayableType = &DirectorPlayableType;
     SetPlayableHandleQueries(&queries);
 }

@@ -128,6 +128,11 @@ private:
     bool m_ProcessingCommands = false;
 };
 
+// The managed handles' validity query: whether node is a handle node of the
+// director (any other address, a script's forged handle, is refused without
+// being read) whose version is version and whose target is alive.
+bool DirectorIsHandleNodeValid(void* node, uint32_t version);
+
 // The scheduler, null outside InitializeDirector .. CleanupDirector.
 DirectorScheduler* GetDirectorScheduler();
 // Creates the scheduler with the module's stacks and pool (the playable

@@ -302,3 +302,20 @@ TEST_F(PlayableGraphTests, StageCallbacksAreGroupedByFunctionInManualAndStageRun
     EXPECT_EQ(record.calls[0], (std::vector<PlayableOutput*>{o1, o2, o3}));
     s_StageCalls = nullptr;
 }
+
+TEST_F(PlayableGraphTests, ManagedHandleQueriesReadOnlyTheDirectorsOwnNodes)
+{
+    PlayableGraph* graph = NewGraph();
+    Playable* p = new Playable();
+    graph->AddPlayable(p);
+    const PlayableHandle h = p->GetHandle();
+    EXPECT_TRUE(DirectorIsHandleNodeValid(h.node, h.version));
+    EXPECT_FALSE(DirectorIsHandleNodeValid(h.node, h.version + 1));
+    // A forged handle naming some other memory.
+    uint64_t forged[8] = {0, 0, 0, 0, h.version, 1, 0, 0};
+    EXPECT_FALSE(DirectorIsHandleNodeValid(forged, h.version));
+    EXPECT_FALSE(DirectorIsHandleNodeValid(nullptr, 10));
+    graph->DestroyPlayable(h);
+    graph->DestroyPendingPlayables();
+    EXPECT_FALSE(DirectorIsHandleNodeValid(h.node, h.version));
+}
