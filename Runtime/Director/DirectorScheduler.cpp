@@ -99,10 +99,19 @@ double SignedDifference(uint64_t a, uint64_t b)
     return a >= b ? static_cast<double>(a - b) : -static_cast<double>(b - a);
 }
 
+struct DirectorStageJobData
+{
+    const DirectorStageEntry* entries;
+    JobRange ranges[kMaxJobRanges];
+};
+
+// One invocation evaluates a contiguous run of graphs, each whole.
 void DirectorStageJob(void* userData, uint32_t index)
 {
-    const DirectorStageEntry* entries = static_cast<const DirectorStageEntry*>(userData);
-    DirectorScheduler::EvaluateEntry(entries[index], true);
+    const DirectorStageJobData& data = *static_cast<const DirectorStageJobData*>(userData);
+    const JobRange& range = data.ranges[index];
+    for (int32_t i = range.start; i < range.start + range.count; ++i)
+        DirectorScheduler::EvaluateEntry(data.entries[i], true);
 }
 
 void StepSampleTime()
@@ -377,9 +386,20 @@ void DirectorScheduler::EvaluateStage(int32_t stage)
     {
         for (DirectorStageEntry& e : jobs)
             e.sample = sample;
-        JobGroupHandle group;
-        ScheduleParallelJob(group, &DirectorStageJob, jobs.data(), static_cast<int32_t>(jobs.size()), nullptr);
-        WaitForJobGroup(group);
+        // Graphs are handed out in runs (a few per worker) rather than one
+        // invocation each: a graph of a few playables costs less than the
+        // scheduling of a job of its own.
+        DirectorStageJobData data;
+        data.entries = jobs.data();
+        const int32_t runs = SplitJobRanges(data.ranges, static_cast<int32_t>(jobs.size()), 4);
+        if (runs == 1)
+            DirectorStageJob(&data, 0);
+        else
+        {
+            JobGroupHandle group;
+            ScheduleParallelJob(group, &DirectorStageJob, &data, runs, nullptr);
+            WaitForJobGroup(group);
+        }
     }
     for (DirectorStageEntry& e : m_MainThreadLists[stage])
     {

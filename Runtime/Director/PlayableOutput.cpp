@@ -133,15 +133,21 @@ void VisitPlayableForPrepare(Playable* node, PlayableVisitInfo& visit, bool& job
     const float weight = info.effectiveWeight;
     const float speed = info.effectiveSpeed;
     const PlayableConnections& ports = node->GetConnections();
+    bool topologyChanged = false;
     for (size_t i = 0; i < ports.inputs.size(); ++i)
     {
         Playable* child = ports.inputs[i].playable;
         if (!IsRealPlayable(child))
             continue;
         const float w = ports.inputs[i].weight;
-        PlayableVisitInfo childVisit = visit;
+        // Built field by field: a whole copy of visit would reload the byte
+        // just written by the previous child through a wider read.
+        PlayableVisitInfo childVisit;
+        childVisit.frameInfo = visit.frameInfo;
         childVisit.node = child;
         childVisit.parent = node;
+        childVisit.argument0 = visit.argument0;
+        childVisit.argument1 = visit.argument1;
         childVisit.portWeight = w;
         childVisit.topologyChanged = false;
         info.weight = w;
@@ -151,12 +157,14 @@ void VisitPlayableForPrepare(Playable* node, PlayableVisitInfo& visit, bool& job
             state == kPlayStatePlaying && child->GetPlayState() == kPlayStatePlaying ? kPlayStatePlaying
                                                                                      : kPlayStatePaused;
         VisitPlayableForPrepare(child, childVisit, jobSafe, false);
-        visit.topologyChanged = visit.topologyChanged || childVisit.topologyChanged;
+        topologyChanged = topologyChanged || childVisit.topologyChanged;
         // A node in a job that met a playable needing the main thread stops
         // the walk; its graph is demoted after it.
         if (!jobSafe && info.inJob != 0)
             break;
     }
+    if (topologyChanged)
+        visit.topologyChanged = true;
 }
 
 void PlayableOutput::Evaluate(const PlayableFrameInfo& info)
