@@ -203,9 +203,8 @@ TEST_F(DirectorSchedulerTests, JobSafeGraphsRunOnTheWorkersWhileTheMainThreadQue
     ASSERT_EQ(scheduler->GetJobList(3).size(), 32u);
     // A thread queuing demotions while the stage runs: the commands go
     // through the lock-free stack and are handled at the next processing.
-    std::atomic<bool> go{true};
     std::thread queuer([&] {
-        for (int i = 0; i < 8 && go.load(); ++i)
+        for (int i = 0; i < 8; ++i)
             graphs[static_cast<size_t>(i)]->DemoteFromJobs();
     });
     for (int frame = 0; frame < 20; ++frame)
@@ -213,7 +212,6 @@ TEST_F(DirectorSchedulerTests, JobSafeGraphsRunOnTheWorkersWhileTheMainThreadQue
         scheduler->SampleTimeWith(1.0f, 0.125f, 0.125f, nullptr);
         scheduler->StepStage(3);
     }
-    go.store(false);
     queuer.join();
     scheduler->ProcessCommands();
     EXPECT_EQ(scheduler->GetJobList(3).size(), 24u);

@@ -163,8 +163,8 @@ ScriptingClassPtr Playable::GetScriptClass() const
 
 void Playable::Destroy()
 {
-    if (HasFlag(kPlayableGraphStartDelivered) && !HasFlag(kPlayableGraphStopDelivered))
-        m_Flags |= kPlayableGraphStopDelivered;
+    DeliverGraphStop();
+    OnDestroy();
     m_PropertyEvaluator = nullptr;
 }
 
@@ -426,21 +426,35 @@ void Playable::MarkConnectionsChanged()
         m_Graph->SetTopologyChanged();
 }
 
+void Playable::DeliverGraphStart()
+{
+    if (HasFlag(kPlayableGraphStartDelivered))
+        return;
+    OnGraphStart();
+    m_Flags &= ~(kPlayableGraphStartDelivered | kPlayableGraphStopDelivered | kPlayableDone);
+    m_Flags |= kPlayableGraphStartDelivered;
+}
+
+void Playable::DeliverGraphStop()
+{
+    if (!HasFlag(kPlayableGraphStartDelivered) || HasFlag(kPlayableGraphStopDelivered))
+        return;
+    OnGraphStop();
+    m_Flags &= ~(kPlayableGraphStartDelivered | kPlayableGraphStopDelivered);
+    m_Flags |= kPlayableGraphStopDelivered;
+}
+
 void Playable::NotifyPlayState(const PlayableVisitInfo& visit)
 {
     const PlayableFrameInfo& info = *visit.frameInfo;
-    if (info.evaluationKind == kPlayableGraphStarted)
-    {
-        m_Flags |= kPlayableGraphStartDelivered;
-        m_Flags &= ~kPlayableGraphStopDelivered;
-    }
+    if (info.evaluationKind == kPlayableGraphStarted || info.evaluationKind == kPlayableEvaluateManual)
+        DeliverGraphStart();
     const int32_t state = info.effectivePlayState;
     if (state != m_LastNotifiedPlayState)
     {
         m_LastNotifiedPlayState = state;
         OnPlayStateChanged(state);
     }
-    if ((info.evaluationKind == kPlayableGraphStopped || info.evaluationKind == kPlayableGraphDestroyed) &&
-        HasFlag(kPlayableGraphStartDelivered) && !HasFlag(kPlayableGraphStopDelivered))
-        m_Flags |= kPlayableGraphStopDelivered;
+    if (info.evaluationKind == kPlayableGraphStopped)
+        DeliverGraphStop();
 }

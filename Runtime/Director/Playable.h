@@ -119,9 +119,22 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph; }
     int16_t GetCallbackSetIndex() const { return m_CallbackSetIndex; }
 
-    // The play-state notification of a visit: when the effective play state
-    // differs from the one last seen, tell the node.
+    // The play-state notifications of a visit: the graph start (started or
+    // manual evaluations), the play state when it differs from the one last
+    // told, and the graph stop (stop evaluations).
     void NotifyPlayState(const PlayableVisitInfo& visit);
+    // Once per start: the start hook, then the start flag (stop and done
+    // cleared). Once per stop after a start: the stop hook, then the stop flag.
+    void DeliverGraphStart();
+    void DeliverGraphStop();
+
+protected:
+    // Hooks of the graph's lifecycle for the node's class; nothing in the base.
+    virtual void OnGraphStart() {}
+    virtual void OnGraphStop() {}
+    virtual void OnDestroy() {}
+
+public:
 
 private:
     friend class PlayableGraph;

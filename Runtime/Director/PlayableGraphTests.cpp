@@ -2,6 +2,7 @@
 #include "Runtime/Testing/LogCapture.h"
 
 #include <map>
+#include <string>
 #include <random>
 
 using PlayableGraphTests = DirectorFixture;
@@ -318,4 +319,51 @@ TEST_F(PlayableGraphTests, ManagedHandleQueriesReadOnlyTheDirectorsOwnNodes)
     graph->DestroyPlayable(h);
     graph->DestroyPendingPlayables();
     EXPECT_FALSE(DirectorIsHandleNodeValid(h.node, h.version));
+}
+
+namespace
+{
+class LifecyclePlayable : public Playable
+{
+public:
+    explicit LifecyclePlayable(std::vector<std::string>& events) : m_Events(events) {}
+
+protected:
+    void OnGraphStart() override { m_Events.push_back("start"); }
+    void OnGraphStop() override { m_Events.push_back("stop"); }
+    void OnDestroy() override { m_Events.push_back("destroy"); }
+    void OnPlayStateChanged(int32_t state) override { m_Events.push_back(state == 1 ? "play" : "pause"); }
+
+private:
+    std::vector<std::string>& m_Events;
+};
+} // namespace
+
+TEST_F(PlayableGraphTests, StartsStopsAndPlayStatesReachAPlayableOnceEach)
+{
+    std::vector<std::string> events;
+    PlayableGraph* graph = NewGraph();
+    RecordingOutput* out = new RecordingOutput(graph, 0);
+    graph->AddOutput(out);
+    LifecyclePlayable* p = new LifecyclePlayable(events);
+    graph->AddPlayable(p);
+    out->SetSourcePlayable(p);
+    graph->Play();
+    scheduler->ProcessCommands();
+    // Paused and resumed in the middle of a play.
+    graph->Evaluate(0.0);
+    p->SetPlayState(kPlayStatePaused);
+    graph->Evaluate(0.0);
+    graph->Evaluate(0.0);
+    p->SetPlayState(kPlayStatePlaying);
+    graph->Evaluate(0.0);
+    // The stop evaluation forces the pause before the stop.
+    graph->Stop();
+    scheduler->ProcessCommands();
+    graph->Play();
+    scheduler->ProcessCommands();
+    graph->DestroyPlayable(p->GetHandle());
+    graph->DestroyPendingPlayables();
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "play", "pause", "play", "pause", "stop", "start", "play",
+                                                "stop", "destroy"}));
 }
