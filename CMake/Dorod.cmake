@@ -443,6 +443,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     LineGeometryFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+# The animation output over a director of its own, without workers.
+list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
 # the 2D physics components and the polygon collider's builder over the
 # engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
