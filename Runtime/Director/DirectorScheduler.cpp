@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -140,6 +141,11 @@ void OnDirectorPlayerPause(bool paused)
 {
     if (s_Scheduler != nullptr)
         s_Scheduler->OnPlayerPauseChanged(paused);
+}
+
+void ClearDirectorCallbackSets()
+{
+    GetPlayableCallbackCache().Clear();
 }
 
 void OnDirectorAudioConfigurationChanged()
@@ -568,6 +574,9 @@ void InitializeDirector()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.playerPause.Register(&OnDirectorPlayerPause);
     callbacks.audioConfigurationChanged.Register(&OnDirectorAudioConfigurationChanged);
+    callbacks.beforeObjectCleanup.Register(&ClearDirectorCallbackSets);
+    callbacks.afterObjectCleanup.Register(&ClearDirectorCallbackSets);
+    callbacks.scriptAssembliesLoaded.Register(&ClearDirectorCallbackSets);
     PlayableHandleQueries queries;
     queries.isNodeValid = &DirectorIsHandleNodeValid;
     queries.getPlayableType = &DirectorPlayableType;
@@ -582,6 +591,9 @@ void CleanupDirector()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.playerPause.Unregister(&OnDirectorPlayerPause);
     callbacks.audioConfigurationChanged.Unregister(&OnDirectorAudioConfigurationChanged);
+    callbacks.beforeObjectCleanup.Unregister(&ClearDirectorCallbackSets);
+    callbacks.afterObjectCleanup.Unregister(&ClearDirectorCallbackSets);
+    callbacks.scriptAssembliesLoaded.Unregister(&ClearDirectorCallbackSets);
     InstallDirectorSteps(false);
     // Graphs their users never destroyed go with the director.
     for (DirectorList<PlayableGraph>* list : {&s_Scheduler->GetPlayingGraphs(), &s_Scheduler->GetStoppedGraphs()})

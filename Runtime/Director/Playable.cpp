@@ -1,8 +1,11 @@
 #include "Runtime/Director/Playable.h"
 
+#include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -39,8 +42,72 @@ Playable::Playable(int32_t dataKind) :
     m_Connections->outputs.push_back(PlayablePort{0.0f, nullptr});
 }
 
+Playable::Playable(int32_t dataKind, ScriptingObjectPtr behaviour, ScriptingClassPtr behaviourClass) : Playable(dataKind)
+{
+    if (behaviour == nullptr && behaviourClass != nullptr)
+        behaviour = ScriptingObjectNew(behaviourClass);
+    if (behaviour == nullptr)
+        return;
+    m_Behaviour.AcquireStrong(behaviour);
+    m_CallbackSetIndex = GetPlayableCallbackCache().Resolve(ScriptingObjectGetClass(behaviour));
+}
+
+ScriptingObjectPtr Playable::GetBehaviour() const
+{
+    return m_Behaviour.HasTarget() ? m_Behaviour.Resolve() : nullptr;
+}
+
+int16_t Playable::ResolveCallbackSet()
+{
+    if (m_CallbackSetIndex == 0)
+        if (ScriptingObjectPtr behaviour = GetBehaviour())
+            m_CallbackSetIndex = GetPlayableCallbackCache().Resolve(ScriptingObjectGetClass(behaviour));
+    return m_CallbackSetIndex;
+}
+
+void Playable::CallBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData)
+{
+    ScriptingObjectPtr behaviour = GetBehaviour();
+    if (behaviour == nullptr || ResolveCallbackSet() <= 0)
+        return;
+    ScriptingMethodPtr method = GetPlayableCallbackCache().Get(m_CallbackSetIndex).methods[callback];
+    if (method == nullptr)
+        return;
+    struct
+    {
+        VersionedHandleNode* node;
+        uint32_t version;
+    } handle = {nullptr, 0};
+    const PlayableHandle h = GetHandle();
+    handle.node = h.node;
+    handle.version = h.version;
+    PlayableManagedFrameData data = {};
+    ScriptingMethodCall call(behaviour, method);
+    call.Arguments().AddStruct(&handle);
+    if (info != nullptr)
+    {
+        data.frameId = info->frameId;
+        data.deltaTime = info->deltaTime;
+        data.weight = info->weight;
+        data.effectiveWeight = info->effectiveWeight;
+        data.effectiveSpeed = info->effectiveSpeed;
+        data.flags = (info->evaluationKind == kPlayableEvaluateManual ? 1u : 0u) |
+                     (HasFlag(kPlayableClockMoved) ? 0u : 2u) | (HasFlag(kPlayableWrapped) ? 4u : 0u) |
+                     (HasFlag(kPlayableHeld) ? 8u : 0u);
+        call.Arguments().AddStruct(&data);
+        if (withUserData)
+            call.Arguments().AddObject(info->userData);
+    }
+    // A managed exception is logged by the call; evaluation goes on.
+    call.SetLogExceptions(true);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
 Playable::~Playable()
 {
+    if (m_Behaviour.HasTarget())
+        m_Behaviour.Release();
     ReleasePlayableConnections(m_Connections);
     m_Connections = nullptr;
     if (m_HandleNode != nullptr)
@@ -128,7 +195,7 @@ float Playable::GetInputWeight(int32_t port) const
 
 void Playable::PrepareFrame(const PlayableVisitInfo& visit)
 {
-    (void)visit;
+    CallBehaviour(kPlayableCallbackPrepareFrame, visit.frameInfo);
 }
 
 void Playable::SetTime(double time)
@@ -153,7 +220,7 @@ void Playable::ProcessFrame(void* a, void* b, const PlayableFrameInfo& info)
 {
     (void)a;
     (void)b;
-    (void)info;
+    CallBehaviour(kPlayableCallbackProcessFrame, &info, true);
 }
 
 ScriptingClassPtr Playable::GetScriptClass() const
@@ -165,7 +232,16 @@ void Playable::Destroy()
 {
     DeliverGraphStop();
     OnDestroy();
+    CallBehaviour(kPlayableCallbackOnPlayableDestroy, nullptr);
     m_PropertyEvaluator = nullptr;
+    if (m_Behaviour.HasTarget())
+    {
+        m_Behaviour.Release();
+        m_CallbackSetIndex = 0;
+        // Managed handles to the node go invalid at once.
+        if (m_HandleNode != nullptr)
+            ++m_HandleNode->version;
+    }
 }
 
 void Playable::AdvanceTime(double delta)
@@ -431,6 +507,7 @@ void Playable::DeliverGraphStart()
     if (HasFlag(kPlayableGraphStartDelivered))
         return;
     OnGraphStart();
+    CallBehaviour(kPlayableCallbackOnGraphStart, nullptr);
     m_Flags &= ~(kPlayableGraphStartDelivered | kPlayableGraphStopDelivered | kPlayableDone);
     m_Flags |= kPlayableGraphStartDelivered;
 }
@@ -440,6 +517,7 @@ void Playable::DeliverGraphStop()
     if (!HasFlag(kPlayableGraphStartDelivered) || HasFlag(kPlayableGraphStopDelivered))
         return;
     OnGraphStop();
+    CallBehaviour(kPlayableCallbackOnGraphStop, nullptr);
     m_Flags &= ~(kPlayableGraphStartDelivered | kPlayableGraphStopDelivered);
     m_Flags |= kPlayableGraphStopDelivered;
 }
@@ -454,6 +532,9 @@ void Playable::NotifyPlayState(const PlayableVisitInfo& visit)
     {
         m_LastNotifiedPlayState = state;
         OnPlayStateChanged(state);
+        CallBehaviour(state == kPlayStatePlaying ? kPlayableCallbackOnBehaviourPlay
+                                                 : kPlayableCallbackOnBehaviourPause,
+                      &info);
     }
     if (info.evaluationKind == kPlayableGraphStopped)
         DeliverGraphStop();

@@ -8,6 +8,7 @@
 #include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 
 #include <cstdint>
 
@@ -45,6 +46,10 @@ class Playable : public DirectorListElement
 {
 public:
     explicit Playable(int32_t dataKind = kPlayableDataScript);
+    // A script playable bound to behaviour (held strongly; its class's
+    // callbacks resolved now), or, with only a class, to a new object of that
+    // class made without running a constructor.
+    Playable(int32_t dataKind, ScriptingObjectPtr behaviour, ScriptingClassPtr behaviourClass);
     virtual ~Playable();
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;
@@ -118,6 +123,8 @@ public:
     int32_t GetLastNotifiedPlayState() const { return m_LastNotifiedPlayState; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     int16_t GetCallbackSetIndex() const { return m_CallbackSetIndex; }
+    // The bound behaviour, null when none.
+    ScriptingObjectPtr GetBehaviour() const;
 
     // The play-state notifications of a visit: the graph start (started or
     // manual evaluations), the play state when it differs from the one last
@@ -142,6 +149,12 @@ private:
     // Whether candidate is this node or feeds it through its inputs.
     bool IsReachableThroughInputs(const Playable* candidate) const;
     void ResizePorts(bool inputs, int32_t count);
+    // The callback set index, resolved first when it is 0 and a behaviour is
+    // bound.
+    int16_t ResolveCallbackSet();
+    // Calls callback on the behaviour when its set has it, with the node's
+    // handle, the frame data of info when given, and userData when given.
+    void CallBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData = false);
 
     PlayableConnections* m_Connections;
     void* m_PropertyEvaluator = nullptr;
@@ -158,4 +171,5 @@ private:
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kPlayableConnectionsChanged;
     int32_t m_WrapMode = kPlayableWrapNone;
+    ScriptingGCHandle m_Behaviour;
 };

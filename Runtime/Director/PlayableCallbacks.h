@@ -1,0 +1,72 @@
+// The managed side of playables: a playable may be bound to a behaviour (a
+// script derived from PlayableBehaviour), whose overridden callbacks the
+// node calls at the points of graph evaluation. The callbacks of each
+// behaviour class are looked up once and kept in a cache of sets; a playable
+// stores the index of its set: 0 not resolved yet, -1 when the class
+// overrides none of them, otherwise (position + 1) x 4 + the cache's 2-bit
+// generation, so that indices taken before a clear of the cache resolve to
+// nothing. Main thread only: a playable with a resolved set never runs in a
+// job.
+#pragma once
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+enum PlayableCallback
+{
+    kPlayableCallbackPrepareFrame = 0,
+    kPlayableCallbackProcessFrame,
+    kPlayableCallbackOnPlayableDestroy,
+    kPlayableCallbackOnPlayableCreate,
+    kPlayableCallbackOnBehaviourPlay,
+    kPlayableCallbackOnBehaviourPause,
+    kPlayableCallbackOnGraphStart,
+    kPlayableCallbackOnGraphStop,
+    kPlayableCallbackCount
+};
+
+// The callback names, in set order.
+extern const char* const kPlayableCallbackNames[kPlayableCallbackCount];
+
+struct PlayableCallbackSet
+{
+    ScriptingMethodPtr methods[kPlayableCallbackCount] = {};
+};
+
+// What a managed callback receives as its frame data (the managed structure
+// has this layout).
+struct PlayableManagedFrameData
+{
+    uint64_t frameId;
+    double deltaTime;
+    float weight;
+    float effectiveWeight;
+    float effectiveSpeed;
+    // Bit 0 manual evaluation, bit 1 the time was set explicitly, bit 2 the
+    // clock wrapped, bit 3 the clock was held at the duration.
+    uint32_t flags;
+};
+static_assert(sizeof(PlayableManagedFrameData) == 32, "the managed frame data's layout");
+
+class PlayableCallbackCache
+{
+public:
+    // The set index of klass (resolving it on first use); 0 for no class.
+    int16_t Resolve(ScriptingClassPtr klass);
+    // The set of index, or the empty set when it does not resolve.
+    const PlayableCallbackSet& Get(int16_t index) const;
+    // Forgets every set and moves the generation on.
+    void Clear();
+    uint8_t GetGeneration() const { return m_Generation; }
+
+private:
+    std::map<ScriptingClassPtr, int16_t> m_Map;
+    std::vector<PlayableCallbackSet> m_Sets;
+    PlayableCallbackSet m_Empty;
+    uint8_t m_Generation = 0;
+};
+
+PlayableCallbackCache& GetPlayableCallbackCache();
