@@ -1,10 +1,22 @@
 #include "Runtime/Director/DirectorTestFixture.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <cfloat>
 #include <memory>
+#include <string>
 
 using PlayableTests = DirectorFixture;
+
+namespace
+{
+std::vector<std::string> s_RaisedArguments;
+void RecordRaisedArgument(ScriptingExceptionKind kind, const char* message)
+{
+    if (kind == kScriptingArgumentException)
+        s_RaisedArguments.push_back(message);
+}
+} // namespace
 
 TEST_F(PlayableTests, ClocksAdvanceByWrapMode)
 {
@@ -87,13 +99,17 @@ TEST_F(PlayableTests, PortsWeightsAndTheirErrors)
     EXPECT_EQ(log.Count(LogType_Error, "Attempt to disconnect invalid input (7)"), 1u);
     EXPECT_EQ(log.Count(LogType_Error, "Attempt to disconnect invalid output (-1)"), 1u);
 
-    // Negative counts are refused with the argument error (logged without a
-    // managed caller) and change nothing.
+    // Negative counts raise the argument exception and change nothing.
+    const ScriptingExceptionRaiser previous = GetScriptingExceptionRaiser();
+    SetScriptingExceptionRaiser(&RecordRaisedArgument);
+    s_RaisedArguments.clear();
     dst.SetInputCount(-1);
     dst.SetOutputCount(-3);
+    SetScriptingExceptionRaiser(previous);
     EXPECT_EQ(dst.GetInputCount(), 3);
-    EXPECT_TRUE(log.Contains(LogType_Error, "Playable Input Count cannot be a negative number."));
-    EXPECT_TRUE(log.Contains(LogType_Error, "Playable Output Count cannot be a negative number."));
+    EXPECT_EQ(dst.GetOutputCount(), 1);
+    EXPECT_EQ(s_RaisedArguments, (std::vector<std::string>{"Playable Input Count cannot be a negative number.",
+                                                           "Playable Output Count cannot be a negative number."}));
 }
 
 TEST_F(PlayableTests, AppendingInputsStepsThroughTheSizeClasses)
