@@ -3,6 +3,9 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
+#include <cstring>
+#include <string>
+
 const char* const kPlayableCallbackNames[kPlayableCallbackCount] = {
     "PrepareFrame",     "ProcessFrame",     "OnPlayableDestroy", "OnPlayableCreate",
     "OnBehaviourPlay",  "OnBehaviourPause", "OnGraphStart",      "OnGraphStop"};
@@ -69,4 +72,89 @@ void PlayableCallbackCache::Clear()
     m_Map.clear();
     std::vector<PlayableCallbackSet>().swap(m_Sets);
     m_Generation = static_cast<uint8_t>((m_Generation + 1) & 3);
+}
+
+namespace
+{
+const int32_t kPlayableFieldBoolean = 2;
+const int32_t kPlayableFieldSingle = 12;
+const int32_t kPlayableFieldDouble = 13;
+const int32_t kPlayableFieldValueType = 0x11;
+const int32_t kManagedObjectHeaderSize = 16;
+
+// The first field named name among klass's own fields and its bases', up to
+// the stop classes.
+ScriptingFieldPtr FindBindableField(ScriptingClassPtr klass, const std::string& name)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    for (ScriptingClassPtr k = klass; k != nullptr; k = ScriptingClassGetParent(k))
+    {
+        if (k == core.playableBehaviour || k == core.scriptableObject)
+            break;
+        dynamic_array<ScriptingFieldPtr> fields;
+        ScriptingClassGetFields(k, fields);
+        for (ScriptingFieldPtr f : fields)
+            if (name == ScriptingFieldGetName(f))
+                return f;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool BindPlayableFieldPath(const char* path, ScriptingObjectPtr object, PlayableFieldBinding& binding)
+{
+    if (path == nullptr || object == nullptr)
+        return false;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    const std::string text(path);
+    int32_t offset = 0;
+    bool nested = false;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t dot = text.find('.', start);
+        const std::string component = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        ScriptingFieldPtr field = FindBindableField(klass, component);
+        if (field == nullptr)
+            return false;
+        // A field of a value type counts from the value, not from an object
+        // header.
+        offset += ScriptingFieldGetOffset(field) - (nested ? kManagedObjectHeaderSize : 0);
+        ScriptingTypePtr type = ScriptingFieldGetType(field);
+        const int32_t kind = ScriptingTypeGetKind(type);
+        if (dot == std::string::npos)
+        {
+            if (kind != kPlayableFieldBoolean && kind != kPlayableFieldSingle && kind != kPlayableFieldDouble)
+                return false;
+            binding.typeCode = kind;
+            binding.offset = offset;
+            binding.reserved = 0;
+            return true;
+        }
+        ScriptingClassPtr fieldClass = ScriptingClassFromType(type);
+        if (kind != kPlayableFieldValueType || fieldClass == nullptr || ScriptingClassIsEnum(fieldClass))
+            return false;
+        klass = fieldClass;
+        nested = true;
+        start = dot + 1;
+    }
+}
+
+void WritePlayableBoundValue(const PlayableFieldBinding& binding, void* objectAddress, float v)
+{
+    if (objectAddress == nullptr)
+        return;
+    char* at = static_cast<char*>(objectAddress) + binding.offset;
+    switch (binding.typeCode)
+    {
+        case kPlayableFieldSingle: std::memcpy(at, &v, sizeof(v)); break;
+        case kPlayableFieldDouble:
+        {
+            const double d = v;
+            std::memcpy(at, &d, sizeof(d));
+            break;
+        }
+        case kPlayableFieldBoolean: *at = (v > 0.001f || v < -0.001f) ? 1 : 0; break;
+        default: break;
+    }
 }

@@ -70,3 +70,22 @@ private:
 };
 
 PlayableCallbackCache& GetPlayableCallbackCache();
+
+// A behaviour field that an animated-property evaluator writes: its type code
+// (2 boolean, 12 single, 13 double, as the scripting runtime numbers them),
+// its byte offset from the start of the managed object, and a reserved word.
+struct PlayableFieldBinding
+{
+    int32_t typeCode = 0;
+    int32_t offset = 0;
+    int32_t reserved = 0;
+};
+
+// Binds the dotted path (fields of the object's class and its bases before
+// PlayableBehaviour or ScriptableObject, through nested value types) on
+// object. False when a component is not found, an inner component is not a
+// value type, or the last field is not a boolean, single or double.
+bool BindPlayableFieldPath(const char* path, ScriptingObjectPtr object, PlayableFieldBinding& binding);
+// Writes v to the bound field of the object at objectAddress: a float, a
+// double, or for a boolean 1 when |v| > 0.001, else 0; other types nothing.
+void WritePlayableBoundValue(const PlayableFieldBinding& binding, void* objectAddress, float v);

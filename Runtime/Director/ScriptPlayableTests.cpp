@@ -109,6 +109,31 @@ struct DerivedLifecycleBehaviour_o : LifecycleBehaviour_o
 VO_DEFINE_CLASS(DerivedLifecycleBehaviour_o, vo::NoStatics, "Tests.dll", "Tests", "DerivedLifecycleBehaviour",
                 LifecycleBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, VO_NO_METHODS, nullptr)
 
+// A behaviour with animatable fields, one of them inside a value type.
+struct Tint
+{
+#define TINT_FIELDS(FIELD, STATIC)           \
+    FIELD(float, alpha, vo::kFieldPublic)    \
+    FIELD(double, level, vo::kFieldPublic)
+    VO_FIELDS(TINT_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(Tint, vo::NoStatics, "Tests.dll", "Tests", "Tint", vo::ValueTypeParent,
+                vo::kClassPublic | vo::kClassSealed, TINT_FIELDS, VO_NO_METHODS, nullptr)
+
+struct FadeBehaviour_o : vo::Vo2ZozObject
+{
+#define FADE_FIELDS(FIELD, STATIC)            \
+    FIELD(bool, visible, vo::kFieldPublic)    \
+    FIELD(float, weight, vo::kFieldPublic)    \
+    FIELD(int32_t, count, vo::kFieldPublic)   \
+    FIELD(Tint, tint, vo::kFieldPublic)
+    VO_FIELDS(FADE_FIELDS)
+    VO_CLASS();
+};
+VO_DEFINE_CLASS(FadeBehaviour_o, vo::NoStatics, "Tests.dll", "Tests", "FadeBehaviour", vo::ObjectParent,
+                vo::kClassPublic, FADE_FIELDS, VO_NO_METHODS, nullptr)
+
 class ScriptPlayableTest : public DirectorFixture
 {
 protected:
@@ -117,7 +142,8 @@ protected:
         InitializeScriptingRuntime();
         SetScriptingExceptionsFatal(false);
         for (ScriptingClassPtr k : {StartOnlyBehaviour_o::vo_Class(), SilentBehaviour_o::vo_Class(),
-                                    LifecycleBehaviour_o::vo_Class(), DerivedLifecycleBehaviour_o::vo_Class()})
+                                    LifecycleBehaviour_o::vo_Class(), DerivedLifecycleBehaviour_o::vo_Class(),
+                                    Tint::vo_Class(), FadeBehaviour_o::vo_Class()})
             vo::RegisterClass(k);
         DirectorFixture::SetUp();
         GetPlayableCallbackCache().Clear();
@@ -210,4 +236,52 @@ TEST_F(ScriptPlayableTest, BehavioursHearPlaysPausesStartsAndStopsInOrder)
     graph->DestroyPendingPlayables();
     EXPECT_EQ(s_BehaviourCalls, (std::vector<std::string>{"OnPlayableDestroy"}));
     EXPECT_FALSE(h.IsValid());
+}
+
+TEST_F(ScriptPlayableTest, FieldPathsBindThroughNestedValueTypesAndWriteTheirType)
+{
+    auto* fade = static_cast<FadeBehaviour_o*>(ScriptingObjectNew(FadeBehaviour_o::vo_Class()));
+    ASSERT_NE(fade, nullptr);
+    char* base = reinterpret_cast<char*>(fade);
+    struct Case
+    {
+        const char* path;
+        bool bound;
+        int32_t typeCode;
+        ptrdiff_t offset;
+    };
+    const Case cases[] = {
+        {"weight", true, 12, reinterpret_cast<char*>(&fade->weight) - base},
+        {"visible", true, 2, reinterpret_cast<char*>(&fade->visible) - base},
+        {"tint.level", true, 13, reinterpret_cast<char*>(&fade->tint.level) - base},
+        {"tint.alpha", true, 12, reinterpret_cast<char*>(&fade->tint.alpha) - base},
+        {"count", false, 0, 0},
+        {"weight.x", false, 0, 0},
+        {"missing", false, 0, 0},
+        {"tint.", false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        PlayableFieldBinding binding;
+        ASSERT_EQ(BindPlayableFieldPath(c.path, fade, binding), c.bound);
+        if (!c.bound)
+            continue;
+        EXPECT_EQ(binding.typeCode, c.typeCode);
+        EXPECT_EQ(binding.offset, c.offset);
+    }
+    PlayableFieldBinding weight, level, visible;
+    ASSERT_TRUE(BindPlayableFieldPath("weight", fade, weight));
+    ASSERT_TRUE(BindPlayableFieldPath("tint.level", fade, level));
+    ASSERT_TRUE(BindPlayableFieldPath("visible", fade, visible));
+    fade->count = 7;
+    WritePlayableBoundValue(weight, fade, 0.75f);
+    WritePlayableBoundValue(level, fade, 0.5f);
+    EXPECT_EQ(fade->weight, 0.75f);
+    EXPECT_EQ(fade->tint.level, 0.5);
+    EXPECT_EQ(fade->count, 7);
+    WritePlayableBoundValue(visible, fade, 0.0005f);
+    EXPECT_FALSE(fade->visible);
+    WritePlayableBoundValue(visible, fade, -0.002f);
+    EXPECT_TRUE(fade->visible);
 }
