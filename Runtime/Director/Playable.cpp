@@ -65,7 +65,7 @@ int16_t Playable::ResolveCallbackSet()
     return m_CallbackSetIndex;
 }
 
-void Playable::CallBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData)
+void Playable::CallBoundBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData)
 {
     ScriptingObjectPtr behaviour = GetBehaviour();
     if (behaviour == nullptr || ResolveCallbackSet() <= 0)

@@ -154,7 +154,12 @@ private:
     int16_t ResolveCallbackSet();
     // Calls callback on the behaviour when its set has it, with the node's
     // handle, the frame data of info when given, and userData when given.
-    void CallBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData = false);
+    void CallBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData = false)
+    {
+        if (m_Behaviour.HasTarget())
+            CallBoundBehaviour(callback, info, withUserData);
+    }
+    void CallBoundBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData);
 
     PlayableConnections* m_Connections;
     void* m_PropertyEvaluator = nullptr;
