@@ -293,8 +293,9 @@ set(DOROD_THREADED_TESTS
     # threads, the job system and the background worker; the allocators
     # under concurrent use
     ThreadsTests AllocatorTests
-    # job-safe playable graphs evaluated on the workers
-    DirectorTests
+    # job-safe playable graphs evaluated on the workers; the engine's
+    # scripting start-up (its batched deletion thread)
+    DirectorTests DirectorAssetTests
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads

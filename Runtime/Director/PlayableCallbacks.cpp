@@ -1,9 +1,17 @@
 #include "Runtime/Director/PlayableCallbacks.h"
 
+#include "Runtime/Director/DirectorScheduler.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Mono/ScriptingApi.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 const char* const kPlayableCallbackNames[kPlayableCallbackCount] = {
@@ -157,4 +165,96 @@ void WritePlayableBoundValue(const PlayableFieldBinding& binding, void* objectAd
         case kPlayableFieldBoolean: *at = (v > 0.001f || v < -0.001f) ? 1 : 0; break;
         default: break;
     }
+}
+
+namespace
+{
+MonoBehaviour* PlayableAssetObject(InstanceID asset)
+{
+    MonoBehaviour* behaviour = PPtr<MonoBehaviour>(asset).Get();
+    if (behaviour == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = behaviour->GetClass();
+    ScriptingClassPtr assetClass = GetCoreScriptingClasses().playableAsset;
+    if (klass == nullptr || assetClass == nullptr || !ScriptingClassIsSubclassOf(klass, assetClass))
+        return nullptr;
+    return behaviour;
+}
+
+void LogPlayableAssetError(const char* message)
+{
+    LogStringToConsole(message, 0, "", 0, kLogModeError, 0, 0, nullptr);
+}
+
+struct ManagedPlayableHandle
+{
+    VersionedHandleNode* node;
+    uint32_t version;
+};
+} // namespace
+
+bool IsPlayableAsset(InstanceID asset)
+{
+    return PlayableAssetObject(asset) != nullptr;
+}
+
+bool GetPlayableAssetDuration(InstanceID asset, double& duration)
+{
+    MonoBehaviour* behaviour = PlayableAssetObject(asset);
+    if (behaviour == nullptr)
+        return false;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().playableAssetInternalGetPlayableAssetDuration;
+    if (method == nullptr)
+    {
+        LogPlayableAssetError("Could not find GetPlayableAssetDuration method");
+        return false;
+    }
+    double result = std::numeric_limits<double>::infinity();
+    ScriptingMethodCall call(method);
+    call.Arguments().AddObject(GetOrCreateScriptingWrapper(behaviour));
+    call.Arguments().AddIntPtr(&result);
+    call.SetLogExceptions(true);
+    call.SetLogContext(asset);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+    duration = result;
+    return true;
+}
+
+PlayableHandle CreatePlayableFromAsset(InstanceID asset, PlayableGraphHandle graph, ScriptingObjectPtr owner)
+{
+    const PlayableHandle none = NullPlayableHandle();
+    if (!graph.IsValid())
+        return none;
+    MonoBehaviour* behaviour = PlayableAssetObject(asset);
+    if (behaviour == nullptr)
+        return none;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().playableAssetInternalCreatePlayable;
+    if (method == nullptr)
+    {
+        LogPlayableAssetError("Could not find Create Playable method");
+        return none;
+    }
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(behaviour);
+    if (wrapper == nullptr)
+        return none;
+    ManagedPlayableHandle graphValue = {graph.node, graph.version};
+    // The managed playable wraps one handle: {node, version}, the version
+    // preset to 0 so that an asset that makes nothing gives no handle.
+    ManagedPlayableHandle made = {nullptr, 0};
+    ScriptingMethodCall call(method);
+    call.Arguments().AddObject(wrapper);
+    call.Arguments().AddStruct(&graphValue);
+    call.Arguments().AddObject(owner);
+    call.Arguments().AddIntPtr(&made);
+    call.SetLogExceptions(true);
+    call.SetLogContext(asset);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+    PlayableHandle result;
+    result.node = made.node;
+    result.version = made.version;
+    if (made.node == nullptr || !DirectorIsHandleNodeValid(made.node, made.version))
+        return none;
+    return result;
 }

@@ -9,6 +9,8 @@
 // job.
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
@@ -89,3 +91,17 @@ bool BindPlayableFieldPath(const char* path, ScriptingObjectPtr object, Playable
 // Writes v to the bound field of the object at objectAddress: a float, a
 // double, or for a boolean 1 when |v| > 0.001, else 0; other types nothing.
 void WritePlayableBoundValue(const PlayableFieldBinding& binding, void* objectAddress, float v);
+
+// The bridge to managed PlayableAsset objects. A playable asset is a script
+// object (a MonoBehaviour, loaded when needed) whose class derives from
+// PlayableAsset. The duration: false for anything else, or when the core
+// class table lacks the entry point ("Could not find
+// GetPlayableAssetDuration method", an error); otherwise the asset's
+// duration (positive infinity unless it says otherwise). The playable: the
+// null handle {none, 10} unless the graph handle is valid and the asset a
+// playable asset ("Could not find Create Playable method" when the entry
+// point is missing); otherwise what the asset made, when it is a live
+// handle. Main thread.
+bool IsPlayableAsset(InstanceID asset);
+bool GetPlayableAssetDuration(InstanceID asset, double& duration);
+PlayableHandle CreatePlayableFromAsset(InstanceID asset, PlayableGraphHandle graph, ScriptingObjectPtr owner);
