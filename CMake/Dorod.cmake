@@ -293,6 +293,9 @@ set(DOROD_THREADED_TESTS
     # threads, the job system and the background worker; the allocators
     # under concurrent use
     ThreadsTests AllocatorTests
+    # job-safe playable graphs evaluated on the workers; the engine's
+    # scripting start-up (its batched deletion thread)
+    DirectorTests DirectorAssetTests
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads
@@ -444,6 +447,8 @@ set(DOROD_SINGLE_THREADED_TESTS
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
 # the particle storage's reference count released from several threads
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
+# The animation output over a director of its own, without workers.
+list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
 # the 2D physics components and the polygon collider's builder over the
 # engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
@@ -709,6 +714,9 @@ list(APPEND DOROD_LAYER_subsystems DorodGUIEvents)
 list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
+# The playable graph core and the director's stages: above the object model
+# and the scripting bridge, below the animation library that builds on it.
+list(APPEND DOROD_LAYER_subsystems DorodDirector)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
