@@ -141,6 +141,14 @@ void UnregisterActiveLight(SharedLightData* light)
         lights.erase(it);
 }
 
+void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current)
+{
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
+    auto it = std::find(lights.begin(), lights.end(), previous);
+    if (it != lights.end())
+        *it = current;
+}
+
 const dynamic_array<SharedLightData*>& GetActiveLights()
 {
     return ActiveLightRegistry();

@@ -51,6 +51,12 @@ void SetLightCookieQuery(LightCookieQuery* query)
     s_LightCookieQuery = query;
 }
 
+bool LightCookieResolves(InstanceID cookie)
+{
+    LightCookieFacts facts;
+    return ResolveCookie(cookie, facts);
+}
+
 float LightGammaToLinear(float x)
 {
     if (x <= 0.04045f)
@@ -65,6 +71,31 @@ float LightGammaToLinear(float x)
 SharedLightData::SharedLightData(MemLabel label) : ThreadSharedObject<SharedLightData>(label)
 {
     ResetToDefaults();
+}
+
+SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
+    : ThreadSharedObject<SharedLightData>(label), lightInstanceID(source.lightInstanceID), m_Color(source.m_Color),
+      m_CullingMask(source.m_CullingMask), m_Type(source.m_Type), m_Intensity(source.m_Intensity),
+      m_Range(source.m_Range), m_AreaSize(source.m_AreaSize), m_SpotAngle(source.m_SpotAngle),
+      m_CookieSize(source.m_CookieSize), spotCotangent(source.spotCotangent),
+      spotInverseCosine(source.spotInverseCosine), m_RenderMode(source.m_RenderMode),
+      m_BakingOutput(source.m_BakingOutput), m_Lightmapping(source.m_Lightmapping), m_DrawHalo(source.m_DrawHalo),
+      m_Cookie(source.m_Cookie), hasCookie(source.hasCookie), cookieInfo(source.cookieInfo),
+      m_ColorTemperature(source.m_ColorTemperature), m_UseColorTemperature(source.m_UseColorTemperature),
+      m_Shadows(source.m_Shadows), shaderConstants(source.shaderConstants), finalColor(source.finalColor),
+      areaRange(source.areaRange), commandBuffers(source.commandBuffers), lightToWorld(source.lightToWorld),
+      worldToLight(source.worldToLight), m_BounceIntensity(source.m_BounceIntensity)
+{
+}
+
+float LightFalloff(float x)
+{
+    if (!(x <= 1.0f))
+        return 0.0f;
+    const float a = 1.0f / (1.0f + 25.0f * x);
+    if (x < 0.64f)
+        return a;
+    return a * (1.0f - (x - 0.64f) / 0.36f);
 }
 
 SharedLightData::~SharedLightData()

@@ -72,6 +72,8 @@ struct LightCookieFacts
 // the texture layer; unfilled, no cookie resolves.
 typedef bool LightCookieQuery(InstanceID cookie, LightCookieFacts& facts);
 void SetLightCookieQuery(LightCookieQuery* query);
+// Whether cookie resolves to a texture through the installed query.
+bool LightCookieResolves(InstanceID cookie);
 
 // The cached cookie: texture id 0 when there is none.
 struct LightCookieInfo
@@ -97,6 +99,10 @@ class SharedLightData : public ThreadSharedObject<SharedLightData>
 public:
     // A record with the defaults, one reference held by the caller.
     explicit SharedLightData(MemLabel label);
+    // A copy of source under label with one reference held by the caller:
+    // every field copied, the command-buffer lists copied (each buffer takes
+    // a reference of its own).
+    SharedLightData(MemLabel label, const SharedLightData& source);
     ~SharedLightData() override;
 
     // Every field below set to its default.
@@ -163,3 +169,8 @@ public:
 // take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
 // the power 2.2 above.
 float LightGammaToLinear(float x);
+
+// The attenuation at x = distance² / range²: 1 / (1 + 25x), faded linearly
+// to 0 between x = 0.64 and 1, and 0 beyond 1 (a NaN gives 0). Pure, any
+// thread.
+float LightFalloff(float x);

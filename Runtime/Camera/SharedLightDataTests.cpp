@@ -306,3 +306,17 @@ TEST_F(SharedLightDataTest, ReleasingCommandBuffersDropsEveryReference)
     b->Release();
 }
 } // namespace
+
+namespace
+{
+TEST(LightFalloffTest, CurveFadesToZeroFromTheFadeStart)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> cases[] = {
+        {0.0f, 1.0f}, {0.5f, 1.0f / 13.5f}, {0.82f, 0.5f / 21.5f}, {1.0f, 0.0f}, {1.5f, 0.0f}, {nan, 0.0f}};
+    for (const auto& [x, expected] : cases)
+        EXPECT_NEAR(LightFalloff(x), expected, 1e-6f) << x;
+    // Continuous where the fade starts.
+    EXPECT_NEAR(LightFalloff(0.6399999f), LightFalloff(0.64f), 1e-6f);
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/SceneLightList.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/Material.h"
@@ -232,6 +233,7 @@ template void RenderSettings::Transfer(JSONObjectReader& transfer);
 
 void RenderSettings::InitializeClass()
 {
+    CreateSceneLightList();
     CreateReflectionProbes();
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
     RenderSettingsFogSetters fogSetters;
@@ -257,6 +259,7 @@ void RenderSettings::CleanupClass()
     InstallSceneSkybox(false);
     SetDefaultReflectionSource(nullptr);
     DestroyReflectionProbes();
+    DestroySceneLightList();
 }
 
 RenderSettings* GetRenderSettings()

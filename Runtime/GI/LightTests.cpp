@@ -1,0 +1,349 @@
+// The light component: copy on write of its record against other holders,
+// the setters' rules, the stored form of older versions read tolerantly,
+// halos, and the scene light list keeping the loops' registry current.
+#include "Runtime/GI/Light.h"
+#include "Runtime/GI/SceneLightList.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/BitField.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace
+{
+int LinearColorSpaceForLightTests()
+{
+    return kLinearColorSpace;
+}
+
+class LightTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(gameObject);
+        m_GameObjects.clear();
+        SetActiveColorSpaceQuery(nullptr);
+    }
+
+    Light* MakeLight()
+    {
+        GameObject& gameObject = CreateGameObject("light", "Transform", "Light", nullptr);
+        m_GameObjects.push_back(&gameObject);
+        return gameObject.QueryComponent<Light>();
+    }
+
+    static bool Registered(const SharedLightData* record)
+    {
+        const dynamic_array<SharedLightData*>& lights = GetActiveLights();
+        return std::find(lights.begin(), lights.end(), record) != lights.end();
+    }
+
+    std::vector<GameObject*> m_GameObjects;
+};
+
+TEST_F(LightTest, WriteUnderAnotherHolderGivesTheLightACopyAndLeavesTheHeldRecord)
+{
+    Light* light = MakeLight();
+    ASSERT_NE(light, nullptr);
+    SharedLightData* held = light->GetLightData();
+    held->AddRef();
+    ASSERT_TRUE(Registered(held));
+
+    light->SetColor(ColorRGBAf(1, 0, 0, 1));
+    SharedLightData* mine = light->GetLightData();
+    ASSERT_NE(mine, held);
+    EXPECT_EQ(mine->GetRefCount(), 1);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_EQ(held->m_Color.g, 1.0f);
+    EXPECT_EQ(mine->m_Color.g, 0.0f);
+    // Everything else came along.
+    EXPECT_EQ(mine->m_Range, held->m_Range);
+    EXPECT_EQ(mine->lightInstanceID, light->GetInstanceID());
+    // The loops now see the light's own record in the old one's place.
+    EXPECT_TRUE(Registered(mine));
+    EXPECT_FALSE(Registered(held));
+
+    // A sole holder writes in place.
+    light->SetIntensity(2.0f);
+    EXPECT_EQ(light->GetLightData(), mine);
+    held->Release();
+}
+
+TEST_F(LightTest, HeldRecordOutlivesTheLight)
+{
+    Light* light = MakeLight();
+    SharedLightData* held = light->GetLightData();
+    held->AddRef();
+    DestroyGameObjectHierarchy(m_GameObjects.back());
+    m_GameObjects.clear();
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_FALSE(Registered(held));
+    EXPECT_EQ(held->m_Range, 10.0f);
+    held->Release();
+}
+
+TEST_F(LightTest, SettersClampNegativeAndNotANumberToZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float value;
+        float expected;
+    };
+    const Case cases[] = {{-3.0f, 0.0f}, {-1.0f, 0.0f}, {nan, 0.0f}, {4.5f, 4.5f}};
+    Light* light = MakeLight();
+    for (const Case& c : cases)
+    {
+        light->SetRange(c.value);
+        EXPECT_EQ(light->GetData().m_Range, c.expected) << c.value;
+        light->SetIntensity(c.value);
+        EXPECT_EQ(light->GetData().m_Intensity, c.expected) << c.value;
+        EXPECT_FALSE(std::isnan(light->GetData().finalColor.r)) << c.value;
+    }
+}
+
+TEST_F(LightTest, AreaLightAnswersItsAreaRange)
+{
+    Light* light = MakeLight();
+    light->Reset();
+    light->SetType(kLightArea);
+    EXPECT_NEAR(light->GetAnimatedRange(), 7.0533681f, 1e-5f);
+    light->SetType(kLightPoint);
+    EXPECT_EQ(light->GetAnimatedRange(), 10.0f);
+}
+
+TEST_F(LightTest, HaloFollowsTheFlagAndTheEnabledState)
+{
+    const bool hadHalos = GetHaloManager() != nullptr;
+    if (!hadHalos)
+        CreateHaloManager();
+    Light* light = MakeLight();
+    light->SetDrawHalo(true);
+    ASSERT_NE(light->GetHaloHandle(), 0);
+    const dynamic_array<Halo>& halos = GetHaloManager()->GetHalos();
+    auto found = std::find_if(halos.begin(), halos.end(),
+                              [&](const Halo& h) { return h.handle == light->GetHaloHandle(); });
+    ASSERT_NE(found, halos.end());
+    // Range 10 under the default halo strength 0.5; white at intensity 1.
+    EXPECT_FLOAT_EQ(found->size, 5.0f);
+    const int expected = int(ShaderLinearToGamma(0.5f) * 255.0f + 0.5f);
+    EXPECT_EQ(found->color.r, expected);
+    EXPECT_EQ(found->color.a, expected);
+
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(light->IsListed());
+    light->SetEnabled(true);
+    EXPECT_TRUE(light->IsListed());
+    EXPECT_NE(light->GetHaloHandle(), 0);
+    // "m_DrawHalo" animated to 0.0005 counts as off.
+    light->SetDrawHalo(false);
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+    if (!hadHalos)
+        DestroyHaloManager();
+}
+
+TEST_F(LightTest, ListFollowsTransformsBeforeCulling)
+{
+    SceneLightList* list = GetSceneLightList();
+    ASSERT_NE(list, nullptr);
+    Light* a = MakeLight();
+    Light* b = MakeLight();
+    std::vector<Light*> order;
+    list->ForEach([&](Light& l) { order.push_back(&l); });
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], a);
+    EXPECT_EQ(order.back(), b);
+
+    Transform& transform = *b->GetGameObject().QueryTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    EXPECT_FALSE(b->IsTransformCurrent());
+    list->UpdateBeforeCulling();
+    EXPECT_TRUE(b->IsTransformCurrent());
+    EXPECT_EQ(b->GetData().GetPosition(), Vector3f(1, 2, 3));
+}
+
+// A light's stored form at an older version, laid out field by field.
+struct OldLightHolder
+{
+    struct Baking
+    {
+        int32_t& probeIndex;
+        static const char* GetTypeString() { return "LightBakingOutput"; }
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.Transfer(probeIndex, "probeOcclusionLightIndex");
+        }
+    };
+    const TypeRecord* GetType() const { return TypeOf<Light>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        InstanceID gameObject = kInstanceIDNone;
+        TransferInstanceIDAsPPtr(gameObject, transfer);
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(intensity, "m_Intensity");
+        transfer.Transfer(range, "m_Range");
+        transfer.Transfer(spotAngle, "m_SpotAngle");
+        if (version > 2)
+            transfer.Transfer(cookieSize, "m_CookieSize");
+        transfer.Transfer(drawHalo, "m_DrawHalo");
+        transfer.Align();
+        Baking baking{probeIndex};
+        transfer.Transfer(baking, "m_BakingOutput");
+        if (version <= 6)
+            transfer.Transfer(actuallyLightmapped, "m_ActuallyLightmapped");
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Transfer(indirect, "m_IndirectIntensity");
+        if (version > 7)
+            transfer.Transfer(temperature, "m_ColorTemperature");
+    }
+    int version = 2;
+    uint8_t enabled = 1;
+    int32_t type = 0;
+    ColorRGBAf color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    float intensity = 1.0f, range = 20.0f, spotAngle = 30.0f, cookieSize = 3.0f, indirect = 0.75f;
+    float temperature = 5000.0f;
+    bool drawHalo = false, actuallyLightmapped = false;
+    int32_t probeIndex = 4, renderMode = 1;
+};
+
+void ReadOldLight(OldLightHolder& holder, Light& light)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(holder);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWriter writer(0);
+    writer.GetCachedWriter().InitWrite(sink);
+    holder.Transfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    reader.TransferRoot(light);
+    reader.End();
+}
+
+TEST_F(LightTest, OlderVersionsAreUpgraded)
+{
+    struct Case
+    {
+        int version;
+        bool linear;
+        bool lightmapped;
+        float cookieSize, intensity;
+        int32_t lightmappingMask;
+        float temperature;
+    };
+    const Case cases[] = {
+        // Cookie size from the spot angle; intensity doubled.
+        {2, false, true, 60.0f, 2.0f, 0x20002, 6570.0f},
+        {5, false, false, 3.0f, 2.0f, 0, 6570.0f},
+        {5, true, false, 3.0f, 1.3703510f, 0, 6570.0f},
+        {6, false, true, 3.0f, 1.0f, 0x20002, 6570.0f},
+        {7, false, false, 3.0f, 1.0f, 0, 6570.0f},
+        {8, false, false, 3.0f, 1.0f, 0, 5000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SetActiveColorSpaceQuery(c.linear ? &LinearColorSpaceForLightTests : nullptr);
+        Light* light = MakeLight();
+        OldLightHolder holder;
+        holder.version = c.version;
+        holder.actuallyLightmapped = c.lightmapped;
+        ReadOldLight(holder, *light);
+        const SharedLightData& d = light->GetData();
+        EXPECT_EQ(d.m_Range, 20.0f) << c.version;
+        EXPECT_EQ(d.m_Color.g, 0.25f) << c.version;
+        EXPECT_FLOAT_EQ(d.m_CookieSize, c.cookieSize) << c.version;
+        EXPECT_NEAR(d.m_Intensity, c.intensity, 1e-6f) << c.version << c.linear;
+        EXPECT_EQ(d.m_BakingOutput.lightmappingMask, c.lightmappingMask) << c.version;
+        if (c.version <= 6)
+        {
+            EXPECT_EQ(d.m_BakingOutput.probeOcclusionLightIndex, -1) << c.version;
+            EXPECT_EQ(d.m_BakingOutput.occlusionMaskChannel, -1) << c.version;
+        }
+        else
+        {
+            EXPECT_EQ(d.m_BakingOutput.probeOcclusionLightIndex, 4) << c.version;
+        }
+        EXPECT_EQ(d.m_RenderMode, 1) << c.version;
+        // The former name of the bounce intensity.
+        EXPECT_EQ(d.m_BounceIntensity, 0.75f) << c.version;
+        EXPECT_EQ(d.m_ColorTemperature, c.temperature) << c.version;
+        EXPECT_FALSE(d.m_UseColorTemperature) << c.version;
+    }
+}
+
+TEST_F(LightTest, StoredFieldsInOrderWithTheirFlags)
+{
+    Light* light = MakeLight();
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    light->VirtualRedirectTransfer(generator);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 8);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        names.push_back(child.Name());
+        if (names.back() == "m_CullingMask")
+        {
+            EXPECT_EQ(child.GetNode().m_Version, 2);
+            EXPECT_EQ(child.FirstChild().GetNode().m_MetaFlag, 0x400001u);
+        }
+        if (names.back() == "m_AreaSize")
+        {
+            EXPECT_NE(child.GetNode().m_MetaFlag & 0x200000u, 0u);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "m_GameObject",      "m_Enabled",       "m_Type",           "m_Color",        "m_Intensity",
+        "m_Range",           "m_SpotAngle",     "m_CookieSize",     "m_Shadows",      "m_Cookie",
+        "m_DrawHalo",        "m_BakingOutput",  "m_Flare",          "m_RenderMode",   "m_CullingMask",
+        "m_Lightmapping",    "m_AreaSize",      "m_BounceIntensity", "m_ColorTemperature",
+        "m_UseColorTemperature"};
+    EXPECT_EQ(names, expected);
+
+    // The written values read back through the streamed reader.
+    light->SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    light->SetCullingMask(0x0F0F00F0u);
+    const std::vector<uint8_t> bytes = WriteStreamed(*light);
+    Light* copy = MakeLight();
+    ReadStreamed(*copy, bytes);
+    EXPECT_EQ(copy->GetData().m_Color.b, 0.3f);
+    EXPECT_EQ(copy->GetData().m_CullingMask, 0x0F0F00F0u);
+}
+} // namespace
