@@ -347,3 +347,47 @@ TEST_F(LightTest, StoredFieldsInOrderWithTheirFlags)
     EXPECT_EQ(copy->GetData().m_CullingMask, 0x0F0F00F0u);
 }
 } // namespace
+
+namespace
+{
+TEST(SelectMainLightTest, BrightestWinsShadowedCountsSixteenfold)
+{
+    struct Entry
+    {
+        float intensity;
+        int shadowType;
+        int renderMode;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Entry> lights;
+        int expected;
+    };
+    const Case cases[] = {
+        {"none", {}, -1},
+        {"equal values keep the earlier", {{1, 0, 0}, {1, 0, 0}}, 0},
+        {"brighter later", {{1, 0, 0}, {1.5f, 0, 0}}, 1},
+        {"per vertex is never main", {{1, 0, 0}, {9, 0, kLightRenderModeNotImportant}}, 0},
+        {"only per vertex", {{9, 0, kLightRenderModeNotImportant}}, -1},
+        {"shadowed beats 15x brighter", {{15, 0, 0}, {1, 1, 0}}, 1},
+        {"shadowed ties 16x brighter", {{16, 0, 0}, {1, 2, 0}}, 0},
+        {"shadowed loses to 17x brighter", {{1, 1, 0}, {17, 0, 0}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<SharedLightData*> records;
+        for (const Entry& e : c.lights)
+        {
+            SharedLightData* d = NewSharedObject<SharedLightData>(kMemDefault);
+            d->m_Intensity = e.intensity;
+            d->m_Shadows.m_Type = e.shadowType;
+            d->m_RenderMode = e.renderMode;
+            records.push_back(d);
+        }
+        EXPECT_EQ(SelectMainLight(records.data(), int(records.size())), c.expected) << c.what;
+        for (SharedLightData* d : records)
+            d->Release();
+    }
+}
+} // namespace

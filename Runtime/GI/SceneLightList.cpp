@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {
@@ -51,6 +52,41 @@ void SceneLightList::Remove(Light& light)
 void SceneLightList::ProcessTransformChanges()
 {
     ForEach([](Light& light) { light.SyncTransform(); });
+}
+
+Light* SceneLightList::FindBrightestDirectionalLight()
+{
+    dynamic_array<Light*> lights(kMemTempAlloc);
+    dynamic_array<const SharedLightData*> records(kMemTempAlloc);
+    ForEach([&](Light& light) {
+        if ((uint32_t(light.GetHideFlags()) & 61u) == 61u)
+            return;
+        if (light.GetData().m_Type != kLightDirectional)
+            return;
+        lights.push_back(&light);
+        records.push_back(light.GetLightData());
+    });
+    const int main = SelectMainLight(records.data(), int(records.size()));
+    return main >= 0 ? lights[size_t(main)] : nullptr;
+}
+
+int SelectMainLight(const SharedLightData* const* lights, int count)
+{
+    int best = -1;
+    float bestValue = -1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const SharedLightData& d = *lights[i];
+        float value = d.m_Intensity * (0.3f * d.m_Color.r + 0.59f * d.m_Color.g + 0.11f * d.m_Color.b);
+        if (d.m_Shadows.m_Type != 0)
+            value *= 16.0f;
+        if (value > bestValue && d.m_RenderMode != kLightRenderModeNotImportant)
+        {
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
 }
 
 SceneLightList* GetSceneLightList()

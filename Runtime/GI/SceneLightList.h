@@ -40,6 +40,10 @@ public:
     void ProcessTransformChanges();
     void UpdateBeforeCulling() override { ProcessTransformChanges(); }
 
+    // The brightest directional light (hidden lights, whose hide flags hold
+    // every bit of 61, are skipped), or null.
+    Light* FindBrightestDirectionalLight();
+
     // Calls visit for each listed light, head to tail.
     template<class Visit>
     void ForEach(Visit&& visit)
@@ -56,6 +60,12 @@ private:
     SceneLightListNode m_Head;
     uint32_t m_Count;
 };
+
+// The index of the main light among count records: the greatest intensity
+// x (0.3 r + 0.59 g + 0.11 b) of the authored colour, x 16 for a shadowed
+// light, skipping per-vertex lights; ties keep the earlier light; -1 when
+// none qualifies.
+int SelectMainLight(const SharedLightData* const* lights, int count);
 
 // The engine-wide list, or null outside the render settings' class lifetime.
 SceneLightList* GetSceneLightList();
