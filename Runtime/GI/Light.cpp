@@ -226,7 +226,10 @@ void Light::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
     if (m_LightData != nullptr)
     {
-        m_LightData->ReleaseCommandBuffers();
+        // Jobs may still read a shared record: its command buffers then go
+        // with its last holder.
+        if (m_LightData->IsSoleHolder())
+            m_LightData->ReleaseCommandBuffers();
         m_LightData->Release();
         m_LightData = nullptr;
     }

@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/BitField.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <vector>
 
@@ -187,6 +189,79 @@ TEST_F(LightTest, ListFollowsTransformsBeforeCulling)
     list->UpdateBeforeCulling();
     EXPECT_TRUE(b->IsTransformCurrent());
     EXPECT_EQ(b->GetData().GetPosition(), Vector3f(1, 2, 3));
+}
+
+// Jobs hold the records they were handed while the main thread recolours,
+// moves and destroys the lights: what they read never changes, and they
+// drop the last reference of records whose light is gone.
+struct HeldLightRecords
+{
+    static constexpr int kCount = 8;
+    SharedLightData* records[kCount];
+    ColorRGBAf colors[kCount];
+    Vector3f positions[kCount];
+    std::atomic<int> mismatches{0};
+
+    static void Read(void* userData, uint32_t index)
+    {
+        HeldLightRecords& held = *static_cast<HeldLightRecords*>(userData);
+        SharedLightData* record = held.records[index];
+        for (int pass = 0; pass < 2000; ++pass)
+        {
+            if (!(record->m_Color == held.colors[index]) || !(record->GetPosition() == held.positions[index]))
+                held.mismatches.fetch_add(1, std::memory_order_relaxed);
+        }
+        record->Release();
+    }
+};
+
+TEST_F(LightTest, HeldRecordsStayUnchangedWhileTheMainThreadChangesLights)
+{
+    const bool startedJobs = GetJobScheduler() == nullptr;
+    if (startedJobs)
+        InitializeJobSystem(3);
+    std::vector<Light*> lights;
+    for (int i = 0; i < HeldLightRecords::kCount; ++i)
+        lights.push_back(MakeLight());
+    for (int round = 0; round < 4; ++round)
+    {
+        HeldLightRecords held;
+        for (int i = 0; i < HeldLightRecords::kCount; ++i)
+        {
+            held.records[i] = lights[i]->GetLightData();
+            held.records[i]->AddRef();
+            held.colors[i] = held.records[i]->m_Color;
+            held.positions[i] = held.records[i]->GetPosition();
+        }
+        JobGroupHandle jobs;
+        ScheduleParallelJob(jobs, &HeldLightRecords::Read, &held, HeldLightRecords::kCount, nullptr);
+        for (int i = 0; i < HeldLightRecords::kCount; ++i)
+        {
+            lights[i]->SetColor(ColorRGBAf(0.1f * float(round), 0.5f, float(i) / 8.0f, 1.0f));
+            lights[i]->GetGameObject().QueryTransform()->SetPosition(Vector3f(float(round), float(i), 0));
+            lights[i]->SyncTransform();
+        }
+        if (round == 3)
+        {
+            // The last round destroys half the lights under the jobs.
+            for (int i = 0; i < HeldLightRecords::kCount; i += 2)
+            {
+                auto it = std::find(m_GameObjects.begin(), m_GameObjects.end(), &lights[i]->GetGameObject());
+                DestroyGameObjectHierarchy(*it);
+                m_GameObjects.erase(it);
+            }
+        }
+        WaitForJobGroup(jobs);
+        EXPECT_EQ(held.mismatches.load(), 0) << round;
+        if (round < 3)
+            for (Light* light : lights)
+            {
+                EXPECT_EQ(light->GetLightData()->GetRefCount(), 1);
+                EXPECT_EQ(light->GetData().GetPosition(), Vector3f(float(round), light->GetData().GetPosition().y, 0));
+            }
+    }
+    if (startedJobs)
+        DestroyJobSystem();
 }
 
 // A light's stored form at an older version, laid out field by field.
