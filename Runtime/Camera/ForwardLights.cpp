@@ -124,29 +124,46 @@ struct PickedLight
 
 // ---- active lights
 
+// Each registered record knows its slot (activeLightSlot), so that a light
+// swapping its record (copy on write) does not search the registry.
 void RegisterActiveLight(SharedLightData* light)
 {
     if (light == nullptr)
         return;
     dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     if (std::find(lights.begin(), lights.end(), light) == lights.end())
+    {
+        light->activeLightSlot = int32_t(lights.size());
         lights.push_back(light);
+    }
 }
 
 void UnregisterActiveLight(SharedLightData* light)
 {
     dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     auto it = std::find(lights.begin(), lights.end(), light);
-    if (it != lights.end())
-        lights.erase(it);
+    if (it == lights.end())
+        return;
+    light->activeLightSlot = -1;
+    it = lights.erase(it);
+    for (; it != lights.end(); ++it)
+        (*it)->activeLightSlot = int32_t(it - lights.begin());
 }
 
 void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current)
 {
+    if (previous == nullptr || current == nullptr)
+        return;
     dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    auto it = std::find(lights.begin(), lights.end(), previous);
-    if (it != lights.end())
-        *it = current;
+    const int32_t slot = previous->activeLightSlot;
+    auto it = slot >= 0 && size_t(slot) < lights.size() && lights[size_t(slot)] == previous
+                  ? lights.begin() + slot
+                  : std::find(lights.begin(), lights.end(), previous);
+    if (it == lights.end())
+        return;
+    *it = current;
+    current->activeLightSlot = int32_t(it - lights.begin());
+    previous->activeLightSlot = -1;
 }
 
 const dynamic_array<SharedLightData*>& GetActiveLights()

@@ -83,9 +83,16 @@ SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
       m_Cookie(source.m_Cookie), hasCookie(source.hasCookie), cookieInfo(source.cookieInfo),
       m_ColorTemperature(source.m_ColorTemperature), m_UseColorTemperature(source.m_UseColorTemperature),
       m_Shadows(source.m_Shadows), shaderConstants(source.shaderConstants), finalColor(source.finalColor),
-      areaRange(source.areaRange), commandBuffers(source.commandBuffers), lightToWorld(source.lightToWorld),
-      worldToLight(source.worldToLight), m_BounceIntensity(source.m_BounceIntensity)
+      areaRange(source.areaRange), lightToWorld(source.lightToWorld), worldToLight(source.worldToLight),
+      m_BounceIntensity(source.m_BounceIntensity), activeLightSlot(source.activeLightSlot)
 {
+    for (int e = 0; e < source.commandBuffers.GetEventCount(); ++e)
+    {
+        const dynamic_array<RenderingCommandBuffer*>& buffers = source.commandBuffers.GetBuffers(e);
+        const dynamic_array<uint32_t>& masks = source.commandBuffers.GetMasks(e);
+        for (size_t i = 0; i < buffers.size(); ++i)
+            commandBuffers.AddCommandBuffer(e, buffers[i], i < masks.size() ? masks[i] : ~0u);
+    }
 }
 
 float LightFalloff(float x)

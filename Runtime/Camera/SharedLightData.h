@@ -100,8 +100,9 @@ public:
     // A record with the defaults, one reference held by the caller.
     explicit SharedLightData(MemLabel label);
     // A copy of source under label with one reference held by the caller:
-    // every field copied, the command-buffer lists copied (each buffer takes
-    // a reference of its own).
+    // every field copied; the copy holds its own references to the source's
+    // command buffers (the source is only read, so holders of it may go on
+    // reading it on other threads).
     SharedLightData(MemLabel label, const SharedLightData& source);
     ~SharedLightData() override;
 
@@ -163,6 +164,9 @@ public:
     Matrix4x4f lightToWorld;
     Matrix4x4f worldToLight;
     float m_BounceIntensity;
+    // The record's place in the forward loops' active-light registry; -1
+    // while not registered.
+    int32_t activeLightSlot = -1;
 };
 
 // The sRGB-to-linear conversion of one colour component that light colours

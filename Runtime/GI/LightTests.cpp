@@ -70,11 +70,15 @@ protected:
 
 TEST_F(LightTest, WriteUnderAnotherHolderGivesTheLightACopyAndLeavesTheHeldRecord)
 {
+    MakeLight();
     Light* light = MakeLight();
+    MakeLight();
     ASSERT_NE(light, nullptr);
     SharedLightData* held = light->GetLightData();
     held->AddRef();
     ASSERT_TRUE(Registered(held));
+    const dynamic_array<SharedLightData*>& registry = GetActiveLights();
+    const auto place = std::find(registry.begin(), registry.end(), held) - registry.begin();
 
     light->SetColor(ColorRGBAf(1, 0, 0, 1));
     SharedLightData* mine = light->GetLightData();
@@ -89,6 +93,7 @@ TEST_F(LightTest, WriteUnderAnotherHolderGivesTheLightACopyAndLeavesTheHeldRecor
     // The loops now see the light's own record in the old one's place.
     EXPECT_TRUE(Registered(mine));
     EXPECT_FALSE(Registered(held));
+    EXPECT_EQ(std::find(registry.begin(), registry.end(), mine) - registry.begin(), place);
 
     // A sole holder writes in place.
     light->SetIntensity(2.0f);
