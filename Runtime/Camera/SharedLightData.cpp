@@ -57,6 +57,19 @@ bool LightCookieResolves(InstanceID cookie)
     return ResolveCookie(cookie, facts);
 }
 
+float SharedLightLinearToGamma(float x)
+{
+    if (!(x > 0.0f))
+        return 0.0f;
+    if (x <= 0.0031308f)
+        return x * 12.92f;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 0.4166667f) - 0.055f;
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 0.45454547f);
+}
+
 float LightGammaToLinear(float x)
 {
     if (x <= 0.04045f)
@@ -70,7 +83,7 @@ float LightGammaToLinear(float x)
 
 SharedLightData::SharedLightData(MemLabel label) : ThreadSharedObject<SharedLightData>(label)
 {
-    ResetToDefaults();
+    Reset();
 }
 
 SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
@@ -82,7 +95,7 @@ SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
       m_BakingOutput(source.m_BakingOutput), m_Lightmapping(source.m_Lightmapping), m_DrawHalo(source.m_DrawHalo),
       m_Cookie(source.m_Cookie), hasCookie(source.hasCookie), cookieInfo(source.cookieInfo),
       m_ColorTemperature(source.m_ColorTemperature), m_UseColorTemperature(source.m_UseColorTemperature),
-      m_Shadows(source.m_Shadows), shaderConstants(source.shaderConstants), finalColor(source.finalColor),
+      m_Shadows(source.m_Shadows), vertexParams(source.vertexParams), finalColor(source.finalColor),
       areaRange(source.areaRange), lightToWorld(source.lightToWorld), worldToLight(source.worldToLight),
       m_BounceIntensity(source.m_BounceIntensity), activeLightSlot(source.activeLightSlot)
 {
@@ -110,7 +123,7 @@ SharedLightData::~SharedLightData()
     ReleaseCommandBuffers();
 }
 
-void SharedLightData::ResetToDefaults()
+void SharedLightData::Reset()
 {
     m_Type = kLightPoint;
     m_Color = ColorRGBAf(1, 1, 1, 1);
@@ -184,7 +197,7 @@ void SharedLightData::CheckConsistency()
     m_BounceIntensity = AtLeastZeroOrDefault(m_BounceIntensity, 1.0f);
 }
 
-void SharedLightData::ComputeDerivedValues()
+void SharedLightData::Precalc()
 {
     const GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr && settings->GetLightsUseLinearIntensity())
@@ -207,19 +220,55 @@ void SharedLightData::ComputeDerivedValues()
     spotCotangent = std::cos(half) / std::sin(half);
     spotInverseCosine = 1.0f / std::cos(half);
 
+    // The area range before the vertex parameters, which take it as the
+    // range of an area light.
     areaRange = ComputeAreaRange(m_Intensity, m_AreaSize);
+    BuildVertexLightParams();
+}
 
+void SharedLightData::BuildVertexLightParams()
+{
     const Vector3f position = GetPosition();
-    const Vector3f direction = GetDirection();
-    if (m_Type == kLightDirectional)
-        shaderConstants.position = Vector4f(-direction.x, -direction.y, -direction.z, 0.0f);
-    else
-        shaderConstants.position = Vector4f(position.x, position.y, position.z, 1.0f);
-    shaderConstants.spotDirection = Vector4f(direction.x, direction.y, direction.z, 0.0f);
+    const Vector3f forward = GetDirection();
     const float range = GetEffectiveRange();
-    const float rangeSquared = std::max(range * range, 1e-6f);
-    shaderConstants.attenuation =
-        Vector4f(range, 1.0f / rangeSquared, m_Type == kLightSpot ? std::cos(half) : -1.0f, 0.0f);
+    const float attenuation = range > 0.0f ? 25.0f / (range * range) : 0.0f;
+    LightVertexParams& v = vertexParams;
+    switch (m_Type)
+    {
+        case kLightSpot:
+            v.position = Vector4f(position.x, position.y, position.z, 1.0f);
+            v.spotDirection = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+            v.spotAngle = m_SpotAngle;
+            v.quadraticAttenuation = attenuation;
+            break;
+        case kLightDirectional:
+            v.position = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+            v.spotDirection = Vector4f(1, 0, 0, 0);
+            v.quadraticAttenuation = 0.0f;
+            v.spotAngle = -1.0f;
+            break;
+        case kLightPoint:
+            v.position = Vector4f(position.x, position.y, position.z, 1.0f);
+            v.spotDirection = Vector4f(1, 0, 0, 0);
+            v.quadraticAttenuation = attenuation;
+            v.spotAngle = -1.0f;
+            break;
+        case kLightArea:
+            break;
+        default:
+            LogString("Unsupported light type", __FILE__, __LINE__, kLogModeError, lightInstanceID);
+            break;
+    }
+    v.type = m_Type;
+    ColorRGBAf color = finalColor;
+    if (GetActiveColorSpace() == kGammaColorSpace)
+    {
+        color.r = SharedLightLinearToGamma(color.r);
+        color.g = SharedLightLinearToGamma(color.g);
+        color.b = SharedLightLinearToGamma(color.b);
+    }
+    v.color = Vector4f(color.r, color.g, color.b, color.a);
+    v.range = range;
 }
 
 int32_t SharedLightData::GetShadowResolution() const
@@ -230,7 +279,7 @@ int32_t SharedLightData::GetShadowResolution() const
     return quality != nullptr ? quality->GetCurrent().shadowResolution : QualitySetting().shadowResolution;
 }
 
-uint32_t SharedLightData::GetBakeMask() const
+uint32_t SharedLightData::GetLightmappingMask() const
 {
     if (m_Type == kLightArea)
         return 0x20002u;
@@ -239,15 +288,15 @@ uint32_t SharedLightData::GetBakeMask() const
     return 0x10001u;
 }
 
-void SharedLightData::UpdateTransformMatrices(Transform& transform)
+void SharedLightData::SetTransform(Transform& transform)
 {
     Vector3f position;
     Quaternionf rotation;
     transform.GetPositionAndRotation(position, rotation);
-    SetTransformMatrices(position, rotation);
+    SetTransform(position, rotation);
 }
 
-void SharedLightData::SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation)
+void SharedLightData::SetTransform(const Vector3f& position, const Quaternionf& rotation)
 {
     lightToWorld.SetTR(position, rotation);
     // The rigid inverse: the transposed rotation and the rotated, negated

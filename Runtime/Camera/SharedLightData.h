@@ -84,14 +84,20 @@ struct LightCookieInfo
     int32_t dimension = 0;
 };
 
-// The values the shaders take of a light: where it is ((-direction, 0) for a
-// directional light, (position, 1) otherwise), the direction it faces, and
-// its range terms (range, 1 / range², the spot cosine).
-struct LightShaderConstants
+// What per-vertex lighting takes of a light: where it is ((forward axis,
+// 0) for a directional light, (position, 1) otherwise), the direction a spot
+// faces, its colour (gamma-space r, g, b in gamma colour space), its range,
+// quadratic attenuation 25 / range², full spot angle (-1 for no cone) and
+// type.
+struct LightVertexParams
 {
-    Vector4f position = Vector4f(0, 0, 1, 0);
-    Vector4f spotDirection = Vector4f(0, 0, 1, 0);
-    Vector4f attenuation = Vector4f(0, 0, 0, 0);
+    Vector4f position = Vector4f(0, 0, 0, 1);
+    Vector4f spotDirection = Vector4f(0, 0, 1, 1);
+    Vector4f color = Vector4f(0, 0, 0, 1);
+    float range = 0.0f;
+    float quadraticAttenuation = 0.0f;
+    float spotAngle = 0.0f;
+    int32_t type = kLightDirectional;
 };
 
 class SharedLightData : public ThreadSharedObject<SharedLightData>
@@ -107,21 +113,26 @@ public:
     ~SharedLightData() override;
 
     // Every field below set to its default.
-    void ResetToDefaults();
+    void Reset();
     // Fields clamped into range (a NaN becomes the field's default), an
     // unusable cookie dropped. Logs "Spotlight cookies must be square (width
     // and height must be equal)" for a spot light's non-square cookie.
     void CheckConsistency();
-    // Final colour, spot terms, shader constants and area range.
-    void ComputeDerivedValues();
+    // Final colour, spot terms, area range and the vertex-light
+    // parameters.
+    void Precalc();
+    // The vertex-light parameters by type from the final colour, matrices
+    // and range; an unknown type logs "Unsupported light type" and still
+    // writes type, colour and range.
+    void BuildVertexLightParams();
     // The shadow map size setting: m_Shadows.m_Resolution unless -1, else the
     // quality level's.
     int32_t GetShadowResolution() const;
     // The lightmapping mask.
-    uint32_t GetBakeMask() const;
+    uint32_t GetLightmappingMask() const;
     // Both matrices from the transform's world position and rotation.
-    void UpdateTransformMatrices(Transform& transform);
-    void SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation);
+    void SetTransform(Transform& transform);
+    void SetTransform(const Vector3f& position, const Quaternionf& rotation);
     // The cookie's texture id and size, or id 0 without a cookie.
     void UpdateCookieInfo();
     // Releases every light-event command buffer.
@@ -156,7 +167,7 @@ public:
     float m_ColorTemperature;
     bool m_UseColorTemperature;
     ShadowSettings m_Shadows;
-    LightShaderConstants shaderConstants;
+    LightVertexParams vertexParams;
     ColorRGBAf finalColor;
     float areaRange;
     // The command buffers of the light's 6 events.
@@ -173,6 +184,9 @@ public:
 // take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
 // the power 2.2 above.
 float LightGammaToLinear(float x);
+// Its inverse: x × 12.92 up to 0.0031308, the 1 / 2.4 power curve below 1,
+// 1 at 1 and x to the power 1 / 2.2 above; 0 for 0, negatives and NaN.
+float SharedLightLinearToGamma(float x);
 
 // The attenuation at x = distance² / range²: 1 / (1 + 25x), faded linearly
 // to 0 between x = 0.64 and 1, and 0 beyond 1 (a NaN gives 0). Pure, any

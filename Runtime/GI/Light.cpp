@@ -96,7 +96,8 @@ float LightNonNegative(float value)
 // when rendering is linear.
 ColorRGBAf LightGlowColor(const SharedLightData& data)
 {
-    ColorRGBAf color = data.finalColor;
+    const Vector4f& v = data.vertexParams.color;
+    ColorRGBAf color(v.x, v.y, v.z, v.w);
     if (GetActiveColorSpace() == kLinearColorSpace)
     {
         color.r = ShaderLinearToGamma(color.r);
@@ -158,7 +159,7 @@ void Light::RefreshDerivedData()
 {
     UnshareLightData();
     m_LightData->hasCookie = LightCookieResolves(m_LightData->m_Cookie);
-    m_LightData->ComputeDerivedValues();
+    m_LightData->Precalc();
     UpdateHalo();
     UpdateFlare();
 }
@@ -169,8 +170,8 @@ void Light::OnTransformChanged()
     if (transform == nullptr)
         return;
     UnshareLightData();
-    m_LightData->UpdateTransformMatrices(*transform);
-    m_LightData->ComputeDerivedValues();
+    m_LightData->SetTransform(*transform);
+    m_LightData->Precalc();
 }
 
 bool Light::IsTransformCurrent()
@@ -199,7 +200,7 @@ void Light::Reset()
 {
     Super::Reset();
     UnshareLightData();
-    m_LightData->ResetToDefaults();
+    m_LightData->Reset();
 }
 
 void Light::CheckConsistency()
@@ -216,7 +217,7 @@ void Light::AwakeAfterLoad(int awakeMode)
     m_LightData->lightInstanceID = GetInstanceID();
     Transform* transform = GetLightTransform();
     if ((awakeMode & 1) == 0 && transform != nullptr && IsEnabledAndActive())
-        m_LightData->UpdateTransformMatrices(*transform);
+        m_LightData->SetTransform(*transform);
     RefreshDerivedData();
     m_LightData->UpdateCookieInfo();
 }
@@ -239,8 +240,8 @@ void Light::AddToManager()
 {
     UnshareLightData();
     if (Transform* transform = GetLightTransform())
-        m_LightData->UpdateTransformMatrices(*transform);
-    m_LightData->ComputeDerivedValues();
+        m_LightData->SetTransform(*transform);
+    m_LightData->Precalc();
     if (SceneLightList* list = GetSceneLightList())
         list->Add(*this);
     UpdateHalo();
