@@ -184,7 +184,7 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
     for (size_t i = 0; i < lights.size(); ++i)
     {
         const SharedLightData& light = *lights[i];
-        if (light.m_Type == kLightDirectional && (light.m_CullingMask & cameraCullingMask) != 0 &&
+        if (light.m_Type == kLightDirectional && LightContributes(light, cameraCullingMask) &&
             LightLuminance(light.finalColor) > brightestIntensity)
         {
             brightest = int32_t(i);
@@ -196,7 +196,7 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
         for (size_t i = 0; i < lights.size(); ++i)
         {
             SharedLightData& light = *lights[i];
-            if ((light.m_CullingMask & cameraCullingMask) == 0 || light.m_Type == kLightArea)
+            if (!LightContributes(light, cameraCullingMask) || light.m_Type == kLightArea)
                 continue;
             // The main light first, then the others in registration order.
             if ((pass == 0) != (int32_t(i) == brightest))

@@ -288,6 +288,38 @@ uint32_t SharedLightData::GetLightmappingMask() const
     return 0x10001u;
 }
 
+int GetLightBakeMode(const SharedLightData& light)
+{
+    if (light.m_Type == kLightArea)
+        return 2;
+    const uint32_t mask = light.GetLightmappingMask();
+    if ((mask & 1u) != 0)
+        return 0;
+    if ((mask & 2u) != 0)
+        return 2;
+    return (mask & 4u) != 0 ? 1 : 0;
+}
+
+bool LightHasExtent(const SharedLightData& light)
+{
+    switch (light.m_Type)
+    {
+        case kLightPoint:
+            return light.m_Range >= 1e-8f;
+        case kLightSpot:
+            return light.m_Range >= 0.001f && light.m_SpotAngle >= 0.001f;
+        default:
+            return true;
+    }
+}
+
+bool LightContributes(const SharedLightData& light, uint32_t layerMask)
+{
+    if (GetLightBakeMode(light) == 2 || (layerMask & light.m_CullingMask) == 0 || !(light.m_Intensity >= 0.001f))
+        return false;
+    return LightHasExtent(light);
+}
+
 void SharedLightData::SetTransform(Transform& transform)
 {
     Vector3f position;

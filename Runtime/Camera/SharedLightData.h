@@ -180,6 +180,19 @@ public:
     int32_t activeLightSlot = -1;
 };
 
+// How a light is baked: 2 (fully baked, no realtime part) for area lights
+// and for a lightmapping mask with bit 1 and not bit 0; 1 (mixed) for bit 2
+// alone; else 0 (realtime).
+int GetLightBakeMode(const SharedLightData& light);
+// Whether the light reaches anything: a point light a range of at least
+// 1e-8, a spot light a range and a spot angle of at least 0.001;
+// directional and area lights always.
+bool LightHasExtent(const SharedLightData& light);
+// Whether the light takes part in realtime lighting under layerMask: not
+// fully baked, a culling-mask bit shared with layerMask, intensity at least
+// 0.001 and an extent.
+bool LightContributes(const SharedLightData& light, uint32_t layerMask);
+
 // The sRGB-to-linear conversion of one colour component that light colours
 // take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
 // the power 2.2 above.

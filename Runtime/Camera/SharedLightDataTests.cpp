@@ -124,6 +124,50 @@ TEST_F(SharedLightDataTest, VertexLightParamsByType)
     EXPECT_EQ(light.vertexParams.range, 5.0f);
 }
 
+TEST_F(SharedLightDataTest, WhichLightsContribute)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t type;
+        float intensity, range, spotAngle;
+        uint32_t cullingMask;
+        int32_t lightmappingMask;
+        bool contributes;
+    };
+    const Case cases[] = {
+        {"point", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0, true},
+        {"intensity 0.001", kLightPoint, 0.001f, 10.0f, 30.0f, ~0u, 0, true},
+        {"intensity 0.0009", kLightPoint, 0.0009f, 10.0f, 30.0f, ~0u, 0, false},
+        {"point range 1e-9", kLightPoint, 1.0f, 1e-9f, 30.0f, ~0u, 0, false},
+        {"spot range 0.001", kLightSpot, 1.0f, 0.001f, 30.0f, ~0u, 0, true},
+        {"spot angle below 0.001", kLightSpot, 1.0f, 10.0f, 0.0009f, ~0u, 0, false},
+        {"directional without range", kLightDirectional, 1.0f, 0.0f, 0.0f, ~0u, 0, true},
+        {"layer outside the camera's mask", kLightPoint, 1.0f, 10.0f, 30.0f, 0x2u, 0, false},
+        {"fully baked", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0x2, false},
+        {"mixed", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0x4, true},
+        {"area", kLightArea, 1.0f, 10.0f, 30.0f, ~0u, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SharedLightData& light = *m_Light;
+        light.m_Type = c.type;
+        light.m_Intensity = c.intensity;
+        light.m_Range = c.range;
+        light.m_SpotAngle = c.spotAngle;
+        light.m_CullingMask = c.cullingMask;
+        light.m_BakingOutput.lightmappingMask = c.lightmappingMask;
+        EXPECT_EQ(LightContributes(light, 0x1u), c.contributes) << c.what;
+    }
+    m_Light->m_Type = kLightPoint;
+    m_Light->m_BakingOutput.lightmappingMask = 0x4;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 1);
+    m_Light->m_BakingOutput.lightmappingMask = 0x20002;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 2);
+    m_Light->m_BakingOutput.lightmappingMask = 0;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 0);
+}
+
 TEST_F(SharedLightDataTest, DefaultsAgreeWithTheirOwnDerivation)
 {
     SharedLightData& light = *m_Light;
