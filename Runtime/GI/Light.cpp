@@ -1,6 +1,9 @@
 #include "Runtime/GI/Light.h"
 
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/HaloManager.h"
@@ -106,6 +109,134 @@ ColorRGBAf LightGlowColor(const SharedLightData& data)
     }
     return color;
 }
+// ---- the animated properties
+
+GenericPropertyBinding* s_LightPropertyBinding = nullptr;
+constexpr int32_t kLightBindingIndex = 25;
+
+Light& BoundLight(Object* target)
+{
+    return *static_cast<Light*>(target);
+}
+
+template<int kChannel>
+float GetLightColorChannel(Object* target, const BoundCurve&)
+{
+    const ColorRGBAf& c = BoundLight(target).GetData().m_Color;
+    return kChannel == 0 ? c.r : kChannel == 1 ? c.g : kChannel == 2 ? c.b : c.a;
+}
+
+template<int kChannel>
+void SetLightColorChannel(Object* target, float value)
+{
+    Light& light = BoundLight(target);
+    ColorRGBAf c = light.GetData().m_Color;
+    (kChannel == 0 ? c.r : kChannel == 1 ? c.g : kChannel == 2 ? c.b : c.a) = value;
+    light.SetColor(c);
+}
+
+float GetLightCookieSize(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_CookieSize;
+}
+
+void SetLightCookieSize(Object* target, float value)
+{
+    BoundLight(target).SetCookieSize(value);
+}
+
+float GetLightDrawHalo(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_DrawHalo ? 1.0f : 0.0f;
+}
+
+void SetLightDrawHalo(Object* target, float value)
+{
+    BoundLight(target).SetDrawHalo(value < -0.001f || value > 0.001f);
+}
+
+float GetLightIntensity(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_Intensity;
+}
+
+void SetLightIntensity(Object* target, float value)
+{
+    BoundLight(target).SetIntensity(value);
+}
+
+float GetLightRange(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetAnimatedRange();
+}
+
+void SetLightRange(Object* target, float value)
+{
+    BoundLight(target).SetRange(value);
+}
+
+float GetLightShadowStrength(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_Shadows.m_Strength;
+}
+
+void SetLightShadowStrength(Object* target, float value)
+{
+    BoundLight(target).SetShadowStrength(value);
+}
+
+float GetLightShadowBias(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_Shadows.m_Bias;
+}
+
+void SetLightShadowBias(Object* target, float value)
+{
+    BoundLight(target).SetShadowBias(value);
+}
+
+float GetLightShadowNormalBias(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_Shadows.m_NormalBias;
+}
+
+void SetLightShadowNormalBias(Object* target, float value)
+{
+    BoundLight(target).SetShadowNormalBias(value);
+}
+
+float GetLightShadowNearPlane(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_Shadows.m_NearPlane;
+}
+
+void SetLightShadowNearPlane(Object* target, float value)
+{
+    BoundLight(target).SetShadowNearPlane(value);
+}
+
+float GetLightSpotAngle(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_SpotAngle;
+}
+
+void SetLightSpotAngle(Object* target, float value)
+{
+    BoundLight(target).SetSpotAngle(value);
+}
+
+// A boolean-kind property: whether a colour temperature is set. A sampled
+// value leaves the temperature in kelvin as it is (a boolean cannot carry
+// one); the record is only made the light's own.
+float GetLightHasColorTemperature(Object* target, const BoundCurve&)
+{
+    return BoundLight(target).GetData().m_ColorTemperature != 0.0f ? 1.0f : 0.0f;
+}
+
+void SetLightHasColorTemperature(Object* target, float)
+{
+    BoundLight(target).UnshareLightData();
+}
 } // namespace
 
 Light::Light(MemLabel label, ObjectCreationMode mode)
@@ -124,10 +255,46 @@ Light::~Light()
 void Light::InitializeClass()
 {
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    InitializeAnimationBinding();
+}
+
+void Light::InitializeAnimationBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || s_LightPropertyBinding != nullptr)
+        return;
+    GenericPropertyBinding* binding = GenericPropertyBinding::Create();
+    if (binding == nullptr)
+        return;
+    const TypeRecord* f = GetFloatValueType();
+    binding->Register("m_Color.r", f, &GetLightColorChannel<0>, &SetLightColorChannel<0>);
+    binding->Register("m_Color.g", f, &GetLightColorChannel<1>, &SetLightColorChannel<1>);
+    binding->Register("m_Color.b", f, &GetLightColorChannel<2>, &SetLightColorChannel<2>);
+    binding->Register("m_Color.a", f, &GetLightColorChannel<3>, &SetLightColorChannel<3>);
+    binding->Register("m_CookieSize", f, &GetLightCookieSize, &SetLightCookieSize);
+    binding->Register("m_DrawHalo", GetBoolValueType(), &GetLightDrawHalo, &SetLightDrawHalo);
+    binding->Register("m_Intensity", f, &GetLightIntensity, &SetLightIntensity);
+    binding->Register("m_Range", f, &GetLightRange, &SetLightRange);
+    binding->Register("m_Shadows.m_Strength", f, &GetLightShadowStrength, &SetLightShadowStrength);
+    binding->Register("m_Shadows.m_Bias", f, &GetLightShadowBias, &SetLightShadowBias);
+    binding->Register("m_Shadows.m_NormalBias", f, &GetLightShadowNormalBias, &SetLightShadowNormalBias);
+    binding->Register("m_Shadows.m_NearPlane", f, &GetLightShadowNearPlane, &SetLightShadowNearPlane);
+    binding->Register("m_SpotAngle", f, &GetLightSpotAngle, &SetLightSpotAngle);
+    binding->Register("m_ColorTemperature", GetBoolValueType(), &GetLightHasColorTemperature,
+                      &SetLightHasColorTemperature);
+    s_LightPropertyBinding = binding;
+    animation->RegisterBinding(*TypeOf<Light>(), kLightBindingIndex, binding);
+}
+
+GenericPropertyBinding* Light::GetAnimationBinding()
+{
+    return s_LightPropertyBinding;
 }
 
 void Light::CleanupClass()
 {
+    GenericPropertyBinding::Destroy(s_LightPropertyBinding);
+    s_LightPropertyBinding = nullptr;
 }
 
 Transform* Light::GetLightTransform() const

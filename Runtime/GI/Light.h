@@ -11,6 +11,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GI/SceneLightList.h"
 
+class GenericPropertyBinding;
 class Transform;
 
 class Light final : public Behaviour
@@ -25,9 +26,15 @@ public:
     ~Light() override;
 
     // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread: the "m_IndirectIntensity" rename.
+    // shutdown on the main thread: the "m_IndirectIntensity" rename and the
+    // animation binding.
     static void InitializeClass();
     static void CleanupClass();
+    // The binding of the 14 animated properties, registered with the
+    // animation module under index 25 when the module is there (made once;
+    // null without the module).
+    static void InitializeAnimationBinding();
+    static GenericPropertyBinding* GetAnimationBinding();
 
     void Reset() override;
     void CheckConsistency() override;

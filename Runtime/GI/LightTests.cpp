@@ -6,7 +6,10 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/HaloManager.h"
@@ -142,6 +145,61 @@ TEST_F(LightTest, AreaLightAnswersItsAreaRange)
     EXPECT_NEAR(light->GetAnimatedRange(), 7.0533681f, 1e-5f);
     light->SetType(kLightPoint);
     EXPECT_EQ(light->GetAnimatedRange(), 10.0f);
+}
+
+struct RecordingAnimation : IAnimation
+{
+    void RegisterBinding(const TypeRecord& type, int32_t index, IAnimationBinding* binding) override
+    {
+        registeredType = &type;
+        registeredIndex = index;
+        registered = binding;
+    }
+    const TypeRecord* registeredType = nullptr;
+    int32_t registeredIndex = -1;
+    IAnimationBinding* registered = nullptr;
+};
+
+TEST_F(LightTest, AnimatedPropertiesFollowTheSetterRules)
+{
+    ASSERT_EQ(Light::GetAnimationBinding(), nullptr) << "no animation module at start-up, no binding";
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    Light::InitializeAnimationBinding();
+    GenericPropertyBinding* binding = Light::GetAnimationBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(animation.registered, binding);
+    EXPECT_EQ(animation.registeredType, TypeOf<Light>());
+    EXPECT_EQ(animation.registeredIndex, 25);
+    EXPECT_EQ(binding->GetPropertyCount(), 14u);
+
+    Light* light = MakeLight();
+    auto bound = [&](int index) { return BoundCurve{light, index}; };
+    // m_Color.g keeps the other channels.
+    binding->SetFloatValue(bound(1), 0.25f);
+    EXPECT_EQ(light->GetData().m_Color, ColorRGBAf(1, 0.25f, 1, 1));
+    // m_Range and m_Intensity.
+    binding->SetFloatValue(bound(7), -3.0f);
+    EXPECT_EQ(light->GetData().m_Range, 0.0f);
+    binding->SetFloatValue(bound(6), -1.0f);
+    EXPECT_EQ(light->GetData().m_Intensity, 0.0f);
+    binding->SetFloatValue(bound(6), 1.0f);
+    light->SetType(kLightArea);
+    EXPECT_NEAR(binding->GetFloatValue(bound(7)), 7.0533681f, 1e-5f);
+    // m_DrawHalo: only beyond 0.001 counts as on.
+    binding->SetFloatValue(bound(5), 1.0f);
+    EXPECT_EQ(binding->GetFloatValue(bound(5)), 1.0f);
+    binding->SetFloatValue(bound(5), 0.0005f);
+    EXPECT_EQ(binding->GetFloatValue(bound(5)), 0.0f);
+    // m_ColorTemperature answers whether one is set; a sample changes no
+    // kelvin.
+    EXPECT_EQ(binding->GetFloatValue(bound(13)), 1.0f);
+    binding->SetFloatValue(bound(13), 0.0f);
+    EXPECT_EQ(light->GetData().m_ColorTemperature, 6570.0f);
+
+    Light::CleanupClass();
+    EXPECT_EQ(Light::GetAnimationBinding(), nullptr);
+    SetIAnimation(nullptr);
 }
 
 TEST_F(LightTest, HaloFollowsTheFlagAndTheEnabledState)
