@@ -179,18 +179,20 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
     out.firstIsMainLight = false;
 
     const dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    int32_t brightest = -1;
-    float brightestIntensity = -1.0f;
+    // The main light: the brightest contributing directional light.
+    dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
+    dynamic_array<int32_t> directionalIndex(kMemTempAlloc);
     for (size_t i = 0; i < lights.size(); ++i)
     {
         const SharedLightData& light = *lights[i];
-        if (light.m_Type == kLightDirectional && LightContributes(light, cameraCullingMask) &&
-            LightLuminance(light.finalColor) > brightestIntensity)
+        if (light.m_Type == kLightDirectional && LightContributes(light, cameraCullingMask))
         {
-            brightest = int32_t(i);
-            brightestIntensity = LightLuminance(light.finalColor);
+            directional.push_back(&light);
+            directionalIndex.push_back(int32_t(i));
         }
     }
+    const int main = SelectMainLight(directional.data(), int(directional.size()));
+    const int32_t brightest = main >= 0 ? directionalIndex[size_t(main)] : -1;
     for (int pass = 0; pass < 2; ++pass)
     {
         for (size_t i = 0; i < lights.size(); ++i)

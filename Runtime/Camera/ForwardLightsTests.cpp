@@ -240,6 +240,23 @@ TEST_F(ForwardLightsTest, ActiveLightsCullIntoGroupsWithTheBrightestSunFirst)
 
     UnregisterActiveLight(sun);
     EXPECT_EQ(GetActiveLights().size(), 4u);
+
+    // A shadowed light counts sixteen times its brightness; a per-vertex
+    // one is appended but never main; a light too dim to contribute is left
+    // out.
+    dim->m_Shadows.m_Type = 1;
+    SharedLightData* vertex = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 9.0f);
+    vertex->m_RenderMode = kLightRenderModeNotImportant;
+    SharedLightData* faint = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 0.0009f);
+    RegisterActiveLight(sun);
+    RegisterActiveLight(vertex);
+    RegisterActiveLight(faint);
+    CullActiveLights(&plane, 1, ~0u, list);
+    ASSERT_EQ(list.groupSizes[kVisibleLightsDirectional], 3);
+    EXPECT_TRUE(list.firstIsMainLight);
+    EXPECT_EQ(list.lights[0].light, dim);
+    EXPECT_EQ(list.lights[1].light, sun);
+    EXPECT_EQ(list.lights[2].light, vertex);
 }
 
 TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)

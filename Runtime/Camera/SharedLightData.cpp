@@ -300,6 +300,25 @@ int GetLightBakeMode(const SharedLightData& light)
     return (mask & 4u) != 0 ? 1 : 0;
 }
 
+int SelectMainLight(const SharedLightData* const* lights, int count)
+{
+    int best = -1;
+    float bestValue = -1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const SharedLightData& d = *lights[i];
+        float value = d.m_Intensity * (0.3f * d.m_Color.r + 0.59f * d.m_Color.g + 0.11f * d.m_Color.b);
+        if (d.m_Shadows.m_Type != 0)
+            value *= 16.0f;
+        if (value > bestValue && d.m_RenderMode != kLightRenderModeNotImportant)
+        {
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
 bool LightHasExtent(const SharedLightData& light)
 {
     switch (light.m_Type)

@@ -193,6 +193,12 @@ bool LightHasExtent(const SharedLightData& light);
 // 0.001 and an extent.
 bool LightContributes(const SharedLightData& light, uint32_t layerMask);
 
+// The index of the main light among count records: the greatest intensity
+// x (0.3 r + 0.59 g + 0.11 b) of the authored colour, x 16 for a shadowed
+// light, skipping per-vertex lights; ties keep the earlier light; -1 when
+// none qualifies.
+int SelectMainLight(const SharedLightData* const* lights, int count);
+
 // The sRGB-to-linear conversion of one colour component that light colours
 // take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
 // the power 2.2 above.

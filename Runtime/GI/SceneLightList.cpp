@@ -70,25 +70,6 @@ Light* SceneLightList::FindBrightestDirectionalLight()
     return main >= 0 ? lights[size_t(main)] : nullptr;
 }
 
-int SelectMainLight(const SharedLightData* const* lights, int count)
-{
-    int best = -1;
-    float bestValue = -1.0f;
-    for (int i = 0; i < count; ++i)
-    {
-        const SharedLightData& d = *lights[i];
-        float value = d.m_Intensity * (0.3f * d.m_Color.r + 0.59f * d.m_Color.g + 0.11f * d.m_Color.b);
-        if (d.m_Shadows.m_Type != 0)
-            value *= 16.0f;
-        if (value > bestValue && d.m_RenderMode != kLightRenderModeNotImportant)
-        {
-            best = i;
-            bestValue = value;
-        }
-    }
-    return best;
-}
-
 SceneLightList* GetSceneLightList()
 {
     return s_SceneLightList;

@@ -61,12 +61,6 @@ private:
     uint32_t m_Count;
 };
 
-// The index of the main light among count records: the greatest intensity
-// x (0.3 r + 0.59 g + 0.11 b) of the authored colour, x 16 for a shadowed
-// light, skipping per-vertex lights; ties keep the earlier light; -1 when
-// none qualifies.
-int SelectMainLight(const SharedLightData* const* lights, int count);
-
 // The engine-wide list, or null outside the render settings' class lifetime.
 SceneLightList* GetSceneLightList();
 void CreateSceneLightList();
