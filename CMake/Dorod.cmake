@@ -293,6 +293,9 @@ set(DOROD_THREADED_TESTS
     # threads, the job system and the background worker; the allocators
     # under concurrent use
     ThreadsTests AllocatorTests
+    # job-safe playable graphs evaluated on the workers; the engine's
+    # scripting start-up (its batched deletion thread)
+    DirectorTests DirectorAssetTests
     # asynchronous reads and the archive converter's worker; the preload
     # manager, persistent manager and scene loading; change-dispatch jobs;
     # geometry jobs; log entries from other threads
@@ -442,6 +445,10 @@ set(DOROD_SINGLE_THREADED_TESTS
     LineGeometryFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+# the particle storage's reference count released from several threads
+list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
+# The animation output over a director of its own, without workers.
+list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
 # the 2D physics components and the polygon collider's builder over the
 # engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
@@ -467,6 +474,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
+# The mothership fight and its neighbours over the game assembly (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS GameFightTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
@@ -674,6 +683,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
+# The audio middleware's studio stand-in.
+list(APPEND DOROD_LAYER_platform DorodAudioStudio)
 # The private cloud database's stand-in and the game's cloud-save plug-in.
 list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
 # The game-centre service's and the store-review controller's stand-ins.
@@ -703,6 +714,9 @@ list(APPEND DOROD_LAYER_subsystems DorodGUIEvents)
 list(APPEND DOROD_LAYER_subsystems DorodGfxDeviceMetal)
 # The grid, terrain, wind and video remnants reach the player loop's time.
 list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
+# The playable graph core and the director's stages: above the object model
+# and the scripting bridge, below the animation library that builds on it.
+list(APPEND DOROD_LAYER_subsystems DorodDirector)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)

@@ -61,8 +61,8 @@ struct LightBenchScene
         shared.push_back(light);
         light->m_Type = type;
         light->m_Range = range;
-        light->SetTransformMatrices(position, Quaternionf(0, 0, 0, 1));
-        light->ComputeDerivedValues();
+        light->SetTransform(position, Quaternionf(0, 0, 0, 1));
+        light->Precalc();
         VisibleLight visible;
         visible.light = light;
         visible.sortIntensity = 1.0f + float(shared.size()) * 0.01f;

@@ -149,6 +149,11 @@
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 // Units, entities and weapons in the arena.
 #include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/Services/SingleParamSoundDriver.h"
+#include "Managed/Game/Services/TripleParamSoundDriver.h"
+#include "Managed/Game/Audio/AudioStudioCalls.h"
+#include "Managed/Game/Services/AudioRoomZone.h"
+#include "Managed/Game/Services/AudioRoomZones.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
@@ -162,6 +167,21 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+// The mothership and the enemies beside it.
+#include "Managed/Game/Enemies/DroneCallback.h"
+#include "Managed/Game/Enemies/DroneSpawnRequest.h"
+#include "Managed/Game/Enemies/DroneSquad.h"
+#include "Managed/Game/Enemies/EscortDrone.h"
+#include "Managed/Game/Enemies/MothershipBoss.h"
+#include "Managed/Game/Enemies/MothershipWeaponRig.h"
+#include "Managed/Game/Enemies/MorphingEnemy.h"
+#include "Managed/Game/Enemies/SpinnerTurret.h"
+#include "Managed/Game/Enemies/DetonationEffect.h"
+#include "Managed/Game/Enemies/KillReward.h"
+#include "Managed/Game/Gameplay/IUnitBoost.h"
+#include "Managed/Game/Gameplay/UnitBoost.h"
+#include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Audio/GameSound.h"
 // The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
 #include "Managed/Game/Models/Holder.h"
 #include "Managed/Game/Models/TaskList.h"
@@ -1524,6 +1544,26 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
+// The mothership and the enemies beside it.
+VO_DEFINE_TYPE(SpaceShooter::DroneCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSpawnRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSquad_o);
+VO_DEFINE_TYPE(SpaceShooter::EscortDrone_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipWeaponRig_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::MorphingEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::SpinnerTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
+VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::StageState_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioStudioCalls_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZone_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZones_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);

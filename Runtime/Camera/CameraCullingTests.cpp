@@ -451,8 +451,8 @@ TEST_F(CameraCullingTest, TheActiveLightsThatReachTheCameraAreItsVisibleLights)
         SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
         light->m_Type = kLightPoint;
         light->m_Range = 5.0f;
-        light->SetTransformMatrices(Vector3f(0, 0, z), Quaternionf::identity);
-        light->ComputeDerivedValues();
+        light->SetTransform(Vector3f(0, 0, z), Quaternionf::identity);
+        light->Precalc();
         RegisterActiveLight(light);
         lights.push_back(light);
     }

@@ -124,21 +124,46 @@ struct PickedLight
 
 // ---- active lights
 
+// Each registered record knows its slot (activeLightSlot), so that a light
+// swapping its record (copy on write) does not search the registry.
 void RegisterActiveLight(SharedLightData* light)
 {
     if (light == nullptr)
         return;
     dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     if (std::find(lights.begin(), lights.end(), light) == lights.end())
+    {
+        light->activeLightSlot = int32_t(lights.size());
         lights.push_back(light);
+    }
 }
 
 void UnregisterActiveLight(SharedLightData* light)
 {
     dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
     auto it = std::find(lights.begin(), lights.end(), light);
-    if (it != lights.end())
-        lights.erase(it);
+    if (it == lights.end())
+        return;
+    light->activeLightSlot = -1;
+    it = lights.erase(it);
+    for (; it != lights.end(); ++it)
+        (*it)->activeLightSlot = int32_t(it - lights.begin());
+}
+
+void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current)
+{
+    if (previous == nullptr || current == nullptr)
+        return;
+    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
+    const int32_t slot = previous->activeLightSlot;
+    auto it = slot >= 0 && size_t(slot) < lights.size() && lights[size_t(slot)] == previous
+                  ? lights.begin() + slot
+                  : std::find(lights.begin(), lights.end(), previous);
+    if (it == lights.end())
+        return;
+    *it = current;
+    current->activeLightSlot = int32_t(it - lights.begin());
+    previous->activeLightSlot = -1;
 }
 
 const dynamic_array<SharedLightData*>& GetActiveLights()
@@ -154,24 +179,26 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
     out.firstIsMainLight = false;
 
     const dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    int32_t brightest = -1;
-    float brightestIntensity = -1.0f;
+    // The main light: the brightest contributing directional light.
+    dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
+    dynamic_array<int32_t> directionalIndex(kMemTempAlloc);
     for (size_t i = 0; i < lights.size(); ++i)
     {
         const SharedLightData& light = *lights[i];
-        if (light.m_Type == kLightDirectional && (light.m_CullingMask & cameraCullingMask) != 0 &&
-            LightLuminance(light.finalColor) > brightestIntensity)
+        if (light.m_Type == kLightDirectional && LightContributes(light, cameraCullingMask))
         {
-            brightest = int32_t(i);
-            brightestIntensity = LightLuminance(light.finalColor);
+            directional.push_back(&light);
+            directionalIndex.push_back(int32_t(i));
         }
     }
+    const int main = SelectMainLight(directional.data(), int(directional.size()));
+    const int32_t brightest = main >= 0 ? directionalIndex[size_t(main)] : -1;
     for (int pass = 0; pass < 2; ++pass)
     {
         for (size_t i = 0; i < lights.size(); ++i)
         {
             SharedLightData& light = *lights[i];
-            if ((light.m_CullingMask & cameraCullingMask) == 0 || light.m_Type == kLightArea)
+            if (!LightContributes(light, cameraCullingMask) || light.m_Type == kLightArea)
                 continue;
             // The main light first, then the others in registration order.
             if ((pass == 0) != (int32_t(i) == brightest))

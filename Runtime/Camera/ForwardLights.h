@@ -46,6 +46,9 @@ inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
 // enabled and removes itself when it goes). The registry does not own them.
 void RegisterActiveLight(SharedLightData* light);
 void UnregisterActiveLight(SharedLightData* light);
+// A registered light changed its record (copy on write): current takes
+// previous's place; nothing when previous is not registered.
+void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current);
 const dynamic_array<SharedLightData*>& GetActiveLights();
 
 // The visible lights of a camera from the active ones: lights that share a

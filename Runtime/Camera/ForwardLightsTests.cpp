@@ -39,8 +39,8 @@ protected:
         light->m_Intensity = intensity;
         // Facing down (-y) for directional lights: a quarter turn about x.
         const float s = std::sqrt(0.5f);
-        light->SetTransformMatrices(position, Quaternionf(s, 0, 0, s));
-        light->ComputeDerivedValues();
+        light->SetTransform(position, Quaternionf(s, 0, 0, s));
+        light->Precalc();
         return light;
     }
 
@@ -240,6 +240,23 @@ TEST_F(ForwardLightsTest, ActiveLightsCullIntoGroupsWithTheBrightestSunFirst)
 
     UnregisterActiveLight(sun);
     EXPECT_EQ(GetActiveLights().size(), 4u);
+
+    // A shadowed light counts sixteen times its brightness; a per-vertex
+    // one is appended but never main; a light too dim to contribute is left
+    // out.
+    dim->m_Shadows.m_Type = 1;
+    SharedLightData* vertex = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 9.0f);
+    vertex->m_RenderMode = kLightRenderModeNotImportant;
+    SharedLightData* faint = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 0.0009f);
+    RegisterActiveLight(sun);
+    RegisterActiveLight(vertex);
+    RegisterActiveLight(faint);
+    CullActiveLights(&plane, 1, ~0u, list);
+    ASSERT_EQ(list.groupSizes[kVisibleLightsDirectional], 3);
+    EXPECT_TRUE(list.firstIsMainLight);
+    EXPECT_EQ(list.lights[0].light, dim);
+    EXPECT_EQ(list.lights[1].light, sun);
+    EXPECT_EQ(list.lights[2].light, vertex);
 }
 
 TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)
@@ -376,11 +393,11 @@ Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
 TEST(ForwardLightValues, WorldToLightMatrixPerTypeAndCookie)
 {
     SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
-    light->SetTransformMatrices(Vector3f(0, 0, 0), Quaternionf::identity);
+    light->SetTransform(Vector3f(0, 0, 0), Quaternionf::identity);
     light->m_Range = 2.0f;
     light->m_SpotAngle = 90.0f;
     light->m_CookieSize = 4.0f;
-    light->ComputeDerivedValues();
+    light->Precalc();
     struct Case
     {
         int type;
@@ -431,8 +448,8 @@ TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
     GlobalShaderState context(kMemDefault);
     SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
     light->m_Type = kLightPoint;
-    light->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
-    light->ComputeDerivedValues();
+    light->SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
+    light->Precalc();
     VisibleLight visible;
     visible.light = light;
     for (int kind : {int(kPassLightModeForwardBase), int(kPassLightModeAlways)})
@@ -528,9 +545,9 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
         light->m_Range = 5.0f;
         light->m_Color = ColorRGBAf(1, 0, 0, 1);
         light->m_Intensity = 1.0f;
-        light->SetTransformMatrices(Vector3f(float(3 * i + 1), float(3 * i + 2), float(3 * i + 3)),
+        light->SetTransform(Vector3f(float(3 * i + 1), float(3 * i + 2), float(3 * i + 3)),
                                     Quaternionf::identity);
-        light->ComputeDerivedValues();
+        light->Precalc();
         shared.push_back(light);
         visible[size_t(i)].light = light;
     }
@@ -575,7 +592,7 @@ TEST(ForwardLightValues, LightColourFollowsTheActiveColourSpace)
     SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
     light->m_Color = ColorRGBAf(0, 1, 0, 1);
     light->m_Intensity = 0.5f;
-    light->ComputeDerivedValues();
+    light->Precalc();
     for (int space : {0, 1})
     {
         static int s_Space;
@@ -598,14 +615,14 @@ TEST(ForwardLightValues, VertexLitLightsInViewSpace)
     SharedLightData* sun = NewSharedObject<SharedLightData>(kMemDefault);
     sun->m_Type = kLightDirectional;
     sun->m_Color = ColorRGBAf(1, 0, 0, 1);
-    sun->SetTransformMatrices(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
-    sun->ComputeDerivedValues();
+    sun->SetTransform(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    sun->Precalc();
     SharedLightData* spot = NewSharedObject<SharedLightData>(kMemDefault);
     spot->m_Type = kLightSpot;
     spot->m_SpotAngle = 90.0f;
     spot->m_Range = 5.0f;
-    spot->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf::identity);
-    spot->ComputeDerivedValues();
+    spot->SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
+    spot->Precalc();
     VisibleLight lights[2];
     lights[0].light = sun;
     lights[1].light = spot;

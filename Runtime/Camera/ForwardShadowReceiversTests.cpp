@@ -41,7 +41,7 @@ protected:
         data->m_Type = type;
         data->m_Range = range;
         data->m_Shadows.m_Type = shadowed ? 1 : 0;
-        data->SetTransformMatrices(position, Quaternionf::identity);
+        data->SetTransform(position, Quaternionf::identity);
         m_Data.push_back(data);
         m_Lights.push_back(std::make_unique<VisibleLight>());
         m_Lights.back()->light = data;

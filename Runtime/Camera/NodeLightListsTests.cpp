@@ -77,8 +77,8 @@ protected:
         light->m_Type = type;
         light->m_Range = range;
         light->m_RenderMode = renderMode;
-        light->SetTransformMatrices(position, rotation);
-        light->ComputeDerivedValues();
+        light->SetTransform(position, rotation);
+        light->Precalc();
         VisibleLight visible;
         visible.light = light;
         visible.renderMode = renderMode;

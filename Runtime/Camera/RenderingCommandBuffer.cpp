@@ -729,18 +729,33 @@ void RenderingCommandBuffer::ReleaseTemporaries()
 
 // ---- event lists ------------------------------------------------------------------
 
+// The per-event arrays are made with the first buffer attached: most lights
+// and cameras never have one, and their records are copied often.
+namespace
+{
+const dynamic_array<RenderingCommandBuffer*>& NoEventBuffers()
+{
+    static const dynamic_array<RenderingCommandBuffer*> empty;
+    return empty;
+}
+
+const dynamic_array<uint32_t>& NoEventMasks()
+{
+    static const dynamic_array<uint32_t> empty;
+    return empty;
+}
+} // namespace
+
 CommandBufferEventLists::CommandBufferEventLists(int eventCount)
-    : m_EventCount(eventCount > 0 ? eventCount : 0),
-      m_Buffers(new dynamic_array<RenderingCommandBuffer*>[size_t(m_EventCount)]),
-      m_Masks(new dynamic_array<uint32_t>[size_t(m_EventCount)])
+    : m_EventCount(eventCount > 0 ? eventCount : 0), m_Buffers(nullptr), m_Masks(nullptr)
 {
 }
 
 CommandBufferEventLists::CommandBufferEventLists(const CommandBufferEventLists& source)
-    : m_EventCount(source.m_EventCount),
-      m_Buffers(new dynamic_array<RenderingCommandBuffer*>[size_t(m_EventCount)]),
-      m_Masks(new dynamic_array<uint32_t>[size_t(m_EventCount)])
+    : m_EventCount(source.m_EventCount), m_Buffers(nullptr), m_Masks(nullptr)
 {
+    if (source.m_Buffers == nullptr || !EnsureArrays())
+        return;
     for (int e = 0; e < m_EventCount; ++e)
     {
         m_Masks[e] = source.m_Masks[e];
@@ -769,9 +784,30 @@ CommandBufferEventLists::~CommandBufferEventLists()
     delete[] m_Masks;
 }
 
+bool CommandBufferEventLists::EnsureArrays()
+{
+    if (m_Buffers != nullptr)
+        return true;
+    if (m_EventCount == 0)
+        return false;
+    m_Buffers = new dynamic_array<RenderingCommandBuffer*>[size_t(m_EventCount)];
+    m_Masks = new dynamic_array<uint32_t>[size_t(m_EventCount)];
+    return true;
+}
+
+const dynamic_array<RenderingCommandBuffer*>& CommandBufferEventLists::GetBuffers(int event) const
+{
+    return m_Buffers != nullptr ? m_Buffers[event] : NoEventBuffers();
+}
+
+const dynamic_array<uint32_t>& CommandBufferEventLists::GetMasks(int event) const
+{
+    return m_Masks != nullptr ? m_Masks[event] : NoEventMasks();
+}
+
 bool CommandBufferEventLists::AddCommandBuffer(int event, RenderingCommandBuffer* buffer, uint32_t mask)
 {
-    if (event < 0 || event >= m_EventCount || buffer == nullptr)
+    if (event < 0 || event >= m_EventCount || buffer == nullptr || !EnsureArrays())
         return false;
     buffer->AddRef();
     m_Buffers[event].push_back(buffer);
@@ -781,7 +817,7 @@ bool CommandBufferEventLists::AddCommandBuffer(int event, RenderingCommandBuffer
 
 void CommandBufferEventLists::RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer)
 {
-    if (event < 0 || event >= m_EventCount)
+    if (event < 0 || event >= m_EventCount || m_Buffers == nullptr)
         return;
     for (size_t i = m_Buffers[event].size(); i-- > 0;)
         if (m_Buffers[event][i] == buffer)
@@ -800,7 +836,7 @@ void CommandBufferEventLists::RemoveAll()
 
 void CommandBufferEventLists::RemoveAllAtEvent(int event)
 {
-    if (event < 0 || event >= m_EventCount)
+    if (event < 0 || event >= m_EventCount || m_Buffers == nullptr)
         return;
     for (RenderingCommandBuffer* buffer : m_Buffers[event])
         buffer->Release();
@@ -810,6 +846,8 @@ void CommandBufferEventLists::RemoveAllAtEvent(int event)
 
 int CommandBufferEventLists::GetTotalCount() const
 {
+    if (m_Buffers == nullptr)
+        return 0;
     int total = 0;
     for (int e = 0; e < m_EventCount; ++e)
         total += int(m_Buffers[e].size());
@@ -819,7 +857,7 @@ int CommandBufferEventLists::GetTotalCount() const
 void CommandBufferEventLists::ExecuteAtEvent(int event, uint32_t mask, GlobalShaderState& context,
                                              RenderNodeQueue* queue) const
 {
-    if (event < 0 || event >= m_EventCount)
+    if (event < 0 || event >= m_EventCount || m_Buffers == nullptr)
         return;
     // A plug-in callback may detach buffers while one runs: the length is
     // read again for every entry, and the running buffer holds a reference.
@@ -836,6 +874,8 @@ void CommandBufferEventLists::ExecuteAtEvent(int event, uint32_t mask, GlobalSha
 
 void CommandBufferEventLists::ReleaseTemporaries() const
 {
+    if (m_Buffers == nullptr)
+        return;
     for (int e = 0; e < m_EventCount; ++e)
         for (RenderingCommandBuffer* buffer : m_Buffers[e])
             buffer->ReleaseTemporaries();

@@ -353,8 +353,10 @@ public:
     void RemoveAll();
     void RemoveAllAtEvent(int event);
     int GetTotalCount() const;
-    const dynamic_array<RenderingCommandBuffer*>& GetBuffers(int event) const { return m_Buffers[event]; }
-    const dynamic_array<uint32_t>& GetMasks(int event) const { return m_Masks[event]; }
+    // The event's buffers and masks (empty while no buffer was ever
+    // attached); event must lie inside the lists.
+    const dynamic_array<RenderingCommandBuffer*>& GetBuffers(int event) const;
+    const dynamic_array<uint32_t>& GetMasks(int event) const;
 
     // Executes the buffers of event whose mask shares a bit with mask, in
     // attachment order.
@@ -362,7 +364,12 @@ public:
     void ReleaseTemporaries() const;
 
 private:
+    // Makes the per-event arrays when they are missing; false without
+    // events.
+    bool EnsureArrays();
+
     int m_EventCount;
+    // Null until the first buffer is attached.
     dynamic_array<RenderingCommandBuffer*>* m_Buffers;
     dynamic_array<uint32_t>* m_Masks;
 };

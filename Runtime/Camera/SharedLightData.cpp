@@ -51,6 +51,25 @@ void SetLightCookieQuery(LightCookieQuery* query)
     s_LightCookieQuery = query;
 }
 
+bool LightCookieResolves(InstanceID cookie)
+{
+    LightCookieFacts facts;
+    return ResolveCookie(cookie, facts);
+}
+
+float SharedLightLinearToGamma(float x)
+{
+    if (!(x > 0.0f))
+        return 0.0f;
+    if (x <= 0.0031308f)
+        return x * 12.92f;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 0.4166667f) - 0.055f;
+    if (x == 1.0f)
+        return 1.0f;
+    return std::pow(x, 0.45454547f);
+}
+
 float LightGammaToLinear(float x)
 {
     if (x <= 0.04045f)
@@ -64,7 +83,39 @@ float LightGammaToLinear(float x)
 
 SharedLightData::SharedLightData(MemLabel label) : ThreadSharedObject<SharedLightData>(label)
 {
-    ResetToDefaults();
+    Reset();
+}
+
+SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
+    : ThreadSharedObject<SharedLightData>(label), lightInstanceID(source.lightInstanceID), m_Color(source.m_Color),
+      m_CullingMask(source.m_CullingMask), m_Type(source.m_Type), m_Intensity(source.m_Intensity),
+      m_Range(source.m_Range), m_AreaSize(source.m_AreaSize), m_SpotAngle(source.m_SpotAngle),
+      m_CookieSize(source.m_CookieSize), spotCotangent(source.spotCotangent),
+      spotInverseCosine(source.spotInverseCosine), m_RenderMode(source.m_RenderMode),
+      m_BakingOutput(source.m_BakingOutput), m_Lightmapping(source.m_Lightmapping), m_DrawHalo(source.m_DrawHalo),
+      m_Cookie(source.m_Cookie), hasCookie(source.hasCookie), cookieInfo(source.cookieInfo),
+      m_ColorTemperature(source.m_ColorTemperature), m_UseColorTemperature(source.m_UseColorTemperature),
+      m_Shadows(source.m_Shadows), vertexParams(source.vertexParams), finalColor(source.finalColor),
+      areaRange(source.areaRange), lightToWorld(source.lightToWorld), worldToLight(source.worldToLight),
+      m_BounceIntensity(source.m_BounceIntensity), activeLightSlot(source.activeLightSlot)
+{
+    for (int e = 0; e < source.commandBuffers.GetEventCount(); ++e)
+    {
+        const dynamic_array<RenderingCommandBuffer*>& buffers = source.commandBuffers.GetBuffers(e);
+        const dynamic_array<uint32_t>& masks = source.commandBuffers.GetMasks(e);
+        for (size_t i = 0; i < buffers.size(); ++i)
+            commandBuffers.AddCommandBuffer(e, buffers[i], i < masks.size() ? masks[i] : ~0u);
+    }
+}
+
+float LightFalloff(float x)
+{
+    if (!(x <= 1.0f))
+        return 0.0f;
+    const float a = 1.0f / (1.0f + 25.0f * x);
+    if (x < 0.64f)
+        return a;
+    return a * (1.0f - (x - 0.64f) / 0.36f);
 }
 
 SharedLightData::~SharedLightData()
@@ -72,7 +123,7 @@ SharedLightData::~SharedLightData()
     ReleaseCommandBuffers();
 }
 
-void SharedLightData::ResetToDefaults()
+void SharedLightData::Reset()
 {
     m_Type = kLightPoint;
     m_Color = ColorRGBAf(1, 1, 1, 1);
@@ -146,7 +197,7 @@ void SharedLightData::CheckConsistency()
     m_BounceIntensity = AtLeastZeroOrDefault(m_BounceIntensity, 1.0f);
 }
 
-void SharedLightData::ComputeDerivedValues()
+void SharedLightData::Precalc()
 {
     const GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr && settings->GetLightsUseLinearIntensity())
@@ -169,19 +220,55 @@ void SharedLightData::ComputeDerivedValues()
     spotCotangent = std::cos(half) / std::sin(half);
     spotInverseCosine = 1.0f / std::cos(half);
 
+    // The area range before the vertex parameters, which take it as the
+    // range of an area light.
     areaRange = ComputeAreaRange(m_Intensity, m_AreaSize);
+    BuildVertexLightParams();
+}
 
+void SharedLightData::BuildVertexLightParams()
+{
     const Vector3f position = GetPosition();
-    const Vector3f direction = GetDirection();
-    if (m_Type == kLightDirectional)
-        shaderConstants.position = Vector4f(-direction.x, -direction.y, -direction.z, 0.0f);
-    else
-        shaderConstants.position = Vector4f(position.x, position.y, position.z, 1.0f);
-    shaderConstants.spotDirection = Vector4f(direction.x, direction.y, direction.z, 0.0f);
+    const Vector3f forward = GetDirection();
     const float range = GetEffectiveRange();
-    const float rangeSquared = std::max(range * range, 1e-6f);
-    shaderConstants.attenuation =
-        Vector4f(range, 1.0f / rangeSquared, m_Type == kLightSpot ? std::cos(half) : -1.0f, 0.0f);
+    const float attenuation = range > 0.0f ? 25.0f / (range * range) : 0.0f;
+    LightVertexParams& v = vertexParams;
+    switch (m_Type)
+    {
+        case kLightSpot:
+            v.position = Vector4f(position.x, position.y, position.z, 1.0f);
+            v.spotDirection = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+            v.spotAngle = m_SpotAngle;
+            v.quadraticAttenuation = attenuation;
+            break;
+        case kLightDirectional:
+            v.position = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+            v.spotDirection = Vector4f(1, 0, 0, 0);
+            v.quadraticAttenuation = 0.0f;
+            v.spotAngle = -1.0f;
+            break;
+        case kLightPoint:
+            v.position = Vector4f(position.x, position.y, position.z, 1.0f);
+            v.spotDirection = Vector4f(1, 0, 0, 0);
+            v.quadraticAttenuation = attenuation;
+            v.spotAngle = -1.0f;
+            break;
+        case kLightArea:
+            break;
+        default:
+            LogString("Unsupported light type", __FILE__, __LINE__, kLogModeError, lightInstanceID);
+            break;
+    }
+    v.type = m_Type;
+    ColorRGBAf color = finalColor;
+    if (GetActiveColorSpace() == kGammaColorSpace)
+    {
+        color.r = SharedLightLinearToGamma(color.r);
+        color.g = SharedLightLinearToGamma(color.g);
+        color.b = SharedLightLinearToGamma(color.b);
+    }
+    v.color = Vector4f(color.r, color.g, color.b, color.a);
+    v.range = range;
 }
 
 int32_t SharedLightData::GetShadowResolution() const
@@ -192,7 +279,7 @@ int32_t SharedLightData::GetShadowResolution() const
     return quality != nullptr ? quality->GetCurrent().shadowResolution : QualitySetting().shadowResolution;
 }
 
-uint32_t SharedLightData::GetBakeMask() const
+uint32_t SharedLightData::GetLightmappingMask() const
 {
     if (m_Type == kLightArea)
         return 0x20002u;
@@ -201,15 +288,66 @@ uint32_t SharedLightData::GetBakeMask() const
     return 0x10001u;
 }
 
-void SharedLightData::UpdateTransformMatrices(Transform& transform)
+int GetLightBakeMode(const SharedLightData& light)
+{
+    if (light.m_Type == kLightArea)
+        return 2;
+    const uint32_t mask = light.GetLightmappingMask();
+    if ((mask & 1u) != 0)
+        return 0;
+    if ((mask & 2u) != 0)
+        return 2;
+    return (mask & 4u) != 0 ? 1 : 0;
+}
+
+int SelectMainLight(const SharedLightData* const* lights, int count)
+{
+    int best = -1;
+    float bestValue = -1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const SharedLightData& d = *lights[i];
+        float value = d.m_Intensity * (0.3f * d.m_Color.r + 0.59f * d.m_Color.g + 0.11f * d.m_Color.b);
+        if (d.m_Shadows.m_Type != 0)
+            value *= 16.0f;
+        if (value > bestValue && d.m_RenderMode != kLightRenderModeNotImportant)
+        {
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+bool LightHasExtent(const SharedLightData& light)
+{
+    switch (light.m_Type)
+    {
+        case kLightPoint:
+            return light.m_Range >= 1e-8f;
+        case kLightSpot:
+            return light.m_Range >= 0.001f && light.m_SpotAngle >= 0.001f;
+        default:
+            return true;
+    }
+}
+
+bool LightContributes(const SharedLightData& light, uint32_t layerMask)
+{
+    if (GetLightBakeMode(light) == 2 || (layerMask & light.m_CullingMask) == 0 || !(light.m_Intensity >= 0.001f))
+        return false;
+    return LightHasExtent(light);
+}
+
+void SharedLightData::SetTransform(Transform& transform)
 {
     Vector3f position;
     Quaternionf rotation;
     transform.GetPositionAndRotation(position, rotation);
-    SetTransformMatrices(position, rotation);
+    SetTransform(position, rotation);
 }
 
-void SharedLightData::SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation)
+void SharedLightData::SetTransform(const Vector3f& position, const Quaternionf& rotation)
 {
     lightToWorld.SetTR(position, rotation);
     // The rigid inverse: the transposed rotation and the rotated, negated

@@ -72,6 +72,8 @@ struct LightCookieFacts
 // the texture layer; unfilled, no cookie resolves.
 typedef bool LightCookieQuery(InstanceID cookie, LightCookieFacts& facts);
 void SetLightCookieQuery(LightCookieQuery* query);
+// Whether cookie resolves to a texture through the installed query.
+bool LightCookieResolves(InstanceID cookie);
 
 // The cached cookie: texture id 0 when there is none.
 struct LightCookieInfo
@@ -82,14 +84,20 @@ struct LightCookieInfo
     int32_t dimension = 0;
 };
 
-// The values the shaders take of a light: where it is ((-direction, 0) for a
-// directional light, (position, 1) otherwise), the direction it faces, and
-// its range terms (range, 1 / range², the spot cosine).
-struct LightShaderConstants
+// What per-vertex lighting takes of a light: where it is ((forward axis,
+// 0) for a directional light, (position, 1) otherwise), the direction a spot
+// faces, its colour (gamma-space r, g, b in gamma colour space), its range,
+// quadratic attenuation 25 / range², full spot angle (-1 for no cone) and
+// type.
+struct LightVertexParams
 {
-    Vector4f position = Vector4f(0, 0, 1, 0);
-    Vector4f spotDirection = Vector4f(0, 0, 1, 0);
-    Vector4f attenuation = Vector4f(0, 0, 0, 0);
+    Vector4f position = Vector4f(0, 0, 0, 1);
+    Vector4f spotDirection = Vector4f(0, 0, 1, 1);
+    Vector4f color = Vector4f(0, 0, 0, 1);
+    float range = 0.0f;
+    float quadraticAttenuation = 0.0f;
+    float spotAngle = 0.0f;
+    int32_t type = kLightDirectional;
 };
 
 class SharedLightData : public ThreadSharedObject<SharedLightData>
@@ -97,24 +105,34 @@ class SharedLightData : public ThreadSharedObject<SharedLightData>
 public:
     // A record with the defaults, one reference held by the caller.
     explicit SharedLightData(MemLabel label);
+    // A copy of source under label with one reference held by the caller:
+    // every field copied; the copy holds its own references to the source's
+    // command buffers (the source is only read, so holders of it may go on
+    // reading it on other threads).
+    SharedLightData(MemLabel label, const SharedLightData& source);
     ~SharedLightData() override;
 
     // Every field below set to its default.
-    void ResetToDefaults();
+    void Reset();
     // Fields clamped into range (a NaN becomes the field's default), an
     // unusable cookie dropped. Logs "Spotlight cookies must be square (width
     // and height must be equal)" for a spot light's non-square cookie.
     void CheckConsistency();
-    // Final colour, spot terms, shader constants and area range.
-    void ComputeDerivedValues();
+    // Final colour, spot terms, area range and the vertex-light
+    // parameters.
+    void Precalc();
+    // The vertex-light parameters by type from the final colour, matrices
+    // and range; an unknown type logs "Unsupported light type" and still
+    // writes type, colour and range.
+    void BuildVertexLightParams();
     // The shadow map size setting: m_Shadows.m_Resolution unless -1, else the
     // quality level's.
     int32_t GetShadowResolution() const;
     // The lightmapping mask.
-    uint32_t GetBakeMask() const;
+    uint32_t GetLightmappingMask() const;
     // Both matrices from the transform's world position and rotation.
-    void UpdateTransformMatrices(Transform& transform);
-    void SetTransformMatrices(const Vector3f& position, const Quaternionf& rotation);
+    void SetTransform(Transform& transform);
+    void SetTransform(const Vector3f& position, const Quaternionf& rotation);
     // The cookie's texture id and size, or id 0 without a cookie.
     void UpdateCookieInfo();
     // Releases every light-event command buffer.
@@ -149,7 +167,7 @@ public:
     float m_ColorTemperature;
     bool m_UseColorTemperature;
     ShadowSettings m_Shadows;
-    LightShaderConstants shaderConstants;
+    LightVertexParams vertexParams;
     ColorRGBAf finalColor;
     float areaRange;
     // The command buffers of the light's 6 events.
@@ -157,9 +175,39 @@ public:
     Matrix4x4f lightToWorld;
     Matrix4x4f worldToLight;
     float m_BounceIntensity;
+    // The record's place in the forward loops' active-light registry; -1
+    // while not registered.
+    int32_t activeLightSlot = -1;
 };
+
+// How a light is baked: 2 (fully baked, no realtime part) for area lights
+// and for a lightmapping mask with bit 1 and not bit 0; 1 (mixed) for bit 2
+// alone; else 0 (realtime).
+int GetLightBakeMode(const SharedLightData& light);
+// Whether the light reaches anything: a point light a range of at least
+// 1e-8, a spot light a range and a spot angle of at least 0.001;
+// directional and area lights always.
+bool LightHasExtent(const SharedLightData& light);
+// Whether the light takes part in realtime lighting under layerMask: not
+// fully baked, a culling-mask bit shared with layerMask, intensity at least
+// 0.001 and an extent.
+bool LightContributes(const SharedLightData& light, uint32_t layerMask);
+
+// The index of the main light among count records: the greatest intensity
+// x (0.3 r + 0.59 g + 0.11 b) of the authored colour, x 16 for a shadowed
+// light, skipping per-vertex lights; ties keep the earlier light; -1 when
+// none qualifies.
+int SelectMainLight(const SharedLightData* const* lights, int count);
 
 // The sRGB-to-linear conversion of one colour component that light colours
 // take: x / 12.92 up to 0.04045, the 2.4 power curve below 1, 1 at 1 and x to
 // the power 2.2 above.
 float LightGammaToLinear(float x);
+// Its inverse: x × 12.92 up to 0.0031308, the 1 / 2.4 power curve below 1,
+// 1 at 1 and x to the power 1 / 2.2 above; 0 for 0, negatives and NaN.
+float SharedLightLinearToGamma(float x);
+
+// The attenuation at x = distance² / range²: 1 / (1 + 25x), faded linearly
+// to 0 between x = 0.64 and 1, and 0 beyond 1 (a NaN gives 0). Pure, any
+// thread.
+float LightFalloff(float x);

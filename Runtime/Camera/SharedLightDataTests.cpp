@@ -68,6 +68,106 @@ protected:
     std::vector<std::pair<int, GameManager*>> m_RestoreManagers;
 };
 
+int GammaColorSpaceForLightTests()
+{
+    return kGammaColorSpace;
+}
+
+TEST_F(SharedLightDataTest, VertexLightParamsByType)
+{
+    struct Case
+    {
+        int32_t type;
+        Vector4f position, spotDirection;
+        float attenuation, angle, range;
+    };
+    // At (1, 2, 3) facing +z, range 5, spot angle 30; an area light keeps
+    // the point light's place and direction and takes the area range.
+    const float area = std::sqrt(1.0f / 0.005f - 1.0f) * 0.5f;
+    const Case cases[] = {
+        {kLightPoint, Vector4f(1, 2, 3, 1), Vector4f(1, 0, 0, 0), 1.0f, -1.0f, 5.0f},
+        {kLightSpot, Vector4f(1, 2, 3, 1), Vector4f(0, 0, 1, 0), 1.0f, 30.0f, 5.0f},
+        {kLightDirectional, Vector4f(0, 0, 1, 0), Vector4f(1, 0, 0, 0), 0.0f, -1.0f, 5.0f},
+        {kLightArea, Vector4f(0, 0, 1, 0), Vector4f(1, 0, 0, 0), 0.0f, -1.0f, area},
+    };
+    SharedLightData& light = *m_Light;
+    light.m_Range = 5.0f;
+    light.m_Color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    light.SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
+    for (const Case& c : cases)
+    {
+        light.m_Type = c.type;
+        light.Precalc();
+        const LightVertexParams& v = light.vertexParams;
+        EXPECT_EQ(v.position, c.position) << c.type;
+        EXPECT_EQ(v.spotDirection, c.spotDirection) << c.type;
+        EXPECT_FLOAT_EQ(v.quadraticAttenuation, c.attenuation) << c.type;
+        EXPECT_EQ(v.spotAngle, c.angle) << c.type;
+        EXPECT_NEAR(v.range, c.range, 1e-5f) << c.type;
+        EXPECT_EQ(v.type, c.type);
+    }
+    // The colour: linear unless the colour space is gamma.
+    light.m_Type = kLightPoint;
+    light.Precalc();
+    EXPECT_NEAR(light.vertexParams.color.x, 0.2140411f, 1e-5f);
+    SetActiveColorSpaceQuery(&GammaColorSpaceForLightTests);
+    light.Precalc();
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_NEAR(light.vertexParams.color.x, 0.5f, 1e-5f);
+    EXPECT_EQ(light.vertexParams.color.w, 1.0f);
+
+    LogCapture log;
+    light.m_Type = 7;
+    light.BuildVertexLightParams();
+    EXPECT_EQ(log.Count(LogType_Error, "Unsupported light type"), 1u);
+    EXPECT_EQ(light.vertexParams.type, 7);
+    EXPECT_EQ(light.vertexParams.range, 5.0f);
+}
+
+TEST_F(SharedLightDataTest, WhichLightsContribute)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t type;
+        float intensity, range, spotAngle;
+        uint32_t cullingMask;
+        int32_t lightmappingMask;
+        bool contributes;
+    };
+    const Case cases[] = {
+        {"point", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0, true},
+        {"intensity 0.001", kLightPoint, 0.001f, 10.0f, 30.0f, ~0u, 0, true},
+        {"intensity 0.0009", kLightPoint, 0.0009f, 10.0f, 30.0f, ~0u, 0, false},
+        {"point range 1e-9", kLightPoint, 1.0f, 1e-9f, 30.0f, ~0u, 0, false},
+        {"spot range 0.001", kLightSpot, 1.0f, 0.001f, 30.0f, ~0u, 0, true},
+        {"spot angle below 0.001", kLightSpot, 1.0f, 10.0f, 0.0009f, ~0u, 0, false},
+        {"directional without range", kLightDirectional, 1.0f, 0.0f, 0.0f, ~0u, 0, true},
+        {"layer outside the camera's mask", kLightPoint, 1.0f, 10.0f, 30.0f, 0x2u, 0, false},
+        {"fully baked", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0x2, false},
+        {"mixed", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, 0x4, true},
+        {"area", kLightArea, 1.0f, 10.0f, 30.0f, ~0u, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SharedLightData& light = *m_Light;
+        light.m_Type = c.type;
+        light.m_Intensity = c.intensity;
+        light.m_Range = c.range;
+        light.m_SpotAngle = c.spotAngle;
+        light.m_CullingMask = c.cullingMask;
+        light.m_BakingOutput.lightmappingMask = c.lightmappingMask;
+        EXPECT_EQ(LightContributes(light, 0x1u), c.contributes) << c.what;
+    }
+    m_Light->m_Type = kLightPoint;
+    m_Light->m_BakingOutput.lightmappingMask = 0x4;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 1);
+    m_Light->m_BakingOutput.lightmappingMask = 0x20002;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 2);
+    m_Light->m_BakingOutput.lightmappingMask = 0;
+    EXPECT_EQ(GetLightBakeMode(*m_Light), 0);
+}
+
 TEST_F(SharedLightDataTest, DefaultsAgreeWithTheirOwnDerivation)
 {
     SharedLightData& light = *m_Light;
@@ -81,7 +181,7 @@ TEST_F(SharedLightDataTest, DefaultsAgreeWithTheirOwnDerivation)
     const float storedCotangent = light.spotCotangent;
     const float storedInverseCosine = light.spotInverseCosine;
     const float storedAreaRange = light.areaRange;
-    light.ComputeDerivedValues();
+    light.Precalc();
     // cot(15 degrees) = 2 + sqrt(3); 1 / cos(15 degrees); sqrt(199) / 2.
     EXPECT_NEAR(light.spotCotangent, 2.0 + std::sqrt(3.0), 1e-5);
     EXPECT_NEAR(light.spotInverseCosine, 1.0 / std::cos(15.0 * M_PI / 180.0), 1e-6);
@@ -145,7 +245,7 @@ TEST_F(SharedLightDataTest, ValidationClampsByTable)
     };
     for (const Case& c : cases)
     {
-        m_Light->ResetToDefaults();
+        m_Light->Reset();
         c.set(*m_Light);
         m_Light->CheckConsistency();
         EXPECT_TRUE(c.check(*m_Light)) << c.name;
@@ -153,7 +253,7 @@ TEST_F(SharedLightDataTest, ValidationClampsByTable)
 
     // A NaN would pass every test unchanged and reach the light sort: each
     // such field takes its default instead.
-    m_Light->ResetToDefaults();
+    m_Light->Reset();
     m_Light->m_Range = nan;
     m_Light->m_Intensity = nan;
     m_Light->m_SpotAngle = nan;
@@ -198,7 +298,7 @@ TEST_F(SharedLightDataTest, CookiesThatTheLightCannotUseAreDropped)
     };
     for (const Case& c : cases)
     {
-        m_Light->ResetToDefaults();
+        m_Light->Reset();
         m_Light->lightInstanceID = 4242;
         m_Light->m_Type = c.type;
         m_Light->m_Cookie = c.cookie;
@@ -213,7 +313,7 @@ TEST_F(SharedLightDataTest, CookiesThatTheLightCannotUseAreDropped)
         }
     }
 
-    m_Light->ResetToDefaults();
+    m_Light->Reset();
     m_Light->m_Type = kLightPoint;
     m_Light->m_Cookie = cube;
     m_Light->UpdateCookieInfo();
@@ -234,7 +334,7 @@ TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversio
 
     m_Light->m_Color = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.5f);
     m_Light->m_Intensity = 2.0f;
-    m_Light->ComputeDerivedValues();
+    m_Light->Precalc();
     // Gamma intensity: the colour is scaled first, then converted.
     EXPECT_NEAR(m_Light->finalColor.r, 1.0, 1e-6);
     EXPECT_NEAR(m_Light->finalColor.g, LightGammaToLinear(0.5f), 1e-6);
@@ -243,19 +343,19 @@ TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversio
 
     GraphicsSettings& settings = InstallManager<GraphicsSettings>(kGraphicsSettingsManager);
     settings.SetLightsUseLinearIntensity(true);
-    m_Light->ComputeDerivedValues();
+    m_Light->Precalc();
     EXPECT_NEAR(m_Light->finalColor.r, 2.0 * 0.21404, 1e-4);
     EXPECT_NEAR(m_Light->finalColor.b, 2.0, 1e-6);
     EXPECT_NEAR(m_Light->finalColor.a, 1.0, 1e-6);
     m_Light->m_UseColorTemperature = true;
     m_Light->m_ColorTemperature = 1000.0f;
-    m_Light->ComputeDerivedValues();
+    m_Light->Precalc();
     const ColorRGBAf tint = CorrelatedColorTemperatureToRGB(1000.0f);
     EXPECT_NEAR(m_Light->finalColor.g, tint.g * LightGammaToLinear(0.25f) * 2.0, 1e-5);
 
     // An intensity too small to give an area any reach.
     m_Light->m_Intensity = 0.001f;
-    m_Light->ComputeDerivedValues();
+    m_Light->Precalc();
     EXPECT_EQ(m_Light->areaRange, 0.0f);
 }
 
@@ -269,15 +369,15 @@ TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)
     m_Light->m_Shadows.m_Resolution = 3;
     EXPECT_EQ(m_Light->GetShadowResolution(), 3);
 
-    EXPECT_EQ(m_Light->GetBakeMask(), 0x10001u);
+    EXPECT_EQ(m_Light->GetLightmappingMask(), 0x10001u);
     m_Light->m_BakingOutput.lightmappingMask = 0x44;
-    EXPECT_EQ(m_Light->GetBakeMask(), 0x44u);
+    EXPECT_EQ(m_Light->GetLightmappingMask(), 0x44u);
     m_Light->m_Type = kLightArea;
-    EXPECT_EQ(m_Light->GetBakeMask(), 0x20002u);
+    EXPECT_EQ(m_Light->GetLightmappingMask(), 0x20002u);
 
     // A quarter turn about y, at (1, 2, 3): the light faces +x.
     const float s = std::sqrt(0.5f);
-    m_Light->SetTransformMatrices(Vector3f(1, 2, 3), Quaternionf(0, s, 0, s));
+    m_Light->SetTransform(Vector3f(1, 2, 3), Quaternionf(0, s, 0, s));
     EXPECT_NEAR(m_Light->GetDirection().x, 1.0f, 1e-6);
     EXPECT_NEAR(m_Light->GetDirection().z, 0.0f, 1e-6);
     EXPECT_EQ(m_Light->GetPosition().y, 2.0f);
@@ -304,5 +404,19 @@ TEST_F(SharedLightDataTest, ReleasingCommandBuffersDropsEveryReference)
     EXPECT_EQ(m_Light->commandBuffers.GetTotalCount(), 0);
     EXPECT_EQ(b->GetRefCount(), 1);
     b->Release();
+}
+} // namespace
+
+namespace
+{
+TEST(LightFalloffTest, CurveFadesToZeroFromTheFadeStart)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> cases[] = {
+        {0.0f, 1.0f}, {0.5f, 1.0f / 13.5f}, {0.82f, 0.5f / 21.5f}, {1.0f, 0.0f}, {1.5f, 0.0f}, {nan, 0.0f}};
+    for (const auto& [x, expected] : cases)
+        EXPECT_NEAR(LightFalloff(x), expected, 1e-6f) << x;
+    // Continuous where the fade starts.
+    EXPECT_NEAR(LightFalloff(0.6399999f), LightFalloff(0.64f), 1e-6f);
 }
 } // namespace

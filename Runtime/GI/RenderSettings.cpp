@@ -8,8 +8,15 @@
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/SceneLightList.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -24,8 +31,8 @@ DOROD_IMPLEMENT_OBJECT(RenderSettings)
 
 namespace
 {
-// The 27 coefficients of the baked ambient probe, stored as "sh[0]" to
-// "sh[26]".
+// The 27 coefficients of the baked ambient probe, stored as "sh[ 0]" to
+// "sh[26]" (indices below 10 padded with a blank).
 struct StoredAmbientProbe
 {
     SphericalHarmonicsL2& probe;
@@ -34,8 +41,8 @@ struct StoredAmbientProbe
     void Transfer(TransferFunction& transfer)
     {
         static const char* const kNames[SphericalHarmonicsL2::kFloatCount] = {
-            "sh[0]",  "sh[1]",  "sh[2]",  "sh[3]",  "sh[4]",  "sh[5]",  "sh[6]",  "sh[7]",  "sh[8]",
-            "sh[9]",  "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
             "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
         for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
             transfer.Transfer(probe.sh[i], kNames[i]);
@@ -137,27 +144,48 @@ void RenderSettings::Reset()
     m_GeneratedSkyboxReflection = PPtr<Texture>();
 }
 
+// The nearest power of two to value (a tie goes up) within 16..2048;
+// values of 0 or below give 16.
+static int32_t NearestReflectionResolution(int32_t value)
+{
+    if (value <= 0)
+        return 16;
+    uint64_t power = 1;
+    while (power < uint64_t(value))
+        power <<= 1;
+    const uint64_t half = power / 2;
+    const uint64_t v = uint64_t(value);
+    const uint64_t nearest = (v - half) < (power - v) ? half : power;
+    return int32_t(std::clamp<uint64_t>(nearest, 16, 2048));
+}
+
 void RenderSettings::CheckConsistency()
 {
     const RenderSettingsLighting defaults;
-    if (m_Lighting.fogMode < 1 || m_Lighting.fogMode > 3)
+    if (m_Lighting.fogMode < 0 || m_Lighting.fogMode > 3)
         m_Lighting.fogMode = defaults.fogMode;
-    m_Lighting.fogDensity = NotNegative(m_Lighting.fogDensity, defaults.fogDensity);
+    m_Lighting.fogDensity =
+        std::isnan(m_Lighting.fogDensity) ? defaults.fogDensity : std::clamp(m_Lighting.fogDensity, 0.0f, 1.0f);
+    m_HaloStrength = std::isnan(m_HaloStrength) ? 0.5f : std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_Lighting.ambientIntensity = NotNegative(m_Lighting.ambientIntensity, defaults.ambientIntensity);
     if (std::isnan(m_Lighting.linearFogStart))
         m_Lighting.linearFogStart = defaults.linearFogStart;
     if (std::isnan(m_Lighting.linearFogEnd))
         m_Lighting.linearFogEnd = defaults.linearFogEnd;
-    m_HaloStrength = NotNegative(m_HaloStrength, 0.5f);
+    if (m_Lighting.linearFogEnd < m_Lighting.linearFogStart + 0.01f)
+        m_Lighting.linearFogEnd = m_Lighting.linearFogStart + 0.01f;
     m_FlareStrength = NotNegative(m_FlareStrength, 1.0f);
     m_FlareFadeSpeed = NotNegative(m_FlareFadeSpeed, 3.0f);
     m_ReflectionIntensity = NotNegative(m_ReflectionIntensity, 1.0f);
     m_ReflectionBounces = std::clamp(m_ReflectionBounces, int32_t(1), int32_t(5));
-    int32_t resolution = 16;
-    while (resolution < m_DefaultReflectionResolution && resolution < 2048)
-        resolution *= 2;
-    m_DefaultReflectionResolution = resolution;
+    m_DefaultReflectionResolution = NearestReflectionResolution(m_DefaultReflectionResolution);
     m_Lighting.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
+}
+
+void RenderSettings::SetUseFog(bool fog)
+{
+    m_Lighting.fog = fog;
+    ApplyFog();
 }
 
 void RenderSettings::SetFogColor(const ColorRGBAf& color)
@@ -174,9 +202,128 @@ void RenderSettings::SetFogDensity(float density)
 
 void RenderSettings::ApplyFog() const
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr && GetRenderSettings() == this)
+    if (GetRenderSettings() != this)
+        return;
+    if (GfxDevice* device = GetGfxDevicePtr())
         ApplyFogValues(*device, m_Lighting, GetActiveColorSpace() == kLinearColorSpace);
+    static const int kFogKeywords[3] = {ShaderKeywordMap::Create("FOG_LINEAR"), ShaderKeywordMap::Create("FOG_EXP"),
+                                        ShaderKeywordMap::Create("FOG_EXP2")};
+    if (GlobalShaderState* state = GetGlobalShaderStatePtr())
+    {
+        for (int keyword : kFogKeywords)
+            state->keywords.Disable(keyword);
+        const int mode = m_Lighting.fog ? m_Lighting.fogMode : 0;
+        if (mode >= 1 && mode <= 3)
+            state->keywords.Enable(kFogKeywords[mode - 1]);
+    }
+}
+
+void RenderSettings::UpdateRenderingAmbientProbe()
+{
+    m_Lighting.hasSkyboxMaterial = static_cast<Material*>(m_SkyboxMaterial) != nullptr;
+    m_RenderingAmbientProbe = ComputeRenderingAmbientProbe(m_Lighting);
+}
+
+void RenderSettings::UpdateIndirectSpecularColor()
+{
+    if (static_cast<Material*>(m_SkyboxMaterial) == nullptr)
+    {
+        m_Lighting.indirectSpecularColor = ColorRGBAf(0, 0, 0, 1);
+        return;
+    }
+    const SphericalHarmonicsL2& probe = m_Lighting.ambientProbe;
+    float c[3] = {probe.sh[0] * m_ReflectionIntensity, probe.sh[9] * m_ReflectionIntensity,
+                  probe.sh[18] * m_ReflectionIntensity};
+    if (GetActiveColorSpace() == kGammaColorSpace)
+        for (float& channel : c)
+            channel = ShaderLinearToGamma(channel);
+    m_Lighting.indirectSpecularColor = ColorRGBAf(c[0], c[1], c[2], m_ReflectionIntensity);
+}
+
+void RenderSettings::RefreshLightHalosAndFlares(int kind)
+{
+    SceneLightList* list = GetSceneLightList();
+    if (list == nullptr)
+        return;
+    list->ForEach([kind](Light& light) {
+        if (kind != 2)
+            light.UpdateHalo();
+        if (kind != 1)
+            light.UpdateFlare();
+    });
+}
+
+void RenderSettings::Apply()
+{
+    if (GlobalShaderState* state = GetGlobalShaderStatePtr())
+    {
+        ShaderPropertySheet& sheet = state->GetProperties();
+        const Texture2D* attenuation = GetBuiltinAttenuationTexture();
+        const Texture2D* white = GetBuiltinWhiteTexture();
+        const TextureID whiteID = white != nullptr ? white->GetTextureID() : TextureID();
+        sheet.SetTextureID(ShaderLab_Property("_LightTextureB0").index,
+                           attenuation != nullptr ? attenuation->GetTextureID() : TextureID(), kTexDim2D);
+        sheet.SetTextureID(ShaderLab_Property("_LightTexture0").index, whiteID, kTexDim2D);
+        sheet.SetTextureID(ShaderLab_Property("_ShadowMapTexture").index, whiteID, kTexDim2D);
+        sheet.SetFloat(ShaderLab_Property("_LightAsQuad").index, 0, 0.0f);
+        const float position[4] = {0, 0, 0, 1};
+        const float direction[4] = {0, 0, 1, 0};
+        const float zero[4] = {0, 0, 0, 0};
+        sheet.SetVector(ShaderLab_Property("_LightPos").index, position);
+        sheet.SetVector(ShaderLab_Property("_LightDir").index, direction);
+        sheet.SetVector(ShaderLab_Property("_LightColor").index, zero);
+        sheet.SetVector(ShaderLab_Property("dorod_Lightmap_HDR").index, zero);
+        sheet.SetVector(ShaderLab_Property("dorod_DynamicLightmap_HDR").index, zero);
+        // The halo falloff: the scene's own texture, else the built-in one.
+        const Texture* halo = m_HaloTexture;
+        if (halo == nullptr)
+            halo = GetBuiltinHaloTexture();
+        sheet.SetTextureID(ShaderLab_Property("_HaloFalloff").index,
+                           halo != nullptr ? halo->GetTextureID() : TextureID(), kTexDim2D);
+    }
+    m_Lighting.spotCookie = m_SpotCookie.GetInstanceID();
+    UpdateRenderingAmbientProbe();
+    ApplyFog();
+    RefreshLightHalosAndFlares(0);
+    UpdateIndirectSpecularColor();
+}
+
+void RenderSettings::ApplyActive()
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->Apply();
+}
+
+static void RenderSettingsAppliedOnSceneChange(Scene*, Scene*)
+{
+    RenderSettings::ApplyActive();
+}
+
+void RenderSettings::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (awakeMode == 0 && GetRenderSettings() == this)
+        Apply();
+}
+
+void RenderSettings::UploadAmbient() const
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        UploadAmbientValues(*device, m_Lighting, GetActiveColorSpace() == kLinearColorSpace);
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (Light* sun = m_Sun)
+        return sun;
+    SceneLightList* list = GetSceneLightList();
+    return list != nullptr ? list->FindBrightestDirectionalLight() : nullptr;
+}
+
+float CalcExp2FogAmount(float density, float distance)
+{
+    const float x = density * distance;
+    return 1.0f - std::exp(-(x * x));
 }
 
 void RenderSettings::SetSkyboxMaterial(PPtr<Material> material)
@@ -220,6 +367,32 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection");
     transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(l.indirectSpecularColor, "m_IndirectSpecularColor");
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionAtMost(1))
+        {
+            transfer.Transfer(l.ambientSky, "m_AmbientLight");
+            l.ambientEquator = l.ambientSky;
+            l.ambientGround = l.ambientSky;
+            l.ambientMode = 3;
+        }
+        if (transfer.IsVersionAtMost(4) && l.ambientMode == 3)
+            l.ambientSky = l.ambientEquator;
+        if (transfer.IsVersionAtMost(5))
+        {
+            if (l.ambientMode != 1 && GetActiveColorSpace() == kLinearColorSpace)
+                l.ambientIntensity = ShaderLinearToGamma(l.ambientIntensity);
+            m_ReflectionIntensity = ShaderLinearToGamma(m_ReflectionIntensity);
+        }
+        if (transfer.IsVersionAtMost(6))
+        {
+            const float k = l.ambientIntensity;
+            for (ColorRGBAf* c : {&l.ambientSky, &l.ambientEquator, &l.ambientGround})
+                *c = ColorRGBAf(c->r * k, c->g * k, c->b * k, c->a * k);
+        }
+        if (transfer.IsVersionAtMost(7))
+            transfer.Transfer(l.subtractiveShadowColor, "m_MixedShadowColor");
+    }
     if constexpr (TransferFunction::IsReading())
     {
         l.hasSkyboxMaterial = m_SkyboxMaterial.GetInstanceID() != kInstanceIDNone;
@@ -232,6 +405,10 @@ template void RenderSettings::Transfer(JSONObjectReader& transfer);
 
 void RenderSettings::InitializeClass()
 {
+    RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
+    RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+    CreateSceneLightList();
+    GlobalCallbacks::Get().activeSceneChanged.Register(&RenderSettingsAppliedOnSceneChange);
     CreateReflectionProbes();
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
     RenderSettingsFogSetters fogSetters;
@@ -257,6 +434,8 @@ void RenderSettings::CleanupClass()
     InstallSceneSkybox(false);
     SetDefaultReflectionSource(nullptr);
     DestroyReflectionProbes();
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(&RenderSettingsAppliedOnSceneChange);
+    DestroySceneLightList();
 }
 
 RenderSettings* GetRenderSettings()

@@ -33,9 +33,31 @@ public:
     static void CleanupClass();
 
     void Reset() override;
-    // Fog mode 1 to 3, densities, intensities and distances not negative,
-    // reflection bounces 1 to 5, resolution a power of two 16 to 2048.
+    // Fog density and halo strength 0 to 1, the reflection resolution the
+    // nearest power of two (ties up) within 16 to 2048, the linear fog end
+    // at least 0.01 beyond its start, reflection bounces 1 to 5; a fog mode
+    // outside 0 to 3 becomes 3 and NaN values their defaults.
     void CheckConsistency() override;
+    // Applies the settings when loaded (mode 0) as the current scene's.
+    void AwakeAfterLoad(int awakeMode) override;
+
+    // Pushes every setting to the shaders: neutral light-pass globals, the
+    // rendering ambient probe, fog values and keywords, the halo texture,
+    // the lights' halos and flares and the indirect specular colour.
+    void Apply();
+    // Apply of the current scene's settings, if any (the active-scene
+    // change callback).
+    static void ApplyActive();
+    // The ambient values into the device's built-in vectors.
+    void UploadAmbient() const;
+    // The ambient probe rendering takes (linear), rebuilt by every Apply.
+    const SphericalHarmonicsL2& GetRenderingAmbientProbe() const { return m_RenderingAmbientProbe; }
+    // kind 0: every listed light's halo and flare; 1 halos only; 2 flares
+    // only.
+    void RefreshLightHalosAndFlares(int kind);
+
+    bool GetUseFog() const { return m_Lighting.fog; }
+    void SetUseFog(bool fog);
 
     // The fog and ambient record the loops read (its skybox flag follows
     // the skybox material).
@@ -60,12 +82,15 @@ public:
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     PPtr<Texture> GetCustomReflection() const { return m_CustomReflection; }
     PPtr<Texture> GetGeneratedSkyboxReflection() const { return m_GeneratedSkyboxReflection; }
-    // The configured sun (null for none; the loops then take the brightest
-    // directional light).
-    PPtr<Light> GetSun() const { return m_Sun; }
+    // The configured sun when it resolves, else the brightest directional
+    // light of the scene light list, else null.
+    Light* GetSun() const;
+    PPtr<Light> GetSunReference() const { return m_Sun; }
 
 private:
     void ApplyFog() const;
+    void UpdateRenderingAmbientProbe();
+    void UpdateIndirectSpecularColor();
 
     RenderSettingsLighting m_Lighting;
     PPtr<Material> m_SkyboxMaterial;
@@ -81,7 +106,12 @@ private:
     PPtr<Texture> m_CustomReflection;
     PPtr<Light> m_Sun;
     PPtr<Texture> m_GeneratedSkyboxReflection;
+    SphericalHarmonicsL2 m_RenderingAmbientProbe;
 };
+
+// The squared-exponential fog amount for density at distance:
+// 1 - exp(-(density x distance)²).
+float CalcExp2FogAmount(float density, float distance);
 
 // The render settings of the current scene (game-manager entry 25), or null.
 // Main thread.

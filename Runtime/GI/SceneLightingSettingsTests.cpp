@@ -62,7 +62,7 @@ TEST_F(SceneLightingSettingsTest, RenderSettingsDefaultsAndStoredForm)
     EXPECT_EQ(settings.GetHaloStrength(), 0.5f);
     EXPECT_EQ(settings.GetReflectionBounces(), 1);
     EXPECT_EQ(settings.GetDefaultReflectionResolution(), 128);
-    EXPECT_EQ(settings.GetSun().GetInstanceID(), kInstanceIDNone);
+    EXPECT_EQ(settings.GetSunReference().GetInstanceID(), kInstanceIDNone);
     // Laid out by hand: the fog flag padded to 4, 4 + 1 + 3 + 12 + 2 + 4
     // words of fog and ambient, the skybox reference (12), 3 words, two
     // references, 4 words, a reference, 27 coefficients, two references and

@@ -85,7 +85,7 @@ protected:
         m_Light = NewSharedObject<SharedLightData>(kMemTempAlloc);
         m_Light->m_Type = kLightPoint;
         m_Light->m_Range = 2.0f;
-        m_Light->SetTransformMatrices(Vector3f(0, 0, -5), Quaternionf::identity);
+        m_Light->SetTransform(Vector3f(0, 0, -5), Quaternionf::identity);
         VisibleLight light;
         light.light = m_Light;
         light.drawn = 1;

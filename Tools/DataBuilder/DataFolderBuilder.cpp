@@ -57,6 +57,7 @@
 #include "Tools/DataBuilder/GameSkinAssets.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Runtime/GI/Light.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -107,6 +108,7 @@ void ReadComponentFieldsThroughJSON(Object& object, JSONObjectReader& reader)
 
 const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Camera", &ReadComponentFieldsThroughJSON<Camera>},
+    {"Light", &ReadComponentFieldsThroughJSON<Light>},
     {"SpriteRenderer", &ReadComponentFieldsThroughJSON<SpriteRenderer>},
     {"Canvas", &ReadComponentFieldsThroughJSON<UI::Canvas>},
     {"CanvasGroup", &ReadComponentFieldsThroughJSON<UI::CanvasGroup>},

@@ -80,6 +80,8 @@
 #include "Managed/Game/GameScripts.h"
 #include "Runtime/Utilities/BootOptions.h"
 
+#include "Runtime/GI/Light.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1967,6 +1969,8 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [)";
     const char* const objects = R"(
             {"name": "Eye", "components": [{"class": "Camera", "fields": {"orthographic": true, "m_Depth": 3}}]},
+            {"name": "lamp", "components": [{"class": "Light", "fields": {"m_Type": 0, "m_Intensity": 2.5,
+                "m_Range": 12, "m_SpotAngle": 50, "m_Color": {"r": 0.2, "g": 0.4, "b": 1, "a": 1}}}]},
             {"name": "ship", "components": [{"class": "SpriteRenderer", "fields": {"m_Sprite": "Hull",
                 "m_Materials": ["Tinted", "Sprites-Default"], "m_SortingOrder": -7, "m_FlipY": true,
                 "m_Color": {"r": 1, "g": 0.5, "b": 1, "a": 1}, "m_ProbeAnchor": "Eye",
@@ -1990,7 +1994,14 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
     SetGfxDevice(&null);
     std::map<std::string, GameObject*> loaded = LoadScene("level0");
     ASSERT_TRUE(loaded.count("ship") == 1 && loaded.count("Eye") == 1);
-    ASSERT_TRUE(loaded.count("rock") == 1 && loaded.count("wall") == 1);
+    ASSERT_TRUE(loaded.count("rock") == 1 && loaded.count("wall") == 1 && loaded.count("lamp") == 1);
+    const Light* lamp = loaded["lamp"]->QueryComponent<Light>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetData().m_Type, kLightSpot);
+    EXPECT_EQ(lamp->GetData().m_Intensity, 2.5f);
+    EXPECT_EQ(lamp->GetData().m_Range, 12.0f);
+    EXPECT_EQ(lamp->GetData().m_SpotAngle, 50.0f);
+    EXPECT_EQ(lamp->GetData().m_Color.g, 0.4f);
     const Rigidbody2D* rock = loaded["rock"]->QueryComponent<Rigidbody2D>();
     const CircleCollider2D* circle = loaded["rock"]->QueryComponent<CircleCollider2D>();
     const BoxCollider2D* box = loaded["wall"]->QueryComponent<BoxCollider2D>();
@@ -2046,10 +2057,11 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "SpriteRenderer", "fields": {"m_Colour": {}}})",
          "SpriteRenderer.m_Colour: no serialized field of that name in SpriteRenderer"},
         {R"({"class": "Transform", "fields": {}})", ""},
-        {R"({"class": "Light", "fields": {"m_Enabled": true}})",
-         "the fields of a Light cannot be given in a description (Camera, SpriteRenderer, Canvas, CanvasGroup, "
-         "CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, PolygonCollider2D, "
-         "DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer can)"},
+        {R"({"class": "Light", "fields": {"m_Enabled": true}})", "Light.m_Enabled: expected a value of type UInt8"},
+        {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})",
+         "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
+         "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
+         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer can)"},
     };
     for (const Case& c : cases)
     {

@@ -14,7 +14,8 @@
 // compressed or of version 5, a
 // line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
-// asset whose counts and indices hold or that keeps no probes). One class
+// asset whose counts and indices hold or that keeps no probes, a light's
+// values in range). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
@@ -42,6 +43,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -477,10 +479,37 @@ struct FuzzedRenderSettings : RenderSettings
     {
         CheckConsistency();
         const RenderSettingsLighting& l = GetLighting();
-        DOROD_FUZZ_CHECK(l.fogMode >= 1 && l.fogMode <= 3);
+        DOROD_FUZZ_CHECK(l.fogMode >= 0 && l.fogMode <= 3);
+        DOROD_FUZZ_CHECK(l.linearFogEnd >= l.linearFogStart);
         DOROD_FUZZ_CHECK(l.fogDensity >= 0.0f && GetReflectionBounces() >= 1 && GetReflectionBounces() <= 5);
         DOROD_FUZZ_CHECK(GetDefaultReflectionResolution() >= 16 && GetDefaultReflectionResolution() <= 2048);
         (void)ComputeRenderingAmbientProbe(l);
+    }
+};
+
+// A light read outside any game object: its record's values in range
+// after validation and every derived value computed from them.
+struct FuzzedLightHolder
+{
+    Light light{kMemBaseObject, kCreateObjectDefault};
+    ~FuzzedLightHolder() { light.CleanupBeforeDestroy(); }
+    const TypeRecord* GetType() const { return light.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        light.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        light.CheckConsistency();
+        light.AwakeAfterLoad(0);
+        const SharedLightData& d = light.GetData();
+        DOROD_FUZZ_CHECK(d.m_Type >= kLightSpot && d.m_Type <= kLightArea);
+        DOROD_FUZZ_CHECK(d.m_Range >= 0.0f && d.m_Intensity >= 0.0f);
+        DOROD_FUZZ_CHECK(d.m_SpotAngle >= 1.0f && d.m_SpotAngle <= 179.0f);
+        DOROD_FUZZ_CHECK(!std::isnan(d.areaRange));
+        DOROD_FUZZ_CHECK(light.GetHaloHandle() == 0 && !light.IsListed());
     }
 };
 
@@ -859,10 +888,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
-    // 238 the stored light-probe asset; the others keep the first thirteen
+    // 238 the stored light-probe asset, 237 a light; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 239  ? 26
                      : data[0] == 238 ? 27
+                     : data[0] == 237 ? 28
                      : data[0] < 240 ? data[0] % 13
                      : data[0] < 243 ? 23 + (data[0] - 240)
                      : data[0] < 245 ? 21 + (data[0] - 243)
@@ -957,6 +987,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 27:
             ReadBothWays<FuzzedLightProbes>(source, size - 1);
+            break;
+        case 28:
+            ReadBothWays<FuzzedLightHolder>(source, size - 1);
             break;
     }
     return 0;

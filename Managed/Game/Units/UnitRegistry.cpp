@@ -140,6 +140,17 @@ void UnitRegistry_o::ResetSlots()
             slots->At(i) = -1;
 }
 
+bool UnitRegistry_o::IsLivesFull()
+{
+    return lives >= maxLives;
+}
+
+void UnitRegistry_o::AddLife()
+{
+    if (!IsLivesFull())
+        ++lives;
+}
+
 int32_t UnitRegistry_o::RandomStartSlot()
 {
     return DorodEngine::Random_o::Range(0, 99) % kRegistrySlots;

@@ -4,6 +4,8 @@
 // empty slot as an absent module.
 #pragma once
 
+#include <cstdint>
+
 class IAudio
 {
 public:
@@ -17,4 +19,12 @@ public:
     // SetPlayerPause on the main thread. A module without an audio manager
     // has nothing to pause, which is what the default does.
     virtual void SetPlayerPaused(bool paused) { (void)paused; }
+
+    // The device's DSP clock: samples played so far, the output sample rate
+    // and the DSP buffer length in samples. A module without a mixer has no
+    // clock and answers 0 for all three, which the director's audio-clock
+    // sampler takes as no audio module. Main thread.
+    virtual uint64_t GetDSPClock() const { return 0; }
+    virtual uint32_t GetOutputSampleRate() const { return 0; }
+    virtual uint32_t GetDSPBufferLength() const { return 0; }
 };

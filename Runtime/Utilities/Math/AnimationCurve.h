@@ -122,6 +122,23 @@ public:
     // the cache invalid.
     void CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const;
 
+    // The cubic of segment index (keys index and index + 1) as coefficients
+    // of c0·x³ + c1·x² + c2·x + c3, x measured from key index's time; false
+    // and zeros for an index without a following key.
+    bool GetSegment(int index, T coeff[4]) const
+    {
+        if (index < 0 || index + 1 >= GetKeyCount())
+        {
+            coeff[0] = coeff[1] = coeff[2] = coeff[3] = T();
+            return false;
+        }
+        Cache cache;
+        CalculateCacheData(cache, index, index + 1, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            coeff[i] = cache.coeff[i];
+        return true;
+    }
+
     // Inserts key in time order and returns its index; -1 and no change when a
     // key with that time exists (or the keys cannot grow).
     int AddKey(const Keyframe& key);

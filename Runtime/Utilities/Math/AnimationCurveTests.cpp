@@ -361,3 +361,22 @@ TEST(AnimationCurve, OtherValueTypesKeepTheirLayout)
     static_assert(sizeof(KeyframeTpl<Vector3f>) == 40, "time and three Vector3f");
     static_assert(sizeof(Keyframe) == 16, "four floats");
 }
+
+TEST(AnimationCurve, GetSegmentGivesTheHermiteCubic)
+{
+    // Keys (1, 2, slope 0) and (3, 6, slope 4): with dx = 2, dy = 4 the cubic
+    // from key 0 is c0 = (0·2 + 2·4 − 8)/8 = 0, c1 = (12 − 0 − 8)/4 = 1,
+    // c2 = 0, c3 = 2.
+    Keyframe keys[2] = {Keyframe(1.0f, 2.0f), Keyframe(3.0f, 6.0f)};
+    keys[1].inSlope = 4.0f;
+    AnimationCurve curve;
+    curve.Assign(keys, keys + 2);
+    float c[4];
+    ASSERT_TRUE(curve.GetSegment(0, c));
+    EXPECT_FLOAT_EQ(c[0], 0.0f);
+    EXPECT_FLOAT_EQ(c[1], 1.0f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+    EXPECT_FLOAT_EQ(c[3], 2.0f);
+    EXPECT_FALSE(curve.GetSegment(1, c));
+    EXPECT_EQ(c[3], 0.0f);
+}

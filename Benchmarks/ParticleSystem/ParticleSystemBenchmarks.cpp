@@ -1,0 +1,197 @@
+// The particle data core beside plain loops that do the same arithmetic:
+// curve evaluation four particles at a time against a scalar Horner loop over
+// the same coefficients (and the key-search fallback against the built form),
+// aging and the kill walk against a structure-of-arrays integration plus a
+// copy of the same bytes, and the custom vertex records against a memcpy of
+// their bytes.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+MinMaxCurve MakeThreeKeyCurve()
+{
+    MinMaxCurve c;
+    c.Reset(kMMCTwoCurves, 2.0f);
+    Keyframe hi[3] = {Keyframe(0.0f, 0.2f), Keyframe(0.4f, 1.0f), Keyframe(1.0f, 0.5f)};
+    hi[0].outSlope = 1.0f;
+    hi[1].inSlope = hi[1].outSlope = -0.5f;
+    Keyframe lo[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 0.3f)};
+    c.GetMaxCurve().editorCurve.Assign(hi, hi + 3);
+    c.GetMinCurve().editorCurve.Assign(lo, lo + 2);
+    c.SetCurvesBuilt(c.BuildCurves());
+    return c;
+}
+
+struct CurveInputs
+{
+    std::vector<float> times, randoms, out;
+    explicit CurveInputs(size_t n) : times(n), randoms(n), out(n)
+    {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            times[i] = unit(rng);
+            randoms[i] = unit(rng);
+        }
+    }
+};
+
+constexpr size_t kCurveParticles = 100000;
+
+void BM_Evaluate4BuiltVsScalarHorner(benchmark::State& state)
+{
+    const MinMaxCurve curve = MakeThreeKeyCurve();
+    const OptimizedPolynomialCurve hi = curve.maxCurvePtr()->polyCurve;
+    const OptimizedPolynomialCurve lo = curve.minCurvePtr()->polyCurve;
+    CurveInputs in(kCurveParticles);
+    BenchmarkRatio::Run(
+        state, kCurveParticles,
+        [&] {
+            for (size_t i = 0; i < kCurveParticles; i += 4)
+                curve.Evaluate4(&in.times[i], &in.randoms[i], &in.out[i]);
+            benchmark::DoNotOptimize(in.out.data());
+        },
+        [&] {
+            for (size_t i = 0; i < kCurveParticles; ++i)
+            {
+                const float t = in.times[i];
+                auto horner = [t](const OptimizedPolynomialCurve& p) {
+                    const bool second = t > p.splitTime;
+                    const float* c = p.segments[second ? 1 : 0];
+                    const float x = second ? t - p.splitTime : t;
+                    return c[3] + x * (c[2] + x * (c[1] + x * c[0]));
+                };
+                const float a = horner(lo), b = horner(hi);
+                in.out[i] = a + in.randoms[i] * (b - a);
+            }
+            benchmark::DoNotOptimize(in.out.data());
+        });
+}
+BENCHMARK(BM_Evaluate4BuiltVsScalarHorner);
+
+// Engine: the built form; baseline: the same curve through the key search.
+void BM_Evaluate4BuiltVsFallback(benchmark::State& state)
+{
+    const MinMaxCurve built = MakeThreeKeyCurve();
+    MinMaxCurve fallback = MakeThreeKeyCurve();
+    fallback.SetCurvesBuilt(false);
+    CurveInputs in(kCurveParticles);
+    BenchmarkRatio::Run(
+        state, kCurveParticles,
+        [&] {
+            for (size_t i = 0; i < kCurveParticles; i += 4)
+                built.Evaluate4(&in.times[i], &in.randoms[i], &in.out[i]);
+            benchmark::DoNotOptimize(in.out.data());
+        },
+        [&] {
+            for (size_t i = 0; i < kCurveParticles; i += 4)
+                fallback.Evaluate4(&in.times[i], &in.randoms[i], &in.out[i]);
+            benchmark::DoNotOptimize(in.out.data());
+        });
+}
+BENCHMARK(BM_Evaluate4BuiltVsFallback);
+
+constexpr size_t kSimParticles = 100000;
+
+void FillParticles(ParticleSystemParticles& ps, size_t n)
+{
+    ps.SetCapacity(RoundUpParticleCount(n, 32));
+    ps.SetSize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            ps.position[c][i] = 0.0f;
+            ps.velocity[c][i] = 1.0f;
+            ps.animatedVelocity[c][i] = 0.5f;
+        }
+        ps.agePercent[i] = 0.0f;
+        // Lifetimes long enough that no particle dies during the run.
+        ps.invStartLifetime[i] = 1e-9f;
+    }
+}
+
+void BM_AgeAndKillVsPlainIntegration(benchmark::State& state)
+{
+    ParticleSystemParticles ps;
+    FillParticles(ps, kSimParticles);
+    std::vector<float> p[3], v[3], av[3], age(kSimParticles), inv(kSimParticles, 1e-9f), copy(kSimParticles * 10);
+    for (int c = 0; c < 3; ++c)
+    {
+        p[c].assign(kSimParticles, 0.0f);
+        v[c].assign(kSimParticles, 1.0f);
+        av[c].assign(kSimParticles, 0.5f);
+    }
+    const float dt = 1.0f / 60.0f;
+    BenchmarkRatio::Run(
+        state, kSimParticles,
+        [&] {
+            // One particle dies in every round, so that the kill walk runs
+            // over all groups each time; the count is restored afterwards.
+            ps.agePercent[kSimParticles / 2] = 100.0f;
+            ps.invStartLifetime[kSimParticles / 2] = 1.0f;
+            AgeAndKillParticles(ps, 0, dt, false);
+            ps.SetSize(kSimParticles);
+            ps.agePercent[kSimParticles - 1] = 0.0f;
+            ps.invStartLifetime[kSimParticles - 1] = 1e-9f;
+            benchmark::DoNotOptimize(ps.position[0].data());
+        },
+        [&] {
+            // The same arithmetic over plain arrays, then a copy of the bytes
+            // a kill walk reads (ages) and the integration touches.
+            for (size_t i = 0; i < kSimParticles; ++i)
+                age[i] = std::min(age[i] + dt * 100.0f * inv[i], kParticleMaxAgePercent);
+            for (int c = 0; c < 3; ++c)
+                for (size_t i = 0; i < kSimParticles; ++i)
+                    p[c][i] += (v[c][i] + av[c][i]) * dt;
+            std::memcpy(copy.data(), age.data(), kSimParticles * sizeof(float));
+            benchmark::DoNotOptimize(p[0].data());
+            benchmark::DoNotOptimize(copy.data());
+        });
+}
+BENCHMARK(BM_AgeAndKillVsPlainIntegration);
+
+void BM_WriteCustomVertexStreamsVsMemcpy(benchmark::State& state)
+{
+    constexpr size_t n = 10000;
+    ParticleSystemParticles ps;
+    FillParticles(ps, n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.rotation[2][i] = 0.1f * float(i);
+        ps.startSize[0][i] = 1.0f;
+        ps.randomSeed[i] = uint32_t(i);
+    }
+    const uint8_t list[] = {kParticleStreamPosition, kParticleStreamColor, kParticleStreamUV0,
+                            kParticleStreamCenter, kParticleStreamSizeXY, kParticleStreamRotation,
+                            kParticleStreamVelocity, kParticleStreamAgeFraction, kParticleStreamSeedRandomXY,
+                            kParticleStreamInvStartLifetime, kParticleStreamListEnd};
+    const ParticleVertexLayout layout = CalculateParticleVertexLayout(list);
+    std::vector<uint8_t> records(n * layout.customRecordSize), source(n * layout.customRecordSize, 1);
+    ParticleStreamLocation where[kMaxParticleVertexStreams];
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            WriteCustomVertexStreams(list, records.data(), layout.customRecordSize, false, 1.0f, ps, nullptr, where);
+            benchmark::DoNotOptimize(records.data());
+        },
+        [&] {
+            std::memcpy(records.data(), source.data(), records.size());
+            benchmark::DoNotOptimize(records.data());
+        });
+}
+BENCHMARK(BM_WriteCustomVertexStreamsVsMemcpy);
+} // namespace
+
+DOROD_ENGINE_BENCHMARK_MAIN()
