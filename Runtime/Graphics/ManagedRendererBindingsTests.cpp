@@ -23,6 +23,7 @@
 #include "Runtime/Mono/Testing/ManagedExceptionTesting.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Shaders/Material.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -74,7 +75,8 @@ TEST_F(ManagedRendererBindings, MaterialSlotsAreSetAndReadAsTheRendererKeepsThem
     SpriteRenderer* renderer = MakeRenderer();
     auto* self = static_cast<Renderer_o*>(GetOrCreateScriptingWrapper(renderer));
     ASSERT_NE(self, nullptr);
-    EXPECT_EQ(self->klass, Renderer_o::vo_Class());
+    // The wrapper is the managed sprite renderer, a renderer.
+    EXPECT_TRUE(vo::ClassIsSubclassOf(self->klass, Renderer_o::vo_Class(), false)) << self->klass->name;
 
     renderer->SetMaterialCount(0);
     EXPECT_EQ(self->get_sharedMaterial(), nullptr);
