@@ -95,7 +95,9 @@ TEST(ParticleVertexStreams, WritesEachStreamFromTheStorage)
 
     for (size_t i = 0; i < 2; ++i)
     {
-        float f[23];
+        // The record's 84 bytes: 21 floats.
+        float f[21];
+        static_assert(sizeof(f) == 12 + 12 + 12 + 8 + 12 + 4 + 8 + 12 + 4);
         std::memcpy(f, records.data() + i * layout.customRecordSize, sizeof(f));
         // Rotation3D without 3D rotation, AngularVelocity3D without angular velocity.
         EXPECT_EQ(f[0], 0.0f);
