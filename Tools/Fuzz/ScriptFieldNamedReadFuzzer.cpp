@@ -39,14 +39,16 @@ TypeTree* NewScriptTree(vo::ClassInfo* klass)
 }
 
 // The tree of the fuzz script (index 0) or of skeleton class index - 1,
-// generated once each.
+// generated once each and kept for the process (the table is never
+// destroyed, so the trees stay reachable until exit).
 const TypeTree& ScriptTree(size_t index)
 {
-    static std::vector<TypeTree*> s_Trees(1 + ScriptFieldFuzz::SkeletonScriptClassCount(), nullptr);
-    if (s_Trees[index] == nullptr)
-        s_Trees[index] =
-            NewScriptTree(index == 0 ? Script_o::vo_Class() : ScriptFieldFuzz::SkeletonScriptClass(index - 1));
-    return *s_Trees[index];
+    static std::vector<TypeTree*>* const s_Trees =
+        new std::vector<TypeTree*>(1 + ScriptFieldFuzz::SkeletonScriptClassCount(), nullptr);
+    TypeTree*& tree = (*s_Trees)[index];
+    if (tree == nullptr)
+        tree = NewScriptTree(index == 0 ? Script_o::vo_Class() : ScriptFieldFuzz::SkeletonScriptClass(index - 1));
+    return *tree;
 }
 } // namespace
 
