@@ -7,6 +7,7 @@
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
+#include "Managed/Game/SampleArena.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -1264,6 +1265,7 @@ VO_DEFINE_TYPE(SpaceShooter::ViewFrame_o);
 VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);

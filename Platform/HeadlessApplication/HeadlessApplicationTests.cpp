@@ -39,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -485,8 +487,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the game-over scene and the menu again;
     // the menu's Play button, tapped on each visit, loads the level (build
     // index 2) through the menu's timer, whose own delay (10 s) never runs
-    // out. At frame 206 the level runs with its
-    // mover, Asteroid 2's two loggers, its UI event log and event trigger,
+    // out. At frame 206 the level runs with the shot's mover, the spawner's
+    // figure eight, the arena (its stand-in, the unit with its gun, the
+    // hazard's entity and motor, the hunter pack's entity and boss, the three
+    // hunters, the turret's weapon and bursts, the bouncer, the chaser with
+    // its entity, the seeker) with the position loggers of the unit, the
+    // hazard, the pack, its hunters and the spawner,
+    // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera rig and its 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
     // radar, the shot's reporter, the laser beam, the camera's border, the
@@ -501,7 +508,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more.
-    EXPECT_NE(result.output.find(" objects alive, 59 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 84 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -509,8 +516,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
-    // keeps its class's frame rate and levels), the timer and the mover each
-    // time their scene comes.
+    // keeps its class's frame rate and levels), the timer and the shot's
+    // mover each time their scene comes.
     // The stored field values differ from the classes' defaults, so these
     // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
     // the mover's step (0, 0.1).
@@ -577,7 +584,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Play's click logs and asks the timer to load the level at once.
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.01, 0.05) a frame",
+        "Mover: start, stepping (0.04, 0.30) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
@@ -588,7 +595,18 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
-        "Mover: at y 7.50",
+        // The loggers every 30 frames: the spawner bobbing round its anchor
+        // at y 6, the shot 30 steps of 0.3 up from y -2.6, the unit on the
+        // ring, the hazard roaming, the hunter pack still deep in the tube
+        // (its boss on the axis) with its three hunters gathering round it.
+        "Enemy Spawner: at (",
+        "Mover: at y 6.40",
+        "Player Unit: at (",
+        "Hazard: at (",
+        "Hunter Pack: at (0, 0) after 30 frames",
+        "Hunter 1: at (",
+        "Hunter 2: at (",
+        "Hunter 3: at (",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -626,7 +644,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.01, 0.05) a frame",
+        "Mover: start, stepping (0.04, 0.30) a frame",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -651,6 +669,35 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
               std::string::npos)
         << result.output;
+    // The unit starts at the ring's bottom (270 degrees, radius 2.7); the
+    // left key (held from the level's 23rd frame to its 38th) steers it
+    // clockwise to the ring's left half, the right key brings it back
+    // towards the bottom, and it keeps on the ring throughout.
+    {
+        const size_t first = result.output.find("Player Unit: at (");
+        ASSERT_NE(first, std::string::npos) << result.output;
+        const auto unitAt = [&](size_t at, double& x, double& y) {
+            at = result.output.find("Player Unit: at (", at);
+            if (at == std::string::npos)
+                return std::string::npos;
+            char* end = nullptr;
+            x = std::strtod(result.output.c_str() + at + 17, &end);
+            y = std::strtod(end + 1, nullptr);
+            return at + 1;
+        };
+        double x = 0, y = 0;
+        size_t at = unitAt(first, x, y);
+        EXPECT_NEAR(x, 0.0, 1e-5);
+        EXPECT_NEAR(y, -2.7, 1e-5);
+        double leftmost = 0;
+        for (int i = 0; i < 4 && at != std::string::npos; ++i)
+        {
+            at = unitAt(at, x, y);
+            EXPECT_NEAR(std::sqrt(x * x + y * y), 2.7, 1e-4);
+            leftmost = std::min(leftmost, x);
+        }
+        EXPECT_LT(leftmost, -2.0);
+    }
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)

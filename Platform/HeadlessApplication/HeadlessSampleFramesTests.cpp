@@ -411,11 +411,15 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
         << log;
     EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
     // The shot's trigger meets the spawner's box; the radar's ray from 0.6
-    // above the ship (y -3.4) meets the box's bottom at frame 30, when the
-    // spawner has taken 29 steps of 0.05 from y 6 (its script runs after
-    // the radar's): 7.45 - 0.5 + 3.4.
+    // above the ship (y -3.4) meets the box's bottom at frame 30. The
+    // spawner bobs 0.3 up and down round its anchor at y 6, and by then
+    // (about 0.38 s in, a phase near 0.57 of its figure eight) it has dipped
+    // below the anchor: the bottom lies between 6 - 0.3 - 0.5 and 6 - 0.5,
+    // so the hit is between 8.6 and 8.9 above the ray's start.
     EXPECT_NE(log.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), std::string::npos) << log;
-    EXPECT_NE(log.find("Radar: Enemy Spawner at 10.350 after 30 frames"), std::string::npos) << log;
+    const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
+    EXPECT_GT(radar, 6.0 - 0.3 - 0.5 + 3.4) << log;
+    EXPECT_LT(radar, 6.0 - 0.5 + 3.4) << log;
 
     // World point = camera position + (screen / size of screen * 2 - 1) *
     // (half width, half height), the half width by the 640 / 1136 aspect.
