@@ -5,6 +5,7 @@
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Levels/CameraDistance.h"
 
 namespace SpaceShooter
 {
@@ -12,6 +13,9 @@ using namespace DorodEngine;
 
 void SampleArena_o::Start()
 {
+    const float halfHeight = CameraDistance_o::vo_GetStatics()->halfHeight;
+    if (Object_o::op_Implicit(m_Camera) && halfHeight > 0.0f)
+        m_Camera->set_orthographicSize(halfHeight);
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (!Object_o::op_Implicit(registry))
     {

@@ -484,10 +484,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
     // The boot scene's start-up script loads the menu once the director is
-    // ready; the input script loads the game-over scene and the menu again;
-    // the menu's Play button, tapped on each visit, loads the level (build
-    // index 2) through the menu's timer, whose own delay (10 s) never runs
-    // out. At frame 206 the level runs with the shot's mover, the spawner's
+    // ready; the input script loads the second level (build index 4), the
+    // game-over scene and the menu again; the menu's Play button, tapped on
+    // each visit, loads the level (build index 2) through the menu's timer,
+    // whose own delay (10 s) never runs out. At frame 236 the level runs
+    // with the shot's mover, the spawner's
     // figure eight, the arena (its stand-in, the unit with its gun, the
     // hazard's entity and motor, the hunter pack's entity and boss, the three
     // hunters, the turret's weapon and bursts, the bouncer, the chaser with
@@ -505,7 +506,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // object pool, the pooled score popups with their
     // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
     // count too.
-    EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more.
     EXPECT_NE(result.output.find(" objects alive, 84 scripts running\n"), std::string::npos) << result.output;
@@ -607,6 +608,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Hunter 1: at (",
         "Hunter 2: at (",
         "Hunter 3: at (",
+        // The second level: the unit, and the two bosses it faces.
+        "Player Unit: at (",
+        "Orbiting Boss: at (",
+        "Rammer Boss: at (",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",

@@ -586,8 +586,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
-// out" for the signed-in player, "Log in" once the tap of frames 150 and 151
-// has logged out, and "Log out" again once the tap of frames 160 and 161 has
+// out" for the signed-in player, "Log in" once the tap of frames 180 and 181
+// has logged out, and "Log out" again once the tap of frames 190 and 191 has
 // logged in.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
 {
@@ -600,7 +600,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     const ChildProcessResult result = RunInChildProcess(
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                  "166", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  "196", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
                   folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
                   static_cast<char*>(nullptr));
             return 127;
@@ -608,8 +608,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000145.png", &loggedIn}, std::pair{"frame-000155.png", &loggedOut},
-                               std::pair{"frame-000165.png", &again}})
+    for (auto [name, frame] : {std::pair{"frame-000175.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
+                               std::pair{"frame-000195.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
     // stays selected, the text is not), compared pixel by pixel.
