@@ -9,8 +9,9 @@ The input script's block between the lines "# >>> touches on Asteroid 2" and
 the asteroid's centre, then a press on it dragged across it and released off
 it, in the level's first frames. The screen point of the asteroid comes from
 its world position (its own position plus its parents'), the level's main
-camera (its position and the camera rig's start size, the orthographic half
-height it begins with) and the screen size of the player settings; the
+camera (its position, and the orthographic half height the arena frames it
+at: the director's view half-height for the screen, from the game's design
+size of 640 x 960) and the screen size of the player settings; the
 asteroid barely moves in those frames, and the script checks that each press
 lands well inside its circle collider.
 
@@ -115,6 +116,9 @@ PLAY_AGAIN_FRAME = 230
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
+# The director's design size: the view is 960 / 200 units high at its
+# aspect, taller on a narrower screen.
+DESIGN_WIDTH, DESIGN_HEIGHT = 640.0, 960.0
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
@@ -152,9 +156,21 @@ def world_position(objects, name):
     return x, y
 
 
-def camera_view(objects):
+def director_half_height(width, height):
+    """The view's half-height the director works out for a screen."""
+    half = DESIGN_HEIGHT / 200.0
+    design, screen = DESIGN_WIDTH / DESIGN_HEIGHT, width / height
+    return half * (design / screen) if design >= screen else half
+
+
+def camera_view(objects, width, height):
     camera = objects["Main Camera"]
     size = RIG_START_SIZE
+    arena = objects.get("Arena", {})
+    for component in arena.get("components", []):
+        if isinstance(component, dict) and component.get("class") == "SampleArena":
+            if component.get("fields", {}).get("m_Camera") == "Main Camera":
+                size = director_half_height(width, height)
     for component in camera.get("components", []):
         if isinstance(component, dict) and component.get("class") == "CameraRig":
             size = component.get("fields", {}).get("m_StartSize", size)
@@ -167,7 +183,7 @@ def touches(description):
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
     objects = level_objects(description)
     ax, ay = world_position(objects, TARGET)
-    cx, cy, size = camera_view(objects)
+    cx, cy, size = camera_view(objects, width, height)
     pixels_per_unit = height / (2 * size)
     sx = round(width / 2 + (ax - cx) * pixels_per_unit)
     sy = round(height / 2 + (ay - cy) * pixels_per_unit)

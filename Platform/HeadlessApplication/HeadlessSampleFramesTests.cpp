@@ -326,9 +326,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
           {"the play button's sliced face", MenuUnits(120.5f), MenuUnits(-30.5f), 50, 100, 200},
           {"the settings button's face", MenuUnits(-80.5f), MenuUnits(-166.5f), 50, 100, 200},
           {"the band's first tile", MenuUnits(-295.5f), MenuUnits(277.5f), 70, 90, 150}}},
-        // The level's camera rig widens the view from half height 5 by a
-        // unit over four seconds: about 14 frames of 12.5 ms in.
-        {"frame-000040.png", 5.0f + 14 * 0.0125f / 4.0f, {51, 0, 102},
+        // The level's camera at the director's half-height, 5.68 on this
+        // screen (the arena frames it).
+        {"frame-000040.png", 5.68f, {51, 0, 102},
          {{"the hull", -0.25f, -4.0f, 70, 140, 230},
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
           {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
@@ -390,26 +390,22 @@ double RigLogNumberAfter(const std::string& text, const std::string& marker, siz
 }
 } // namespace
 
-// The level's camera rig: a touch turned into a world point that the
-// camera's size at that frame, its position and the screen give, and the
-// ship's screen point on the ship in the frame written then.
-TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCamera)
+// The level's camera, framed by the arena at the director's half-height for
+// the 640 x 1136 screen (960 / 200 at the design aspect of 640 x 960, taller
+// by 1136 / 960 on the narrower screen: 5.68), looking at the arena's
+// centre: the ship at (0, -4) lands 4 x 100 pixels below the screen's centre.
+TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const std::string script = m_Root + "/rig.txt";
+    const std::string script = m_Root + "/arena.txt";
     {
         std::ofstream out(script);
-        out << "1 load 2\n30 touch 0 began 200 300\n32 touch 0 ended 200 300\n";
+        out << "1 load 2\n";
     }
-    const std::string folder = m_Root + "/rig";
+    const std::string folder = m_Root + "/arena";
     ChildProcessResult run = PlaySampleFrames(folder, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
-    EXPECT_NE(log.find("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect 0.5634, depth -1, pixel rect "
-                       "(0, 0, 640, 1136)"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
     // The shot's trigger meets the spawner's box; the radar's ray from 0.6
     // above the ship (y -3.4) meets the box's bottom at frame 30. The
     // spawner bobs 0.3 up and down round its anchor at y 6, and by then
@@ -420,35 +416,18 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCame
     const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
     EXPECT_GT(radar, 6.0 - 0.3 - 0.5 + 3.4) << log;
     EXPECT_LT(radar, 6.0 - 0.5 + 3.4) << log;
-
-    // World point = camera position + (screen / size of screen * 2 - 1) *
-    // (half width, half height), the half width by the 640 / 1136 aspect.
-    const size_t touch = log.find("CameraRig: touch at (200, 300) is world (");
-    ASSERT_NE(touch, std::string::npos) << log;
-    const double worldX = RigLogNumberAfter(log, "is world (", touch);
-    const double worldY = RigLogNumberAfter(log, ", ", log.find("is world (", touch));
-    const double size = RigLogNumberAfter(log, "at size ", touch);
-    const double cameraX = RigLogNumberAfter(log, "camera x ", touch);
-    EXPECT_GT(size, 5.0);
-    EXPECT_LT(size, 6.0);
-    EXPECT_NEAR(worldX, cameraX + (200.0 / 640.0 * 2.0 - 1.0) * size * 640.0 / 1136.0, 1e-4);
-    EXPECT_NEAR(worldY, (300.0 / 1136.0 * 2.0 - 1.0) * size, 1e-4);
+    EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
     // The ship (its hull, or the half-transparent shield over the hull)
-    // under its logged screen point in frame 60.
-    const size_t ship = log.find("CameraRig: frame 60, ship on screen at (");
-    ASSERT_NE(ship, std::string::npos) << log;
-    const double screenX = RigLogNumberAfter(log, "on screen at (", ship);
-    const double screenY = RigLogNumberAfter(log, ", ", log.find("on screen at (", ship));
+    // under its centre's screen point in frame 60, and the unit (its own
+    // hull) at the ring's bottom, (0, -2.7).
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
-    const std::vector<int> pixel = frame.At(int(std::floor(screenX)), kScreenHeight - 1 - int(std::floor(screenY)));
+    const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
+    EXPECT_NEAR(pixelsPerUnit, 100.0, 1e-9);
+    const std::vector<int> pixel = frame.At(kScreenWidth / 2 - 25, kScreenHeight / 2 + 400);
     EXPECT_TRUE(pixel == (std::vector<int>{70, 140, 230}) || pixel == (std::vector<int>{35, 198, 243}))
-        << pixel[0] << " " << pixel[1] << " " << pixel[2] << " at " << screenX << ", " << screenY;
-    // The view widened between frames 30 and 60: the ship, below the centre,
-    // came closer to it.
-    const double earlier = RigLogNumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
-    EXPECT_GT(screenY, earlier);
+        << pixel[0] << " " << pixel[1] << " " << pixel[2];
 }
 
 namespace
@@ -660,7 +639,8 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         false);
     ASSERT_EQ(run.status, 0) << run.output;
     // A point of the trail behind the enemy's body, clear of the live skeleton
-    // in frames 28 to 32.
+    // in frames 28 to 32: (1.79, 1.74) in the world, under the level's
+    // camera at half height 5.68 (100 pixels a unit).
     int previous = 256;
     for (int f = 28; f <= 32; ++f)
     {
@@ -668,7 +648,7 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + name), frame)) << name;
-        const std::vector<int> p = frame.At(512, 372);
+        const std::vector<int> p = frame.At(499, 394);
         const int grey = p[1];
         EXPECT_NEAR(p[0] - 51, grey, 1) << name;
         EXPECT_NEAR(p[2] - 102, grey, 1) << name;
