@@ -493,7 +493,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // hazard's entity and motor, the hunter pack's entity and boss, the three
     // hunters, the turret's weapon and bursts, the bouncer, the chaser with
     // its entity, the seeker) with the position loggers of the unit, the
-    // hazard, the pack, its hunters and the spawner,
+    // hazard, the pack, its hunters and the spawner, the spawner's hit flash
+    // with the tint controller it adds,
     // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -509,7 +510,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more.
-    EXPECT_NE(result.output.find(" objects alive, 83 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 85 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -703,6 +704,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         }
         EXPECT_LT(leftmost, -2.0);
     }
+    // The shot's hit flashes the spawner, once: the level's second visit ends
+    // before the shot gets there.
+    const size_t hit = result.output.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)");
+    ASSERT_NE(hit, std::string::npos) << result.output;
+    const size_t flash = result.output.find("HitFlash: Enemy Spawner flashes", hit);
+    ASSERT_NE(flash, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("HitFlash: Enemy Spawner flashes", flash + 1), std::string::npos) << result.output;
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
