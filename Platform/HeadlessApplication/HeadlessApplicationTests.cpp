@@ -498,7 +498,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
-    // radar, the shot's reporter, the laser beam, the camera's border, the
+    // radar, the shot's reporter, the gun's curve line and its swaying node,
+    // the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
     // scripts and their three skeleton assets, the enemy's ghost trail with
     // its six pooled ghosts, its utility and its follow bone; the director
@@ -510,7 +511,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more.
-    EXPECT_NE(result.output.find(" objects alive, 85 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 86 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

@@ -122,8 +122,9 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
 }
 
 // What the level's scripts draw besides its sprites: the ship's shield ring
-// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the laser
-// beam the left gun drives (reddish, straight above the muzzle at x -0.75)
+// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the curve
+// line from the left gun's muzzle through its nodes (reddish, straight above
+// the muzzle at x -0.75: its swaying node's curve is not set in the sample)
 // and the camera's border (GL lines 2 % in from each edge of the view).
 void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
 {
@@ -138,8 +139,8 @@ void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
     EXPECT_GT(ring[2], 102) << "the shield ring is blue over the clear colour";
     EXPECT_GT(ring[1], 20) << "the shield ring";
     const std::vector<int> beam = at(-0.75f, -1.0f);
-    EXPECT_GT(beam[0], 150) << "the laser beam";
-    EXPECT_GT(beam[0], beam[2]) << "the laser beam";
+    EXPECT_GT(beam[0], 150) << "the curve line";
+    EXPECT_GT(beam[0], beam[2]) << "the curve line";
     // The border's lines are a pixel wide: one of the two pixels nearest the
     // inset in each direction carries it.
     const int insetX = int(kScreenWidth * 0.02f), insetY = int(kScreenHeight * 0.98f);
