@@ -38,9 +38,10 @@
 #                      screenshots go (default: Documents under the
 #                      persistent data folder); made if missing
 #   --persistent DIR   the player's persistent data folder, where the game
-#                      keeps its save and the social stand-in its state and
-#                      events (default: persistent in the build folder,
-#                      build/release/persistent); made if missing. With the
+#                      keeps its save and the stand-ins their state and
+#                      events; made if missing (default: a fresh temporary
+#                      folder, removed after the run, so that each run starts
+#                      as a first one). With the
 #                      sample Data folder, a folder without a social state
 #                      (social/state.json) gets the sample's signed-in player,
 #                      Samples/SpaceShooter/Persistent/social/state.json
@@ -153,7 +154,14 @@ if [[ -z "$data" ]]; then
   data="$build/Samples/SpaceShooter/Data"
   [[ -z "$input" ]] && input="$root/Samples/SpaceShooter/input.txt"
 fi
-[[ -z "$persistent" ]] && persistent="$build/persistent"
+fresh_persistent=""
+if [[ -z "$persistent" ]]; then
+  if ! fresh_persistent="$(mktemp -d "${TMPDIR:-/tmp}/dorod-persistent.XXXXXX")"; then
+    echo "play: no temporary persistent folder can be made (give one with --data-home)" >&2
+    exit 1
+  fi
+  persistent="$fresh_persistent"
+fi
 [[ "$input" == none ]] && input=""
 if [[ ! -d "$data" ]]; then
   echo "play: no Data folder at '$data' (give one with --data)" >&2
@@ -193,4 +201,10 @@ args+=(-persistent-data-folder "$persistent")
 [[ -n "$png_dir" ]] && args+=(-png-dir "$png_dir" -png-every "$png_every")
 echo "play: running $player on $data"
 cd "$start_dir"
-exec "$player" "${args[@]}" "${extra[@]}"
+if [[ -z "$fresh_persistent" ]]; then
+  exec "$player" "${args[@]}" "${extra[@]}"
+fi
+status=0
+"$player" "${args[@]}" "${extra[@]}" || status=$?
+rm -rf "$fresh_persistent"
+exit "$status"

@@ -367,6 +367,7 @@ set(DOROD_THREADED_TESTS
     GameServicesTests
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
+    GameClockworkTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads
@@ -466,6 +467,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
+# The mothership fight and its neighbours over the game assembly (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS GameFightTests)
 # The kernel fuzzer runs the Metal layer, whose GPU thread completes command buffers.
 list(APPEND DOROD_THREADED_TESTS MetalComputeKernelFuzzer)
 # canvas batches culled and prepared by cameras with culling jobs on workers
@@ -673,6 +676,8 @@ list(APPEND DOROD_LAYER_platform DorodTessellator)
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
+# The audio middleware's studio stand-in.
+list(APPEND DOROD_LAYER_platform DorodAudioStudio)
 # The private cloud database's stand-in and the game's cloud-save plug-in.
 list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
 # The game-centre service's and the store-review controller's stand-ins.

@@ -156,6 +156,29 @@ void SubmitDrawFrame(GfxDevice& device, const DrawFrameObjects& objects)
     }
 }
 
+// The draws one frame brings to the null device at the end of each side:
+// both must reach it with every draw.
+bool BothSidesDrawTheFrame(benchmark::State& state, ThreadedNullClient& d, GfxDeviceNull& direct,
+                           const DrawFrameObjects& threadedObjects, const DrawFrameObjects& directObjects)
+{
+    auto draws = [](GfxDeviceNull& device) { return device.GetFrameStatsRecord().GetDrawStats().drawCalls; };
+    const uint32_t threadedBefore = draws(d.null);
+    SubmitDrawFrame(*d.client, threadedObjects);
+    d.client->FinishRendering();
+    const uint32_t directBefore = draws(direct);
+    SubmitDrawFrame(direct, directObjects);
+    const double threadedDraws = double(draws(d.null) - threadedBefore);
+    const double directDraws = double(draws(direct) - directBefore);
+    state.counters["engine_draws_per_frame"] = threadedDraws;
+    state.counters["baseline_draws_per_frame"] = directDraws;
+    if (threadedDraws != kDrawsPerFrame || directDraws != kDrawsPerFrame)
+    {
+        state.SkipWithError("the render thread's device did not draw what the direct device draws");
+        return false;
+    }
+    return true;
+}
+
 void DrawFrame(benchmark::State& state, bool endToEnd)
 {
     ThreadedNullClient d;
@@ -165,6 +188,8 @@ void DrawFrame(benchmark::State& state, bool endToEnd)
     threadedObjects.Make(*d.client);
     directObjects.Make(direct);
     d.client->FinishRendering();
+    if (!BothSidesDrawTheFrame(state, d, direct, threadedObjects, directObjects))
+        return;
     const uint64_t idleBefore = GfxDeviceWorker::GetReaderIdleTicks();
     const uint64_t stallBefore = GfxDeviceWorker::GetWriterStallTicks();
     uint64_t frames = 0;
@@ -218,6 +243,8 @@ void BM_DrawFramePipelined(benchmark::State& state)
     threadedObjects.Make(*d.client);
     directObjects.Make(direct);
     d.client->FinishRendering();
+    if (!BothSidesDrawTheFrame(state, d, direct, threadedObjects, directObjects))
+        return;
     const uint64_t waitBefore = GfxDeviceWorker::GetReaderWaitTicks();
     const Clock::time_point start = Clock::now();
     Clock::duration mainBusy{};

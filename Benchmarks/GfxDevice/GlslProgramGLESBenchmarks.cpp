@@ -149,6 +149,23 @@ void BM_UniformUploadChangedValues(benchmark::State& state)
     const std::vector<uint8_t> streams[2] = {fixture.Stream(1.0f), fixture.Stream(2.0f)};
     const GpuProgramParameters& params = *fixture.info.builtParameters;
     glUseProgram(fixture.program->GetProgramName());
+    // Both sides must set all sixteen uniforms: after the engine's apply of
+    // the second stream every one reads back as that stream's values.
+    fixture.program->ApplyParameters(*s_ProgramBenchDeviceGLES, params, streams[0].data(), streams[0].size());
+    fixture.program->ApplyParameters(*s_ProgramBenchDeviceGLES, params, streams[1].data(), streams[1].size());
+    int matching = 0;
+    for (GLint location : fixture.locations)
+    {
+        float read[4] = {};
+        glGetUniformfv(fixture.program->GetProgramName(), location, read);
+        matching += location >= 0 && read[0] == 2.0f && read[1] == 3.0f && read[2] == 4.0f && read[3] == 5.0f ? 1 : 0;
+    }
+    state.counters["uniforms_set"] = matching;
+    if (matching != kUniformCountBench)
+    {
+        state.SkipWithError("the program's apply did not set every uniform the raw upload sets");
+        return;
+    }
     BenchmarkRatio::Run(
         state, kAppliesPerRound,
         [&] {

@@ -2,6 +2,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/GfxDevice/opengles/CallWrapperGLES.h"
+#include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 
 #include <benchmark/benchmark.h>
@@ -63,17 +64,35 @@ void BM_ChangedStatesPerDraw(benchmark::State& state)
     const RenderStateBenchStates states = MakeRenderStateBenchStates(cache);
     glEnable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    auto engineRound = [&cache, &states] {
+        for (int i = 0; i < kRenderStateDrawsPerRound; ++i)
+        {
+            const int k = i & 1;
+            cache.SetBlendState(states.blend[k]);
+            cache.SetDepthState(states.depth[k]);
+            cache.SetRasterState(states.raster[k]);
+        }
+    };
+    // The cache must make at least the hand-written frame's three GL calls a
+    // draw (blend function, depth function, culled face), or the comparison
+    // measures less work on its side.
+    {
+        const FunctionTableGLES real = api.gl;
+        CountingFunctionTableGLES counting(real);
+        engineRound();
+        api.SetFunctionTable(counting.Table());
+        engineRound();
+        api.SetFunctionTable(real);
+        const double perDraw = double(counting.Total()) / kRenderStateDrawsPerRound;
+        state.counters["engine_gl_calls_per_draw"] = perDraw;
+        if (perDraw < 3.0)
+        {
+            state.SkipWithError("the cache made fewer GL calls than the hand-written state changes");
+            return;
+        }
+    }
     BenchmarkRatio::Run(
-        state, kRenderStateDrawsPerRound,
-        [&cache, &states] {
-            for (int i = 0; i < kRenderStateDrawsPerRound; ++i)
-            {
-                const int k = i & 1;
-                cache.SetBlendState(states.blend[k]);
-                cache.SetDepthState(states.depth[k]);
-                cache.SetRasterState(states.raster[k]);
-            }
-        },
+        state, kRenderStateDrawsPerRound, engineRound,
         [] {
             for (int i = 0; i < kRenderStateDrawsPerRound; ++i)
             {

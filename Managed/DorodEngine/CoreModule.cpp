@@ -57,6 +57,7 @@
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Internal_DrawMeshMatrixArguments.h"
 #include "Managed/DorodEngine/LineRenderer.h"
+#include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
@@ -411,6 +412,7 @@ VO_DEFINE_TYPE(DorodEngine::Gizmos_o);
 VO_DEFINE_TYPE(DorodEngine::Graphics_o);
 VO_DEFINE_TYPE(DorodEngine::Internal_DrawMeshMatrixArguments_v);
 VO_DEFINE_TYPE(DorodEngine::LineRenderer_o);
+VO_DEFINE_TYPE(DorodEngine::SpriteRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::MeshRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);

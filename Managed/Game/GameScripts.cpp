@@ -151,6 +151,11 @@
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
 // Units, entities and weapons in the arena.
 #include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/Services/SingleParamSoundDriver.h"
+#include "Managed/Game/Services/TripleParamSoundDriver.h"
+#include "Managed/Game/Audio/AudioStudioCalls.h"
+#include "Managed/Game/Services/AudioRoomZone.h"
+#include "Managed/Game/Services/AudioRoomZones.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
@@ -164,6 +169,59 @@
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
+// The mothership and the enemies beside it.
+#include "Managed/Game/Enemies/DroneCallback.h"
+#include "Managed/Game/Enemies/DroneSpawnRequest.h"
+#include "Managed/Game/Enemies/DroneSquad.h"
+#include "Managed/Game/Enemies/EscortDrone.h"
+#include "Managed/Game/Enemies/MothershipBoss.h"
+#include "Managed/Game/Enemies/MothershipWeaponRig.h"
+#include "Managed/Game/Enemies/MorphingEnemy.h"
+#include "Managed/Game/Enemies/SpinnerTurret.h"
+#include "Managed/Game/Enemies/DetonationEffect.h"
+#include "Managed/Game/Enemies/KillReward.h"
+#include "Managed/Game/Gameplay/IUnitBoost.h"
+#include "Managed/Game/Gameplay/UnitBoost.h"
+#include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Audio/GameSound.h"
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+#include "Managed/Game/Models/Holder.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TimedModel.h"
+#include "Managed/Game/Models/FloatCallback.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Models/EasedStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Models/TimedSpin.h"
+#include "Managed/Game/Models/TimedOrbit.h"
+#include "Managed/Game/Models/ChaseModel.h"
+#include "Managed/Game/Models/SteeringMotion.h"
+#include "Managed/Game/Models/HeadingTransform.h"
+#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Core/ITickA.h"
+#include "Managed/Game/Core/ITickB.h"
+#include "Managed/Game/Core/ITickC.h"
+#include "Managed/Game/Core/TickHub.h"
+#include "Managed/Game/Core/Spinner.h"
+#include "Managed/Game/Core/SelectionEvent.h"
+#include "Managed/Game/Core/SelectionModel.h"
+#include "Managed/Game/Gameplay/ChildCurvePath.h"
+#include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathSample.h"
+#include "Managed/Game/Models/SoundClipStep.h"
+#include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Levels/CurveBeatSound.h"
+#include "Managed/Game/Levels/TimedDespawn.h"
+#include "Managed/Game/Levels/RepeatingSlide.h"
+// (end of the clockwork)
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
@@ -1478,6 +1536,26 @@ VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRingBouncer_o);
+// The mothership and the enemies beside it.
+VO_DEFINE_TYPE(SpaceShooter::DroneCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSpawnRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::DroneSquad_o);
+VO_DEFINE_TYPE(SpaceShooter::EscortDrone_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipWeaponRig_o);
+VO_DEFINE_TYPE(SpaceShooter::MothershipBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::MorphingEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::SpinnerTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
+VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::StageState_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioStudioCalls_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZone_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioRoomZones_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitState_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitMotor_o);
@@ -1495,3 +1573,42 @@ VO_DEFINE_TYPE(SpaceShooter::RingBouncer_o);
 VO_DEFINE_TYPE(SpaceShooter::FigureEightBob_o);
 VO_DEFINE_TYPE(SpaceShooter::RingChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringSeeker_o);
+// The game's clockwork: timed models, sequences, the tick hub, paths and timed behaviours.
+VO_DEFINE_TYPE(SpaceShooter::Holder_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedModel_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedFloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EasedStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::Easing_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
+VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionStep_o);
+VO_DEFINE_TYPE(SpaceShooter::TaskSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
+VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
+VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
+VO_DEFINE_TYPE(SpaceShooter::ITickC_o);
+VO_DEFINE_TYPE(SpaceShooter::TickHub_o);
+VO_DEFINE_TYPE(SpaceShooter::Spinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionChoiceEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionModel_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildCurvePath_o);
+VO_DEFINE_TYPE(SpaceShooter::PathFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::PathSample_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundClipStep_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySoundStep_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveBeatSound_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
+VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
+// (end of the clockwork)

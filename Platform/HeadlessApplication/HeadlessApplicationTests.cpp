@@ -488,13 +488,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // game-over scene and the menu again; the menu's Play button, tapped on
     // each visit, loads the level (build index 2) through the menu's timer,
     // whose own delay (10 s) never runs out. At frame 236 the level runs
-    // with the shot's mover, the spawner's
-    // figure eight, the arena (its stand-in, the unit with its gun, the
-    // hazard's entity and motor, the hunter pack's entity and boss, the three
-    // hunters, the turret's weapon and bursts, the bouncer, the chaser with
-    // its entity, the seeker) with the position loggers of the unit, the
-    // hazard, the pack, its hunters and the spawner, the spawner's hit flash
-    // with the tint controller it adds,
+    // with the spawner's anchor on its path and its follower, the spawner's
+    // figure eight, the shot's slide, the camera's shake rig, the arena (its
+    // stand-in, the unit with its gun, the hazard's entity and motor, the
+    // hunter pack's entity and boss, the three hunters, the turret's weapon
+    // and bursts, the bouncer, the chaser with its entity, the seeker) with
+    // the position loggers of the unit, the hazard, the pack, its hunters and
+    // the spawner, the spawner's hit flash with the tint controller it adds,
     // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -506,12 +506,15 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // made by its
     // singleton, its persistent objects (the social service among them), the
     // object pool, the pooled score popups with their
-    // digits and the game data service live on from the boot scene, and the game's configuration and the built-in skin
-    // count too.
+    // digits and the game data service live on from the boot scene, the tick
+    // hub and the audio manager made by their singletons in the menu live on
+    // from there, and the game's configuration and the built-in skin count
+    // too.
     EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
-    // centre's reporter are two more.
-    EXPECT_NE(result.output.find(" objects alive, 86 scripts running\n"), std::string::npos) << result.output;
+    // centre's reporter are two more, the menu's tick hub and audio manager
+    // two others.
+    EXPECT_NE(result.output.find(" objects alive, 91 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -519,11 +522,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
-    // keeps its class's frame rate and levels), the timer and the shot's
-    // mover each time their scene comes.
+    // keeps its class's frame rate and levels), the timer each time its scene
+    // comes, the menu's beats.
     // The stored field values differ from the classes' defaults, so these
     // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
-    // the mover's step (0, 0.1).
+    // the beat's sound path.
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
@@ -559,6 +562,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
         "SocialService: logged in as p1",
+        // The menu's ring of stars beats at the keys of its curve, each beat
+        // a sound started through the audio manager.
+        "GameAudio: play event:/menu/beat",
+        "sound event:/menu/beat",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -587,7 +594,6 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Play's click logs and asks the timer to load the level at once.
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.04, 0.30) a frame",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
@@ -598,18 +604,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
-        // The loggers every 30 frames: the spawner bobbing round its anchor
-        // at y 6, the shot 30 steps of 0.3 up from y -2.6, the unit on the
-        // ring, the hazard roaming, the hunter pack still deep in the tube
-        // (its boss on the axis) with its three hunters gathering round it.
+        // The loggers every 30 frames: the spawner, the unit on the ring,
+        // the hazard roaming, the hunter pack still deep in the tube (its
+        // boss on the axis) with its three hunters gathering round it.
         "Enemy Spawner: at (",
-        "Mover: at y 6.40",
         "Player Unit: at (",
         "Hazard: at (",
         "Hunter Pack: at (0, 0) after 30 frames",
         "Hunter 1: at (",
         "Hunter 2: at (",
         "Hunter 3: at (",
+        // The shot, sliding up from the left gun, meets the spawner bobbing
+        // round its climbing anchor.
+        "Shot hit Enemy Spawner (attached body: Enemy Spawner)",
         // The second level: the unit, and the two bosses it faces.
         "Player Unit: at (",
         "Orbiting Boss: at (",
@@ -651,7 +658,6 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
-        "Mover: start, stepping (0.04, 0.30) a frame",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -969,9 +975,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
-    // and the director's social service, and the game centre's reporter
-    // (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 134 scripts running\n"), std::string::npos) << out;
+    // the title's slide, the star ring's spinner and beat, the comet's path
+    // and follower, the tick hub and the audio manager made by their
+    // singletons, and the director's social service, and the game centre's
+    // reporter (the boot script signs in).
+    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -407,16 +408,18 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight
     ChildProcessResult run = PlaySampleFrames(folder, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
-    // The shot's trigger meets the spawner's box; the radar's ray from 0.6
-    // above the ship (y -3.4) meets the box's bottom at frame 30. The
-    // spawner bobs 0.3 up and down round its anchor at y 6, and by then
-    // (about 0.38 s in, a phase near 0.57 of its figure eight) it has dipped
-    // below the anchor: the bottom lies between 6 - 0.3 - 0.5 and 6 - 0.5,
-    // so the hit is between 8.6 and 8.9 above the ray's start.
-    EXPECT_NE(log.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), std::string::npos) << log;
+    // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
+    // box's bottom at frame 30. The spawner's anchor climbs its straight path
+    // from y 6 at 1.5 units a second (half the path's 3 units a second) and
+    // is at 6.578 then; the spawner bobs 0.3 up and down round it and by then
+    // (about 0.38 s in, a phase near 0.57 of its figure eight) has dipped
+    // below it: the bottom lies between 6.578 - 0.3 - 0.5 and 6.578 - 0.5, so
+    // the hit is between 9.178 and 9.478 above the ray's start. (The shot,
+    // sliding up at 9 units a second, reaches it after this run's 0.75 s; the
+    // whole sample's run logs the hit.)
     const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
-    EXPECT_GT(radar, 6.0 - 0.3 - 0.5 + 3.4) << log;
-    EXPECT_LT(radar, 6.0 - 0.5 + 3.4) << log;
+    EXPECT_GT(radar, 6.578 - 0.3 - 0.5 + 3.4) << log;
+    EXPECT_LT(radar, 6.578 - 0.5 + 3.4) << log;
     EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
     // The ship (its hull, or the half-transparent shield over the hull)
@@ -656,5 +659,229 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         EXPECT_GT(grey, 0) << name;
         EXPECT_LT(grey, previous) << name;
         previous = grey;
+    }
+}
+
+namespace
+{
+// The centroid of the pixels of exactly the ember sprite's grey (200, 200,
+// 200) in the screen rectangle [left, right) x [top, bottom), in world units
+// of the menu's camera (half height 12, at the origin); false for none.
+bool EmberCentroid(const SampleFrame& frame, int left, int top, int right, int bottom, double& x, double& y)
+{
+    double sumX = 0.0, sumY = 0.0;
+    int count = 0;
+    for (int py = top; py < bottom; ++py)
+        for (int px = left; px < right; ++px)
+            if (frame.Is(px, py, {200, 200, 200}))
+            {
+                sumX += px + 0.5;
+                sumY += py + 0.5;
+                ++count;
+            }
+    if (count == 0)
+        return false;
+    const double unitsPerPixel = 24.0 / kScreenHeight;
+    x = (sumX / count - kScreenWidth / 2.0) * unitsPerPixel;
+    y = (kScreenHeight / 2.0 - sumY / count) * unitsPerPixel;
+    return true;
+}
+
+// The comet's path in Samples/SpaceShooter/game.json: four points about the
+// origin with their handle children (offsets from their points), closed,
+// carried along by the comet's start position (3.8, 8.6); segment 0 runs
+// from (0, 1.2) by its out-handle (0.8, 1.2) and the next point's in-handle
+// (1.4, 0.8) to (1.4, 0).
+void CometAt(double progress, double& x, double& y)
+{
+    const double u = progress * 4.0; // on segment 0 while progress < 0.25
+    const double v = 1.0 - u;
+    const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
+    x = 3.8 + b0 * 0.0 + b1 * 0.8 + b2 * 1.4 + b3 * 1.4;
+    y = 8.6 + b0 * 1.2 + b1 * 1.2 + b2 * 0.8 + b3 * 0.0;
+}
+} // namespace
+
+// The menu's comet follows its path at a quarter of the path a second: its
+// screen position in two frames is the path's point then; two runs write the
+// same frames.
+TEST_F(HeadlessPlayerTest, TheMenusCometFollowsItsPathFromTheGameDescription)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/menu.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 1\n";
+    }
+    const std::string first = m_Root + "/menu-first";
+    const std::string second = m_Root + "/menu-second";
+    ChildProcessResult run = PlaySampleFrames(first, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script);
+    ASSERT_EQ(again.status, 0) << again.output;
+    // The star ring's beats at its curve's keys 0 and 0.5 of a 1 s period:
+    // two in the run's 0.75 s, each logged as the sound it starts.
+    size_t beats = 0;
+    for (size_t at = run.output.find("sound event:/menu/beat"); at != std::string::npos;
+         at = run.output.find("sound event:/menu/beat", at + 1))
+        ++beats;
+    EXPECT_EQ(beats, 2u) << run.output;
+    for (const int frameNumber : {20, 60})
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // Right of the title and the ring, above the canvas's band.
+        double x = 0.0, y = 0.0;
+        ASSERT_TRUE(EmberCentroid(frame, 420, 0, 640, 340, x, y)) << name;
+        // Frame N is N steps of 0.0125 s in: the path's point at a quarter
+        // of that, within a few pixels (a frame moves it about one).
+        double pathX = 0.0, pathY = 0.0;
+        CometAt(0.25 * 0.0125 * frameNumber, pathX, pathY);
+        EXPECT_NEAR(x, pathX, 0.05) << name;
+        EXPECT_NEAR(y, pathY, 0.05) << name;
+    }
+}
+
+namespace
+{
+// The ship skeleton's pose at animation time t of its idle loop in the first
+// second, worked out from the generated ship (Tools/make_skeletons.py) at the
+// sample data's scale of 0.02: the hull bone turns linearly from 0 to 4
+// degrees over the first half second and holds 4 (a stepped key) until 1,
+// while it rises linearly by 3 skeleton units a second. The hull region
+// (32 x 64, 20 along its bone, turned by -90) has the page's 32 x 64 of the
+// atlas, unstripped.
+std::string ShipHullDescription(double t)
+{
+    const double angle = t < 0.5 ? 8.0 * t : 4.0;
+    char text[1024];
+    std::snprintf(text, sizeof(text),
+                  "{\"yDown\":false,\"flipX\":false,\"flipY\":false,\"x\":0,\"y\":0,\"ik\":[],\"bones\":["
+                  "{\"parent\":-1,\"x\":0,\"y\":0,\"rotation\":0,\"scaleX\":1,\"scaleY\":1,\"flipX\":false,"
+                  "\"flipY\":false,\"inheritScale\":true,\"inheritRotation\":true,\"length\":0},"
+                  "{\"parent\":0,\"x\":0,\"y\":%.9g,\"rotation\":%.9g,\"scaleX\":1,\"scaleY\":1,\"flipX\":false,"
+                  "\"flipY\":false,\"inheritScale\":true,\"inheritRotation\":true,\"length\":0.8}],"
+                  "\"regions\":[{\"bone\":1,\"x\":0.4,\"y\":0,\"scaleX\":1,\"scaleY\":1,\"rotation\":-90,"
+                  "\"width\":0.64,\"height\":1.28,\"originalWidth\":32,\"originalHeight\":64,\"offsetX\":0,"
+                  "\"offsetY\":0,\"regionWidth\":32,\"regionHeight\":64}]}",
+                  (-10.0 + 3.0 * t) * 0.02, 90.0 + angle);
+    return text;
+}
+
+// The hull's centre in the skeleton's space as the float32 posing model puts
+// it: the midpoint of its region's world corners (after the two bones' ten
+// values and the region's eight offsets).
+bool ModelShipHullCentre(const std::string& folder, double t, double& x, double& y)
+{
+    const std::string description = folder + "/hull.json";
+    {
+        std::ofstream out(description);
+        out << ShipHullDescription(t);
+    }
+    FILE* pipe = popen(("/usr/bin/python3 " DOROD_SKELETON_TOOLS "/skeleton_reference.py '" + description + "'").c_str(),
+                       "r");
+    if (pipe == nullptr)
+        return false;
+    std::vector<float> values;
+    char line[64];
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        const uint32_t bits = uint32_t(std::strtoul(line, nullptr, 16));
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        values.push_back(value);
+    }
+    if (pclose(pipe) != 0 || values.size() != 36)
+        return false;
+    x = (double(values[28]) + values[32]) / 2.0;
+    y = (double(values[29]) + values[33]) / 2.0;
+    return true;
+}
+} // namespace
+
+// The ship skeleton idling in the level at the stepped 0.0125 s: at frames
+// 20, 40 and 60 the screen point of its hull's centre, where the posing
+// model puts it at that frame's animation time (the skeleton's object at
+// (-2, -2.2), the camera at the director's half-height, 5.68, that the
+// arena frames it at),
+// shows the hull's colour under the white slot: the ellipse's (150, 160, 190)
+// shaded from 0.75 at its top row to 1 at its bottom, between the texels of its
+// two middle rows, as the linear filter samples them;
+// two runs give the same frames and the same log.
+TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/ship.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folders[2] = {m_Root + "/ship-first", m_Root + "/ship-second"};
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        // Each run starts from the same empty persistent data, so that the
+        // save's start count is the same in both logs.
+        const std::string folder = folders[run];
+        const std::string persistent = m_Root + "/ship-persistent";
+        ASSERT_EQ(system(("rm -rf '" + persistent + "' && mkdir -p '" + persistent + "'").c_str()), 0);
+        const ChildProcessResult result = RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "60", "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                      "-png-every", "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        ASSERT_EQ(result.status, 0) << result.output;
+        logs[run] = result.output;
+    }
+    ASSERT_NE(logs[0].find("Skeleton: "), std::string::npos) << logs[0];
+    // The asset unloader's counts of the serialized files it freed vary from
+    // run to run: those lines are left out of the comparison.
+    const auto withoutUnloadCounts = [](const std::string& log) {
+        std::string kept;
+        size_t start = 0;
+        while (start < log.size())
+        {
+            size_t end = log.find('\n', start);
+            end = end == std::string::npos ? log.size() : end + 1;
+            if (log.compare(start, 10, "Unloading ") != 0)
+                kept.append(log, start, end - start);
+            start = end;
+        }
+        return kept;
+    };
+    EXPECT_EQ(withoutUnloadCounts(logs[0]), withoutUnloadCounts(logs[1])) << "the two runs' logs differ";
+    for (const int f : {20, 40, 60})
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(folders[1] + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // The level's first update is frame 2.
+        const double elapsed = (f - 2) * 0.0125;
+        double hullX = 0.0, hullY = 0.0;
+        ASSERT_TRUE(ModelShipHullCentre(m_Root, elapsed, hullX, hullY)) << name;
+        const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
+        const int x = int(std::floor(kScreenWidth / 2.0 + (-2.0 + hullX) * pixelsPerUnit));
+        const int y = int(std::floor(kScreenHeight / 2.0 - (-2.2 + hullY) * pixelsPerUnit));
+        const std::vector<int> pixel = frame.At(x, y);
+        const int hull[3] = {150, 160, 190};
+        for (int c = 0; c < 3; ++c)
+        {
+            // The texels of rows 31 and 32 of the 64, as the generator truncates them.
+            const int upper = int(hull[c] * (0.75 + 0.25 * 31.0 / 63.0));
+            const int lower = int(hull[c] * (0.75 + 0.25 * 32.0 / 63.0));
+            EXPECT_GE(pixel[c], upper) << name << ": the hull at " << x << ", " << y << ", channel " << c;
+            EXPECT_LE(pixel[c], lower) << name << ": the hull at " << x << ", " << y << ", channel " << c;
+        }
     }
 }

@@ -430,6 +430,17 @@ bool ConvertVertexComponents(const uint8_t* src, uint8_t srcFormat, uint8_t srcD
     return true;
 }
 
+namespace
+{
+// Bytes bytes a vertex from in to out, each side at its own stride.
+template <uint32_t Bytes>
+void CopyVertexUnits(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t vertexCount)
+{
+    for (uint32_t v = 0; v < vertexCount; ++v, in += inStride, out += outStride)
+        std::memcpy(out, in, Bytes);
+}
+} // namespace
+
 void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo srcStreams[kMaxVertexStreams],
                            const ChannelInfo srcChannels[kShaderChannelCount], const uint8_t* srcData,
                            const StreamInfo dstStreams[kMaxVertexStreams],
@@ -458,10 +469,34 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
         const bool position = c == kShaderChannelVertex;
         if (s.format == d.format && s.CalcSize() == d.CalcSize() && (s.CalcSize() & 3u) == 0)
         {
-            // Whole 4-byte units.
-            const uint32_t words = s.CalcSize() / 4;
-            for (uint32_t v = 0; v < vertexCount; ++v, in += ss.stride, out += ds.stride)
-                std::memcpy(out, in, words * 4);
+            // Whole 4-byte units: one block when both sides are packed, else
+            // a copy of a fixed size a vertex (the common channel sizes),
+            // which the compiler turns into plain loads and stores.
+            const uint32_t bytes = s.CalcSize();
+            if (ss.stride == bytes && ds.stride == bytes)
+            {
+                std::memcpy(out, in, size_t(vertexCount) * bytes);
+                continue;
+            }
+            switch (bytes)
+            {
+            case 4:
+                CopyVertexUnits<4>(in, ss.stride, out, ds.stride, vertexCount);
+                break;
+            case 8:
+                CopyVertexUnits<8>(in, ss.stride, out, ds.stride, vertexCount);
+                break;
+            case 12:
+                CopyVertexUnits<12>(in, ss.stride, out, ds.stride, vertexCount);
+                break;
+            case 16:
+                CopyVertexUnits<16>(in, ss.stride, out, ds.stride, vertexCount);
+                break;
+            default:
+                for (uint32_t v = 0; v < vertexCount; ++v, in += ss.stride, out += ds.stride)
+                    std::memcpy(out, in, bytes);
+                break;
+            }
             continue;
         }
         if (s.format != d.format && s.format <= kVertexFormatSNorm8 && d.format <= kVertexFormatSNorm8)

@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // ---- Row functions ---------------------------------------------------------
@@ -38,19 +42,89 @@ void ImageScaleBilinear8Row(const BlitSpan& span)
     uint32_t x = span.xStart;
     const uint32_t step = static_cast<uint32_t>(span.xStep);
     const uint32_t fy = span.yFrac >> 8;
-    for (uint64_t i = 0; i < span.count; ++i)
+    const uint32_t gy = 256 - fy;
+    // Locals: a store through dst could otherwise be the span's count.
+    const uint64_t count = span.count;
+#if defined(__SSE2__)
+    if constexpr (Channels == 4)
+    {
+        // The four channels side by side in 16-bit lanes: a channel times a
+        // weight is at most 255 x 256 and a weighted pair sums to the same
+        // bound, so every step fits the lane as it fits the scalar sum.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(gy));
+        const __m128i wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+        auto word = [](const uint8_t* p) {
+            int32_t w;
+            std::memcpy(&w, p, 4);
+            return _mm_cvtsi32_si128(w);
+        };
+        // Two pixels' neighbours, the first in the low four lanes.
+        auto pair = [&zero, &word](const uint8_t* a, const uint8_t* b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(a), word(b)), zero);
+        };
+        auto blend = [&](__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i wx0, __m128i wx1) {
+            const __m128i ht = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, wx0), _mm_mullo_epi16(tr, wx1)), 8);
+            const __m128i hb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, wx0), _mm_mullo_epi16(br, wx1)), 8);
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ht, wy0), _mm_mullo_epi16(hb, wy1)), 8);
+            return _mm_packus_epi16(v, v);
+        };
+        uint64_t i = 0;
+        for (; i + 2 <= count; i += 2)
+        {
+            const uint32_t xb = x + step;
+            const size_t leftA = static_cast<size_t>(x >> 16) * 4;
+            const size_t rightA = (x & 0xFFFF) != 0 ? leftA + 4 : leftA;
+            const size_t leftB = static_cast<size_t>(xb >> 16) * 4;
+            const size_t rightB = (xb & 0xFFFF) != 0 ? leftB + 4 : leftB;
+            const int16_t fxA = static_cast<int16_t>((x >> 8) & 0xFF);
+            const int16_t fxB = static_cast<int16_t>((xb >> 8) & 0xFF);
+            const __m128i wx1 = _mm_set_epi16(fxB, fxB, fxB, fxB, fxA, fxA, fxA, fxA);
+            const __m128i wx0 = _mm_sub_epi16(_mm_set1_epi16(256), wx1);
+            const __m128i out = blend(pair(top + leftA, top + leftB), pair(top + rightA, top + rightB),
+                                      pair(bottom + leftA, bottom + leftB), pair(bottom + rightA, bottom + rightB),
+                                      wx0, wx1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+            dst += 8;
+            x = xb + step;
+        }
+        if (i < count)
+        {
+            const size_t left = static_cast<size_t>(x >> 16) * 4;
+            const size_t right = (x & 0xFFFF) != 0 ? left + 4 : left;
+            const int16_t fx = static_cast<int16_t>((x >> 8) & 0xFF);
+            const __m128i wx1 = _mm_set1_epi16(fx);
+            const __m128i wx0 = _mm_sub_epi16(_mm_set1_epi16(256), wx1);
+            auto one = [&zero, &word](const uint8_t* p) { return _mm_unpacklo_epi8(word(p), zero); };
+            const int32_t w = _mm_cvtsi128_si32(
+                blend(one(top + left), one(top + right), one(bottom + left), one(bottom + right), wx0, wx1));
+            std::memcpy(dst, &w, 4);
+        }
+        return;
+    }
+#endif
+    for (uint64_t i = 0; i < count; ++i)
     {
         const size_t left = static_cast<size_t>(x >> 16) * Channels;
         // The right neighbour only where it has weight: the last column's
         // neighbour lies past the row.
         const size_t right = (x & 0xFFFF) != 0 ? left + Channels : left;
         const uint32_t fx = (x >> 8) & 0xFF;
+        const uint32_t gx = 256 - fx;
+        // Every channel of the pixel is worked out before any is stored, so
+        // that no channel's loads wait behind the store of the one before
+        // (the compiler cannot tell the rows from dst).
+        uint32_t out[Channels];
+#pragma GCC unroll 4
         for (int c = 0; c < Channels; ++c)
         {
-            const uint32_t ht = (top[left + c] * (256 - fx) + top[right + c] * fx) >> 8;
-            const uint32_t hb = (bottom[left + c] * (256 - fx) + bottom[right + c] * fx) >> 8;
-            dst[c] = static_cast<uint8_t>((ht * (256 - fy) + hb * fy) >> 8);
+            const uint32_t ht = (top[left + c] * gx + top[right + c] * fx) >> 8;
+            const uint32_t hb = (bottom[left + c] * gx + bottom[right + c] * fx) >> 8;
+            out[c] = (ht * gy + hb * fy) >> 8;
         }
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c)
+            dst[c] = static_cast<uint8_t>(out[c]);
         dst += Channels;
         x += step;
     }

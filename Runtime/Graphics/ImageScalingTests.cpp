@@ -135,6 +135,52 @@ TEST(ImageScaling, BilinearIntegerScalersTruncateHorizontallyThenVertically)
     }
 }
 
+// Four-channel images of noise and of the extremes, grown, shrunk and
+// nearly kept, against the rule worked per channel: each row's pair
+// weighted by 256 - fx and fx and truncated, then the two rows by 256 - fy
+// and fy and truncated (the same one-channel image is the oracle of each
+// channel).
+TEST(ImageScaling, FourChannelPixelsScaleAsTheirChannelsAlone)
+{
+    struct Case
+    {
+        int sw, sh, dw, dh;
+    } cases[] = {{255, 7, 256, 9}, {256, 5, 173, 4}, {9, 3, 31, 2}, {64, 2, 63, 2}, {1, 1, 5, 3}};
+    for (const Case& c : cases)
+    {
+        for (uint32_t seed : {1u, 2u})
+        {
+            std::vector<uint8_t> bytes = ScaleTestPattern(size_t(c.sw) * c.sh * 4, seed);
+            // The second image alternates 0 and 255, the bounds of every
+            // weighted sum.
+            if (seed == 2u)
+                for (size_t i = 0; i < bytes.size(); ++i)
+                    bytes[i] = (i / 4 + i / 5) % 2 == 0 ? 0 : 255;
+            Image source(c.sw, c.sh, kTexFormatRGBA32);
+            ScaleTestFill(source, bytes);
+            Image destination(c.dw, c.dh, kTexFormatRGBA32);
+            BlitImage(source, destination, kBlitBilinearScale);
+            const std::vector<uint8_t> scaled = ScaleTestBytes(destination);
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                std::vector<uint8_t> plane(size_t(c.sw) * c.sh);
+                for (size_t i = 0; i < plane.size(); ++i)
+                    plane[i] = bytes[i * 4 + size_t(channel)];
+                Image single(c.sw, c.sh, kTexFormatAlpha8);
+                ScaleTestFill(single, plane);
+                Image expected(c.dw, c.dh, kTexFormatAlpha8);
+                BlitImage(single, expected, kBlitBilinearScale);
+                const std::vector<uint8_t> want = ScaleTestBytes(expected);
+                int wrong = 0;
+                for (size_t i = 0; i < want.size(); ++i)
+                    wrong += scaled[i * 4 + size_t(channel)] != want[i] ? 1 : 0;
+                EXPECT_EQ(wrong, 0) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " seed " << seed
+                                    << " channel " << channel;
+            }
+        }
+    }
+}
+
 TEST(ImageScaling, MixedFormatsScaleInTheWorkingFormat)
 {
     InitHalfConversionTable();

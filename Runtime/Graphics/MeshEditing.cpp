@@ -23,6 +23,59 @@ void LogMeshEditError(const char* message, InstanceID id)
     LogString(message, __FILE__, __LINE__, kLogModeError, id);
 }
 
+template <uint32_t Bytes>
+void CopyPackedChannelUnits(const uint8_t* in, uint8_t* out, uint32_t outStride, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v, in += Bytes, out += outStride)
+        std::memcpy(out, in, Bytes);
+}
+
+// Copies count packed values of one channel in the given format and
+// dimension into the vertex data, converting where the stored channel's
+// format differs. A stored channel of that very format and dimension takes a
+// plain copy at its stride (the upload of a script's array each frame).
+void CopyPackedIntoChannel(VertexData& data, int channel, uint8_t format, uint8_t dimension, const void* values,
+                           uint32_t count)
+{
+    const ChannelInfo& stored = data.GetChannel(channel);
+    const uint32_t bytes = stored.CalcSize();
+    uint32_t stride = 0;
+    uint8_t* out = stored.format == format && stored.dimension == dimension && (bytes & 3u) == 0
+                       ? data.GetChannelDataAndStride(channel, 0, stride)
+                       : nullptr;
+    if (out == nullptr || (bytes != 4 && bytes != 8 && bytes != 12 && bytes != 16))
+    {
+        VertexData source;
+        source.AttachExternalChannel(const_cast<void*>(values), count, channel, format, dimension);
+        VertexData::CopyChannels(count, 1u << channel, source, data);
+        source.DetachExternalChannel();
+        return;
+    }
+    if (count > data.GetVertexCount())
+        count = data.GetVertexCount();
+    const uint8_t* in = static_cast<const uint8_t*>(values);
+    if (stride == bytes)
+    {
+        std::memcpy(out, in, size_t(count) * bytes);
+        return;
+    }
+    switch (bytes)
+    {
+    case 4:
+        CopyPackedChannelUnits<4>(in, out, stride, count);
+        break;
+    case 8:
+        CopyPackedChannelUnits<8>(in, out, stride, count);
+        break;
+    case 12:
+        CopyPackedChannelUnits<12>(in, out, stride, count);
+        break;
+    default:
+        CopyPackedChannelUnits<16>(in, out, stride, count);
+        break;
+    }
+}
+
 // Appends the triangle-list form of one sub-mesh's indices.
 void AppendSubMeshTriangles(const uint16_t* indices, const SubMesh& sub, dynamic_array<int32_t>& out)
 {
@@ -286,11 +339,8 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     SetChannelFormat(kShaderChannelPosition, kVertexFormatFloat, 3);
     if (count != 0)
     {
-        VertexData source;
-        source.AttachExternalChannel(const_cast<Vector3f*>(positions), count, kShaderChannelPosition,
-                                     kVertexFormatFloat, 3);
-        VertexData::CopyChannels(count, 1u << kShaderChannelPosition, source, m_SharedData->GetVertexData());
-        source.DetachExternalChannel();
+        CopyPackedIntoChannel(m_SharedData->GetVertexData(), kShaderChannelPosition, kVertexFormatFloat, 3, positions,
+                              count);
     }
     SetChangedAndNotify(1u << kShaderChannelPosition, false);
     if (count != oldCount)
@@ -321,10 +371,7 @@ bool Mesh::SetChannelValues(int channel, uint8_t format, uint8_t dimension, cons
         SetChannelFormat(channel, format, dimension);
         if (!GetVertexData().HasChannel(channel))
             return false; // the resize was refused and logged
-        VertexData source;
-        source.AttachExternalChannel(const_cast<void*>(values), count, channel, format, dimension);
-        VertexData::CopyChannels(count, 1u << channel, source, m_SharedData->GetVertexData());
-        source.DetachExternalChannel();
+        CopyPackedIntoChannel(m_SharedData->GetVertexData(), channel, format, dimension, values, count);
         if (channel == kShaderChannelColor)
             UpdateColorOrderFlag();
     }

@@ -103,6 +103,57 @@ TEST_F(MeshEditingTest, VertexLimitShrinkAndGrowthFills)
     EXPECT_FALSE(grown->GetVertexData().HasChannel(kShaderChannelTexCoord1));
 }
 
+// Each upload lands in its own channel of the interleaved vertices, whole
+// and at the channel's stride, leaving its neighbours as they were: positions
+// alone (packed), then beside colours, two- and three-component uvs and
+// normals, each channel written again after the others.
+TEST_F(MeshEditingTest, ChannelUploadsLandInTheirChannelOnly)
+{
+    constexpr uint32_t n = 5;
+    Mesh* mesh = NewMesh();
+    std::vector<Vector3f> positions(n), normals(n);
+    std::vector<ColorRGBA32> colours(n);
+    std::vector<float> uvs(n * 3);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        positions[i] = Vector3f(float(i) + 0.25f, -float(i), 100.0f + float(i));
+        normals[i] = Vector3f(0.0f, float(i) * 0.5f, -1.0f);
+        colours[i] = ColorRGBA32(uint8_t(10 * i + 1), uint8_t(10 * i + 2), uint8_t(10 * i + 3), uint8_t(10 * i + 4));
+        for (int k = 0; k < 3; ++k)
+            uvs[i * 3 + k] = float(i) + 0.1f * float(k + 1);
+    }
+    ASSERT_TRUE(mesh->SetVertices(positions.data(), n));
+    std::vector<Vector3f> readPositions(n);
+    mesh->GetVertices(readPositions.data());
+    EXPECT_EQ(std::memcmp(readPositions.data(), positions.data(), n * sizeof(Vector3f)), 0) << "packed positions";
+
+    for (const uint8_t uvDimension : {uint8_t(2), uint8_t(3)})
+    {
+        // The uvs as the packed array of this dimension.
+        std::vector<float> packed;
+        for (uint32_t i = 0; i < n; ++i)
+            for (int k = 0; k < uvDimension; ++k)
+                packed.push_back(uvs[i * 3 + k]);
+        ASSERT_TRUE(mesh->SetColors32(colours.data(), n));
+        ASSERT_TRUE(mesh->SetUVs(0, packed.data(), uvDimension, n));
+        ASSERT_TRUE(mesh->SetNormals(normals.data(), n));
+        ASSERT_TRUE(mesh->SetVertices(positions.data(), n));
+        ASSERT_TRUE(mesh->SetColors32(colours.data(), n));
+
+        mesh->GetVertices(readPositions.data());
+        EXPECT_EQ(std::memcmp(readPositions.data(), positions.data(), n * sizeof(Vector3f)), 0) << int(uvDimension);
+        std::vector<ColorRGBA32> readColours(n);
+        mesh->GetColors32(readColours.data());
+        EXPECT_EQ(std::memcmp(readColours.data(), colours.data(), n * sizeof(ColorRGBA32)), 0) << int(uvDimension);
+        std::vector<float> readUVs(packed.size());
+        mesh->ReadChannel(kShaderChannelTexCoord0, uvDimension, readUVs.data());
+        EXPECT_EQ(readUVs, packed) << int(uvDimension);
+        std::vector<Vector3f> readNormals(n);
+        mesh->ReadChannel(kShaderChannelNormal, 3, reinterpret_cast<float*>(readNormals.data()));
+        EXPECT_EQ(std::memcmp(readNormals.data(), normals.data(), n * sizeof(Vector3f)), 0) << int(uvDimension);
+    }
+}
+
 TEST_F(MeshEditingTest, ColourOrderFlagFollowsTheDeviceForByteColoursOnly)
 {
     Mesh* mesh = MeshOf(2);

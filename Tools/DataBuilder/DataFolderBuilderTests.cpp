@@ -51,6 +51,8 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Managed/Game/Levels/CurveBeatSound.h"
+#include "Managed/Game/Levels/RepeatingSlide.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -1620,6 +1622,93 @@ TEST_F(DataFolderBuilderTest, ScriptReferencesToObjectsListedLaterLoadAsTheirTar
     EXPECT_EQ(GetCachedPtrFromScriptingWrapper(fields->m_OnStart->m_PersistentCalls->m_Calls->At(0)->m_Target), callLog);
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.message;
+}
+
+// A script's curve field takes a line renderer's width-curve form, its
+// vector fields their x, y and z.
+TEST_F(DataFolderBuilderTest, ScriptCurveAndVectorFieldsLoadWithTheirValues)
+{
+    const char text[] = R"({
+        "scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Beat", "components": [
+                {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CurveBeatSound",
+                 "fields": {"period": 2, "beats": {"m_Curve": [
+                     {"time": 0.5, "value": 1, "inSlope": 0.25, "outSlope": -0.5},
+                     {"time": 0, "value": 0}]}}},
+                {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "RepeatingSlide",
+                 "fields": {"from": {"x": 1, "y": -2, "z": 0.5}, "to": {"x": 0, "y": 9.5, "z": 0}}}]}
+        ]}]})";
+    Build(text);
+    const char* const assets = "globalgamemanagers.assets";
+    m_Manager->SetPathRemap(assets, Path(assets).c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    struct Hooks
+    {
+        Hooks() { InstallScriptComponentHooks(); }
+        ~Hooks() { RemoveScriptComponentHooks(); }
+    } hooks;
+    LogCapture log;
+    std::map<std::string, GameObject*> objects = LoadScene("level0");
+    ASSERT_EQ(objects.count("Beat"), 1u);
+    GameObject& beatObject = *objects["Beat"];
+    auto* beatBehaviour = ObjectCast<MonoBehaviour>(beatObject.GetComponentAtIndex(1));
+    auto* slideBehaviour = ObjectCast<MonoBehaviour>(beatObject.GetComponentAtIndex(2));
+    ASSERT_NE(beatBehaviour, nullptr);
+    ASSERT_NE(slideBehaviour, nullptr);
+    auto* beat = reinterpret_cast<SpaceShooter::CurveBeatSound_o*>(beatBehaviour->GetInstance());
+    ASSERT_NE(beat, nullptr);
+    EXPECT_EQ(beat->period, 2.0f);
+    ASSERT_NE(beat->beats, nullptr);
+    vo::Array<DorodEngine::Keyframe_v>* keys = beat->beats->get_keys();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->maxLength, 2u);
+    // Sorted by time.
+    EXPECT_EQ(keys->At(0).m_Time, 0.0f);
+    EXPECT_EQ(keys->At(1).m_Time, 0.5f);
+    EXPECT_EQ(keys->At(1).m_Value, 1.0f);
+    EXPECT_EQ(keys->At(1).m_InTangent, 0.25f);
+    EXPECT_EQ(keys->At(1).m_OutTangent, -0.5f);
+    auto* slide = reinterpret_cast<SpaceShooter::RepeatingSlide_o*>(slideBehaviour->GetInstance());
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->from.x, 1.0f);
+    EXPECT_EQ(slide->from.y, -2.0f);
+    EXPECT_EQ(slide->from.z, 0.5f);
+    EXPECT_EQ(slide->to.y, 9.5f);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << entry.message;
+
+    // A curve of another form fails the build, naming the part.
+    struct Case
+    {
+        const char* beats;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([1, 2])", "fields.beats: expected a curve ({\"m_Curve\": [keys]}) or null"},
+        {R"({"m_Keys": []})", "fields.beats.m_Keys: a curve has only its keys, m_Curve"},
+        {R"({"m_Curve": [{"time": 0}]})", "fields.beats.m_Curve[0]: a key needs its time and value"},
+        {R"({"m_Curve": [{"time": 0, "value": 1, "weight": 2}]})",
+         "fields.beats.m_Curve[0].weight: a key has time, value, inSlope and outSlope"},
+        {R"({"m_Curve": [{"time": "soon", "value": 1}]})", "fields.beats.m_Curve[0].time: expected a finite number"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.beats);
+        const std::string bad = std::string(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Beat", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+             "class": "CurveBeatSound", "fields": {"beats": )") + c.beats + "}}]}]}]}";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(bad, "test.json", d, error)) << error;
+        EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+        EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Beat', script 'CurveBeatSound': ") +
+                             c.message);
+    }
 }
 
 TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)

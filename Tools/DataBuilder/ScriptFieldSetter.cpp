@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 
+#include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/ArgumentCache.h"
 #include "Managed/DorodEngine/DorodEvent.h"
 #include "Managed/DorodEngine/DorodEvent1.h"
@@ -354,6 +355,8 @@ private:
                     return Fail(path, "the field's type is unknown");
                 if (IsEngineObjectClass(klass))
                     return SetReference(klass, address, value, path);
+                if (IsNamed(klass, "DorodEngine", "AnimationCurve"))
+                    return SetCurve(address, value, path);
                 if (IsEngineEventClass(klass) && value.kind == ScriptFieldValue::kArray)
                     return SetPersistentCalls(klass, address, value, path);
                 // The player's field transfer stores no interface-typed field.
@@ -384,6 +387,63 @@ private:
             default:
                 return SetPrimitive(kind, address, value, path);
         }
+    }
+
+    // An animation curve in the form a line renderer's width curve takes:
+    // {"m_Curve": [{"time", "value", "inSlope", "outSlope"}, ...]}, the keys
+    // in any order (the curve sorts them), or null.
+    bool SetCurve(char* address, const ScriptFieldValue& value, const std::string& path)
+    {
+        if (value.kind == ScriptFieldValue::kNull)
+        {
+            StoreReference(address, nullptr);
+            return true;
+        }
+        if (value.kind != ScriptFieldValue::kObject)
+            return Fail(path, "expected a curve ({\"m_Curve\": [keys]}) or null");
+        const ScriptFieldValue* keys = nullptr;
+        for (const ScriptFieldMember& member : value.members)
+        {
+            if (member.name != "m_Curve")
+                return Fail(path + "." + member.name, "a curve has only its keys, m_Curve");
+            keys = &member.value;
+        }
+        if (keys == nullptr || keys->kind != ScriptFieldValue::kArray)
+            return Fail(path + ".m_Curve", "expected an array of keys");
+        auto* array = vo::Array<DorodEngine::Keyframe_v>::New(static_cast<intptr_t>(keys->elements.size()));
+        for (size_t i = 0; i < keys->elements.size(); ++i)
+        {
+            const ScriptFieldValue& key = keys->elements[i];
+            const std::string keyPath = path + ".m_Curve[" + std::to_string(i) + "]";
+            if (key.kind != ScriptFieldValue::kObject)
+                return Fail(keyPath, "expected a key {\"time\", \"value\", \"inSlope\", \"outSlope\"}");
+            float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            bool seen[4] = {false, false, false, false};
+            static const char* const kKeyParts[4] = {"time", "value", "inSlope", "outSlope"};
+            for (const ScriptFieldMember& part : key.members)
+            {
+                int which = -1;
+                for (int k = 0; k < 4; ++k)
+                    if (part.name == kKeyParts[k])
+                        which = k;
+                if (which < 0)
+                    return Fail(keyPath + "." + part.name, "a key has time, value, inSlope and outSlope");
+                if (part.value.kind != ScriptFieldValue::kNumber || !std::isfinite(part.value.number))
+                    return Fail(keyPath + "." + part.name, "expected a finite number");
+                parts[which] = static_cast<float>(part.value.number);
+                seen[which] = true;
+            }
+            if (!seen[0] || !seen[1])
+                return Fail(keyPath, "a key needs its time and value");
+            DorodEngine::Keyframe_v frame{};
+            frame.m_Time = parts[0];
+            frame.m_Value = parts[1];
+            frame.m_InTangent = parts[2];
+            frame.m_OutTangent = parts[3];
+            array->At(i) = frame;
+        }
+        StoreReference(address, vo::New<DorodEngine::AnimationCurve_o>(array));
+        return true;
     }
 
     // A List<T>: a new list whose items array holds the values and whose

@@ -3,6 +3,20 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 #include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
+#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonGhost.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll2D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRagdoll3D.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityBone.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityEyeConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityGroundConstraint.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonUtilityKinematicShadow.h"
+#include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -55,6 +69,52 @@ VO_DEFINE_CLASS(Script_o, vo::NoStatics, kAssembly, "Fuzz", "Script", MonoBehavi
 void EnsureScripting()
 {
     StartScriptingForFuzzing(kAssembly, &RegisterFuzzClasses);
+    SkeletalAnimation::RegisterSkeletalAnimationClasses();
+}
+
+namespace
+{
+vo::ClassInfo* const* SkeletonScriptClasses()
+{
+    using namespace SkeletalAnimation;
+    static vo::ClassInfo* const s_Classes[] = {
+        SkeletonDataAsset_o::vo_Class(),
+        AtlasAsset_o::vo_Class(),
+        SkeletonRenderer_o::vo_Class(),
+        SkeletonAnimation_o::vo_Class(),
+        SkeletonAnimator_o::vo_Class(),
+        SkeletonGhost_o::vo_Class(),
+        SkeletonUtility_o::vo_Class(),
+        SkeletonUtilityBone_o::vo_Class(),
+        SkeletonUtilityEyeConstraint_o::vo_Class(),
+        SkeletonUtilityGroundConstraint_o::vo_Class(),
+        SkeletonUtilityKinematicShadow_o::vo_Class(),
+        SkeletonRagdoll2D_o::vo_Class(),
+        SkeletonRagdoll3D_o::vo_Class(),
+    };
+    return s_Classes;
+}
+constexpr size_t kSkeletonScriptClassCount = 13;
+} // namespace
+
+size_t SkeletonScriptClassCount()
+{
+    return kSkeletonScriptClassCount;
+}
+
+vo::ClassInfo* SkeletonScriptClass(size_t index)
+{
+    return index < kSkeletonScriptClassCount ? SkeletonScriptClasses()[index] : nullptr;
+}
+
+void CheckWritesAgain(vo::Vo2ZozObject* instance, vo::ClassInfo* klass)
+{
+    dynamic_array<uint8_t> written(kMemSerialization);
+    MemoryCacheWriter sink(written);
+    StreamedBinaryWriter writer(0);
+    writer.GetCachedWriter().InitWrite(sink);
+    TransferScriptFields(writer, instance, klass, nullptr);
+    DOROD_FUZZ_CHECK(writer.GetCachedWriter().CompleteWriting());
 }
 
 void CheckReadScript(Script_o* script, size_t stored)
@@ -68,12 +128,6 @@ void CheckReadScript(Script_o* script, size_t stored)
     uint8_t flag = 0;
     std::memcpy(&flag, &script->b, 1);
     DOROD_FUZZ_CHECK(flag <= 1);
-
-    dynamic_array<uint8_t> written(kMemSerialization);
-    MemoryCacheWriter sink(written);
-    StreamedBinaryWriter writer(0);
-    writer.GetCachedWriter().InitWrite(sink);
-    TransferScriptFields(writer, script, Script_o::vo_Class(), nullptr);
-    DOROD_FUZZ_CHECK(writer.GetCachedWriter().CompleteWriting());
+    CheckWritesAgain(script, Script_o::vo_Class());
 }
 } // namespace ScriptFieldFuzz

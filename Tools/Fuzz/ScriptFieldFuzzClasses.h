@@ -67,11 +67,23 @@ struct Script_o : MonoBehaviour_o
 };
 
 // Starts the engine classes, the scripting runtime and a mono manager over
-// the classes above (once per process).
+// the classes above (once per process), and builds the skeletal animation
+// assembly's classes.
 void EnsureScripting();
+
+// The skeletal animation assembly's script assets and components that the
+// named read also fills: the data and atlas assets, the renderer and its
+// animation, animator, ghost, utility, utility bone, constraint and ragdoll
+// components. Needs EnsureScripting.
+size_t SkeletonScriptClassCount();
+vo::ClassInfo* SkeletonScriptClass(size_t index);
 
 // What holds after any read of `stored` bytes into `script`: no array or list
 // has more elements than there were bytes (every element takes at least one),
 // the bool holds 0 or 1, and the script writes again without failing.
 void CheckReadScript(Script_o* script, size_t stored);
+
+// What holds after any read into an instance of one of the skeleton classes:
+// it writes again without failing.
+void CheckWritesAgain(vo::Vo2ZozObject* instance, vo::ClassInfo* klass);
 } // namespace ScriptFieldFuzz

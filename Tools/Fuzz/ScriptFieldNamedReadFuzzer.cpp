@@ -19,24 +19,34 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
+#include <vector>
+
 namespace
 {
 using ScriptFieldFuzz::Script_o;
 
-// The class's current tree under a "Base" root, generated once.
-const TypeTree& ScriptTree()
+// A class's current tree under a "Base" root.
+TypeTree* NewScriptTree(vo::ClassInfo* klass)
 {
-    static TypeTree* s_Tree = [] {
-        auto* tree = new TypeTree();
-        TypeTreeGenerator generator(0, *tree);
-        generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
-        FieldTransferCommandList list;
-        BuildFieldTransferCommandsForClass(Script_o::vo_Class(), kTypeTreeTransferKind, list);
-        RunFieldTransferCommandList(list, &generator, nullptr, Script_o::vo_Class());
-        generator.EndTransfer();
-        return tree;
-    }();
-    return *s_Tree;
+    auto* tree = new TypeTree();
+    TypeTreeGenerator generator(0, *tree);
+    generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+    FieldTransferCommandList list;
+    BuildFieldTransferCommandsForClass(klass, kTypeTreeTransferKind, list);
+    RunFieldTransferCommandList(list, &generator, nullptr, klass);
+    generator.EndTransfer();
+    return tree;
+}
+
+// The tree of the fuzz script (index 0) or of skeleton class index - 1,
+// generated once each.
+const TypeTree& ScriptTree(size_t index)
+{
+    static std::vector<TypeTree*> s_Trees(1 + ScriptFieldFuzz::SkeletonScriptClassCount(), nullptr);
+    if (s_Trees[index] == nullptr)
+        s_Trees[index] =
+            NewScriptTree(index == 0 ? Script_o::vo_Class() : ScriptFieldFuzz::SkeletonScriptClass(index - 1));
+    return *s_Trees[index];
 }
 } // namespace
 
@@ -49,20 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte chooses the reader: even, the byte-swapped read of the
     // rest; odd, the tolerant read of the rest through the class's tree.
     const bool tolerant = (data[0] & 1) != 0;
+    const size_t classIndex = size_t(data[0] >> 1) % (1 + ScriptFieldFuzz::SkeletonScriptClassCount());
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     const size_t stored = size - 1;
     MemoryCacheReader source(bytes);
 
-    auto* script = static_cast<Script_o*>(ScriptingObjectNew(Script_o::vo_Class()));
-    DOROD_FUZZ_CHECK(script != nullptr);
+    vo::ClassInfo* klass =
+        classIndex == 0 ? Script_o::vo_Class() : ScriptFieldFuzz::SkeletonScriptClass(classIndex - 1);
+    ScriptingObjectPtr instance =
+        classIndex == 0 ? ScriptingObjectNew(klass) : ScriptingObjectNewAndConstruct(klass);
+    DOROD_FUZZ_CHECK(instance != nullptr);
     if (tolerant)
     {
         SafeBinaryReader reader(0, kMemDefault);
-        reader.Init(ScriptTree(), source, 0, stored);
+        reader.Init(ScriptTree(classIndex), source, 0, stored);
         if (reader.BeginTransfer("Base", "MonoBehaviour", nullptr, true) != 0)
         {
-            TransferScriptFields(reader, script, Script_o::vo_Class(), nullptr);
+            TransferScriptFields(reader, instance, klass, nullptr);
             reader.EndTransfer();
         }
         reader.End();
@@ -70,13 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         FieldTransferCommandList list;
-        BuildFieldTransferCommandsForClass(Script_o::vo_Class(), kByteSwappedReadTransferKind, list);
+        BuildFieldTransferCommandsForClass(klass, kByteSwappedReadTransferKind, list);
         StreamedBinaryReader reader(0, kMemDefault);
         reader.GetCachedReader().InitRead(source, 0, stored);
-        RunFieldTransferCommandList(list, &reader, script, Script_o::vo_Class());
+        RunFieldTransferCommandList(list, &reader, instance, klass);
         reader.GetCachedReader().End();
     }
 
-    ScriptFieldFuzz::CheckReadScript(script, stored);
+    if (classIndex == 0)
+        ScriptFieldFuzz::CheckReadScript(static_cast<Script_o*>(instance), stored);
+    else
+        ScriptFieldFuzz::CheckWritesAgain(instance, klass);
     return 0;
 }

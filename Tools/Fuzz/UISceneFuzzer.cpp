@@ -395,8 +395,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pointer->set_position(Vector2_v{320.0f, 240.0f});
     auto* results = RaycastResultList::New();
     raycaster->Raycast(pointer, results);
-    // At most one hit per graphic: seven, and the input field's two texts.
-    DOROD_FUZZ_CHECK(results->Count() <= 9);
+    // At most one hit per graphic: seven, the input field's two texts and the
+    // drop-down's item label.
+    DOROD_FUZZ_CHECK(results->Count() <= 10);
 
     // Each control pressed, dragged, released, clicked and moved.
     auto* press = vo::New<PointerEventData_o>(static_cast<EventSystem_o*>(nullptr));

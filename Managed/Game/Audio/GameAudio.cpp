@@ -4,7 +4,6 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -45,18 +44,6 @@ void GameAudio_o::SetTargetFlagB(bool flag)
 {
     if (soundEnabled && HasTarget())
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
-}
-
-void GameAudio_o::PlaySound(vo::Vo2ZozString* path)
-{
-    if (path == nullptr || path->length == 0)
-        return;
-    const float now = DorodEngine::Time_o::get_unscaledTime();
-    if (lastSoundPath != nullptr && vo::StringTextEquals(lastSoundPath, path) && now - lastSoundTime < 0.01f)
-        return;
-    lastSoundPath = path;
-    lastSoundTime = now;
-    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
 }
 
 void GameAudio_o::PlayPresetSound4()
@@ -109,5 +96,52 @@ void GameAudio_o::ReleaseSound(GameSound_o* sound)
     sound->playing = false;
     sound->released = true;
     GameLog_o::Log(vo::Concat("GameAudio: released ", sound->path));
+}
+} // namespace SpaceShooter
+
+// One-shot sounds and the notes of started sounds.
+namespace SpaceShooter
+{
+void GameAudio_o::PlaySound(vo::Vo2ZozString* path)
+{
+    PlaySoundFollowing(path, nullptr);
+}
+
+void GameAudio_o::PlaySoundFollowing(vo::Vo2ZozString* path, DorodEngine::GameObject_o* follow)
+{
+    if (path == nullptr || path->length == 0)
+        return;
+    const float now = DorodEngine::Time_o::get_unscaledTime();
+    if (lastSoundPath != nullptr && vo::StringTextEquals(lastSoundPath, path) && now - lastSoundTime < 0.01f)
+        return;
+    lastSoundPath = path;
+    lastSoundTime = now;
+    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
+    // A self-releasing instance: nothing is kept of it but the note and
+    // the object it follows.
+    lastFollowed = follow;
+    NoteStart(path);
+}
+
+void GameAudio_o::NoteStart(vo::Vo2ZozString* path)
+{
+    StartedSoundList* list = GetStartedSounds();
+    if (list->Count() >= 64)
+        list->RemoveAt(0);
+    list->Add(path);
+    GameLog_o::Log(vo::Concat("sound ", path));
+}
+
+StartedSoundList* GameAudio_o::GetStartedSounds()
+{
+    vo_Statics* statics = vo_GetStatics();
+    if (statics->startedSounds == nullptr)
+        statics->startedSounds = StartedSoundList::New();
+    return statics->startedSounds;
+}
+
+void GameAudio_o::ClearStartedSounds()
+{
+    GetStartedSounds()->Clear();
 }
 } // namespace SpaceShooter

@@ -16,6 +16,7 @@
 namespace SpaceShooter
 {
 using GameSoundList = vo::List<GameSound_o*>;
+using StartedSoundList = vo::List<vo::Vo2ZozString*>;
 } // namespace SpaceShooter
 
 namespace SpaceShooter
@@ -54,9 +55,21 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, int32_t, currentTrack),
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
     FIELD(Private | NonSerialized, float, lastSoundTime),
-    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
     METHOD(Public, void, PlayPresetSound4, ()),
     METHOD(Public, void, PlayTrack, (int32_t track)),
     METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
-    METHOD(Public, void, ApplyFlagToTarget, (bool flag)));
+    METHOD(Public, void, ApplyFlagToTarget, (bool flag)),
+    // One-shot sounds: PlaySound (path) is PlaySoundFollowing (path, null);
+    // PlaySoundFollowing (path, the object whose position the sound
+    // follows) writes its game log line and notes the start. Until the
+    // sound runtime is in, a start is only noted: NoteStart keeps the last
+    // 64 paths started (one-shots and handles alike, in startedSounds, which
+    // tests read) and logs "sound <path>".
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastFollowed),
+    STATIC_FIELD(Public, StartedSoundList*, startedSounds),
+    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, PlaySoundFollowing, (vo::Vo2ZozString * path, DorodEngine::GameObject_o* follow)),
+    STATIC_METHOD(Public, void, NoteStart, (vo::Vo2ZozString * path)),
+    STATIC_METHOD(Public, StartedSoundList*, GetStartedSounds, ()),
+    STATIC_METHOD(Public, void, ClearStartedSounds, ()));
 } // namespace SpaceShooter

@@ -4,16 +4,6 @@
 
 namespace SpaceShooter
 {
-float ShakeTarget_o::get_Strength()
-{
-    return strength;
-}
-
-void ShakeTarget_o::set_Strength(float value)
-{
-    strength = value;
-}
-
 float CameraShake_o::get_Strength()
 {
     return strength;

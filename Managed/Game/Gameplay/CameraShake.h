@@ -1,21 +1,16 @@
 // SpaceShooter.CameraShake: the one shake strength of the game, owned by the
 // director. A shake request only raises it; each frame it decays by 0.2 per
 // second of scaled time down to 0, and every change is pushed to the
-// registered targets. The targets (the behaviour on the object that moves)
-// come with the gameplay components: here their strength only.
+// registered targets (ShakeTarget, the behaviour on the object that moves),
+// by index up to the count read before the loop.
 #pragma once
 
-#include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/ShakeTarget.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(ShakeTarget, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Private | NonSerialized, float, strength),
-    METHOD(Public | SpecialName, float, get_Strength, ()),
-    METHOD(Public | SpecialName, void, set_Strength, (float value)));
-
 using ShakeTargetList = vo::List<ShakeTarget_o*>;
 
 VO_MANAGED_CLASS(CameraShake, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

@@ -456,4 +456,8 @@ void GameDataService_o::OnApplicationQuit()
 {
     Singleton<GameDataService_o>::OnEndOfLife(this);
 }
+void GameDataService_o::CountPickup()
+{
+    ++pickupCount;
+}
 } // namespace SpaceShooter

@@ -48,6 +48,9 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     // whether it was made fresh because no save existed anywhere.
     FIELD(Public | NonSerialized, SaveRoot_o*, data),
     FIELD(Public | NonSerialized, bool, isNew),
+    // The pickup statistics counter: one a pickup.
+    FIELD(Public | NonSerialized, int32_t, pickupCount),
+    METHOD(Public, void, CountPickup, ()),
     // When play time was last counted (UTC ticks; 0, the minimum, for never).
     FIELD(Public | NonSerialized, int64_t, lastMark),
     FIELD(Private | NonSerialized, bool, loadStarted),

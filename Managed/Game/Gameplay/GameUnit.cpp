@@ -100,6 +100,18 @@ float GameUnit_o::TurnRate(float seconds)
     return DorodEngine::Mathf_v::DeltaAngle(history->GetSecondsAgo(seconds), history->Latest());
 }
 
+void GameUnit_o::StartTimedBonus()
+{
+    if (hitPoints <= 0 || get_TimedBonusActive())
+        return;
+    timedBonusEnd = DorodEngine::Time_o::get_time() + 3.0f;
+}
+
+bool GameUnit_o::get_TimedBonusActive()
+{
+    return DorodEngine::Time_o::get_time() < timedBonusEnd;
+}
+
 GameUnit_o* GameUnit_o::GetPartner()
 {
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();

@@ -63,5 +63,11 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, float, AngleAt, (float t)),
     METHOD(Public, DorodEngine::Vector3_v, DirectionAt, (float t)),
     METHOD(Public, float, TurnRate, (float seconds)),
-    METHOD(Public, GameUnit_o*, GetPartner, ()));
+    METHOD(Public, GameUnit_o*, GetPartner, ()),
+    // The timed bonus: StartTimedBonus, for a unit with hit points above 0,
+    // starts its 3 s unless it runs (the bonus's effect belongs to the
+    // unit's full form); get_TimedBonusActive while it runs.
+    FIELD(Public | NonSerialized, float, timedBonusEnd, -1.0f),
+    METHOD(Public, void, StartTimedBonus, ()),
+    METHOD(Public | SpecialName, bool, get_TimedBonusActive, ()));
 } // namespace SpaceShooter

@@ -131,4 +131,14 @@ void UnitRegistry_o::ResetSlots()
         for (uintptr_t i = 0; i < slots->maxLength; ++i)
             slots->At(i) = -1;
 }
+bool UnitRegistry_o::IsLivesFull()
+{
+    return lives >= maxLives;
+}
+
+void UnitRegistry_o::AddLife()
+{
+    if (!IsLivesFull())
+        ++lives;
+}
 } // namespace SpaceShooter

@@ -58,5 +58,10 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // slot to -1 (the menu scene's clean-up).
     FIELD(Public | NonSerialized, vo::Array<int32_t>*, slots, vo::Array<int32_t>::New(2)),
     FIELD(Public | NonSerialized, int32_t, selectionCount),
-    METHOD(Public, void, ResetSlots, ()));
+    METHOD(Public, void, ResetSlots, ()),
+    // The shared lives' maximum: IsLivesFull at or above it; AddLife adds one
+    // below it (the lives display belongs to the registry's full form).
+    FIELD(Public, int32_t, maxLives, 5),
+    METHOD(Public, bool, IsLivesFull, ()),
+    METHOD(Public, void, AddLife, ()));
 } // namespace SpaceShooter

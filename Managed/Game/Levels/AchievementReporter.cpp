@@ -116,6 +116,14 @@ bool AchievementReporter_o::MayReport()
     return IsAuthenticated();
 }
 
+vo::Vo2ZozString* AchievementReporter_o::GetId(int32_t entry)
+{
+    ReporterIds* table = ReporterIdTable();
+    if (entry < 0 || static_cast<uintptr_t>(entry) >= table->maxLength)
+        return nullptr;
+    return table->Data()[entry];
+}
+
 void AchievementReporter_o::ReportProgress(vo::Vo2ZozString* achievementId, double percent)
 {
     if (!MayReport())

@@ -31,6 +31,8 @@ VO_MANAGED_CLASS(AchievementReporter, DorodEngine::MonoBehaviour_o, kGameAssembl
     FIELD(Public | NonSerialized, SignInChanged_o*, signInChanged),
     // The 14 leaderboard and achievement identifiers.
     STATIC_FIELD(Public, ReporterIds*, ids),
+    // Entry i of the identifiers; null outside the table.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, GetId, (int32_t entry)),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnDestroy, ()),
     // The game centre's answers of earlier frames; a change of the sign-in

@@ -11,4 +11,8 @@ void LevelController_o::ResetStage()
 {
     stageState = 0;
 }
+StageState_o* LevelController_o::get_StageState()
+{
+    return stageScores;
+}
 } // namespace SpaceShooter

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/StageRecord.h"
+#include "Managed/Game/Levels/StageState.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
@@ -30,5 +31,8 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, StageRecord_o*, stageRecord, vo::New<StageRecord_o>()),
     FIELD(Public | NonSerialized, int32_t, stageState),
     METHOD(Public | SpecialName, StageRecord_o*, get_Stage, ()),
-    METHOD(Public, void, ResetStage, ()));
+    METHOD(Public, void, ResetStage, ()),
+    // The running stage's scores (get_StageState).
+    FIELD(Public | NonSerialized, StageState_o*, stageScores, vo::New<StageState_o>()),
+    METHOD(Public | SpecialName, StageState_o*, get_StageState, ()));
 } // namespace SpaceShooter

@@ -92,3 +92,12 @@ void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObje
     latestNotice = text;
 }
 } // namespace SpaceShooter
+
+// The selection model.
+namespace SpaceShooter
+{
+SelectionModel_o* HudController_o::get_SelectionModel()
+{
+    return selectionModel;
+}
+} // namespace SpaceShooter

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
@@ -67,5 +68,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // A notice on the notice panel, when there is one; its text is kept as
     // the latest notice.
     METHOD(Public, void, ShowNotice, (vo::Vo2ZozString* text, int32_t kind, vo::Vo2ZozObject* callback)),
-    FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice));
+    FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice),
+    // The menus' selection model, made with the HUD and handed out.
+    FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
+    METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()));
 } // namespace SpaceShooter

@@ -31,19 +31,34 @@ enum class DrawnKind
     kWeighted,
 };
 
+// Whether a non-null object is a T: its own class answers at once, the
+// general check covers subclasses.
+template <class T> bool IsA(vo::Vo2ZozObject* object)
+{
+    return object->klass == T::vo_Class() || vo::As<T>(object) != nullptr;
+}
+
 DrawnKind KindOf(Attachment_o* a, bool drawMeshes)
 {
     if (a == nullptr)
         return DrawnKind::kNone;
-    if (vo::As<RegionAttachment_o>(a) != nullptr)
+    if (IsA<RegionAttachment_o>(a))
         return DrawnKind::kRegion;
     if (!drawMeshes)
         return DrawnKind::kNone;
-    if (vo::As<MeshAttachment_o>(a) != nullptr)
+    if (IsA<MeshAttachment_o>(a))
         return DrawnKind::kMesh;
-    if (vo::As<WeightedMeshAttachment_o>(a) != nullptr)
+    if (IsA<WeightedMeshAttachment_o>(a))
         return DrawnKind::kWeighted;
     return DrawnKind::kNone;
+}
+
+// object cast to T, raising as a cast does when it is not one.
+template <class T> T* CastTo(vo::Vo2ZozObject* object)
+{
+    if (object == nullptr || object->klass == T::vo_Class())
+        return static_cast<T*>(object);
+    return static_cast<T*>(vo::CastClass(object, T::vo_Class()));
 }
 
 vo::Vo2ZozObject* RendererObjectOf(Attachment_o* a, DrawnKind kind)
@@ -256,10 +271,8 @@ void SkeletonRenderer_o::LateUpdate()
         Material_o* material = nullptr;
         if (kind != DrawnKind::kNone)
         {
-            AtlasRegion_o* region =
-                static_cast<AtlasRegion_o*>(vo::CastClass(RendererObjectOf(a, kind), AtlasRegion_o::vo_Class()));
-            material = static_cast<Material_o*>(
-                vo::CastClass(vo::NullCheck(vo::NullCheck(region)->page)->rendererObject, Material_o::vo_Class()));
+            AtlasRegion_o* region = CastTo<AtlasRegion_o>(RendererObjectOf(a, kind));
+            material = CastTo<Material_o>(vo::NullCheck(vo::NullCheck(region)->page)->rendererObject);
             if (material == nullptr)
             {
                 // A page without a material would be drawn with another
@@ -299,7 +312,9 @@ void SkeletonRenderer_o::LateUpdate()
             break;
         }
         }
-        bool split = Object_o::op_Implicit(prevMaterial) && InstanceIdOf(prevMaterial) != InstanceIdOf(material);
+        // The same material object has the same instance: no split.
+        bool split = prevMaterial != material && Object_o::op_Implicit(prevMaterial) &&
+                     InstanceIdOf(prevMaterial) != InstanceIdOf(material);
         if (!split && separatorSlots->Count > 0)
             for (int32_t k = 0; k < separatorSlots->Count; ++k)
                 if (separatorSlots->Data()[k] == slot)
@@ -427,7 +442,7 @@ void SkeletonRenderer_o::LateUpdate()
             case DrawnKind::kMesh:
             case DrawnKind::kWeighted:
             {
-                const bool plain = vo::As<MeshAttachment_o>(a) != nullptr;
+                const bool plain = IsA<MeshAttachment_o>(a);
                 auto* mesh = static_cast<MeshAttachment_o*>(a);
                 auto* weighted = static_cast<WeightedMeshAttachment_o*>(a);
                 vo::Array<float>* meshUvs = plain ? mesh->uvs : weighted->uvs;

@@ -1,10 +1,12 @@
 // The physics raycasters and the query bindings they read: the 2D raycaster
 // on real colliders of the 2D world (results' sorting fields and distances,
 // the hit array's sizes, no camera), and the 3D raycaster against a
-// stand-in "DorodEngine.PhysicsModule.dll" whose Physics class answers
-// scripted hits (the viewport, the sort of the first count, the array
-// reuse, the ray's length and mask). Each test binds the queries into a
-// cache of its own and gives the process its cache back afterwards.
+// stand-in 3D module whose Physics class answers scripted hits (the
+// viewport, the sort of the first count, the array reuse, the ray's length
+// and mask). Each test binds the queries into a cache of its own and gives
+// the process its cache back afterwards. The stand-in is an assembly of its
+// own name: the engine's 3D module ("DorodEngine.PhysicsModule.dll") is
+// linked into this program too, with a Physics class of its own.
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
@@ -53,7 +55,7 @@ namespace physicsstandin
 using namespace DorodEngine;
 using DorodEngine::UI::RaycastHitArray;
 
-constexpr const char* kStandInAssembly = "DorodEngine.PhysicsModule.dll";
+constexpr const char* kStandInAssembly = "Testing.PhysicsModuleStandIn.dll";
 
 // What the stand-in answers and what it was asked last.
 struct Script

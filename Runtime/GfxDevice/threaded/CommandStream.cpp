@@ -73,7 +73,7 @@ void CmdWriter::chunked(const void*& data, uint64_t size)
         Fail("a chunk could not be placed");
 }
 
-void CmdWriter::run(const void*& data, uint64_t size)
+void CmdWriter::RunSlow(const void*& data, uint64_t size)
 {
     if (GoesChunked(m_Stream, size))
         chunked(data, size);
@@ -193,7 +193,7 @@ void CmdReader::chunkedInto(void* destination, uint64_t size)
         Fail("a chunked run does not match its size");
 }
 
-void CmdReader::run(const void*& data, uint64_t size)
+void CmdReader::RunSlow(const void*& data, uint64_t size)
 {
     if (GoesChunked(m_Stream, size))
         ReadChunkedCopy(data, size, true);

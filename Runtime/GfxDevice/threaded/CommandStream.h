@@ -139,11 +139,24 @@ public:
     void external(uint64_t&, const void*) {}
     void externalCounts(uint32_t (&)[5], const void*) {}
 
-    void run(const void*& data, uint64_t size);
+    // Small runs of whole words that stay inline (a draw's stream records
+    // and ranges) take the field path: one reservation and a copy.
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size == 0)
+            return;
+        if ((size & 3) == 0 && size <= kSmallRun && data != nullptr &&
+            !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
+            Put(data, static_cast<uint32_t>(size));
+        else
+            RunSlow(data, size);
+    }
     void data(const void*& data, uint64_t size, bool byPointer);
     void chunked(const void*& data, uint64_t size);
 
 private:
+    static constexpr uint64_t kSmallRun = 512;
+    void RunSlow(const void*& data, uint64_t size);
     // The fields' path, inline at every field so that each copy is a store
     // of the field's fixed size.
     __attribute__((always_inline)) uint8_t* Reserve(uint32_t size)
@@ -288,7 +301,24 @@ public:
             m_Resolver.displayListPatchCounts(list, counts);
     }
 
-    void run(const void*& data, uint64_t size);
+    // Small runs that stay inline are read where they lie, as the writer's
+    // field path puts them.
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size <= kSmallRun &&
+            !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
+        {
+            if (size == 0 || !m_Ok)
+            {
+                data = nullptr;
+                return;
+            }
+            NoteRun(size);
+            data = Reserve(static_cast<uint32_t>((size + 3) & ~uint64_t(3)));
+            return;
+        }
+        RunSlow(data, size);
+    }
     void data(const void*& data, uint64_t size, bool byPointer);
     void chunked(const void*& data, uint64_t size);
     // A chunked run read into destination, which holds size bytes (null:
@@ -306,6 +336,8 @@ public:
     bool HoldsBulkScratch() const { return m_ScratchBulk; }
 
 private:
+    static constexpr uint64_t kSmallRun = 512;
+    void RunSlow(const void*& data, uint64_t size);
     __attribute__((always_inline)) const uint8_t* Reserve(uint32_t size)
     {
         if (!m_Ok)

@@ -1,0 +1,31 @@
+#include "Managed/Game/Models/ActionStep.h"
+
+namespace SpaceShooter
+{
+ActionStep_o* ActionStep_o::Create(StateAction_o* callback)
+{
+    ActionStep_o* step = vo::New<ActionStep_o>();
+    step->action = callback;
+    return step;
+}
+
+void ActionStep_o::Start(vo::Vo2ZozObject* owner)
+{
+    Holder_o::Start(owner);
+    done = false;
+}
+
+void ActionStep_o::Tick()
+{
+    if (done)
+        return;
+    done = true;
+    if (action != nullptr)
+        action->Invoke();
+}
+
+bool ActionStep_o::IsDone()
+{
+    return done;
+}
+} // namespace SpaceShooter

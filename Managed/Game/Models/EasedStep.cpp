@@ -1,0 +1,22 @@
+#include "Managed/Game/Models/EasedStep.h"
+
+namespace SpaceShooter
+{
+void EasedStep_o::Constructor(TimedModel_o* wrapped)
+{
+    inner = wrapped;
+}
+
+void EasedStep_o::Start(vo::Vo2ZozObject* owner)
+{
+    TimedModel_o::Start(owner);
+    if (inner != nullptr)
+        inner->StartVirtual(owner);
+}
+
+void EasedStep_o::Apply(float t)
+{
+    if (inner != nullptr)
+        inner->Apply(Ease(t));
+}
+} // namespace SpaceShooter

@@ -1,0 +1,335 @@
+// The plain models on a stepped clock: the timed model's progress, the eased
+// and wait steps, the step group, the action step, the task list and the
+// task sequence's frame order.
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
+#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace SpaceShooter
+{
+// A model that logs its starts and ticks ("a+" start, "a1" first tick...),
+// is done after doneAfter ticks and, on the tick given, adds a partner to a
+// task list.
+VO_MANAGED_CLASS(ProbeModel, Holder_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, name),
+    FIELD(Public, int32_t, ticks),
+    FIELD(Public, int32_t, doneAfter),
+    FIELD(Public, TaskList_o*, list),
+    FIELD(Public, Holder_o*, partner),
+    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual, void, Tick, ()),
+    METHOD(Public | Virtual, bool, IsDone, ()));
+
+// A timed model that records what it is given to apply.
+VO_MANAGED_CLASS(ApplyRecorder, TimedModel_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    CTOR(Public, (float duration), (duration)),
+    METHOD(Public | Virtual, void, Apply, (float t)));
+} // namespace SpaceShooter
+
+namespace
+{
+std::vector<std::string> g_ModelLog;
+std::vector<float> g_Applied;
+} // namespace
+
+namespace SpaceShooter
+{
+void ProbeModel_o::Start(vo::Vo2ZozObject* owner)
+{
+    Holder_o::Start(owner);
+    ticks = 0;
+    g_ModelLog.push_back(votesting::Utf8(name) + "+");
+}
+void ProbeModel_o::Tick()
+{
+    ++ticks;
+    g_ModelLog.push_back(votesting::Utf8(name) + std::to_string(ticks));
+    if (list != nullptr && ticks == 1)
+        list->Add(partner);
+}
+bool ProbeModel_o::IsDone()
+{
+    return ticks >= doneAfter;
+}
+void ApplyRecorder_o::Constructor(float)
+{
+}
+void ApplyRecorder_o::Apply(float t)
+{
+    g_Applied.push_back(t);
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::ProbeModel_o);
+VO_DEFINE_TYPE(SpaceShooter::ApplyRecorder_o);
+
+namespace
+{
+using namespace SpaceShooter;
+
+class ModelsTest : public gametest::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        g_ModelLog.clear();
+        g_Applied.clear();
+        // Game time to 0.125 s: from there on, steps of binary fractions
+        // keep it exact.
+        Frame(0.105f);
+    }
+    void TearDown() override
+    {
+        g_ModelLog.clear();
+        g_Applied.clear();
+        GameTest::TearDown();
+    }
+    ProbeModel_o* Probe(const char* name, int32_t doneAfter)
+    {
+        auto* model = Keep(vo::New<ProbeModel_o>());
+        model->name = vo::StringNew(name);
+        model->doneAfter = doneAfter;
+        return model;
+    }
+    // Frames of a quarter second (longer frames would be clamped).
+    void Advance(float seconds)
+    {
+        for (; seconds > 0.0f; seconds -= 0.25f)
+            Frame(seconds < 0.25f ? seconds : 0.25f);
+    }
+    std::string Log() const
+    {
+        std::string text;
+        for (const std::string& line : g_ModelLog)
+            text += (text.empty() ? "" : " ") + line;
+        return text;
+    }
+};
+
+TEST_F(ModelsTest, ProgressIsTheShareOfTheDurationAndEndsAtExactlyOne)
+{
+    ApplyRecorder_o* model = Keep(vo::New<ApplyRecorder_o>(2.0f));
+    model->StartVirtual(nullptr);
+    for (float dt : {0.5f, 0.5f, 1.25f})
+    {
+        Advance(dt);
+        EXPECT_FALSE(model->IsDone());
+        model->TickVirtual();
+    }
+    EXPECT_EQ(g_Applied, (std::vector<float>{0.25f, 0.5f, 1.0f}));
+    EXPECT_TRUE(model->IsDone());
+    // The live value runs on while the stored one stays where the last tick left it.
+    model->StartVirtual(nullptr);
+    Advance(0.5f);
+    EXPECT_EQ(model->GetProgress(), 0.25f);
+    EXPECT_EQ(model->get_Progress(), 0.0f);
+
+    for (float duration : {0.0f, -1.0f})
+    {
+        g_Applied.clear();
+        ApplyRecorder_o* instant = Keep(vo::New<ApplyRecorder_o>(duration));
+        instant->StartVirtual(nullptr);
+        instant->TickVirtual();
+        EXPECT_EQ(g_Applied, std::vector<float>{1.0f}) << duration;
+        EXPECT_TRUE(instant->IsDone());
+    }
+}
+
+TEST_F(ModelsTest, EasedStepsStartTheirInnerModelAndPassItTheEasedProgress)
+{
+    struct Case
+    {
+        EasedStep_o* (*make)(TimedModel_o*);
+        float atHalf;
+    };
+    const Case cases[] = {
+        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseInQuadStep_o::Create(inner); }, 0.25f},
+        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseOutQuadStep_o::Create(inner); }, 0.75f},
+        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseInOutQuadStep_o::Create(inner); }, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        g_Applied.clear();
+        ApplyRecorder_o* inner = Keep(vo::New<ApplyRecorder_o>(2.0f));
+        EasedStep_o* eased = Keep(c.make(inner));
+        EXPECT_EQ(eased->get_Duration(), 2.0f);
+        eased->StartVirtual(nullptr);
+        Advance(1.0f);
+        // Started with the eased step: its own clock reads the same.
+        EXPECT_EQ(inner->GetProgress(), 0.5f);
+        eased->TickVirtual();
+        Advance(1.0f);
+        eased->TickVirtual();
+        EXPECT_EQ(g_Applied, (std::vector<float>{c.atHalf, 1.0f}));
+        EXPECT_TRUE(eased->IsDone());
+        EXPECT_EQ(inner->get_Progress(), 0.0f); // its own tick never ran
+    }
+    // The in-out ease's second half: u = 1.5 gives 1/2 + (1 - 0.25) / 2.
+    EXPECT_EQ(Keep(EaseInOutQuadStep_o::Create(nullptr))->Ease(0.75f), 0.875f);
+    EXPECT_EQ(Easing_o::SineOut(0.0f), 0.0f);
+    EXPECT_EQ(Easing_o::SineOut(1.0f), 1.0f);
+    EXPECT_NEAR(Easing_o::SineOut(0.5f), 1.0f - std::sqrt(0.5f), 1e-6f);
+}
+
+TEST_F(ModelsTest, TheSecondOfThreeStepsIsStartedAndTickedOnceAfterTwoFrames)
+{
+    TaskSequence_o* sequence = Keep(TaskSequence_o::Create(Probe("a", 1), Probe("b", 2), Probe("c", 1)));
+    TaskList_o* runner = Keep(vo::New<TaskList_o>(nullptr));
+    runner->Add(sequence);
+    runner->Tick();
+    runner->Tick();
+    EXPECT_EQ(Log(), "a+ a1 b+ b1");
+    runner->Tick();
+    runner->Tick();
+    EXPECT_EQ(Log(), "a+ a1 b+ b1 b2 c+ c1");
+    EXPECT_EQ(runner->get_Count(), 0);
+    EXPECT_TRUE(sequence->IsDone());
+
+    // Start rewinds; the steps start again when reached.
+    g_ModelLog.clear();
+    sequence->StartVirtual(nullptr);
+    EXPECT_EQ(Log(), "a+");
+    EXPECT_FALSE(sequence->IsDone());
+}
+
+TEST_F(ModelsTest, SequencesSkipMissingAndRepeatedStepsAndAnEmptyOneIsDoneAtOnce)
+{
+    ProbeModel_o* a = Probe("a", 1);
+    TaskSequence_o* sequence = Keep(TaskSequence_o::Create(a, nullptr, a));
+    sequence->StartVirtual(nullptr);
+    sequence->TickVirtual();
+    EXPECT_TRUE(sequence->IsDone());
+    EXPECT_EQ(sequence->get_Current(), nullptr);
+    EXPECT_EQ(Log(), "a+ a1");
+
+    TaskSequence_o* empty = Keep(TaskSequence_o::Create());
+    empty->StartVirtual(nullptr);
+    EXPECT_TRUE(empty->IsDone());
+    empty->TickVirtual();
+
+    // Rewind and Skip move the index without starting anything.
+    g_ModelLog.clear();
+    TaskSequence_o* two = Keep(TaskSequence_o::Create(Probe("x", 1), Probe("y", 1)));
+    two->Skip();
+    EXPECT_EQ(votesting::Utf8(vo::As<ProbeModel_o>(two->get_Current())->name), "y");
+    two->Rewind();
+    EXPECT_EQ(votesting::Utf8(vo::As<ProbeModel_o>(two->get_Current())->name), "x");
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ModelsTest, ATaskListSurvivesAModelThatAddsAnotherAndFinishesInItsTick)
+{
+    DorodEngine::GameObject_o* owner = MakeObject("Owner");
+    TaskList_o* runner = Keep(vo::New<TaskList_o>(owner));
+    ProbeModel_o* first = Probe("a", 1);
+    ProbeModel_o* second = Probe("b", 2);
+    ProbeModel_o* added = Probe("n", 1);
+    second->list = runner;
+    second->partner = added;
+    runner->Add(first);
+    runner->Add(second);
+    runner->Add(first); // already listed: not started again
+    EXPECT_EQ(first->target, owner);
+    runner->Tick();
+    // The walk runs from the last: b adds n (started at once, ticked next
+    // frame), a finishes and is dropped.
+    EXPECT_EQ(Log(), "a+ b+ b1 n+ a1");
+    EXPECT_EQ(runner->get_Count(), 2);
+    runner->Tick();
+    EXPECT_EQ(Log(), "a+ b+ b1 n+ a1 n1 b2");
+    EXPECT_EQ(runner->get_Count(), 0);
+}
+
+TEST_F(ModelsTest, GroupsRunTheirMembersTogetherAndActionsRunOnce)
+{
+    ProbeModel_o* a = Probe("a", 1);
+    ProbeModel_o* b = Probe("b", 2);
+    StepGroup_o* group = Keep(StepGroup_o::Create(a, b));
+    group->StartVirtual(nullptr);
+    group->TickVirtual();
+    EXPECT_FALSE(group->IsDone());
+    group->TickVirtual();
+    EXPECT_TRUE(group->IsDone());
+    EXPECT_EQ(Log(), "a+ b+ b1 a1 b2");
+
+    ActionStep_o* nothing = Keep(ActionStep_o::Create(nullptr));
+    nothing->StartVirtual(nullptr);
+    EXPECT_FALSE(nothing->IsDone());
+    nothing->TickVirtual();
+    EXPECT_TRUE(nothing->IsDone());
+}
+
+TEST_F(ModelsTest, ALinearMoveCarriesItsOwnerAndAFloatCallbackGetsEachProgress)
+{
+    DorodEngine::GameObject_o* owner = MakeObject("Mover");
+    TimedLinearMove_o* move = Keep(vo::New<TimedLinearMove_o>(1.0f, 0.0f, 0.0f, 0.0f, 4.0f, -2.0f, 8.0f));
+    move->StartVirtual(owner->get_transform());
+    Advance(0.25f);
+    move->TickVirtual();
+    const DorodEngine::Vector3_v p = owner->get_transform()->position();
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, -0.5f);
+    EXPECT_EQ(p.z, 2.0f);
+    // A game object as the owner moves its transform; a plain object moves nothing.
+    move->StartVirtual(owner);
+    Advance(1.0f);
+    move->TickVirtual();
+    EXPECT_EQ(owner->get_transform()->position().x, 4.0f);
+    move->StartVirtual(Keep(vo::New<TaskList_o>(nullptr)));
+    move->TickVirtual();
+}
+
+TEST_F(ModelsTest, TickingARunningChainAllocatesNothingAfterTheFirstFrame)
+{
+    DorodEngine::GameObject_o* owner = MakeObject("Chain");
+    auto chain = [] {
+        return TaskSequence_o::Create(
+            WaitStep_o::Create(0.5f),
+            EaseOutQuadStep_o::Create(vo::New<TimedLinearMove_o>(2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f)),
+            StepGroup_o::Create(WaitStep_o::Create(1.0f), WaitStep_o::Create(2.0f)));
+    };
+    // A first chain run through once: the methods' first calls look them up.
+    TaskList_o* runner = Keep(vo::New<TaskList_o>(owner));
+    runner->Add(chain());
+    while (runner->get_Count() > 0)
+    {
+        Frame(0.25f);
+        runner->Tick();
+    }
+    runner->Add(chain());
+    Frame(0.0625f);
+    runner->Tick();
+    vo::GCAllocationCounters allocated{};
+    for (int i = 0; i < 40; ++i)
+    {
+        Frame(0.0625f);
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        runner->Tick();
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        allocated.bytes += after.bytes - before.bytes;
+        allocated.allocations += after.allocations - before.allocations;
+    }
+    EXPECT_EQ(allocated.bytes, 0u);
+    EXPECT_EQ(allocated.allocations, 0u);
+    EXPECT_EQ(runner->get_Count(), 1); // still in its last step
+}
+} // namespace

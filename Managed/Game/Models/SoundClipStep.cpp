@@ -1,0 +1,53 @@
+#include "Managed/Game/Models/SoundClipStep.h"
+
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/Singleton.h"
+
+namespace SpaceShooter
+{
+void SoundClipStep_o::Constructor(GameSound_o* clip, bool owns, float)
+{
+    sound = clip;
+    ownsSound = owns;
+}
+
+SoundClipStep_o* SoundClipStep_o::FromSound(GameSound_o* clip, float seconds)
+{
+    return vo::New<SoundClipStep_o>(clip, false, seconds);
+}
+
+SoundClipStep_o* SoundClipStep_o::FromPath(vo::Vo2ZozString* path, float seconds)
+{
+    GameSound_o* clip = nullptr;
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        clip = audio->CreateSound(path);
+    return vo::New<SoundClipStep_o>(clip, true, seconds);
+}
+
+void SoundClipStep_o::Start(vo::Vo2ZozObject* owner)
+{
+    if (sound != nullptr)
+    {
+        sound->follow = owner;
+        sound->Play();
+    }
+    TimedModel_o::Start(owner);
+}
+
+void SoundClipStep_o::Apply(float value)
+{
+    if (value >= 1.0f && sound != nullptr)
+        sound->Stop();
+}
+
+GameSound_o* SoundClipStep_o::get_Sound()
+{
+    return sound;
+}
+
+void SoundClipStep_o::Finalize()
+{
+    if (ownsSound && sound != nullptr && Singleton<GameAudio_o>::get_Exists())
+        Singleton<GameAudio_o>::get_Instance()->ReleaseSound(sound);
+}
+} // namespace SpaceShooter
