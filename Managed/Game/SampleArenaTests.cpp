@@ -1,10 +1,12 @@
 // The sample levels' arena stand-in: the unit into the registry's first
 // slot, the listed enemies spawned; without a registry, one error and
-// nothing placed.
+// nothing placed. The level's clock without a HUD: one error, and no game
+// over however long it runs.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/SampleArena.h"
+#include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -82,5 +84,24 @@ TEST_F(SampleArenaTest, WithoutARegistryLogsOneErrorAndPlacesNothing)
     const DorodEngine::Vector3_v at = hazard->get_transform()->position();
     EXPECT_EQ(at.x, 1.0f);
     EXPECT_EQ(at.y, 1.0f);
+}
+
+TEST_F(SampleArenaTest, TheLevelClockWithoutAHudLogsOneErrorAndNeverRaisesGameOver)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    SampleLevelFlow_o* flow = Add<SampleLevelFlow_o>(MakeObject("Flow"));
+    flow->m_Seconds = 0.0f;
+    LogCapture log;
+    flow->Start();
+    for (int i = 0; i < 3; ++i)
+        flow->Update();
+    int errors = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        errors += entry.type == LogType_Error ? 1 : 0;
+        EXPECT_EQ(entry.message.find("time is up"), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(registry->gameOverTime, 0.0f);
 }
 } // namespace

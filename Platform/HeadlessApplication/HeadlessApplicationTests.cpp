@@ -617,10 +617,18 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // The shot, sliding up from the left gun, meets the spawner bobbing
         // round its climbing anchor.
         "Shot hit Enemy Spawner (attached body: Enemy Spawner)",
-        // The second level: the unit, and the two bosses it faces.
+        // The second level: the unit, and the two bosses it faces. Its clock
+        // runs out: the unit registry's game over, which the result relay
+        // reports (the director has no unit entries to report) and hands to
+        // the HUD, on which the flow's stand-in loads game over.
         "Player Unit: at (",
         "Orbiting Boss: at (",
         "Rammer Boss: at (",
+        "SampleLevelFlow: time is up, game over",
+        "GameAudio: end flag True",
+        "GameDirector: no HUD or no unit entries; the results are not reported",
+        "ResultRelay: game over, results reported",
+        "HUD: 0 -> 8",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
