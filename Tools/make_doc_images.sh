@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes the images of the newcomer documents, docs/images/*.png: three of the
-# sample game's own frames (the menu, the level, game over), as the player
+# Writes the images of the newcomer documents, docs/images/*.png: five of the
+# sample game's own frames (the menu, the two levels, game over, the menu
+# again), as the player
 # renders them on a stepped clock, scaled down by a whole factor.
 #
 #   Tools/make_doc_images.sh [--scale N] [play.sh options]
@@ -12,8 +13,8 @@
 # folder when needed): --no-build, or --build DIR to take another build
 # folder's. The run is ./play.sh --fixed-step 0.0333 --frames quit
 # --png-dir <temporary folder> --png-every 30 on the sample's input script;
-# frames 30 (the menu), 90 (the level), 120 (game over) and 150 (the menu
-# again, its level list coasting) are kept. The same
+# frames 30 (the menu), 90 (the level), 120 (the second level, its bosses),
+# 150 (game over) and 180 (the menu again, its level list coasting) are kept. The same
 # build on the same machine writes the same bytes each time.
 #
 # Needs only python3 and its zlib: the frames are decoded, averaged and
@@ -53,7 +54,8 @@ import zlib
 scale = int(sys.argv[1])
 source, target = sys.argv[2], sys.argv[3]
 # The frame a scene shows in with the sample's input script, and its name.
-picks = [(30, "menu.png"), (90, "level.png"), (120, "game-over.png"), (150, "menu-levels.png")]
+picks = [(30, "menu.png"), (90, "level.png"), (120, "level-bosses.png"), (150, "game-over.png"),
+         (180, "menu-levels.png")]
 
 
 def read_png(path):

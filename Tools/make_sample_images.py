@@ -34,6 +34,19 @@ neighbour):
   (36, 34) 16 x 16             UI Check      a dark check mark on transparent                none
   (54, 34) 16 x 16             UI Arrow      a dark triangle pointing down on transparent    none
   (64, 64) 64 x 64             UI Ring       white ring of radii 22 to 31, transparent else  none
+
+Samples/SpaceShooter/Textures/arena.png, 128 x 64 RGBA: the arena's sprites, transparent around each shape:
+
+  cell (from the bottom left)  sprite          look
+  (0, 0) 64 x 64               Arena Ring      pale blue ring of radii 30 to 31.5 (the units' ring at 64 / 5.4
+                                               pixels a unit: radius 2.7)
+  (64, 0) 16 x 16              Pack Boss       magenta disc with a dark core
+  (80, 0) 16 x 16              Orbiting Boss   orange disc with a pale ring round a dark core
+  (96, 0) 16 x 16              Rammer Boss     red triangle pointing down
+  (112, 0) 16 x 16             Turret          grey hub with three arms 120 degrees apart
+  (64, 16) 8 x 8               Hunter Segment  green disc
+  (72, 16) 8 x 8               Hunter Head     yellow disc
+  (80, 16) 8 x 8               Arena Shot      pink disc
 """
 import os
 import struct
@@ -148,13 +161,65 @@ UI_CELLS = [
 ]
 
 
-def sheet_rows(size, cells):
-    pixels = [[CLEAR] * size for _ in range(size)]  # pixels[y][x], y from the bottom
+def sheet_rows(size, cells, height=None):
+    height = size if height is None else height
+    pixels = [[CLEAR] * size for _ in range(height)]  # pixels[y][x], y from the bottom
     for x0, y0, w, h, shade in cells:
         for y in range(h):
             for x in range(w):
                 pixels[y0 + y][x0 + x] = shade(x, y, w, h)
     return list(reversed(pixels))
+
+
+def cored(outer, core, core_radius, band=None):
+    # A disc of the outer colour round a core disc; with band (colour, inner,
+    # outer radius) a ring of it between.
+    def shade(x, y, w, h):
+        dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+        d = dx * dx + dy * dy
+        if d > (w / 2) * (w / 2):
+            return CLEAR
+        if d <= core_radius * core_radius:
+            return core
+        if band is not None and band[1] * band[1] <= d <= band[2] * band[2]:
+            return band[0]
+        return outer
+    return shade
+
+
+def down_triangle(colour):
+    def shade(x, y, w, h):
+        half = (y + 1) * w / (2 * h)
+        return colour if abs(x + 0.5 - w / 2) <= half else CLEAR
+    return shade
+
+
+def three_arms(x, y, w, h):
+    # A hub of radius 3 and three arms 2 pixels wide out to the cell's edge,
+    # at 90, 210 and 330 degrees.
+    import math
+    dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+    if dx * dx + dy * dy <= 9:
+        return (150, 150, 160, 255)
+    for a in (90, 210, 330):
+        ux, uy = math.cos(math.radians(a)), math.sin(math.radians(a))
+        along = dx * ux + dy * uy
+        if 0 <= along <= w / 2 and abs(-dx * uy + dy * ux) <= 1.0:
+            return (190, 190, 200, 255)
+    return CLEAR
+
+
+ARENA_WIDTH, ARENA_HEIGHT = 128, 64
+ARENA_CELLS = [
+    (0, 0, 64, 64, ring(30, 31.5, (150, 190, 255, 255))),
+    (64, 0, 16, 16, cored((210, 60, 200, 255), (60, 10, 60, 255), 3)),
+    (80, 0, 16, 16, cored((240, 140, 30, 255), (80, 30, 0, 255), 2.5, ((255, 230, 160, 255), 4, 5))),
+    (96, 0, 16, 16, down_triangle((220, 30, 40, 255))),
+    (112, 0, 16, 16, three_arms),
+    (64, 16, 8, 8, disc((60, 200, 90, 255))),
+    (72, 16, 8, 8, disc((250, 220, 60, 255))),
+    (80, 16, 8, 8, disc((255, 120, 180, 255))),
+]
 
 
 # The digits' 3 x 5 glyphs, top row first.
@@ -209,6 +274,8 @@ def main():
         out.write(png(128, 16, digit_rows()))
     with open(os.path.join(os.path.dirname(path), "ui.png"), "wb") as out:
         out.write(png(UI_SIZE, UI_SIZE, sheet_rows(UI_SIZE, UI_CELLS)))
+    with open(os.path.join(os.path.dirname(path), "arena.png"), "wb") as out:
+        out.write(png(ARENA_WIDTH, ARENA_HEIGHT, sheet_rows(ARENA_WIDTH, ARENA_CELLS, ARENA_HEIGHT)))
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@ The input script's block between the lines "# >>> touches on Asteroid 2" and
 the asteroid's centre, then a press on it dragged across it and released off
 it, in the level's first frames. The screen point of the asteroid comes from
 its world position (its own position plus its parents'), the level's main
-camera (its position and the camera rig's start size, the orthographic half
-height it begins with) and the screen size of the player settings; the
+camera (its position, and the orthographic half height the arena frames it
+at: the director's view half-height for the screen, from the game's design
+size of 640 x 960) and the screen size of the player settings; the
 asteroid barely moves in those frames, and the script checks that each press
 lands well inside its circle collider.
 
@@ -55,8 +56,8 @@ centre 4 + 2 x 20 + 10 = 54 below the list's top), then opens it again and
 taps outside the list, on the porthole, where the list's blocker takes the
 tap. The block "# >>> the Pilot field" then taps the panel's Pilot field
 (which opens the on-screen keyboard), types a name on the keyboard and
-submits it. The second visit's tap on Play comes after them, at frames 200
-and 202.
+submits it. The second visit's tap on Play comes after them, at frames 230
+and 232.
 """
 import json
 import math
@@ -72,10 +73,10 @@ PORTHOLE = "Porthole"
 PORTHOLE_BEGIN = "# >>> tap on the Porthole"
 PORTHOLE_END = "# <<< tap on the Porthole"
 # The menu's first frame (the boot script loads it at frame 5), and the
-# first frame of its second visit (the input script loads it at frame 143)
+# first frame of its second visit (the input script loads it at frame 173)
 # counted as the taps on Play need it: Play's release comes 31 frames on.
 MENU_FIRST_FRAME = 5
-MENU_SECOND_FRAME = 147
+MENU_SECOND_FRAME = 177
 PLAY = "Play Button"
 SETTINGS_BEGIN = "# >>> the settings panel"
 SETTINGS_END = "# <<< the settings panel"
@@ -83,8 +84,9 @@ PLAY_BEGIN = "# >>> tap on Play"
 PLAY_END = "# <<< tap on Play"
 PLAY_AGAIN_BEGIN = "# >>> tap on Play again"
 PLAY_AGAIN_END = "# <<< tap on Play again"
-# Game over's first frame (the input script loads it at frame 115).
-GAME_OVER_FIRST_FRAME = 116
+# Game over's first frame (the input script loads it at frame 145, after the
+# second level's 40 frames).
+GAME_OVER_FIRST_FRAME = 146
 RETRY = "Retry Button"
 RETRY_BEGIN = "# >>> tap on Retry"
 RETRY_END = "# <<< tap on Retry"
@@ -104,16 +106,19 @@ PILOT_BEGIN = "# >>> the Pilot field"
 PILOT_END = "# <<< the Pilot field"
 PILOT_NAME = "rin o'hara"
 # The frames of the second visit's settings tap (the drop-down's block), the
-# Pilot tap, typing and submitting; Play again then comes at 200 and the run
-# quits at 206.
-SECOND_SETTINGS_FRAME = 162
-PILOT_TAP_FRAME = 186
-PILOT_TYPE_FRAME = 189
-PILOT_SUBMIT_FRAME = 191
-PLAY_AGAIN_FRAME = 200
+# Pilot tap, typing and submitting; Play again then comes at 230 and the run
+# quits at 236.
+SECOND_SETTINGS_FRAME = 192
+PILOT_TAP_FRAME = 216
+PILOT_TYPE_FRAME = 219
+PILOT_SUBMIT_FRAME = 221
+PLAY_AGAIN_FRAME = 230
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
+# The director's design size: the view is 960 / 200 units high at its
+# aspect, taller on a narrower screen.
+DESIGN_WIDTH, DESIGN_HEIGHT = 640.0, 960.0
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
@@ -151,9 +156,21 @@ def world_position(objects, name):
     return x, y
 
 
-def camera_view(objects):
+def director_half_height(width, height):
+    """The view's half-height the director works out for a screen."""
+    half = DESIGN_HEIGHT / 200.0
+    design, screen = DESIGN_WIDTH / DESIGN_HEIGHT, width / height
+    return half * (design / screen) if design >= screen else half
+
+
+def camera_view(objects, width, height):
     camera = objects["Main Camera"]
     size = RIG_START_SIZE
+    arena = objects.get("Arena", {})
+    for component in arena.get("components", []):
+        if isinstance(component, dict) and component.get("class") == "SampleArena":
+            if component.get("fields", {}).get("m_Camera") == "Main Camera":
+                size = director_half_height(width, height)
     for component in camera.get("components", []):
         if isinstance(component, dict) and component.get("class") == "CameraRig":
             size = component.get("fields", {}).get("m_StartSize", size)
@@ -166,7 +183,7 @@ def touches(description):
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
     objects = level_objects(description)
     ax, ay = world_position(objects, TARGET)
-    cx, cy, size = camera_view(objects)
+    cx, cy, size = camera_view(objects, width, height)
     pixels_per_unit = height / (2 * size)
     sx = round(width / 2 + (ax - cx) * pixels_per_unit)
     sy = round(height / 2 + (ay - cy) * pixels_per_unit)
@@ -491,14 +508,14 @@ def difficulty_taps(description):
         f"# ({outside[0]}, {outside[1]}), lands on the blocker: the list closes, nothing else logs.",
         f"{SECOND_SETTINGS_FRAME} touch 0 began {settings[0]} {settings[1]}",
         f"{SECOND_SETTINGS_FRAME + 1} touch 0 ended {settings[0]} {settings[1]}",
-        f"165 touch 0 began {dx} {dy}",
-        f"166 touch 0 ended {dx} {dy}",
-        f"169 touch 0 began {dx} {hard}",
-        f"170 touch 0 ended {dx} {hard}",
-        f"177 touch 0 began {dx} {dy}",
-        f"178 touch 0 ended {dx} {dy}",
-        f"182 touch 0 began {outside[0]} {outside[1]}",
-        f"183 touch 0 ended {outside[0]} {outside[1]}",
+        f"{SECOND_SETTINGS_FRAME + 3} touch 0 began {dx} {dy}",
+        f"{SECOND_SETTINGS_FRAME + 4} touch 0 ended {dx} {dy}",
+        f"{SECOND_SETTINGS_FRAME + 7} touch 0 began {dx} {hard}",
+        f"{SECOND_SETTINGS_FRAME + 8} touch 0 ended {dx} {hard}",
+        f"{SECOND_SETTINGS_FRAME + 15} touch 0 began {dx} {dy}",
+        f"{SECOND_SETTINGS_FRAME + 16} touch 0 ended {dx} {dy}",
+        f"{SECOND_SETTINGS_FRAME + 20} touch 0 began {outside[0]} {outside[1]}",
+        f"{SECOND_SETTINGS_FRAME + 21} touch 0 ended {outside[0]} {outside[1]}",
         DIFFICULTY_END,
     ]
 

@@ -7,6 +7,9 @@
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
+#include "Managed/Game/SampleArena.h"
+#include "Managed/Game/SampleHitFlash.h"
+#include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -1020,6 +1023,10 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     Rigidbody2D_o* body = other->get_attachedRigidbody();
     vo::Vo2ZozString* bodyName = DorodEngine::Object_o::op_Implicit(body) ? body->get_name() : VO_LITERAL("none");
     GameLog_o::Log(vo::Format("Shot hit {0} (attached body: {1})", other->get_name(), bodyName));
+    // What it hits flashes, when it can.
+    GameObject_o* hit = DorodEngine::Object_o::op_Implicit(body) ? body->get_gameObject() : other->get_gameObject();
+    if (SampleHitFlash_o* flash = GameObject_GetComponentOf<SampleHitFlash_o>(hit); DorodEngine::Object_o::op_Implicit(flash))
+        flash->Flash();
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddHit(at.x, at.y);
 }
@@ -1338,6 +1345,9 @@ VO_DEFINE_TYPE(SpaceShooter::ViewFrame_o);
 VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);

@@ -39,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -482,15 +484,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
     // The boot scene's start-up script loads the menu once the director is
-    // ready; the input script loads the game-over scene and the menu again;
-    // the menu's Play button, tapped on each visit, loads the level (build
-    // index 2) through the menu's timer, whose own delay (10 s) never runs
-    // out. At frame 206 the level runs with the
-    // spawner's path and its follower, the shot's slide, the camera's shake
-    // rig, Asteroid 2's two loggers, its UI event log and event trigger,
-    // the camera rig and its 2D raycaster, the event system with its input
+    // ready; the input script loads the second level (build index 4), the
+    // game-over scene and the menu again; the menu's Play button, tapped on
+    // each visit, loads the level (build index 2) through the menu's timer,
+    // whose own delay (10 s) never runs out. At frame 236 the level runs
+    // with the spawner's anchor on its path and its follower, the spawner's
+    // figure eight, the shot's slide, the camera's shake rig, the arena (its
+    // stand-in, the unit with its gun, the hazard's entity and motor, the
+    // hunter pack's entity and boss, the three hunters, the turret's weapon
+    // and bursts, the bouncer, the chaser with its entity, the seeker) with
+    // the position loggers of the unit, the hazard, the pack, its hunters and
+    // the spawner, the spawner's hit flash with the tint controller it adds,
+    // Asteroid 2's two loggers, its UI event log and event trigger,
+    // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
-    // radar, the shot's reporter, the laser beam, the camera's border, the
+    // radar, the shot's reporter, the gun's curve line and its swaying node,
+    // the camera's border, the
     // backdrop's stars, the HUD, and the two skeletons with their sample
     // scripts and their three skeleton assets, the enemy's ghost trail with
     // its six pooled ghosts, its utility and its follow bone; the director
@@ -501,11 +510,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // hub and the audio manager made by their singletons in the menu live on
     // from there, and the game's configuration and the built-in skin count
     // too.
-    EXPECT_NE(result.output.find("Played 207 frames, 6 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 63 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 91 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -595,9 +604,31 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
-        // The shot, sliding up from the left gun, meets the spawner climbing
-        // its path.
+        // The loggers every 30 frames: the spawner, the unit on the ring,
+        // the hazard roaming, the hunter pack still deep in the tube (its
+        // boss on the axis) with its three hunters gathering round it.
+        "Enemy Spawner: at (",
+        "Player Unit: at (",
+        "Hazard: at (",
+        "Hunter Pack: at (0, 0) after 30 frames",
+        "Hunter 1: at (",
+        "Hunter 2: at (",
+        "Hunter 3: at (",
+        // The shot, sliding up from the left gun, meets the spawner bobbing
+        // round its climbing anchor.
         "Shot hit Enemy Spawner (attached body: Enemy Spawner)",
+        // The second level: the unit, and the two bosses it faces. Its clock
+        // runs out: the unit registry's game over, which the result relay
+        // reports (the director has no unit entries to report) and hands to
+        // the HUD, on which the flow's stand-in loads game over.
+        "Player Unit: at (",
+        "Orbiting Boss: at (",
+        "Rammer Boss: at (",
+        "SampleLevelFlow: time is up, game over",
+        "GameAudio: end flag True",
+        "GameDirector: no HUD or no unit entries; the results are not reported",
+        "ResultRelay: game over, results reported",
+        "HUD: 0 -> 8",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -659,6 +690,42 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
               std::string::npos)
         << result.output;
+    // The unit starts at the ring's bottom (270 degrees, radius 2.7); the
+    // left key (held from the level's 23rd frame to its 38th) steers it
+    // clockwise to the ring's left half, the right key brings it back
+    // towards the bottom, and it keeps on the ring throughout.
+    {
+        const size_t first = result.output.find("Player Unit: at (");
+        ASSERT_NE(first, std::string::npos) << result.output;
+        const auto unitAt = [&](size_t at, double& x, double& y) {
+            at = result.output.find("Player Unit: at (", at);
+            if (at == std::string::npos)
+                return std::string::npos;
+            char* end = nullptr;
+            x = std::strtod(result.output.c_str() + at + 17, &end);
+            y = std::strtod(end + 1, nullptr);
+            return at + 1;
+        };
+        double x = 0, y = 0;
+        size_t at = unitAt(first, x, y);
+        EXPECT_NEAR(x, 0.0, 1e-5);
+        EXPECT_NEAR(y, -2.7, 1e-5);
+        double leftmost = 0;
+        for (int i = 0; i < 4 && at != std::string::npos; ++i)
+        {
+            at = unitAt(at, x, y);
+            EXPECT_NEAR(std::sqrt(x * x + y * y), 2.7, 1e-4);
+            leftmost = std::min(leftmost, x);
+        }
+        EXPECT_LT(leftmost, -2.0);
+    }
+    // The shot's hit flashes the spawner, once: the level's second visit ends
+    // before the shot gets there.
+    const size_t hit = result.output.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)");
+    ASSERT_NE(hit, std::string::npos) << result.output;
+    const size_t flash = result.output.find("HitFlash: Enemy Spawner flashes", hit);
+    ASSERT_NE(flash, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("HitFlash: Enemy Spawner flashes", flash + 1), std::string::npos) << result.output;
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)

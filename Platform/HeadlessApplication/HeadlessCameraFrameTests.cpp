@@ -128,7 +128,7 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
     ChildProcessResult result = PlayTheSampleRecorded(50);
     ASSERT_EQ(result.status, 0) << result.output;
     // Frame 50 is in the level: the menu's timer loaded it and its shield
-    // ring was made; the input script leaves it at frame 120.
+    // ring was made; the input script leaves it at frame 105.
     ASSERT_NE(result.output.find("ShieldRing: ring of"), std::string::npos) << result.output;
     std::vector<std::string> calls;
     for (size_t at = result.output.find("call: "); at != std::string::npos; at = result.output.find("call: ", at))

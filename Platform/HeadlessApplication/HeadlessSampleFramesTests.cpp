@@ -123,8 +123,9 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
 }
 
 // What the level's scripts draw besides its sprites: the ship's shield ring
-// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the laser
-// beam the left gun drives (reddish, straight above the muzzle at x -0.75)
+// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the curve
+// line from the left gun's muzzle through its nodes (reddish, straight above
+// the muzzle at x -0.75: its swaying node's curve is not set in the sample)
 // and the camera's border (GL lines 2 % in from each edge of the view).
 void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
 {
@@ -139,8 +140,8 @@ void CheckLevelEffects(const SampleFrame& frame, float halfHeight)
     EXPECT_GT(ring[2], 102) << "the shield ring is blue over the clear colour";
     EXPECT_GT(ring[1], 20) << "the shield ring";
     const std::vector<int> beam = at(-0.75f, -1.0f);
-    EXPECT_GT(beam[0], 150) << "the laser beam";
-    EXPECT_GT(beam[0], beam[2]) << "the laser beam";
+    EXPECT_GT(beam[0], 150) << "the curve line";
+    EXPECT_GT(beam[0], beam[2]) << "the curve line";
     // The border's lines are a pixel wide: one of the two pixels nearest the
     // inset in each direction carries it.
     const int insetX = int(kScreenWidth * 0.02f), insetY = int(kScreenHeight * 0.98f);
@@ -327,9 +328,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
           {"the play button's sliced face", MenuUnits(120.5f), MenuUnits(-30.5f), 50, 100, 200},
           {"the settings button's face", MenuUnits(-80.5f), MenuUnits(-166.5f), 50, 100, 200},
           {"the band's first tile", MenuUnits(-295.5f), MenuUnits(277.5f), 70, 90, 150}}},
-        // The level's camera rig widens the view from half height 5 by a
-        // unit over four seconds: about 14 frames of 12.5 ms in.
-        {"frame-000040.png", 5.0f + 14 * 0.0125f / 4.0f, {51, 0, 102},
+        // The level's camera at the director's half-height, 5.68 on this
+        // screen (the arena frames it).
+        {"frame-000040.png", 5.68f, {51, 0, 102},
          {{"the hull", -0.25f, -4.0f, 70, 140, 230},
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
           {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
@@ -391,62 +392,46 @@ double RigLogNumberAfter(const std::string& text, const std::string& marker, siz
 }
 } // namespace
 
-// The level's camera rig: a touch turned into a world point that the
-// camera's size at that frame, its position and the screen give, and the
-// ship's screen point on the ship in the frame written then.
-TEST_F(HeadlessPlayerTest, TheLevelsCameraRigMapsTouchesAndTheShipThroughTheCamera)
+// The level's camera, framed by the arena at the director's half-height for
+// the 640 x 1136 screen (960 / 200 at the design aspect of 640 x 960, taller
+// by 1136 / 960 on the narrower screen: 5.68), looking at the arena's
+// centre: the ship at (0, -4) lands 4 x 100 pixels below the screen's centre.
+TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const std::string script = m_Root + "/rig.txt";
+    const std::string script = m_Root + "/arena.txt";
     {
         std::ofstream out(script);
-        out << "1 load 2\n30 touch 0 began 200 300\n32 touch 0 ended 200 300\n";
+        out << "1 load 2\n";
     }
-    const std::string folder = m_Root + "/rig";
+    const std::string folder = m_Root + "/arena";
     ChildProcessResult run = PlaySampleFrames(folder, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
-    EXPECT_NE(log.find("CameraRig: Main Camera is the main camera: yes, 1 cameras, aspect 0.5634, depth -1, pixel rect "
-                       "(0, 0, 640, 1136)"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("CameraRig: Enemy Spawner left the view at viewport (0.50, 1.10)"), std::string::npos) << log;
     // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
-    // box's bottom at frame 30: the spawner climbs its straight path from y 6
-    // at 1.5 units a second (half the path's 3 units a second) and is at
-    // 6.578 then: 6.578 - 0.5 + 3.4. (The shot, sliding up at 9 units a
-    // second, reaches it after this run's 0.75 s; the whole sample's run
-    // logs the hit.)
-    EXPECT_NE(log.find("Radar: Enemy Spawner at 9.478 after 30 frames"), std::string::npos) << log;
-
-    // World point = camera position + (screen / size of screen * 2 - 1) *
-    // (half width, half height), the half width by the 640 / 1136 aspect.
-    const size_t touch = log.find("CameraRig: touch at (200, 300) is world (");
-    ASSERT_NE(touch, std::string::npos) << log;
-    const double worldX = RigLogNumberAfter(log, "is world (", touch);
-    const double worldY = RigLogNumberAfter(log, ", ", log.find("is world (", touch));
-    const double size = RigLogNumberAfter(log, "at size ", touch);
-    const double cameraX = RigLogNumberAfter(log, "camera x ", touch);
-    EXPECT_GT(size, 5.0);
-    EXPECT_LT(size, 6.0);
-    EXPECT_NEAR(worldX, cameraX + (200.0 / 640.0 * 2.0 - 1.0) * size * 640.0 / 1136.0, 1e-4);
-    EXPECT_NEAR(worldY, (300.0 / 1136.0 * 2.0 - 1.0) * size, 1e-4);
+    // box's bottom at frame 30. The spawner's anchor climbs its straight path
+    // from y 6 at 1.5 units a second (half the path's 3 units a second) and
+    // is at 6.578 then; the spawner bobs 0.3 up and down round it and by then
+    // (about 0.38 s in, a phase near 0.57 of its figure eight) has dipped
+    // below it: the bottom lies between 6.578 - 0.3 - 0.5 and 6.578 - 0.5, so
+    // the hit is between 9.178 and 9.478 above the ray's start. (The shot,
+    // sliding up at 9 units a second, reaches it after this run's 0.75 s; the
+    // whole sample's run logs the hit.)
+    const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
+    EXPECT_GT(radar, 6.578 - 0.3 - 0.5 + 3.4) << log;
+    EXPECT_LT(radar, 6.578 - 0.5 + 3.4) << log;
+    EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
     // The ship (its hull, or the half-transparent shield over the hull)
-    // under its logged screen point in frame 60.
-    const size_t ship = log.find("CameraRig: frame 60, ship on screen at (");
-    ASSERT_NE(ship, std::string::npos) << log;
-    const double screenX = RigLogNumberAfter(log, "on screen at (", ship);
-    const double screenY = RigLogNumberAfter(log, ", ", log.find("on screen at (", ship));
+    // under its centre's screen point in frame 60, and the unit (its own
+    // hull) at the ring's bottom, (0, -2.7).
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
-    const std::vector<int> pixel = frame.At(int(std::floor(screenX)), kScreenHeight - 1 - int(std::floor(screenY)));
+    const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
+    EXPECT_NEAR(pixelsPerUnit, 100.0, 1e-9);
+    const std::vector<int> pixel = frame.At(kScreenWidth / 2 - 25, kScreenHeight / 2 + 400);
     EXPECT_TRUE(pixel == (std::vector<int>{70, 140, 230}) || pixel == (std::vector<int>{35, 198, 243}))
-        << pixel[0] << " " << pixel[1] << " " << pixel[2] << " at " << screenX << ", " << screenY;
-    // The view widened between frames 30 and 60: the ship, below the centre,
-    // came closer to it.
-    const double earlier = RigLogNumberAfter(log, ", ", log.find("on screen at (", log.find("CameraRig: frame 30, ")));
-    EXPECT_GT(screenY, earlier);
+        << pixel[0] << " " << pixel[1] << " " << pixel[2];
 }
 
 namespace
@@ -584,8 +569,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
-// out" for the signed-in player, "Log in" once the tap of frames 150 and 151
-// has logged out, and "Log out" again once the tap of frames 160 and 161 has
+// out" for the signed-in player, "Log in" once the tap of frames 180 and 181
+// has logged out, and "Log out" again once the tap of frames 190 and 191 has
 // logged in.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
 {
@@ -598,7 +583,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     const ChildProcessResult result = RunInChildProcess(
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                  "166", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  "196", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
                   folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
                   static_cast<char*>(nullptr));
             return 127;
@@ -606,8 +591,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000145.png", &loggedIn}, std::pair{"frame-000155.png", &loggedOut},
-                               std::pair{"frame-000165.png", &again}})
+    for (auto [name, frame] : {std::pair{"frame-000175.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
+                               std::pair{"frame-000195.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
     // stays selected, the text is not), compared pixel by pixel.
@@ -658,7 +643,8 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         false);
     ASSERT_EQ(run.status, 0) << run.output;
     // A point of the trail behind the enemy's body, clear of the live skeleton
-    // in frames 28 to 32.
+    // in frames 28 to 32: (1.79, 1.74) in the world, under the level's
+    // camera at half height 5.68 (100 pixels a unit).
     int previous = 256;
     for (int f = 28; f <= 32; ++f)
     {
@@ -666,7 +652,7 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + name), frame)) << name;
-        const std::vector<int> p = frame.At(512, 372);
+        const std::vector<int> p = frame.At(499, 394);
         const int grey = p[1];
         EXPECT_NEAR(p[0] - 51, grey, 1) << name;
         EXPECT_NEAR(p[2] - 102, grey, 1) << name;
@@ -820,7 +806,8 @@ bool ModelShipHullCentre(const std::string& folder, double t, double& x, double&
 // The ship skeleton idling in the level at the stepped 0.0125 s: at frames
 // 20, 40 and 60 the screen point of its hull's centre, where the posing
 // model puts it at that frame's animation time (the skeleton's object at
-// (-2, -2.2), the camera's half height widening by a quarter unit a second),
+// (-2, -2.2), the camera at the director's half-height, 5.68, that the
+// arena frames it at),
 // shows the hull's colour under the white slot: the ellipse's (150, 160, 190)
 // shaded from 0.75 at its top row to 1 at its bottom, between the texels of its
 // two middle rows, as the linear filter samples them;
@@ -883,7 +870,7 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
         const double elapsed = (f - 2) * 0.0125;
         double hullX = 0.0, hullY = 0.0;
         ASSERT_TRUE(ModelShipHullCentre(m_Root, elapsed, hullX, hullY)) << name;
-        const double pixelsPerUnit = kScreenHeight / (2.0 * (5.0 + elapsed / 4.0));
+        const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
         const int x = int(std::floor(kScreenWidth / 2.0 + (-2.0 + hullX) * pixelsPerUnit));
         const int y = int(std::floor(kScreenHeight / 2.0 - (-2.2 + hullY) * pixelsPerUnit));
         const std::vector<int> pixel = frame.At(x, y);

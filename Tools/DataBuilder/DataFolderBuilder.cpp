@@ -828,6 +828,10 @@ private:
                 for (size_t i = 0; i < m_Description.tags.size(); ++i)
                     m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1 + static_cast<uint32_t>(i),
                                                core::string(m_Description.tags[i].c_str()));
+                for (size_t i = 0; i < m_Description.layers.size(); ++i)
+                    if (!m_Description.layers[i].empty())
+                        m_Tags->RegisterDefaultLayer(TagManager::kFirstUserLayer + static_cast<uint32_t>(i),
+                                                     core::string(m_Description.layers[i].c_str()));
             }
             else if (index == kMonoManager)
             {

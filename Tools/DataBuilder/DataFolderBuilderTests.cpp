@@ -562,6 +562,7 @@ TEST_F(DataFolderBuilderTest, TheSceneHoldsTheDescribedObjectsAndHierarchy)
         }
         Build(R"({
             "tags": ["Enemy"],
+            "layers": ["Player", "", "Enemy"],
             "scenes": [{"path": "Assets/Scenes/Boot.dorod", "objects": [
                 {"name": "Director", "dontDestroyOnLoad": true},
                 {"name": "Audio", "position": [1, 2, 3], "tag": "Enemy"},
@@ -674,6 +675,11 @@ TEST_F(DataFolderBuilderTest, TheSceneHoldsTheDescribedObjectsAndHierarchy)
         ASSERT_NE(tags, nullptr);
         EXPECT_EQ(tags->StringToTag(core::string(kSurvivorTagName)), 20000);
         EXPECT_EQ(tags->StringToTag(core::string("Enemy")), 20001);
+        // ...and the user layers from 8 on, the unnamed one left out.
+        EXPECT_EQ(tags->StringToLayer(core::string("Player")), 8);
+        EXPECT_EQ(tags->StringToLayer(core::string("Enemy")), 10);
+        EXPECT_EQ(tags->LayerToString(9), core::string());
+        EXPECT_EQ(tags->StringToLayer(core::string("UI")), 5);
         std::map<std::string, GameObject*> loaded = LoadScene("level0");
         ASSERT_EQ(loaded.size(), 5u);
         EXPECT_EQ(loaded["Director"]->GetTag(), 20000);
@@ -1128,7 +1134,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
-        // high field, the menu's wider, the game-over summary's closer and
+        // high field (both levels' arenas frame theirs again at start), the
+        // menu's wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
@@ -1138,6 +1145,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
             EXPECT_EQ(camera->GetOrthographic(), !gameOver);
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
+                                                        {"Assets/Scenes/Level2.dorod", 5.0f},
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));

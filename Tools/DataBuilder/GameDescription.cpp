@@ -1443,7 +1443,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
-                     {"playerSettings", "time", "bootConfig", "tags", "typeTrees", "graphicsSettings", "qualitySettings",
+                     {"playerSettings", "time", "bootConfig", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
@@ -1479,6 +1479,26 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             if (!seen.insert(name).second)
                 return c.Fail(Checker::Index("tags", i), "the tag '" + name + "' is listed twice or is reserved");
             out.tags.push_back(name);
+        }
+    }
+    auto layers = root.FindMember("layers");
+    if (layers != root.MemberEnd())
+    {
+        if (!layers->value.IsArray())
+            return c.Fail("layers", "expected an array of layer names");
+        // User layers are 8 to 31; the built-in layers keep their names.
+        if (layers->value.Size() > 24)
+            return c.Fail("layers", "at most 24 layers (8 to 31)");
+        std::set<std::string> seen{"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"};
+        for (rapidjson::SizeType i = 0; i < layers->value.Size(); ++i)
+        {
+            std::string name;
+            if (!c.GetString(layers->value[i], Checker::Index("layers", i), name, true))
+                return false;
+            if (!name.empty() && !seen.insert(name).second)
+                return c.Fail(Checker::Index("layers", i),
+                              "the layer '" + name + "' is listed twice or is a built-in layer");
+            out.layers.push_back(name);
         }
     }
     auto player = root.FindMember("playerSettings");

@@ -341,6 +341,9 @@ struct GameDescription
     std::vector<SettingValue> timeSettings;
     // The user tags, numbered in this order after the survivor tag.
     std::vector<std::string> tags;
+    // The names of the user layers from 8 on, in this order (an empty name
+    // leaves its layer unnamed).
+    std::vector<std::string> layers;
     // "boot.config" lines, key and value, in the given order.
     std::vector<std::pair<std::string, std::string>> bootConfig;
     // Whether the serialized files store their type trees.
@@ -376,7 +379,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "tags", "typeTrees", "graphicsSettings",
+// "time", "bootConfig", "tags", "layers", "typeTrees", "graphicsSettings",
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
 // at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
 // height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,

@@ -118,7 +118,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"empty scene list", R"({"scenes": []})",
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
-         ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, typeTrees, "
+         ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, textAssets, "
          "scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
@@ -219,6 +219,16 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": tags[1]: the tag 'Enemy' is listed twice or is reserved"},
         {"the survivor tag listed", R"({"tags": ["DontDestroyOnLoad"], "scenes": [{"path": "a"}]})",
          ": tags[0]: the tag 'DontDestroyOnLoad' is listed twice or is reserved"},
+        {"layers not a list", R"({"layers": "Enemy", "scenes": [{"path": "a"}]})",
+         ": layers: expected an array of layer names"},
+        {"layer listed twice", R"({"layers": ["Enemy", "", "Enemy"], "scenes": [{"path": "a"}]})",
+         ": layers[2]: the layer 'Enemy' is listed twice or is a built-in layer"},
+        {"a built-in layer listed", R"({"layers": ["UI"], "scenes": [{"path": "a"}]})",
+         ": layers[0]: the layer 'UI' is listed twice or is a built-in layer"},
+        {"more layers than 8 to 31",
+         R"({"layers": ["a","b","c","d","e","f","g","h","i","j","k","l","m","n","o","p","q","r","s","t","u","v","w","x","y"],
+             "scenes": [{"path": "a"}]})",
+         ": layers: at most 24 layers (8 to 31)"},
         {"chain into a loop", SceneWithObjects(R"({"name": "r", "parent": "a"}, {"name": "a", "parent": "b"},
                                        {"name": "b", "parent": "a"})"),
          ": scenes[0].objects[0].parent: the chain of parents from 'r' loops"},

@@ -1,0 +1,30 @@
+// SpaceShooter.SampleArena: the sample level's arena set-up. The game's own
+// unit spawner and enemy waves put their units and enemies in place; until
+// they come, this stand-in does it for the objects a scene holds. On start it
+// puts m_Unit into the unit registry's first slot (the director's registry,
+// so the enemies find it), then spawns each of m_Spawned: its game entity's
+// spawn, and a unit motor's begin, as the object pool's spawn message would.
+// With m_Camera given it frames the arena: the camera's orthographic size
+// becomes the view's half-height the director worked out from the screen
+// (nothing while that is unknown, 0). Without a director (or its registry)
+// it logs one error and places nothing.
+#pragma once
+
+#include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/GameUnit.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
+
+namespace SpaceShooter
+{
+using SampleArenaObjects = vo::List<DorodEngine::GameObject_o*>;
+
+VO_MANAGED_CLASS(SampleArena, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, GameUnit_o*, m_Unit),
+    FIELD(Public, DorodEngine::Camera_o*, m_Camera),
+    FIELD(Public, SampleArenaObjects*, m_Spawned, SampleArenaObjects::New()),
+    METHOD(Private, void, Start, ()));
+} // namespace SpaceShooter
