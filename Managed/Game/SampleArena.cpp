@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
-#include "Managed/Game/Gameplay/UnitRegistry.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 
 namespace SpaceShooter
