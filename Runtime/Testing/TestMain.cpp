@@ -14,9 +14,14 @@
 
 // Tests ask for impossible sizes on purpose: the sanitizer's allocator must
 // answer them with null, as the system heap does, instead of stopping.
+// Dynamic thread-local blocks are not tracked: the GL driver, loaded and
+// unloaded again as tests make and terminate their displays, left stale
+// records of its blocks behind, and the leak check of a player run in a
+// forked child scanned one (and crashed). The engine's own thread-locals are
+// static ones, which the leak check still scans.
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:intercept_tls_get_addr=0";
 }
 #endif
 
