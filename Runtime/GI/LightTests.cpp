@@ -478,9 +478,12 @@ TEST_F(LightTest, StoredFieldsInOrderWithTheirFlags)
     // The written values read back through the streamed reader.
     light->SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
     light->SetCullingMask(0x0F0F00F0u);
-    const std::vector<uint8_t> bytes = WriteStreamed(*light);
+    // Written and read without the owner reference, which would name the
+    // first light's game object: the copy keeps its own.
+    const std::vector<uint8_t> bytes = WriteStreamed(*light, kIgnoreOwnerReferences);
     Light* copy = MakeLight();
-    ReadStreamed(*copy, bytes);
+    ReadStreamed(*copy, bytes, kIgnoreOwnerReferences);
+    EXPECT_EQ(copy->GetGameObjectPtr(), m_GameObjects.back());
     EXPECT_EQ(copy->GetData().m_Color.b, 0.3f);
     EXPECT_EQ(copy->GetData().m_CullingMask, 0x0F0F00F0u);
 }
