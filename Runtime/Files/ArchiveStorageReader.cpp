@@ -1027,10 +1027,27 @@ void ArchiveStorageReader::AssignCacheEntry(ArchiveBlockCacheEntry& entry, uint3
         {
             entry.contextType = block->GetCompressionType();
             // A hostile dictionary size may cost no more than the block, nor
-            // more than its compressed bytes can expand to.
+            // more than its compressed bytes can expand to: those the block
+            // claims, and of them those the open file holds (a block may
+            // claim more than a short file has).
             if (decompressor->GetCompressionType() == kCompressionLzma)
-                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext,
-                                                           LzmaDecodedSizeBound(*block));
+            {
+                ArchiveBlock held = *block;
+                const uint64_t start = m_DataStart + m_CompressedStarts[blockIndex];
+                uint64_t fileSize = 0;
+                {
+                    ScopedMutexLock lock(m_FileLock);
+                    if (m_OpenCount > 0)
+                        fileSize = m_Accessor.Size();
+                }
+                if (fileSize > 0)
+                {
+                    const uint64_t present = fileSize > start ? fileSize - start : 0;
+                    if (present < held.compressedSize)
+                        held.compressedSize = static_cast<uint32_t>(present);
+                }
+                LzmaDecompressor::SetStreamDictionaryLimit(entry.streamContext, LzmaDecodedSizeBound(held));
+            }
         }
     }
     entry.stamp = ++m_Stamp;
