@@ -89,7 +89,7 @@
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Units/OptionSet.h"
 #include "Managed/Game/Units/RescueZone.h"
-#include "Managed/Game/Units/SpecialGaugeSet.h"
+#include "Managed/Game/Units/ChargeGaugeSet.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>

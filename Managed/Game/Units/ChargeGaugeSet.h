@@ -14,7 +14,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Units/SpecialGauge.h"
+#include "Managed/Game/Units/ChargeGauge.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

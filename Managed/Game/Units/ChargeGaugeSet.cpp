@@ -1,4 +1,4 @@
-#include "Managed/Game/Units/SpecialGaugeSet.h"
+#include "Managed/Game/Units/ChargeGaugeSet.h"
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 

@@ -1,7 +1,7 @@
 // The special gauges: charge and overflow, the active time, the run-down on
 // the smoothed frame time and the ring's front notices.
 #include "Managed/Game/Services/Testing/ServicesTestFixture.h"
-#include "Managed/Game/Units/SpecialGaugeSet.h"
+#include "Managed/Game/Units/ChargeGaugeSet.h"
 
 #include <gtest/gtest.h>
 

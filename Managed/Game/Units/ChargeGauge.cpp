@@ -1,4 +1,4 @@
-#include "Managed/Game/Units/SpecialGauge.h"
+#include "Managed/Game/Units/ChargeGauge.h"
 
 #include "Managed/Game/Gameplay/GameTime.h"
 
