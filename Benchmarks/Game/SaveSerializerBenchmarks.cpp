@@ -8,8 +8,10 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/JsonUtility.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 
@@ -74,8 +76,23 @@ void BM_SaveRoundTripVsRapidJsonAndOpenssl(benchmark::State& state)
         state.SkipWithError("RapidJSON does not read the payload");
         return;
     }
+    // The cipher's key is a setting of the game's configuration, as in the
+    // sample (any 32 hexadecimal digits do here).
+    if (!DorodEngine::Object_o::op_Implicit(GameConfig_o::get_Instance()))
+    {
+        GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+        vo::GCHandleNew(config, vo::kGCHandleKindStrong);
+        config->saveCipherKey = VO_LITERAL("899b1f83bf6ace66e45762115fc71ee1");
+        GameConfig_o::vo_GetStatics()->s_Instance = config;
+    }
+    vo::Vo2ZozString* keyString = SaveSerializer_o::BuildKey();
+    if (keyString == nullptr)
+    {
+        state.SkipWithError("the configuration gives no save cipher key");
+        return;
+    }
     std::vector<unsigned char> key(16);
-    std::string keyText = Utf8Text(SaveSerializer_o::BuildKey());
+    std::string keyText = Utf8Text(keyString);
     for (size_t i = 0; i < 16; ++i)
         key[i] = static_cast<unsigned char>(std::stoi(keyText.substr(2 * i, 2), nullptr, 16));
     BF_KEY bfKey;
