@@ -15,9 +15,7 @@ public:
     void Reset()
     {
         enabled = false;
-        x.Reset(kMMCScalar, 0.0f);
-        y.Reset(kMMCScalar, 0.0f);
-        z.Reset(kMMCScalar, 0.0f);
+        AxisCurves{{&x, &y, &z}, {"x", "y", "z"}}.Reset(kMMCScalar, 0.0f);
         inWorldSpace = false;
         randomizePerFrame = false;
     }
@@ -27,9 +25,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        AxisCurves{{&x, &y, &z}, {"x", "y", "z"}}.Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(inWorldSpace, "inWorldSpace");

@@ -113,6 +113,25 @@ inline void RebuildCurve(MinMaxCurve& curve)
     curve.SetCurvesBuilt(curve.BuildCurves());
 }
 
+// The three per-axis curves of a module, reset to one state and value, and
+// transferred one after another under their stored names.
+struct AxisCurves
+{
+    MinMaxCurve* curves[3];
+    const char* names[3];
+    void Reset(MinMaxCurveState state, float value)
+    {
+        for (MinMaxCurve* curve : curves)
+            curve->Reset(state, value);
+    }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        for (int i = 0; i < 3; ++i)
+            transfer.Transfer(*curves[i], names[i]);
+    }
+};
+
 // A generator seeded with 0 in every lane, as modules construct theirs (the
 // per-lane offsets come when playback seeds them).
 inline Rand4 MakeUniformZeroSeededRand4()

@@ -5,6 +5,14 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+// No rotation about x and y, π/4 radians per second about z.
+inline void ResetRates(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+{
+    x.Reset(kMMCScalar, 0.0f);
+    y.Reset(kMMCScalar, 0.0f);
+    z.Reset(kMMCScalar, 0.7853982f);
+}
+
 class RotationModule : public ParticleSystemModule
 {
 public:
@@ -12,9 +20,7 @@ public:
     void Reset()
     {
         enabled = false;
-        x.Reset(kMMCScalar, 0.0f);
-        y.Reset(kMMCScalar, 0.0f);
-        curve.Reset(kMMCScalar, 0.7853982f);
+        ResetRates(x, y, curve);
         separateAxes = false;
     }
 
@@ -23,9 +29,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
+        AxisCurves{{&x, &y, &curve}, {"x", "y", "curve"}}.Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(separateAxes, "separateAxes");
@@ -46,9 +50,7 @@ public:
     void Reset()
     {
         enabled = false;
-        x.Reset(kMMCScalar, 0.0f);
-        y.Reset(kMMCScalar, 0.0f);
-        curve.Reset(kMMCScalar, 0.7853982f);
+        ResetRates(x, y, curve);
         separateAxes = false;
         range = Vector2f(0.0f, 1.0f);
     }
@@ -69,9 +71,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
+        AxisCurves{{&x, &y, &curve}, {"x", "y", "curve"}}.Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(separateAxes, "separateAxes");

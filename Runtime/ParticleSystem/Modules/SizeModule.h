@@ -11,9 +11,7 @@ public:
     void Reset()
     {
         enabled = false;
-        curve.Reset(kMMCCurve, 1.0f);
-        y.Reset(kMMCCurve, 1.0f);
-        z.Reset(kMMCCurve, 1.0f);
+        Axes().Reset(kMMCCurve, 1.0f);
         separateAxes = false;
     }
 
@@ -22,9 +20,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        Axes().Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(separateAxes, "separateAxes");
@@ -32,6 +28,8 @@ public:
         }
     }
 
+    // "curve" is the x axis (or every axis without separateAxes).
+    AxisCurves Axes() { return {{&curve, &y, &z}, {"curve", "y", "z"}}; }
     MinMaxCurve curve;
     MinMaxCurve y;
     MinMaxCurve z;
@@ -45,9 +43,7 @@ public:
     void Reset()
     {
         enabled = false;
-        curve.Reset(kMMCCurve, 1.0f);
-        y.Reset(kMMCCurve, 1.0f);
-        z.Reset(kMMCCurve, 1.0f);
+        Axes().Reset(kMMCCurve, 1.0f);
         range = Vector2f(0.0f, 1.0f);
         separateAxes = false;
     }
@@ -68,9 +64,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        Axes().Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(range, "range", kTransformQuaternionOrVectorMask);
@@ -79,6 +73,8 @@ public:
         }
     }
 
+    // "curve" is the x axis (or every axis without separateAxes).
+    AxisCurves Axes() { return {{&curve, &y, &z}, {"curve", "y", "z"}}; }
     MinMaxCurve curve;
     MinMaxCurve y;
     MinMaxCurve z;

@@ -11,20 +11,17 @@ public:
     void Reset()
     {
         enabled = false;
-        x.Reset(kMMCScalar, 0.0f);
-        y.Reset(kMMCScalar, 0.0f);
-        z.Reset(kMMCScalar, 0.0f);
+        Axes().Reset(kMMCScalar, 0.0f);
         inWorldSpace = false;
     }
+    AxisCurves Axes() { return {{&x, &y, &z}, {"x", "y", "z"}}; }
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        Axes().Transfer(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(inWorldSpace, "inWorldSpace");
