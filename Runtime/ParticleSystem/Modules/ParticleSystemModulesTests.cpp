@@ -2,6 +2,7 @@
 // generators' construction seeds.
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,18 @@ TEST(ParticleSystemModulesTests, ValidationClampsModuleFields)
     m.lights.CheckConsistency();
     EXPECT_EQ(m.lights.rangeCurve.scalar, 0.0f);
     EXPECT_EQ(m.lights.maxLights, 0);
+}
+
+TEST(ParticleSystemModulesTests, TheLastHolderOfTheStorageDestroysTheSet)
+{
+    ParticleSystemModules* modules = nullptr;
+    ParticleSystemParticles* particles = nullptr;
+    CreateParticleSystemData(modules, particles);
+    ASSERT_TRUE(modules != nullptr && particles != nullptr);
+    particles->Retain(); // a geometry job
+    ReleaseParticleSystemData(modules, particles); // the system goes first
+    // The job still reads both.
+    EXPECT_EQ(modules->emission.rateOverTime.scalar, 10.0f);
+    EXPECT_EQ(particles->count(), 0u);
+    ReleaseParticleSystemData(modules, particles); // the job frees them
 }

@@ -34,7 +34,7 @@ void UVModule::CheckConsistency()
     tilesX = std::max(tilesX, 1);
     tilesY = std::max(tilesY, 1);
     // A whole number of cycles, at least one.
-    cycles = std::isfinite(cycles) && cycles < 2147483647.0f ? std::max(1.0f, std::trunc(cycles)) : 1.0f;
+    cycles = std::isfinite(cycles) ? std::max(1.0f, std::trunc(cycles)) : 1.0f;
     rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
     ClampCurveScalar(frameOverTime, 0.0f, 0.9999f, 0.9999f);
     ClampCurveScalar(startFrame, 0.0f, 0.9999f, 0.0f);
