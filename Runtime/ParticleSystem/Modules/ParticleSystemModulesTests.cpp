@@ -4,7 +4,12 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
 
 #include <cmath>
 #include <limits>
@@ -245,4 +250,71 @@ TEST(ParticleSystemModulesTests, TheLastHolderOfTheStorageDestroysTheSet)
     EXPECT_EQ(modules->emission.rateOverTime.scalar, 10.0f);
     EXPECT_EQ(particles->count(), 0u);
     ReleaseParticleSystemData(modules, particles); // the job frees them
+}
+
+namespace
+{
+struct ModuleBytes
+{
+    std::vector<uint8_t> b;
+    ModuleBytes& U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    ModuleBytes& F32(float f) { return U32(std::bit_cast<uint32_t>(f)); }
+    ModuleBytes& U8(uint8_t v)
+    {
+        b.push_back(v);
+        return *this;
+    }
+    ModuleBytes& Align()
+    {
+        while (b.size() % 4 != 0)
+            b.push_back(0);
+        return *this;
+    }
+    ModuleBytes& Curve(const MinMaxCurve& c)
+    {
+        MinMaxCurve copy = c;
+        const std::vector<uint8_t> more = WriteStreamed(copy);
+        b.insert(b.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+} // namespace
+
+// The streamed layouts where fields pack without padding or come in another
+// order than in memory, laid out by hand from the field tables.
+TEST(ParticleSystemModulesTests, StreamedLayoutsOfLightsAndVelocityLimit)
+{
+    LightsModule lights;
+    lights.enabled = true;
+    lights.ratio = 0.5f;
+    lights.light = 7;
+    lights.useParticleColor = false;
+    lights.maxLights = 3;
+    ModuleBytes want;
+    want.U8(1).Align().F32(0.5f).U32(7).U32(0).U32(0); // enabled, ratio, light
+    want.U8(1).U8(0).U8(1).U8(1);                     // the four flags, unpadded
+    want.Curve(lights.rangeCurve).Curve(lights.intensityCurve).U32(3);
+    EXPECT_EQ(WriteStreamed(lights), want.b);
+
+    ClampVelocityModule clamp;
+    clamp.separateAxis = true;
+    clamp.multiplyDragByParticleVelocity = false;
+    clamp.dampen = 0.25f;
+    ModuleBytes limit;
+    limit.U8(0).Align().Curve(clamp.x).Curve(clamp.y).Curve(clamp.z).Curve(clamp.magnitude);
+    limit.U8(1).U8(0).U8(1).U8(0).Align(); // separateAxis first
+    limit.F32(0.25f).Curve(clamp.drag);
+    EXPECT_EQ(WriteStreamed(clamp), limit.b);
+
+    LightsModule read;
+    ReadStreamed(read, want.b);
+    EXPECT_EQ(read.light, 7);
+    EXPECT_FALSE(read.useParticleColor);
+    EXPECT_TRUE(read.sizeAffectsRange);
+    EXPECT_EQ(read.maxLights, 3);
 }
