@@ -4,7 +4,12 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +322,145 @@ TEST(ParticleSystemModulesTests, StreamedLayoutsOfLightsAndVelocityLimit)
     EXPECT_FALSE(read.useParticleColor);
     EXPECT_TRUE(read.sizeAffectsRange);
     EXPECT_EQ(read.maxLights, 3);
+}
+
+namespace
+{
+// A module (or an older layout of one) as the root of stored data.
+template <class T>
+struct ModuleRoot
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        value.Transfer(transfer);
+    }
+    T value;
+    static TypeRecord s_Record;
+};
+template <class T>
+TypeRecord ModuleRoot<T>::s_Record;
+
+// Module pointers as the read target.
+template <class Module>
+struct ModuleRoot<Module*>
+{
+    const TypeRecord* GetType() const { return &ModuleRoot<Module>::s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        value->Transfer(transfer);
+    }
+    Module* value;
+};
+
+// Writes stored with its own layout and reads it tolerantly into module.
+template <class Stored, class Module>
+void ReadOldLayout(Stored& stored, Module& module)
+{
+    ModuleRoot<Stored> root{stored};
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(root);
+    const std::vector<uint8_t> data = WriteStreamed(root);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    ModuleRoot<Module*> target{&module};
+    reader.TransferRoot(target);
+    reader.End();
+}
+
+struct OldSubModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        TransferParticleReference<ParticleSystemReferenceTag>(birth, "subEmitterBirth", transfer);
+        TransferParticleReference<ParticleSystemReferenceTag>(death1, "subEmitterDeath1", transfer);
+    }
+    bool enabled = true;
+    InstanceID birth = kInstanceIDNone;
+    InstanceID death1 = kInstanceIDNone;
+};
+
+struct OldCollisionModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(collisionMode, "collisionMode");
+        transfer.Transfer(dampen, "dampen");
+        transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
+    }
+    bool enabled = true;
+    int32_t type = 1, collisionMode = 0;
+    float dampen = 0.5f, bounce = 1.5f, energyLossOnCollision = 4.0f;
+};
+
+struct OldEmissionModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(m_BurstCount, "m_BurstCount");
+        transfer.Transfer(cnt1, "cnt1");
+        transfer.Transfer(cntmax1, "cntmax1");
+        transfer.Transfer(time1, "time1");
+    }
+    bool enabled = true;
+    int32_t m_BurstCount = 2;
+    int32_t cnt1 = 3, cntmax1 = 9;
+    float time1 = 0.75f;
+};
+} // namespace
+
+TEST(ParticleSystemModulesTests, OlderModuleLayoutsAreConverted)
+{
+    OldSubModule oldSub;
+    oldSub.death1 = 12;
+    SubModule sub;
+    sub.subEmitters.push_back(SubEmitterData{4, kSubEmitterBirth, kSubEmitterInheritLifetime});
+    ReadOldLayout(oldSub, sub);
+    ASSERT_EQ(sub.subEmitters.size(), 1u);
+    EXPECT_EQ(sub.subEmitters[0].emitter, 12);
+    EXPECT_EQ(sub.subEmitters[0].type, kSubEmitterDeath);
+    EXPECT_EQ(sub.subEmitters[0].properties, 0);
+    OldSubModule noneSet;
+    ReadOldLayout(noneSet, sub);
+    ASSERT_EQ(sub.subEmitters.size(), 1u); // one empty entry
+    EXPECT_EQ(sub.subEmitters[0].emitter, kInstanceIDNone);
+
+    OldCollisionModule oldCollision;
+    CollisionModule collision;
+    ReadOldLayout(oldCollision, collision);
+    collision.CheckConsistency();
+    EXPECT_EQ(collision.m_Dampen.scalar, 0.5f);
+    EXPECT_EQ(collision.m_Bounce.scalar, 1.5f);
+    EXPECT_EQ(collision.m_EnergyLossOnCollision.scalar, 1.0f); // clamped
+    EXPECT_EQ(collision.radiusScale, 0.01f); // world 3D data of version 2 or less
+
+    OldEmissionModule oldEmission;
+    EmissionModule emission;
+    ReadOldLayout(oldEmission, emission);
+    EXPECT_EQ(emission.m_BurstCount, 2);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.GetState(), kMMCTwoConstants);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.minScalar, 3.0f);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.scalar, 9.0f);
+    EXPECT_EQ(emission.m_Bursts[1].time, 0.75f);
+    EXPECT_EQ(emission.m_Bursts[0].countCurve.scalar, 0.0f); // cnt0 absent
 }
