@@ -158,8 +158,7 @@ void EmissionModule::UpgradeOldData(TransferFunction& transfer)
     if (transfer.IsVersionAtMost(2))
     {
         int32_t mode = 0;
-        MinMaxCurve rate;
-        rate.Reset(kMMCScalar, 10.0f);
+        MinMaxCurve rate = rateOverTime; // kept when the data has none
         transfer.Transfer(mode, "m_Type");
         transfer.Transfer(rate, "rate");
         if (mode != 0)
