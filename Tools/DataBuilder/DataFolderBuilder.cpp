@@ -58,6 +58,7 @@
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -123,6 +124,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"LineRenderer", &ReadComponentFieldsThroughJSON<LineRenderer>},
     {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
     {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
+    {"ParticleSystem", &ReadComponentFieldsThroughJSON<ParticleSystem>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)

@@ -39,6 +39,8 @@
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Camera/LineRenderer.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -2069,7 +2071,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})",
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
-         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer can)"},
+         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem can)"},
     };
     for (const Case& c : cases)
     {
@@ -2148,6 +2150,56 @@ TEST_F(DataFolderBuilderTest, LineRenderersAreReadByThePlayerWithTheirFieldsAndM
     EXPECT_EQ(p.alignment, 1);
     EXPECT_EQ(p.textureMode, 3);
     EXPECT_NE(line->GetMaterial(0).GetInstanceID(), InstanceID(0));
+}
+
+TEST_F(DataFolderBuilderTest, ParticleSystemsTakeTheirMainBlockAndModulesByStoredName)
+{
+    const char* const text = R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "sparks", "components": [{"class": "ParticleSystem", "fields": {"lengthInSec": 2,
+                "looping": false, "simulationSpeed": 500,
+                "startDelay": {"minMaxState": 3, "scalar": 0.5, "minScalar": 0.25},
+                "InitialModule": {"startLifetime": {"minMaxState": 0, "scalar": 1.5}, "maxNumParticles": 64},
+                "ShapeModule": {"type": 10, "radius": {"value": 0.5}},
+                "EmissionModule": {"rateOverTime": {"minMaxState": 0, "scalar": 25}, "m_BurstCount": 1,
+                    "m_Bursts": [{"time": 9, "countCurve": {"minMaxState": 0, "scalar": 40}, "cycleCount": 1,
+                        "repeatInterval": 0.01}]},
+                "NoiseModule": {"enabled": true, "octaves": 3}}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"InitialModule": {"lifetime": 2}})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("lifetime"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("sparks"), 1u);
+    ParticleSystem* sparks = loaded["sparks"]->QueryComponent<ParticleSystem>();
+    ASSERT_NE(sparks, nullptr);
+    const ParticleSystemMainSettings& s = sparks->GetMainSettings();
+    EXPECT_EQ(s.lengthInSec, 2.0f);
+    EXPECT_FALSE(s.looping);
+    EXPECT_EQ(s.simulationSpeed, 100.0f); // checked as a load checks it
+    EXPECT_EQ(s.startDelay.GetState(), kMMCTwoConstants);
+    EXPECT_EQ(s.startDelay.minScalar, 0.25f);
+    const ParticleSystemModules& m = sparks->GetModules();
+    EXPECT_EQ(m.initial.startLifetime.scalar, 1.5f);
+    EXPECT_EQ(m.initial.maxNumParticles, 64);
+    EXPECT_EQ(m.shape.type, kShapeCircle);
+    EXPECT_EQ(m.shape.radius.value, 0.5f);
+    EXPECT_EQ(m.shape.arc.value, 360.0f);
+    EXPECT_EQ(m.emission.rateOverTime.scalar, 25.0f);
+    EXPECT_EQ(m.emission.m_BurstCount, 1);
+    EXPECT_EQ(m.emission.m_Bursts[0].time, 2.0f);
+    EXPECT_EQ(m.emission.m_Bursts[0].countCurve.scalar, 40.0f);
+    EXPECT_TRUE(m.noise.enabled);
+    EXPECT_EQ(m.noise.octaves, 3);
+    EXPECT_FALSE(m.collision.enabled);
 }
 
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)

@@ -15,7 +15,8 @@
 // line of version 1 or 2 whose strip fills exactly its vertex count, a 2D
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
 // asset whose counts and indices hold or that keeps no probes, a light's
-// values in range). One class
+// values in range, a particle system's main block and modules inside their
+// clamps with at most eight bursts, and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
@@ -47,6 +48,10 @@
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Serialize/StreamedBinaryWriter.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -775,6 +780,50 @@ struct FuzzedJoint2D
     }
 };
 
+// A particle system outside any game object: after reading, its main block
+// and modules hold their validation ranges and it writes back.
+struct FuzzedParticleSystemHolder
+{
+    ParticleSystem system{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return system.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        system.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const ParticleSystemModules& m = system.GetModules();
+        return std::max(m.sub.subEmitters.size(), m.uv.sprites.size());
+    }
+    void CheckAwake()
+    {
+        const ParticleSystemMainSettings& s = system.GetMainSettings();
+        DOROD_FUZZ_CHECK(s.lengthInSec >= 0.1f && s.lengthInSec <= 100000.0f);
+        DOROD_FUZZ_CHECK(s.simulationSpeed >= 0.0f && s.simulationSpeed <= 100.0f);
+        DOROD_FUZZ_CHECK(!s.prewarm || s.looping);
+        const ParticleSystemModules& m = system.GetModules();
+        DOROD_FUZZ_CHECK(m.initial.enabled);
+        DOROD_FUZZ_CHECK(m.initial.startLifetime.scalar >= 0.05f && m.initial.startLifetime.scalar <= 100000.0f);
+        DOROD_FUZZ_CHECK(m.initial.maxNumParticles >= 0);
+        DOROD_FUZZ_CHECK(m.shape.type >= 0 && m.shape.type <= kShapeDonut);
+        DOROD_FUZZ_CHECK(m.emission.m_BurstCount >= 0 && m.emission.m_BurstCount <= EmissionModule::kMaxNumBursts);
+        for (int i = 0; i < m.emission.m_BurstCount; ++i)
+            DOROD_FUZZ_CHECK(m.emission.m_Bursts[i].time >= 0.0f && m.emission.m_Bursts[i].time <= s.lengthInSec);
+        DOROD_FUZZ_CHECK(m.noise.octaves >= 1 && m.noise.octaves <= 4);
+        DOROD_FUZZ_CHECK(m.noise.frequency >= 0.0001f && m.noise.frequency <= 100000.0f);
+        DOROD_FUZZ_CHECK(m.uv.tilesX >= 1 && m.uv.rowIndex >= 0 && m.uv.rowIndex < m.uv.tilesY);
+        DOROD_FUZZ_CHECK(m.customData.vectorComponentCount[0] >= 1 && m.customData.vectorComponentCount[1] <= 4);
+        DOROD_FUZZ_CHECK(m.collision.minKillSpeed <= m.collision.maxKillSpeed);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        system.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -888,11 +937,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
-    // 238 the stored light-probe asset, 237 a light; the others keep the first thirteen
+    // 238 the stored light-probe asset, 237 a light, 236 a particle system;
+    // the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 239  ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
+                     : data[0] == 236 ? 29
                      : data[0] < 240 ? data[0] % 13
                      : data[0] < 243 ? 23 + (data[0] - 240)
                      : data[0] < 245 ? 21 + (data[0] - 243)
@@ -990,6 +1041,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 28:
             ReadBothWays<FuzzedLightHolder>(source, size - 1);
+            break;
+        case 29:
+            ReadBothWays<FuzzedParticleSystemHolder>(source, size - 1);
             break;
     }
     return 0;

@@ -1,0 +1,466 @@
+// The module set's defaults, the modules' validation clamps and the
+// generators' construction seeds.
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+void ExpectConstant(const MinMaxCurve& curve, float value, const char* what)
+{
+    EXPECT_EQ(curve.GetState(), kMMCScalar) << what;
+    EXPECT_EQ(curve.scalar, value) << what;
+    EXPECT_EQ(curve.minScalar, value) << what;
+}
+
+void ExpectLanesSeededWithZero(const Rand4& random, const char* what)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(random.x[i], 0u) << what;
+        EXPECT_EQ(random.y[i], 1u) << what;
+        EXPECT_EQ(random.z[i], 1812433254u) << what;
+        EXPECT_EQ(random.w[i], 1900727103u) << what;
+    }
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, NewSetEmitsTenPerSecondFromAConeWithOnlyThreeModulesOn)
+{
+    ParticleSystemModules m;
+    ExpectConstant(m.initial.startLifetime, 5.0f, "startLifetime");
+    ExpectConstant(m.initial.startSpeed, 5.0f, "startSpeed");
+    ExpectConstant(m.initial.gravityModifier, 0.0f, "gravityModifier");
+    EXPECT_EQ(m.initial.maxNumParticles, 1000);
+    EXPECT_EQ(m.shape.type, kShapeCone);
+    EXPECT_EQ(m.shape.angle, 25.0f);
+    EXPECT_EQ(m.shape.radius.value, 1.0f);
+    EXPECT_EQ(m.shape.arc.value, 360.0f);
+    EXPECT_EQ(m.shape.m_Scale, Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(m.shape.m_UseMeshColors);
+    ExpectConstant(m.emission.rateOverTime, 10.0f, "rateOverTime");
+    EXPECT_EQ(m.emission.m_BurstCount, 0);
+    for (const ParticleSystemEmissionBurst& burst : m.emission.m_Bursts)
+    {
+        ExpectConstant(burst.countCurve, 30.0f, "countCurve");
+        EXPECT_EQ(burst.cycleCount, 1u);
+        EXPECT_EQ(burst.repeatInterval, 0.01f);
+    }
+    const ParticleSystemModule* all[] = {&m.initial, &m.shape, &m.emission, &m.size, &m.rotation, &m.color,
+                                         &m.uv, &m.velocity, &m.inheritVelocity, &m.force, &m.externalForces,
+                                         &m.clampVelocity, &m.noise, &m.sizeBySpeed, &m.rotationBySpeed,
+                                         &m.colorBySpeed, &m.collision, &m.trail, &m.trigger, &m.sub, &m.lights,
+                                         &m.customData};
+    for (size_t i = 0; i < std::size(all); ++i)
+        EXPECT_EQ(all[i]->enabled, i < 3) << "module " << i;
+}
+
+TEST(ParticleSystemModulesTests, DefaultsOfTheOptionalModules)
+{
+    ParticleSystemModules m;
+    EXPECT_EQ(m.size.curve.GetState(), kMMCCurve);
+    EXPECT_FLOAT_EQ(m.size.curve.Evaluate(0.5f, 0.0f), 0.5f);
+    ExpectConstant(m.rotation.curve, 0.7853982f, "rotation");
+    ExpectConstant(m.rotationBySpeed.curve, 0.7853982f, "rotationBySpeed");
+    EXPECT_EQ(m.color.gradient.minMaxState, kMMGGradient);
+    EXPECT_EQ(m.uv.frameOverTime.GetState(), kMMCCurve);
+    EXPECT_EQ(m.uv.frameOverTime.scalar, 0.9999f);
+    EXPECT_EQ(m.uv.uvChannelMask, -1);
+    ASSERT_EQ(m.uv.sprites.size(), 1u);
+    EXPECT_EQ(m.uv.sprites[0].sprite, kInstanceIDNone);
+    ExpectConstant(m.clampVelocity.magnitude, 1.0f, "magnitude");
+    ExpectConstant(m.clampVelocity.drag, 0.0f, "drag");
+    EXPECT_EQ(m.externalForces.multiplier, 1.0f);
+    EXPECT_EQ(m.noise.quality, 2);
+    EXPECT_EQ(m.noise.frequency, 0.5f);
+    EXPECT_EQ(m.collision.collidesWith, 0xFFFFFFFFu);
+    EXPECT_EQ(m.collision.maxKillSpeed, 10000.0f);
+    EXPECT_EQ(m.collision.maxCollisionShapes, 256);
+    EXPECT_EQ(m.trigger.inside, 1);
+    EXPECT_TRUE(m.sub.subEmitters.empty());
+    EXPECT_EQ(m.lights.maxLights, 20);
+    EXPECT_EQ(m.trail.minVertexDistance, 0.2f);
+    EXPECT_EQ(m.customData.vectorComponentCount[1], 4);
+    EXPECT_EQ(m.sizeBySpeed.range, Vector2f(0.0f, 1.0f));
+}
+
+TEST(ParticleSystemModulesTests, NoiseRemapMapsZeroToMinusOneAndOneToOne)
+{
+    ParticleSystemModules m;
+    for (const MinMaxCurve* remap : {&m.noise.remap, &m.noise.remapY, &m.noise.remapZ})
+    {
+        ASSERT_EQ(remap->GetState(), kMMCCurve);
+        EXPECT_FLOAT_EQ(remap->Evaluate(0.0f, 0.0f), -1.0f);
+        EXPECT_FLOAT_EQ(remap->Evaluate(0.5f, 0.0f), 0.0f);
+        EXPECT_FLOAT_EQ(remap->Evaluate(1.0f, 0.0f), 1.0f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, GeneratorsStartWithEveryLaneSeededWithZero)
+{
+    ParticleSystemModules m;
+    ExpectLanesSeededWithZero(m.initial.random, "initial");
+    ExpectLanesSeededWithZero(m.shape.random, "shape");
+    ExpectLanesSeededWithZero(m.force.random, "force");
+    ExpectLanesSeededWithZero(m.collision.random, "collision");
+    EXPECT_EQ(m.lights.random.z, 1812433254u);
+    EXPECT_EQ(m.lights.random.w, 1900727103u);
+    // A reset keeps a generator that has moved on.
+    uint32_t out[4];
+    m.initial.random.Get(out);
+    const uint32_t w = m.initial.random.w[0];
+    m.initial.Reset();
+    EXPECT_EQ(m.initial.random.w[0], w);
+}
+
+TEST(ParticleSystemModulesTests, MainSettingsClampsAfterTransfer)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float length, speed;
+        float wantLength, wantSpeed;
+    } cases[] = {
+        {0.0f, -2.0f, 0.1f, 0.0f},
+        {250000.0f, 150.0f, 100000.0f, 100.0f},
+        {nan, nan, 5.0f, 1.0f},
+        {3.0f, 2.0f, 3.0f, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemMainSettings s;
+        s.lengthInSec = c.length;
+        s.simulationSpeed = c.speed;
+        s.CheckConsistency();
+        EXPECT_EQ(s.lengthInSec, c.wantLength);
+        EXPECT_EQ(s.simulationSpeed, c.wantSpeed);
+    }
+    ParticleSystemMainSettings s;
+    s.looping = false;
+    s.prewarm = true;
+    s.CheckConsistency();
+    EXPECT_FALSE(s.prewarm);
+    s.looping = true;
+    s.prewarm = true;
+    s.startDelay.Reset(kMMCScalar, 3.0f);
+    s.CheckConsistency();
+    ExpectConstant(s.startDelay, 0.0f, "startDelay");
+}
+
+TEST(ParticleSystemModulesTests, ValidationClampsModuleFields)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ParticleSystemModules m;
+    m.initial.startLifetime.SetScalar(0.0f);
+    m.initial.startSize.SetScalar(nan);
+    m.initial.maxNumParticles = -5;
+    m.initial.CheckConsistency();
+    EXPECT_EQ(m.initial.startLifetime.scalar, 0.05f);
+    EXPECT_EQ(m.initial.startSize.scalar, 1.0f);
+    EXPECT_EQ(m.initial.maxNumParticles, 0);
+
+    m.shape.type = 40;
+    m.shape.radius.value = 0.0f;
+    m.shape.angle = 120.0f;
+    m.shape.length = -1.0f;
+    m.shape.CheckConsistency();
+    EXPECT_EQ(m.shape.type, kShapeDonut);
+    EXPECT_EQ(m.shape.radius.value, 0.01f);
+    EXPECT_EQ(m.shape.angle, 90.0f);
+    EXPECT_EQ(m.shape.length, 0.0f);
+
+    m.emission.m_BurstCount = 2;
+    m.emission.m_Bursts[0].time = 9.0f;
+    m.emission.m_Bursts[0].countCurve.SetScalar(7.8f);
+    m.emission.m_Bursts[0].cycleCount = 0x80000000u;
+    m.emission.m_Bursts[1].time = -1.0f;
+    m.emission.m_Bursts[1].repeatInterval = 0.0f;
+    m.emission.m_Bursts[2].time = 9.0f; // not in use: untouched
+    m.emission.CheckConsistency(5.0f);
+    EXPECT_EQ(m.emission.m_Bursts[0].time, 5.0f);
+    EXPECT_EQ(m.emission.m_Bursts[0].countCurve.scalar, 7.0f);
+    EXPECT_EQ(m.emission.m_Bursts[0].cycleCount, 0u);
+    EXPECT_EQ(m.emission.m_Bursts[1].time, 0.0f);
+    EXPECT_EQ(m.emission.m_Bursts[1].repeatInterval, 0.01f);
+    EXPECT_EQ(m.emission.m_Bursts[2].time, 9.0f);
+    m.emission.SetBurstCount(12);
+    EXPECT_EQ(m.emission.GetBurstCount(), 8);
+
+    m.uv.tilesY = 0;
+    m.uv.rowIndex = 3;
+    m.uv.cycles = 2.7f;
+    m.uv.CheckConsistency();
+    EXPECT_EQ(m.uv.tilesY, 1);
+    EXPECT_EQ(m.uv.rowIndex, 0);
+    EXPECT_EQ(m.uv.cycles, 2.0f);
+
+    m.noise.octaves = 9;
+    m.noise.frequency = 0.0f;
+    m.noise.CheckConsistency();
+    EXPECT_EQ(m.noise.octaves, 4);
+    EXPECT_EQ(m.noise.frequency, 0.0001f);
+
+    m.collision.maxKillSpeed = -3.0f;
+    m.collision.minKillSpeed = 5.0f;
+    m.collision.m_Bounce.SetScalar(3.0f);
+    m.collision.CheckConsistency();
+    EXPECT_EQ(m.collision.maxKillSpeed, 0.0f);
+    EXPECT_EQ(m.collision.minKillSpeed, 0.0f);
+    EXPECT_EQ(m.collision.m_Bounce.scalar, 2.0f);
+
+    m.sizeBySpeed.range = Vector2f(1.0f, 1.0f);
+    m.sizeBySpeed.CheckConsistency();
+    EXPECT_FLOAT_EQ(m.sizeBySpeed.range.x, 0.999f);
+    m.rotationBySpeed.range = Vector2f(1.0f, 1.0f);
+    m.rotationBySpeed.CheckConsistency();
+    EXPECT_FLOAT_EQ(m.rotationBySpeed.range.y, 1.001f);
+
+    m.customData.vectorComponentCount[0] = 0;
+    m.customData.vectorComponentCount[1] = 7;
+    m.customData.CheckConsistency();
+    EXPECT_EQ(m.customData.vectorComponentCount[0], 1);
+    EXPECT_EQ(m.customData.vectorComponentCount[1], 4);
+
+    m.lights.rangeCurve.SetScalar(-1.0f);
+    m.lights.maxLights = -2;
+    m.lights.CheckConsistency();
+    EXPECT_EQ(m.lights.rangeCurve.scalar, 0.0f);
+    EXPECT_EQ(m.lights.maxLights, 0);
+}
+
+TEST(ParticleSystemModulesTests, TheLastHolderOfTheStorageDestroysTheSet)
+{
+    ParticleSystemModules* modules = nullptr;
+    ParticleSystemParticles* particles = nullptr;
+    CreateParticleSystemData(modules, particles);
+    ASSERT_TRUE(modules != nullptr && particles != nullptr);
+    particles->Retain(); // a geometry job
+    ReleaseParticleSystemData(modules, particles); // the system goes first
+    // The job still reads both.
+    EXPECT_EQ(modules->emission.rateOverTime.scalar, 10.0f);
+    EXPECT_EQ(particles->count(), 0u);
+    ReleaseParticleSystemData(modules, particles); // the job frees them
+}
+
+namespace
+{
+struct ModuleBytes
+{
+    std::vector<uint8_t> b;
+    ModuleBytes& U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    ModuleBytes& F32(float f) { return U32(std::bit_cast<uint32_t>(f)); }
+    ModuleBytes& U8(uint8_t v)
+    {
+        b.push_back(v);
+        return *this;
+    }
+    ModuleBytes& Align()
+    {
+        while (b.size() % 4 != 0)
+            b.push_back(0);
+        return *this;
+    }
+    ModuleBytes& Curve(const MinMaxCurve& c)
+    {
+        MinMaxCurve copy = c;
+        const std::vector<uint8_t> more = WriteStreamed(copy);
+        b.insert(b.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+} // namespace
+
+// The streamed layouts where fields pack without padding or come in another
+// order than in memory, laid out by hand from the field tables.
+TEST(ParticleSystemModulesTests, StreamedLayoutsOfLightsAndVelocityLimit)
+{
+    LightsModule lights;
+    lights.enabled = true;
+    lights.ratio = 0.5f;
+    lights.light = 7;
+    lights.useParticleColor = false;
+    lights.maxLights = 3;
+    ModuleBytes want;
+    want.U8(1).Align().F32(0.5f).U32(7).U32(0).U32(0); // enabled, ratio, light
+    want.U8(1).U8(0).U8(1).U8(1);                     // the four flags, unpadded
+    want.Curve(lights.rangeCurve).Curve(lights.intensityCurve).U32(3);
+    EXPECT_EQ(WriteStreamed(lights), want.b);
+
+    ClampVelocityModule clamp;
+    clamp.separateAxis = true;
+    clamp.multiplyDragByParticleVelocity = false;
+    clamp.dampen = 0.25f;
+    ModuleBytes limit;
+    limit.U8(0).Align().Curve(clamp.x).Curve(clamp.y).Curve(clamp.z).Curve(clamp.magnitude);
+    limit.U8(1).U8(0).U8(1).U8(0).Align(); // separateAxis first
+    limit.F32(0.25f).Curve(clamp.drag);
+    EXPECT_EQ(WriteStreamed(clamp), limit.b);
+
+    LightsModule read;
+    ReadStreamed(read, want.b);
+    EXPECT_EQ(read.light, 7);
+    EXPECT_FALSE(read.useParticleColor);
+    EXPECT_TRUE(read.sizeAffectsRange);
+    EXPECT_EQ(read.maxLights, 3);
+}
+
+namespace
+{
+// A module (or an older layout of one) as the root of stored data.
+template <class T>
+struct ModuleRoot
+{
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        value.Transfer(transfer);
+    }
+    T value;
+    static TypeRecord s_Record;
+};
+template <class T>
+TypeRecord ModuleRoot<T>::s_Record;
+
+// Module pointers as the read target.
+template <class Module>
+struct ModuleRoot<Module*>
+{
+    const TypeRecord* GetType() const { return &ModuleRoot<Module>::s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        value->Transfer(transfer);
+    }
+    Module* value;
+};
+
+// Writes stored with its own layout and reads it tolerantly into module.
+template <class Stored, class Module>
+void ReadOldLayout(Stored& stored, Module& module)
+{
+    ModuleRoot<Stored> root{stored};
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(root);
+    const std::vector<uint8_t> data = WriteStreamed(root);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    ModuleRoot<Module*> target{&module};
+    reader.TransferRoot(target);
+    reader.End();
+}
+
+struct OldSubModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        TransferParticleReference<ParticleSystemReferenceTag>(birth, "subEmitterBirth", transfer);
+        TransferParticleReference<ParticleSystemReferenceTag>(death1, "subEmitterDeath1", transfer);
+    }
+    bool enabled = true;
+    InstanceID birth = kInstanceIDNone;
+    InstanceID death1 = kInstanceIDNone;
+};
+
+struct OldCollisionModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(collisionMode, "collisionMode");
+        transfer.Transfer(dampen, "dampen");
+        transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
+    }
+    bool enabled = true;
+    int32_t type = 1, collisionMode = 0;
+    float dampen = 0.5f, bounce = 1.5f, energyLossOnCollision = 4.0f;
+};
+
+struct OldEmissionModule
+{
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(m_BurstCount, "m_BurstCount");
+        transfer.Transfer(cnt1, "cnt1");
+        transfer.Transfer(cntmax1, "cntmax1");
+        transfer.Transfer(time1, "time1");
+    }
+    bool enabled = true;
+    int32_t m_BurstCount = 2;
+    int32_t cnt1 = 3, cntmax1 = 9;
+    float time1 = 0.75f;
+};
+} // namespace
+
+TEST(ParticleSystemModulesTests, OlderModuleLayoutsAreConverted)
+{
+    OldSubModule oldSub;
+    oldSub.death1 = 12;
+    SubModule sub;
+    sub.subEmitters.push_back(SubEmitterData{4, kSubEmitterBirth, kSubEmitterInheritLifetime});
+    ReadOldLayout(oldSub, sub);
+    ASSERT_EQ(sub.subEmitters.size(), 1u);
+    EXPECT_EQ(sub.subEmitters[0].emitter, 12);
+    EXPECT_EQ(sub.subEmitters[0].type, kSubEmitterDeath);
+    EXPECT_EQ(sub.subEmitters[0].properties, 0);
+    OldSubModule noneSet;
+    ReadOldLayout(noneSet, sub);
+    ASSERT_EQ(sub.subEmitters.size(), 1u); // one empty entry
+    EXPECT_EQ(sub.subEmitters[0].emitter, kInstanceIDNone);
+
+    OldCollisionModule oldCollision;
+    CollisionModule collision;
+    ReadOldLayout(oldCollision, collision);
+    collision.CheckConsistency();
+    EXPECT_EQ(collision.m_Dampen.scalar, 0.5f);
+    EXPECT_EQ(collision.m_Bounce.scalar, 1.5f);
+    EXPECT_EQ(collision.m_EnergyLossOnCollision.scalar, 1.0f); // clamped
+    EXPECT_EQ(collision.radiusScale, 0.01f); // world 3D data of version 2 or less
+
+    OldEmissionModule oldEmission;
+    EmissionModule emission;
+    ReadOldLayout(oldEmission, emission);
+    EXPECT_EQ(emission.m_BurstCount, 2);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.GetState(), kMMCTwoConstants);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.minScalar, 3.0f);
+    EXPECT_EQ(emission.m_Bursts[1].countCurve.scalar, 9.0f);
+    EXPECT_EQ(emission.m_Bursts[1].time, 0.75f);
+    EXPECT_EQ(emission.m_Bursts[0].countCurve.scalar, 0.0f); // cnt0 absent
+}

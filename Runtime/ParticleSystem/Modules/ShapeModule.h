@@ -1,0 +1,189 @@
+// The emission shape: where new particles start and in which direction.
+#pragma once
+
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+enum ParticleSystemShapeType : int32_t
+{
+    kShapeSphere = 0,
+    kShapeSphereShell = 1,
+    kShapeHemisphere = 2,
+    kShapeHemisphereShell = 3,
+    kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeShell = 7,
+    kShapeConeVolume = 8,
+    kShapeConeVolumeShell = 9,
+    kShapeCircle = 10,
+    kShapeCircleEdge = 11,
+    kShapeEdge = 12,
+    kShapeMeshRenderer = 13,
+    kShapeSkinnedMeshRenderer = 14,
+    kShapeBoxShell = 15,
+    kShapeBoxEdge = 16,
+    kShapeDonut = 17,
+};
+
+// A radius or an arc with the way positions along it are chosen.
+struct MultiModeParameter
+{
+    float value = 0.0f;
+    int32_t mode = 0;
+    float spread = 0.0f;
+    MinMaxCurve speed;
+
+    void Reset(float v);
+    static const char* GetTypeString() { return "MultiModeParameter"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.Transfer(value, "value");
+            transfer.Transfer(mode, "mode");
+            transfer.Transfer(spread, "spread");
+        }
+        transfer.Transfer(speed, "speed");
+    }
+};
+
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    ShapeModule();
+    // Leaves the three object references as they are.
+    void Reset();
+    void CheckConsistency();
+
+    static const char* GetTypeString() { return "ShapeModule"; }
+    // Version 5; the tolerant reader upgrades versions 2 to 4.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    int32_t type;
+    MultiModeParameter radius;
+    float angle;
+    float length;
+    float radiusThickness;
+    float donutRadius;
+    Vector3f boxThickness;
+    MultiModeParameter arc;
+    Vector3f m_Position;
+    Vector3f m_Rotation;
+    Vector3f m_Scale;
+    int32_t placementMode;
+    InstanceID m_Mesh;
+    InstanceID m_MeshRenderer;
+    InstanceID m_SkinnedMeshRenderer;
+    int32_t m_MeshMaterialIndex;
+    float m_MeshNormalOffset;
+    float randomDirectionAmount;
+    float sphericalDirectionAmount;
+    float randomPositionAmount;
+    bool alignToDirection;
+    bool m_UseMeshMaterialIndex;
+    bool m_UseMeshColors;
+    Rand4 random;
+
+private:
+    template <class TransferFunction>
+    void UpgradeOldData(TransferFunction& transfer);
+};
+
+template <class TransferFunction>
+void ShapeModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(5);
+    TransferEnabled(transfer);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        TransferParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
+        TransferParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
+        TransferParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer", transfer);
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(arc, "arc");
+        return;
+    }
+    else
+    {
+        transfer.Transfer(type, "type");
+        transfer.Transfer(angle, "angle");
+        transfer.Transfer(length, "length");
+        transfer.Transfer(boxThickness, "boxThickness");
+        transfer.Transfer(radiusThickness, "radiusThickness");
+        transfer.Transfer(donutRadius, "donutRadius");
+        transfer.Transfer(m_Position, "m_Position");
+        transfer.Transfer(m_Rotation, "m_Rotation");
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(placementMode, "placementMode");
+        TransferParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
+        TransferParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
+        TransferParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer", transfer);
+        transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
+        transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
+        transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+        transfer.Transfer(m_UseMeshColors, "m_UseMeshColors");
+        transfer.Transfer(alignToDirection, "alignToDirection");
+        transfer.Align();
+        transfer.Transfer(randomDirectionAmount, "randomDirectionAmount");
+        transfer.Transfer(sphericalDirectionAmount, "sphericalDirectionAmount");
+        transfer.Transfer(randomPositionAmount, "randomPositionAmount");
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+        {
+            if (transfer.IsVersionAtMost(3))
+            {
+                UpgradeOldData(transfer);
+                return;
+            }
+        }
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(arc, "arc");
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            UpgradeOldData(transfer);
+    }
+}
+
+template <class TransferFunction>
+void ShapeModule::UpgradeOldData(TransferFunction& transfer)
+{
+    if (!transfer.IsVersionAtMost(4))
+        return;
+    if (type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer)
+    {
+        transfer.Transfer(m_Scale.x, "m_MeshScale");
+        m_Scale.y = m_Scale.z = m_Scale.x;
+    }
+    if (type == kShapeBox || type == kShapeBoxShell || type == kShapeBoxEdge)
+    {
+        transfer.Transfer(m_Scale.x, "boxX");
+        transfer.Transfer(m_Scale.y, "boxY");
+        transfer.Transfer(m_Scale.z, "boxZ");
+    }
+    static const int32_t kLegacy[][2] = {{kShapeSphereShell, kShapeSphere},
+                                         {kShapeHemisphereShell, kShapeHemisphere},
+                                         {kShapeConeShell, kShapeCone},
+                                         {kShapeConeVolumeShell, kShapeConeVolume},
+                                         {kShapeCircleEdge, kShapeCircle}};
+    for (const auto& pair : kLegacy)
+        if (type == pair[0])
+        {
+            type = pair[1];
+            radiusThickness = 0.0f;
+        }
+    if (transfer.IsVersionAtMost(3))
+    {
+        float oldRadius = 1.0f, oldArc = 360.0f;
+        transfer.Transfer(oldRadius, "radius");
+        transfer.Transfer(oldArc, "arc");
+        radius.Reset(oldRadius);
+        arc.Reset(oldArc);
+    }
+    if (transfer.IsVersionAtMost(2))
+    {
+        bool randomDirection = false;
+        transfer.Transfer(randomDirection, "randomDirection");
+        randomDirectionAmount = randomDirection ? 1.0f : 0.0f;
+    }
+}

@@ -1,0 +1,62 @@
+// Velocity over lifetime, and the share of the emitter's velocity that
+// particles inherit.
+#pragma once
+
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    VelocityModule() { Reset(); }
+    void Reset()
+    {
+        enabled = false;
+        Axes().Reset(kMMCScalar, 0.0f);
+        inWorldSpace = false;
+    }
+    AxisCurves Axes() { return {{&x, &y, &z}, {"x", "y", "z"}}; }
+
+    static const char* GetTypeString() { return "VelocityModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        Axes().Transfer(transfer);
+        if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+        {
+            transfer.Transfer(inWorldSpace, "inWorldSpace");
+            transfer.Align();
+        }
+    }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace;
+};
+
+class InheritVelocityModule : public ParticleSystemModule
+{
+public:
+    InheritVelocityModule() { Reset(); }
+    void Reset()
+    {
+        enabled = false;
+        m_Mode = 0;
+        m_Curve.Reset(kMMCScalar, 0.0f);
+    }
+    void CheckConsistency() { ClampCurveScalar(m_Curve, -100000.0f, 100000.0f, 0.0f); }
+
+    static const char* GetTypeString() { return "InheritVelocityModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+            transfer.Transfer(m_Mode, "m_Mode");
+        transfer.Transfer(m_Curve, "m_Curve");
+    }
+
+    int32_t m_Mode;
+    MinMaxCurve m_Curve;
+};
