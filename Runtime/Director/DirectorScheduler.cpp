@@ -245,7 +245,7 @@ DirectorScheduler::~DirectorScheduler()
     if (m_Commands != nullptr)
     {
         while (AtomicNode* n = m_Commands->Pop())
-            MemoryFree(n->GetData(0), kMemDirector);
+            MemoryFree(n->GetData(0), kMemTempJobAlloc);
         DestroyAtomicStack(m_Commands);
     }
 }
@@ -468,7 +468,9 @@ void DirectorScheduler::DeferredEvaluate()
 
 void DirectorScheduler::QueueCommand(PlayableGraph* graph, int32_t command)
 {
-    void* memory = MemoryAllocateAligned(sizeof(GraphCommandNode), kMemDirector, 16, __FILE__, __LINE__);
+    // A command lives for a frame at most and may be made on a worker (a
+    // demotion): the job-temporary label.
+    void* memory = MemoryAllocateAligned(sizeof(GraphCommandNode), kMemTempJobAlloc, 16, __FILE__, __LINE__);
     GraphCommandNode* node = new (memory) GraphCommandNode();
     node->link.SetData(0, node);
     node->graph = graph;
@@ -490,7 +492,7 @@ void DirectorScheduler::ProcessCommands()
         {
             GraphCommandNode* node = static_cast<GraphCommandNode*>(n->GetData(0));
             pairs.emplace_back(node->graph, node->command);
-            MemoryFree(node, kMemDirector);
+            MemoryFree(node, kMemTempJobAlloc);
         }
         if (pairs.empty())
             break;

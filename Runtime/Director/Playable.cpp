@@ -1,5 +1,6 @@
 #include "Runtime/Director/Playable.h"
 
+#include "Runtime/Director/IAnimatedPropertyEvaluator.h"
 #include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -32,7 +33,25 @@ bool PortInRange(int32_t port, size_t count)
 {
     return static_cast<uint32_t>(port) < count;
 }
+
+AnimatedPropertyEvaluatorDestroyer s_EvaluatorDestroyer = nullptr;
 } // namespace
+
+void SetAnimatedPropertyEvaluatorDestroyer(AnimatedPropertyEvaluatorDestroyer destroyer)
+{
+    s_EvaluatorDestroyer = destroyer;
+}
+
+void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    if (evaluator == nullptr || *evaluator == nullptr)
+        return;
+    if (s_EvaluatorDestroyer != nullptr)
+        s_EvaluatorDestroyer(evaluator);
+    else
+        delete *evaluator;
+    *evaluator = nullptr;
+}
 
 Playable::Playable(int32_t dataKind) :
     m_Connections(AcquirePlayableConnections(0)),
@@ -55,6 +74,14 @@ Playable::Playable(int32_t dataKind, ScriptingObjectPtr behaviour, ScriptingClas
 ScriptingObjectPtr Playable::GetBehaviour() const
 {
     return m_Behaviour.HasTarget() ? m_Behaviour.Resolve() : nullptr;
+}
+
+void Playable::SetPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator)
+{
+    if (evaluator == m_PropertyEvaluator)
+        return;
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
+    m_PropertyEvaluator = evaluator;
 }
 
 int16_t Playable::ResolveCallbackSet()
@@ -106,6 +133,7 @@ void Playable::CallBoundBehaviour(int callback, const PlayableFrameInfo* info, b
 
 Playable::~Playable()
 {
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
     if (m_Behaviour.HasTarget())
         m_Behaviour.Release();
     ReleasePlayableConnections(m_Connections);
@@ -195,6 +223,13 @@ float Playable::GetInputWeight(int32_t port) const
 
 void Playable::PrepareFrame(const PlayableVisitInfo& visit)
 {
+    if (m_PropertyEvaluator != nullptr)
+    {
+        // The fields are animated only once the behaviour's class is known.
+        if (ResolveCallbackSet() == 0)
+            return;
+        m_PropertyEvaluator->Evaluate(GetBehaviour(), static_cast<float>(m_Time));
+    }
     CallBehaviour(kPlayableCallbackPrepareFrame, visit.frameInfo);
 }
 
@@ -233,7 +268,7 @@ void Playable::Destroy()
     DeliverGraphStop();
     OnDestroy();
     CallBehaviour(kPlayableCallbackOnPlayableDestroy, nullptr);
-    m_PropertyEvaluator = nullptr;
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
     if (m_Behaviour.HasTarget())
     {
         m_Behaviour.Release();

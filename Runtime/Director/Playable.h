@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class IAnimatedPropertyEvaluator;
 class PlayableGraph;
 
 enum PlayableDataKind : int32_t
@@ -125,6 +126,10 @@ public:
     int16_t GetCallbackSetIndex() const { return m_CallbackSetIndex; }
     // The bound behaviour, null when none.
     ScriptingObjectPtr GetBehaviour() const;
+    // Takes ownership of evaluator (destroying the one held), which the
+    // prepare step runs on the behaviour at the node's time.
+    void SetPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator);
+    IAnimatedPropertyEvaluator* GetPropertyEvaluator() const { return m_PropertyEvaluator; }
 
     // The play-state notifications of a visit: the graph start (started or
     // manual evaluations), the play state when it differs from the one last
@@ -162,7 +167,7 @@ private:
     void CallBoundBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData);
 
     PlayableConnections* m_Connections;
-    void* m_PropertyEvaluator = nullptr;
+    IAnimatedPropertyEvaluator* m_PropertyEvaluator = nullptr;
     uint64_t m_LastFrameId = ~0ull;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
