@@ -11,6 +11,8 @@ PlayableOutput::PlayableOutput(PlayableGraph* graph, uint32_t nameHash) :
 
 PlayableOutput::~PlayableOutput()
 {
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
     if (m_HandleNode != nullptr)
     {
         ReleaseHandleNode(kOutputHandleNodes, m_HandleNode);
@@ -76,7 +78,21 @@ void PlayableOutput::CommonCleanup()
         ReleaseHandleNode(kOutputHandleNodes, m_HandleNode);
         m_HandleNode = nullptr;
     }
-    m_UserData = nullptr;
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
+}
+
+void PlayableOutput::SetUserData(ScriptingObjectPtr object)
+{
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
+    if (object != nullptr)
+        m_UserData.AcquireStrong(object);
+}
+
+ScriptingObjectPtr PlayableOutput::GetUserData() const
+{
+    return m_UserData.HasTarget() ? m_UserData.Resolve() : nullptr;
 }
 
 namespace

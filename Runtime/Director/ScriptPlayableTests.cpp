@@ -361,7 +361,7 @@ TEST_F(ScriptPlayableTest, APropertyEvaluatorAnimatesTheBehaviourAtTheNodesTimeA
     EXPECT_EQ(s_DestroyedEvaluators, (std::vector<IAnimatedPropertyEvaluator*>{first, second, onMixer}));
 }
 
-TEST_F(ScriptPlayableTest, AGraphHoldsItsResolverUntilItIsDestroyed)
+TEST_F(ScriptPlayableTest, AGraphHoldsItsResolverAndAnOutputItsUserDataUntilTheyAreDestroyed)
 {
     const size_t strongBefore = vo::GCHandleCount(vo::kGCHandleKindStrong);
     ScriptingObjectPtr a = ScriptingObjectNew(SilentBehaviour_o::vo_Class());
@@ -377,10 +377,17 @@ TEST_F(ScriptPlayableTest, AGraphHoldsItsResolverUntilItIsDestroyed)
     EXPECT_EQ(graph->GetResolver(), nullptr);
     EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore);
     graph->SetResolver(a);
-    // Destroying lets the resolver go before the command frees the graph.
+    RecordingOutput* out = new RecordingOutput(graph, 0);
+    graph->AddOutput(out);
+    out->SetUserData(b);
+    EXPECT_EQ(out->GetUserData(), b);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore + 2);
+    // Destroying lets the resolver go before the command frees the graph
+    // and its outputs.
     PlayableGraph::Destroy(handle);
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore + 1);
     scheduler->ProcessCommands();
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore);
     // An invalid handle is ignored.
     PlayableGraph::Destroy(handle);
     scheduler->ProcessCommands();
