@@ -111,8 +111,20 @@ void DirectorStageJob(void* userData, uint32_t index)
 {
     const DirectorStageJobData& data = *static_cast<const DirectorStageJobData*>(userData);
     const JobRange& range = data.ranges[index];
-    for (int32_t i = range.start; i < range.start + range.count; ++i)
+    // What the next graphs' evaluations read is fetched in steps ahead of
+    // them, each step a graph later than the one it takes from: the graph
+    // five ahead, then its first output, its source's handle node, the source
+    // and its port record.
+    const int32_t end = range.start + range.count;
+    for (int32_t i = range.start; i < end; ++i)
+    {
+        if (i + 5 < end)
+            __builtin_prefetch(data.entries[i + 5].graph);
+        for (int step = 0; step < 4; ++step)
+            if (i + 4 - step < end)
+                data.entries[i + 4 - step].graph->Prefetch(step);
         DirectorScheduler::EvaluateEntry(data.entries[i], true);
+    }
 }
 
 void StepSampleTime()

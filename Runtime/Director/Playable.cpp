@@ -279,10 +279,19 @@ void Playable::Destroy()
     }
 }
 
+namespace
+{
+// The loop mode's advance, out of line: the other modes need no call.
+[[gnu::noinline]] double LoopTime(double t, double duration)
+{
+    return std::fabs(duration) <= 1e-6 ? 0.0 : std::fmod(t, duration);
+}
+} // namespace
+
 void Playable::AdvanceTime(double delta)
 {
-    m_Flags &= ~(kPlayableWrapped | kPlayableHeld);
-    const bool wasSet = HasFlag(kPlayableTimeWasSet);
+    uint32_t flags = m_Flags & ~(kPlayableWrapped | kPlayableHeld);
+    const bool wasSet = (flags & kPlayableTimeWasSet) != 0;
     if (!wasSet)
     {
         m_PreviousTime = m_Time;
@@ -291,23 +300,23 @@ void Playable::AdvanceTime(double delta)
             case kPlayableWrapNone:
                 m_Time = std::min(m_Time + delta, m_Duration);
                 if (std::fabs(m_Time - m_Duration) <= 1e-30)
-                    m_Flags |= kPlayableDone;
+                    flags |= kPlayableDone;
                 break;
             case kPlayableWrapHold:
                 m_Time = m_Time + delta;
                 if (m_Time > m_Duration)
                     m_Time = m_Duration;
                 if (m_Time == m_Duration)
-                    m_Flags |= kPlayableHeld;
+                    flags |= kPlayableHeld;
                 break;
             case kPlayableWrapLoop:
             {
                 double t = m_Time + delta;
                 if (t >= m_Duration)
                 {
-                    t = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(t, m_Duration);
+                    t = LoopTime(t, m_Duration);
                     if (!(t > m_PreviousTime))
-                        m_Flags |= kPlayableWrapped;
+                        flags |= kPlayableWrapped;
                 }
                 m_Time = t;
                 break;
@@ -315,8 +324,8 @@ void Playable::AdvanceTime(double delta)
             default: m_Time = m_Time + delta; break;
         }
     }
-    SetFlag(kPlayableClockMoved, !wasSet);
-    m_Flags &= ~kPlayableTimeWasSet;
+    flags = (flags & ~(kPlayableClockMoved | kPlayableTimeWasSet)) | (wasSet ? 0u : kPlayableClockMoved);
+    m_Flags = flags;
 }
 
 bool Playable::IsReachableThroughInputs(const Playable* candidate) const
@@ -557,9 +566,8 @@ void Playable::DeliverGraphStop()
     m_Flags |= kPlayableGraphStopDelivered;
 }
 
-void Playable::NotifyPlayState(const PlayableVisitInfo& visit)
+void Playable::NotifyPlayStateChange(const PlayableFrameInfo& info)
 {
-    const PlayableFrameInfo& info = *visit.frameInfo;
     if (info.evaluationKind == kPlayableGraphStarted || info.evaluationKind == kPlayableEvaluateManual)
         DeliverGraphStart();
     const int32_t state = info.effectivePlayState;

@@ -134,7 +134,14 @@ public:
     // The play-state notifications of a visit: the graph start (started or
     // manual evaluations), the play state when it differs from the one last
     // told, and the graph stop (stop evaluations).
-    void NotifyPlayState(const PlayableVisitInfo& visit);
+    void NotifyPlayState(const PlayableVisitInfo& visit)
+    {
+        // A per-frame visit in the state last told has nothing to tell.
+        const PlayableFrameInfo& info = *visit.frameInfo;
+        if (info.evaluationKind == kPlayableEvaluateFrame && info.effectivePlayState == m_LastNotifiedPlayState)
+            return;
+        NotifyPlayStateChange(info);
+    }
     // Once per start: the start hook, then the start flag (stop and done
     // cleared). Once per stop after a start: the stop hook, then the stop flag.
     void DeliverGraphStart();
@@ -151,6 +158,7 @@ public:
 private:
     friend class PlayableGraph;
     void MarkConnectionsChanged();
+    void NotifyPlayStateChange(const PlayableFrameInfo& info);
     // Whether candidate is this node or feeds it through its inputs.
     bool IsReachableThroughInputs(const Playable* candidate) const;
     void ResizePorts(bool inputs, int32_t count);

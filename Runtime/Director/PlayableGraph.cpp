@@ -300,6 +300,17 @@ void PlayableGraph::Evaluate(double delta)
     ++m_FrameCounter;
 }
 
+void PlayableGraph::Prefetch(int step) const
+{
+    const PlayableOutput* output = m_Outputs.front();
+    if (output == nullptr)
+        return;
+    if (step == 0)
+        __builtin_prefetch(output);
+    else
+        output->PrefetchSource(step);
+}
+
 void PlayableGraph::HandleCommand(int32_t command, bool& rebuildLists)
 {
     DirectorScheduler* scheduler = GetDirectorScheduler();

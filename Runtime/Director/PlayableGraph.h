@@ -100,6 +100,11 @@ public:
     int32_t GetOutputCount() const;
     bool AllPlayablesCanRunInJob() const;
 
+    // Steps of fetching what an evaluation reads ahead of it, each taking what
+    // the one before fetched: 0 the first output, 1 its source's handle node,
+    // 2 the source playable, 3 the source's port record. Any thread.
+    void Prefetch(int step) const;
+
     // The command queue's handling of one command (the scheduler calls it).
     void HandleCommand(int32_t command, bool& rebuildLists);
 

@@ -69,6 +69,8 @@ public:
     void NotifyIfNeeded();
     // The prepare pass from this output's source (see the source file).
     void Evaluate(const PlayableFrameInfo& info);
+    // PlayableGraph::Prefetch's steps 1 to 3 for this output.
+    void PrefetchSource(int step) const;
     // Before-destroy hook, release of the handle node and of the user data.
     void CommonCleanup();
 
