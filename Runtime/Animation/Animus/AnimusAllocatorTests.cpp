@@ -169,16 +169,20 @@ TEST(AnimusAllocatorTests, ChainedAllocationFollowsAnIntegerModel)
 }
 
 // A block made for an alignment above 16 holds its whole capacity after the
-// aligned data start.
+// aligned data start, wherever the memory manager placed it (many blocks, so
+// that some start at each 16-byte offset).
 TEST(AnimusAllocatorTests, AWidelyAlignedBlockHoldsItsCapacity)
 {
     for (size_t align : {32u, 64u, 256u})
     {
         SCOPED_TRACE(align);
         ChainedAllocator a(4096, kMemAnimation);
-        unsigned char* p = static_cast<unsigned char*>(a.Allocate(4096, align));
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(Address(p) % align, 0u);
-        std::memset(p, 0x5a, 4096);
+        for (int block = 0; block < 32; ++block)
+        {
+            unsigned char* p = static_cast<unsigned char*>(a.Allocate(4096, align));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(Address(p) % align, 0u);
+            std::memset(p, 0x5a, 4096);
+        }
     }
 }
