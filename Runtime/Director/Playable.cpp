@@ -145,11 +145,6 @@ Playable::~Playable()
     }
 }
 
-bool Playable::CanRunInJob() const
-{
-    return m_CallbackSetIndex == 0;
-}
-
 void Playable::ResizePorts(bool inputs, int32_t count)
 {
     std::vector<PlayablePort>& ports = inputs ? m_Connections->inputs : m_Connections->outputs;
@@ -221,7 +216,7 @@ float Playable::GetInputWeight(int32_t port) const
     return m_Connections->inputs[static_cast<size_t>(port)].weight;
 }
 
-void Playable::PrepareFrame(const PlayableVisitInfo& visit)
+void Playable::PrepareBoundFrame(const PlayableVisitInfo& visit)
 {
     if (m_PropertyEvaluator != nullptr)
     {
@@ -279,53 +274,9 @@ void Playable::Destroy()
     }
 }
 
-namespace
-{
-// The loop mode's advance, out of line: the other modes need no call.
-[[gnu::noinline]] double LoopTime(double t, double duration)
+double PlayableLoopTime(double t, double duration)
 {
     return std::fabs(duration) <= 1e-6 ? 0.0 : std::fmod(t, duration);
-}
-} // namespace
-
-void Playable::AdvanceTime(double delta)
-{
-    uint32_t flags = m_Flags & ~(kPlayableWrapped | kPlayableHeld);
-    const bool wasSet = (flags & kPlayableTimeWasSet) != 0;
-    if (!wasSet)
-    {
-        m_PreviousTime = m_Time;
-        switch (m_WrapMode)
-        {
-            case kPlayableWrapNone:
-                m_Time = std::min(m_Time + delta, m_Duration);
-                if (std::fabs(m_Time - m_Duration) <= 1e-30)
-                    flags |= kPlayableDone;
-                break;
-            case kPlayableWrapHold:
-                m_Time = m_Time + delta;
-                if (m_Time > m_Duration)
-                    m_Time = m_Duration;
-                if (m_Time == m_Duration)
-                    flags |= kPlayableHeld;
-                break;
-            case kPlayableWrapLoop:
-            {
-                double t = m_Time + delta;
-                if (t >= m_Duration)
-                {
-                    t = LoopTime(t, m_Duration);
-                    if (!(t > m_PreviousTime))
-                        flags |= kPlayableWrapped;
-                }
-                m_Time = t;
-                break;
-            }
-            default: m_Time = m_Time + delta; break;
-        }
-    }
-    flags = (flags & ~(kPlayableClockMoved | kPlayableTimeWasSet)) | (wasSet ? 0u : kPlayableClockMoved);
-    m_Flags = flags;
 }
 
 bool Playable::IsReachableThroughInputs(const Playable* candidate) const

@@ -10,6 +10,8 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 class IAnimatedPropertyEvaluator;
@@ -56,7 +58,7 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     // True while no managed behaviour is bound.
-    virtual bool CanRunInJob() const;
+    virtual bool CanRunInJob() const { return m_CallbackSetIndex == 0; }
     // A negative count raises the argument exception "Playable Input Count
     // cannot be a negative number." and changes nothing. Ports dropped by a
     // shrink are disconnected from their neighbours first.
@@ -66,7 +68,13 @@ public:
     virtual void SetInputWeight(int32_t port, float weight);
     // -1.0 for a port that does not exist.
     virtual float GetInputWeight(int32_t port) const;
-    virtual void PrepareFrame(const PlayableVisitInfo& visit);
+    // Animates the behaviour's fields and calls its prepare callback; nothing
+    // without either.
+    virtual void PrepareFrame(const PlayableVisitInfo& visit)
+    {
+        if (m_PropertyEvaluator != nullptr || m_Behaviour.HasTarget())
+            PrepareBoundFrame(visit);
+    }
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }
     virtual void SetPlayState(int32_t state) { m_PlayState = state; }
@@ -80,6 +88,8 @@ public:
     virtual void OnPlayerPauseChanged(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Destroy();
+    // Advances the clock by delta in the wrap mode (see the source file);
+    // defined below, so that the prepare pass may inline it.
     virtual void AdvanceTime(double delta);
     virtual bool ConnectInput(Playable* source, int32_t port);
     virtual bool ConnectOutput(Playable* destination, int32_t port);
@@ -159,6 +169,7 @@ private:
     friend class PlayableGraph;
     void MarkConnectionsChanged();
     void NotifyPlayStateChange(const PlayableFrameInfo& info);
+    void PrepareBoundFrame(const PlayableVisitInfo& visit);
     // Whether candidate is this node or feeds it through its inputs.
     bool IsReachableThroughInputs(const Playable* candidate) const;
     void ResizePorts(bool inputs, int32_t count);
@@ -191,3 +202,48 @@ private:
     int32_t m_WrapMode = kPlayableWrapNone;
     ScriptingGCHandle m_Behaviour;
 };
+
+// The loop mode's wrap of t into the duration (0 for a duration of at most
+// 1e-6), out of line: the other modes need no call.
+double PlayableLoopTime(double t, double duration);
+
+inline void Playable::AdvanceTime(double delta)
+{
+    uint32_t flags = m_Flags & ~(kPlayableWrapped | kPlayableHeld);
+    const bool wasSet = (flags & kPlayableTimeWasSet) != 0;
+    if (!wasSet)
+    {
+        m_PreviousTime = m_Time;
+        switch (m_WrapMode)
+        {
+            case kPlayableWrapNone:
+                m_Time = std::min(m_Time + delta, m_Duration);
+                if (std::fabs(m_Time - m_Duration) <= 1e-30)
+                    flags |= kPlayableDone;
+                break;
+            case kPlayableWrapHold:
+                m_Time = m_Time + delta;
+                if (m_Time > m_Duration)
+                    m_Time = m_Duration;
+                if (m_Time == m_Duration)
+                    flags |= kPlayableHeld;
+                break;
+            case kPlayableWrapLoop:
+            {
+                double t = m_Time + delta;
+                if (t >= m_Duration)
+                {
+                    t = PlayableLoopTime(t, m_Duration);
+                    if (!(t > m_PreviousTime))
+                        flags |= kPlayableWrapped;
+                }
+                m_Time = t;
+                break;
+            }
+            default: m_Time = m_Time + delta; break;
+        }
+    }
+    flags = (flags & ~(kPlayableClockMoved | kPlayableTimeWasSet)) | (wasSet ? 0u : kPlayableClockMoved);
+    m_Flags = flags;
+}
+
