@@ -100,6 +100,9 @@ double SignedDifference(uint64_t a, uint64_t b)
     return a >= b ? static_cast<double>(a - b) : -static_cast<double>(b - a);
 }
 
+// The fewest graphs one job invocation of a stage takes.
+constexpr int32_t kGraphsPerRun = 4;
+
 struct DirectorStageJobData
 {
     const DirectorStageEntry* entries;
@@ -409,9 +412,13 @@ void DirectorScheduler::EvaluateStage(int32_t stage)
         // scheduling of a job of its own.
         DirectorStageJobData data;
         data.entries = jobs.data();
-        const int32_t runs = SplitJobRanges(data.ranges, static_cast<int32_t>(jobs.size()), 4);
+        const int32_t count = static_cast<int32_t>(jobs.size());
+        const int32_t runs = count <= kGraphsPerRun ? 1 : SplitJobRanges(data.ranges, count, kGraphsPerRun);
         if (runs == 1)
+        {
+            data.ranges[0] = JobRange{0, count, 1};
             DirectorStageJob(&data, 0);
+        }
         else
         {
             JobGroupHandle group;
