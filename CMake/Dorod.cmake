@@ -449,6 +449,10 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzze
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
 # The animation output over a director of its own, without workers.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
+# the animation runtime's allocators on one thread
+list(APPEND DOROD_SINGLE_THREADED_TESTS AnimusTests)
+# the animation assets over the engine's classes (batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS AnimationAssetTests)
 # the 2D physics components and the polygon collider's builder over the
 # engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)

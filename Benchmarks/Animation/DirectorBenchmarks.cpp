@@ -1,7 +1,9 @@
 // The director's stage evaluation and prepare pass beside plain loops that do
-// the same per-node work: the frame-id test, the clock advance by delta times
-// the effective speed (wrap mode none), and the effective weight, speed and
-// play state multiplied down the ports.
+// the same per-node work over a flat array: the job-safe accumulator, the
+// frame-id test, the clock advance by delta times the effective speed (wrap
+// mode none, with its flags and done test), the play-state notice, the
+// connections-changed flag, and the effective weight, speed and play state
+// multiplied down the ports.
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,29 +29,107 @@ public:
     using ScriptPlayableOutput::ScriptPlayableOutput;
 };
 
-// The baseline's node: what the prepare pass reads and writes of a playable.
+// The baseline's node: what the prepare pass reads and writes of a playable,
+// in one flat array.
 struct FlatNode
 {
     uint64_t lastFrame;
     double time;
+    double previousTime;
     double duration;
     double speed;
+    // The weight of the port through which the node is reached.
     float weight;
     int32_t playState;
-    float effectiveWeight;
+    int32_t lastNotifiedState;
+    uint32_t flags;
+    int16_t callbackSet;
 };
 
-// One node of the baseline: the same tests and arithmetic as a visit.
-inline void FlatVisit(FlatNode& n, uint64_t frame, double delta, float parentWeight, double parentSpeed,
-                      int32_t parentState)
+enum : uint32_t
 {
-    if (n.lastFrame == frame)
+    kFlatTimeWasSet = 1u << 1,
+    kFlatDone = 1u << 5,
+    kFlatClockMoved = 1u << 6,
+    kFlatConnectionsChanged = 1u << 7,
+    kFlatWrapped = 1u << 8,
+    kFlatHeld = 1u << 9,
+};
+
+FlatNode MakeFlatNode(float weight, double speed)
+{
+    return FlatNode{~0ull, 0.0, 0.0, DBL_MAX, speed, weight, 1, -1, kFlatConnectionsChanged, 0};
+}
+
+// What a visit's frame info carries down the walk.
+struct FlatWalk
+{
+    uint64_t frame;
+    double delta;
+    double rootTime;
+    float effectiveWeight;
+    float effectiveSpeed;
+    int32_t effectivePlayState;
+    bool jobSafe;
+    bool topologyChanged;
+};
+
+// One visit of the baseline, the same tests and arithmetic as the prepare
+// pass's: the job-safe accumulator, the frame-id test, the clock advanced in
+// wrap mode none by delta times the effective speed, the play-state notice
+// and the connections-changed flag. False when the node's inputs are skipped.
+inline bool FlatVisit(FlatNode& n, FlatWalk& w, bool isRoot)
+{
+    w.jobSafe = w.jobSafe && n.callbackSet == 0;
+    if (n.lastFrame == w.frame)
+        return false;
+    n.lastFrame = w.frame;
+    if (w.effectivePlayState == 1)
+    {
+        n.flags &= ~(kFlatWrapped | kFlatHeld);
+        const bool wasSet = (n.flags & kFlatTimeWasSet) != 0;
+        if (!wasSet)
+        {
+            n.previousTime = n.time;
+            n.time = std::min(n.time + w.delta * static_cast<double>(w.effectiveSpeed), n.duration);
+            if (std::fabs(n.time - n.duration) <= 1e-30)
+                n.flags |= kFlatDone;
+        }
+        n.flags = (n.flags & ~(kFlatClockMoved | kFlatTimeWasSet)) | (wasSet ? 0u : kFlatClockMoved);
+        if (isRoot)
+            w.rootTime = n.time;
+    }
+    if (w.effectivePlayState != n.lastNotifiedState)
+        n.lastNotifiedState = w.effectivePlayState;
+    if ((n.flags & kFlatConnectionsChanged) != 0)
+    {
+        w.topologyChanged = true;
+        n.flags &= ~kFlatConnectionsChanged;
+    }
+    return true;
+}
+
+// A root and its inputs (each a leaf) as the pass walks them.
+inline void FlatWalkRoot(FlatNode* root, FlatNode* inputs, size_t inputCount, FlatWalk& w)
+{
+    w.jobSafe = true;
+    w.rootTime = root->time;
+    w.effectivePlayState = w.effectivePlayState == 1 ? root->playState : 0;
+    w.effectiveSpeed = static_cast<float>(root->speed);
+    w.effectiveWeight = root->weight;
+    if (!FlatVisit(*root, w, true))
         return;
-    n.lastFrame = frame;
-    const int32_t state = parentState == 1 && n.playState == 1 ? 1 : 0;
-    n.effectiveWeight = parentWeight * n.weight;
-    if (state == 1)
-        n.time = std::min(n.time + delta * parentSpeed * n.speed, n.duration);
+    const int32_t state = w.effectivePlayState;
+    const float weight = w.effectiveWeight;
+    const float speed = w.effectiveSpeed;
+    for (size_t i = 0; i < inputCount; ++i)
+    {
+        FlatNode& c = inputs[i];
+        w.effectiveWeight = weight * c.weight;
+        w.effectiveSpeed = speed * static_cast<float>(c.speed);
+        w.effectivePlayState = state == 1 && c.playState == 1 ? 1 : 0;
+        FlatVisit(c, w, false);
+    }
 }
 
 std::vector<PlayableGraph*> MakeChainGraphs(int count)
@@ -90,9 +171,9 @@ void BM_DirectorStageOfChainGraphs(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     std::vector<PlayableGraph*> graphs = MakeChainGraphs(count);
-    std::vector<FlatNode> flat(static_cast<size_t>(count) * 4, FlatNode{~0ull, 0.0, DBL_MAX, 1.0, 1.0f, 1, 0.0f});
+    std::vector<FlatNode> flat(static_cast<size_t>(count) * 4, MakeFlatNode(1.0f, 1.0));
+    std::vector<uint64_t> frames(static_cast<size_t>(count), 0);
     DirectorScheduler* scheduler = GetDirectorScheduler();
-    uint64_t frame = 0;
     BenchmarkRatio::Run(
         state, count,
         [&] {
@@ -100,19 +181,21 @@ void BM_DirectorStageOfChainGraphs(benchmark::State& state)
             scheduler->EvaluateStage(3);
         },
         [&] {
-            ++frame;
             for (int g = 0; g < count; ++g)
             {
+                // Each graph's frame counter and a chain of four nodes, each
+                // the only input of the one before.
+                const uint64_t frame = ++frames[static_cast<size_t>(g)];
                 FlatNode* chain = &flat[static_cast<size_t>(g) * 4];
-                float weight = 1.0f;
-                double speed = 1.0;
-                int32_t playState = 1;
-                for (int i = 0; i < 4; ++i)
+                FlatWalk w{frame, 0.016, 0.0, 1.0f, 1.0f, 1, true, false};
+                FlatWalkRoot(&chain[0], &chain[1], 1, w);
+                for (int i = 2; i < 4; ++i)
                 {
-                    FlatVisit(chain[i], frame, 0.016, weight, speed, playState);
-                    weight = chain[i].effectiveWeight;
-                    speed *= chain[i].speed;
-                    playState = playState == 1 && chain[i].playState == 1 ? 1 : 0;
+                    FlatNode& c = chain[i];
+                    w.effectiveWeight *= c.weight;
+                    w.effectiveSpeed *= static_cast<float>(c.speed);
+                    w.effectivePlayState = w.effectivePlayState == 1 && c.playState == 1 ? 1 : 0;
+                    FlatVisit(c, w, false);
                 }
             }
             benchmark::DoNotOptimize(flat.data());
@@ -137,7 +220,8 @@ void BM_DirectorPreparePassOf64Inputs(benchmark::State& state)
         Playable::Connect(p, root, 0, -1);
         root->SetInputWeight(i, 1.0f / 64.0f);
     }
-    std::vector<FlatNode> flat(65, FlatNode{~0ull, 0.0, DBL_MAX, 1.0, 1.0f / 64.0f, 1, 0.0f});
+    std::vector<FlatNode> flat(65, MakeFlatNode(1.0f / 64.0f, 1.0));
+    flat[0].weight = 1.0f;
     for (int i = 0; i < 64; ++i)
         flat[static_cast<size_t>(i) + 1].speed = 1.0 + i * 0.01;
     PlayableFrameInfo info;
@@ -151,11 +235,10 @@ void BM_DirectorPreparePassOf64Inputs(benchmark::State& state)
             out->Evaluate(info);
         },
         [&] {
-            ++frame;
-            FlatVisit(flat[0], frame, 0.016, 1.0f, 1.0, 1);
-            for (size_t i = 1; i < flat.size(); ++i)
-                FlatVisit(flat[i], frame, 0.016, flat[0].effectiveWeight, flat[0].speed, flat[0].playState);
+            FlatWalk w{++frame, 0.016, 0.0, 1.0f, 1.0f, 1, true, false};
+            FlatWalkRoot(&flat[0], &flat[1], 64, w);
             benchmark::DoNotOptimize(flat.data());
+            benchmark::DoNotOptimize(w);
         });
     PlayableGraph::Destroy(graph->GetHandle());
     GetDirectorScheduler()->ProcessCommands();

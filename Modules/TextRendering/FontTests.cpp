@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
@@ -487,17 +488,7 @@ struct OldFontFile
 
 void ReadOldFontFile(OldFontFile& stored, Font& target)
 {
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree);
-    generator.TransferRoot(stored);
-    const std::vector<uint8_t> data = WriteStreamed(stored);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data.data(), data.data() + data.size());
-    MemoryCacheReader source(bytes);
-    SafeBinaryReader reader(0, kMemDefault);
-    reader.Init(tree, source, 0, bytes.size());
-    reader.TransferRoot(target);
-    reader.End();
+    ReadTolerantlyFromOwnTree(stored, target);
 }
 
 TEST_F(FontTest, OlderVersionsConvertLineSpacingDescentAndTheAdvance)

@@ -13,14 +13,28 @@
 class Object;
 struct TypeRecord;
 
-// A curve's binding as stored in a clip: the bound property is named by the
-// hash of its attribute path. The animation system owns the rest of the
-// record.
+// What one animated property of a clip is (stored "GenericBinding", version
+// 2; its transfer is in AnimationClipBindingConstant.h).
 struct GenericBinding
 {
+    // CRC-32 of the target's transform path below the animated root.
+    uint32_t path = 0;
+    // A transform binding's 1 position, 2 quaternion rotation, 3 scale or 4
+    // Euler rotation; otherwise the CRC-32 of the property name, or a number
+    // the custom binding defines.
     uint32_t attribute = 0;
-    // Set for object-reference curves.
-    bool isPPtrCurve = false;
+    // The script whose field is animated, for script fields; none otherwise.
+    InstanceID script = kInstanceIDNone;
+    // The class ID of the component type that owns the property.
+    int32_t typeID = -1;
+    // The custom binding's number, 0 for none.
+    uint8_t customType = 0;
+    // 1 for object-reference curves.
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A binding resolved against an object: the object whose value the curve

@@ -100,6 +100,9 @@ double SignedDifference(uint64_t a, uint64_t b)
     return a >= b ? static_cast<double>(a - b) : -static_cast<double>(b - a);
 }
 
+// The fewest graphs one job invocation of a stage takes.
+constexpr int32_t kGraphsPerRun = 4;
+
 struct DirectorStageJobData
 {
     const DirectorStageEntry* entries;
@@ -111,8 +114,20 @@ void DirectorStageJob(void* userData, uint32_t index)
 {
     const DirectorStageJobData& data = *static_cast<const DirectorStageJobData*>(userData);
     const JobRange& range = data.ranges[index];
-    for (int32_t i = range.start; i < range.start + range.count; ++i)
+    // What the next graphs' evaluations read is fetched in steps ahead of
+    // them, each step a graph later than the one it takes from: the graph
+    // five ahead, then its first output, its source's handle node, the source
+    // and its port record.
+    const int32_t end = range.start + range.count;
+    for (int32_t i = range.start; i < end; ++i)
+    {
+        if (i + 5 < end)
+            __builtin_prefetch(data.entries[i + 5].graph);
+        for (int step = 0; step < 4; ++step)
+            if (i + 4 - step < end)
+                data.entries[i + 4 - step].graph->Prefetch(step);
         DirectorScheduler::EvaluateEntry(data.entries[i], true);
+    }
 }
 
 void StepSampleTime()
@@ -245,7 +260,7 @@ DirectorScheduler::~DirectorScheduler()
     if (m_Commands != nullptr)
     {
         while (AtomicNode* n = m_Commands->Pop())
-            MemoryFree(n->GetData(0), kMemDirector);
+            MemoryFree(n->GetData(0), kMemTempJobAlloc);
         DestroyAtomicStack(m_Commands);
     }
 }
@@ -397,9 +412,13 @@ void DirectorScheduler::EvaluateStage(int32_t stage)
         // scheduling of a job of its own.
         DirectorStageJobData data;
         data.entries = jobs.data();
-        const int32_t runs = SplitJobRanges(data.ranges, static_cast<int32_t>(jobs.size()), 4);
+        const int32_t count = static_cast<int32_t>(jobs.size());
+        const int32_t runs = count <= kGraphsPerRun ? 1 : SplitJobRanges(data.ranges, count, kGraphsPerRun);
         if (runs == 1)
+        {
+            data.ranges[0] = JobRange{0, count, 1};
             DirectorStageJob(&data, 0);
+        }
         else
         {
             JobGroupHandle group;
@@ -468,7 +487,9 @@ void DirectorScheduler::DeferredEvaluate()
 
 void DirectorScheduler::QueueCommand(PlayableGraph* graph, int32_t command)
 {
-    void* memory = MemoryAllocateAligned(sizeof(GraphCommandNode), kMemDirector, 16, __FILE__, __LINE__);
+    // A command lives for a frame at most and may be made on a worker (a
+    // demotion): the job-temporary label.
+    void* memory = MemoryAllocateAligned(sizeof(GraphCommandNode), kMemTempJobAlloc, 16, __FILE__, __LINE__);
     GraphCommandNode* node = new (memory) GraphCommandNode();
     node->link.SetData(0, node);
     node->graph = graph;
@@ -490,7 +511,7 @@ void DirectorScheduler::ProcessCommands()
         {
             GraphCommandNode* node = static_cast<GraphCommandNode*>(n->GetData(0));
             pairs.emplace_back(node->graph, node->command);
-            MemoryFree(node, kMemDirector);
+            MemoryFree(node, kMemTempJobAlloc);
         }
         if (pairs.empty())
             break;

@@ -131,11 +131,18 @@ TEST_F(DirectorSchedulerTests, APlayableThatNeedsTheMainThreadDemotesItsGraphFro
     scheduler->ProcessCommands();
     ASSERT_EQ(scheduler->GetJobList(2).size(), 1u);
     // Added after play: the graph still runs as a job until it meets it.
+    // A main-thread playable between the root (a mixer) and a clip: in a
+    // job, neither it nor the clip below it is visited.
     RecordingPlayable* managed = new RecordingPlayable(kPlayableDataScript, false);
+    RecordingPlayable* clip = new RecordingPlayable();
     graph->AddPlayable(managed);
+    graph->AddPlayable(clip);
     ASSERT_TRUE(Playable::Connect(managed, root, 0, -1));
+    ASSERT_TRUE(Playable::Connect(clip, managed, 0, -1));
     scheduler->StepStage(2);
+    EXPECT_EQ(root->prepares, 1);
     EXPECT_EQ(managed->prepares, 0);
+    EXPECT_EQ(clip->prepares, 0);
     EXPECT_FALSE(graph->IsJobSafe());
     scheduler->ProcessCommands();
     EXPECT_TRUE(scheduler->GetJobList(2).empty());
@@ -143,6 +150,7 @@ TEST_F(DirectorSchedulerTests, APlayableThatNeedsTheMainThreadDemotesItsGraphFro
     scheduler->SampleTimeWith(1.0f, 0.0f, 0.0f, nullptr);
     scheduler->StepStage(2);
     EXPECT_EQ(managed->prepares, 1);
+    EXPECT_EQ(clip->prepares, 1);
 }
 
 TEST_F(DirectorSchedulerTests, ThePauseNoticeReachesEveryPlayableOfPlayingGraphs)

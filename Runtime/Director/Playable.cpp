@@ -1,5 +1,6 @@
 #include "Runtime/Director/Playable.h"
 
+#include "Runtime/Director/IAnimatedPropertyEvaluator.h"
 #include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -32,7 +33,25 @@ bool PortInRange(int32_t port, size_t count)
 {
     return static_cast<uint32_t>(port) < count;
 }
+
+AnimatedPropertyEvaluatorDestroyer s_EvaluatorDestroyer = nullptr;
 } // namespace
+
+void SetAnimatedPropertyEvaluatorDestroyer(AnimatedPropertyEvaluatorDestroyer destroyer)
+{
+    s_EvaluatorDestroyer = destroyer;
+}
+
+void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    if (evaluator == nullptr || *evaluator == nullptr)
+        return;
+    if (s_EvaluatorDestroyer != nullptr)
+        s_EvaluatorDestroyer(evaluator);
+    else
+        delete *evaluator;
+    *evaluator = nullptr;
+}
 
 Playable::Playable(int32_t dataKind) :
     m_Connections(AcquirePlayableConnections(0)),
@@ -55,6 +74,14 @@ Playable::Playable(int32_t dataKind, ScriptingObjectPtr behaviour, ScriptingClas
 ScriptingObjectPtr Playable::GetBehaviour() const
 {
     return m_Behaviour.HasTarget() ? m_Behaviour.Resolve() : nullptr;
+}
+
+void Playable::SetPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator)
+{
+    if (evaluator == m_PropertyEvaluator)
+        return;
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
+    m_PropertyEvaluator = evaluator;
 }
 
 int16_t Playable::ResolveCallbackSet()
@@ -106,6 +133,7 @@ void Playable::CallBoundBehaviour(int callback, const PlayableFrameInfo* info, b
 
 Playable::~Playable()
 {
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
     if (m_Behaviour.HasTarget())
         m_Behaviour.Release();
     ReleasePlayableConnections(m_Connections);
@@ -115,11 +143,6 @@ Playable::~Playable()
         ReleaseHandleNode(kPlayableHandleNodes, m_HandleNode);
         m_HandleNode = nullptr;
     }
-}
-
-bool Playable::CanRunInJob() const
-{
-    return m_CallbackSetIndex == 0;
 }
 
 void Playable::ResizePorts(bool inputs, int32_t count)
@@ -193,8 +216,15 @@ float Playable::GetInputWeight(int32_t port) const
     return m_Connections->inputs[static_cast<size_t>(port)].weight;
 }
 
-void Playable::PrepareFrame(const PlayableVisitInfo& visit)
+void Playable::PrepareBoundFrame(const PlayableVisitInfo& visit)
 {
+    if (m_PropertyEvaluator != nullptr)
+    {
+        // The fields are animated only once the behaviour's class is known.
+        if (ResolveCallbackSet() == 0)
+            return;
+        m_PropertyEvaluator->Evaluate(GetBehaviour(), static_cast<float>(m_Time));
+    }
     CallBehaviour(kPlayableCallbackPrepareFrame, visit.frameInfo);
 }
 
@@ -233,7 +263,7 @@ void Playable::Destroy()
     DeliverGraphStop();
     OnDestroy();
     CallBehaviour(kPlayableCallbackOnPlayableDestroy, nullptr);
-    m_PropertyEvaluator = nullptr;
+    DestroyAnimatedPropertyEvaluator(&m_PropertyEvaluator);
     if (m_Behaviour.HasTarget())
     {
         m_Behaviour.Release();
@@ -244,44 +274,9 @@ void Playable::Destroy()
     }
 }
 
-void Playable::AdvanceTime(double delta)
+double PlayableLoopTime(double t, double duration)
 {
-    m_Flags &= ~(kPlayableWrapped | kPlayableHeld);
-    const bool wasSet = HasFlag(kPlayableTimeWasSet);
-    if (!wasSet)
-    {
-        m_PreviousTime = m_Time;
-        switch (m_WrapMode)
-        {
-            case kPlayableWrapNone:
-                m_Time = std::min(m_Time + delta, m_Duration);
-                if (std::fabs(m_Time - m_Duration) <= 1e-30)
-                    m_Flags |= kPlayableDone;
-                break;
-            case kPlayableWrapHold:
-                m_Time = m_Time + delta;
-                if (m_Time > m_Duration)
-                    m_Time = m_Duration;
-                if (m_Time == m_Duration)
-                    m_Flags |= kPlayableHeld;
-                break;
-            case kPlayableWrapLoop:
-            {
-                double t = m_Time + delta;
-                if (t >= m_Duration)
-                {
-                    t = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(t, m_Duration);
-                    if (!(t > m_PreviousTime))
-                        m_Flags |= kPlayableWrapped;
-                }
-                m_Time = t;
-                break;
-            }
-            default: m_Time = m_Time + delta; break;
-        }
-    }
-    SetFlag(kPlayableClockMoved, !wasSet);
-    m_Flags &= ~kPlayableTimeWasSet;
+    return std::fabs(duration) <= 1e-6 ? 0.0 : std::fmod(t, duration);
 }
 
 bool Playable::IsReachableThroughInputs(const Playable* candidate) const
@@ -522,9 +517,8 @@ void Playable::DeliverGraphStop()
     m_Flags |= kPlayableGraphStopDelivered;
 }
 
-void Playable::NotifyPlayState(const PlayableVisitInfo& visit)
+void Playable::NotifyPlayStateChange(const PlayableFrameInfo& info)
 {
-    const PlayableFrameInfo& info = *visit.frameInfo;
     if (info.evaluationKind == kPlayableGraphStarted || info.evaluationKind == kPlayableEvaluateManual)
         DeliverGraphStart();
     const int32_t state = info.effectivePlayState;

@@ -10,8 +10,11 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+class IAnimatedPropertyEvaluator;
 class PlayableGraph;
 
 enum PlayableDataKind : int32_t
@@ -55,7 +58,7 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     // True while no managed behaviour is bound.
-    virtual bool CanRunInJob() const;
+    virtual bool CanRunInJob() const { return m_CallbackSetIndex == 0; }
     // A negative count raises the argument exception "Playable Input Count
     // cannot be a negative number." and changes nothing. Ports dropped by a
     // shrink are disconnected from their neighbours first.
@@ -65,7 +68,13 @@ public:
     virtual void SetInputWeight(int32_t port, float weight);
     // -1.0 for a port that does not exist.
     virtual float GetInputWeight(int32_t port) const;
-    virtual void PrepareFrame(const PlayableVisitInfo& visit);
+    // Animates the behaviour's fields and calls its prepare callback; nothing
+    // without either.
+    virtual void PrepareFrame(const PlayableVisitInfo& visit)
+    {
+        if (m_PropertyEvaluator != nullptr || m_Behaviour.HasTarget())
+            PrepareBoundFrame(visit);
+    }
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }
     virtual void SetPlayState(int32_t state) { m_PlayState = state; }
@@ -79,6 +88,8 @@ public:
     virtual void OnPlayerPauseChanged(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Destroy();
+    // Advances the clock by delta in the wrap mode (see the source file);
+    // defined below, so that the prepare pass may inline it.
     virtual void AdvanceTime(double delta);
     virtual bool ConnectInput(Playable* source, int32_t port);
     virtual bool ConnectOutput(Playable* destination, int32_t port);
@@ -125,11 +136,22 @@ public:
     int16_t GetCallbackSetIndex() const { return m_CallbackSetIndex; }
     // The bound behaviour, null when none.
     ScriptingObjectPtr GetBehaviour() const;
+    // Takes ownership of evaluator (destroying the one held), which the
+    // prepare step runs on the behaviour at the node's time.
+    void SetPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator);
+    IAnimatedPropertyEvaluator* GetPropertyEvaluator() const { return m_PropertyEvaluator; }
 
     // The play-state notifications of a visit: the graph start (started or
     // manual evaluations), the play state when it differs from the one last
     // told, and the graph stop (stop evaluations).
-    void NotifyPlayState(const PlayableVisitInfo& visit);
+    void NotifyPlayState(const PlayableVisitInfo& visit)
+    {
+        // A per-frame visit in the state last told has nothing to tell.
+        const PlayableFrameInfo& info = *visit.frameInfo;
+        if (info.evaluationKind == kPlayableEvaluateFrame && info.effectivePlayState == m_LastNotifiedPlayState)
+            return;
+        NotifyPlayStateChange(info);
+    }
     // Once per start: the start hook, then the start flag (stop and done
     // cleared). Once per stop after a start: the stop hook, then the stop flag.
     void DeliverGraphStart();
@@ -146,6 +168,8 @@ public:
 private:
     friend class PlayableGraph;
     void MarkConnectionsChanged();
+    void NotifyPlayStateChange(const PlayableFrameInfo& info);
+    void PrepareBoundFrame(const PlayableVisitInfo& visit);
     // Whether candidate is this node or feeds it through its inputs.
     bool IsReachableThroughInputs(const Playable* candidate) const;
     void ResizePorts(bool inputs, int32_t count);
@@ -162,7 +186,7 @@ private:
     void CallBoundBehaviour(int callback, const PlayableFrameInfo* info, bool withUserData);
 
     PlayableConnections* m_Connections;
-    void* m_PropertyEvaluator = nullptr;
+    IAnimatedPropertyEvaluator* m_PropertyEvaluator = nullptr;
     uint64_t m_LastFrameId = ~0ull;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
@@ -178,3 +202,48 @@ private:
     int32_t m_WrapMode = kPlayableWrapNone;
     ScriptingGCHandle m_Behaviour;
 };
+
+// The loop mode's wrap of t into the duration (0 for a duration of at most
+// 1e-6), out of line: the other modes need no call.
+double PlayableLoopTime(double t, double duration);
+
+inline void Playable::AdvanceTime(double delta)
+{
+    uint32_t flags = m_Flags & ~(kPlayableWrapped | kPlayableHeld);
+    const bool wasSet = (flags & kPlayableTimeWasSet) != 0;
+    if (!wasSet)
+    {
+        m_PreviousTime = m_Time;
+        switch (m_WrapMode)
+        {
+            case kPlayableWrapNone:
+                m_Time = std::min(m_Time + delta, m_Duration);
+                if (std::fabs(m_Time - m_Duration) <= 1e-30)
+                    flags |= kPlayableDone;
+                break;
+            case kPlayableWrapHold:
+                m_Time = m_Time + delta;
+                if (m_Time > m_Duration)
+                    m_Time = m_Duration;
+                if (m_Time == m_Duration)
+                    flags |= kPlayableHeld;
+                break;
+            case kPlayableWrapLoop:
+            {
+                double t = m_Time + delta;
+                if (t >= m_Duration)
+                {
+                    t = PlayableLoopTime(t, m_Duration);
+                    if (!(t > m_PreviousTime))
+                        flags |= kPlayableWrapped;
+                }
+                m_Time = t;
+                break;
+            }
+            default: m_Time = m_Time + delta; break;
+        }
+    }
+    flags = (flags & ~(kPlayableClockMoved | kPlayableTimeWasSet)) | (wasSet ? 0u : kPlayableClockMoved);
+    m_Flags = flags;
+}
+

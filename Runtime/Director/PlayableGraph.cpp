@@ -9,7 +9,11 @@
 
 PlayableGraph::PlayableGraph() = default;
 
-PlayableGraph::~PlayableGraph() = default;
+PlayableGraph::~PlayableGraph()
+{
+    if (m_Resolver.HasTarget())
+        m_Resolver.Release();
+}
 
 PlayableGraphHandle PlayableGraph::Create()
 {
@@ -34,6 +38,7 @@ void PlayableGraph::Destroy(PlayableGraphHandle handle)
     PlayableGraph* graph = handle.Get();
     if (graph == nullptr)
         return;
+    graph->SetResolver(nullptr);
     // Every handle goes invalid now; the node returns to its stack when the
     // destroy command frees the graph.
     ++graph->m_HandleNode->version;
@@ -45,6 +50,19 @@ void PlayableGraph::Destroy(PlayableGraphHandle handle)
         bool rebuild = false;
         graph->HandleCommand(kGraphCommandDestroy, rebuild);
     }
+}
+
+void PlayableGraph::SetResolver(ScriptingObjectPtr resolver)
+{
+    if (m_Resolver.HasTarget())
+        m_Resolver.Release();
+    if (resolver != nullptr)
+        m_Resolver.AcquireStrong(resolver);
+}
+
+ScriptingObjectPtr PlayableGraph::GetResolver() const
+{
+    return m_Resolver.HasTarget() ? m_Resolver.Resolve() : nullptr;
 }
 
 bool PlayableGraph::AllPlayablesCanRunInJob() const
@@ -280,6 +298,17 @@ void PlayableGraph::Evaluate(double delta)
     ClearFlagBits(kGraphDeferredEvaluate);
     DestroyPendingPlayables();
     ++m_FrameCounter;
+}
+
+void PlayableGraph::Prefetch(int step) const
+{
+    const PlayableOutput* output = m_Outputs.front();
+    if (output == nullptr)
+        return;
+    if (step == 0)
+        __builtin_prefetch(output);
+    else
+        output->PrefetchSource(step);
 }
 
 void PlayableGraph::HandleCommand(int32_t command, bool& rebuildLists)

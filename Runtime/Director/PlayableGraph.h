@@ -8,6 +8,7 @@
 #include "Runtime/Director/DirectorList.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,10 +46,16 @@ class PlayableGraph : public DirectorListElement
 public:
     // Creates a graph at the end of the scheduler's stopped list.
     static PlayableGraphHandle Create();
-    // Ignored for an invalid handle; the graph is freed by the destroy command.
+    // Ignored for an invalid handle; releases the resolver at once, the graph
+    // is freed by the destroy command.
     static void Destroy(PlayableGraphHandle handle);
 
     PlayableGraphHandle GetHandle();
+
+    // The managed object that resolves the graph's exposed references, held
+    // strongly; null releases the one held.
+    void SetResolver(ScriptingObjectPtr resolver);
+    ScriptingObjectPtr GetResolver() const;
 
     void Play();
     void Stop();
@@ -93,6 +100,11 @@ public:
     int32_t GetOutputCount() const;
     bool AllPlayablesCanRunInJob() const;
 
+    // Steps of fetching what an evaluation reads ahead of it, each taking what
+    // the one before fetched: 0 the first output, 1 its source's handle node,
+    // 2 the source playable, 3 the source's port record. Any thread.
+    void Prefetch(int step) const;
+
     // The command queue's handling of one command (the scheduler calls it).
     void HandleCommand(int32_t command, bool& rebuildLists);
 
@@ -114,4 +126,5 @@ private:
     DirectorList<PlayableOutput> m_Outputs;
     std::vector<PlayableHandle> m_SpareHandles;
     uint8_t m_Flags = kGraphJobSafe | kGraphTopologyChanged;
+    ScriptingGCHandle m_Resolver;
 };

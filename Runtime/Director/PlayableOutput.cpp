@@ -11,6 +11,8 @@ PlayableOutput::PlayableOutput(PlayableGraph* graph, uint32_t nameHash) :
 
 PlayableOutput::~PlayableOutput()
 {
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
     if (m_HandleNode != nullptr)
     {
         ReleaseHandleNode(kOutputHandleNodes, m_HandleNode);
@@ -60,6 +62,25 @@ void PlayableOutput::DropUnusableSource()
         SetSourcePlayable(nullptr);
 }
 
+void PlayableOutput::PrefetchSource(int step) const
+{
+    const VersionedHandleNode* node = m_Source.node;
+    if (node == nullptr)
+        return;
+    if (step == 1)
+    {
+        __builtin_prefetch(node);
+        return;
+    }
+    const Playable* source = static_cast<const Playable*>(node->target);
+    if (source == nullptr)
+        return;
+    if (step == 2)
+        __builtin_prefetch(source);
+    else
+        __builtin_prefetch(&source->GetConnections());
+}
+
 void PlayableOutput::NotifyIfNeeded()
 {
     if (!m_NeedsNotify)
@@ -76,7 +97,21 @@ void PlayableOutput::CommonCleanup()
         ReleaseHandleNode(kOutputHandleNodes, m_HandleNode);
         m_HandleNode = nullptr;
     }
-    m_UserData = nullptr;
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
+}
+
+void PlayableOutput::SetUserData(ScriptingObjectPtr object)
+{
+    if (m_UserData.HasTarget())
+        m_UserData.Release();
+    if (object != nullptr)
+        m_UserData.AcquireStrong(object);
+}
+
+ScriptingObjectPtr PlayableOutput::GetUserData() const
+{
+    return m_UserData.HasTarget() ? m_UserData.Resolve() : nullptr;
 }
 
 namespace
@@ -134,9 +169,16 @@ void VisitPlayableForPrepare(Playable* node, PlayableVisitInfo& visit, bool& job
     const float speed = info.effectiveSpeed;
     const PlayableConnections& ports = node->GetConnections();
     bool topologyChanged = false;
-    for (size_t i = 0; i < ports.inputs.size(); ++i)
+    const size_t inputCount = ports.inputs.size();
+    if (inputCount != 0)
+        __builtin_prefetch(ports.inputs[0].playable);
+    for (size_t i = 0; i < inputCount; ++i)
     {
         Playable* child = ports.inputs[i].playable;
+        // The next input's node is fetched while this one is walked (a
+        // prefetch of none or the marker is harmless).
+        if (i + 1 < inputCount)
+            __builtin_prefetch(ports.inputs[i + 1].playable);
         if (!IsRealPlayable(child))
             continue;
         const float w = ports.inputs[i].weight;

@@ -8,6 +8,7 @@
 #include "Runtime/Director/DirectorList.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,13 +61,17 @@ public:
     void SetWeight(float weight) { m_Weight = weight; }
     uint32_t GetNameHash() const { return m_NameHash; }
     PlayableGraph* GetGraph() const { return m_Graph; }
-    void SetUserData(ScriptingObjectPtr object) { m_UserData = object; }
-    ScriptingObjectPtr GetUserData() const { return m_UserData; }
+    // The object handed to managed process callbacks, held strongly; null
+    // releases the one held.
+    void SetUserData(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetUserData() const;
     bool NeedsNotify() const { return m_NeedsNotify; }
     void NotifyIfNeeded();
     // The prepare pass from this output's source (see the source file).
     void Evaluate(const PlayableFrameInfo& info);
-    // Before-destroy hook and release of the handle node.
+    // PlayableGraph::Prefetch's steps 1 to 3 for this output.
+    void PrefetchSource(int step) const;
+    // Before-destroy hook, release of the handle node and of the user data.
     void CommonCleanup();
 
 protected:
@@ -79,7 +84,7 @@ private:
     VersionedHandleNode* m_HandleNode = nullptr;
     float m_Weight = 1.0f;
     uint32_t m_NameHash;
-    ScriptingObjectPtr m_UserData = nullptr;
+    ScriptingGCHandle m_UserData;
 };
 
 // Managed processing: playables of the script kind only; its process pass

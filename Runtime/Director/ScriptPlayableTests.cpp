@@ -1,5 +1,7 @@
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Runtime/Director/DirectorTestFixture.h"
+#include "Runtime/Director/IAnimatedPropertyEvaluator.h"
 #include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -134,6 +136,32 @@ struct FadeBehaviour_o : vo::Vo2ZozObject
 VO_DEFINE_CLASS(FadeBehaviour_o, vo::NoStatics, "Tests.dll", "Tests", "FadeBehaviour", vo::ObjectParent,
                 vo::kClassPublic, FADE_FIELDS, VO_NO_METHODS, nullptr)
 
+// Writes the time it is given into one bound field, as the module's
+// evaluator writes a curve's value; its destruction is counted by the test's
+// destroy operation.
+class TimeToFieldEvaluator : public IAnimatedPropertyEvaluator
+{
+public:
+    explicit TimeToFieldEvaluator(const PlayableFieldBinding& binding) : m_Binding(binding) {}
+    void Evaluate(void* objectMemory, float time) override
+    {
+        ++evaluations;
+        WritePlayableBoundValue(m_Binding, objectMemory, time);
+    }
+    int evaluations = 0;
+
+private:
+    PlayableFieldBinding m_Binding;
+};
+
+std::vector<IAnimatedPropertyEvaluator*> s_DestroyedEvaluators;
+void DestroyTestEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    s_DestroyedEvaluators.push_back(*evaluator);
+    delete *evaluator;
+    *evaluator = nullptr;
+}
+
 class ScriptPlayableTest : public DirectorFixture
 {
 protected:
@@ -148,10 +176,13 @@ protected:
         DirectorFixture::SetUp();
         GetPlayableCallbackCache().Clear();
         s_BehaviourCalls.clear();
+        s_DestroyedEvaluators.clear();
+        SetAnimatedPropertyEvaluatorDestroyer(&DestroyTestEvaluator);
     }
     void TearDown() override
     {
         DirectorFixture::TearDown();
+        SetAnimatedPropertyEvaluatorDestroyer(nullptr);
         GetPlayableCallbackCache().Clear();
         SetScriptingExceptionsFatal(true);
     }
@@ -284,4 +315,80 @@ TEST_F(ScriptPlayableTest, FieldPathsBindThroughNestedValueTypesAndWriteTheirTyp
     EXPECT_FALSE(fade->visible);
     WritePlayableBoundValue(visible, fade, -0.002f);
     EXPECT_TRUE(fade->visible);
+}
+
+TEST_F(ScriptPlayableTest, APropertyEvaluatorAnimatesTheBehaviourAtTheNodesTimeAndDiesWithIt)
+{
+    PlayableGraph* graph = NewGraph();
+    RecordingOutput* out = new RecordingOutput(graph, 0);
+    graph->AddOutput(out);
+    auto* fade = static_cast<FadeBehaviour_o*>(ScriptingObjectNew(FadeBehaviour_o::vo_Class()));
+    ASSERT_NE(fade, nullptr);
+    PlayableFieldBinding weight;
+    ASSERT_TRUE(BindPlayableFieldPath("weight", fade, weight));
+    // A mixer without a behaviour feeding on a playable bound to fade.
+    Playable* mixer = new Playable();
+    Playable* bound = new Playable(kPlayableDataScript, fade, nullptr);
+    graph->AddPlayable(mixer);
+    graph->AddPlayable(bound);
+    ASSERT_TRUE(Playable::Connect(bound, mixer, 0, -1));
+    out->SetSourcePlayable(mixer);
+    auto* first = new TimeToFieldEvaluator(weight);
+    auto* onMixer = new TimeToFieldEvaluator(weight);
+    bound->SetPropertyEvaluator(first);
+    mixer->SetPropertyEvaluator(onMixer);
+    // A replaced evaluator is destroyed at once.
+    auto* second = new TimeToFieldEvaluator(weight);
+    bound->SetPropertyEvaluator(second);
+    EXPECT_EQ(s_DestroyedEvaluators, (std::vector<IAnimatedPropertyEvaluator*>{first}));
+
+    graph->Evaluate(0.25);
+    graph->Evaluate(0.5);
+    EXPECT_EQ(second->evaluations, 2);
+    EXPECT_EQ(fade->weight, 0.75f);
+    // Without a behaviour the class is never known: nothing is animated.
+    EXPECT_EQ(onMixer->evaluations, 0);
+
+    bound->SetPlayState(kPlayStatePaused);
+    graph->Evaluate(0.5);
+    EXPECT_EQ(second->evaluations, 2);
+
+    graph->DestroyPlayable(bound->GetHandle());
+    graph->DestroyPendingPlayables();
+    EXPECT_EQ(s_DestroyedEvaluators, (std::vector<IAnimatedPropertyEvaluator*>{first, second}));
+    PlayableGraph::Destroy(graph->GetHandle());
+    scheduler->ProcessCommands();
+    EXPECT_EQ(s_DestroyedEvaluators, (std::vector<IAnimatedPropertyEvaluator*>{first, second, onMixer}));
+}
+
+TEST_F(ScriptPlayableTest, AGraphHoldsItsResolverAndAnOutputItsUserDataUntilTheyAreDestroyed)
+{
+    const size_t strongBefore = vo::GCHandleCount(vo::kGCHandleKindStrong);
+    ScriptingObjectPtr a = ScriptingObjectNew(SilentBehaviour_o::vo_Class());
+    ScriptingObjectPtr b = ScriptingObjectNew(SilentBehaviour_o::vo_Class());
+    PlayableGraph* graph = NewGraph();
+    const PlayableGraphHandle handle = graph->GetHandle();
+    graph->SetResolver(a);
+    EXPECT_EQ(graph->GetResolver(), a);
+    graph->SetResolver(b);
+    EXPECT_EQ(graph->GetResolver(), b);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore + 1);
+    graph->SetResolver(nullptr);
+    EXPECT_EQ(graph->GetResolver(), nullptr);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore);
+    graph->SetResolver(a);
+    RecordingOutput* out = new RecordingOutput(graph, 0);
+    graph->AddOutput(out);
+    out->SetUserData(b);
+    EXPECT_EQ(out->GetUserData(), b);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore + 2);
+    // Destroying lets the resolver go before the command frees the graph
+    // and its outputs.
+    PlayableGraph::Destroy(handle);
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore + 1);
+    scheduler->ProcessCommands();
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), strongBefore);
+    // An invalid handle is ignored.
+    PlayableGraph::Destroy(handle);
+    scheduler->ProcessCommands();
 }

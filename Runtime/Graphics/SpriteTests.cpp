@@ -32,6 +32,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -756,17 +757,7 @@ struct RenderDataHolder
 template<class Stored, class Target>
 void ReadTolerantly(Stored& stored, Target& target)
 {
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree);
-    generator.TransferRoot(stored);
-    const std::vector<uint8_t> data = WriteStreamed(stored);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data.data(), data.data() + data.size());
-    MemoryCacheReader source(bytes);
-    SafeBinaryReader reader(0, kMemDefault);
-    reader.Init(tree, source, 0, bytes.size());
-    reader.TransferRoot(target);
-    reader.End();
+    ReadTolerantlyFromOwnTree(stored, target);
 }
 
 TEST_F(SpriteTest, VersionOneVerticesAndIndicesBecomeOneSubMesh)
