@@ -10,6 +10,7 @@
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
+#include "Managed/Game/SampleMenuFlow.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -1348,6 +1349,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);

@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -486,8 +487,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The boot scene's start-up script loads the menu once the director is
     // ready; the input script loads the second level (build index 4), the
     // game-over scene and the menu again; the menu's Play button, tapped on
-    // each visit, loads the level (build index 2) through the menu's timer,
-    // whose own delay (10 s) never runs out. At frame 236 the level runs
+    // each visit, is the menu panel's start button: it sends the HUD to 2,
+    // on which the menu flow's stand-in loads the level (build index 2). At
+    // frame 236 the level runs
     // with the spawner's anchor on its path and its follower, the spawner's
     // figure eight, the shot's slide, the camera's shake rig, the arena (its
     // stand-in, the unit with its gun, the hazard's entity and motor, the
@@ -522,11 +524,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
-    // keeps its class's frame rate and levels), the timer each time its scene
-    // comes, the menu's beats.
+    // keeps its class's frame rate and levels), the menu's flow each time its
+    // scene comes (the menu music, the HUD's states), the menu's beats.
     // The stored field values differ from the classes' defaults, so these
-    // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
-    // the beat's sound path.
+    // lines show them loaded: the beat's sound path.
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
@@ -558,7 +559,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
         "GameCenter: signed in as Player One",
-        "SceneTimer: waiting 10 s, then scene 2",
+        // The menu's flow starts: its menu music, and the social session
+        // resumed (the scores fetched again).
+        "GameAudio: track 1",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
         "SocialService: logged in as p1",
@@ -566,6 +569,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
         "sound event:/menu/beat",
+        // The flow's first frame sets the HUD to 11 (preparing); the
+        // director is ready, so the next opens the menu (1), on which the
+        // menu panel sweeps the view in. The flow's stand-in logs each.
+        "HUD: 0 -> 11",
+        "HUD: 11 -> 1",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -591,9 +599,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Levels (0.00, 1.37)",
         "UI: Levels (0.00, 1.12)",
         "UI: Levels (0.00, 1.02)",
-        // Play's click logs and asks the timer to load the level at once.
+        // Play's click logs; the menu panel, ready, plays its sound, logs
+        // its analytics event and sends the HUD to 2, on which the stand-in
+        // loads the level.
         "UI: Play click",
-        "SceneTimer: asked to load now, loading scene 2",
+        "GameAudio: preset sound 4",
+        "Analytics: tap_menu_start",
+        "HUD: 1 -> 2",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
@@ -628,7 +640,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: end flag True",
         "GameDirector: no HUD or no unit entries; the results are not reported",
         "ResultRelay: game over, results reported",
-        "HUD: 0 -> 8",
+        "HUD: 2 -> 8",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -643,9 +655,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
         "GameCenter: score spaceshooter.board.third 0 reported: True",
         // Game over's Retry button, tapped, logs its click; the input script
-        // loads the menu.
+        // loads the menu, whose flow prepares and opens it again.
         "UI: Retry click",
-        "SceneTimer: waiting 10 s, then scene 2",
+        "GameAudio: track 1",
+        "HUD: 8 -> 11",
+        "HUD: 11 -> 1",
         // A fling pushes the fresh list up; it coasts on to its bottom end.
         "UI: Levels (0.00, 0.47)",
         "UI: Levels (0.00, 0.15)",
@@ -665,7 +679,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot Rin O'hara",
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
-        "SceneTimer: asked to load now, loading scene 2",
+        "HUD: 1 -> 2",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -677,8 +691,28 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
               std::string::npos)
         << result.output;
-    // Play loads the level each time: the timer's fallback never runs out.
-    EXPECT_EQ(result.output.find("SceneTimer: time is up"), std::string::npos) << result.output;
+    // The menu's demo timer is gone: the flow and the panel open the menu
+    // and start the level.
+    EXPECT_EQ(result.output.find("SceneTimer"), std::string::npos) << result.output;
+    // The menu panel's sweep: the camera blender moves the menu's camera
+    // (logged every 5 frames) from 6 below the menu up along the panel's
+    // path pose; after the sweep, 0.11 s, it stands at the pose's end, the
+    // path's last point (0, 0) (the blender's depth puts it 10 in front), on
+    // both visits.
+    for (size_t visit = result.output.find("HUD: 11 -> 1"); visit != std::string::npos;
+         visit = result.output.find("HUD: 11 -> 1", visit + 1))
+    {
+        const size_t during = result.output.find("Main Camera: at (0, ", visit);
+        ASSERT_NE(during, std::string::npos) << result.output;
+        const double y = std::strtod(result.output.c_str() + during + std::strlen("Main Camera: at (0, "), nullptr);
+        EXPECT_GT(y, -6.0) << "under way";
+        EXPECT_LT(y, 0.0) << "under way";
+        const size_t after = result.output.find("Main Camera: at (", during + 1);
+        EXPECT_EQ(result.output.compare(after, std::strlen("Main Camera: at (0, 0) after 10 frames"),
+                                        "Main Camera: at (0, 0) after 10 frames"),
+                  0)
+            << result.output.substr(after, 60);
+    }
     // The held track pages the scroll bar once: its handle then covers the
     // press.
     EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)

@@ -569,9 +569,10 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
-// out" for the signed-in player, "Log in" once the tap of frames 180 and 181
-// has logged out, and "Log out" again once the tap of frames 190 and 191 has
-// logged in.
+// out" for the signed-in player (in frame 180, as the tap presses it: the
+// buttons come in with the menu panel's parts a few frames after the load of
+// frame 173), "Log in" once the tap of frames 180 and 181 has logged out, and
+// "Log out" again once the tap of frames 190 and 191 has logged in.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
 {
     const std::string folder = m_Root + "/login";
@@ -591,7 +592,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000175.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
+    for (auto [name, frame] : {std::pair{"frame-000180.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
                                std::pair{"frame-000195.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
