@@ -886,3 +886,108 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
         }
     }
 }
+
+namespace
+{
+// The white ink (every channel at 240 or more) of game over's countdown
+// label, 200 x 100 at (0, -260) on its canvas of one pixel a unit (rows 778
+// to 878 from the top), as a mask, with the columns it spans.
+struct CountdownInk
+{
+    std::vector<bool> mask;
+    int left = 640, right = -1;
+    int Width() const { return right - left + 1; }
+    // The mask's columns [from, to) of the label's 200.
+    std::vector<bool> Columns(int from, int to) const
+    {
+        std::vector<bool> part;
+        for (int y = 0; y < 100; ++y)
+            for (int x = from; x < to; ++x)
+                part.push_back(mask[size_t(y) * 200 + x]);
+        return part;
+    }
+};
+
+CountdownInk ReadCountdownInk(const SampleFrame& frame)
+{
+    CountdownInk ink;
+    for (int y = 778; y < 878; ++y)
+        for (int x = 220; x < 420; ++x)
+        {
+            const uint8_t* p = frame.Bytes(x, y);
+            const bool white = p[0] >= 240 && p[1] >= 240 && p[2] >= 240;
+            ink.mask.push_back(white);
+            if (white)
+            {
+                ink.left = std::min(ink.left, x - 220);
+                ink.right = std::max(ink.right, x - 220);
+            }
+        }
+    return ink;
+}
+} // namespace
+
+// Game over's continue countdown at a stepped 0.25 s, loaded at frame 1: its
+// option set, it counts whole seconds of unscaled time from its enable, so
+// frame 4k (k - 0.25 s in) shows 16 - k for k = 1 to 16: "15" to "10" in two
+// digits sharing their "1" (the font's figures are of one width), "9" to "0"
+// in one, every count drawn differently, and "0" stays once reached (frames
+// 68 and 72, past the disarming second). Two runs give the same frames.
+TEST_F(HeadlessPlayerTest, GameOversCountdownCountsFifteenToZeroInItsFrames)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/game-over.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 3\n";
+    }
+    const auto play = [&](const std::string& folder) {
+        return RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "72", "-fixed-step", "0.25", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                      "-png-every", "4", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+    };
+    const std::string first = m_Root + "/countdown-first";
+    const std::string second = m_Root + "/countdown-second";
+    ChildProcessResult run = play(first);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = play(second);
+    ASSERT_EQ(again.status, 0) << again.output;
+    std::vector<CountdownInk> counts; // counts[i]: frame 4 (i + 1)
+    for (int frameNumber = 4; frameNumber <= 72; frameNumber += 4)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        counts.push_back(ReadCountdownInk(frame));
+        ASSERT_GT(counts.back().Width(), 10) << name << ": no digits";
+    }
+    const CountdownInk& fifteen = counts[0];
+    for (int k = 1; k <= 16; ++k)
+    {
+        const CountdownInk& shown = counts[size_t(k) - 1];
+        const int value = 16 - k;
+        if (value >= 10)
+        {
+            // Two digits, their ink about as wide as that of "15" (the
+            // second digit's shape decides its last columns), the same "1"
+            // on their left.
+            EXPECT_NEAR(shown.Width(), fifteen.Width(), 4) << value;
+            const int middle = (fifteen.left + fifteen.right + 1) / 2;
+            EXPECT_EQ(shown.Columns(fifteen.left, middle), fifteen.Columns(fifteen.left, middle)) << value;
+        }
+        else
+            EXPECT_LT(shown.Width() * 3, fifteen.Width() * 2) << value << ": one digit";
+        for (int j = 1; j < k; ++j)
+            EXPECT_NE(shown.mask, counts[size_t(j) - 1].mask) << value << " drawn as " << 16 - j;
+    }
+    EXPECT_EQ(counts[16].mask, counts[15].mask) << "0 stays";
+    EXPECT_EQ(counts[17].mask, counts[15].mask) << "0 stays";
+}
