@@ -997,8 +997,13 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts,
     // the game's configuration (loaded by the director's wake),
-    // the built-in GUI skin (a script object, loaded by the first repaint)
-    // and the menu's camera rig and timer, and its canvas UI (the
+    // the built-in GUI skin (a script object, loaded by the first repaint),
+    // the HUD's notice slots,
+    // and the menu's camera rig and position logger, its flow and the flow's
+    // stand-in, the camera blender, the sweep's path, the menu panel with its
+    // path pose, the parts' pop-in and the buttons' group, the achievement
+    // reporter the panel's arrival makes through its singleton, and its canvas
+    // UI (the arrival cover's image, the
     // scaler, the raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
@@ -1021,7 +1026,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 152 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
