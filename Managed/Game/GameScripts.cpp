@@ -1028,6 +1028,9 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     GameObject_o* hit = DorodEngine::Object_o::op_Implicit(body) ? body->get_gameObject() : other->get_gameObject();
     if (SampleHitFlash_o* flash = GameObject_GetComponentOf<SampleHitFlash_o>(hit); DorodEngine::Object_o::op_Implicit(flash))
         flash->Flash();
+    // Rocks flash but score nothing.
+    if (hit->CompareTag(VO_LITERAL("Asteroid")))
+        return;
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddHit(at.x, at.y);
 }

@@ -496,7 +496,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // hunter pack's entity and boss, the three hunters, the turret's weapon
     // and bursts, the bouncer, the chaser with its entity, the seeker) with
     // the position loggers of the unit, the hazard, the pack, its hunters and
-    // the spawner, the spawner's hit flash with the tint controller it adds,
+    // the spawner, the spawner's and the flash rock's hit flashes with the
+    // tint controllers they add,
     // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -516,7 +517,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 91 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 93 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -612,6 +613,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Asteroid 2 click",
         "UI: Asteroid 2 down",
         "UI: Asteroid 2 drag begins",
+        // Meanwhile the shot, sliding up from the left gun, passes the small
+        // rock held in its way, which flashes (rocks score nothing).
+        "Shot hit Flash Rock (attached body: Flash Rock)",
+        "HitFlash: Flash Rock flashes",
         "UI: Asteroid 2 drag ends",
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",

@@ -991,3 +991,47 @@ TEST_F(HeadlessPlayerTest, GameOversCountdownCountsFifteenToZeroInItsFrames)
     EXPECT_EQ(counts[16].mask, counts[15].mask) << "0 stays";
     EXPECT_EQ(counts[17].mask, counts[15].mask) << "0 stays";
 }
+
+// The level's flash rock (world (-0.2, 1.5), 100 pixels a unit at the
+// director's half-height: screen (300, 418)) in its sheet colour (130, 100,
+// 70) until the shot, sliding up from the left gun, passes it 0.46 s in
+// (frame 38 at a stepped 0.0125 s); its hit flash then steps through its
+// colours every 0.05 s (four frames) for 0.2 s, tinted in at least two
+// different colours, and ends untinted.
+TEST_F(HeadlessPlayerTest, TheShotsPassFlashesTheRockInTheFrames)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/rock.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/rock";
+    const ChildProcessResult run = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "64",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "2", static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t hit = run.output.find("Shot hit Flash Rock (attached body: Flash Rock)");
+    ASSERT_NE(hit, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("HitFlash: Flash Rock flashes", hit), std::string::npos) << run.output;
+    const std::vector<int> sheet = {130, 100, 70};
+    std::vector<std::vector<int>> tints;
+    for (int frameNumber = 30; frameNumber <= 64; frameNumber += 2)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), frame)) << name;
+        const std::vector<int> rock = frame.At(300, 418);
+        if (frameNumber < 38 || frameNumber > 56)
+            EXPECT_EQ(rock, sheet) << name << ": untinted";
+        else if (rock != sheet && std::find(tints.begin(), tints.end(), rock) == tints.end())
+            tints.push_back(rock);
+    }
+    EXPECT_GE(tints.size(), 2u) << "the flash's colour steps";
+}
