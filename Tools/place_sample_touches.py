@@ -35,8 +35,10 @@ handle from the stored value to 0.62 in two moves and holds the Brightness
 scroll bar's track at 0.3 of its length for three frames (the bar pages towards
 the press, once a frame until its handle covers it: once here). The blocks "# >>> tap
 on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
-visits; its release comes on the frame where the menu's timer used to load
-the level, so the rest of the run keeps its frames. Canvas points are the
+visits; the first release comes on the frame where the level has always
+loaded, so the rest of the run keeps its frames (the click is the menu
+panel's start button: the HUD goes to 2 and the menu flow's stand-in loads
+the level). Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
 up to the menu's root canvas (centred anchors and pivots throughout), times
 the scale factor the root canvas's scaler gives it on the player's screen;
@@ -67,7 +69,7 @@ import sys
 TARGET = "Asteroid 2"
 BEGIN = "# >>> touches on Asteroid 2"
 END = "# <<< touches on Asteroid 2"
-# The level's first frame of the sample run; the menu's timer loads it.
+# The level's first frame of the sample run; the menu's Play loads it.
 LEVEL_FIRST_FRAME = 41
 PORTHOLE = "Porthole"
 PORTHOLE_BEGIN = "# >>> tap on the Porthole"
@@ -460,8 +462,8 @@ def play_tap(description, first, begin, end):
     return [
         begin,
         f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
-        "# held over a frame (it shows the pressed tint), released where the menu's timer",
-        "# used to load the level: the click loads it now.",
+        "# held over a frame (it shows the pressed tint), then released: the click, the",
+        "# menu panel's start button, sends the HUD to 2, on which the level loads.",
         f"{first + 29} touch 0 began {sx} {sy}",
         f"{first + 31} touch 0 ended {sx} {sy}",
         end,
@@ -475,7 +477,7 @@ def play_again_tap(description):
         PLAY_AGAIN_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
         "# held over a frame (it shows the pressed tint), once the settings are played:",
-        "# the click loads the level.",
+        "# the click sends the HUD to 2, on which the level loads.",
         f"{f} touch 0 began {sx} {sy}",
         f"{f + 2} touch 0 ended {sx} {sy}",
         PLAY_AGAIN_END,

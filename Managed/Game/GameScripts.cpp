@@ -10,6 +10,7 @@
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
+#include "Managed/Game/SampleMenuFlow.h"
 #include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -1027,6 +1028,9 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     GameObject_o* hit = DorodEngine::Object_o::op_Implicit(body) ? body->get_gameObject() : other->get_gameObject();
     if (SampleHitFlash_o* flash = GameObject_GetComponentOf<SampleHitFlash_o>(hit); DorodEngine::Object_o::op_Implicit(flash))
         flash->Flash();
+    // Rocks flash but score nothing.
+    if (hit->CompareTag(VO_LITERAL("Asteroid")))
+        return;
     const Vector3_v at = get_transform()->get_position();
     ScoreHud_o::AddHit(at.x, at.y);
 }
@@ -1348,6 +1352,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);

@@ -251,7 +251,8 @@ VO_MANAGED_CLASS(CollisionLogger, DorodEngine::MonoBehaviour_o, kGameAssembly, "
 
 // On the level's shot: logs each collider its trigger enters, with the body
 // the collider is attached to, and flashes the body's object (or the
-// collider's, without a body) when it has a SampleHitFlash.
+// collider's, without a body) when it has a SampleHitFlash; a hit on
+// anything but an asteroid (tagged "Asteroid") scores.
 VO_MANAGED_CLASS(ShotReporter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Private, void, OnTriggerEnter2D, (DorodEngine::Collider2D_o* other)));
 

@@ -320,6 +320,11 @@ void CanvasRenderer::FindCanvas()
     GameObject* go = GetGameObjectPtr();
     Canvas* canvas =
         go != nullptr ? static_cast<Canvas*>(GetComponentInSelfOrParents(*go, TypeOf<Canvas>())) : nullptr;
+    // Under the canvas it had (active again after the canvas's records were
+    // collected without it, or moved within the canvas): the records are
+    // collected again, with it at its place.
+    if (canvas != nullptr && canvas == m_Canvas)
+        RequestCanvasRecordRebuild(canvas);
     SetCanvas(canvas);
 }
 

@@ -612,6 +612,30 @@ TEST_F(CanvasTest, ChangesWhileInactiveAreAppliedLater)
     EXPECT_EQ(root->GetRecordSet().records.at(0).colour.r, 0.0f);
 }
 
+// A renderer made inactive while its canvas's records are collected again
+// (here because another renderer comes) is left out of them; active again
+// under the same canvas, it is collected again, at its place.
+TEST_F(CanvasTest, ARendererActiveAgainAfterARebuildWithoutItIsCollectedAgain)
+{
+    Canvas* root = NewCanvas(nullptr, "root", kScreenSpaceOverlay);
+    GameObject* element = NewUIObject(root->GetGameObjectPtr(), "element");
+    CanvasRenderer* renderer = Add<CanvasRenderer>(element);
+    SyncCanvas(*root);
+    ASSERT_EQ(renderer->GetMainLink().recordIndex, 0);
+    element->SetActive(false);
+    CanvasRenderer* later = Add<CanvasRenderer>(NewUIObject(root->GetGameObjectPtr(), "later"));
+    SyncCanvas(*root);
+    EXPECT_EQ(root->GetRecordSet().records.size(), 1u);
+    EXPECT_EQ(later->GetMainLink().recordIndex, 0);
+    EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
+
+    element->SetActive(true);
+    SyncCanvas(*root);
+    ASSERT_EQ(root->GetRecordSet().records.size(), 2u);
+    EXPECT_EQ(renderer->GetMainLink().recordIndex, 0);
+    EXPECT_EQ(later->GetMainLink().recordIndex, 1);
+}
+
 } // namespace
 
 namespace

@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -486,15 +487,17 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The boot scene's start-up script loads the menu once the director is
     // ready; the input script loads the second level (build index 4), the
     // game-over scene and the menu again; the menu's Play button, tapped on
-    // each visit, loads the level (build index 2) through the menu's timer,
-    // whose own delay (10 s) never runs out. At frame 236 the level runs
+    // each visit, is the menu panel's start button: it sends the HUD to 2,
+    // on which the menu flow's stand-in loads the level (build index 2). At
+    // frame 236 the level runs
     // with the spawner's anchor on its path and its follower, the spawner's
     // figure eight, the shot's slide, the camera's shake rig, the arena (its
     // stand-in, the unit with its gun, the hazard's entity and motor, the
     // hunter pack's entity and boss, the three hunters, the turret's weapon
     // and bursts, the bouncer, the chaser with its entity, the seeker) with
     // the position loggers of the unit, the hazard, the pack, its hunters and
-    // the spawner, the spawner's hit flash with the tint controller it adds,
+    // the spawner, the spawner's and the flash rock's hit flashes with the
+    // tint controllers they add,
     // Asteroid 2's two loggers, its UI event log and event trigger,
     // the camera's 2D raycaster, the event system with its input
     // module, the flame's blink and the sorting swap, the ship's ring and
@@ -514,7 +517,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 91 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 93 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -522,11 +525,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
-    // keeps its class's frame rate and levels), the timer each time its scene
-    // comes, the menu's beats.
+    // keeps its class's frame rate and levels), the menu's flow each time its
+    // scene comes (the menu music, the HUD's states), the menu's beats.
     // The stored field values differ from the classes' defaults, so these
-    // lines show them loaded: the timer's 10 s and scene 2 (1 s, scene 1),
-    // the beat's sound path.
+    // lines show them loaded: the beat's sound path.
     const char* const expected[] = {
         "GameDirector: awake, kept across scene loads",
         "GameDirector: frame rate 60, levels none",
@@ -558,7 +560,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
         "GameCenter: signed in as Player One",
-        "SceneTimer: waiting 10 s, then scene 2",
+        // The menu's flow starts: its menu music, and the social session
+        // resumed (the scores fetched again).
+        "GameAudio: track 1",
         "Social: score f1 Vega 150",
         "Social: score f2 Rigel 35",
         "SocialService: logged in as p1",
@@ -566,6 +570,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
         "sound event:/menu/beat",
+        // The flow's first frame sets the HUD to 11 (preparing); the
+        // director is ready, so the next opens the menu (1), on which the
+        // menu panel sweeps the view in. The flow's stand-in logs each.
+        "HUD: 0 -> 11",
+        "HUD: 11 -> 1",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
@@ -591,15 +600,23 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Levels (0.00, 1.37)",
         "UI: Levels (0.00, 1.12)",
         "UI: Levels (0.00, 1.02)",
-        // Play's click logs and asks the timer to load the level at once.
+        // Play's click logs; the menu panel, ready, plays its sound, logs
+        // its analytics event and sends the HUD to 2, on which the stand-in
+        // loads the level.
         "UI: Play click",
-        "SceneTimer: asked to load now, loading scene 2",
+        "GameAudio: preset sound 4",
+        "Analytics: tap_menu_start",
+        "HUD: 1 -> 2",
         // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
         "UI: Asteroid 2 click",
         "UI: Asteroid 2 down",
         "UI: Asteroid 2 drag begins",
+        // Meanwhile the shot, sliding up from the left gun, passes the small
+        // rock held in its way, which flashes (rocks score nothing).
+        "Shot hit Flash Rock (attached body: Flash Rock)",
+        "HitFlash: Flash Rock flashes",
         "UI: Asteroid 2 drag ends",
         // Asteroid 2 falls onto a corner of the ship's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
@@ -628,7 +645,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: end flag True",
         "GameDirector: no HUD or no unit entries; the results are not reported",
         "ResultRelay: game over, results reported",
-        "HUD: 0 -> 8",
+        "HUD: 2 -> 8",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -643,9 +660,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
         "GameCenter: score spaceshooter.board.third 0 reported: True",
         // Game over's Retry button, tapped, logs its click; the input script
-        // loads the menu.
+        // loads the menu, whose flow prepares and opens it again.
         "UI: Retry click",
-        "SceneTimer: waiting 10 s, then scene 2",
+        "GameAudio: track 1",
+        "HUD: 8 -> 11",
+        "HUD: 11 -> 1",
         // A fling pushes the fresh list up; it coasts on to its bottom end.
         "UI: Levels (0.00, 0.47)",
         "UI: Levels (0.00, 0.15)",
@@ -665,7 +684,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot Rin O'hara",
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
-        "SceneTimer: asked to load now, loading scene 2",
+        "HUD: 1 -> 2",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -677,8 +696,28 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("GameDirector: awake", result.output.find("GameDirector: awake") + 1),
               std::string::npos)
         << result.output;
-    // Play loads the level each time: the timer's fallback never runs out.
-    EXPECT_EQ(result.output.find("SceneTimer: time is up"), std::string::npos) << result.output;
+    // The menu's demo timer is gone: the flow and the panel open the menu
+    // and start the level.
+    EXPECT_EQ(result.output.find("SceneTimer"), std::string::npos) << result.output;
+    // The menu panel's sweep: the camera blender moves the menu's camera
+    // (logged every 5 frames) from 6 below the menu up along the panel's
+    // path pose; after the sweep, 0.11 s, it stands at the pose's end, the
+    // path's last point (0, 0) (the blender's depth puts it 10 in front), on
+    // both visits.
+    for (size_t visit = result.output.find("HUD: 11 -> 1"); visit != std::string::npos;
+         visit = result.output.find("HUD: 11 -> 1", visit + 1))
+    {
+        const size_t during = result.output.find("Main Camera: at (0, ", visit);
+        ASSERT_NE(during, std::string::npos) << result.output;
+        const double y = std::strtod(result.output.c_str() + during + std::strlen("Main Camera: at (0, "), nullptr);
+        EXPECT_GT(y, -6.0) << "under way";
+        EXPECT_LT(y, 0.0) << "under way";
+        const size_t after = result.output.find("Main Camera: at (", during + 1);
+        EXPECT_EQ(result.output.compare(after, std::strlen("Main Camera: at (0, 0) after 10 frames"),
+                                        "Main Camera: at (0, 0) after 10 frames"),
+                  0)
+            << result.output.substr(after, 60);
+    }
     // The held track pages the scroll bar once: its handle then covers the
     // press.
     EXPECT_EQ(result.output.find("UI: Brightness", result.output.find("UI: Brightness") + 1), std::string::npos)
@@ -963,8 +1002,13 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts,
     // the game's configuration (loaded by the director's wake),
-    // the built-in GUI skin (a script object, loaded by the first repaint)
-    // and the menu's camera rig and timer, and its canvas UI (the
+    // the built-in GUI skin (a script object, loaded by the first repaint),
+    // the HUD's notice slots,
+    // and the menu's camera rig and position logger, its flow and the flow's
+    // stand-in, the camera blender, the sweep's path, the menu panel with its
+    // path pose, the parts' pop-in and the buttons' group, the achievement
+    // reporter the panel's arrival makes through its singleton, and its canvas
+    // UI (the arrival cover's image, the
     // scaler, the raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
@@ -987,7 +1031,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 152 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -569,9 +569,10 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
-// out" for the signed-in player, "Log in" once the tap of frames 180 and 181
-// has logged out, and "Log out" again once the tap of frames 190 and 191 has
-// logged in.
+// out" for the signed-in player (in frame 180, as the tap presses it: the
+// buttons come in with the menu panel's parts a few frames after the load of
+// frame 173), "Log in" once the tap of frames 180 and 181 has logged out, and
+// "Log out" again once the tap of frames 190 and 191 has logged in.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
 {
     const std::string folder = m_Root + "/login";
@@ -591,7 +592,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000175.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
+    for (auto [name, frame] : {std::pair{"frame-000180.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
                                std::pair{"frame-000195.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
@@ -884,4 +885,153 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
             EXPECT_LE(pixel[c], lower) << name << ": the hull at " << x << ", " << y << ", channel " << c;
         }
     }
+}
+
+namespace
+{
+// The white ink (every channel at 240 or more) of game over's countdown
+// label, 200 x 100 at (0, -260) on its canvas of one pixel a unit (rows 778
+// to 878 from the top), as a mask, with the columns it spans.
+struct CountdownInk
+{
+    std::vector<bool> mask;
+    int left = 640, right = -1;
+    int Width() const { return right - left + 1; }
+    // The mask's columns [from, to) of the label's 200.
+    std::vector<bool> Columns(int from, int to) const
+    {
+        std::vector<bool> part;
+        for (int y = 0; y < 100; ++y)
+            for (int x = from; x < to; ++x)
+                part.push_back(mask[size_t(y) * 200 + x]);
+        return part;
+    }
+};
+
+CountdownInk ReadCountdownInk(const SampleFrame& frame)
+{
+    CountdownInk ink;
+    for (int y = 778; y < 878; ++y)
+        for (int x = 220; x < 420; ++x)
+        {
+            const uint8_t* p = frame.Bytes(x, y);
+            const bool white = p[0] >= 240 && p[1] >= 240 && p[2] >= 240;
+            ink.mask.push_back(white);
+            if (white)
+            {
+                ink.left = std::min(ink.left, x - 220);
+                ink.right = std::max(ink.right, x - 220);
+            }
+        }
+    return ink;
+}
+} // namespace
+
+// Game over's continue countdown at a stepped 0.25 s, loaded at frame 1: its
+// option set, it counts whole seconds of unscaled time from its enable, so
+// frame 4k (k - 0.25 s in) shows 16 - k for k = 1 to 16: "15" to "10" in two
+// digits sharing their "1" (the font's figures are of one width), "9" to "0"
+// in one, every count drawn differently, and "0" stays once reached (frames
+// 68 and 72, past the disarming second). Two runs give the same frames.
+TEST_F(HeadlessPlayerTest, GameOversCountdownCountsFifteenToZeroInItsFrames)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/game-over.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 3\n";
+    }
+    const auto play = [&](const std::string& folder) {
+        return RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "72", "-fixed-step", "0.25", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                      "-png-every", "4", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+    };
+    const std::string first = m_Root + "/countdown-first";
+    const std::string second = m_Root + "/countdown-second";
+    ChildProcessResult run = play(first);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = play(second);
+    ASSERT_EQ(again.status, 0) << again.output;
+    std::vector<CountdownInk> counts; // counts[i]: frame 4 (i + 1)
+    for (int frameNumber = 4; frameNumber <= 72; frameNumber += 4)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        counts.push_back(ReadCountdownInk(frame));
+        ASSERT_GT(counts.back().Width(), 10) << name << ": no digits";
+    }
+    const CountdownInk& fifteen = counts[0];
+    for (int k = 1; k <= 16; ++k)
+    {
+        const CountdownInk& shown = counts[size_t(k) - 1];
+        const int value = 16 - k;
+        if (value >= 10)
+        {
+            // Two digits, their ink about as wide as that of "15" (the
+            // second digit's shape decides its last columns), the same "1"
+            // on their left.
+            EXPECT_NEAR(shown.Width(), fifteen.Width(), 4) << value;
+            const int middle = (fifteen.left + fifteen.right + 1) / 2;
+            EXPECT_EQ(shown.Columns(fifteen.left, middle), fifteen.Columns(fifteen.left, middle)) << value;
+        }
+        else
+            EXPECT_LT(shown.Width() * 3, fifteen.Width() * 2) << value << ": one digit";
+        for (int j = 1; j < k; ++j)
+            EXPECT_NE(shown.mask, counts[size_t(j) - 1].mask) << value << " drawn as " << 16 - j;
+    }
+    EXPECT_EQ(counts[16].mask, counts[15].mask) << "0 stays";
+    EXPECT_EQ(counts[17].mask, counts[15].mask) << "0 stays";
+}
+
+// The level's flash rock (world (-0.2, 1.5), 100 pixels a unit at the
+// director's half-height: screen (300, 418)) in its sheet colour (130, 100,
+// 70) until the shot, sliding up from the left gun, passes it 0.46 s in
+// (frame 38 at a stepped 0.0125 s); its hit flash then steps through its
+// colours every 0.05 s (four frames) for 0.2 s, tinted in at least two
+// different colours, and ends untinted.
+TEST_F(HeadlessPlayerTest, TheShotsPassFlashesTheRockInTheFrames)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/rock.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/rock";
+    const ChildProcessResult run = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "64",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "2", static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t hit = run.output.find("Shot hit Flash Rock (attached body: Flash Rock)");
+    ASSERT_NE(hit, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("HitFlash: Flash Rock flashes", hit), std::string::npos) << run.output;
+    const std::vector<int> sheet = {130, 100, 70};
+    std::vector<std::vector<int>> tints;
+    for (int frameNumber = 30; frameNumber <= 64; frameNumber += 2)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), frame)) << name;
+        const std::vector<int> rock = frame.At(300, 418);
+        if (frameNumber < 38 || frameNumber > 56)
+            EXPECT_EQ(rock, sheet) << name << ": untinted";
+        else if (rock != sheet && std::find(tints.begin(), tints.end(), rock) == tints.end())
+            tints.push_back(rock);
+    }
+    EXPECT_GE(tints.size(), 2u) << "the flash's colour steps";
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Shaders/Material.h"
@@ -388,5 +389,28 @@ TEST_F(UnloadUnusedAssetsTest, NestedCollectionIsRefused)
     roots.Unregister(&CollectFromRootCallback);
     EXPECT_EQ(log.Count(LogType_Error, "UnloadUnusedAssets can't be called while unloading unused assets."), 1u);
     EXPECT_FALSE(Alive(unusedID));
+}
+
+// A script's collection (Resources.UnloadUnusedAssets) is finished by the
+// next frame's integration step, whatever the loading thread's pace, so that
+// a stepped run logs it on the same frame each time; the one a scene load
+// queues after itself keeps the loading's pace.
+TEST_F(UnloadUnusedAssetsTest, AScriptsCollectionIsFinishedByTheNextFramesIntegration)
+{
+    New<TestMaterial>();
+    UnloadUnusedAssetsOperation* sceneLoads = NewSharedObject<UnloadUnusedAssetsOperation>(kMemSerialization, true);
+    EXPECT_FALSE(sceneLoads->MustCompleteNextFrame());
+    sceneLoads->Release();
+
+    UnloadUnusedAssetsOperation* script = Resources_UnloadUnusedAssets();
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->MustCompleteNextFrame());
+    s_Printed.clear();
+    GetPreloadManager().IntegrateWithinBudget();
+    EXPECT_TRUE(script->IsDone());
+    ASSERT_FALSE(s_Printed.empty());
+    EXPECT_EQ(s_Printed[0].format, "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n");
+    script->Release();
+    DestroyPreloadManager(); // its loading thread ends with it
 }
 }

@@ -4,13 +4,15 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 
-UnloadUnusedAssetsOperation::UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences)
+UnloadUnusedAssetsOperation::UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences,
+                                                         bool mustCompleteNextFrame)
     : PreloadManagerOperation(label)
     , m_IncludeManagedReferences(includeManagedReferences)
+    , m_MustCompleteNextFrame(mustCompleteNextFrame)
 {
 }
 
-void UnloadUnusedAssetsOperation::Perform()
+void UnloadUnusedAssetsOperation::UnloadStreams()
 {
     if (PathNamePersistentManager* manager = GetPersistentManager())
     {
@@ -19,8 +21,19 @@ void UnloadUnusedAssetsOperation::Perform()
     }
 }
 
+void UnloadUnusedAssetsOperation::Perform()
+{
+    if (!m_MustCompleteNextFrame)
+        UnloadStreams();
+}
+
 void UnloadUnusedAssetsOperation::Integrate()
 {
+    // A script's collection closes the files on the main thread, at the
+    // frame's integration step, where what is in use is the same on every
+    // run; on the loading thread it would race the frame's own loads.
+    if (m_MustCompleteNextFrame)
+        UnloadStreams();
     if (m_StreamsUnloaded)
         ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", m_StreamsReleased,
                       m_StreamsStaying);
@@ -33,10 +46,11 @@ core::string UnloadUnusedAssetsOperation::GetDebugName() const
     return core::string("UnloadUnusedAssets");
 }
 
-UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManagedReferences)
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManagedReferences,
+                                                                bool mustCompleteNextFrame)
 {
-    UnloadUnusedAssetsOperation* operation =
-        NewSharedObject<UnloadUnusedAssetsOperation>(kMemSerialization, includeManagedReferences);
+    UnloadUnusedAssetsOperation* operation = NewSharedObject<UnloadUnusedAssetsOperation>(
+        kMemSerialization, includeManagedReferences, mustCompleteNextFrame);
     if (operation != nullptr)
         GetPreloadManager().AddToQueue(operation);
     return operation;
@@ -44,5 +58,5 @@ UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManag
 
 UnloadUnusedAssetsOperation* Resources_UnloadUnusedAssets()
 {
-    return CreateUnloadUnusedAssetsOperation(true);
+    return CreateUnloadUnusedAssetsOperation(true, true);
 }

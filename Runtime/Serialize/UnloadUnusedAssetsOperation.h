@@ -11,19 +11,28 @@
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {
 public:
-    UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences);
+    UnloadUnusedAssetsOperation(MemLabel label, bool includeManagedReferences, bool mustCompleteNextFrame = false);
 
-    // PathNamePersistentManager::UnloadUnusedStreams. Loading thread.
+    // PathNamePersistentManager::UnloadUnusedStreams. Loading thread; for a
+    // script's collection nothing (its integration does it).
     void Perform() override;
-    // UnloadUnusedAssets with the stored flag, then progress 1. Main thread.
+    // A script's collection's UnloadUnusedStreams, then UnloadUnusedAssets
+    // with the stored flag, then progress 1. Main thread.
     void Integrate() override;
     bool AllowsLoadingAhead() override { return false; }
+    // A script's collection is finished in the next frame's integration, so
+    // that it lands on the same frame of every run (the frame's wait covers
+    // whatever is queued before it).
+    bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
     core::string GetDebugName() const override;
 
     bool GetIncludeManagedReferences() const { return m_IncludeManagedReferences; }
 
 private:
+    void UnloadStreams();
+
     bool m_IncludeManagedReferences;
+    bool m_MustCompleteNextFrame;
     // The files Perform closed and kept, reported by Integrate on the main
     // thread so that the line stands in the same place of the log each run.
     bool m_StreamsUnloaded = false;
@@ -33,9 +42,11 @@ private:
 
 // Creates the operation, queues it on the preload manager and answers it with
 // one reference for the caller (null when it could not be made). Main thread.
-UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManagedReferences);
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation(bool includeManagedReferences,
+                                                                bool mustCompleteNextFrame = false);
 
 // The native half of the script call "Resources.UnloadUnusedAssets": the
-// queued operation (managed references included), with the reference the
+// queued operation (managed references included; it completes in the next
+// frame's integration step), with the reference the
 // managed wrapper takes over. Main thread.
 UnloadUnusedAssetsOperation* Resources_UnloadUnusedAssets();

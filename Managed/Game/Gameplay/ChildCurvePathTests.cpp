@@ -5,6 +5,7 @@
 #include "Managed/Game/Gameplay/ChildCurvePath.h"
 #include "Managed/DorodEngine/Keyframe.h"
 #include "Managed/Game/Gameplay/PathFollower.h"
+#include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Gameplay/PathSample.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -240,5 +241,44 @@ TEST_F(ChildCurvePathTest, APathSampleTakesItsParameterThroughItsEase)
     Vector3_v position{}, rotation{};
     EXPECT_EQ(sample->Read(position, rotation), 0.25f);
     EXPECT_EQ(position.x, sample->get_Position().x);
+}
+
+// A pose on a path named by its object (as a scene names it: the object's
+// first component, its transform): the path's point at the curve's
+// parameter, and its angles less the path object's own. Without a path the
+// stored pose stays.
+TEST_F(ChildCurvePathTest, APathPoseTakesThePointAndTheAnglesLessThePathsOwn)
+{
+    // Handles a third of the way: y = 3 u along x = 0.
+    ChildCurvePath_o* path = MakePath({{{0, 0, 0}, {{0, 1, 0}}}, {{0, 3, 0}, {{0, 2, 0}}}}, false);
+    Transform_o* root = path->get_transform();
+    root->set_localEulerAngles(Vector3_v{0, 0, 30});
+    root->GetChild(1)->set_localEulerAngles(Vector3_v{0, 0, 20});
+    for (int32_t i = 0; i < 2; ++i) // the points back where they were, turned with the root
+        root->GetChild(i)->set_position(Vector3_v{0, 3.0f * static_cast<float>(i), 0});
+    root->GetChild(0)->GetChild(0)->set_position(Vector3_v{0, 1, 0});
+    root->GetChild(1)->GetChild(0)->set_position(Vector3_v{0, 2, 0});
+    path->Build();
+
+    PathPose_o* pose = Add<PathPose_o>(MakeObject("Pose"));
+    pose->position = Vector3_v{5, 5, 5};
+    pose->Evaluate(0.5f);
+    EXPECT_EQ(pose->position.x, 5.0f) << "no path: the stored pose";
+
+    auto* keys = vo::Array<DorodEngine::Keyframe_v>::New(2);
+    keys->At(0) = DorodEngine::Keyframe_v{0.0f, 0.0f, 0.5f, 0.5f};
+    keys->At(1) = DorodEngine::Keyframe_v{2.0f, 1.0f, 0.5f, 0.5f};
+    pose->curve = vo::New<DorodEngine::AnimationCurve_o>(keys);
+    pose->path = root;
+    pose->set_Weight(0.75f);
+    pose->Evaluate(1.0f); // the curve halves: the path's middle
+    Vector3_v position{}, angles{};
+    EXPECT_EQ(pose->GetPose(&position, &angles), 0.75f);
+    EXPECT_NEAR(position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(position.y, 1.5f, 1e-5f);
+    // The points' world angles 30 and 50, halfway 40, less the root's 30.
+    EXPECT_NEAR(angles.z, 10.0f, 1e-3f);
+    pose->Evaluate(2.0f);
+    EXPECT_NEAR(pose->position.y, 3.0f, 1e-5f);
 }
 } // namespace

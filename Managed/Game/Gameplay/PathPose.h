@@ -1,10 +1,12 @@
 // SpaceShooter.PathPose: a pose offered along a path: a weight, and the
 // position and angles of the path at a parameter that a curve maps from t
-// (t itself without a curve). A least form: without a path (the path
-// components come with the levels) the position and angles stay as stored.
+// (t itself without a curve). The path is a child curve path (the component
+// itself or the one on the named object); without one the position and
+// angles stay as stored.
 //
 // - Evaluate(t): t stored; the parameter curve(t), or t; with a path its
-//   pose at that parameter.
+//   position there and its angles there less the path object's local
+//   angles.
 // - GetPose(out position, out angles): the stored pose; returns the weight.
 #pragma once
 

@@ -1,0 +1,52 @@
+#include "Managed/Game/SampleMenuFlow.h"
+
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+namespace SpaceShooter
+{
+using namespace DorodEngine;
+
+namespace
+{
+constexpr int32_t kSampleMenuPlay = 2;
+
+HudListener_o* SampleMenuFlowListener(SampleMenuFlow_o* flow)
+{
+    return HudListener_o::New(flow, vo::ClassGetMethod(SampleMenuFlow_o::vo_Class(), "OnHudState", 2));
+}
+} // namespace
+
+void SampleMenuFlow_o::OnEnable()
+{
+    HudController_o* hud = HudController_o::get_Current();
+    if (!Object_o::op_Implicit(hud))
+    {
+        Debug::LogError(VO_LITERAL("SampleMenuFlow: no director with a HUD; the menu starts no level"), this);
+        return;
+    }
+    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), SampleMenuFlowListener(this));
+    m_Listening = true;
+}
+
+void SampleMenuFlow_o::OnDisable()
+{
+    HudController_o* hud = HudController_o::get_Current();
+    if (m_Listening && Object_o::op_Implicit(hud))
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), SampleMenuFlowListener(this));
+    m_Listening = false;
+}
+
+void SampleMenuFlow_o::OnHudState(int32_t previous, int32_t state)
+{
+    GameLog_o::Log(vo::Concat("HUD: ", previous, " -> ", state));
+    if (state != kSampleMenuPlay || m_Loading)
+        return;
+    m_Loading = true;
+    SceneManager_o::LoadScene(m_LevelScene, LoadSceneMode_Single);
+}
+} // namespace SpaceShooter

@@ -1,0 +1,23 @@
+// SpaceShooter.SampleMenuFlow: the sample menu's stand-in for the game's
+// menu flow. While enabled it listens to the HUD's state changes, logs each
+// ("HUD: 11 -> 1") and, when the menu's start button sends the HUD to 2,
+// loads the scene of build index m_LevelScene, once. Without a director's
+// HUD it logs one error and does nothing more.
+#pragma once
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace SpaceShooter
+{
+VO_MANAGED_CLASS(SampleMenuFlow, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_LevelScene, 2),
+    FIELD(Private | NonSerialized, bool, m_Loading),
+    FIELD(Private | NonSerialized, bool, m_Listening),
+    METHOD(Private, void, OnEnable, ()),
+    METHOD(Private, void, OnDisable, ()),
+    METHOD(Public, void, OnHudState, (int32_t previous, int32_t state)));
+} // namespace SpaceShooter
