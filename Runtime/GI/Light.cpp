@@ -317,8 +317,6 @@ void Light::UnshareLightData()
         return;
     SharedLightData* old = m_LightData;
     m_LightData = copy;
-    if (IsListed())
-        ReplaceActiveLightRecord(old, copy);
     old->Release();
 }
 

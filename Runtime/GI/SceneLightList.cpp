@@ -1,7 +1,7 @@
 #include "Runtime/GI/SceneLightList.h"
 
-#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 namespace
@@ -33,7 +33,6 @@ void SceneLightList::Add(Light& light)
     m_Head.previous->next = &node;
     m_Head.previous = &node;
     ++m_Count;
-    RegisterActiveLight(light.GetLightData());
 }
 
 void SceneLightList::Remove(Light& light)
@@ -46,7 +45,6 @@ void SceneLightList::Remove(Light& light)
     node.previous = nullptr;
     node.next = nullptr;
     --m_Count;
-    UnregisterActiveLight(light.GetLightData());
 }
 
 void SceneLightList::ProcessTransformChanges()
@@ -81,6 +79,9 @@ void CreateSceneLightList()
         return;
     s_SceneLightList = new SceneLightList();
     SetLightManager(s_SceneLightList);
+    LightCullingServices culling;
+    culling.cullLights = &CullSceneLights;
+    SetLightCullingServices(&culling);
 }
 
 void DestroySceneLightList()
@@ -89,11 +90,7 @@ void DestroySceneLightList()
         return;
     if (GetLightManagerPtr() == s_SceneLightList)
         SetLightManager(nullptr);
+    SetLightCullingServices(nullptr);
     delete s_SceneLightList;
     s_SceneLightList = nullptr;
-}
-
-void ReplaceActiveLightRecord(SharedLightData* previous, SharedLightData* current)
-{
-    ReplaceActiveLight(previous, current);
 }

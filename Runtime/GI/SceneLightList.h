@@ -2,8 +2,8 @@
 // the order the lights were enabled (circular, new lights at the tail). The
 // render settings' class callbacks make and destroy it; while it exists it
 // is the player loop's light manager, which brings the lights' matrices up
-// to date before culling, and it keeps the forward loops' active-light
-// registry in step with the lights' current records. Main thread.
+// to date before culling, and the cameras' light culling gathers from it
+// (LightCulling.h). Main thread.
 #pragma once
 
 #include "Runtime/GI/LightManager.h"
@@ -65,6 +65,3 @@ private:
 SceneLightList* GetSceneLightList();
 void CreateSceneLightList();
 void DestroySceneLightList();
-
-// A listed light took a new record: the forward loops' registry follows.
-void ReplaceActiveLightRecord(SharedLightData* previous, SharedLightData* current);
