@@ -81,6 +81,9 @@ struct LightCullBlock
     Matrix4x4f eyes[2];
 
     SharedLightData** records = nullptr;
+    // Each record's type, so that the passes by type read no record of the
+    // other type.
+    int32_t* types = nullptr;
     Sphere* spheres = nullptr;
     float* fades = nullptr;
     Rectf* rects = nullptr;
@@ -116,6 +119,8 @@ LightCullBlock* LightCullBlock::Create(int32_t capacity, int32_t eyeCount)
     size_t size = AlignUp(sizeof(LightCullBlock), 16);
     const size_t recordsAt = size;
     size = AlignUp(size + n * sizeof(SharedLightData*), 16);
+    const size_t typesAt = size;
+    size = AlignUp(size + n * sizeof(int32_t), 16);
     const size_t spheresAt = size;
     size = AlignUp(size + n * sizeof(Sphere), 16);
     const size_t fadesAt = size;
@@ -138,6 +143,7 @@ LightCullBlock* LightCullBlock::Create(int32_t capacity, int32_t eyeCount)
     block->capacity = int32_t(n);
     block->eyeCount = eyeCount;
     block->records = reinterpret_cast<SharedLightData**>(memory + recordsAt);
+    block->types = reinterpret_cast<int32_t*>(memory + typesAt);
     block->spheres = reinterpret_cast<Sphere*>(memory + spheresAt);
     block->fades = reinterpret_cast<float*>(memory + fadesAt);
     block->rects = reinterpret_cast<Rectf*>(memory + rectsAt);
@@ -167,10 +173,12 @@ void LightCullBlock::Destroy(LightCullBlock* block)
 void GatherSceneLights(SceneLightList& list, const CameraCullingParameters& camera, uint32_t layerMask,
                        dynamic_array<Light*>& directional, LightCullBlock& block)
 {
+    // Every pending light transform at once: each light's record follows its
+    // transform below without asking for it light by light.
+    list.ProcessTransformChanges();
     list.ForEach([&](Light& light) {
         if ((camera.cullingMask & (1u << (light.GetGameObject().GetLayer() & 31u))) == 0)
             return;
-        light.SyncTransform();
         const SharedLightData& data = light.GetData();
         if (!LightContributes(data, layerMask))
             return;
@@ -189,11 +197,11 @@ void GatherSceneLights(SceneLightList& list, const CameraCullingParameters& came
         float radius = data.GetEffectiveRange();
         if (data.m_Type == kLightSpot)
             radius *= data.spotInverseCosine;
-        light.SyncTransform();
         SharedLightData* record = light.GetLightData();
         record->AddRef();
         block.spheres[block.count] = Sphere(record->GetPosition(), radius);
         block.records[block.count] = record;
+        block.types[block.count] = record->m_Type;
         ++block.count;
     });
 }
@@ -202,7 +210,7 @@ namespace
 {
 CulledLight SetupDirectionalCulledLight(Light& light)
 {
-    light.SyncTransform();
+    // Current since the gathering processed the transforms.
     const SharedLightData& data = light.GetData();
     CulledLight out;
     CopyRecordFields(data, out);
@@ -365,7 +373,7 @@ void CullLightsJob(void* userData, uint32_t index)
         {
             visible[visibleCount++] = i;
             const SharedLightData* record = block.records[i];
-            if (record != nullptr && (record->m_Type == kLightSpot || record->m_Type == kLightPoint))
+            if (record != nullptr && (block.types[i] == kLightSpot || block.types[i] == kLightPoint))
                 block.bits[i] =
                     ComputeLightScreenRect(*record, block.eyes, block.eyeCount, block.rects + size_t(i) * size_t(block.eyeCount));
         }
@@ -503,9 +511,9 @@ void BuildLocalCulledLights(void* userData)
         for (int32_t v = 0; v < block.visibleCount; ++v)
         {
             const int32_t i = block.visible[v];
-            const SharedLightData* record = block.records[i];
-            if (record == nullptr || record->m_Type != types[t])
+            if (block.types[i] != types[t] || block.records[i] == nullptr)
                 continue;
+            const SharedLightData* record = block.records[i];
             if (block.bits[i] != 0)
             {
                 out.Append(groups[t], SetupLocalCulledLight(block, block.spheres[i],
@@ -533,9 +541,9 @@ void BuildLocalCulledLights(void* userData)
         for (int32_t o = 0; o < offScreenCount; ++o)
         {
             const int32_t i = block.nearList[o];
-            const SharedLightData* record = block.records[i];
-            if (record == nullptr || record->m_Type != types[t])
+            if (block.types[i] != types[t] || block.records[i] == nullptr)
                 continue;
+            const SharedLightData* record = block.records[i];
             out.Append(otherGroups[t],
                        SetupLocalCulledLight(block, block.spheres[i], zero, false, false, *record, block.fades[i]));
         }

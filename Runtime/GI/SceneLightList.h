@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Runtime/GI/LightManager.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cstdint>
 
@@ -36,8 +37,12 @@ public:
     uint32_t GetCount() const { return m_Count; }
 
     // Every listed light whose transform moved since its record took its
-    // matrices gets them anew (and its derived values).
+    // matrices gets them anew (and its derived values): the lights'
+    // transforms are watched by a transform-change system of their own
+    // (position, rotation and scale), whose changes this consumes.
     void ProcessTransformChanges();
+    // Whether light's transform has a change this list has not processed.
+    bool IsTransformChanged(Light& light) const;
     void UpdateBeforeCulling() override { ProcessTransformChanges(); }
 
     // The brightest directional light (hidden lights, whose hide flags hold
@@ -59,6 +64,7 @@ public:
 private:
     SceneLightListNode m_Head;
     uint32_t m_Count;
+    TransformChangeSystemHandle m_TransformSystem = kInvalidTransformChangeSystem;
 };
 
 // The engine-wide list, or null outside the render settings' class lifetime.
