@@ -40,42 +40,6 @@ struct FlatLight
     Matrix4x4f lightToWorld;
 };
 
-// The same volume faces the culling projects.
-int FlatVolumeFaces(const FlatLight& light, Vector3f* points, int* counts)
-{
-    if (light.type == kLightPoint)
-    {
-        const Vector3f c = light.sphere.center;
-        const float r = light.range;
-        const Vector3f corner[8] = {
-            c + Vector3f(-r, -r, -r), c + Vector3f(r, -r, -r), c + Vector3f(r, r, -r), c + Vector3f(-r, r, -r),
-            c + Vector3f(-r, -r, r),  c + Vector3f(r, -r, r),  c + Vector3f(r, r, r),  c + Vector3f(-r, r, r)};
-        static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                         {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
-        for (int f = 0; f < 6; ++f)
-        {
-            for (int v = 0; v < 4; ++v)
-                points[f * 4 + v] = corner[kFaces[f][v]];
-            counts[f] = 4;
-        }
-        return 6;
-    }
-    Vector3f pyramid[5];
-    CalculatePyramidPoints(light.lightToWorld, light.range, light.spotCotangent, pyramid);
-    int at = 0;
-    for (int v = 1; v <= 4; ++v)
-        points[at++] = pyramid[v];
-    counts[0] = 4;
-    for (int s = 0; s < 4; ++s)
-    {
-        points[at++] = pyramid[0];
-        points[at++] = pyramid[1 + s];
-        points[at++] = pyramid[1 + (s + 1) % 4];
-        counts[1 + s] = 3;
-    }
-    return 5;
-}
-
 void BM_LightCullingVsFlatLoop(benchmark::State& state)
 {
     const int lightCount = int(state.range(0));
@@ -148,7 +112,8 @@ void BM_LightCullingVsFlatLoop(benchmark::State& state)
                     visible[visibleCount++] = int32_t(i);
                     Vector3f points[24];
                     int counts[6];
-                    const int polygons = FlatVolumeFaces(light, points, counts);
+                    const int polygons = BuildLightVolumeFaces(light.type, light.sphere.center, light.range,
+                                                               light.spotCotangent, light.lightToWorld, points, counts);
                     MinMaxAABB box;
                     CalculateClippedPolygonsNDCBounds(points, counts, polygons, projection, box);
                     rects[i] = Rectf((box.m_Min.x + 1) * 0.5f, (box.m_Min.y + 1) * 0.5f,

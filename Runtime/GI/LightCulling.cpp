@@ -117,24 +117,21 @@ LightCullBlock* LightCullBlock::Create(int32_t capacity, int32_t eyeCount)
 {
     const size_t n = size_t(std::max(capacity, 0));
     size_t size = AlignUp(sizeof(LightCullBlock), 16);
-    const size_t recordsAt = size;
-    size = AlignUp(size + n * sizeof(SharedLightData*), 16);
-    const size_t typesAt = size;
-    size = AlignUp(size + n * sizeof(int32_t), 16);
-    const size_t spheresAt = size;
-    size = AlignUp(size + n * sizeof(Sphere), 16);
-    const size_t fadesAt = size;
-    size = AlignUp(size + n * sizeof(float), 16);
-    const size_t rectsAt = size;
-    size = AlignUp(size + n * size_t(eyeCount) * sizeof(Rectf), 16);
-    const size_t bitsAt = size;
-    size = AlignUp(size + n * sizeof(uint32_t), 16);
-    const size_t visibleAt = size;
-    size = AlignUp(size + n * sizeof(int32_t), 16);
-    const size_t nearAt = size;
-    size = AlignUp(size + n * sizeof(int32_t), 16);
-    const size_t additionalAt = size;
-    size += sizeof(LightCullingOutput);
+    // Each array at the next 16-byte boundary.
+    auto place = [&size](size_t bytes) {
+        const size_t at = size;
+        size = AlignUp(size + bytes, 16);
+        return at;
+    };
+    const size_t recordsAt = place(n * sizeof(SharedLightData*));
+    const size_t typesAt = place(n * sizeof(int32_t));
+    const size_t spheresAt = place(n * sizeof(Sphere));
+    const size_t fadesAt = place(n * sizeof(float));
+    const size_t rectsAt = place(n * size_t(eyeCount) * sizeof(Rectf));
+    const size_t bitsAt = place(n * sizeof(uint32_t));
+    const size_t visibleAt = place(n * sizeof(int32_t));
+    const size_t nearAt = place(n * sizeof(int32_t));
+    const size_t additionalAt = place(sizeof(LightCullingOutput));
 
     uint8_t* memory = static_cast<uint8_t*>(MemoryAllocate(size, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__));
     if (memory == nullptr)
@@ -284,16 +281,13 @@ void InvokeLightCullingCallbacks(LightCullBlock& block, CullResults& results)
 
 // ---- screen rectangles
 
-uint32_t ComputeLightScreenRect(const SharedLightData& light, const Matrix4x4f* worldToClip, int eyeCount,
-                                Rectf* rects)
+int BuildLightVolumeFaces(int32_t type, const Vector3f& position, float range, float spotCotangent,
+                          const Matrix4x4f& lightToWorld, Vector3f* points, int* counts)
 {
-    Vector3f points[24];
-    int counts[6];
-    int polygons = 0;
-    if (light.m_Type == kLightPoint)
+    if (type == kLightPoint)
     {
-        const Vector3f c = light.GetPosition();
-        const float r = light.m_Range;
+        const Vector3f c = position;
+        const float r = range;
         const Vector3f corner[8] = {
             c + Vector3f(-r, -r, -r), c + Vector3f(r, -r, -r), c + Vector3f(r, r, -r), c + Vector3f(-r, r, -r),
             c + Vector3f(-r, -r, r),  c + Vector3f(r, -r, r),  c + Vector3f(r, r, r),  c + Vector3f(-r, r, r)};
@@ -305,29 +299,35 @@ uint32_t ComputeLightScreenRect(const SharedLightData& light, const Matrix4x4f* 
                 points[f * 4 + v] = corner[kFaces[f][v]];
             counts[f] = 4;
         }
-        polygons = 6;
+        return 6;
     }
-    else if (light.m_Type == kLightSpot)
-    {
-        Vector3f pyramid[5];
-        CalculatePyramidPoints(light.lightToWorld, light.m_Range, light.spotCotangent, pyramid);
-        int at = 0;
-        for (int v = 1; v <= 4; ++v)
-            points[at++] = pyramid[v];
-        counts[0] = 4;
-        for (int s = 0; s < 4; ++s)
-        {
-            points[at++] = pyramid[0];
-            points[at++] = pyramid[1 + s];
-            points[at++] = pyramid[1 + (s + 1) % 4];
-            counts[1 + s] = 3;
-        }
-        polygons = 5;
-    }
-    else
-    {
+    if (type != kLightSpot)
         return 0;
+    Vector3f pyramid[5];
+    CalculatePyramidPoints(lightToWorld, range, spotCotangent, pyramid);
+    int at = 0;
+    for (int v = 1; v <= 4; ++v)
+        points[at++] = pyramid[v];
+    counts[0] = 4;
+    for (int s = 0; s < 4; ++s)
+    {
+        points[at++] = pyramid[0];
+        points[at++] = pyramid[1 + s];
+        points[at++] = pyramid[1 + (s + 1) % 4];
+        counts[1 + s] = 3;
     }
+    return 5;
+}
+
+uint32_t ComputeLightScreenRect(const SharedLightData& light, const Matrix4x4f* worldToClip, int eyeCount,
+                                Rectf* rects)
+{
+    Vector3f points[kLightVolumeMaxPoints];
+    int counts[kLightVolumeMaxFaces];
+    const int polygons = BuildLightVolumeFaces(light.m_Type, light.GetPosition(), light.m_Range, light.spotCotangent,
+                                               light.lightToWorld, points, counts);
+    if (polygons == 0)
+        return 0;
 
     uint32_t bits = 0;
     for (int eye = 0; eye < eyeCount; ++eye)

@@ -46,6 +46,15 @@ void InvokeLightCullingCallbacks(LightCullBlock& block, CullResults& results);
 // and nothing supplied by callbacks: then the block is freed at once).
 void ScheduleLightCullJob(LightCullBlock* block, CullResults& results);
 
+// The faces of a light's volume, written to points (counts: each face's
+// point count): a point light's cube of half size range around position (six
+// quads), a spot light's pyramid through lightToWorld (its far cap, then four
+// triangles); other types none. Returns the face count.
+constexpr int kLightVolumeMaxFaces = 6;
+constexpr int kLightVolumeMaxPoints = 24;
+int BuildLightVolumeFaces(int32_t type, const Vector3f& position, float range, float spotCotangent,
+                          const Matrix4x4f& lightToWorld, Vector3f* points, int* counts);
+
 // The screen rectangles of a spot or point light's volume, one per eye
 // (eyeCount 1 or 2, matrices the eyes' world-to-clip): bit e of the result is
 // set when eye e's rectangle is not empty; an empty one is (0, 0, 0, 0).

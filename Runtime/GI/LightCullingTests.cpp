@@ -15,6 +15,7 @@
 #include "Runtime/GI/SceneLightList.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,33 @@ protected:
     }
 
     std::vector<GameObject*> m_GameObjects;
+};
+
+// Lights at random places in a box (x and y within extent, z within spread
+// of centre), ranges from minimum to minimum + span, random orientations.
+class RandomLights
+{
+public:
+    RandomLights(unsigned seed, float extent, float centre, float spread, float minimum, float span)
+        : m_Random(seed), m_Unit(-1.0f, 1.0f), m_Extent(extent), m_Centre(centre), m_Spread(spread),
+          m_Minimum(minimum), m_Span(span)
+    {
+    }
+    float Unit() { return m_Unit(m_Random); }
+    LightSpec Next(LightType type)
+    {
+        LightSpec spec;
+        spec.type = type;
+        spec.position = Vector3f(Unit() * m_Extent, Unit() * m_Extent, m_Centre + Unit() * m_Spread);
+        spec.range = m_Minimum + m_Span * 0.5f * (Unit() + 1.0f);
+        spec.rotation = Vector3f(Unit() * 180.0f, Unit() * 180.0f, 0);
+        return spec;
+    }
+
+private:
+    std::mt19937 m_Random;
+    std::uniform_real_distribution<float> m_Unit;
+    float m_Extent, m_Centre, m_Spread, m_Minimum, m_Span;
 };
 
 int GroupOf(const CulledLightList& list, const SharedLightData* record, float* fade = nullptr)
@@ -327,16 +355,11 @@ TEST_F(LightCullingTest, ScreenRectsMatchADenseProjectionOfTheVolume)
 {
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    RandomLights random(11, 4.0f, -6.0f, 5.0f, 1.0f, 4.0f);
     for (int n = 0; n < 40; ++n)
     {
-        LightSpec spec;
-        spec.type = n % 2 == 0 ? kLightPoint : kLightSpot;
-        spec.position = Vector3f(unit(random) * 4.0f, unit(random) * 4.0f, -6.0f + unit(random) * 5.0f);
-        spec.range = 1.0f + 2.0f * (unit(random) + 1.0f);
-        spec.spotAngle = 40.0f + 30.0f * unit(random);
-        spec.rotation = Vector3f(unit(random) * 180.0f, unit(random) * 180.0f, 0);
+        LightSpec spec = random.Next(n % 2 == 0 ? kLightPoint : kLightSpot);
+        spec.spotAngle = 40.0f + 30.0f * random.Unit();
         Light* light = MakeLight(spec);
         const SharedLightData& data = light->GetData();
         Rectf rect;
@@ -459,15 +482,10 @@ TEST_F(LightCullingTest, TheSameListForAnyWorkerCount)
     projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
     Plane planes[6];
     ExtractProjectionPlanes(projection, planes);
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    RandomLights random(5, 60.0f, -50.0f, 60.0f, 0.5f, 6.0f);
     for (int n = 0; n < 5000; ++n)
     {
-        LightSpec spec;
-        spec.type = n % 3 == 0 ? kLightSpot : kLightPoint;
-        spec.position = Vector3f(unit(random) * 60.0f, unit(random) * 60.0f, -50.0f + unit(random) * 60.0f);
-        spec.range = 0.5f + 3.0f * (unit(random) + 1.0f);
-        spec.rotation = Vector3f(unit(random) * 180.0f, unit(random) * 180.0f, 0);
+        LightSpec spec = random.Next(n % 3 == 0 ? kLightSpot : kLightPoint);
         spec.shadows = n % 7 == 0 ? 1 : 0;
         MakeLight(spec);
     }
@@ -551,4 +569,75 @@ TEST_F(LightCullingTest, HeldRecordsSurviveChangesUnderTheJobs)
         EXPECT_EQ(lights[i]->GetLightData()->GetRefCount(), 1);
     if (startedJobs)
         DestroyJobSystem();
+}
+
+namespace
+{
+// A light-culling callback that supplies one record of each type it is
+// called for, and notes the order of the calls.
+struct SuppliedLights
+{
+    SharedLightData* records[2] = {nullptr, nullptr};
+    std::vector<int32_t> calls;
+    int32_t gathered = -1;
+};
+SuppliedLights* s_Supplied = nullptr;
+
+void SupplyLight(const LightCullingInput& input, CullResults&, LightCullingOutput& output, int32_t& count,
+                 int32_t type)
+{
+    s_Supplied->calls.push_back(type);
+    s_Supplied->gathered = input.lightCount;
+    CulledLight light;
+    light.light = s_Supplied->records[type == kLightSpot ? 0 : 1];
+    light.type = type;
+    output.lights.Append(type == kLightSpot ? kCulledLightsSpot : kCulledLightsPoint, light);
+    ++count;
+}
+} // namespace
+
+TEST_F(LightCullingTest, CallbackLightsFollowTheGatheredOnesOfTheirType)
+{
+    SuppliedLights supplied;
+    s_Supplied = &supplied;
+    for (SharedLightData*& record : supplied.records)
+        record = NewSharedObject<SharedLightData>(kMemDefault);
+    GlobalCallbacks::Get().lightCulling.Register(&SupplyLight);
+    LightSpec spot;
+    spot.type = kLightSpot;
+    spot.rotation = Vector3f(0, 180, 0);
+    spot.position = Vector3f(0, 0, -0.2f);
+    Light* gatheredSpot = MakeLight(spot);
+    {
+        CullResults results;
+        SetCamera(results, {});
+        Cull(results);
+        const CulledLightList& list = results.visibleLights;
+        EXPECT_EQ(supplied.calls, (std::vector<int32_t>{kLightSpot, kLightPoint}));
+        EXPECT_EQ(supplied.gathered, 1);
+        ASSERT_EQ(list.groupSizes[kCulledLightsSpot], 2);
+        ASSERT_EQ(list.groupSizes[kCulledLightsPoint], 1);
+        EXPECT_EQ(list.lights[0].light, gatheredSpot->GetLightData());
+        EXPECT_EQ(list.lights[1].light, supplied.records[0]);
+        EXPECT_EQ(list.lights[2].light, supplied.records[1]);
+        // Each supplied record is held by the final list alone besides its
+        // maker once the assembly released the callbacks' list.
+        EXPECT_EQ(supplied.records[0]->GetRefCount(), 2);
+    }
+    // Callbacks alone, without a gathered light: still assembled.
+    DestroyLights();
+    {
+        CullResults results;
+        SetCamera(results, {});
+        Cull(results);
+        EXPECT_EQ(results.visibleLights.groupSizes[kCulledLightsSpot], 1);
+        EXPECT_EQ(results.visibleLights.groupSizes[kCulledLightsPoint], 1);
+    }
+    GlobalCallbacks::Get().lightCulling.Unregister(&SupplyLight);
+    for (SharedLightData* record : supplied.records)
+    {
+        EXPECT_EQ(record->GetRefCount(), 1);
+        record->Release();
+    }
+    s_Supplied = nullptr;
 }
