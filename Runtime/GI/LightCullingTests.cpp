@@ -29,7 +29,7 @@
 
 namespace
 {
-struct LightSpec
+struct LightSetup
 {
     LightType type = kLightPoint;
     Vector3f position = Vector3f(0, 0, 0);
@@ -61,27 +61,27 @@ protected:
         m_GameObjects.clear();
     }
 
-    Light* MakeLight(const LightSpec& spec)
+    Light* MakeLight(const LightSetup& setup)
     {
         GameObject& gameObject = CreateGameObject("light", "Transform", "Light", nullptr);
         m_GameObjects.push_back(&gameObject);
-        gameObject.SetLayer(spec.layer);
+        gameObject.SetLayer(setup.layer);
         Light* light = gameObject.QueryComponent<Light>();
         Transform& transform = *gameObject.QueryTransform();
-        transform.SetPosition(spec.position);
+        transform.SetPosition(setup.position);
         const float toRadians = 3.14159265358979f / 180.0f;
-        transform.SetRotation(EulerToQuaternion(spec.rotation * toRadians));
-        light->SetType(spec.type);
-        light->SetSpotAngle(spec.spotAngle);
-        light->SetColor(spec.color);
-        light->SetIntensity(spec.intensity);
+        transform.SetRotation(EulerToQuaternion(setup.rotation * toRadians));
+        light->SetType(setup.type);
+        light->SetSpotAngle(setup.spotAngle);
+        light->SetColor(setup.color);
+        light->SetIntensity(setup.intensity);
         light->UnshareLightData();
         SharedLightData& data = *light->GetLightData();
         // Written directly: the checks above would lift these to their minimum.
-        data.m_Range = spec.range;
-        data.m_SpotAngle = spec.spotAngle;
-        data.m_Shadows.m_Type = spec.shadows;
-        data.m_RenderMode = spec.renderMode;
+        data.m_Range = setup.range;
+        data.m_SpotAngle = setup.spotAngle;
+        data.m_Shadows.m_Type = setup.shadows;
+        data.m_RenderMode = setup.renderMode;
         light->RefreshDerivedData();
         light->SyncTransform();
         return light;
@@ -136,14 +136,14 @@ public:
     {
     }
     float Unit() { return m_Unit(m_Random); }
-    LightSpec Next(LightType type)
+    LightSetup Next(LightType type)
     {
-        LightSpec spec;
-        spec.type = type;
-        spec.position = Vector3f(Unit() * m_Extent, Unit() * m_Extent, m_Centre + Unit() * m_Spread);
-        spec.range = m_Minimum + m_Span * 0.5f * (Unit() + 1.0f);
-        spec.rotation = Vector3f(Unit() * 180.0f, Unit() * 180.0f, 0);
-        return spec;
+        LightSetup setup;
+        setup.type = type;
+        setup.position = Vector3f(Unit() * m_Extent, Unit() * m_Extent, m_Centre + Unit() * m_Spread);
+        setup.range = m_Minimum + m_Span * 0.5f * (Unit() + 1.0f);
+        setup.rotation = Vector3f(Unit() * 180.0f, Unit() * 180.0f, 0);
+        return setup;
     }
 
 private:
@@ -176,30 +176,30 @@ TEST_F(LightCullingTest, LightsLandInTheirGroupsWithTheirFades)
     struct Case
     {
         const char* name;
-        LightSpec spec;
+        LightSetup setup;
         int group;
         float fade;
     };
     // The identity clip matrix: the view is the cube -1..1.
-    LightSpec inside;
+    LightSetup inside;
     inside.position = Vector3f(0.5f, 0, 0);
-    LightSpec outside15 = inside;
+    LightSetup outside15 = inside;
     outside15.position = Vector3f(-1.5f, 0, 0);
-    LightSpec outside2 = inside;
+    LightSetup outside2 = inside;
     outside2.position = Vector3f(-2.0f, 0, 0);
-    LightSpec dim = inside;
+    LightSetup dim = inside;
     dim.intensity = 0.0009f;
-    LightSpec justBright = inside;
+    LightSetup justBright = inside;
     justBright.intensity = 0.001f;
-    LightSpec narrowSpot = inside;
+    LightSetup narrowSpot = inside;
     narrowSpot.type = kLightSpot;
     narrowSpot.spotAngle = 0.0009f;
-    LightSpec tinyPoint = inside;
+    LightSetup tinyPoint = inside;
     tinyPoint.range = 1e-9f;
-    LightSpec otherLayer = inside;
+    LightSetup otherLayer = inside;
     otherLayer.layer = 5;
     // Visible by the planes, but wholly behind the clip volume's near side.
-    LightSpec behind = inside;
+    LightSetup behind = inside;
     behind.type = kLightSpot;
     behind.position = Vector3f(0.5f, 0, -5);
     behind.rotation = Vector3f(0, 180, 0);
@@ -216,7 +216,7 @@ TEST_F(LightCullingTest, LightsLandInTheirGroupsWithTheirFades)
     };
     for (const Case& c : cases)
     {
-        Light* light = MakeLight(c.spec);
+        Light* light = MakeLight(c.setup);
         CullResults results;
         SetCamera(results, {MakePlane(Vector3f(1, 0, 0), 0)});
         results.cameraCullingParameters.cullingMask = ~(1u << 5);
@@ -237,10 +237,10 @@ TEST_F(LightCullingTest, LightsLandInTheirGroupsWithTheirFades)
 
 TEST_F(LightCullingTest, VisiblePointLightTakesItsProjectedRectAndBounds)
 {
-    LightSpec spec;
-    spec.position = Vector3f(0.25f, 0, -0.5f);
-    spec.range = 0.5f;
-    Light* light = MakeLight(spec);
+    LightSetup setup;
+    setup.position = Vector3f(0.25f, 0, -0.5f);
+    setup.range = 0.5f;
+    Light* light = MakeLight(setup);
     CullResults results;
     SetCamera(results, {});
     Cull(results);
@@ -269,18 +269,18 @@ TEST_F(LightCullingTest, MainLightIsTheBrightestContributingSun)
     struct Case
     {
         const char* name;
-        std::vector<LightSpec> suns;
+        std::vector<LightSetup> suns;
         bool hasMain;
         // Sun indices in record order.
         std::vector<int> order;
     };
     auto sun = [](float intensity, int shadows = 0, int mode = kLightRenderModeAuto) {
-        LightSpec spec;
-        spec.type = kLightDirectional;
-        spec.intensity = intensity;
-        spec.shadows = shadows;
-        spec.renderMode = mode;
-        return spec;
+        LightSetup setup;
+        setup.type = kLightDirectional;
+        setup.intensity = intensity;
+        setup.shadows = shadows;
+        setup.renderMode = mode;
+        return setup;
     };
     const Case cases[] = {
         {"equal values keep the earlier", {sun(1), sun(1)}, true, {0, 1}},
@@ -293,8 +293,8 @@ TEST_F(LightCullingTest, MainLightIsTheBrightestContributingSun)
     for (const Case& c : cases)
     {
         std::vector<Light*> lights;
-        for (const LightSpec& spec : c.suns)
-            lights.push_back(MakeLight(spec));
+        for (const LightSetup& setup : c.suns)
+            lights.push_back(MakeLight(setup));
         CullResults results;
         SetCamera(results, {});
         Cull(results);
@@ -304,8 +304,8 @@ TEST_F(LightCullingTest, MainLightIsTheBrightestContributingSun)
         for (size_t i = 0; i < c.order.size(); ++i)
             EXPECT_EQ(list.lights[i].light, lights[size_t(c.order[i])]->GetLightData()) << c.name << " " << i;
         bool anyShadows = false;
-        for (const LightSpec& spec : c.suns)
-            anyShadows = anyShadows || spec.shadows != 0;
+        for (const LightSetup& setup : c.suns)
+            anyShadows = anyShadows || setup.shadows != 0;
         EXPECT_EQ(list.directionalShadows, anyShadows) << c.name;
         EXPECT_EQ(list.lights[0].screenRect.width, 1.0f) << c.name;
         DestroyLights();
@@ -316,12 +316,12 @@ TEST_F(LightCullingTest, SpotBeyondTheFarPlaneStaysVisibleGroupButNotVisible)
 {
     // Sphere reaches the view, every pyramid point lies beyond the far
     // distance (100).
-    LightSpec spec;
-    spec.type = kLightSpot;
-    spec.position = Vector3f(0, 0, -105);
-    spec.range = 2.0f;
-    spec.rotation = Vector3f(0, 180, 0);
-    Light* light = MakeLight(spec);
+    LightSetup setup;
+    setup.type = kLightSpot;
+    setup.position = Vector3f(0, 0, -105);
+    setup.range = 2.0f;
+    setup.rotation = Vector3f(0, 180, 0);
+    Light* light = MakeLight(setup);
     CullResults results;
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
@@ -358,9 +358,9 @@ TEST_F(LightCullingTest, ScreenRectsMatchADenseProjectionOfTheVolume)
     RandomLights random(11, 4.0f, -6.0f, 5.0f, 1.0f, 4.0f);
     for (int n = 0; n < 40; ++n)
     {
-        LightSpec spec = random.Next(n % 2 == 0 ? kLightPoint : kLightSpot);
-        spec.spotAngle = 40.0f + 30.0f * random.Unit();
-        Light* light = MakeLight(spec);
+        LightSetup setup = random.Next(n % 2 == 0 ? kLightPoint : kLightSpot);
+        setup.spotAngle = 40.0f + 30.0f * random.Unit();
+        Light* light = MakeLight(setup);
         const SharedLightData& data = light->GetData();
         Rectf rect;
         const uint32_t bits = ComputeLightScreenRect(data, &projection, 1, &rect);
@@ -372,7 +372,7 @@ TEST_F(LightCullingTest, ScreenRectsMatchADenseProjectionOfTheVolume)
             bool triangle;
         };
         std::vector<Face> faces;
-        if (spec.type == kLightPoint)
+        if (setup.type == kLightPoint)
         {
             const float r = data.m_Range;
             const Vector3f c = data.GetPosition();
@@ -485,9 +485,9 @@ TEST_F(LightCullingTest, TheSameListForAnyWorkerCount)
     RandomLights random(5, 60.0f, -50.0f, 60.0f, 0.5f, 6.0f);
     for (int n = 0; n < 5000; ++n)
     {
-        LightSpec spec = random.Next(n % 3 == 0 ? kLightSpot : kLightPoint);
-        spec.shadows = n % 7 == 0 ? 1 : 0;
-        MakeLight(spec);
+        LightSetup setup = random.Next(n % 3 == 0 ? kLightSpot : kLightPoint);
+        setup.shadows = n % 7 == 0 ? 1 : 0;
+        MakeLight(setup);
     }
     auto cullWith = [&](CullResults& results) {
         SetCamera(results, std::vector<Plane>(planes, planes + 6), projection);
@@ -525,13 +525,13 @@ TEST_F(LightCullingTest, HeldRecordsSurviveChangesUnderTheJobs)
     std::vector<Light*> lights;
     for (int i = 0; i < 64; ++i)
     {
-        LightSpec spec;
-        spec.type = i % 2 == 0 ? kLightPoint : kLightSpot;
-        spec.position = Vector3f(float(i % 8) - 4.0f, float(i / 8) - 4.0f, -10.0f);
-        spec.range = 2.0f;
-        spec.rotation = Vector3f(0, 180, 0);
-        spec.color = ColorRGBAf(0.5f, 0.25f, float(i) / 64.0f, 1.0f);
-        lights.push_back(MakeLight(spec));
+        LightSetup setup;
+        setup.type = i % 2 == 0 ? kLightPoint : kLightSpot;
+        setup.position = Vector3f(float(i % 8) - 4.0f, float(i / 8) - 4.0f, -10.0f);
+        setup.range = 2.0f;
+        setup.rotation = Vector3f(0, 180, 0);
+        setup.color = ColorRGBAf(0.5f, 0.25f, float(i) / 64.0f, 1.0f);
+        lights.push_back(MakeLight(setup));
     }
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
@@ -603,7 +603,7 @@ TEST_F(LightCullingTest, CallbackLightsFollowTheGatheredOnesOfTheirType)
     for (SharedLightData*& record : supplied.records)
         record = NewSharedObject<SharedLightData>(kMemDefault);
     GlobalCallbacks::Get().lightCulling.Register(&SupplyLight);
-    LightSpec spot;
+    LightSetup spot;
     spot.type = kLightSpot;
     spot.rotation = Vector3f(0, 180, 0);
     spot.position = Vector3f(0, 0, -0.2f);
