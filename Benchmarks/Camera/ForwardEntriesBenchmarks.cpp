@@ -76,7 +76,7 @@ struct ForwardBenchScene
     Camera* camera = nullptr;
     RenderNodeQueue queue{kMemRenderer};
     RenderNodeMaterial slot{};
-    VisibleLightList lights;
+    CulledLightList lights;
     std::vector<SharedLightData*> shared;
     NodeLightLists lists;
     CullResults results;
@@ -145,9 +145,9 @@ struct ForwardBenchScene
         }
         queue.nodeCount = int32_t(queue.size());
 
-        Add(kLightDirectional, Vector3f(0, 0, 0), 10, kVisibleLightsDirectional);
+        Add(kLightDirectional, Vector3f(0, 0, 0), 10, kCulledLightsDirectional);
         for (int i = 0; i < kForwardBenchPointLights; ++i)
-            Add(kLightPoint, Vector3f(spread(rng), spread(rng), depth(rng)), 60, kVisibleLightsPoint);
+            Add(kLightPoint, Vector3f(spread(rng), spread(rng), depth(rng)), 60, kCulledLightsPoint);
         lights.firstIsMainLight = true;
         ScheduleNodeLightLists(1, queue, lights, lists);
         lists.Wait();
@@ -187,7 +187,7 @@ struct ForwardBenchScene
         light->m_Range = range;
         light->SetTransform(position, Quaternionf(0, 0, 0, 1));
         light->Precalc();
-        VisibleLight visible;
+        CulledLight visible;
         visible.light = light;
         visible.sortIntensity = 1.0f + float(shared.size()) * 0.01f;
         visible.worldBounds = AABB(position, Vector3f(range, range, range));
@@ -214,7 +214,7 @@ void BM_ForwardEntriesAgainstPlainLoop(benchmark::State& state)
         const int64_t draws = g_ForwardBenchDraws.load();
 
         std::vector<ForwardPassEntry> plainEntries;
-        std::vector<const VisibleLight*> plainLights;
+        std::vector<const CulledLight*> plainLights;
         std::vector<ForwardSortKey> plainKeys(objects);
         plainEntries.reserve(size_t(draws));
         plainLights.reserve(objects * 9);

@@ -28,7 +28,7 @@ constexpr int kLightBenchPointLights = 8;
 struct LightBenchScene
 {
     RenderNodeQueue queue{kMemRenderer};
-    VisibleLightList lights;
+    CulledLightList lights;
     std::vector<SharedLightData*> shared;
 
     LightBenchScene()
@@ -44,9 +44,9 @@ struct LightBenchScene
             node.worldBounds = AABB(center, Vector3f(1, 1, 1));
             queue.GetNodes().push_back(node);
         }
-        Add(kLightDirectional, Vector3f(0, 0, 0), 10, kVisibleLightsDirectional);
+        Add(kLightDirectional, Vector3f(0, 0, 0), 10, kCulledLightsDirectional);
         for (int i = 0; i < kLightBenchPointLights; ++i)
-            Add(kLightPoint, Vector3f(spread(rng), spread(rng), spread(rng)), 60, kVisibleLightsPoint);
+            Add(kLightPoint, Vector3f(spread(rng), spread(rng), spread(rng)), 60, kCulledLightsPoint);
         lights.firstIsMainLight = true;
     }
     ~LightBenchScene()
@@ -63,7 +63,7 @@ struct LightBenchScene
         light->m_Range = range;
         light->SetTransform(position, Quaternionf(0, 0, 0, 1));
         light->Precalc();
-        VisibleLight visible;
+        CulledLight visible;
         visible.light = light;
         visible.sortIntensity = 1.0f + float(shared.size()) * 0.01f;
         visible.worldBounds = AABB(position, Vector3f(range, range, range));
@@ -83,7 +83,7 @@ struct LightBenchScene
             offsets.push_back(uint32_t(first));
             for (size_t i = 0; i < lights.lights.size(); ++i)
             {
-                const VisibleLight& light = lights.lights[i];
+                const CulledLight& light = lights.lights[i];
                 if (light.light->m_Type != kLightDirectional &&
                     !(IntersectAABBSphere(node.worldBounds, light.boundingSphere) &&
                       IntersectTransformedAABBSphere(node.localBounds, node.worldMatrix, 0, light.boundingSphere)))
@@ -135,7 +135,7 @@ void BM_ForwardLightsBlocksAgainstPlainCopy(benchmark::State& state)
     lists.Wait();
     dynamic_array<uint8_t> buffer(kMemRenderer);
     buffer.reserve(size_t(kLightBenchNodeCount) * 168);
-    std::vector<const VisibleLight*> plain;
+    std::vector<const CulledLight*> plain;
     plain.reserve(size_t(kLightBenchNodeCount) * 8);
     ForwardLightsContext context;
     context.ambient.SetZero();

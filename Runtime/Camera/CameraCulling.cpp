@@ -3,6 +3,7 @@
 // intermediate renderers, the per-type lists, "OnWillRenderObject" and the
 // per-type callbacks.
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/LightCulling.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -475,11 +476,12 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         ScheduleJobAfter(results.jobs[1], &CollectJob, &data, results.jobs[0]);
     }
 
-    // Lights: the active lights that the camera's planes reach. No shadow
-    // caster culling runs here (the lights cast no realtime shadows).
-    if (!GetActiveLights().empty())
-        CullActiveLights(scene.cullingPlanes, scene.cullingPlaneCount, scene.cullingMask, results.visibleLights);
-    results.hasVisibleLights = results.visibleLights.total > 0 ? 1 : 0;
+    // Lights: the lighting subsystem's culling, whose jobs run beside the
+    // renderers'. No shadow caster culling runs here.
+    if (const LightCullingServices& lighting = GetLightCullingServices(); lighting.cullLights != nullptr)
+        lighting.cullLights(results);
+    else
+        results.visibleLights.Clear();
     results.hasShadowCasters = 0;
 
     WaitForJobGroup(results.jobs[0]);
@@ -505,6 +507,11 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
         groupParameters.planeCount = scene.cullingPlaneCount;
         CullAndNotifyCullingGroups(*cullingGroups, groupParameters, GetInstanceID(), nullptr);
     }
+
+    // The culled lights are complete when culling returns.
+    WaitForJobGroup(results.jobs[3]);
+    WaitForJobGroup(results.jobs[2]);
+    results.hasVisibleLights = results.visibleLights.total > 0 ? 1 : 0;
 
     results.isValid = true;
     m_CullingGuard = false;

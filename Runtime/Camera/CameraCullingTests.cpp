@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -434,37 +435,57 @@ TEST_F(CameraCullingTest, TheSharedRenderDataHoldsTheNodesOfTheVisibleRenderers)
     EXPECT_TRUE(shared->reflectionProbeVisible.empty());
 }
 
-TEST_F(CameraCullingTest, TheActiveLightsThatReachTheCameraAreItsVisibleLights)
+namespace
+{
+// A light culling that sees one point light, appended by a job that culling
+// must wait for.
+SharedLightData* s_CulledPoint = nullptr;
+int s_LightCullingCalls = 0;
+
+void AppendPointLight(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    CulledLight light;
+    light.light = s_CulledPoint;
+    light.type = kLightPoint;
+    results.visibleLights.Append(kCulledLightsPoint, light);
+}
+
+void CullOnePointLight(CullResults& results)
+{
+    ++s_LightCullingCalls;
+    results.visibleLights.Clear();
+    ScheduleJob(results.jobs[2], &AppendPointLight, &results);
+}
+} // namespace
+
+TEST_F(CameraCullingTest, TheLightCullingSeamFillsTheVisibleLightsBeforeCullingReturns)
 {
     PlaceCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    m_Camera->SetFar(50.0f);
     {
         CullResults none;
         m_Camera->Cull(none, 0);
         EXPECT_EQ(none.visibleLights.total, 0);
         EXPECT_EQ(none.hasVisibleLights, 0);
     }
-    // A point light in front of the camera and one far behind it.
-    std::vector<SharedLightData*> lights;
-    for (float z : {10.0f, -500.0f})
+    const LightCullingServices previous = GetLightCullingServices();
+    s_CulledPoint = NewSharedObject<SharedLightData>(kMemDefault);
+    s_LightCullingCalls = 0;
+    LightCullingServices services;
+    services.cullLights = &CullOnePointLight;
+    SetLightCullingServices(&services);
     {
-        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
-        light->m_Type = kLightPoint;
-        light->m_Range = 5.0f;
-        light->SetTransform(Vector3f(0, 0, z), Quaternionf::identity);
-        light->Precalc();
-        RegisterActiveLight(light);
-        lights.push_back(light);
+        CullResults results;
+        m_Camera->Cull(results, 0);
+        EXPECT_EQ(s_LightCullingCalls, 1);
+        EXPECT_EQ(results.hasVisibleLights, 1);
+        ASSERT_EQ(results.visibleLights.lights.size(), 1u);
+        EXPECT_EQ(results.visibleLights.lights[0].light, s_CulledPoint);
+        // The list holds its own reference until the results go.
+        EXPECT_EQ(s_CulledPoint->GetRefCount(), 2);
     }
-    CullResults results;
-    m_Camera->Cull(results, 0);
-    EXPECT_EQ(results.visibleLights.total, 1);
-    EXPECT_EQ(results.hasVisibleLights, 1);
-    ASSERT_EQ(results.visibleLights.lights.size(), 1u);
-    EXPECT_EQ(results.visibleLights.lights[0].light, lights[0]);
-    for (SharedLightData* light : lights)
-    {
-        UnregisterActiveLight(light);
-        light->ReleaseThreadSafe();
-    }
+    EXPECT_EQ(s_CulledPoint->GetRefCount(), 1);
+    SetLightCullingServices(&previous);
+    s_CulledPoint->ReleaseThreadSafe();
+    s_CulledPoint = nullptr;
 }

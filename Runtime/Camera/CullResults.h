@@ -156,7 +156,7 @@ public:
     uint8_t stereo = 0;
     uint8_t lightmapFlag = 0;
     // The active lights the camera sees, for the render loops.
-    VisibleLightList visibleLights;
+    CulledLightList visibleLights;
     uint8_t hasVisibleLights = 0;
     uint8_t hasShadowCasters = 0;
     uint32_t lightingWords[2] = {0, 0};

@@ -69,12 +69,12 @@ void BuildLightLayerStencilTable(uint32_t layerMask, LightLayerStencilTable& tab
     }
 }
 
-uint32_t ComputeExcludedLightLayers(const VisibleLightList* lights)
+uint32_t ComputeExcludedLightLayers(const CulledLightList* lights)
 {
     if (lights == nullptr || lights->lights.empty())
         return 0;
     uint32_t all = 0xFFFFFFFFu;
-    for (const VisibleLight& light : lights->lights)
+    for (const CulledLight& light : lights->lights)
         if (light.cullingMask != 0)
             all &= light.cullingMask;
     return ~all;
@@ -458,12 +458,12 @@ void RunDeferredGBufferJobs(DeferredRenderLoop& loop, const JobGroupHandle& fenc
     ExecuteRenderJobs(*device, DeferredGBufferJobFunction, scratches, int(ranges.size()), &loop, JobGroupHandle());
 }
 
-bool IsDeferredLightDrawnAsQuad(const VisibleLight& light, bool directional)
+bool IsDeferredLightDrawnAsQuad(const CulledLight& light, bool directional)
 {
     return directional || (light.insideVolume[0] != 0 && light.insideVolume[1] != 0);
 }
 
-DeferredLightStates ComputeDeferredLightStates(const VisibleLight& light, bool directional, uint32_t exclusionBits)
+DeferredLightStates ComputeDeferredLightStates(const CulledLight& light, bool directional, uint32_t exclusionBits)
 {
     DeferredLightStates states;
     const bool asQuad = IsDeferredLightDrawnAsQuad(light, directional);
@@ -505,14 +505,14 @@ DeferredLightStates ComputeDeferredLightStates(const VisibleLight& light, bool d
     return states;
 }
 
-void PrepareDeferredLightRecords(const VisibleLightList& lights, const ShadowMapCache* cache, int qualityShadows,
+void PrepareDeferredLightRecords(const CulledLightList& lights, const ShadowMapCache* cache, int qualityShadows,
                                  const MinMaxAABB& receivers, RenderLoopContext& context,
                                  dynamic_array<ShadowedLightData>& records)
 {
     records.clear();
-    const int32_t end = std::min<int32_t>(lights.GroupStart(kVisibleLightsSpotOther), int32_t(lights.lights.size()));
+    const int32_t end = std::min<int32_t>(lights.GroupStart(kCulledLightsSpotOther), int32_t(lights.lights.size()));
     const int32_t mainIndex = lights.firstIsMainLight && end > 0 ? 0 : -1;
-    auto add = [&](const VisibleLight& light) {
+    auto add = [&](const CulledLight& light) {
         if (light.light == nullptr)
             return;
         ShadowedLightData record;

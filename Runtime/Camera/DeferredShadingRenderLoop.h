@@ -23,8 +23,8 @@
 #include <cstdint>
 
 struct RenderNode;
-struct VisibleLight;
-struct VisibleLightList;
+struct CulledLight;
+struct CulledLightList;
 
 // At most four layers excluded by some light get a stencil bit: 8, 4, 2, 1
 // in layer order.
@@ -37,7 +37,7 @@ struct LightLayerStencilTable
 void BuildLightLayerStencilTable(uint32_t layerMask, LightLayerStencilTable& table);
 // The layers some visible light excludes: NOT (AND of every nonzero culling
 // mask); 0 without lights.
-uint32_t ComputeExcludedLightLayers(const VisibleLightList* lights);
+uint32_t ComputeExcludedLightLayers(const CulledLightList* lights);
 // The stencil bits of the layers missing from cullingMask.
 uint32_t LightLayerExclusionBits(const LightLayerStencilTable& table, uint32_t cullingMask);
 
@@ -144,9 +144,9 @@ struct DeferredLightStates
 };
 // The states for light with its layer-exclusion bits; directional lights
 // and lights drawn as a quad get no mark.
-DeferredLightStates ComputeDeferredLightStates(const VisibleLight& light, bool directional, uint32_t exclusionBits);
+DeferredLightStates ComputeDeferredLightStates(const CulledLight& light, bool directional, uint32_t exclusionBits);
 // A light drawn as a full-screen quad: directional, or both volume flags set.
-bool IsDeferredLightDrawnAsQuad(const VisibleLight& light, bool directional);
+bool IsDeferredLightDrawnAsQuad(const CulledLight& light, bool directional);
 // The point-light mesh: the finer icosphere above a quarter of the viewport
 // height.
 inline bool UsesFinePointLightMesh(float screenRectHeight)
@@ -159,7 +159,7 @@ inline bool UsesFinePointLightMesh(float screenRectHeight)
 // takes the frame's shadow data of its light from cache, else, when light
 // culling gave it shadow data and qualityShadows is not 0, a shadow job for
 // the receivers' bounds (none for empty bounds). records is emptied first.
-void PrepareDeferredLightRecords(const VisibleLightList& lights, const ShadowMapCache* cache, int qualityShadows,
+void PrepareDeferredLightRecords(const CulledLightList& lights, const ShadowMapCache* cache, int qualityShadows,
                                  const MinMaxAABB& receivers, RenderLoopContext& context,
                                  dynamic_array<ShadowedLightData>& records);
 // Releases the records' shadow jobs that were not rendered.

@@ -16,14 +16,14 @@ TEST(DeferredLightLayers, FirstFourExcludedAndUsedLayersGetBitsInLayerOrder)
 {
     // Layers 3, 5, 8, 9 and 12 are used by deferred objects and excluded by
     // some light; layer 20 is excluded but unused.
-    VisibleLightList lights;
-    VisibleLight a, b, c;
+    CulledLightList lights;
+    CulledLight a, b, c;
     a.cullingMask = ~((1u << 3) | (1u << 5) | (1u << 20));
     b.cullingMask = ~((1u << 8) | (1u << 9) | (1u << 12));
     c.cullingMask = 0; // a mask of nothing takes no part
-    lights.Append(kVisibleLightsDirectional, a);
-    lights.Append(kVisibleLightsPoint, b);
-    lights.Append(kVisibleLightsPoint, c);
+    lights.Append(kCulledLightsDirectional, a);
+    lights.Append(kCulledLightsPoint, b);
+    lights.Append(kCulledLightsPoint, c);
     const uint32_t excluded = ComputeExcludedLightLayers(&lights);
     EXPECT_EQ(excluded, (1u << 3) | (1u << 5) | (1u << 8) | (1u << 9) | (1u << 12) | (1u << 20));
     EXPECT_EQ(ComputeExcludedLightLayers(nullptr), 0u);
@@ -46,7 +46,7 @@ TEST(DeferredLightLayers, FirstFourExcludedAndUsedLayersGetBitsInLayerOrder)
 
 TEST(DeferredLightStates, StencilAndRasterForPointLightsInsideAndOutsideTheirVolume)
 {
-    VisibleLight outside;
+    CulledLight outside;
     const DeferredLightStates marked = ComputeDeferredLightStates(outside, false, 8u);
     ASSERT_TRUE(marked.stencilPrePass);
     EXPECT_EQ(marked.markStencil.writeMask, 16);
@@ -66,7 +66,7 @@ TEST(DeferredLightStates, StencilAndRasterForPointLightsInsideAndOutsideTheirVol
 
     // The camera inside the volume (near plane crossed, far not): no mark,
     // back faces with depth greater.
-    VisibleLight inside;
+    CulledLight inside;
     inside.insideVolume[0] = 1;
     const DeferredLightStates unmarked = ComputeDeferredLightStates(inside, false, 0);
     EXPECT_FALSE(unmarked.stencilPrePass);
@@ -79,13 +79,13 @@ TEST(DeferredLightStates, StencilAndRasterForPointLightsInsideAndOutsideTheirVol
 
     // A baked light reads and matches the not-lightmapped bit and is never
     // marked; a light crossing both planes and a directional one are quads.
-    VisibleLight baked;
+    CulledLight baked;
     baked.baked = 1;
     const DeferredLightStates bakedStates = ComputeDeferredLightStates(baked, false, 0);
     EXPECT_FALSE(bakedStates.stencilPrePass);
     EXPECT_EQ(bakedStates.lightStencil.readMask, 128 | 64);
     EXPECT_EQ(bakedStates.lightReference, 128 | 64);
-    VisibleLight both;
+    CulledLight both;
     both.insideVolume[0] = both.insideVolume[1] = 1;
     EXPECT_TRUE(IsDeferredLightDrawnAsQuad(both, false));
     EXPECT_EQ(ComputeDeferredLightStates(both, false, 0).cullMode, 2);
@@ -255,9 +255,9 @@ TEST_F(DeferredLoopTest, GBufferJobsTakeAtLeast128Objects)
 namespace
 {
 // The shadow jobs the fake light manager schedules and releases, by light.
-std::vector<const VisibleLight*>& DeferredScheduledShadowJobs()
+std::vector<const CulledLight*>& DeferredScheduledShadowJobs()
 {
-    static std::vector<const VisibleLight*> jobs;
+    static std::vector<const CulledLight*> jobs;
     return jobs;
 }
 std::vector<void*>& DeferredReleasedShadowJobs()
@@ -271,9 +271,9 @@ TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheM
 {
     const ShadowMapServices previous = GetShadowMapServices();
     ShadowMapServices services;
-    services.scheduleShadowJob = [](const VisibleLight& light, const MinMaxAABB&, RenderLoopContext&) -> void* {
+    services.scheduleShadowJob = [](const CulledLight& light, const MinMaxAABB&, RenderLoopContext&) -> void* {
         DeferredScheduledShadowJobs().push_back(&light);
-        return const_cast<VisibleLight*>(&light);
+        return const_cast<CulledLight*>(&light);
     };
     services.releaseShadowJob = [](void* job) { DeferredReleasedShadowJobs().push_back(job); };
     SetShadowMapServices(&services);
@@ -286,19 +286,19 @@ TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheM
         SharedLightData* record = NewSharedObject<SharedLightData>(kMemTempAlloc);
         record->lightInstanceID = id;
         data.push_back(record);
-        VisibleLight visible;
+        CulledLight visible;
         visible.light = record;
         visible.shadowIndex = shadowIndex;
         visible.drawn = drawn;
         return visible;
     };
-    VisibleLightList lights;
+    CulledLightList lights;
     lights.firstIsMainLight = true;
-    lights.Append(kVisibleLightsDirectional, light(10, 0, 1)); // the main light, shadowed
-    lights.Append(kVisibleLightsSpot, light(11, 1, 1));        // shadowed, its map in the cache
-    lights.Append(kVisibleLightsPoint, light(12, -1, 1));      // no shadow data
-    lights.Append(kVisibleLightsPoint, light(13, 2, 0));       // not drawn
-    lights.Append(kVisibleLightsSpotOther, light(14, 3, 1));   // lights no object here
+    lights.Append(kCulledLightsDirectional, light(10, 0, 1)); // the main light, shadowed
+    lights.Append(kCulledLightsSpot, light(11, 1, 1));        // shadowed, its map in the cache
+    lights.Append(kCulledLightsPoint, light(12, -1, 1));      // no shadow data
+    lights.Append(kCulledLightsPoint, light(13, 2, 0));       // not drawn
+    lights.Append(kCulledLightsSpotOther, light(14, 3, 1));   // lights no object here
     ShadowMapCache cache;
     CachedShadowMap cached;
     cached.textureID = 55;
@@ -317,7 +317,7 @@ TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheM
     EXPECT_EQ(records[1].shadowJob, nullptr);
     EXPECT_EQ(records[2].light, &lights.lights[0]);
     EXPECT_EQ(records[2].shadowJob, &lights.lights[0]);
-    EXPECT_EQ(DeferredScheduledShadowJobs(), std::vector<const VisibleLight*>({&lights.lights[0]}));
+    EXPECT_EQ(DeferredScheduledShadowJobs(), std::vector<const CulledLight*>({&lights.lights[0]}));
     ReleaseDeferredLightRecords(records);
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(DeferredReleasedShadowJobs(), std::vector<void*>({&lights.lights[0]}));

@@ -23,12 +23,6 @@
 
 namespace
 {
-dynamic_array<SharedLightData*>& ActiveLightRegistry()
-{
-    static dynamic_array<SharedLightData*> lights(kMemRenderer);
-    return lights;
-}
-
 RenderSettingsLightingStore* s_LightingStore = nullptr;
 RenderSettingsFogSetters s_FogSetters;
 ShadowMapServices s_ShadowMapServices;
@@ -54,11 +48,6 @@ constexpr int kMaxVertexLights = 4;
 constexpr int kMaxVertexLitLights = 8;
 constexpr int kMaxBlockLights = 16;
 
-float LightLuminance(const ColorRGBAf& c)
-{
-    return c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
-}
-
 ColorRGBAf LinearisedColor(const ColorRGBAf& c, bool linear)
 {
     if (!linear)
@@ -71,19 +60,19 @@ Vector4f ColorToVector(const ColorRGBAf& c)
     return Vector4f(c.r, c.g, c.b, c.a);
 }
 
-bool BlockBakedForNode(const VisibleLight& light, bool lightmapped)
+bool BlockBakedForNode(const CulledLight& light, bool lightmapped)
 {
     return lightmapped && light.baked != 0;
 }
 
-bool BlockLayerLit(const VisibleLight& light, const RenderNode& node)
+bool BlockLayerLit(const CulledLight& light, const RenderNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
 // The light's share of a node's ambient harmonics: a directional light from
 // where it shines, any other from its position, attenuated by distance.
-void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const VisibleLight& visible, const RenderNode& node,
+void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const CulledLight& visible, const RenderNode& node,
                        float weight)
 {
     const SharedLightData& light = *visible.light;
@@ -117,132 +106,22 @@ float BlockCrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
 
 struct PickedLight
 {
-    const VisibleLight* light;
+    const CulledLight* light;
     float fade;
 };
 } // namespace
-
-// ---- active lights
-
-// Each registered record knows its slot (activeLightSlot), so that a light
-// swapping its record (copy on write) does not search the registry.
-void RegisterActiveLight(SharedLightData* light)
-{
-    if (light == nullptr)
-        return;
-    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    if (std::find(lights.begin(), lights.end(), light) == lights.end())
-    {
-        light->activeLightSlot = int32_t(lights.size());
-        lights.push_back(light);
-    }
-}
-
-void UnregisterActiveLight(SharedLightData* light)
-{
-    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    auto it = std::find(lights.begin(), lights.end(), light);
-    if (it == lights.end())
-        return;
-    light->activeLightSlot = -1;
-    it = lights.erase(it);
-    for (; it != lights.end(); ++it)
-        (*it)->activeLightSlot = int32_t(it - lights.begin());
-}
-
-void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current)
-{
-    if (previous == nullptr || current == nullptr)
-        return;
-    dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    const int32_t slot = previous->activeLightSlot;
-    auto it = slot >= 0 && size_t(slot) < lights.size() && lights[size_t(slot)] == previous
-                  ? lights.begin() + slot
-                  : std::find(lights.begin(), lights.end(), previous);
-    if (it == lights.end())
-        return;
-    *it = current;
-    current->activeLightSlot = int32_t(it - lights.begin());
-    previous->activeLightSlot = -1;
-}
-
-const dynamic_array<SharedLightData*>& GetActiveLights()
-{
-    return ActiveLightRegistry();
-}
-
-void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t cameraCullingMask, VisibleLightList& out)
-{
-    out.lights.clear();
-    std::fill(out.groupSizes, out.groupSizes + kVisibleLightGroupCount, 0);
-    out.total = 0;
-    out.firstIsMainLight = false;
-
-    const dynamic_array<SharedLightData*>& lights = ActiveLightRegistry();
-    // The main light: the brightest contributing directional light.
-    dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
-    dynamic_array<int32_t> directionalIndex(kMemTempAlloc);
-    for (size_t i = 0; i < lights.size(); ++i)
-    {
-        const SharedLightData& light = *lights[i];
-        if (light.m_Type == kLightDirectional && LightContributes(light, cameraCullingMask))
-        {
-            directional.push_back(&light);
-            directionalIndex.push_back(int32_t(i));
-        }
-    }
-    const int main = SelectMainLight(directional.data(), int(directional.size()));
-    const int32_t brightest = main >= 0 ? directionalIndex[size_t(main)] : -1;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (size_t i = 0; i < lights.size(); ++i)
-        {
-            SharedLightData& light = *lights[i];
-            if (!LightContributes(light, cameraCullingMask) || light.m_Type == kLightArea)
-                continue;
-            // The main light first, then the others in registration order.
-            if ((pass == 0) != (int32_t(i) == brightest))
-                continue;
-            VisibleLight visible;
-            visible.light = &light;
-            visible.cullingMask = light.m_CullingMask;
-            visible.renderMode = light.m_RenderMode;
-            visible.baked = light.m_Lightmapping == 2 ? 1 : 0;
-            visible.castsShadows = light.m_Shadows.m_Type != 0 ? 1 : 0;
-            visible.sortIntensity = LightLuminance(light.finalColor);
-            int group = kVisibleLightsDirectional;
-            if (light.m_Type != kLightDirectional)
-            {
-                const float range = light.GetEffectiveRange();
-                visible.boundingSphere = Sphere(light.GetPosition(), range);
-                visible.worldBounds = AABB(light.GetPosition(), Vector3f(range, range, range));
-                if (!IntersectAABBPlaneBounds(visible.worldBounds, cameraPlanes, planeCount))
-                    continue;
-                group = light.m_Type == kLightSpot ? kVisibleLightsSpot : kVisibleLightsPoint;
-            }
-            else
-            {
-                visible.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(1e30f, 1e30f, 1e30f));
-                visible.boundingSphere = Sphere(Vector3f(0, 0, 0), 1e30f);
-            }
-            out.Append(group, visible);
-            if (pass == 0)
-                out.firstIsMainLight = true;
-        }
-    }
-}
 
 // ---- blocks
 
 size_t ForwardLightsBlock::GetSize() const
 {
     const size_t lights = size_t(GetLightCount());
-    const size_t size = sizeof(ForwardLightsBlock) + lights * sizeof(const VisibleLight*) + lights * sizeof(float);
+    const size_t size = sizeof(ForwardLightsBlock) + lights * sizeof(const CulledLight*) + lights * sizeof(float);
     return (size + 7) & ~size_t(7);
 }
 
 uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
+                                  const CulledLightList& lights, const RenderNode& node, bool hasOtherGroups,
                                   uint32_t flags, int pixelLightCount, float shadowmaskFade,
                                   const ForwardLightsContext& context)
 {
@@ -269,8 +148,8 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     else
         sh = context.ambient;
     const int32_t lightTotal = int32_t(lights.lights.size());
-    const int32_t otherGroupsStart = lights.GroupStart(kVisibleLightsSpotOther);
-    auto lightAt = [&](uint32_t i) -> const VisibleLight* {
+    const int32_t otherGroupsStart = lights.GroupStart(kCulledLightsSpotOther);
+    auto lightAt = [&](uint32_t i) -> const CulledLight* {
         const int32_t index = entries[i].lightIndex;
         if (index < 0 || index >= lightTotal)
             return nullptr;
@@ -279,7 +158,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
             return nullptr;
         return &lights.lights[size_t(index)];
     };
-    auto lightFade = [&](const VisibleLight* light) {
+    auto lightFade = [&](const CulledLight* light) {
         if (!probeLit)
             return 1.0f;
         const size_t index = size_t(light - lights.lights.data());
@@ -294,15 +173,15 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     else if (vertexLitPath)
     {
         for (uint32_t i = 0; i < count && vertexCount < kMaxVertexLitLights; ++i)
-            if (const VisibleLight* light = lightAt(i))
+            if (const CulledLight* light = lightAt(i))
                 vertex[vertexCount++] = PickedLight{light, lightFade(light)};
     }
     else
     {
-        const VisibleLight* main = nullptr;
+        const CulledLight* main = nullptr;
         if (lights.firstIsMainLight && !lights.lights.empty())
         {
-            const VisibleLight& candidate = lights.lights[0];
+            const CulledLight& candidate = lights.lights[0];
             if (BlockLayerLit(candidate, node) && !BlockBakedForNode(candidate, lightmapped))
                 main = &candidate;
         }
@@ -310,7 +189,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         {
             for (uint32_t i = 0; i < count && main == nullptr; ++i)
             {
-                const VisibleLight* light = lightAt(i);
+                const CulledLight* light = lightAt(i);
                 if (light != nullptr && light->light->m_Type == kLightDirectional &&
                     light->renderMode != kLightRenderModeNotImportant && !BlockBakedForNode(*light, lightmapped))
                     main = light;
@@ -323,7 +202,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         // The main light takes the first per-pixel slot.
         int pixelCount = main != nullptr ? 1 : 0;
         const bool noPixelPasses = (flags & kForwardLightsNoPixelLightPasses) != 0;
-        auto toVertexOrHarmonics = [&](const VisibleLight* light, float weight, uint32_t i) {
+        auto toVertexOrHarmonics = [&](const CulledLight* light, float weight, uint32_t i) {
             if (lightmapped)
                 return;
             if (light->light->m_Type == kLightDirectional || vertexCount >= kMaxVertexLights)
@@ -345,7 +224,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         };
         for (uint32_t i = 0; i < count; ++i)
         {
-            const VisibleLight* light = lightAt(i);
+            const CulledLight* light = lightAt(i);
             if (light == nullptr || light == main)
                 continue;
             const int32_t mode = light->renderMode;
@@ -382,7 +261,7 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
     uint8_t* out = buffer.data() + offset;
     std::memcpy(out, &block, sizeof(block));
     ForwardLightsBlock* written = reinterpret_cast<ForwardLightsBlock*>(out);
-    const VisibleLight** pointers = const_cast<const VisibleLight**>(written->GetLights());
+    const CulledLight** pointers = const_cast<const CulledLight**>(written->GetLights());
     float* fades = const_cast<float*>(written->GetLightFades());
     for (int i = 0; i < addCount; ++i)
     {
@@ -453,7 +332,7 @@ const ShadowMapServices& GetShadowMapServices()
     return s_ShadowMapServices;
 }
 
-void* ScheduleShadowJob(const VisibleLight& light, const MinMaxAABB& receivers, RenderLoopContext& context)
+void* ScheduleShadowJob(const CulledLight& light, const MinMaxAABB& receivers, RenderLoopContext& context)
 {
     if (!receivers.IsValid() || s_ShadowMapServices.scheduleShadowJob == nullptr)
         return nullptr;
@@ -748,7 +627,7 @@ void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device
         context.keywords.Disable(kLightKeywordVertexLightOn);
         return;
     }
-    const VisibleLight* const* lights = block.GetLights();
+    const CulledLight* const* lights = block.GetLights();
     const float* fades = block.GetLightFades();
     const float a = block.lastAddLightFade;
     const float b = block.lastVertexLightFade;
@@ -756,7 +635,7 @@ void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device
     Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
     for (int i = 0; i < v; ++i)
     {
-        const VisibleLight* light = lights[p + i];
+        const CulledLight* light = lights[p + i];
         if (light == nullptr || light->light == nullptr)
             continue;
         const SharedLightData& data = *light->light;
@@ -799,7 +678,7 @@ Vector3f RotateByView(const Matrix4x4f& view, const Vector3f& v)
 void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
 {
     const int count = std::min(std::max(block.GetLightCount(), 0), 8);
-    const VisibleLight* const* lights = block.GetLights();
+    const CulledLight* const* lights = block.GetLights();
     const float* fades = block.GetLightFades();
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     const Matrix4x4f view = builtins.matrices[kShaderMatView];
@@ -807,7 +686,7 @@ void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, Gl
     int written = 0;
     for (int l = 0; l < count; ++l)
     {
-        const VisibleLight* light = lights[l];
+        const CulledLight* light = lights[l];
         if (light == nullptr || light->light == nullptr)
             continue;
         const SharedLightData& data = *light->light;
@@ -892,7 +771,7 @@ void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextu
         context.GetProperties().SetTextureID(s_LightTexture0.index, texture, dimension);
 }
 
-void SetupForwardMainLight(const VisibleLight* light, float fade, const ForwardLightTextures& textures,
+void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
                            GfxDevice& device, GlobalShaderState& context)
 {
     if (light == nullptr || light->light == nullptr)
@@ -906,7 +785,7 @@ void SetupForwardMainLight(const VisibleLight* light, float fade, const ForwardL
     SetLightCookieTexture(data, textures, context);
 }
 
-void SetupForwardAddLight(const VisibleLight& light, float fade, const ForwardLightTextures& textures,
+void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
                           GfxDevice& device, GlobalShaderState& context)
 {
     if (light.light == nullptr)
@@ -930,7 +809,7 @@ void SetupForwardAddLight(const VisibleLight& light, float fade, const ForwardLi
     SetLightCookieTexture(data, textures, context);
 }
 
-void SetForwardPassLight(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context)
 {
     if (kind == kPassLightModeForwardBase)
@@ -941,7 +820,7 @@ void SetForwardPassLight(const VisibleLight* light, float fade, int kind, const 
         ClearLightProperties(device, context);
 }
 
-RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin)
+RectInt ComputeLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin)
 {
     const float w = float(viewport.width);
     const float h = float(viewport.height);
@@ -956,7 +835,7 @@ RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewpo
     return RectInt{pixels.x, pixels.y, pixels.width, pixels.height};
 }
 
-void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin,
                          GfxDevice& device)
 {
     device.SetScissorRect(ComputeLightScissorRect(light, viewport, addViewportOrigin));

@@ -1,13 +1,10 @@
-// What the light manager gives the forward render loops: the visible-light
-// list of a camera (from the lights that registered as active), each
+// What the light manager gives the forward render loops: each
 // object's ForwardLightsBlock (its main light, additional per-pixel lights,
 // vertex lights and ambient spherical harmonics), the per-camera cache of the
 // frame's shadow maps, and the render settings' fog and ambient values as the
-// device's built-in vectors.
-//
-// No light registers in this system's game, so the lists stay empty and no
-// shadow map is ever stored; the paths are all here. Main thread, except
-// that render jobs read the blocks and lists they are handed.
+// device's built-in vectors. The culled lights come from the lighting
+// subsystem's light culling (LightCulling.h). Main thread, except that render
+// jobs read the blocks and lists they are handed.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
@@ -40,24 +37,6 @@ inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
     return sh;
 }
 
-// ---- active lights and the visible-light list
-
-// The lights that take part in rendering (a light adds itself when it is
-// enabled and removes itself when it goes). The registry does not own them.
-void RegisterActiveLight(SharedLightData* light);
-void UnregisterActiveLight(SharedLightData* light);
-// A registered light changed its record (copy on write): current takes
-// previous's place; nothing when previous is not registered.
-void ReplaceActiveLight(SharedLightData* previous, SharedLightData* current);
-const dynamic_array<SharedLightData*>& GetActiveLights();
-
-// The visible lights of a camera from the active ones: lights that share a
-// bit with cullingMask and reach the camera's planes, directional lights
-// first (the brightest is the main light and goes first), then spot and
-// point lights; area lights only bake and are left out. The output is
-// emptied first.
-void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t cameraCullingMask, VisibleLightList& out);
-
 // ---- per-object light blocks
 
 // One object's lights for the forward passes, followed in the lights buffer
@@ -66,7 +45,7 @@ void CullActiveLights(const Plane* cameraPlanes, int planeCount, uint32_t camera
 struct ForwardLightsBlock
 {
     float sh[SphericalHarmonicsL2::kFloatCount];
-    const VisibleLight* mainLight;
+    const CulledLight* mainLight;
     float mainLightFade;
     int32_t addLightCount;
     int32_t vertexLightCount;
@@ -76,7 +55,7 @@ struct ForwardLightsBlock
     float lastVertexLightFade;
 
     int32_t GetLightCount() const { return addLightCount + vertexLightCount; }
-    const VisibleLight* const* GetLights() const { return reinterpret_cast<const VisibleLight* const*>(this + 1); }
+    const CulledLight* const* GetLights() const { return reinterpret_cast<const CulledLight* const*>(this + 1); }
     const float* GetLightFades() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
     // The whole block with its trailing arrays, 8-byte aligned.
     size_t GetSize() const;
@@ -108,7 +87,7 @@ struct ForwardLightsContext
 // Appends the node's block to buffer (growing it) and returns its offset.
 // entries are the node's lights from NodeLightLists, most important first.
 uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const VisibleLightList& lights, const RenderNode& node, bool hasOtherGroups,
+                                  const CulledLightList& lights, const RenderNode& node, bool hasOtherGroups,
                                   uint32_t flags, int pixelLightCount, float shadowmaskFade,
                                   const ForwardLightsContext& context);
 // The block at offset of buffer (null when it does not fit).
@@ -170,11 +149,11 @@ class RenderLoopContext;
 // absent: no job, no map, no mask.
 struct ShadowMapServices
 {
-    void* (*scheduleShadowJob)(const VisibleLight& light, const MinMaxAABB& receivers,
+    void* (*scheduleShadowJob)(const CulledLight& light, const MinMaxAABB& receivers,
                                RenderLoopContext& context) = nullptr;
-    bool (*renderShadowMapJob)(void* job, const VisibleLight& light, CachedShadowMap& out) = nullptr;
+    bool (*renderShadowMapJob)(void* job, const CulledLight& light, CachedShadowMap& out) = nullptr;
     void (*releaseShadowJob)(void* job) = nullptr;
-    bool (*renderScreenSpaceShadowMask)(const VisibleLight& light, const CachedShadowMap& shadows,
+    bool (*renderScreenSpaceShadowMask)(const CulledLight& light, const CachedShadowMap& shadows,
                                         RenderLoopContext& context, CachedShadowMap& mask) = nullptr;
 };
 // Copies services (null: none). Main thread.
@@ -182,7 +161,7 @@ void SetShadowMapServices(const ShadowMapServices* services);
 const ShadowMapServices& GetShadowMapServices();
 // The light's shadow job for receivers; null for empty bounds or without a
 // scheduler.
-void* ScheduleShadowJob(const VisibleLight& light, const MinMaxAABB& receivers, RenderLoopContext& context);
+void* ScheduleShadowJob(const CulledLight& light, const MinMaxAABB& receivers, RenderLoopContext& context);
 
 // The built-in keyword indices of shadows.
 enum ShadowKeywords
@@ -363,11 +342,11 @@ void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextu
 // The main light of a forward base pass ("_WorldSpaceLightPos0",
 // "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords,
 // "_LightTexture0"); without a light, colour and position become 0.
-void SetupForwardMainLight(const VisibleLight* light, float fade, const ForwardLightTextures& textures,
+void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
                            GfxDevice& device, GlobalShaderState& context);
 // One light of a forward additional pass: (position, 1), or (-forward, 0)
 // for a directional light, and the same values as the main light.
-void SetupForwardAddLight(const VisibleLight& light, float fade, const ForwardLightTextures& textures,
+void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
                           GfxDevice& device, GlobalShaderState& context);
 // The four vertex lights of a forward base pass ("dorod_4LightPosX0",
 // "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
@@ -387,13 +366,13 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service: the main light for "FORWARDBASE",
 // the additional light for "FORWARDADD", cleared values for the others
 // (vertex lights are not set here).
-void SetForwardPassLight(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context);
 
 // Limits drawing to the light's screen rectangle over viewport (a fraction
 // of it in each axis), offset by the viewport's origin when asked.
-RectInt ComputeLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin);
-void SetLightScissorRect(const VisibleLight& light, const RectInt& viewport, bool addViewportOrigin,
+RectInt ComputeLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin);
+void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin,
                          GfxDevice& device);
 // Puts back the scissor state read before the light passes: the rectangle
 // when scissoring was on, else scissoring off.

@@ -25,10 +25,7 @@ protected:
     void TearDown() override
     {
         for (SharedLightData* light : m_Lights)
-        {
-            UnregisterActiveLight(light);
             light->ReleaseThreadSafe();
-        }
     }
 
     SharedLightData* MakeShared(int32_t type, const Vector3f& position, float intensity = 1.0f)
@@ -49,17 +46,17 @@ protected:
     void Build(std::initializer_list<std::pair<int32_t, int32_t>> typesAndModes,
                std::initializer_list<float> importances, bool firstIsMain)
     {
-        m_List = VisibleLightList();
+        m_List.Clear();
         m_Entries.clear();
         for (const auto& tm : typesAndModes)
         {
-            VisibleLight visible;
+            CulledLight visible;
             visible.light = MakeShared(tm.first, Vector3f(0, 2, 0));
             visible.renderMode = tm.second;
             visible.sortIntensity = 1.0f;
             // Keep list order equal to the given order: everything in one
             // group.
-            m_List.Append(kVisibleLightsDirectional, visible);
+            m_List.Append(kCulledLightsDirectional, visible);
         }
         m_List.firstIsMainLight = firstIsMain;
         int i = 0;
@@ -77,10 +74,10 @@ protected:
         return GetForwardLightsBlock(m_Buffer, offset);
     }
 
-    int IndexOf(const VisibleLight* light) const { return int(light - m_List.lights.data()); }
+    int IndexOf(const CulledLight* light) const { return int(light - m_List.lights.data()); }
 
     std::vector<SharedLightData*> m_Lights;
-    VisibleLightList m_List;
+    CulledLightList m_List;
     std::vector<NodeLightEntry> m_Entries;
     BaseRendererNode m_Node = BaseRendererNode();
     dynamic_array<uint8_t> m_Buffer{kMemRenderer};
@@ -209,54 +206,6 @@ TEST_F(ForwardLightsTest, BlocksCompareByTheirLightsAndFadesAndRejectBadOffsets)
     EXPECT_FALSE(ForwardLightsBlocksEqual(*GetForwardLightsBlock(m_Buffer, a), *GetForwardLightsBlock(m_Buffer, c)));
     EXPECT_EQ(GetForwardLightsBlock(m_Buffer, uint32_t(m_Buffer.size())), nullptr);
     EXPECT_EQ(GetForwardLightsBlock(m_Buffer, 4), nullptr);
-}
-
-TEST_F(ForwardLightsTest, ActiveLightsCullIntoGroupsWithTheBrightestSunFirst)
-{
-    SharedLightData* dim = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 0.5f);
-    SharedLightData* spot = MakeShared(kLightSpot, Vector3f(0, 0, 0));
-    SharedLightData* sun = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 2.0f);
-    SharedLightData* farPoint = MakeShared(kLightPoint, Vector3f(0, 0, 500));
-    SharedLightData* area = MakeShared(kLightArea, Vector3f(0, 0, 0));
-    for (SharedLightData* light : {dim, spot, sun, farPoint, area})
-        RegisterActiveLight(light);
-    RegisterActiveLight(sun);
-    EXPECT_EQ(GetActiveLights().size(), 5u);
-
-    // One plane: z <= 100 is inside.
-    Plane plane;
-    plane.normal = Vector3f(0, 0, -1);
-    plane.distance = 100.0f;
-    VisibleLightList list;
-    CullActiveLights(&plane, 1, ~0u, list);
-    ASSERT_EQ(list.total, 3);
-    EXPECT_TRUE(list.firstIsMainLight);
-    EXPECT_EQ(list.lights[0].light, sun);
-    EXPECT_EQ(list.lights[1].light, dim);
-    EXPECT_EQ(list.lights[2].light, spot);
-    EXPECT_EQ(list.groupSizes[kVisibleLightsDirectional], 2);
-    EXPECT_EQ(list.groupSizes[kVisibleLightsSpot], 1);
-    EXPECT_EQ(list.groupSizes[kVisibleLightsPoint], 0);
-
-    UnregisterActiveLight(sun);
-    EXPECT_EQ(GetActiveLights().size(), 4u);
-
-    // A shadowed light counts sixteen times its brightness; a per-vertex
-    // one is appended but never main; a light too dim to contribute is left
-    // out.
-    dim->m_Shadows.m_Type = 1;
-    SharedLightData* vertex = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 9.0f);
-    vertex->m_RenderMode = kLightRenderModeNotImportant;
-    SharedLightData* faint = MakeShared(kLightDirectional, Vector3f(0, 0, 0), 0.0009f);
-    RegisterActiveLight(sun);
-    RegisterActiveLight(vertex);
-    RegisterActiveLight(faint);
-    CullActiveLights(&plane, 1, ~0u, list);
-    ASSERT_EQ(list.groupSizes[kVisibleLightsDirectional], 3);
-    EXPECT_TRUE(list.firstIsMainLight);
-    EXPECT_EQ(list.lights[0].light, dim);
-    EXPECT_EQ(list.lights[1].light, sun);
-    EXPECT_EQ(list.lights[2].light, vertex);
 }
 
 TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)
@@ -450,7 +399,7 @@ TEST(ForwardLightValues, NoLightClearsTheValuesOfTheLastOne)
     light->m_Type = kLightPoint;
     light->SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
     light->Precalc();
-    VisibleLight visible;
+    CulledLight visible;
     visible.light = light;
     for (int kind : {int(kPassLightModeForwardBase), int(kPassLightModeAlways)})
     {
@@ -494,7 +443,7 @@ TEST(ForwardLightValues, ShadowmaskFadeOverTheLastFifthOfTheShadowDistance)
 // (50, 50, 100, 25), moved by the origin when asked.
 TEST(ForwardLightValues, LightScissorRectangleOverTheViewport)
 {
-    VisibleLight light;
+    CulledLight light;
     light.screenRect = Rectf(0.25f, 0.5f, 0.5f, 0.25f);
     const RectInt viewport{10, 20, 200, 100};
     EXPECT_EQ(ComputeLightScissorRect(light, viewport, false), (RectInt{50, 50, 100, 25}));
@@ -513,7 +462,7 @@ namespace
 {
 // A lights block with no pixel lights and the vertex lights given, as the
 // lights buffer lays it out.
-std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const VisibleLight*>& lights, float pixelFade,
+std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const CulledLight*>& lights, float pixelFade,
                                             float vertexFade)
 {
     std::vector<uint64_t> storage((sizeof(ForwardLightsBlock) + lights.size() * (sizeof(void*) + sizeof(float))) / 8 +
@@ -522,7 +471,7 @@ std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const VisibleLight
     block.vertexLightCount = int32_t(lights.size());
     block.lastAddLightFade = pixelFade;
     block.lastVertexLightFade = vertexFade;
-    const VisibleLight** out = reinterpret_cast<const VisibleLight**>(&block + 1);
+    const CulledLight** out = reinterpret_cast<const CulledLight**>(&block + 1);
     for (size_t i = 0; i < lights.size(); ++i)
         out[i] = lights[i];
     float* fades = const_cast<float*>(block.GetLightFades());
@@ -537,7 +486,7 @@ std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const VisibleLight
 TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
 {
     std::vector<SharedLightData*> shared;
-    std::vector<VisibleLight> visible(3);
+    std::vector<CulledLight> visible(3);
     for (int i = 0; i < 3; ++i)
     {
         SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
@@ -623,7 +572,7 @@ TEST(ForwardLightValues, VertexLitLightsInViewSpace)
     spot->m_Range = 5.0f;
     spot->SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
     spot->Precalc();
-    VisibleLight lights[2];
+    CulledLight lights[2];
     lights[0].light = sun;
     lights[1].light = spot;
     std::vector<uint64_t> storage = MakeVertexLightsBlock({&lights[0], &lights[1]}, 1.0f, 1.0f);

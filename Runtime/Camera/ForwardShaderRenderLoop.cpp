@@ -81,7 +81,7 @@ void ReleaseShadowJob(ShadowedLightData& record);
 
 // What the shadow-mask set-up reads of a light: its baked occlusion
 // channel, whose shadows then come from the shadow mask.
-ShadowMaskLight ShadowMaskOf(const VisibleLight* light)
+ShadowMaskLight ShadowMaskOf(const CulledLight* light)
 {
     ShadowMaskLight out;
     if (light != nullptr && light->light != nullptr)
@@ -529,7 +529,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         if (kind == kPassLightModeForwardAdd)
         {
             const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
-            const VisibleLight* const* blockLights = lights.GetLights();
+            const CulledLight* const* blockLights = lights.GetLights();
             const float* fades = lights.GetLightFades();
             for (int l = 0; l < lights.addLightCount; ++l)
             {
@@ -806,7 +806,7 @@ void ReleaseShadowJob(ShadowedLightData& record)
 }
 } // namespace
 
-const ShadowedLightData* ForwardShaderRenderLoop::FindShadowedLight(const VisibleLight* light) const
+const ShadowedLightData* ForwardShaderRenderLoop::FindShadowedLight(const CulledLight* light) const
 {
     if (light == nullptr)
         return nullptr;
@@ -852,7 +852,7 @@ void ForwardShaderRenderLoop::PrepareShadowedLights(ForwardShaderRenderLoop& loo
 }
 
 void ForwardShaderRenderLoop::SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop,
-                                                          const VisibleLight& light, const CachedShadowMap& shadows,
+                                                          const CulledLight& light, const CachedShadowMap& shadows,
                                                           GfxDevice& device, GlobalShaderState& passContext)
 {
     if (!HasShadowTexture(shadows) || light.light == nullptr)
@@ -905,7 +905,7 @@ void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop
     GfxDevice* device = GetGfxDevice();
     if (record.light == nullptr || record.light->light == nullptr || device == nullptr)
         return;
-    const VisibleLight& light = *record.light;
+    const CulledLight& light = *record.light;
     const SharedLightData& data = *light.light;
     SetLightTypeKeywords(data, passContext.keywords);
     SetShadowKeywords(passContext.keywords, data.m_Type, data.m_Shadows.m_Type, loop.shadowProjection, false,
@@ -986,13 +986,13 @@ void ForwardShaderRenderLoop::RenderShadowMaps(ForwardShaderRenderLoop& loop, bo
 
 namespace
 {
-bool LightCastsShadows(const VisibleLight* light)
+bool LightCastsShadows(const CulledLight* light)
 {
     return light != nullptr && light->light != nullptr && light->light->m_Shadows.m_Type != 0;
 }
 } // namespace
 
-void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const Plane& nearPlane,
+void AppendShadowReceiver(const AABB& bounds, const CulledLight& light, const Plane& nearPlane,
                           dynamic_array<ShadowedLightData>& records, float shadowDistance)
 {
     for (ShadowedLightData& record : records)
@@ -1016,7 +1016,7 @@ void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const P
 void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
                              const Plane& nearPlane, float shadowDistance, bool localShadows)
 {
-    const VisibleLight* main = block.mainLight;
+    const CulledLight* main = block.mainLight;
     if (LightCastsShadows(main))
     {
         if (receivers.main.light == nullptr)
@@ -1028,10 +1028,10 @@ void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLig
     }
     if (!localShadows)
         return;
-    const VisibleLight* const* lights = block.GetLights();
+    const CulledLight* const* lights = block.GetLights();
     for (int l = 0; l < block.addLightCount; ++l)
     {
-        const VisibleLight* light = lights[l];
+        const CulledLight* light = lights[l];
         if (LightCastsShadows(light) && light->castsShadows != 0 && light != receivers.main.light)
             AppendShadowReceiver(bounds, *light, nearPlane, receivers.others, shadowDistance);
     }
@@ -1045,7 +1045,7 @@ namespace
 // interpolated in its tetrahedron) and, per visible light, the baked
 // occlusion its probes record for the light.
 void SampleForwardProbeLighting(const LightProbeData& probes, const BaseRendererNode& node,
-                                const VisibleLightList& lights, SphericalHarmonicsL2& harmonics,
+                                const CulledLightList& lights, SphericalHarmonicsL2& harmonics,
                                 dynamic_array<float>& occlusion)
 {
     LightProbeSample sample;
@@ -1096,7 +1096,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     loop->entries.reserve(loop->objects.size());
     loop->sortKeys.resize_uninitialized(loop->objects.size());
 
-    static const VisibleLightList kNoLights;
+    static const CulledLightList kNoLights;
     // Shadows fall only on the opaque list; additional lights cast them only
     // with local light shadows in the build.
     const BuildSettings* build = GetBuildSettings();
@@ -1108,7 +1108,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     const bool localShadows = shadowsPossible && build->GetHasLocalLightShadows();
     const bool distanceShadowmask =
         loop->lighting.useShadowmask && quality != nullptr && quality->GetCurrent().shadowmaskMode == 1;
-    const VisibleLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
+    const CulledLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
     ForwardLightsContext lightsContext;

@@ -121,7 +121,7 @@ struct ForwardLoopServices
     // Sets the device values, keywords and textures of a light for a pass of
     // kind (null light: none); textures are what a light without a cookie
     // samples.
-    void (*setLight)(const VisibleLight* light, float fade, int kind, const ForwardLightTextures& textures,
+    void (*setLight)(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                      GfxDevice& device, GlobalShaderState& passContext) = nullptr;
     // The render settings' spot cookie and the built-in attenuation texture,
     // taken once per list (unset: neither).
@@ -140,7 +140,7 @@ Matrix4x4f ComputeLightmapMatrix(const Vector4f& scaleOffset);
 // shadows and, once prepared, its shadow map.
 struct ShadowedLightData
 {
-    const VisibleLight* light = nullptr;
+    const CulledLight* light = nullptr;
     RenderTexture* shadowTexture = nullptr;
     Matrix4x4f worldToShadow = Matrix4x4f::identity;
     // Starts empty (+infinity, -infinity).
@@ -169,7 +169,7 @@ struct ForwardShadowReceivers
 // Grows light's record in records by bounds, or appends one; a spot or point
 // light whose distance in front of nearPlane minus its range exceeds
 // shadowDistance gets no record.
-void AppendShadowReceiver(const AABB& bounds, const VisibleLight& light, const Plane& nearPlane,
+void AppendShadowReceiver(const AABB& bounds, const CulledLight& light, const Plane& nearPlane,
                           dynamic_array<ShadowedLightData>& records, float shadowDistance);
 // Adds a receiving object's bounds for the lights of its block that cast
 // shadows: its main light (the first one becomes the main shadow light; a
@@ -187,7 +187,7 @@ public:
     ~ForwardShaderRenderLoop() override;
 
     RenderLoopContext* context = nullptr;
-    const VisibleLight* mainShadowLight = nullptr;
+    const CulledLight* mainShadowLight = nullptr;
     ForwardShadowReceivers shadows;
     RenderObjectDataList objects;
     // Per object the offset of its lights block in the buffer.
@@ -233,12 +233,12 @@ public:
     // to 3, "_ShadowMapTexture", "_LightPositionRange" (point lights),
     // "dorod_LightmapFade", "_LightShadowData" and "_ShadowOffsets0" to 3.
     // Nothing without a shadow map.
-    static void SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop, const VisibleLight& light,
+    static void SetShadowReceiverProperties(const ForwardShaderRenderLoop& loop, const CulledLight& light,
                                             const CachedShadowMap& shadows, GfxDevice& device,
                                             GlobalShaderState& passContext);
     // The record of light among the main shadow light and the others, or
     // null.
-    const ShadowedLightData* FindShadowedLight(const VisibleLight* light) const;
+    const ShadowedLightData* FindShadowedLight(const CulledLight* light) const;
     static void ScheduleRenderJobs(ForwardShaderRenderLoop& loop, const JobGroupHandle& fence, bool opaque);
 };
 

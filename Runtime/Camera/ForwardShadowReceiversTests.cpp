@@ -16,7 +16,7 @@ namespace
 // buffer holds it.
 struct TestBlock
 {
-    TestBlock(const VisibleLight* main, std::vector<const VisibleLight*> add)
+    TestBlock(const CulledLight* main, std::vector<const CulledLight*> add)
         : storage((sizeof(ForwardLightsBlock) + add.size() * (sizeof(void*) + sizeof(float))) / 8 + 2)
     {
         ForwardLightsBlock& b = Get();
@@ -24,7 +24,7 @@ struct TestBlock
         b.mainLight = main;
         b.mainLightFade = 1.0f;
         b.addLightCount = int32_t(add.size());
-        const VisibleLight** lights = reinterpret_cast<const VisibleLight**>(&b + 1);
+        const CulledLight** lights = reinterpret_cast<const CulledLight**>(&b + 1);
         for (size_t i = 0; i < add.size(); ++i)
             lights[i] = add[i];
     }
@@ -35,7 +35,7 @@ struct TestBlock
 class ShadowReceiverTest : public ::testing::Test
 {
 protected:
-    VisibleLight& Add(int type, const Vector3f& position, float range, bool shadowed, bool cullingShadowFlag)
+    CulledLight& Add(int type, const Vector3f& position, float range, bool shadowed, bool cullingShadowFlag)
     {
         SharedLightData* data = NewSharedObject<SharedLightData>(kMemDefault);
         data->m_Type = type;
@@ -43,7 +43,7 @@ protected:
         data->m_Shadows.m_Type = shadowed ? 1 : 0;
         data->SetTransform(position, Quaternionf::identity);
         m_Data.push_back(data);
-        m_Lights.push_back(std::make_unique<VisibleLight>());
+        m_Lights.push_back(std::make_unique<CulledLight>());
         m_Lights.back()->light = data;
         m_Lights.back()->castsShadows = cullingShadowFlag ? 1 : 0;
         return *m_Lights.back();
@@ -57,7 +57,7 @@ protected:
     // The camera at the origin looking down -z: the near plane faces -z.
     Plane m_Near = Plane(Vector3f(0, 0, -1), 0.0f);
     std::vector<SharedLightData*> m_Data;
-    std::vector<std::unique_ptr<VisibleLight>> m_Lights;
+    std::vector<std::unique_ptr<CulledLight>> m_Lights;
 };
 
 // Shadow distance 50: a point light 60 in front of the near plane with
@@ -65,13 +65,13 @@ protected:
 // a directional light always does, and a second receiver grows its record.
 TEST_F(ShadowReceiverTest, RecordsGrowAndLightsBeyondTheShadowDistanceGetNone)
 {
-    VisibleLight& far = Add(kLightPoint, Vector3f(0, 0, -60), 5.0f, true, true);
-    VisibleLight& near = Add(kLightPoint, Vector3f(0, 0, -54), 5.0f, true, true);
-    VisibleLight& sun = Add(kLightDirectional, Vector3f(0, 0, -1000), 1.0f, true, true);
+    CulledLight& far = Add(kLightPoint, Vector3f(0, 0, -60), 5.0f, true, true);
+    CulledLight& near = Add(kLightPoint, Vector3f(0, 0, -54), 5.0f, true, true);
+    CulledLight& sun = Add(kLightDirectional, Vector3f(0, 0, -1000), 1.0f, true, true);
     dynamic_array<ShadowedLightData> records(kMemTempAlloc);
     const AABB a(Vector3f(0, 0, -10), Vector3f(1, 1, 1));
     const AABB b(Vector3f(4, 0, -10), Vector3f(1, 2, 1));
-    for (VisibleLight* light : {&far, &near, &sun})
+    for (CulledLight* light : {&far, &near, &sun})
         AppendShadowReceiver(a, *light, m_Near, records, 50.0f);
     AppendShadowReceiver(b, near, m_Near, records, 50.0f);
     ASSERT_EQ(records.size(), 2u);
@@ -86,11 +86,11 @@ TEST_F(ShadowReceiverTest, RecordsGrowAndLightsBeyondTheShadowDistanceGetNone)
 
 TEST_F(ShadowReceiverTest, MainShadowLightFirstOthersOnlyWithLocalShadowsAndTheCullingFlag)
 {
-    VisibleLight& sun = Add(kLightDirectional, Vector3f(0, 0, 0), 1.0f, true, true);
-    VisibleLight& moon = Add(kLightDirectional, Vector3f(0, 0, 0), 1.0f, true, true);
-    VisibleLight& unshadowed = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, false, true);
-    VisibleLight& unflagged = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, true, false);
-    VisibleLight& lamp = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, true, true);
+    CulledLight& sun = Add(kLightDirectional, Vector3f(0, 0, 0), 1.0f, true, true);
+    CulledLight& moon = Add(kLightDirectional, Vector3f(0, 0, 0), 1.0f, true, true);
+    CulledLight& unshadowed = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, false, true);
+    CulledLight& unflagged = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, true, false);
+    CulledLight& lamp = Add(kLightPoint, Vector3f(0, 0, -5), 5.0f, true, true);
     const AABB a(Vector3f(0, 0, -10), Vector3f(1, 1, 1));
     const AABB b(Vector3f(0, 3, -10), Vector3f(1, 1, 1));
 

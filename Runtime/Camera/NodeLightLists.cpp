@@ -39,7 +39,7 @@ struct NodeLightListJobData
     // Bit i: node i gets a list.
     dynamic_array<uint32_t> nodeBits;
     const RenderNodeQueue* queue = nullptr;
-    const VisibleLightList* lights = nullptr;
+    const CulledLightList* lights = nullptr;
     NodeLightLists* output = nullptr;
     int32_t renderPath = 0;
     int32_t nodeCount = 0;
@@ -82,7 +82,7 @@ bool Lightmapped(const RenderNode& node)
     return node.lightmapIndex <= 0xFFFD;
 }
 
-bool LayerLit(const VisibleLight& light, const RenderNode& node)
+bool LayerLit(const CulledLight& light, const RenderNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
@@ -100,11 +100,11 @@ void NodeLightListJob(void* userData, uint32_t jobIndex)
     const JobRange& range = data.ranges[jobIndex];
     dynamic_array<NodeLightEntry>& list = data.entries[jobIndex];
     list.reserve(size_t(range.count) * kEntriesReservedPerNode);
-    const VisibleLightList& lights = *data.lights;
+    const CulledLightList& lights = *data.lights;
     const RenderNodeQueue& queue = *data.queue;
-    int32_t groupStart[kVisibleLightGroupCount + 1];
+    int32_t groupStart[kCulledLightGroupCount + 1];
     groupStart[0] = 0;
-    for (int g = 0; g < kVisibleLightGroupCount; ++g)
+    for (int g = 0; g < kCulledLightGroupCount; ++g)
         groupStart[g + 1] = groupStart[g] + lights.groupSizes[g];
 
     for (int32_t n = range.start; n < range.start + range.count; ++n)
@@ -115,16 +115,16 @@ void NodeLightListJob(void* userData, uint32_t jobIndex)
         {
             const RenderNode& node = queue[size_t(n)];
             const bool lightmapped = Lightmapped(node);
-            for (int g = 0; g < kVisibleLightGroupCount; ++g)
+            for (int g = 0; g < kCulledLightGroupCount; ++g)
             {
                 const size_t sizeBefore = list.size();
                 for (int32_t i = groupStart[g]; i < groupStart[g + 1]; ++i)
                 {
-                    const VisibleLight& light = lights.lights[size_t(i)];
+                    const CulledLight& light = lights.lights[size_t(i)];
                     bool add;
-                    if (g == kVisibleLightsDirectional)
+                    if (g == kCulledLightsDirectional)
                         add = !(lightmapped && light.baked != 0) && LayerLit(light, node);
-                    else if (g == kVisibleLightsSpot || g == kVisibleLightsSpotOther)
+                    else if (g == kCulledLightsSpot || g == kCulledLightsSpotOther)
                         add = !SpotLightMissesNode(light, node);
                     else
                         add = !(lightmapped && light.baked != 0) && LayerLit(light, node) &&
@@ -134,7 +134,7 @@ void NodeLightListJob(void* userData, uint32_t jobIndex)
                     if (add)
                         list.push_back(NodeLightEntry{i, ComputeLightImportance(light, node)});
                 }
-                if (g >= kVisibleLightsSpotOther && list.size() != sizeBefore)
+                if (g >= kCulledLightsSpotOther && list.size() != sizeBefore)
                     otherGroups = true;
             }
             if (list.size() != first)
@@ -174,19 +174,35 @@ void CombineNodeLightLists(void* userData)
 }
 } // namespace
 
-void VisibleLightList::Append(int group, const VisibleLight& light)
+void CulledLightList::Append(int group, const CulledLight& light)
 {
-    if (group < 0 || group >= kVisibleLightGroupCount)
+    if (group < 0 || group >= kCulledLightGroupCount)
         return;
     lights.insert(lights.begin() + GroupStart(group) + groupSizes[group], light);
+    if (light.light != nullptr)
+        light.light->AddRef();
     ++groupSizes[group];
     ++total;
 }
 
-int32_t VisibleLightList::GroupStart(int group) const
+void CulledLightList::Clear()
+{
+    for (CulledLight& light : lights)
+        if (light.light != nullptr)
+            light.light->Release();
+    lights.clear();
+    std::fill(groupSizes, groupSizes + kCulledLightGroupCount, 0);
+    total = 0;
+    firstIsMainLight = false;
+    directionalShadows = false;
+    directionalMaskBit3 = false;
+    localMaskBit3 = false;
+}
+
+int32_t CulledLightList::GroupStart(int group) const
 {
     int32_t start = 0;
-    for (int g = 0; g < group && g < kVisibleLightGroupCount; ++g)
+    for (int g = 0; g < group && g < kCulledLightGroupCount; ++g)
         start += groupSizes[g];
     return start;
 }
@@ -224,7 +240,7 @@ void SetNodeLightListShaderQuery(NodeLightListShaderQuery* query)
     s_NodeLightShaderQuery = query;
 }
 
-float ComputeLightImportance(const VisibleLight& visible, const RenderNode& node)
+float ComputeLightImportance(const CulledLight& visible, const RenderNode& node)
 {
     static const float kRenderModeBonus[3] = {0.0f, 1000.0f, -1000.0f};
     const SharedLightData& light = *visible.light;
@@ -245,7 +261,7 @@ float ComputeLightImportance(const VisibleLight& visible, const RenderNode& node
     return importance + (mode >= 0 && mode < 3 ? kRenderModeBonus[mode] : 0.0f);
 }
 
-bool SpotLightMissesNode(const VisibleLight& visible, const RenderNode& node)
+bool SpotLightMissesNode(const CulledLight& visible, const RenderNode& node)
 {
     if (node.lightmapIndex < kSpecialLightmap && visible.baked != 0)
         return true;
@@ -267,7 +283,7 @@ bool SpotLightMissesNode(const VisibleLight& visible, const RenderNode& node)
     return !IntersectAABBPlaneBounds(node.localBounds, planes, 6);
 }
 
-void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const VisibleLightList& lights,
+void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const CulledLightList& lights,
                             NodeLightLists& output)
 {
     const int32_t nodeCount = int32_t(queue.size());

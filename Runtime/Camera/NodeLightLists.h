@@ -9,6 +9,7 @@
 // culled lights in five consecutive groups.
 #pragma once
 
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -18,7 +19,6 @@
 #include <cstdint>
 
 class RenderNodeQueue;
-class SharedLightData;
 class SharedMaterialData;
 struct RenderNode;
 namespace ShaderLab
@@ -26,55 +26,93 @@ namespace ShaderLab
 class ParsedShader;
 }
 
-// One culled light as the render loops see it.
-struct VisibleLight
+// One light as one camera's culling sees it: what the render loops, the
+// per-object light assignment and the shadow code read of it, copied from its
+// record when the camera culled, and the record itself (the list that holds
+// the light keeps one reference on it).
+struct CulledLight
 {
-    // Held by the list's owner for the frame.
     SharedLightData* light = nullptr;
-    // -1: no shadow data.
+    int32_t probeOcclusionLightIndex = -1;
+    int32_t occlusionMaskChannel = -1;
+    int32_t lightmappingMask = 0;
+    // Index in the cull results' shadowed lights; -1: no shadow data.
     int32_t shadowIndex = -1;
+    // Casts shadows the camera can see.
     uint8_t castsShadows = 0;
+    // The light's volume reaches the view.
+    uint8_t visible = 1;
     uint8_t drawn = 0;
     // 1: the light's contribution is in the lightmaps (lightmapped nodes
     // ignore it).
     uint8_t baked = 0;
-    // The camera is inside the light's volume (both set: draw as a quad).
+    // The light's volume crosses the near and the far plane (local lights;
+    // both set: draw as a quad).
     uint8_t insideVolume[2] = {0, 0};
+    int32_t bakeMode = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
+    // The world-space box of the light's volume.
     AABB worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    // In viewport units (0..1); the second one for a second eye, filled only
+    // with hasSecondRect.
+    Rectf screenRect = Rectf(0, 0, 1, 1);
+    Rectf secondScreenRect = Rectf(0, 0, 0, 0);
+    uint8_t hasSecondRect = 0;
+    uint8_t hasCookie = 0;
+    LightCookieInfo cookieTexture;
     int32_t renderMode = 0;
+    int32_t type = 1;
     Sphere boundingSphere = Sphere(Vector3f(0, 0, 0), 0.0f);
+    Vector3f position = Vector3f(0, 0, 0);
+    // The area range for area lights, else the range (local lights).
+    float range = 0.0f;
+    // Intensity times the luminance of the authored colour.
     float sortIntensity = 0.0f;
-    // The light's screen rectangle (height as a fraction of the viewport).
-    Rectf screenRect;
+    uint8_t offScreen = 0;
+    // 1, or how far into the light's outer sphere the view reaches.
+    float fade = 1.0f;
 };
 
 // The groups, in storage order.
-enum VisibleLightGroup
+enum CulledLightGroup
 {
-    kVisibleLightsDirectional = 0,
-    kVisibleLightsSpot = 1,
-    kVisibleLightsPoint = 2,
-    kVisibleLightsSpotOther = 3,
-    kVisibleLightsPointOther = 4,
-    kVisibleLightGroupCount = 5
+    kCulledLightsDirectional = 0,
+    kCulledLightsSpot = 1,
+    kCulledLightsPoint = 2,
+    kCulledLightsSpotOther = 3,
+    kCulledLightsPointOther = 4,
+    kCulledLightGroupCount = 5
 };
 
-struct VisibleLightList
+// One camera's culled lights in their five groups. The list holds one
+// reference on each light's record from Append until Clear (or its end).
+struct CulledLightList
 {
-    VisibleLightList() : lights(kMemRenderer) {}
+    CulledLightList() : lights(kMemRenderer) {}
+    ~CulledLightList() { Clear(); }
+    CulledLightList(const CulledLightList&) = delete;
+    CulledLightList& operator=(const CulledLightList&) = delete;
 
-    dynamic_array<VisibleLight> lights;
-    int32_t groupSizes[kVisibleLightGroupCount] = {0, 0, 0, 0, 0};
+    dynamic_array<CulledLight> lights;
+    int32_t groupSizes[kCulledLightGroupCount] = {0, 0, 0, 0, 0};
     // The sum of the group sizes, which lights holds.
     int32_t total = 0;
     // Set when lights[0] is the frame's main light.
     bool firstIsMainLight = false;
+    // Some directional light has shadows.
+    bool directionalShadows = false;
+    // Some directional, and some visible local, record has bit 3 of its
+    // lightmapping mask set.
+    bool directionalMaskBit3 = false;
+    bool localMaskBit3 = false;
 
-    // Appends light at the end of group (groups must be filled in order).
-    void Append(int group, const VisibleLight& light);
+    // Appends light at the end of group (groups must be filled in order),
+    // taking a reference on its record.
+    void Append(int group, const CulledLight& light);
     // The first index of group.
     int32_t GroupStart(int group) const;
+    // Releases every record and empties the list and its flags.
+    void Clear();
 };
 
 struct NodeLightEntry
@@ -126,12 +164,12 @@ constexpr uint32_t kNodeLightListForwardFlagBits = (1u << 19) | (1u << 20);
 // lights. Nothing is scheduled (and output stays as it is) when the queue or
 // the light list is empty. The queue and the lights must stay unchanged
 // until the fence completes. Main thread.
-void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const VisibleLightList& lights,
+void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const CulledLightList& lights,
                             NodeLightLists& output);
 
 // How much a light matters to a node: the sort intensity (times 16 for a
 // shadowed directional light), attenuated by distance for the other kinds,
 // plus 1000 for an important light and minus 1000 for a not important one.
-float ComputeLightImportance(const VisibleLight& light, const RenderNode& node);
+float ComputeLightImportance(const CulledLight& light, const RenderNode& node);
 // Whether a spot light (of the second or third group) misses node.
-bool SpotLightMissesNode(const VisibleLight& light, const RenderNode& node);
+bool SpotLightMissesNode(const CulledLight& light, const RenderNode& node);

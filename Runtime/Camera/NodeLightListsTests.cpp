@@ -69,7 +69,7 @@ protected:
 
     // A light of type at position facing +z (a quarter turn of rotation
     // when given), as light culling would list it.
-    VisibleLight MakeLight(int32_t type, const Vector3f& position, float range, float sortIntensity,
+    CulledLight MakeLight(int32_t type, const Vector3f& position, float range, float sortIntensity,
                            int32_t renderMode = 0, const Quaternionf& rotation = Quaternionf(0, 0, 0, 1))
     {
         SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
@@ -79,7 +79,7 @@ protected:
         light->m_RenderMode = renderMode;
         light->SetTransform(position, rotation);
         light->Precalc();
-        VisibleLight visible;
+        CulledLight visible;
         visible.light = light;
         visible.renderMode = renderMode;
         visible.sortIntensity = sortIntensity;
@@ -113,9 +113,9 @@ TEST_F(NodeLightListsTest, NothingIsScheduledWithoutNodesOrLights)
     RenderNodeQueue emptyQueue(kMemRenderer);
     RenderNodeQueue queue(kMemRenderer);
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 0), 1));
-    VisibleLightList noLights;
-    VisibleLightList lights;
-    lights.Append(kVisibleLightsPoint, MakeLight(kLightPoint, Vector3f(0, 0, 0), 5, 1));
+    CulledLightList noLights;
+    CulledLightList lights;
+    lights.Append(kCulledLightsPoint, MakeLight(kLightPoint, Vector3f(0, 0, 0), 5, 1));
 
     NodeLightLists output;
     output.offsets.push_back(77u);
@@ -137,13 +137,13 @@ TEST_F(NodeLightListsTest, ForwardListsSortByImportanceWithTheRenderModeBonus)
     RenderNodeQueue queue(kMemRenderer);
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 0), 0.25f));
     queue.GetNodes().push_back(MakeNode(Vector3f(100, 0, 0), 0.25f));
-    VisibleLightList lights;
-    VisibleLight sun = MakeLight(kLightDirectional, Vector3f(0, 10, 0), 10, 0.5f);
+    CulledLightList lights;
+    CulledLight sun = MakeLight(kLightDirectional, Vector3f(0, 10, 0), 10, 0.5f);
     sun.light->m_Shadows.m_Type = 1;
-    lights.Append(kVisibleLightsDirectional, sun);
-    lights.Append(kVisibleLightsPoint, MakeLight(kLightPoint, Vector3f(1, 0, 0), 10, 1.0f));
-    lights.Append(kVisibleLightsPoint, MakeLight(kLightPoint, Vector3f(0, 5, 0), 10, 1.0f, kLightRenderModeImportant));
-    lights.Append(kVisibleLightsPointOther,
+    lights.Append(kCulledLightsDirectional, sun);
+    lights.Append(kCulledLightsPoint, MakeLight(kLightPoint, Vector3f(1, 0, 0), 10, 1.0f));
+    lights.Append(kCulledLightsPoint, MakeLight(kLightPoint, Vector3f(0, 5, 0), 10, 1.0f, kLightRenderModeImportant));
+    lights.Append(kCulledLightsPointOther,
                   MakeLight(kLightPoint, Vector3f(0, 0, 0.5f), 10, 1.0f, kLightRenderModeNotImportant));
     ASSERT_EQ(lights.total, 4);
 
@@ -175,13 +175,13 @@ TEST_F(NodeLightListsTest, CullingMasksAndBakedLightsOfLightmappedNodes)
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 2), 0.5f, 0, 0xFFFF));
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 2), 0.5f, 0, 3));
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 2), 0.5f, 5, 0xFFFF));
-    VisibleLightList lights;
-    for (int group : {kVisibleLightsDirectional, kVisibleLightsSpot, kVisibleLightsPoint})
+    CulledLightList lights;
+    for (int group : {kCulledLightsDirectional, kCulledLightsSpot, kCulledLightsPoint})
     {
-        const int32_t type = group == kVisibleLightsDirectional ? kLightDirectional
-                             : group == kVisibleLightsSpot      ? kLightSpot
+        const int32_t type = group == kCulledLightsDirectional ? kLightDirectional
+                             : group == kCulledLightsSpot      ? kLightSpot
                                                                 : kLightPoint;
-        VisibleLight light = MakeLight(type, Vector3f(0, 0, 0), 10, 1.0f);
+        CulledLight light = MakeLight(type, Vector3f(0, 0, 0), 10, 1.0f);
         light.baked = 1;
         light.cullingMask = ~(1u << 5);
         lights.Append(group, light);
@@ -202,8 +202,8 @@ TEST_F(NodeLightListsTest, SpotLightsReachOnlyNodesInsideTheirCone)
     queue.GetNodes().push_back(MakeNode(Vector3f(4, 0, 5), 0.2f));  // beside the 15-degree half angle
     queue.GetNodes().push_back(MakeNode(Vector3f(1, 0, 5), 0.2f));  // inside it
     queue.GetNodes().push_back(MakeNode(Vector3f(0, 0, 12), 0.2f)); // beyond the range
-    VisibleLightList lights;
-    lights.Append(kVisibleLightsSpot, MakeLight(kLightSpot, Vector3f(0, 0, 0), 10, 1.0f));
+    CulledLightList lights;
+    lights.Append(kCulledLightsSpot, MakeLight(kLightSpot, Vector3f(0, 0, 0), 10, 1.0f));
     NodeLightLists output;
     ScheduleNodeLightLists(1, queue, lights, output);
     output.Wait();
@@ -249,8 +249,8 @@ TEST_F(NodeLightListsTest, DeferredPathsGiveDeferredCapableOpaqueNodesAnEmptyRan
             node.flags = 1u << 19;
         queue.GetNodes().push_back(node);
     }
-    VisibleLightList lights;
-    lights.Append(kVisibleLightsPoint, MakeLight(kLightPoint, Vector3f(0, 0, 0), 10, 1.0f));
+    CulledLightList lights;
+    lights.Append(kCulledLightsPoint, MakeLight(kLightPoint, Vector3f(0, 0, 0), 10, 1.0f));
     for (int path : {2, 3, 1})
     {
         NodeLightLists output;
@@ -277,14 +277,14 @@ TEST_F(NodeLightListsTest, ManyJobsGiveTheListsOfOneNodeAtATime)
     for (int i = 0; i < 3000; ++i)
         queue.GetNodes().push_back(MakeNode(Vector3f(place(random), place(random), place(random)), 1.0f,
                                             uint32_t(i % 4)));
-    VisibleLightList lights;
-    lights.Append(kVisibleLightsDirectional, MakeLight(kLightDirectional, Vector3f(0, 0, 0), 1, 0.25f));
+    CulledLightList lights;
+    lights.Append(kCulledLightsDirectional, MakeLight(kLightDirectional, Vector3f(0, 0, 0), 1, 0.25f));
     for (int i = 0; i < 12; ++i)
     {
-        VisibleLight light = MakeLight(kLightPoint, Vector3f(place(random), place(random), place(random)), 30,
+        CulledLight light = MakeLight(kLightPoint, Vector3f(place(random), place(random), place(random)), 30,
                                        1.0f + float(i) * 0.1f, i % 3);
         light.cullingMask = i % 5 == 0 ? ~1u : ~0u;
-        lights.Append(i % 2 == 0 ? kVisibleLightsPoint : kVisibleLightsPointOther, light);
+        lights.Append(i % 2 == 0 ? kCulledLightsPoint : kCulledLightsPointOther, light);
     }
 
     NodeLightLists output;

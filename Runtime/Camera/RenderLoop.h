@@ -37,7 +37,7 @@ class ShaderPropertySheet;
 class SharedMaterialData;
 class SharedRenderData;
 struct ShadowMapTable;
-struct VisibleLightList;
+struct CulledLightList;
 struct NodeLightLists;
 
 class RenderLoopContext;
@@ -235,7 +235,7 @@ public:
     RenderNodeQueue* nodeQueue = nullptr;
     // The camera's visible lights and per-node light lists, when its light
     // culling made them (null: no lights).
-    const VisibleLightList* visibleLights = nullptr;
+    const CulledLightList* visibleLights = nullptr;
     NodeLightLists* nodeLightLists = nullptr;
     RenderObjectDataList opaque;
     RenderObjectDataList transparent;

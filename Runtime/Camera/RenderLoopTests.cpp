@@ -419,7 +419,7 @@ protected:
             Log().push_back(std::string("pass ") + pass.pass->name.c_str());
             return gFailPasses ? -1 : 1;
         };
-        forward.setLight = [](const VisibleLight* light, float, int kind, const ForwardLightTextures&, GfxDevice&,
+        forward.setLight = [](const CulledLight* light, float, int kind, const ForwardLightTextures&, GfxDevice&,
                               GlobalShaderState&) {
             if (kind == kPassLightModeForwardAdd)
                 Log().push_back(light != nullptr ? "light" : "no light");
@@ -820,16 +820,16 @@ TEST_F(SceneRenderTest, ForwardAddOnlyWithAdditionalLightsOncePerLightNeverBatch
         AddNode(Vector3f(0, 0, -5), {{material, -1}}).batchKeys[0] = 1;
     // Two important point lights: node 1 gets both, node 2 the first.
     std::vector<SharedLightData*> shared;
-    VisibleLightList visible;
+    CulledLightList visible;
     for (int i = 0; i < 2; ++i)
     {
         shared.push_back(NewSharedObject<SharedLightData>(kMemDefault));
         shared.back()->m_Type = kLightPoint;
-        VisibleLight light;
+        CulledLight light;
         light.light = shared.back();
         light.screenRect = Rectf(0, 0, 1, 1);
         light.renderMode = kLightRenderModeImportant;
-        visible.Append(kVisibleLightsPoint, light);
+        visible.Append(kCulledLightsPoint, light);
     }
     NodeLightLists lists;
     lists.entries.push_back(NodeLightEntry{0, 1001.0f});
@@ -918,14 +918,14 @@ TEST_F(SceneRenderTest, BasePassTakesTheMainLightAndAddPassThePointLight)
     lamp->m_BakingOutput.occlusionMaskChannel = 2;
     lamp->SetTransform(Vector3f(1, 2, 3), Quaternionf::identity);
     lamp->Precalc();
-    VisibleLightList visible;
-    VisibleLight light;
+    CulledLightList visible;
+    CulledLight light;
     light.light = sun;
     light.screenRect = Rectf(0, 0, 1, 1);
-    visible.Append(kVisibleLightsDirectional, light);
+    visible.Append(kCulledLightsDirectional, light);
     light.light = lamp;
     light.renderMode = kLightRenderModeImportant;
-    visible.Append(kVisibleLightsPoint, light);
+    visible.Append(kCulledLightsPoint, light);
     NodeLightLists lists;
     lists.entries.push_back(NodeLightEntry{0, 1002.0f});
     lists.entries.push_back(NodeLightEntry{1, 1001.0f});
@@ -1043,14 +1043,14 @@ TEST_F(SceneRenderTest, ForwardPassesBindTheLightsCookieOrItsTypesDefault)
         lamp->cookieInfo.dimension = c.lampCookieDimension;
         lamp->SetTransform(Vector3f(0, 0, 0), Quaternionf::identity);
         lamp->Precalc();
-        VisibleLightList visible;
-        VisibleLight light;
+        CulledLightList visible;
+        CulledLight light;
         light.light = sun;
         light.screenRect = Rectf(0, 0, 1, 1);
-        visible.Append(kVisibleLightsDirectional, light);
+        visible.Append(kCulledLightsDirectional, light);
         light.light = lamp;
         light.renderMode = kLightRenderModeImportant;
-        visible.Append(c.lampType == kLightSpot ? kVisibleLightsSpot : kVisibleLightsPoint, light);
+        visible.Append(c.lampType == kLightSpot ? kCulledLightsSpot : kCulledLightsPoint, light);
         NodeLightLists lists;
         lists.entries.push_back(NodeLightEntry{0, 1002.0f});
         lists.entries.push_back(NodeLightEntry{1, 1001.0f});
@@ -1173,11 +1173,11 @@ TEST_F(SceneRenderTest, ProbeLitNodesTakeTheProbesHarmonicsAndOcclusion)
     sun->m_Intensity = 1.0f;
     sun->m_BakingOutput.probeOcclusionLightIndex = 7;
     sun->Precalc();
-    VisibleLightList visible;
-    VisibleLight light;
+    CulledLightList visible;
+    CulledLight light;
     light.light = sun;
     light.screenRect = Rectf(0, 0, 1, 1);
-    visible.Append(kVisibleLightsDirectional, light);
+    visible.Append(kCulledLightsDirectional, light);
     NodeLightLists lists;
     lists.entries.push_back(NodeLightEntry{0, 1000.0f});
     lists.entries.push_back(NodeLightEntry{0, 1000.0f});
@@ -1233,7 +1233,7 @@ struct ShadowCalls
 };
 ShadowCalls gShadowCalls;
 
-void* ScheduleTestShadowJob(const VisibleLight&, const MinMaxAABB& receivers, RenderLoopContext&)
+void* ScheduleTestShadowJob(const CulledLight&, const MinMaxAABB& receivers, RenderLoopContext&)
 {
     ++gShadowCalls.scheduled;
     gShadowCalls.receivers = receivers;
@@ -1241,7 +1241,7 @@ void* ScheduleTestShadowJob(const VisibleLight&, const MinMaxAABB& receivers, Re
 }
 
 // A 512 x 256 map of texture 5 whose first cascade matrix scales by 2.
-bool RenderTestShadowJob(void* job, const VisibleLight&, CachedShadowMap& out)
+bool RenderTestShadowJob(void* job, const CulledLight&, CachedShadowMap& out)
 {
     EXPECT_EQ(job, &gShadowCalls);
     ++gShadowCalls.rendered;
@@ -1260,7 +1260,7 @@ void ReleaseTestShadowJob(void*)
 }
 
 // The collected screen-space mask: texture 9, 800 x 600.
-bool CollectTestShadows(const VisibleLight&, const CachedShadowMap& shadows, RenderLoopContext&, CachedShadowMap& mask)
+bool CollectTestShadows(const CulledLight&, const CachedShadowMap& shadows, RenderLoopContext&, CachedShadowMap& mask)
 {
     EXPECT_EQ(shadows.textureID, 5u);
     ++gShadowCalls.collected;
@@ -1328,11 +1328,11 @@ protected:
         m_Sun->lightInstanceID = 77;
         m_Sun->SetTransform(Vector3f(0, 10, 0), Quaternionf::identity);
         m_Sun->Precalc();
-        VisibleLight light;
+        CulledLight light;
         light.light = m_Sun;
         light.castsShadows = 1;
         light.screenRect = Rectf(0, 0, 1, 1);
-        m_Visible.Append(kVisibleLightsDirectional, light);
+        m_Visible.Append(kCulledLightsDirectional, light);
         m_Shader = MakeShader({kPassLightModeForwardBase});
     }
 
@@ -1395,7 +1395,7 @@ protected:
     GraphicsSettings* m_Graphics = nullptr;
     std::vector<::Object*> m_Managers;
     SharedLightData* m_Sun = nullptr;
-    VisibleLightList m_Visible;
+    CulledLightList m_Visible;
     std::unique_ptr<NodeLightLists> m_Lists;
     ShadowMapTable m_Frame;
     Shader* m_Shader = nullptr;
@@ -1446,12 +1446,12 @@ TEST_F(ForwardShadowMapTest, AnAdditionalPointLightBindsItsCubeMapInItsOwnPass)
     lamp->lightInstanceID = 78;
     lamp->SetTransform(Vector3f(0, 0, -3), Quaternionf::identity);
     lamp->Precalc();
-    VisibleLight light;
+    CulledLight light;
     light.light = lamp;
     light.castsShadows = 1;
     light.screenRect = Rectf(0, 0, 1, 1);
     light.renderMode = kLightRenderModeImportant;
-    m_Visible.Append(kVisibleLightsPoint, light);
+    m_Visible.Append(kCulledLightsPoint, light);
     m_Shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
     m_Lists = std::make_unique<NodeLightLists>();
     RenderNode& node = AddNode(Vector3f(0, 0, -5), {{MakeMaterial(m_Shader, 1), -1}});
@@ -1711,14 +1711,14 @@ TEST_F(SceneRenderJobsTest, SortedFrontToBackWithLightsFromTheListJobs)
     shared->m_Type = kLightPoint;
     shared->m_Range = 10000.0f;
     shared->SetTransform(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1));
-    VisibleLight light;
+    CulledLight light;
     light.light = shared;
     light.screenRect = Rectf(0, 0, 1, 1);
     light.renderMode = kLightRenderModeImportant;
     light.boundingSphere = Sphere(Vector3f(0, 0, 0), 10000.0f);
     light.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10000, 10000, 10000));
-    VisibleLightList visible;
-    visible.Append(kVisibleLightsPoint, light);
+    CulledLightList visible;
+    visible.Append(kCulledLightsPoint, light);
     NodeLightLists lists;
     ScheduleNodeLightLists(1, *m_Queue, visible, lists);
 

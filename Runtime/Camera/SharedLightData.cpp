@@ -97,7 +97,7 @@ SharedLightData::SharedLightData(MemLabel label, const SharedLightData& source)
       m_ColorTemperature(source.m_ColorTemperature), m_UseColorTemperature(source.m_UseColorTemperature),
       m_Shadows(source.m_Shadows), vertexParams(source.vertexParams), finalColor(source.finalColor),
       areaRange(source.areaRange), lightToWorld(source.lightToWorld), worldToLight(source.worldToLight),
-      m_BounceIntensity(source.m_BounceIntensity), activeLightSlot(source.activeLightSlot)
+      m_BounceIntensity(source.m_BounceIntensity)
 {
     for (int e = 0; e < source.commandBuffers.GetEventCount(); ++e)
     {

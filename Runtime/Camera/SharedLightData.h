@@ -175,9 +175,6 @@ public:
     Matrix4x4f lightToWorld;
     Matrix4x4f worldToLight;
     float m_BounceIntensity;
-    // The record's place in the forward loops' active-light registry; -1
-    // while not registered.
-    int32_t activeLightSlot = -1;
 };
 
 // How a light is baked: 2 (fully baked, no realtime part) for area lights

@@ -317,8 +317,6 @@ void Light::UnshareLightData()
         return;
     SharedLightData* old = m_LightData;
     m_LightData = copy;
-    if (IsListed())
-        ReplaceActiveLightRecord(old, copy);
     old->Release();
 }
 
@@ -343,24 +341,18 @@ void Light::OnTransformChanged()
 
 bool Light::IsTransformCurrent()
 {
-    Transform* transform = GetLightTransform();
-    if (transform == nullptr)
-        return true;
-    Vector3f position;
-    Quaternionf rotation;
-    transform->GetPositionAndRotation(position, rotation);
-    Matrix4x4f expected;
-    expected.SetTR(position, rotation);
-    for (int i = 0; i < 16; ++i)
-        if (expected.m_Data[i] != m_LightData->lightToWorld.m_Data[i])
-            return false;
-    return true;
+    SceneLightList* list = GetSceneLightList();
+    if (!IsListed() || list == nullptr)
+        return false;
+    return !list->IsTransformChanged(*this);
 }
 
 void Light::SyncTransform()
 {
-    if (!IsTransformCurrent())
-        OnTransformChanged();
+    if (IsTransformCurrent())
+        return;
+    if (SceneLightList* list = GetSceneLightList())
+        list->ProcessTransformChanges();
 }
 
 void Light::Reset()

@@ -52,9 +52,11 @@ public:
     void RefreshDerivedData();
     // The record's matrices from the transform, then the derived values.
     void OnTransformChanged();
-    // Whether the record's matrices match the transform now.
+    // Whether the record's matrices follow the transform: false while not
+    // listed, else true unless the transform has a change the list has not
+    // processed.
     bool IsTransformCurrent();
-    // Brings the matrices up to date when they are not.
+    // When not current, the list processes every pending light transform.
     void SyncTransform();
     void UpdateHalo();
     void UpdateFlare();

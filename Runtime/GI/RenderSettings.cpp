@@ -120,28 +120,51 @@ struct SerializeTraits<StoredAmbientProbe>
     }
 };
 
+namespace
+{
+BuiltinSpotCookieSource s_SpotCookieSource;
+
+InstanceID BuiltinSpotCookieID()
+{
+    return s_SpotCookieSource.id != nullptr ? s_SpotCookieSource.id() : kInstanceIDNone;
+}
+} // namespace
+
+void SetBuiltinSpotCookieSource(const BuiltinSpotCookieSource* source)
+{
+    s_SpotCookieSource = source != nullptr ? *source : BuiltinSpotCookieSource();
+}
+
 RenderSettings::RenderSettings(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    // The references Reset leaves alone, and the ambient probe.
+    m_SkyboxMaterial = PPtr<Material>();
+    m_GeneratedSkyboxReflection = PPtr<Texture>();
+    m_Sun = PPtr<Light>();
+    m_Lighting.ambientProbe.SetZero();
     Reset();
 }
 
 void RenderSettings::Reset()
 {
+    // The skybox material, the generated reflection, the sun and the ambient
+    // probe keep their values.
+    const SphericalHarmonicsL2 probe = m_Lighting.ambientProbe;
+    const bool hasSkybox = m_Lighting.hasSkyboxMaterial;
     m_Lighting = RenderSettingsLighting();
-    m_SkyboxMaterial = PPtr<Material>();
+    m_Lighting.ambientProbe = probe;
+    m_Lighting.hasSkyboxMaterial = hasSkybox;
     m_HaloStrength = 0.5f;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_HaloTexture = PPtr<Texture>();
-    m_SpotCookie = PPtr<Texture>();
+    m_SpotCookie = PPtr<Texture>(BuiltinSpotCookieID());
     m_DefaultReflectionMode = 0;
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;
     m_ReflectionIntensity = 1.0f;
     m_CustomReflection = PPtr<Texture>();
-    m_Sun = PPtr<Light>();
-    m_GeneratedSkyboxReflection = PPtr<Texture>();
 }
 
 // The nearest power of two to value (a tie goes up) within 16..2048;

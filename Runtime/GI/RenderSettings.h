@@ -14,6 +14,15 @@ class Material;
 class Texture;
 class Light;
 
+// Where the render settings find the built-in spot cookie "Soft.psd": its
+// instance ID, without loading it (0 when the resource table has none). The
+// built-in resources install it; unfilled, no spot cookie. Main thread.
+struct BuiltinSpotCookieSource
+{
+    InstanceID (*id)() = nullptr;
+};
+void SetBuiltinSpotCookieSource(const BuiltinSpotCookieSource* source);
+
 class RenderSettings : public LevelGameManager
 {
     DOROD_DECLARE_OBJECT(RenderSettings, LevelGameManager)

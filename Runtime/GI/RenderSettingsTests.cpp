@@ -345,6 +345,33 @@ TEST_F(RenderSettingsTest, SunFallsBackToTheBrightestVisibleDirectionalLight)
     EXPECT_EQ(m_Settings->GetSun(), bright);
 }
 
+namespace
+{
+InstanceID SpotCookieIDForTests()
+{
+    return InstanceID(987654);
+}
+} // namespace
+
+TEST_F(RenderSettingsTest, ResetTakesTheBuiltinSpotCookieAndKeepsTheSceneReferences)
+{
+    BuiltinSpotCookieSource source;
+    source.id = &SpotCookieIDForTests;
+    SetBuiltinSpotCookieSource(&source);
+    m_Settings->SetSkyboxMaterial(PPtr<Material>(InstanceID(1234)));
+    m_Settings->GetLighting().ambientProbe.sh[9] = 2.0f;
+    m_Settings->GetLighting().fogDensity = 0.5f;
+    m_Settings->Reset();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), InstanceID(987654));
+    EXPECT_EQ(m_Settings->GetSkyboxMaterial().GetInstanceID(), InstanceID(1234));
+    EXPECT_EQ(m_Settings->GetLighting().ambientProbe.sh[9], 2.0f);
+    EXPECT_EQ(m_Settings->GetLighting().fogDensity, 0.01f);
+    SetBuiltinSpotCookieSource(nullptr);
+    m_Settings->Reset();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), kInstanceIDNone);
+    m_Settings->SetSkyboxMaterial(PPtr<Material>());
+}
+
 TEST(CalcExp2FogAmountTest, SquaredExponential)
 {
     EXPECT_FLOAT_EQ(CalcExp2FogAmount(0.5f, 2.0f), 0.63212056f);

@@ -1,7 +1,10 @@
 #include "Runtime/GI/SceneLightList.h"
 
-#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightCulling.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 namespace
@@ -9,10 +12,29 @@ namespace
 SceneLightList* s_SceneLightList = nullptr;
 } // namespace
 
+namespace
+{
+// The change kinds that move a light: position, rotation and scale.
+constexpr uint64_t kLightTransformKinds = 7;
+
+void SetLightTransformInterest(Light& light, TransformChangeSystemHandle system, bool interested)
+{
+    if (system == kInvalidTransformChangeSystem)
+        return;
+    Transform* transform = light.GetGameObjectPtr() != nullptr ? light.GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    const TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy != nullptr)
+        GetTransformChangeDispatch().SetSystemInterested(*node.hierarchy, node.nodeIndex, system, interested);
+}
+} // namespace
+
 SceneLightList::SceneLightList() : m_Count(0)
 {
     m_Head.previous = &m_Head;
     m_Head.next = &m_Head;
+    m_TransformSystem = GetTransformChangeDispatch().RegisterSystem(kLightTransformKinds);
 }
 
 SceneLightList::~SceneLightList()
@@ -21,6 +43,7 @@ SceneLightList::~SceneLightList()
     // list that is gone.
     while (!IsEmpty())
         Remove(*m_Head.next->owner);
+    GetTransformChangeDispatch().UnregisterSystem(m_TransformSystem);
 }
 
 void SceneLightList::Add(Light& light)
@@ -33,7 +56,7 @@ void SceneLightList::Add(Light& light)
     m_Head.previous->next = &node;
     m_Head.previous = &node;
     ++m_Count;
-    RegisterActiveLight(light.GetLightData());
+    SetLightTransformInterest(light, m_TransformSystem, true);
 }
 
 void SceneLightList::Remove(Light& light)
@@ -46,12 +69,38 @@ void SceneLightList::Remove(Light& light)
     node.previous = nullptr;
     node.next = nullptr;
     --m_Count;
-    UnregisterActiveLight(light.GetLightData());
+    SetLightTransformInterest(light, m_TransformSystem, false);
 }
 
 void SceneLightList::ProcessTransformChanges()
 {
-    ForEach([](Light& light) { light.SyncTransform(); });
+    if (m_TransformSystem == kInvalidTransformChangeSystem)
+        return;
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    if (GetTransformChangeDispatch().GetChangedTransforms(m_TransformSystem, changed) == 0)
+        return;
+    for (const TransformNodeRef& node : changed)
+    {
+        Transform* transform = node.hierarchy->owners[node.nodeIndex];
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        if (Light* light = transform->GetGameObject().QueryComponent<Light>())
+            if (light->IsListed())
+                light->OnTransformChanged();
+    }
+}
+
+bool SceneLightList::IsTransformChanged(Light& light) const
+{
+    if (m_TransformSystem == kInvalidTransformChangeSystem || light.GetGameObjectPtr() == nullptr)
+        return false;
+    Transform* transform = light.GetGameObject().QueryTransform();
+    if (transform == nullptr)
+        return false;
+    const TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy == nullptr)
+        return false;
+    return (node.hierarchy->changedSystems[node.nodeIndex] & (uint64_t(1) << m_TransformSystem)) != 0;
 }
 
 Light* SceneLightList::FindBrightestDirectionalLight()
@@ -81,6 +130,9 @@ void CreateSceneLightList()
         return;
     s_SceneLightList = new SceneLightList();
     SetLightManager(s_SceneLightList);
+    LightCullingServices culling;
+    culling.cullLights = &CullSceneLights;
+    SetLightCullingServices(&culling);
 }
 
 void DestroySceneLightList()
@@ -89,11 +141,7 @@ void DestroySceneLightList()
         return;
     if (GetLightManagerPtr() == s_SceneLightList)
         SetLightManager(nullptr);
+    SetLightCullingServices(nullptr);
     delete s_SceneLightList;
     s_SceneLightList = nullptr;
-}
-
-void ReplaceActiveLightRecord(SharedLightData* previous, SharedLightData* current)
-{
-    ReplaceActiveLight(previous, current);
 }

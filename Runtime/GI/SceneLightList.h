@@ -2,11 +2,12 @@
 // the order the lights were enabled (circular, new lights at the tail). The
 // render settings' class callbacks make and destroy it; while it exists it
 // is the player loop's light manager, which brings the lights' matrices up
-// to date before culling, and it keeps the forward loops' active-light
-// registry in step with the lights' current records. Main thread.
+// to date before culling, and the cameras' light culling gathers from it
+// (LightCulling.h). Main thread.
 #pragma once
 
 #include "Runtime/GI/LightManager.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cstdint>
 
@@ -36,8 +37,12 @@ public:
     uint32_t GetCount() const { return m_Count; }
 
     // Every listed light whose transform moved since its record took its
-    // matrices gets them anew (and its derived values).
+    // matrices gets them anew (and its derived values): the lights'
+    // transforms are watched by a transform-change system of their own
+    // (position, rotation and scale), whose changes this consumes.
     void ProcessTransformChanges();
+    // Whether light's transform has a change this list has not processed.
+    bool IsTransformChanged(Light& light) const;
     void UpdateBeforeCulling() override { ProcessTransformChanges(); }
 
     // The brightest directional light (hidden lights, whose hide flags hold
@@ -59,12 +64,10 @@ public:
 private:
     SceneLightListNode m_Head;
     uint32_t m_Count;
+    TransformChangeSystemHandle m_TransformSystem = kInvalidTransformChangeSystem;
 };
 
 // The engine-wide list, or null outside the render settings' class lifetime.
 SceneLightList* GetSceneLightList();
 void CreateSceneLightList();
 void DestroySceneLightList();
-
-// A listed light took a new record: the forward loops' registry follows.
-void ReplaceActiveLightRecord(SharedLightData* previous, SharedLightData* current);

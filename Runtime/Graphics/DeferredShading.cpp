@@ -316,7 +316,7 @@ void DrawDeferredFullScreenQuad(DeferredFrame& frame, float depth)
     device.ImmediateEnd();
 }
 
-void DrawLightGeometry(DeferredFrame& frame, const VisibleLight& light, const LightMeshes& meshes, bool asQuad)
+void DrawLightGeometry(DeferredFrame& frame, const CulledLight& light, const LightMeshes& meshes, bool asQuad)
 {
     const SharedLightData& data = *light.light;
     if (asQuad)
@@ -368,7 +368,7 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
                                dynamic_array<RenderTexture*>& rendered)
 {
     const DeferredLightSettings& settings = frame.lights;
-    const VisibleLight& light = *record.light;
+    const CulledLight& light = *record.light;
     const SharedLightData& data = *light.light;
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
@@ -466,7 +466,7 @@ void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, Shad
 {
     if (record.light == nullptr || record.light->light == nullptr)
         return;
-    const VisibleLight& light = *record.light;
+    const CulledLight& light = *record.light;
     const SharedLightData& data = *light.light;
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
@@ -706,7 +706,7 @@ RenderTexture* RenderReflections(DeferredFrame& frame, DeferredRenderLoop& loop,
             const bool mark = !crossesFar && !crossesNear && cube != nullptr;
             if (mark && frame.stencilWrite != nullptr && ApplyBlitPass(*frame.stencilWrite, 0, passContext) >= 0)
             {
-                VisibleLight outside;
+                CulledLight outside;
                 const DeferredLightStates states = ComputeDeferredLightStates(outside, false, 0);
                 ApplyLightPassStates(device, states.markStencil, 128, 0, 4);
                 DrawMeshImmediate(0xFFFFFFFFu, *cube, 0, volume);
@@ -847,7 +847,7 @@ void GrowReceiverBounds(MinMaxAABB& bounds)
 
 // The main light is a directional light that draws with shadows (the last
 // record, with a shadow job or the frame's data).
-bool MainLightHasDirectionalShadows(const VisibleLightList& lights, const dynamic_array<ShadowedLightData>& records)
+bool MainLightHasDirectionalShadows(const CulledLightList& lights, const dynamic_array<ShadowedLightData>& records)
 {
     if (!lights.firstIsMainLight || lights.lights.empty() || records.empty())
         return false;
@@ -888,7 +888,7 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
     if (build != nullptr && build->GetEnableDynamicBatching() && device->GetRenderJobCount() <= 1)
         loop->flags |= 2u;
     loop->distanceSort = OpaqueSortsByDistance(camera.GetOpaqueSortMode());
-    const VisibleLightList& lights = cullResults.visibleLights;
+    const CulledLightList& lights = cullResults.visibleLights;
     loop->mainLightBaked = lights.firstIsMainLight && !lights.lights.empty() && lights.lights[0].baked == 1;
     loop->ambientProbe = GetRenderSettingsLighting().ambientProbe;
     loop->lightProbes = GetSceneLightingData().probes;
@@ -1014,7 +1014,7 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     CameraStackRenderingState* state = GetCameraStackCurrentState();
     frame.hdr = state != nullptr ? state->IsHDR() : camera.GetHDR();
     const DeferredPropertyNames& names = DeferredNames();
-    const VisibleLightList& lights = cullResults.visibleLights;
+    const CulledLightList& lights = cullResults.visibleLights;
 
     // The objects in the path's order.
     RenderObjectDataList objects(kMemTempJobAlloc);

@@ -86,10 +86,10 @@ protected:
         m_Light->m_Type = kLightPoint;
         m_Light->m_Range = 2.0f;
         m_Light->SetTransform(Vector3f(0, 0, -5), Quaternionf::identity);
-        VisibleLight light;
+        CulledLight light;
         light.light = m_Light;
         light.drawn = 1;
-        m_Results.visibleLights.Append(kVisibleLightsPoint, light);
+        m_Results.visibleLights.Append(kCulledLightsPoint, light);
     }
     void TearDown() override
     {
@@ -299,7 +299,7 @@ namespace
 {
 // A light manager whose shadow jobs render a pooled 64 x 32 map.
 int g_DeferredShadowJobsReleased = 0;
-bool RenderDeferredTestShadowMap(void*, const VisibleLight&, CachedShadowMap& out)
+bool RenderDeferredTestShadowMap(void*, const CulledLight&, CachedShadowMap& out)
 {
     out.texture = GetRenderBufferManagerPtr()->GetTempBuffer(64, 32, 2, 0, 0, 0, 1, 0);
     out.textureID = out.texture != nullptr ? out.texture->GetTextureID().m_ID : 0;
@@ -328,7 +328,7 @@ protected:
         SetGameManager(kBuildSettingsManager, m_Build);
         m_PreviousShadowServices = GetShadowMapServices();
         ShadowMapServices services;
-        services.scheduleShadowJob = [](const VisibleLight&, const MinMaxAABB&, RenderLoopContext&) -> void* {
+        services.scheduleShadowJob = [](const CulledLight&, const MinMaxAABB&, RenderLoopContext&) -> void* {
             return &g_DeferredShadowJobsReleased;
         };
         services.renderShadowMapJob = &RenderDeferredTestShadowMap;
@@ -414,7 +414,7 @@ TEST_F(DeferredLightShadowsTest, APointLightSamplesItsCubeShadowMapKeptOnlyForSh
 TEST_F(DeferredLightShadowsTest, ADirectionalLightSamplesItsScreenSpaceMaskKeptOnlyWithCascades)
 {
     ShadowMapServices services = GetShadowMapServices();
-    services.renderScreenSpaceShadowMask = [](const VisibleLight&, const CachedShadowMap&, RenderLoopContext&,
+    services.renderScreenSpaceShadowMask = [](const CulledLight&, const CachedShadowMap&, RenderLoopContext&,
                                               CachedShadowMap& mask) {
         mask.texture = GetRenderBufferManagerPtr()->GetTempBuffer(16, 16, 0, 0, 0, 0, 1, 0);
         mask.textureID = mask.texture != nullptr ? mask.texture->GetTextureID().m_ID : 0;
@@ -523,7 +523,7 @@ protected:
     // one (f0.0); no lights.
     void AddLegacyObjects()
     {
-        m_Results.visibleLights = VisibleLightList();
+        m_Results.visibleLights.Clear();
         Shader* legacy = MakeShader("l", {{0, 2, -1}});
         ShaderLab::ParsedShader* form = RenderPassTestForms()[legacy];
         form->subShaders[0]->passes[0]->lightMode = kPassLightModePrePassBase;

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -268,6 +270,17 @@ BuiltinResourceManager& GetBuiltinResourceManager()
     return *g_BuiltinResourceManager;
 }
 
+namespace
+{
+// The render settings' default spot cookie.
+InstanceID SpotCookieResourceID()
+{
+    BuiltinResourceManager* manager = GetBuiltinResourceManagerPtr();
+    return manager != nullptr ? manager->GetResourceInstanceID(TypeOf<Texture2D>(), kAlwaysAllowedResource)
+                              : kInstanceIDNone;
+}
+} // namespace
+
 void CreateBuiltinResourceManager(void*)
 {
     if (g_BuiltinResourceManager != nullptr)
@@ -279,6 +292,9 @@ void CreateBuiltinResourceManager(void*)
     g_BuiltinResourceManager = new (memory) BuiltinResourceManager();
     Shader::SetBuiltinShaderFinder(&FindBuiltinShaderResource);
     Mesh::SetBuiltinMeshFinder(&FindBuiltinMeshResource);
+    BuiltinSpotCookieSource spotCookie;
+    spotCookie.id = &SpotCookieResourceID;
+    SetBuiltinSpotCookieSource(&spotCookie);
 }
 
 void DestroyBuiltinResourceManager(void*)
@@ -287,6 +303,7 @@ void DestroyBuiltinResourceManager(void*)
         return;
     Shader::SetBuiltinShaderFinder(nullptr);
     Mesh::SetBuiltinMeshFinder(nullptr);
+    SetBuiltinSpotCookieSource(nullptr);
     g_BuiltinResourceManager->~BuiltinResourceManager();
     MemoryFree(g_BuiltinResourceManager, kMemResource);
     g_BuiltinResourceManager = nullptr;

@@ -1211,6 +1211,7 @@ private:
             bool set = mesh->SetVertices(reinterpret_cast<const Vector3f*>(d.positions.data()), n);
             set = set && (d.normals.empty() || mesh->SetNormals(reinterpret_cast<const Vector3f*>(d.normals.data()), n));
             set = set && (d.uv.empty() || mesh->SetUVs(0, d.uv.data(), 2, n));
+            set = set && (d.uv2.empty() || mesh->SetUVs(1, d.uv2.data(), 2, n));
             set = set && (colors.empty() || mesh->SetColors(colors.data(), n));
             if (!set)
                 return Fail(where + ": the mesh refused its vertices");

@@ -1287,6 +1287,30 @@ TEST_F(DataFolderBuilderTest, RawMeshesKeepTheirValuesAndSubMeshes)
     EXPECT_EQ(hidden->GetBounds().GetCenter(), Vector3f(1, 2, 3));
 }
 
+// A primitive box stores its normals and both texture coordinate sets.
+TEST_F(DataFolderBuilderTest, PrimitiveMeshesStoreNormalsAndBothTextureCoordinates)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"meshes": [{"name": "Box", "primitive": "box"}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
+                                     "test.json", d, error))
+        << error;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    Load("sharedassets0.assets", 1);
+    auto* mesh = ObjectCast<Mesh>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 24u);
+    EXPECT_EQ(mesh->GetIndexCount(), 36u);
+    const uint32_t channels = (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) |
+                              (1u << kShaderChannelTexCoord1);
+    EXPECT_EQ(mesh->GetAvailableChannels() & channels, channels);
+    EXPECT_EQ(mesh->GetBounds().GetExtent(), Vector3f(0.5f, 0.5f, 0.5f));
+}
+
 TEST_F(DataFolderBuilderTest, TexturesLoadWithTheFirstSceneKeepOrDropTheirPixelsAndUpload)
 {
     const std::string art = m_Folder + "_art";

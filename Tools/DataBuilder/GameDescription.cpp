@@ -1162,13 +1162,144 @@ bool ParseVertexList(Checker& c, const Value& value, const std::string& path, si
 // The index count of each topology must be a whole number of primitives.
 const size_t kTopologyIndexMultiple[] = {3, 1, 4, 2, 1, 1};
 
+bool ParseMeshVertices(Checker& c, const Value& object, const std::string& path, MeshDescription& out);
+
+// The geometry of a built primitive, one triangle sub-mesh. Triangles (a, b,
+// c) face where (b - a) x (c - a) points, as the normals do.
+struct PrimitiveBuilder
+{
+    MeshDescription& out;
+
+    uint32_t Vertex(const Vector3f& p, const Vector3f& n, float u, float v, float u2, float v2)
+    {
+        out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+        out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
+        out.uv.insert(out.uv.end(), {u, v});
+        out.uv2.insert(out.uv2.end(), {u2, v2});
+        return uint32_t(out.positions.size() / 3 - 1);
+    }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c)
+    {
+        out.subMeshes.back().indices.insert(out.subMeshes.back().indices.end(), {a, b, c});
+    }
+    // A face of corner, corner + u, corner + u + v, corner + v (normal n =
+    // u x v, normalised), its second coordinates in the region at (x, y) of
+    // size w x h.
+    void Quad(const Vector3f& corner, const Vector3f& u, const Vector3f& v, const Vector3f& n, float x,
+              float y, float w, float h)
+    {
+        const uint32_t a = Vertex(corner, n, 0, 0, x, y);
+        const uint32_t b = Vertex(corner + u, n, 1, 0, x + w, y);
+        const uint32_t c = Vertex(corner + u + v, n, 1, 1, x + w, y + h);
+        const uint32_t d = Vertex(corner + v, n, 0, 1, x, y + h);
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+};
+
+// "plane": the unit square in x and z facing +y; "box": the cube of +-0.5,
+// its six faces in a 3 x 2 grid of the second coordinates (each region
+// inset by a 64th); "sphere": radius 0.5, 24 segments around y and 16
+// rings, the second coordinates equal to the first.
+void BuildPrimitiveMesh(int32_t primitive, MeshDescription& out)
+{
+    out.subMeshes.assign(1, MeshSubMeshDescription());
+    PrimitiveBuilder build{out};
+    if (primitive == 0)
+    {
+        build.Quad({-0.5f, 0, -0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0, 0, 1, 1);
+        return;
+    }
+    if (primitive == 1)
+    {
+        const float inset = 1.0f / 64.0f;
+        const float w = 1.0f / 3.0f - 2 * inset, h = 0.5f - 2 * inset;
+        int face = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {1.0f, -1.0f})
+            {
+                Vector3f n{0, 0, 0}, u{0, 0, 0}, v{0, 0, 0};
+                n[axis] = sign;
+                // u x v = n: u along the next axis, v along the one after,
+                // swapped on the negative side.
+                u[(axis + 1) % 3] = 1;
+                v[(axis + 2) % 3] = 1;
+                if (sign < 0)
+                    std::swap(u, v);
+                const Vector3f corner = n * 0.5f - u * 0.5f - v * 0.5f;
+                build.Quad(corner, u, v, n, float(face % 3) / 3.0f + inset, float(face / 3) * 0.5f + inset, w, h);
+                ++face;
+            }
+        return;
+    }
+    const int segments = 24, rings = 16;
+    const float pi = 3.14159265358979f;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float theta = pi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2 * pi * float(s) / float(segments);
+            // From the north pole down, turning from +z towards +x.
+            const Vector3f n{std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+            const float u = float(s) / float(segments), v = 1.0f - float(r) / float(rings);
+            build.Vertex(n * 0.5f, n, u, v, u, v);
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint32_t a = uint32_t(r) * row + uint32_t(s), b = a + 1, c = a + row, d = c + 1;
+            if (r != 0)
+                build.Triangle(a, c, b);
+            if (r != rings - 1)
+                build.Triangle(b, c, d);
+        }
+}
+
 bool ParseMesh(Checker& c, const Value& object, const std::string& path, MeshDescription& out)
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
-                     {"name", "positions", "normals", "uv", "colors", "subMeshes", "compression", "readable"}))
+                     {"name", "primitive", "positions", "normals", "uv", "colors", "subMeshes", "compression",
+                      "readable"}))
         return false;
+    auto primitive = object.FindMember("primitive");
+    if (primitive != object.MemberEnd())
+    {
+        // A built primitive takes no vertices of its own.
+        for (const char* own : {"positions", "normals", "uv", "colors", "subMeshes"})
+            if (object.HasMember(own))
+                return c.Fail(Checker::Join(path, own), "a primitive mesh builds its own vertices");
+        int32_t kind = 0;
+        if (!object.HasMember("name"))
+            return c.Fail(Checker::Join(path, "name"), "the key is required");
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), out.name, false) ||
+            !GetNamedValue(c, primitive->value, Checker::Join(path, "primitive"),
+                           {{"plane", 0}, {"box", 1}, {"sphere", 2}}, kind))
+            return false;
+        BuildPrimitiveMesh(kind, out);
+    }
+    else
+    {
+        if (!ParseMeshVertices(c, object, path, out))
+            return false;
+    }
+    auto compression = object.FindMember("compression");
+    if (compression != object.MemberEnd() &&
+        !c.GetInt(compression->value, Checker::Join(path, "compression"), out.compression, 0, 3))
+        return false;
+    auto readable = object.FindMember("readable");
+    if (readable != object.MemberEnd() && !c.GetBool(readable->value, Checker::Join(path, "readable"), out.readable))
+        return false;
+    return true;
+}
+
+// A mesh's own vertices and sub-meshes.
+bool ParseMeshVertices(Checker& c, const Value& object, const std::string& path, MeshDescription& out)
+{
     for (const char* required : {"name", "positions"})
     {
         if (!object.HasMember(required))
@@ -1238,13 +1369,6 @@ bool ParseMesh(Checker& c, const Value& object, const std::string& path, MeshDes
                                                " indices for the topology");
         }
     }
-    auto compression = object.FindMember("compression");
-    if (compression != object.MemberEnd() &&
-        !c.GetInt(compression->value, Checker::Join(path, "compression"), out.compression, 0, 3))
-        return false;
-    auto readable = object.FindMember("readable");
-    if (readable != object.MemberEnd() && !c.GetBool(readable->value, Checker::Join(path, "readable"), out.readable))
-        return false;
     return true;
 }
 

@@ -289,6 +289,9 @@ struct MeshDescription
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<float> uv;
+    // The second texture coordinates (two numbers a vertex), as a primitive
+    // lays them out: each face in a region of its own.
+    std::vector<float> uv2;
     std::vector<float> colors;
     std::vector<MeshSubMeshDescription> subMeshes;
     // 0 stores the vertices as they are; 1 to 3 quantise them (3 most).

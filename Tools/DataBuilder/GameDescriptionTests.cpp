@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -303,6 +304,11 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[0].spriteRenderer.sortingOrder: the value 40000 is outside -32768 to 32767"},
         {"mesh without positions", R"({"meshes": [{"name": "m"}], "scenes": [{"path": "a"}]})",
          ": meshes[0].positions: the key is required"},
+        {"unknown primitive", R"({"meshes": [{"name": "m", "primitive": "cone"}], "scenes": [{"path": "a"}]})",
+         ": meshes[0].primitive: unknown value 'cone' (expected one of: plane, box, sphere)"},
+        {"primitive with vertices",
+         R"({"meshes": [{"name": "m", "primitive": "box", "positions": [[0, 0, 0]]}], "scenes": [{"path": "a"}]})",
+         ": meshes[0].positions: a primitive mesh builds its own vertices"},
         {"mesh normals not one per position",
          R"({"meshes": [{"name": "m", "positions": [[0, 0, 0], [1, 0, 0]], "normals": [[0, 0, 1]]}], "scenes": [{"path": "a"}]})",
          ": meshes[0].normals: expected one entry per position (2)"},
@@ -470,3 +476,83 @@ TEST(GameDescription, FilesThatCannotBeReadNameTheirPath)
     EXPECT_EQ(error, "/: the description cannot be read");
 }
 } // namespace
+
+// Each primitive's triangles face the way their normals point (outwards),
+// the normals are unit length, and the second coordinates of different faces
+// do not overlap.
+TEST(GameDescription, PrimitiveMeshesFaceOutwardsWithSeparateSecondCoordinates)
+{
+    const char* const text = R"({"meshes": [{"name": "p", "primitive": "plane"}, {"name": "b", "primitive": "box"},
+                                             {"name": "s", "primitive": "sphere", "compression": 1}],
+                                "scenes": [{"path": "a"}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "game.json", d, error)) << error;
+    ASSERT_EQ(d.meshes.size(), 3u);
+    const size_t expectedVertices[3] = {4, 24, 17 * 25};
+    for (size_t m = 0; m < 3; ++m)
+    {
+        const MeshDescription& mesh = d.meshes[m];
+        SCOPED_TRACE(mesh.name);
+        const size_t n = mesh.positions.size() / 3;
+        EXPECT_EQ(n, expectedVertices[m]);
+        ASSERT_EQ(mesh.normals.size(), n * 3);
+        ASSERT_EQ(mesh.uv.size(), n * 2);
+        ASSERT_EQ(mesh.uv2.size(), n * 2);
+        ASSERT_EQ(mesh.subMeshes.size(), 1u);
+        const std::vector<uint32_t>& indices = mesh.subMeshes[0].indices;
+        ASSERT_EQ(indices.size() % 3, 0u);
+        auto at = [&](const std::vector<float>& list, uint32_t i, int k) { return double(list[i * 3 + k]); };
+        for (size_t v = 0; v < n; ++v)
+        {
+            const double length = std::sqrt(at(mesh.normals, uint32_t(v), 0) * at(mesh.normals, uint32_t(v), 0) +
+                                            at(mesh.normals, uint32_t(v), 1) * at(mesh.normals, uint32_t(v), 1) +
+                                            at(mesh.normals, uint32_t(v), 2) * at(mesh.normals, uint32_t(v), 2));
+            EXPECT_NEAR(length, 1.0, 1e-5);
+            for (int k = 0; k < 2; ++k)
+            {
+                EXPECT_GE(mesh.uv2[v * 2 + k], 0.0f);
+                EXPECT_LE(mesh.uv2[v * 2 + k], 1.0f);
+            }
+        }
+        double area = 0.0;
+        for (size_t t = 0; t < indices.size(); t += 3)
+        {
+            double e1[3], e2[3], cross[3], normal[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k)
+            {
+                e1[k] = at(mesh.positions, indices[t + 1], k) - at(mesh.positions, indices[t], k);
+                e2[k] = at(mesh.positions, indices[t + 2], k) - at(mesh.positions, indices[t], k);
+                for (int corner = 0; corner < 3; ++corner)
+                    normal[k] += at(mesh.normals, indices[t + size_t(corner)], k);
+            }
+            cross[0] = e1[1] * e2[2] - e1[2] * e2[1];
+            cross[1] = e1[2] * e2[0] - e1[0] * e2[2];
+            cross[2] = e1[0] * e2[1] - e1[1] * e2[0];
+            EXPECT_GT(cross[0] * normal[0] + cross[1] * normal[1] + cross[2] * normal[2], 0.0) << t;
+            area += 0.5 * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+        }
+        // Areas worked out by hand: 1, 6, and just under 4 pi 0.5^2 (24 x 16
+        // facets lose about 1%); two triangles a face or facet, one at the
+        // poles.
+        const double expectedArea[3] = {1.0, 6.0, 3.14159265358979};
+        const size_t expectedTriangles[3] = {2, 12, 2 * 24 * 15};
+        EXPECT_EQ(indices.size() / 3, expectedTriangles[m]);
+        EXPECT_NEAR(area, expectedArea[m], m == 2 ? 0.04 : 1e-5);
+        EXPECT_LE(area, expectedArea[m] + 1e-5);
+    }
+    // The box's faces: second coordinates in six regions that do not overlap.
+    const MeshDescription& box = d.meshes[1];
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b)
+        {
+            const float* ra = &box.uv2[size_t(a) * 8];
+            const float* rb = &box.uv2[size_t(b) * 8];
+            const float aMinX = std::min(ra[0], ra[4]), aMaxX = std::max(ra[0], ra[4]);
+            const float aMinY = std::min(ra[1], ra[5]), aMaxY = std::max(ra[1], ra[5]);
+            const float bMinX = std::min(rb[0], rb[4]), bMaxX = std::max(rb[0], rb[4]);
+            const float bMinY = std::min(rb[1], rb[5]), bMaxY = std::max(rb[1], rb[5]);
+            EXPECT_TRUE(aMaxX <= bMinX || bMaxX <= aMinX || aMaxY <= bMinY || bMaxY <= aMinY) << a << " " << b;
+        }
+    EXPECT_EQ(d.meshes[2].compression, 1);
+}
