@@ -155,6 +155,8 @@ void ParticleSystem::RefreshPerPlayback()
 
 void ParticleSystem::RefreshTransformState()
 {
+    if (GetGameObjectPtr() == nullptr)
+        return;
     if (Transform* transform = GetGameObject().QueryComponent<Transform>())
         UpdateTransformState(*transform, false);
 }
@@ -239,12 +241,8 @@ void ParticleSystem::Play(bool allowPrewarm)
     if (!m_State.culled || !m_State.isProcedural || m_State.proceduralBlocked)
         GetParticleSystemManager().AddSystem(*this);
     else
-    {
-        // A culled procedural system stays culled; only its bounds move.
-        if (ParticleSystemRenderer* renderer = GetGameObject().QueryComponent<ParticleSystemRenderer>())
-            (void)renderer;
-        Cull();
-    }
+        Cull(); // stays culled; the renderer takes the new bounds when it draws
+
 }
 
 void ParticleSystem::StopEmitting(bool keepParticles)

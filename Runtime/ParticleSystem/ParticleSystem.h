@@ -47,6 +47,10 @@ struct ParticleProceduralBatch
     float spacing;
     uint64_t count;
     uint64_t rateCount;
+    // The procedural clock at recording: the steps after it add to the age
+    // when the batch is materialized (one subtraction instead of a pass over
+    // every batch per step).
+    double recordedAt;
 };
 
 // What a system's playback and simulation keep between frames.
@@ -88,6 +92,7 @@ struct ParticleSystemRuntimeState
     float maxParticleSize = 0.0f;
     float cycleTime = 0.0f;
     dynamic_array<ParticleProceduralBatch> proceduralBatches;
+    double proceduralClock = 0.0;
     ParticleSystemEmissionState emission;
     // A refused reservation is logged once per system.
     bool reservationFailureLogged = false;

@@ -247,8 +247,7 @@ void ParticleSystem::StepLoop(ParticleSystemUpdateContext& context, uint32_t fla
             StopEmitting(true);
 
         if (procedural)
-            for (ParticleProceduralBatch& batch : st.proceduralBatches)
-                batch.age += step;
+            st.proceduralClock += step;
         else
             SimulateParticles(context, 0, nullptr, step);
 
@@ -858,6 +857,7 @@ void ParticleSystem::RecordProceduralBatch(uint64_t rateCount, uint64_t count, f
     batch.spacing = m_State.emission.interval * step;
     batch.count = total - recorded;
     batch.rateCount = std::min(rateCount, batch.count);
+    batch.recordedAt = m_State.proceduralClock;
     m_State.proceduralBatches.push_back(batch);
 }
 
@@ -883,6 +883,7 @@ void ParticleSystem::MaterializeProceduralBatches()
         if (granted == 0)
             continue;
         const float normalized = batch.cycleTime / length;
+        const float age = batch.age + static_cast<float>(st.proceduralClock - batch.recordedAt);
         initial.InitializeNewParticles(ps, frame, writeIndex, normalized);
         const float t4[4] = {normalized, normalized, normalized, normalized};
         const float gv[3] = {g.x, g.y, g.z};
@@ -897,8 +898,7 @@ void ParticleSystem::MaterializeProceduralBatches()
             {
                 const size_t k = q + i;
                 const size_t p = writeIndex + k;
-                const float a = k < batch.rateCount ? batch.age + (batch.phase + static_cast<float>(k)) * batch.spacing
-                                                    : batch.age;
+                const float a = k < batch.rateCount ? age + (batch.phase + static_cast<float>(k)) * batch.spacing : age;
                 const float speed = s4[i];
                 for (int axis = 0; axis < 3; ++axis)
                 {
@@ -911,6 +911,7 @@ void ParticleSystem::MaterializeProceduralBatches()
         CompactAfterAdd(ps, writeIndex, oldCount, granted);
     }
     st.proceduralBatches.clear();
+    st.proceduralClock = 0.0;
     KillDeadParticles(ps, 0, false);
     UpdateSizes(0, ps.count());
 }
