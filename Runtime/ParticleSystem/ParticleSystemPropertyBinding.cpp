@@ -697,6 +697,7 @@ int32_t ParticlePropertyId(const char* name, size_t length)
 
 ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     : m_Properties(kMemParticles)
+    , m_Ids(kMemParticles)
 {
     m_Modules[0] = CreateModuleBindings<ClampVelocityModulePropertyBindings>();
     m_Modules[1] = CreateModuleBindings<CollisionModulePropertyBindings>();
@@ -724,6 +725,16 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
             module->Register(m_Properties);
     std::sort(m_Properties.begin(), m_Properties.end(),
               [](const ParticlePropertyEntry& a, const ParticlePropertyEntry& b) { return a.id < b.id; });
+    for (const ParticlePropertyEntry& entry : m_Properties)
+        m_Ids.push_back(entry.id);
+    size_t index = 0;
+    for (uint32_t key = 0; key <= 256; ++key)
+    {
+        while (index < m_Ids.size() && ((static_cast<uint32_t>(m_Ids[index]) ^ 0x80000000u) >> 24) < key)
+            ++index;
+        m_BucketStart[key] = static_cast<uint16_t>(index);
+    }
+    m_BucketStart[256] = static_cast<uint16_t>(m_Ids.size());
 }
 
 ParticleSystemPropertyBinding::~ParticleSystemPropertyBinding()
@@ -735,26 +746,6 @@ ParticleSystemPropertyBinding::~ParticleSystemPropertyBinding()
             MemoryFree(module, kMemParticles);
             module = nullptr;
         }
-}
-
-const ParticlePropertyEntry* ParticleSystemPropertyBinding::Find(int32_t id) const
-{
-    const ParticlePropertyEntry* begin = m_Properties.begin();
-    const ParticlePropertyEntry* end = m_Properties.end();
-    size_t count = static_cast<size_t>(end - begin);
-    const ParticlePropertyEntry* first = begin;
-    while (count > 0)
-    {
-        const size_t half = count / 2;
-        if (first[half].id < id)
-        {
-            first += half + 1;
-            count -= half + 1;
-        }
-        else
-            count = half;
-    }
-    return first != end && first->id == id ? first : nullptr;
 }
 
 float ParticleSystemPropertyBinding::GetFloatValue(const BoundCurve& bound) const

@@ -52,12 +52,36 @@ public:
     core::string DescribeAttribute(const GenericBinding& binding) const override;
     core::string DescribeTarget(const BoundCurve& bound) const override;
 
-    // The entry of id, or null.
-    const ParticlePropertyEntry* Find(int32_t id) const;
+    // The entry of id, or null: a binary search over the sorted ids (signed
+    // comparison), first narrowed to the ids that share the top eight bits
+    // of the signed order, whose steps depend only on that range's length.
+    const ParticlePropertyEntry* Find(int32_t id) const
+    {
+        const uint32_t key = (static_cast<uint32_t>(id) ^ 0x80000000u) >> 24;
+        const int32_t* ids = m_Ids.data();
+        const int32_t* base = ids + m_BucketStart[key];
+        const int32_t* end = ids + m_BucketStart[key + 1];
+        size_t n = static_cast<size_t>(end - base);
+        if (n == 0)
+            return nullptr;
+        while (n > 1)
+        {
+            const size_t half = n / 2;
+            base = base[half] < id ? base + half : base;
+            n -= half;
+        }
+        base += *base < id ? 1 : 0; // the first id not below the wanted one
+        return base != end && *base == id ? &m_Properties[static_cast<size_t>(base - ids)] : nullptr;
+    }
     const dynamic_array<ParticlePropertyEntry>& GetProperties() const { return m_Properties; }
 
 private:
     dynamic_array<ParticlePropertyEntry> m_Properties;
+    // The ids of m_Properties in the same order, for the search.
+    dynamic_array<int32_t> m_Ids;
+    // The first index of each value of the ids' top eight bits (in signed
+    // order), and the count at the end.
+    uint16_t m_BucketStart[257];
     IParticleSystemModulePropertyBindings* m_Modules[21];
 };
 

@@ -660,13 +660,25 @@ void ParticleSystem::UpdateBounds()
             st.boundsMax = centre + e;
             return;
         }
-        for (size_t i = 0; i < n; ++i)
+        float lows[3], highs[3];
+        for (int axis = 0; axis < 3; ++axis)
         {
-            const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
-            lo = Min(lo, p);
-            hi = Max(hi, p);
-            if (render.renderMode == 1)
+            const float* p = ps.position[axis].data();
+            float l = p[0], h = p[0];
+            for (size_t i = 1; i < n; ++i)
             {
+                l = std::min(l, p[i]);
+                h = std::max(h, p[i]);
+            }
+            lows[axis] = l;
+            highs[axis] = h;
+        }
+        lo = Vector3f(lows[0], lows[1], lows[2]);
+        hi = Vector3f(highs[0], highs[1], highs[2]);
+        if (render.renderMode == 1)
+            for (size_t i = 0; i < n; ++i)
+            {
+                const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
                 const Vector3f v(ps.velocity[0][i] + ps.animatedVelocity[0][i], ps.velocity[1][i] + ps.animatedVelocity[1][i],
                                  ps.velocity[2][i] + ps.animatedVelocity[2][i]);
                 const float sq = Dot(v, v);
@@ -677,8 +689,11 @@ void ParticleSystem::UpdateBounds()
                 lo = Min(lo, tail);
                 hi = Max(hi, tail);
             }
-            if (m.trail.enabled && ps.hasTrailHistory && i < ps.trailHistory.count.size() && ps.trailHistory.count[i] != 0)
+        if (m.trail.enabled && ps.hasTrailHistory)
+            for (size_t i = 0; i < n && i < ps.trailHistory.count.size(); ++i)
             {
+                if (ps.trailHistory.count[i] == 0)
+                    continue;
                 const size_t ring = ps.trailHistory.ringSize;
                 const size_t index = i * ring + ps.trailHistory.start[i] % std::max<size_t>(ring, 1);
                 if (index < ps.trailHistory.entries.size())
@@ -688,7 +703,6 @@ void ParticleSystem::UpdateBounds()
                     hi = Max(hi, Vector3f(entry.x, entry.y, entry.z));
                 }
             }
-        }
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -248,26 +249,55 @@ void InitialModule::Update(const ParticleSystemMainSettings& settings, float cyc
     const bool randomMode = mode == kMMCTwoCurves || mode == kMMCTwoConstants;
     const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
     const float times[4] = {u, u, u, u};
-    float sharedModifier = 0.0f;
     const bool apply = randomMode || Dot(g, g) > 1e-8f;
-    if (!randomMode && apply)
-        sharedModifier = gravityModifier.Evaluate(u, 1.0f);
-    for (size_t q = first; q < end; q += 4)
+    const bool clearAngularVelocity = clearAngular && ps.hasAngularVelocity;
+    if (!randomMode)
+    {
+        // One modifier for all particles: the velocity change of a time step
+        // is the same vector for each.
+        Vector3f perSecond(0.0f, 0.0f, 0.0f);
+        if (apply)
+        {
+            perSecond = g * gravityModifier.Evaluate(u, 1.0f);
+            if (!world)
+                perSecond = worldToLocal.MultiplyVector3(perSecond);
+        }
+        float* vx = ps.velocity[0].data();
+        float* vy = ps.velocity[1].data();
+        float* vz = ps.velocity[2].data();
+        if (apply && dt == nullptr)
+        {
+            const float dx = perSecond.x * uniformDt, dy = perSecond.y * uniformDt, dz = perSecond.z * uniformDt;
+            for (size_t p = first; p < end; ++p)
+            {
+                vx[p] += dx;
+                vy[p] += dy;
+                vz[p] += dz;
+            }
+        }
+        else if (apply)
+            for (size_t p = first; p < end; ++p)
+            {
+                const float step = dt[p - first];
+                vx[p] += perSecond.x * step;
+                vy[p] += perSecond.y * step;
+                vz[p] += perSecond.z * step;
+            }
+        for (auto& a : ps.animatedVelocity)
+            std::fill(a.data() + first, a.data() + end, 0.0f);
+    }
+    for (size_t q = first; q < end && (randomMode || clearAngularVelocity); q += 4)
     {
         const size_t lanes = std::min<size_t>(4, end - q);
-        float m[4] = {sharedModifier, sharedModifier, sharedModifier, sharedModifier};
-        if (randomMode && apply)
+        if (randomMode)
         {
-            float randoms[4] = {0, 0, 0, 0};
+            float randoms[4] = {0, 0, 0, 0}, m[4];
             for (size_t i = 0; i < lanes; ++i)
                 randoms[i] = ParticleRandomFactor(ps.randomSeed[q + i], 0xE2B7C3C3U);
             gravityModifier.Evaluate4(times, randoms, m);
-        }
-        for (size_t i = 0; i < lanes; ++i)
-        {
-            const size_t p = q + i;
-            if (apply)
+            for (size_t i = 0; i < lanes; ++i)
             {
+                const size_t p = q + i;
                 const float step = dt != nullptr ? dt[p - first] : uniformDt;
                 Vector3f dv = g * (step * m[i]);
                 if (!world)
@@ -275,15 +305,17 @@ void InitialModule::Update(const ParticleSystemMainSettings& settings, float cyc
                 ps.velocity[0][p] += dv.x;
                 ps.velocity[1][p] += dv.y;
                 ps.velocity[2][p] += dv.z;
+                for (auto& a : ps.animatedVelocity)
+                    a[p] = 0.0f;
             }
-            for (auto& a : ps.animatedVelocity)
-                a[p] = 0.0f;
-            if (clearAngular && ps.hasAngularVelocity)
+        }
+        if (clearAngularVelocity)
+            for (size_t i = 0; i < lanes; ++i)
             {
+                const size_t p = q + i;
                 ps.angularVelocity[2][p] = 0.0f;
                 if (ps.has3DRotation)
                     ps.angularVelocity[0][p] = ps.angularVelocity[1][p] = 0.0f;
             }
-        }
     }
 }
