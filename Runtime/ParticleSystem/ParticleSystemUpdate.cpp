@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -555,10 +556,26 @@ void ParticleSystem::UpdateTransformState(Transform& transformIn, bool keepSimul
     ParticleSystemRuntimeState& st = m_State;
     Transform* transform = &transformIn;
     int32_t scaling = m_Settings.scalingMode;
-    // Emission from a mesh renderer follows that renderer's transform; the
-    // renderer reference comes with the shape module's placement.
+    // Emission from a mesh renderer follows that renderer's transform (a
+    // skinned one's rendering transform), as in Hierarchy mode.
     const ShapeModule& shape = m_Modules->shape;
-    (void)shape;
+    if (shape.enabled && (shape.type == kShapeMeshRenderer || shape.type == kShapeSkinnedMeshRenderer))
+    {
+        const InstanceID id = shape.type == kShapeMeshRenderer ? shape.m_MeshRenderer : shape.m_SkinnedMeshRenderer;
+        if (Renderer* renderer = ObjectCast<Renderer>(FindObjectInRegistry(id)))
+        {
+            Transform* source = shape.type == kShapeSkinnedMeshRenderer
+                                    ? renderer->GetTransformForRendering()
+                                    : (renderer->GetGameObjectPtr() != nullptr
+                                           ? renderer->GetGameObject().QueryComponent<Transform>()
+                                           : nullptr);
+            if (source != nullptr)
+            {
+                transform = source;
+                scaling = kScalingModeHierarchy;
+            }
+        }
+    }
     switch (scaling)
     {
     case kScalingModeHierarchy:

@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -514,6 +515,59 @@ TEST_F(ParticleSystemUpdateTest, HostileCountsGrantWhatTheLimitAllowsWithoutAbor
     system.Play(false);
     system.Simulate(0, 0.02f);
     EXPECT_EQ(system.GetParticleCount(), 64u);
+}
+
+TEST_F(ParticleSystemUpdateTest, AwakeWhileTheWorldPlaysStartsPlayOnAwakeSystemsAndListsThem)
+{
+    SetIsWorldPlaying(true);
+    GameObject& go = CreateGameObject("awake", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& playing = *go.QueryComponent<ParticleSystem>();
+    EXPECT_NE(go.QueryComponent<ParticleSystemRenderer>(), nullptr); // the required renderer
+    EXPECT_EQ(playing.GetState().playState, kPlayStatePlaying);
+    EXPECT_GE(playing.GetManagerIndex(), 0);
+    EXPECT_EQ(GetParticleSystemManager().GetSystem(playing.GetManagerIndex()), &playing);
+
+    // Without playOnAwake the system waits for Play, which applies the delay.
+    ParticleSystem& waiting = MakeSystem();
+    waiting.GetState().playState = kPlayStateStopped;
+    GetParticleSystemManager().RemoveSystem(waiting);
+    waiting.GetMainSettings().playOnAwake = false;
+    waiting.GetMainSettings().startDelay.SetScalar(0.75f);
+    waiting.AwakeAfterLoad(2);
+    EXPECT_EQ(waiting.GetState().playState, kPlayStateStopped);
+    EXPECT_EQ(waiting.GetManagerIndex(), -1);
+    waiting.Play(true);
+    EXPECT_EQ(waiting.GetState().playState, kPlayStatePlaying);
+    EXPECT_FLOAT_EQ(waiting.GetState().startDelayRemaining, 0.75f);
+
+    // Deactivation stops, clears and unlists.
+    waiting.Simulate(0, 1.0f);
+    waiting.Play(false);
+    waiting.Deactivate(0);
+    EXPECT_EQ(waiting.GetManagerIndex(), -1);
+    EXPECT_EQ(waiting.GetState().playState, kPlayStateStopped);
+    EXPECT_TRUE(waiting.GetState().needRestart);
+}
+
+TEST_F(ParticleSystemUpdateTest, TheEstimateAddsTheLargestBurstWindowOfOneLifetime)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemModules& m = system.GetModules();
+    m.initial.startLifetime.SetScalar(2.0f);
+    m.emission.rateOverTime.SetScalar(10.0f);
+    m.emission.SetBurstCount(3);
+    const float times[3] = {0.0f, 1.0f, 3.5f};
+    const float counts[3] = {10.0f, 20.0f, 30.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        m.emission.m_Bursts[i].time = times[i];
+        m.emission.m_Bursts[i].countCurve.SetScalar(counts[i]);
+    }
+    // 2 s × 10/s, and the bursts at 0 and 1 (30) or at 3.5 alone (30).
+    EXPECT_EQ(system.EstimateMaxParticles(), 20 + 30);
+    m.emission.m_Bursts[2].countCurve.SetScalar(31.0f);
+    EXPECT_EQ(system.EstimateMaxParticles(), 20 + 31);
 }
 
 // ---- Spaces and bounds ------------------------------------------------------------------
