@@ -267,8 +267,16 @@ void ParticleSystem::StepLoop(ParticleSystemUpdateContext& context, uint32_t fla
                     EmitParticles(context, rateCount, n, st.cycleTime, e, std::max(a / step - 1.0f, 0.0f));
             }
         }
-        st.accumulatedTime -= step;
-        a = st.accumulatedTime;
+        const float rest = st.accumulatedTime - step;
+        if (!(rest < st.accumulatedTime))
+        {
+            // A backlog so large that a step no longer lowers it in float
+            // would never end: it is dropped.
+            st.accumulatedTime = 0.0f;
+            break;
+        }
+        st.accumulatedTime = rest;
+        a = rest;
     }
     if (!SizesNeededWithinSteps())
         UpdateSizes(0, m_Particles->count());

@@ -510,6 +510,13 @@ TEST_F(ParticleSystemUpdateTest, HostileCountsGrantWhatTheLimitAllowsWithoutAbor
     EXPECT_EQ(system.EstimateMaxParticles(), 50000);
     m.emission.rateOverTime.scalar = NAN;
     EXPECT_EQ(system.EstimateMaxParticles(), 0);
+    // A backlog beyond what float steps can lower ends instead of hanging.
+    system.Play(false);
+    system.GetModules().emission.enabled = false;
+    system.Simulate(0, 1.0e30f);
+    EXPECT_EQ(system.GetState().accumulatedTime, 0.0f);
+    system.GetModules().emission.enabled = true;
+    system.StopEmitting(false);
     m.initial.maxNumParticles = 64;
     m.emission.rateOverTime.SetScalar(1.0e30f);
     system.Play(false);
