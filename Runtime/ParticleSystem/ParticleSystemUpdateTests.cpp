@@ -367,6 +367,28 @@ TEST_F(ParticleSystemUpdateTest, IsAliveByPlayStateAndParticles)
     }
 }
 
+TEST_F(ParticleSystemUpdateTest, IsAliveInHierarchyLooksAtChildrenAndSubEmitters)
+{
+    Transform& root = MakeTransform();
+    ParticleSystem& child = MakeSystem(&root);
+    ParticleSystem& sub = MakeSystem();
+    ParticleSystem& owner = MakeSystem();
+    child.GetState().playState = kPlayStatePlaying;
+    EXPECT_TRUE(ParticleSystem::IsAliveInHierarchy(root, true));
+    EXPECT_FALSE(ParticleSystem::IsAliveInHierarchy(root, false));
+    child.GetState().playState = kPlayStateStopped;
+    EXPECT_FALSE(ParticleSystem::IsAliveInHierarchy(root, true));
+
+    SubEmitterData entry;
+    entry.emitter = sub.GetInstanceID();
+    owner.GetModules().sub.subEmitters.push_back(entry);
+    Transform& ownerTransform = *owner.GetGameObject().QueryComponent<Transform>();
+    EXPECT_FALSE(ParticleSystem::IsAliveInHierarchy(ownerTransform, false));
+    AddLongLivedParticle(sub);
+    EXPECT_TRUE(ParticleSystem::IsAliveInHierarchy(ownerTransform, false));
+    EXPECT_TRUE(owner.IsAliveForScripts(false));
+}
+
 TEST_F(ParticleSystemUpdateTest, PrewarmSimulatesTheLastLifetimeOfACycle)
 {
     ParticleSystem& system = MakeSystem();
