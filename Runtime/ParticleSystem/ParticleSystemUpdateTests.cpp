@@ -659,6 +659,35 @@ TEST_F(ParticleSystemUpdateTest, AnEmptySystemHasATinyBoxAtItsEmitterOrOriginWit
     }
 }
 
+TEST_F(ParticleSystemUpdateTest, ASubEmitterRequestEmitsAtTheParentAndCatchesUp)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetModules().initial.startLifetime.SetScalar(5.0f);
+    system.GetModules().initial.startSpeed.SetScalar(0.0f);
+    system.Play(false);
+    ParticleSystem::SubEmitterRequest request;
+    request.position = Vector3f(1.0f, 2.0f, 3.0f);
+    request.velocity = Vector3f(0.0f, 0.0f, 4.0f);
+    request.count = 5;
+    request.elapsed = 0.5f;
+    SetIsWorldPlaying(true);
+    m_Time->SetFixedDeltaTime(0.125f);
+    system.EmitFromSubEmitterRequest(request);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.count(), 5u);
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        EXPECT_FLOAT_EQ(ps.position[0][i], 1.0f);
+        EXPECT_FLOAT_EQ(ps.position[2][i], 3.0f);
+        // Four catch-up steps of 0.125 s of a 5 s life.
+        EXPECT_NEAR(ps.agePercent[i], 10.0f, 1e-3f);
+    }
+    // Nothing once the event lies a lifetime back.
+    request.elapsed = 5.0f;
+    system.EmitFromSubEmitterRequest(request);
+    EXPECT_EQ(ps.count(), 5u);
+}
+
 TEST_F(ParticleSystemUpdateTest, ASubEmitterCycleEndsTheLifetimeChain)
 {
     ParticleSystem& a = MakeSystem();
