@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -16,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 
 #include <gtest/gtest.h>
 
@@ -686,6 +688,35 @@ TEST_F(ParticleSystemUpdateTest, ASubEmitterRequestEmitsAtTheParentAndCatchesUp)
     request.elapsed = 5.0f;
     system.EmitFromSubEmitterRequest(request);
     EXPECT_EQ(ps.count(), 5u);
+}
+
+// A 2D physics stand-in whose bodies move at (3, 4) unless kinematic.
+class MovingBodies final : public IPhysics2D
+{
+public:
+    bool kinematic = false;
+    bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return kinematic; }
+    Vector3f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector3f(3.0f, 4.0f, 0.0f); }
+};
+
+TEST_F(ParticleSystemUpdateTest, TheEmitterVelocityComesFromARigidbody2DInTheParentsUnlessKinematic)
+{
+    GameObject& body = CreateGameObject("body", "Transform", "Rigidbody2D", nullptr);
+    m_Objects.push_back(&body);
+    ParticleSystem& system = MakeSystem(body.QueryComponent<Transform>());
+    MovingBodies physics;
+    SetPhysicsManager2D(&physics);
+    SetIsWorldPlaying(true);
+    system.Play(false);
+    system.Simulate(0, 0.02f);
+    EXPECT_TRUE(system.GetState().rigidbodyValid);
+    EXPECT_FLOAT_EQ(system.GetState().emitterVelocity.x, 3.0f);
+    EXPECT_FLOAT_EQ(system.GetState().emitterVelocity.y, 4.0f);
+    physics.kinematic = true;
+    system.Simulate(0, 0.02f);
+    EXPECT_FALSE(system.GetState().rigidbodyValid);
+    EXPECT_FLOAT_EQ(system.GetState().emitterVelocity.x, 0.0f);
+    SetPhysicsManager2D(nullptr);
 }
 
 TEST_F(ParticleSystemUpdateTest, ASubEmitterCycleEndsTheLifetimeChain)
