@@ -2,6 +2,7 @@
 // rules of the writes.
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -148,6 +149,42 @@ TEST_F(ParticleSystemPropertyBindingTest, WritesFollowTheFieldsRules)
     EXPECT_EQ(m_System->GetMainSettings().startDelay.scalar, 1.5f);
     Set("ShapeModule.m_Position.y", 4.0f);
     EXPECT_EQ(m.shape.m_Position.y, 4.0f);
+}
+
+// Records the bindings the class start-up registers.
+class RecordingAnimation final : public IAnimation
+{
+public:
+    void RegisterBinding(const TypeRecord& t, int32_t kind, IAnimationBinding* b) override
+    {
+        type = &t;
+        customBindingType = kind;
+        binding = b;
+    }
+    const TypeRecord* type = nullptr;
+    int32_t customBindingType = -1;
+    IAnimationBinding* binding = nullptr;
+};
+
+TEST_F(ParticleSystemPropertyBindingTest, TheBindingIsRegisteredUnderKind27OnlyWithAnAnimationModule)
+{
+    IAnimation* saved = GetIAnimation();
+    SetIAnimation(nullptr);
+    CleanupParticleSystemPropertyBinding();
+    InitializeParticleSystemPropertyBinding();
+    EXPECT_EQ(GetParticleSystemPropertyBinding(), nullptr);
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    InitializeParticleSystemPropertyBinding();
+    ASSERT_NE(GetParticleSystemPropertyBinding(), nullptr);
+    EXPECT_EQ(animation.customBindingType, 27);
+    EXPECT_EQ(animation.type, TypeOf<ParticleSystem>());
+    EXPECT_EQ(animation.binding, GetParticleSystemPropertyBinding());
+    CleanupParticleSystemPropertyBinding();
+    EXPECT_EQ(GetParticleSystemPropertyBinding(), nullptr);
+    SetIAnimation(saved);
+    if (saved != nullptr)
+        InitializeParticleSystemPropertyBinding();
 }
 
 TEST_F(ParticleSystemPropertyBindingTest, NegativeIdsAreFoundAndUnknownIdsReadZero)
