@@ -199,14 +199,14 @@ void ParticleSystem::UpdateStep(ParticleSystemUpdateContext& context, uint32_t f
                 MaterializeProceduralBatches();
         }
         UpdateBounds();
-    }
-    if (m_Modules->trail.enabled && ps.hasTrailHistory)
-    {
-        uint64_t vertices = 0;
-        for (size_t i = 0; i < ps.count() && i < ps.trailHistory.count.size(); ++i)
-            if (ps.trailHistory.count[i] != 0)
-                vertices += 2 * ps.trailHistory.count[i] + 4;
-        ps.trailVertexCount = vertices;
+        if (m_Modules->trail.enabled && ps.hasTrailHistory)
+        {
+            uint64_t vertices = 0;
+            for (size_t i = 0; i < ps.count() && i < ps.trailHistory.count.size(); ++i)
+                if (ps.trailHistory.count[i] != 0)
+                    vertices += 2 * ps.trailHistory.count[i] + 4;
+            ps.trailVertexCount = vertices;
+        }
     }
 }
 
