@@ -494,6 +494,10 @@ void ParticleSystem::EnsureAttributes()
         ps.hasTrailHistory = false;
     if (m.lights.enabled)
         ps.SetUsesLightBits();
+    if (m.customData.enabled)
+        for (int stream = 0; stream < 2; ++stream)
+            if (m.customData.mode[stream] != 0)
+                ps.SetUsesCustomData(stream);
     if (!size3D && !m_State.force3DSize && ps.has3DSize)
         ps.SetUses3DSize(false);
     if (!rotation3D && !m_State.force3DRotation && ps.has3DRotation)
