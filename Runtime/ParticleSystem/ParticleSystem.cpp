@@ -209,7 +209,7 @@ void ParticleSystem::Play(bool allowPrewarm)
         if (m_Settings.prewarm)
         {
             if (allowPrewarm && m_Settings.looping)
-                Simulate(kStepUseFixedTimeStep | 2u, 0.0f);
+                Simulate(kStepUseFixedTimeStep | kSimulateRestart, 0.0f);
         }
         else
             m_State.startDelayRemaining = m_Settings.startDelay.Evaluate(0.0f, ParticleRandomFactor(m_Settings.randomSeed, 0));
@@ -288,7 +288,7 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
     const uint32_t fixed = flags & kStepUseFixedTimeStep;
     ParticleSystemUpdateContext context;
     FillSubEmitters(*this, context);
-    if ((flags & 2u) != 0)
+    if ((flags & kSimulateRestart) != 0)
     {
         RefreshPerPlayback();
         for (int32_t i = 0; i < context.subEmitterCount; ++i)

@@ -37,6 +37,9 @@ enum ParticleSystemStepFlags : uint32_t
     kStepProcedural = 2,
 };
 
+// The second flag of Simulate: begin a new playback first.
+constexpr uint32_t kSimulateRestart = 2;
+
 // Emission recorded in procedural mode; its particles are created after the
 // steps.
 struct ParticleProceduralBatch
@@ -157,7 +160,7 @@ public:
     void Play(bool allowPrewarm = true);
     void StopEmitting(bool keepParticles);
     void ClearParticles();
-    // flags: kStepUseFixedTimeStep and 2 for a restart. Leaves the system
+    // flags: kStepUseFixedTimeStep and kSimulateRestart. Leaves the system
     // paused and unlisted.
     void Simulate(uint32_t flags, float t);
     static void ConsumeDelay(float& delay, float& t);

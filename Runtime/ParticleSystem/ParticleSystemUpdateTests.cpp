@@ -427,7 +427,7 @@ TEST_F(ParticleSystemUpdateTest, ATooLargeWarmUpLogsThePrecisionErrorAndEndsStop
     SetIsWorldPlaying(true);
     m_Time->SetFixedDeltaTime(0.001f);
     LogCapture log;
-    system.Simulate(kStepUseFixedTimeStep | 2u, 0.0f);
+    system.Simulate(kStepUseFixedTimeStep | kSimulateRestart, 0.0f);
     EXPECT_EQ(log.Count(LogType_Error, "Precision issue while prewarming particle system - 'Duration' or 'Start "
                                        "Lifetime' is likely a too large value."),
               1u);
