@@ -6,14 +6,22 @@
 // their bytes.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -193,5 +201,139 @@ void BM_WriteCustomVertexStreamsVsMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_WriteCustomVertexStreamsVsMemcpy);
 } // namespace
+
+// Engine: one update of a system whose only module is the initial one
+// (gravity), with the aging, integration, kill walk and bounds of the step;
+// baseline: the same arithmetic over plain arrays (the velocity change of
+// gravity, the cleared animated velocity, aging, integration, the any-dead
+// test and the bounds' minimum and maximum).
+void BM_SimulationStepVsPlainLoop(benchmark::State& state)
+{
+    StartEngineClassesForTests();
+    const size_t n = static_cast<size_t>(state.range(0));
+    ParticleSystem* system = static_cast<ParticleSystem*>(
+        Object::Produce(TypeOf<ParticleSystem>(), TypeOf<ParticleSystem>(), 0, kMemBaseObject, kCreateObjectDefault));
+    ParticleSystemModules& m = system->GetModules();
+    m.emission.enabled = false;
+    m.initial.gravityModifier.SetScalar(1.0f);
+    m.initial.maxNumParticles = static_cast<int32_t>(n);
+    ParticleSystemRuntimeState& st = system->GetState();
+    st.playState = kPlayStatePlaying;
+    st.isProcedural = false;
+    st.firstUpdate = false;
+    FillParticles(system->GetParticles(), n);
+    std::vector<float> p[3], v[3], av[3], age(n, 0.0f), inv(n, 1e-9f);
+    for (int c = 0; c < 3; ++c)
+    {
+        p[c].assign(n, 0.0f);
+        v[c].assign(n, 1.0f);
+        av[c].assign(n, 0.5f);
+    }
+    const float dt = 1.0f / 60.0f;
+    const float g[3] = {0.0f, -9.81f, 0.0f};
+    float bounds[6];
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(n),
+        [&] {
+            ParticleSystemUpdateContext context;
+            context.system = system;
+            system->UpdateStep(context, 0, 0, dt);
+            benchmark::DoNotOptimize(system->GetParticles().position[0].data());
+        },
+        [&] {
+            for (int c = 0; c < 3; ++c)
+            {
+                const float dv = g[c] * dt;
+                float* vc = v[c].data();
+                for (size_t i = 0; i < n; ++i)
+                    vc[i] += dv;
+                std::fill(av[c].begin(), av[c].end(), 0.0f);
+            }
+            bool anyDead = false;
+            for (size_t i = 0; i < n; ++i)
+            {
+                age[i] = std::min(age[i] + dt * 100.0f * inv[i], kParticleMaxAgePercent);
+                anyDead |= age[i] > 100.0f;
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                float lo = INFINITY, hi = -INFINITY;
+                float* pc = p[c].data();
+                for (size_t i = 0; i < n; ++i)
+                {
+                    pc[i] += (v[c][i] + av[c][i]) * dt;
+                    lo = std::min(lo, pc[i]);
+                    hi = std::max(hi, pc[i]);
+                }
+                bounds[c] = lo;
+                bounds[c + 3] = hi;
+            }
+            benchmark::DoNotOptimize(anyDead);
+            benchmark::DoNotOptimize(bounds);
+            benchmark::DoNotOptimize(p[0].data());
+        });
+    DestroySingleObject(system);
+}
+BENCHMARK(BM_SimulationStepVsPlainLoop)->Arg(10000)->Arg(100000);
+
+// The 306 property ids looked up in a shuffled order: the binding's search
+// against std::lower_bound over the same sorted entries, and against an
+// unordered_map from id to entry.
+struct PropertyLookupInputs
+{
+    ParticleSystemPropertyBinding binding;
+    std::vector<int32_t> ids;
+    std::unordered_map<int32_t, const ParticlePropertyEntry*> map;
+    PropertyLookupInputs()
+    {
+        for (const ParticlePropertyEntry& entry : binding.GetProperties())
+        {
+            ids.push_back(entry.id);
+            map.emplace(entry.id, &entry);
+        }
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(9));
+    }
+};
+
+void BM_PropertyLookupVsLowerBound(benchmark::State& state)
+{
+    PropertyLookupInputs in;
+    const auto& properties = in.binding.GetProperties();
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(in.ids.size()),
+        [&] {
+            for (int32_t id : in.ids)
+                benchmark::DoNotOptimize(in.binding.Find(id));
+        },
+        [&] {
+            for (int32_t id : in.ids)
+            {
+                const ParticlePropertyEntry* it = std::lower_bound(
+                    properties.begin(), properties.end(), id,
+                    [](const ParticlePropertyEntry& e, int32_t wanted) { return e.id < wanted; });
+                benchmark::DoNotOptimize(it != properties.end() && it->id == id ? it : nullptr);
+            }
+        });
+}
+BENCHMARK(BM_PropertyLookupVsLowerBound);
+
+void BM_PropertyLookupVsUnorderedMap(benchmark::State& state)
+{
+    PropertyLookupInputs in;
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(in.ids.size()),
+        [&] {
+            for (int32_t id : in.ids)
+                benchmark::DoNotOptimize(in.binding.Find(id));
+        },
+        [&] {
+            for (int32_t id : in.ids)
+            {
+                const auto it = in.map.find(id);
+                benchmark::DoNotOptimize(it != in.map.end() ? it->second : nullptr);
+            }
+        });
+}
+BENCHMARK(BM_PropertyLookupVsUnorderedMap);
 
 DOROD_ENGINE_BENCHMARK_MAIN()

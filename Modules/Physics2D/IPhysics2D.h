@@ -55,6 +55,13 @@ public:
         (void)body;
         return false;
     }
+    // The body's linear velocity as (x, y, 0); the particle systems take
+    // their emitter velocity from it.
+    virtual Vector3f GetRigidbodyVelocity(const Rigidbody2D& body) const
+    {
+        (void)body;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
     // The particle 2D collision module's query: each particle's nearest
     // collision along its move and the forces on dynamic bodies.
     virtual void QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks, int32_t particleCount,

@@ -300,6 +300,12 @@ bool PhysicsManager2D::IsRigidbodyKinematic(const Rigidbody2D& body) const
     return body.m_BodyType == Rigidbody2D::kKinematic;
 }
 
+Vector3f PhysicsManager2D::GetRigidbodyVelocity(const Rigidbody2D& body) const
+{
+    const Vector2f v = body.GetVelocity();
+    return Vector3f(v.x, v.y, 0.0f);
+}
+
 GameObject* PhysicsManager2D::RaycastTry2D(const Vector3f& origin, const Vector3f& direction, float distance,
                                            uint32_t layerMask)
 {

@@ -283,6 +283,7 @@ public:
     void Interpolate() override;
     void* CreateCollision2D(const MessageData& data) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) const override;
+    Vector3f GetRigidbodyVelocity(const Rigidbody2D& body) const override;
     GameObject* RaycastTry2D(const Vector3f& origin, const Vector3f& direction, float distance,
                              uint32_t layerMask) override;
     void QueryParticleCollisions(float deltaTime, const ParticleCollisionBlock2D* blocks, int32_t particleCount,

@@ -71,6 +71,7 @@
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include <type_traits>
@@ -821,6 +822,29 @@ struct FuzzedParticleSystemHolder
         writer.GetCachedWriter().InitWrite(sink);
         system.Transfer(writer);
         writer.GetCachedWriter().CompleteWriting();
+        // What was read also plays: a few steps of every kind, so that the
+        // hostile values reach the simulation. The limit is the harness's:
+        // a file may rightly ask for more particles than the fuzzer's
+        // memory allows.
+        ParticleSystemModules& modules = system.GetModules();
+        modules.initial.maxNumParticles = std::min(modules.initial.maxNumParticles, 4096);
+        system.AwakeAfterLoad(2);
+        ParticleSystemRuntimeState& state = system.GetState();
+        state.playState = kPlayStatePlaying;
+        state.stopEmitting = false;
+        state.isProcedural = system.ComputeProcedural();
+        for (int i = 0; i < 3; ++i)
+            system.Simulate(0, 0.05f);
+        // The warm-up replays emission over one lifetime in fixed steps:
+        // long lifetimes are left out for the fuzzer's speed only.
+        float warmup = 0.0f;
+        if (modules.initial.startLifetime.GetRange().second < 50.0f && system.ComputeWarmup(warmup, 0.25f))
+            DOROD_FUZZ_CHECK(!(warmup < 0.0f));
+        system.RecordProceduralBatch(8, 12, state.cycleTime, 0.02f);
+        system.MaterializeProceduralBatches();
+        system.Simulate(kStepUseFixedTimeStep, 0.1f);
+        DOROD_FUZZ_CHECK(system.GetParticleCount() <= 4096);
+        system.ClearParticles();
     }
 };
 

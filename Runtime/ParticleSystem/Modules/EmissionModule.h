@@ -5,6 +5,22 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+// A system's running emission: the spacing of the last count's particles
+// within a step (1 / the fractional rate count, 1 below 0.0001), the carried
+// fraction of a particle and the generator of the rate and count factors.
+struct ParticleSystemEmissionState
+{
+    float interval = 0.0f;
+    float accumulator = 0.0f;
+    Rand random = Rand(0);
+    void Clear(uint32_t seed)
+    {
+        interval = 0.0f;
+        accumulator = 0.0f;
+        random.SetSeed(seed);
+    }
+};
+
 struct ParticleSystemEmissionBurst
 {
     float time = 0.0f;
@@ -13,6 +29,8 @@ struct ParticleSystemEmissionBurst
     float repeatInterval = 0.01f;
 
     void Reset();
+    // The particles of one firing at normalized time t.
+    int64_t GetCount(Rand& random, float t) const;
     static const char* GetTypeString() { return "ParticleSystemEmissionBurst"; }
     // Version 2; version-1 elements carry "minCount" and "maxCount".
     template <class TransferFunction>
@@ -32,6 +50,16 @@ public:
     int GetBurstCount() const { return m_BurstCount; }
     // Clamped to 0..8.
     void SetBurstCount(int count);
+
+    // The particles of the cycle interval (from, to] (to below from: the
+    // cycle wrapped): rateCount gets those of the continuous rate; the rest
+    // of the result are burst particles.
+    uint64_t EmitOverTime(ParticleSystemEmissionState& state, uint64_t& rateCount, float fromTime, float toTime,
+                          float duration) const;
+    // The particles of a step dt moving at velocity, at cycle time time.
+    uint64_t EmitOverDistance(ParticleSystemEmissionState& state, const Vector3f& velocity, float time, float dt,
+                              float duration) const;
+    int64_t AccumulateBursts(Rand& random, bool includeRepeats, float duration, float fromTime, float toTime) const;
 
     static const char* GetTypeString() { return "EmissionModule"; }
     // Version 4; the tolerant reader converts versions 1 to 3.

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+class ParticleSystemParticles;
+struct ParticleSystemMainSettings;
 
 class InitialModule : public ParticleSystemModule
 {
@@ -35,6 +39,32 @@ public:
     bool rotation3D;
     MinMaxCurve gravityModifier;
     Rand4 random;
+
+    // Start-value overrides of one emission on behalf of a parent particle;
+    // the defaults change nothing.
+    ColorRGBA32 emitTint = ColorRGBA32(255, 255, 255, 255);
+    Vector3f emitSizeFactor = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f emitRotationOffset = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f emitAxisOfRotation = Vector3f(0.0f, 0.0f, 0.0f);
+    float emitLifetimeFactor = 1.0f;
+    void SetEmitParams(ColorRGBA32 tint, const Vector3f& sizeFactor, const Vector3f& rotationOffset,
+                       const Vector3f& axis, float lifetimeFactor);
+
+    // Lanes seed, seed + 367, seed + 734, seed + 1101.
+    void ResetSeed(uint32_t seed) { random.SetSeed(seed); }
+    // Start values of the particles from first to the count (whole groups of
+    // four) at the normalized emission time t; the direction is the frame's
+    // third column, the position its fourth.
+    void InitializeNewParticles(ParticleSystemParticles& particles, const Matrix4x4f& frame, size_t first, float t);
+    // Gravity and the per-step clear of [first, end): dt per particle (four
+    // lanes at a time), cycle time u of lengthInSec. worldToLocal brings the
+    // velocity change into the simulation space unless it is World.
+    void Update(const ParticleSystemMainSettings& settings, float cycleTime, const Matrix4x4f& worldToLocal,
+                ParticleSystemParticles& particles, size_t first, size_t end, const float* dt, float uniformDt,
+                bool clearAngular) const;
+    // The gravity the modifier scales: 0 for a zero modifier, else the 3D
+    // physics' gravity, or (0, -9.81, 0) with a warning once per process.
+    Vector3f GetGravity() const;
 };
 
 template <class TransferFunction>
