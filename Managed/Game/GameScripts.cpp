@@ -23,6 +23,8 @@
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Services/StateAction.h"
 #include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StatePair.h"
+#include "Managed/Game/Core/KeyedStateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Services/TimerCallback.h"
 #include "Managed/Game/Services/DebugOverlay.h"
@@ -167,6 +169,10 @@
 #include "Managed/Game/Gameplay/Steering.h"
 #include "Managed/Game/Gameplay/Turner.h"
 #include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/Game/Tube/DamagePair.h"
+#include "Managed/Game/Tube/DamageTable.h"
+#include "Managed/Game/Tube/MarkerComponent.h"
+#include "Managed/Game/Tube/TubeLights.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1362,6 +1368,8 @@ VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
 VO_DEFINE_TYPE(SpaceShooter::SettingsPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
+VO_DEFINE_TYPE(SpaceShooter::StatePair_v);
+VO_DEFINE_TYPE(SpaceShooter::KeyedStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::FastRandom_o);
@@ -1519,6 +1527,10 @@ VO_DEFINE_TYPE(SpaceShooter::AxisPairControl_o);
 // Units, entities and weapons in the arena.
 VO_DEFINE_TYPE(SpaceShooter::TubeCoord_v);
 VO_DEFINE_TYPE(SpaceShooter::TubeProjection_o);
+VO_DEFINE_TYPE(SpaceShooter::DamagePair_v);
+VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
+VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
