@@ -173,6 +173,8 @@
 #include "Managed/Game/Tube/DamageTable.h"
 #include "Managed/Game/Tube/MarkerComponent.h"
 #include "Managed/Game/Tube/TubeLights.h"
+#include "Managed/Game/Effects/GridVertexGenerator.h"
+#include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -293,8 +295,11 @@ void GameDirector_o::Awake()
 void GameDirector_o::SetupScreen()
 {
     ScreenFit_o::SetDesignSize(640.0f, 960.0f);
-    CameraDistance_o::Apply(ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
-                                                           static_cast<float>(Screen_o::get_height())));
+    const float halfHeight = ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
+                                                            static_cast<float>(Screen_o::get_height()));
+    CameraDistance_o::Apply(halfHeight);
+    const float focal = TubeProjection_o::SetUp(halfHeight);
+    GameLog_o::Log(vo::Format("TubeProjection: focal {0} for half height {1}", focal, halfHeight));
 }
 
 namespace
@@ -1531,6 +1536,8 @@ VO_DEFINE_TYPE(SpaceShooter::DamagePair_v);
 VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
+VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
+VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
