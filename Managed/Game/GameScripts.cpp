@@ -175,6 +175,7 @@
 #include "Managed/Game/Tube/TubeLights.h"
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
+#include "Managed/Game/Effects/ArcGaugeMesh.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1538,6 +1539,7 @@ VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
