@@ -173,6 +173,7 @@
 #include "Managed/Game/Tube/DamageTable.h"
 #include "Managed/Game/Tube/MarkerComponent.h"
 #include "Managed/Game/Tube/TubeLights.h"
+#include "Managed/Game/Tube/CurveUtil.h"
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Effects/ArcGaugeMesh.h"
@@ -299,6 +300,10 @@ void GameDirector_o::SetupScreen()
     const float halfHeight = ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
                                                             static_cast<float>(Screen_o::get_height()));
     CameraDistance_o::Apply(halfHeight);
+    // A screen not yet sized (no window) has no half height: a focal value
+    // of 0 would hide the whole tube, so the projection keeps its own.
+    if (!(halfHeight > 0.0f))
+        return;
     const float focal = TubeProjection_o::SetUp(halfHeight);
     GameLog_o::Log(vo::Format("TubeProjection: focal {0} for half height {1}", focal, halfHeight));
 }
@@ -1537,6 +1542,7 @@ VO_DEFINE_TYPE(SpaceShooter::DamagePair_v);
 VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
