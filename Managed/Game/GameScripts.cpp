@@ -174,6 +174,7 @@
 #include "Managed/Game/Tube/MarkerComponent.h"
 #include "Managed/Game/Tube/TubeLights.h"
 #include "Managed/Game/Tube/CurveUtil.h"
+#include "Managed/Game/Tube/BodyContactCounter.h"
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Effects/ArcGaugeMesh.h"
@@ -1543,6 +1544,7 @@ VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
