@@ -23,6 +23,8 @@
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Services/StateAction.h"
 #include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StatePair.h"
+#include "Managed/Game/Core/KeyedStateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Services/TimerCallback.h"
 #include "Managed/Game/Services/DebugOverlay.h"
@@ -167,6 +169,15 @@
 #include "Managed/Game/Gameplay/Steering.h"
 #include "Managed/Game/Gameplay/Turner.h"
 #include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/Game/Tube/DamagePair.h"
+#include "Managed/Game/Tube/DamageTable.h"
+#include "Managed/Game/Tube/MarkerComponent.h"
+#include "Managed/Game/Tube/TubeLights.h"
+#include "Managed/Game/Tube/CurveUtil.h"
+#include "Managed/Game/Tube/BodyContactCounter.h"
+#include "Managed/Game/Effects/GridVertexGenerator.h"
+#include "Managed/Game/Effects/GridMesh.h"
+#include "Managed/Game/Effects/ArcGaugeMesh.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -287,8 +298,15 @@ void GameDirector_o::Awake()
 void GameDirector_o::SetupScreen()
 {
     ScreenFit_o::SetDesignSize(640.0f, 960.0f);
-    CameraDistance_o::Apply(ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
-                                                           static_cast<float>(Screen_o::get_height())));
+    const float halfHeight = ScreenFit_o::GetViewHalfHeight(static_cast<float>(Screen_o::get_width()),
+                                                            static_cast<float>(Screen_o::get_height()));
+    CameraDistance_o::Apply(halfHeight);
+    // A screen not yet sized (no window) has no half height: a focal value
+    // of 0 would hide the whole tube, so the projection keeps its own.
+    if (!(halfHeight > 0.0f))
+        return;
+    const float focal = TubeProjection_o::SetUp(halfHeight);
+    GameLog_o::Log(vo::Format("TubeProjection: focal {0} for half height {1}", focal, halfHeight));
 }
 
 namespace
@@ -1362,6 +1380,8 @@ VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
 VO_DEFINE_TYPE(SpaceShooter::SettingsPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::StateAction_o);
 VO_DEFINE_TYPE(SpaceShooter::StateMachine_v);
+VO_DEFINE_TYPE(SpaceShooter::StatePair_v);
+VO_DEFINE_TYPE(SpaceShooter::KeyedStateMachine_o);
 VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::FastRandom_o);
@@ -1519,6 +1539,15 @@ VO_DEFINE_TYPE(SpaceShooter::AxisPairControl_o);
 // Units, entities and weapons in the arena.
 VO_DEFINE_TYPE(SpaceShooter::TubeCoord_v);
 VO_DEFINE_TYPE(SpaceShooter::TubeProjection_o);
+VO_DEFINE_TYPE(SpaceShooter::DamagePair_v);
+VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
+VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
+VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);

@@ -5,9 +5,11 @@
 // the error notice; the save files' two paths. Angles fed to sine and cosine
 // are scaled by 0.017453292 and atan2's results by 57.29578, in single
 // precision, the trigonometry itself evaluated in double and narrowed.
-// (The transform, animator and UI helpers are not here yet.)
+// The children, UI and camera helpers walk the scene; the animator's
+// finished test and SpringVector3 are not here yet.
 #pragma once
 
+#include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector2.h"
@@ -101,6 +103,17 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // deltaTime x speed); nothing for a null transform.
     STATIC_METHOD(Public, void, RotateTowardsTarget,
                   (DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)),
+    // RotateTowardsTarget on the world Euler angles.
+    STATIC_METHOD(Public, void, RotateTowardsTargetWorld,
+                  (DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)),
     // World Euler angles (0, 0, direction to point + 90).
-    STATIC_METHOD(Public, void, FacePoint, (DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)));
+    STATIC_METHOD(Public, void, FacePoint, (DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)),
+    // SetActive(flag) on each direct child's game object, in child order.
+    STATIC_METHOD(Public, void, SetChildrenActive, (DorodEngine::Transform_o* transform, bool flag)),
+    // The interactable flag of every selectable control below transform,
+    // depth first, a node before its children; transform itself untouched.
+    STATIC_METHOD(Public, void, SetInteractableRecursive, (DorodEngine::Transform_o* transform, bool flag)),
+    // The last camera in the engine's list whose culling mask has bit
+    // (layer & 31), else the main camera (or none).
+    STATIC_METHOD(Public, DorodEngine::Camera_o*, CameraForLayer, (int32_t layer)));
 } // namespace SpaceShooter

@@ -1,10 +1,12 @@
 // GameUtil's placement in the tube.
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/UI/Controls/Selectable.h"
 
 #include <cmath>
 
@@ -78,9 +80,57 @@ void GameUtil_o::RotateTowardsTarget(DorodEngine::Transform_o* transform, float 
     transform->set_localEulerAngles(Vector3Of(0.0f, 0.0f, z));
 }
 
+void GameUtil_o::RotateTowardsTargetWorld(DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)
+{
+    if (DorodEngine::Object_o::op_Equality(transform, nullptr))
+        return;
+    const float current = transform->get_eulerAngles().z;
+    const float wanted = PolarDirectionDegrees(transform->position(), point) + 90.0f;
+    const float z = DorodEngine::Mathf_v::LerpAngle(current, wanted, DorodEngine::Time_o::get_deltaTime() * speed);
+    transform->set_eulerAngles(Vector3Of(0.0f, 0.0f, z));
+}
+
 void GameUtil_o::FacePoint(DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)
 {
     DorodEngine::Transform_o* t = vo::NullCheck(transform);
     t->set_eulerAngles(Vector3Of(0.0f, 0.0f, PolarDirectionDegrees(t->position(), point) + 90.0f));
+}
+} // namespace SpaceShooter
+
+namespace SpaceShooter
+{
+void GameUtil_o::SetChildrenActive(DorodEngine::Transform_o* transform, bool flag)
+{
+    DorodEngine::Transform_o* t = vo::NullCheck(transform);
+    for (int32_t i = 0; i < t->childCount(); ++i)
+        t->GetChild(i)->get_gameObject()->SetActive(flag);
+}
+
+void GameUtil_o::SetInteractableRecursive(DorodEngine::Transform_o* transform, bool flag)
+{
+    DorodEngine::Transform_o* t = vo::NullCheck(transform);
+    for (int32_t i = 0; i < t->childCount(); ++i)
+    {
+        DorodEngine::Transform_o* child = t->GetChild(i);
+        auto* selectable = child->GetComponent<DorodEngine::UI::Selectable_o>();
+        if (DorodEngine::Object_o::op_Inequality(selectable, nullptr))
+            selectable->set_interactable(flag);
+        SetInteractableRecursive(child, flag);
+    }
+}
+
+DorodEngine::Camera_o* GameUtil_o::CameraForLayer(int32_t layer)
+{
+    DorodEngine::Camera_o* result = DorodEngine::Camera_o::main();
+    const int32_t count = DorodEngine::Camera_o::allCamerasCount();
+    vo::Array<DorodEngine::Camera_o*>* cameras = DorodEngine::Camera_o::allCameras();
+    const int32_t listed = cameras != nullptr ? static_cast<int32_t>(cameras->maxLength) : 0;
+    for (int32_t i = 0; i < count && i < listed; ++i)
+    {
+        DorodEngine::Camera_o* camera = cameras->At(i);
+        if (DorodEngine::Object_o::op_Implicit(camera) && (camera->cullingMask() >> (layer & 31) & 1) != 0)
+            result = camera;
+    }
+    return result;
 }
 } // namespace SpaceShooter

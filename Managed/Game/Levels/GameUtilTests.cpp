@@ -1,6 +1,10 @@
 // The game's helpers: angles, directions, colours and the saturating
 // product, against values worked out by hand.
+#include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/UI/Controls/Selectable.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,5 +105,47 @@ TEST_F(GameUtilMathTest, TimeSpansParseOrFallBackAndTheComparisonsKeepTheFirstOn
     EXPECT_EQ(GameUtil_o::LaterOf(9, 5), 9);
     EXPECT_EQ(GameUtil_o::LongerOf(-3, 2), 2);
     EXPECT_EQ(GameUtil_o::LongerOf(7, 7), 7);
+}
+// The scene helpers: direct children only, the interactable walk below the
+// root, the last camera drawing a layer, the world turn on a live transform.
+TEST_F(GameUtilMathTest, SceneHelpersWalkWhatTheyShould)
+{
+    DorodEngine::GameObject_o* root = MakeObject("Root");
+    DorodEngine::GameObject_o* child = MakeObject("Child", root);
+    DorodEngine::GameObject_o* grandchild = MakeObject("Grandchild", child);
+    grandchild->SetActive(false);
+    GameUtil_o::SetChildrenActive(root->get_transform(), false);
+    EXPECT_FALSE(child->get_activeSelf());
+    GameUtil_o::SetChildrenActive(root->get_transform(), true);
+    EXPECT_TRUE(child->get_activeSelf());
+    EXPECT_FALSE(grandchild->get_activeSelf()) << "grandchildren are not visited";
+
+    auto* own = Add<DorodEngine::UI::Selectable_o>(root);
+    auto* below = Add<DorodEngine::UI::Selectable_o>(grandchild);
+    if (own != nullptr && below != nullptr)
+    {
+        GameUtil_o::SetInteractableRecursive(root->get_transform(), false);
+        EXPECT_TRUE(own->get_interactable()) << "the root is untouched";
+        EXPECT_FALSE(below->get_interactable());
+    }
+
+    auto* first = Add<DorodEngine::Camera_o>(MakeObject("First"));
+    auto* second = Add<DorodEngine::Camera_o>(MakeObject("Second"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->set_cullingMask(1 << 5);
+    second->set_cullingMask(1 << 5 | 1 << 8);
+    EXPECT_EQ(GameUtil_o::CameraForLayer(5), second);
+    EXPECT_EQ(GameUtil_o::CameraForLayer(8 + 32), second) << "the layer's low five bits";
+    EXPECT_EQ(GameUtil_o::CameraForLayer(3), DorodEngine::Camera_o::main());
+
+    DorodEngine::Transform_o* turned = MakeObject("Turned")->get_transform();
+    turned->set_eulerAngles(GameUtil_o::Vector3Of(10.0f, 20.0f, 0.0f));
+    GameUtil_o::RotateTowardsTargetWorld(turned, 1000.0f, GameUtil_o::Vector3Of(0.0f, 5.0f, 0.0f));
+    const DorodEngine::Vector3_v e = turned->get_eulerAngles();
+    EXPECT_NEAR(e.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(e.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(e.z, 180.0f, 1e-3f) << "up (90) + 90, snapped by a large speed";
+    GameUtil_o::RotateTowardsTargetWorld(nullptr, 1.0f, e);
 }
 } // namespace

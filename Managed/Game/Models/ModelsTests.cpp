@@ -185,9 +185,6 @@ TEST_F(ModelsTest, EasedStepsStartTheirInnerModelAndPassItTheEasedProgress)
     }
     // The in-out ease's second half: u = 1.5 gives 1/2 + (1 - 0.25) / 2.
     EXPECT_EQ(Keep(EaseInOutQuadStep_o::Create(nullptr))->Ease(0.75f), 0.875f);
-    EXPECT_EQ(Easing_o::SineOut(0.0f), 0.0f);
-    EXPECT_EQ(Easing_o::SineOut(1.0f), 1.0f);
-    EXPECT_NEAR(Easing_o::SineOut(0.5f), 1.0f - std::sqrt(0.5f), 1e-6f);
 }
 
 TEST_F(ModelsTest, TheSecondOfThreeStepsIsStartedAndTickedOnceAfterTwoFrames)

@@ -5,7 +5,15 @@ namespace SpaceShooter
 void StateMachine_v::SetState(StateAction_o* enter, StateAction_o* update)
 {
     pending = update;
-    counter = 0;
+    secondaryPending = nullptr;
+    if (enter != nullptr)
+        enter->Invoke();
+}
+
+void StateMachine_v::SetState(StateAction_o* enter, StateAction_o* update, StateAction_o* secondary)
+{
+    pending = update;
+    secondaryPending = secondary;
     if (enter != nullptr)
         enter->Invoke();
 }
@@ -14,7 +22,7 @@ void StateMachine_v::Clear()
 {
     current = nullptr;
     pending = nullptr;
-    spare = 0;
-    counter = 0;
+    secondaryCurrent = nullptr;
+    secondaryPending = nullptr;
 }
 } // namespace SpaceShooter

@@ -1,29 +1,38 @@
-// SpaceShooter.StateMachine: the game's state machine value, in the least
-// form the game timer runs its phases on (the full value, with its secondary
-// pair and keyed machine, belongs to the state-machine work). Four words: the
-// current per-frame action, a pending one, a spare word and a step counter.
+// SpaceShooter.StateMachine: the value through which the game's behaviours
+// run their states, embedded by value in its owner (the collector scans its
+// four words). Each state is a pair of the owner's own methods: an entry
+// action run once when the state is entered and a per-frame action run on
+// every update while it is current; a secondary pair runs beside it for
+// owners with a second per-frame message.
 //
-// - SetState(enter, update): update becomes pending, the counter 0, and
-//   enter (when not null) runs at once.
+// - SetState(enter, update): update becomes pending, the secondary pending
+//   action is dropped, then enter (when not null) runs at once, last, so an
+//   entry action that sets another state wins.
+// - SetState(enter, update, secondary): the same, secondary becoming the
+//   secondary pending action.
 // - Update(): a pending action becomes current, then the current one runs.
-// - Clear(): all four words zero; nothing runs until the next SetState.
+//   A null per-frame action never stops the machine; only Clear does.
+// - UpdateSecondary(): the same on the secondary pair.
+// - Clear(): all four words null; nothing runs.
+//
+// Update allocates nothing; only the caller of SetState makes the actions.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/StateAction.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
-#include <cstdint>
-
 namespace SpaceShooter
 {
 VO_MANAGED_STRUCT(StateMachine, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSealed,
     FIELD(Private, StateAction_o*, current),
     FIELD(Private, StateAction_o*, pending),
-    FIELD(Private, intptr_t, spare),
-    FIELD(Private, int32_t, counter),
+    FIELD(Private, StateAction_o*, secondaryCurrent),
+    FIELD(Private, StateAction_o*, secondaryPending),
     METHOD(Public, void, SetState, (StateAction_o * enter, StateAction_o* update)),
+    METHOD(Public, void, SetState, (StateAction_o * enter, StateAction_o* update, StateAction_o* secondary)),
     METHOD(Public, void, Update, ()),
+    METHOD(Public, void, UpdateSecondary, ()),
     METHOD(Public, void, Clear, ()));
 
 // Every timer and state-driven behaviour runs this once a frame: inline.
@@ -36,5 +45,16 @@ inline void StateMachine_v::Update()
     }
     if (current != nullptr)
         current->Invoke();
+}
+
+inline void StateMachine_v::UpdateSecondary()
+{
+    if (secondaryPending != nullptr)
+    {
+        secondaryCurrent = secondaryPending;
+        secondaryPending = nullptr;
+    }
+    if (secondaryCurrent != nullptr)
+        secondaryCurrent->Invoke();
 }
 } // namespace SpaceShooter

@@ -30,7 +30,8 @@ protected:
     static void TearDownTestSuite() { StopEngineScripting(); }
     // Each test ends with the game's process-wide state as it found it: the
     // game log's console emptied (its lines outlive the objects that wrote
-    // them), then the objects destroyed as every suite does.
+    // them), the tube projection as before its set-up, then the objects
+    // destroyed as every suite does.
     void TearDown() override;
 };
 } // namespace gametest
