@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 
-#include "Runtime/GfxDevice/FitRectWithAspect.h"
+#include "Runtime/GfxDevice/FitRectKeepingRatio.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/Serialization/FieldTransferAccess.h"
-#include "Runtime/Mono/Serialization/Internal/GradientFieldParts.h"
+#include "Runtime/Mono/Serialization/Internal/GradientFieldPieces.h"
 #include "Runtime/Mono/Serialization/Internal/ReadFieldValues.h"
 #include "Runtime/Mono/Serialization/ManagedValueConversions.h"
 #include "Runtime/Mono/Serialization/ScriptFieldLeafOffsets.h"
