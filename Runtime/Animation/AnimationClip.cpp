@@ -1,13 +1,85 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Utilities/Crc32.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/CompressedAnimationCurve.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cmath>
+#include <limits>
 
 DOROD_IMPLEMENT_OBJECT(AnimationClip)
 
-AnimationClip::AnimationClip(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode)
+namespace
 {
+const size_t kBlobBlockSize = 4096;
+// A plain log entry.
+const int32_t kLogModePlain = 4;
+// The passes one event window visits at most: a window spans a frame, so
+// only a clip whose stored duration is a sliver of the window reaches it.
+const uint64_t kMaxEventPasses = 1u << 16;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+template <class Curves>
+void WidenByCurves(const Curves& curves, float& start, float& stop)
+{
+    for (const auto& record : curves)
+    {
+        const std::pair<float, float> range = record.curve.GetKeyCount() == 0
+                                                  ? std::make_pair(kInfinity, -kInfinity)
+                                                  : record.curve.GetRange();
+        start = std::min(start, range.first);
+        stop = std::max(stop, range.second);
+    }
+}
+
+// floor(c / d) + 1 passes for a looping clip the window runs past; 0 when
+// that is below 1; one pass when the duration cannot count loops.
+uint64_t EventPassCount(float current, float duration, bool loop)
+{
+    if (!(current >= duration) || duration == 0.0f || !loop)
+        return 1;
+    if (!(duration > 0.0f) || !std::isfinite(duration))
+        return 1;
+    const double passes = std::floor(double(current) / double(duration)) + 1.0;
+    if (!(passes >= 1.0))
+        return 0;
+    return passes >= double(std::numeric_limits<uint64_t>::max()) ? std::numeric_limits<uint64_t>::max()
+                                                                  : uint64_t(passes);
+}
+// Pass i's events lie i durations on; the first pass's at their own times,
+// whatever the stored duration holds.
+float PassOffset(float duration, uint64_t pass)
+{
+    return pass == 0 ? 0.0f : duration * float(pass);
+}
+} // namespace
+
+AnimationClip::AnimationClip(MemLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_BlobAllocator(kBlobBlockSize, label)
+{
+}
+
+AnimationClip::~AnimationClip()
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_BlobAllocator.Reset();
+    m_ClipBindingConstant.genericBindings.clear();
+    m_ClipBindingConstant.pptrCurveMapping.clear();
+    m_Events.clear();
+    m_RotationCurves.clear();
+    m_EulerCurves.clear();
+    m_PositionCurves.clear();
+    m_ScaleCurves.clear();
+    m_FloatCurves.clear();
+    m_PPtrCurves.clear();
 }
 
 void AnimationClip::InitializeClass()
@@ -16,6 +88,244 @@ void AnimationClip::InitializeClass()
 
 void AnimationClip::CleanupClass()
 {
+}
+
+void AnimationClip::CleanupBeforeDestroy()
+{
+    NotifyUsers(kOnDidDeleteMotion);
+    Super::CleanupBeforeDestroy();
+}
+
+void AnimationClip::AwakeAfterLoad(int awakeMode)
+{
+    (void)awakeMode;
+    NotifyUsers(kOnDidModifyMotion);
+    m_CachedRange = std::make_pair(kInfinity, -kInfinity);
+}
+
+void AnimationClip::SetName(const char* name)
+{
+    const core::string previous(GetName(), kMemTempAlloc);
+    Super::SetName(name);
+    if (previous != GetName())
+        NotifyUsers(kOnDidModifyMotion);
+}
+
+float AnimationClip::GetDuration()
+{
+    return m_MuscleClip == nullptr ? 0.0f : m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime;
+}
+
+float AnimationClip::GetAverageAngularSpeed()
+{
+    return m_MuscleClip == nullptr ? 0.0f : m_MuscleClip->m_AverageAngularSpeed;
+}
+
+Vector3f AnimationClip::GetAverageSpeed()
+{
+    if (m_MuscleClip == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const animus::float3& v = m_MuscleClip->m_AverageSpeed;
+    return Vector3f(v.x, v.y, v.z);
+}
+
+float AnimationClip::GetEffectiveSpeed()
+{
+    const Vector3f v = GetAverageSpeed();
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float halfAngular = GetAverageAngularSpeed() * 0.5f;
+    const double square = double(halfAngular) * double(halfAngular);
+    return float(double(length) * (1.0 + square));
+}
+
+bool AnimationClip::HasMuscleCurves()
+{
+    if (m_MuscleClip != nullptr)
+        return animus::HasHumanCurves(*m_MuscleClip);
+    const TypeRecord* animator = TypeOf<Animator>();
+    for (const FloatCurve& curve : m_FloatCurves)
+    {
+        if (curve.classID != animator)
+            continue;
+        const uint32_t id = ComputeCRC32(curve.attribute.c_str(), curve.attribute.size());
+        if (animus::FindMuscleBindingIndex(id) > int32_t(animus::ClipMuscleConstant::kRootMotionSlotCount) - 1)
+            return true;
+    }
+    return false;
+}
+
+bool AnimationClip::IsLoopTime()
+{
+    return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
+}
+
+dynamic_array<int32_t> AnimationClip::CollectAnimationClips()
+{
+    dynamic_array<int32_t> clips(kMemDynamicArray);
+    clips.push_back(GetInstanceID());
+    return clips;
+}
+
+const animus::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
+{
+    return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
+}
+
+std::pair<float, float> AnimationClip::GetRange()
+{
+    if (m_CachedRange.first != kInfinity || m_CachedRange.second != -kInfinity)
+        return m_CachedRange;
+
+    float start = kInfinity;
+    float stop = -kInfinity;
+    if (!m_Legacy && m_MuscleClip != nullptr)
+    {
+        start = m_MuscleClip->m_StartTime;
+        stop = m_MuscleClip->m_StopTime;
+    }
+    WidenByCurves(m_RotationCurves, start, stop);
+    WidenByCurves(m_EulerCurves, start, stop);
+    WidenByCurves(m_PositionCurves, start, stop);
+    WidenByCurves(m_ScaleCurves, start, stop);
+    WidenByCurves(m_FloatCurves, start, stop);
+    for (const PPtrCurve& record : m_PPtrCurves)
+    {
+        if (record.curve.empty())
+            continue;
+        start = std::min(start, record.curve[0].time);
+        stop = std::max(stop, record.curve[record.curve.size() - 1].time + 1.0f / m_SampleRate);
+    }
+    if (!m_Events.empty())
+    {
+        const float first = m_Events[0].time;
+        const float last = m_Events[m_Events.size() - 1].time;
+        if (std::isfinite(first))
+            start = std::min(start, first);
+        if (std::isfinite(last))
+            stop = std::max(stop, last);
+    }
+    if (start == kInfinity && stop == -kInfinity)
+    {
+        start = 0.0f;
+        stop = 1.0f;
+    }
+    m_CachedRange = std::make_pair(start, stop);
+    return m_CachedRange;
+}
+
+// Forward (previous < current): nothing while the speed's sign bit is set
+// (-0 included). A looping clip the window runs past is visited once per
+// loop, the events of pass i at i x duration on; the last pass of several
+// skips events at exactly 0 unless the window asks for them. Backward:
+// the events from the last down, at event time - i x duration.
+void AnimationClip::FireAnimationEvents(const ClipEventWindow& window, Animator* receiver,
+                                        AnimationEventInvoker invoke)
+{
+    const float c = window.currentTime;
+    const float p = window.previousTime;
+    if (c == p || m_Events.empty() || invoke == nullptr)
+        return;
+    const float d = GetDuration();
+    const uint64_t n = EventPassCount(c, d, IsLoopTime());
+    if (n == 0)
+        return;
+    const uint32_t count = uint32_t(m_Events.size());
+
+    auto fire = [&](AnimationEvent& event) {
+        (void)invoke(event, receiver, nullptr, &window.stateInfo, &window.clipInfo);
+    };
+
+    if (p < c)
+    {
+        if (std::signbit(window.speed))
+            return;
+        // Passes whose every event lies at or before p fire nothing; with a
+        // pass to spare against rounding.
+        uint64_t first = 0;
+        if (n > 1)
+        {
+            const double skip = std::floor((double(p) - double(m_Events[count - 1].time)) / double(d)) - 1.0;
+            if (skip > 0.0)
+                first = skip >= double(n - 1) ? n - 1 : uint64_t(skip);
+        }
+        const uint64_t last = n - first > kMaxEventPasses ? first + kMaxEventPasses : n;
+        for (uint64_t i = first; i < last; ++i)
+        {
+            const float offset = PassOffset(d, i);
+            const bool lastOfSeveral = n >= 2 && i == n - 1;
+            for (uint32_t e = 0; e < count; ++e)
+            {
+                AnimationEvent& event = m_Events[e];
+                if (lastOfSeveral && event.time == 0.0f && !window.fireZeroTimeEventsOnLastLoopPass)
+                    continue;
+                const float t = offset + event.time;
+                if (p < t && t <= c)
+                    fire(event);
+                if (t > c)
+                    break;
+            }
+        }
+        return;
+    }
+
+    const uint64_t last = n > kMaxEventPasses ? kMaxEventPasses : n;
+    for (uint64_t i = 0; i < last; ++i)
+    {
+        const float offset = PassOffset(d, i);
+        for (uint32_t e = count; e-- > 0;)
+        {
+            AnimationEvent& event = m_Events[e];
+            const float t = event.time - offset;
+            if (c <= t && t < p)
+                fire(event);
+            if (t <= c)
+                break;
+        }
+    }
+}
+
+void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& output) const
+{
+    output.clear();
+    output.resize_initialized(m_RotationCurves.size());
+    bool logged = false;
+    for (size_t i = 0; i < m_RotationCurves.size(); ++i)
+    {
+        const QuaternionCurve& record = m_RotationCurves[i];
+        if (!logged && record.curve.GetKeyCount() != 0 && record.curve.GetKey(0).time < -0.00001f)
+        {
+            logged = true;
+            const core::string message =
+                Format("Animation Clip %s contains negative time keys. This may cause your animation to look wrong, "
+                       "as negative time keys are not supported in compressed animation clips!",
+                       GetName());
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModePlain, GetInstanceID());
+        }
+        output[i].CompressRotationCurve(record.curve, record.path);
+    }
+}
+
+void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnimationCurve>& records)
+{
+    m_RotationCurves.resize_initialized(records.size());
+    // A record that does not hold together (bit sizes, byte counts, a value
+    // per key) leaves no curve behind.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        QuaternionCurve& record = m_RotationCurves[i];
+        if (!records[i].DecompressRotationCurve(record.curve, record.path))
+        {
+            const core::string message =
+                Format("Animation Clip %s: a compressed rotation curve is corrupt and was dropped", GetName());
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            continue;
+        }
+        if (kept != i)
+            m_RotationCurves[kept] = m_RotationCurves[i];
+        ++kept;
+    }
+    m_RotationCurves.resize_initialized(kept);
 }
 
 void RegisterClass_AnimationClip()
