@@ -5,6 +5,12 @@
 #include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Animation/Animus/ClipMuscleTransfer.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/PackedBitVectorTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Crc32.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/CompressedAnimationCurve.h"
@@ -14,6 +20,17 @@
 #include <limits>
 
 DOROD_IMPLEMENT_OBJECT(AnimationClip)
+
+// A curve's class, stored as its ClassID ("Type*", 4 bytes; -1 for none).
+enum class StoredClassID : int32_t
+{
+};
+template<>
+struct SerializeBasicType<StoredClassID>
+{
+    static constexpr bool kIsBasic = true;
+    static const char* GetTypeString() { return "Type*"; }
+};
 
 namespace
 {
@@ -327,6 +344,214 @@ void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnima
     }
     m_RotationCurves.resize_initialized(kept);
 }
+
+namespace
+{
+// A ClassID the registry does not know keeps a placeholder record, so that
+// it is written back unchanged.
+template<class TransferFunction>
+void TransferCurveClass(const TypeRecord*& type, TransferFunction& transfer)
+{
+    StoredClassID stored = StoredClassID(type == nullptr ? -1 : type->classID);
+    transfer.Transfer(stored, "classID");
+    if constexpr (TransferFunction::IsReading())
+    {
+        const int32_t classID = int32_t(stored);
+        if (classID == -1)
+            type = nullptr;
+        else if (const TypeRecord* known = FindTypeByClassID(classID))
+            type = known;
+        else
+            type = GetPlaceholderTypeForClassID(classID);
+    }
+}
+
+// "AABB" with its two "Vector3f" under kTransformQuaternionOrVectorMask.
+struct StoredBounds
+{
+    AABB& bounds;
+    static const char* GetTypeString() { return "AABB"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(bounds.m_Center, "m_Center", kTransformQuaternionOrVectorMask);
+        transfer.Transfer(bounds.m_Extent, "m_Extent", kTransformQuaternionOrVectorMask);
+    }
+};
+
+const char* const kMotionCurveNames[] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x",
+                                         "MotionQ.y", "MotionQ.z", "MotionQ.w"};
+const char* const kRootCurveNames[] = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
+} // namespace
+
+template<class TransferFunction>
+void QuaternionCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(curve, "curve");
+    transfer.Transfer(path, "path");
+}
+
+template<class TransferFunction>
+void Vector3Curve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(curve, "curve");
+    transfer.Transfer(path, "path");
+}
+
+template<class TransferFunction>
+void FloatCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(curve, "curve");
+    transfer.Transfer(attribute, "attribute");
+    transfer.Transfer(path, "path");
+    TransferCurveClass(classID, transfer);
+    transfer.Transfer(script, "script");
+}
+
+template<class TransferFunction>
+void PPtrKeyframe::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(time, "time");
+    transfer.Transfer(value, "value");
+}
+
+template<class TransferFunction>
+void PPtrCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(curve, "curve", kAlignBytesFlag);
+    transfer.Transfer(attribute, "attribute");
+    transfer.Transfer(path, "path");
+    TransferCurveClass(classID, transfer);
+    transfer.Transfer(script, "script");
+}
+
+template<class TransferFunction>
+void AnimationEvent::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(time, "time");
+    transfer.Transfer(functionName, "functionName");
+    transfer.Transfer(data, "data");
+    transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+    transfer.Transfer(floatParameter, "floatParameter");
+    transfer.Transfer(intParameter, "intParameter");
+    transfer.Transfer(messageOptions, "messageOptions");
+}
+
+// Version 6. A compressed clip stores its rotation curves packed
+// (m_CompressedRotationCurves) and m_RotationCurves empty; with
+// kSkipSelectedFields the packed list is left out altogether. Older data:
+// up to version 4 the root curves of an Animator were named "Motion...";
+// up to version 5 m_AnimationType 1 meant a legacy clip.
+template<class TransferFunction>
+void AnimationClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    int storedVersion = 6;
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        storedVersion = transfer.IsVersionAtMost(4) ? 4 : transfer.IsVersionAtMost(5) ? 5 : 6;
+
+    transfer.Transfer(m_Legacy, "m_Legacy");
+    transfer.Transfer(m_Compressed, "m_Compressed", kNotEditableMask);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", kNotEditableMask | kAlignBytesFlag);
+
+    const bool packedLeftOut = m_Compressed && (transfer.GetFlags() & kSkipSelectedFields) != 0;
+    QuaternionCurves unpacked(kMemTempAlloc);
+    dynamic_array<CompressedAnimationCurve> packed(kMemTempAlloc);
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (m_Compressed && !packedLeftOut)
+            CompressRotationCurves(packed);
+    }
+    QuaternionCurves& rotationField = m_Compressed && TransferFunction::IsReading() ? unpacked
+                                      : m_Compressed && TransferFunction::IsWriting() ? unpacked
+                                                                                        : m_RotationCurves;
+    transfer.Transfer(rotationField, "m_RotationCurves", kHideInEditorMask | kAlignBytesFlag);
+    if (!packedLeftOut)
+    {
+        transfer.Transfer(packed, "m_CompressedRotationCurves", kHideInEditorMask | kAlignBytesFlag);
+        bool packedStored = TransferFunction::IsReading();
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            packedStored = transfer.DidReadLastProperty();
+        if (TransferFunction::IsReading() && m_Compressed && packedStored)
+            DecompressRotationCurves(packed);
+    }
+    transfer.Transfer(m_EulerCurves, "m_EulerCurves", kHideInEditorMask | kAlignBytesFlag);
+    transfer.Transfer(m_PositionCurves, "m_PositionCurves", kHideInEditorMask | kAlignBytesFlag);
+    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kHideInEditorMask | kAlignBytesFlag);
+    transfer.Transfer(m_FloatCurves, "m_FloatCurves", kHideInEditorMask | kAlignBytesFlag);
+    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kHideInEditorMask | kAlignBytesFlag);
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    StoredBounds bounds{m_Bounds};
+    transfer.Transfer(bounds, "m_Bounds");
+
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (storedVersion <= 4 && !HasMuscleCurves())
+            RenameMotionCurvesToRoot();
+        if (storedVersion <= 5)
+        {
+            int32_t animationType = 1;
+            transfer.Transfer(animationType, "m_AnimationType");
+            m_Legacy = animationType == 1;
+        }
+    }
+
+    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    TransferMuscleClip(transfer);
+    transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
+    transfer.Transfer(m_Events, "m_Events", kHideInEditorMask | kAlignBytesFlag);
+}
+
+// The constant is built in the blob allocator, whose stored size is reserved
+// first; a reservation beyond the bytes left to read is cut to them (the
+// size is only a hint). A muscle clip read from corrupt data is dropped.
+template<class TransferFunction>
+void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    animus::memory::Allocator* previous = transfer.GetAllocator();
+    transfer.SetAllocator(&m_BlobAllocator);
+    if (m_MuscleClip == nullptr)
+    {
+        uint64_t reserve = m_MuscleClipSize;
+        if constexpr (TransferFunction::IsReading())
+            reserve = std::min<uint64_t>(reserve, transfer.GetCachedReader().GetRemainingBytes() +
+                                                      sizeof(animus::ClipMuscleConstant));
+        m_BlobAllocator.Reserve(size_t(reserve));
+        m_MuscleClip = animus::CreateClipMuscleConstant(m_BlobAllocator);
+    }
+    if (m_MuscleClip != nullptr)
+        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+    transfer.SetAllocator(previous);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (transfer.GetCachedReader().HasOutOfBoundsError() && m_MuscleClipSize != 0)
+        {
+            const core::string message = Format("Animation Clip %s: its muscle clip is corrupt and was dropped", GetName());
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            m_MuscleClipSize = 0;
+        }
+    }
+}
+
+void AnimationClip::RenameMotionCurvesToRoot()
+{
+    const TypeRecord* animator = TypeOf<Animator>();
+    for (FloatCurve& curve : m_FloatCurves)
+    {
+        if (curve.classID != animator)
+            continue;
+        for (size_t i = 0; i < sizeof(kMotionCurveNames) / sizeof(kMotionCurveNames[0]); ++i)
+            if (curve.attribute == kMotionCurveNames[i])
+            {
+                curve.attribute = kRootCurveNames[i];
+                break;
+            }
+    }
+}
+
+DOROD_IMPLEMENT_SERIALIZE(AnimationClip)
 
 void RegisterClass_AnimationClip()
 {

@@ -31,21 +31,34 @@ class Animator;
 class MonoScript;
 struct TypeRecord;
 
+// The stored forms of the curve records: AnimationClip.cpp.
 struct QuaternionCurve
 {
-    AnimationCurveQuat curve;
+    AnimationCurveQuat curve{kMemAnimation};
     core::string path;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct Vector3Curve
 {
-    AnimationCurveVec3 curve;
+    AnimationCurveVec3 curve{kMemAnimation};
     core::string path;
+
+    static const char* GetTypeString() { return "Vector3Curve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct FloatCurve
 {
-    AnimationCurve curve;
+    static const char* GetTypeString() { return "FloatCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    AnimationCurve curve{kMemAnimation};
     core::string attribute;
     core::string path;
     // The owning class; null for none.
@@ -57,10 +70,18 @@ struct PPtrKeyframe
 {
     float time = 0.0f;
     PPtr<Object> value;
+
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct PPtrCurve
 {
+    static const char* GetTypeString() { return "PPtrCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     dynamic_array<PPtrKeyframe> curve{kMemAnimation};
     core::string attribute;
     core::string path;
@@ -91,6 +112,7 @@ typedef int (*AnimationEventInvoker)(AnimationEvent& event, Animator* receiver, 
 class AnimationClip : public Motion
 {
     DOROD_DECLARE_OBJECT(AnimationClip, Motion)
+    DOROD_DECLARE_SERIALIZE(AnimationClip)
 public:
     typedef dynamic_array<QuaternionCurve> QuaternionCurves;
     typedef dynamic_array<Vector3Curve> Vector3Curves;
@@ -179,6 +201,11 @@ public:
     animus::ClipMuscleConstant* GetMuscleClipConstant() { return m_MuscleClip; }
 
 private:
+    template<class TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
+    // "MotionT.x" ... "MotionQ.w" of Animator curves become "RootT.x" ...
+    void RenameMotionCurvesToRoot();
+
     animus::memory::ChainedAllocator m_BlobAllocator;
     float m_SampleRate = 60.0f;
     bool m_Compressed = false;

@@ -36,6 +36,11 @@ static_assert(sizeof(AnimatorClipInfo) == 8, "as managed code reads it");
 
 struct AnimationEvent
 {
+    // Stored as "AnimationEvent" (AnimationClip.cpp).
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     float time = 0.0f;
     core::string functionName;
     core::string data;
