@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/Math/CompressedAnimationCurve.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -270,7 +271,11 @@ void AnimationClip::FireAnimationEvents(const ClipEventWindow& window, Animator*
         {
             const float offset = PassOffset(d, i);
             const bool lastOfSeveral = n >= 2 && i == n - 1;
-            for (uint32_t e = 0; e < count; ++e)
+            // The events at or before p neither fire nor end the pass: the
+            // visit starts past them.
+            const AnimationEvent* start = std::partition_point(
+                m_Events.begin(), m_Events.end(), [&](const AnimationEvent& event) { return !(p < offset + event.time); });
+            for (uint32_t e = uint32_t(start - m_Events.begin()); e < count; ++e)
             {
                 AnimationEvent& event = m_Events[e];
                 if (lastOfSeveral && event.time == 0.0f && !window.fireZeroTimeEventsOnLastLoopPass)
@@ -289,7 +294,11 @@ void AnimationClip::FireAnimationEvents(const ClipEventWindow& window, Animator*
     for (uint64_t i = 0; i < last; ++i)
     {
         const float offset = PassOffset(d, i);
-        for (uint32_t e = count; e-- > 0;)
+        // From the last event before p down; those at or after p neither
+        // fire nor end the pass.
+        const AnimationEvent* end = std::partition_point(
+            m_Events.begin(), m_Events.end(), [&](const AnimationEvent& event) { return event.time - offset < p; });
+        for (uint32_t e = uint32_t(end - m_Events.begin()); e-- > 0;)
         {
             AnimationEvent& event = m_Events[e];
             const float t = event.time - offset;
