@@ -178,6 +178,19 @@ TEST_F(AnimationClipTransferTest, AVersionSixClipReadsByBothReadersAndWritesBack
     EXPECT_EQ(WriteObjectStreamed(*tolerant), stored);
 }
 
+TEST_F(AnimationClipTransferTest, AMuscleClipCutShortIsDroppedWithAnError)
+{
+    std::vector<uint8_t> stored = VersionSixClip(uint32_t(sizeof(animus::ClipMuscleConstant))).data;
+    // Into the muscle clip's index table.
+    stored.resize(stored.size() / 2);
+    LogCapture log;
+    AnimationClip* clip = NewClip();
+    ReadObjectStreamed(*clip, stored);
+    EXPECT_EQ(clip->GetMuscleClip(), nullptr);
+    EXPECT_EQ(log.Count(LogType_Error, "Animation Clip Flame: its muscle clip is corrupt and was dropped"), 1u);
+    EXPECT_EQ(clip->GetDuration(), clip->GetMuscleClipConstant()->m_StopTime - clip->GetMuscleClipConstant()->m_StartTime);
+}
+
 TEST_F(AnimationClipTransferTest, AClassTheRegistryDoesNotKnowIsWrittenBackAsItsNumber)
 {
     Bytes stored = VersionSixClip(0);
