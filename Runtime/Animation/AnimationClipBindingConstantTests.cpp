@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
@@ -19,25 +20,6 @@
 
 namespace
 {
-struct Bytes
-{
-    std::vector<uint8_t> data;
-    Bytes& U8(uint8_t v)
-    {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-    // A reference outside a serialized file: the ID, then path ID 0.
-    Bytes& Reference(int32_t id) { return I32(id).U32(0).U32(0); }
-};
-
 // The constant holder a clip would be, as the root of a transfer.
 struct ClipHolder
 {

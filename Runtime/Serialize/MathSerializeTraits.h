@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Utilities/Math/Vector2f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
+
+#include <type_traits>
 
 // "Quaternionf": "x", "y", "z", "w".
 template<>
@@ -238,33 +241,37 @@ struct SerializeTraits<BoundsInt>
 };
 
 // "Keyframe": "serializedVersion" 2, "time", "value", "inSlope",
-// "outSlope"; every version reads the same.
-template<>
-struct SerializeTraits<KeyframeTpl<float>>
+// "outSlope"; every version reads the same. Vector and quaternion values
+// carry kTransformQuaternionOrVectorMask.
+template<class T>
+struct SerializeTraits<KeyframeTpl<T>>
 {
     static const char* GetTypeString() { return "Keyframe"; }
 
     template<class TransferFunction>
-    static void Transfer(KeyframeTpl<float>& data, TransferFunction& transfer)
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
     {
+        constexpr TransferMetaFlags kValueFlags =
+            std::is_same_v<T, float> ? kNoTransferFlags : kTransformQuaternionOrVectorMask;
         transfer.SetVersion(2);
         transfer.Transfer(data.time, "time");
-        transfer.Transfer(data.value, "value");
-        transfer.Transfer(data.inSlope, "inSlope");
-        transfer.Transfer(data.outSlope, "outSlope");
+        transfer.Transfer(data.value, "value", kValueFlags);
+        transfer.Transfer(data.inSlope, "inSlope", kValueFlags);
+        transfer.Transfer(data.outSlope, "outSlope", kValueFlags);
     }
 };
 
 // "AnimationCurve": "serializedVersion" 2, "m_Curve" (the keys as they are
 // stored, not re-sorted), then the stored wrap numbers and the rotation
-// order. Reading resets the evaluation caches.
-template<>
-struct SerializeTraits<AnimationCurveTpl<float>>
+// order. Reading resets the evaluation caches. The same form for float,
+// Vector3f and quaternion keys.
+template<class T>
+struct SerializeTraits<AnimationCurveTpl<T>>
 {
     static const char* GetTypeString() { return "AnimationCurve"; }
 
     template<class TransferFunction>
-    static void Transfer(AnimationCurveTpl<float>& data, TransferFunction& transfer)
+    static void Transfer(AnimationCurveTpl<T>& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         transfer.Transfer(data.m_Curve, "m_Curve");

@@ -62,6 +62,14 @@ inline TransferMetaFlags operator|(TransferMetaFlags a, TransferMetaFlags b)
     return static_cast<TransferMetaFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 
+namespace animus
+{
+namespace memory
+{
+class Allocator;
+}
+} // namespace animus
+
 // The flags holder every kind embeds. Not a virtual interface.
 class TransferBase
 {
@@ -72,6 +80,12 @@ public:
     bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
     bool IgnoresOwnerReferences() const { return (m_Flags & kIgnoreOwnerReferences) != 0; }
 
+    // The allocator an asset builds its constant block with while the block
+    // is transferred (its own blob allocator); null otherwise.
+    void SetAllocator(animus::memory::Allocator* allocator) { m_Allocator = allocator; }
+    animus::memory::Allocator* GetAllocator() const { return m_Allocator; }
+
 protected:
     uint32_t m_Flags;
+    animus::memory::Allocator* m_Allocator = nullptr;
 };

@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // What comes back packs again.
     CompressedAnimationCurve again;
-    if (curve.GetKeyCount() == 0 || curve.GetKey(0).time >= 0.0f)
-        (void)again.CompressRotationCurve(curve, path);
+    again.CompressRotationCurve(curve, path);
     return 0;
 }

@@ -16,7 +16,8 @@
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
-// clamps with at most eight bursts, and written back). One class
+// clamps with at most eight bursts, an animation clip's muscle clip arrays
+// bounded and its event passes ending, and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
@@ -34,6 +35,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -848,6 +850,64 @@ struct FuzzedParticleSystemHolder
     }
 };
 
+// An animation clip outside the registry: after reading, every list and
+// every array of its muscle clip holds no more elements than the input has
+// bytes; it awakes, answers its range, picks the events of a looping window
+// over whatever duration it stores, and writes back.
+struct FuzzedAnimationClipHolder
+{
+    AnimationClip clip{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return clip.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        clip.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        size_t largest = std::max({clip.GetRotationCurves().size(), clip.GetEulerCurves().size(),
+                                   clip.GetPositionCurves().size(), clip.GetScaleCurves().size(),
+                                   clip.GetFloatCurves().size(), clip.GetPPtrCurves().size(),
+                                   clip.GetEvents().size(), clip.GetBindingConstant().genericBindings.size(),
+                                   clip.GetBindingConstant().pptrCurveMapping.size()});
+        if (const animus::ClipMuscleConstant* muscle = clip.GetMuscleClipConstant())
+        {
+            largest = std::max<size_t>({largest, muscle->m_ValueArrayDelta.count, muscle->m_ValueArrayReferencePose.count});
+            if (const animus::Clip* runtime = muscle->m_Clip.Get())
+            {
+                largest = std::max<size_t>({largest, runtime->m_StreamedClip.data.count,
+                                            runtime->m_DenseClip.m_SampleArray.count, runtime->m_ConstantClip.data.count});
+                if (const animus::ValueArrayConstant* binding = runtime->m_Binding.Get())
+                    largest = std::max<size_t>(largest, binding->m_ValueArray.count);
+            }
+        }
+        return largest;
+    }
+    static int IgnoreEvent(AnimationEvent&, Animator*, const void*, const AnimatorStateInfo*, const AnimatorClipInfo*)
+    {
+        return 1;
+    }
+    void CheckAwake()
+    {
+        clip.AwakeAfterLoad(0);
+        (void)clip.GetRange();
+        (void)clip.HasMuscleCurves();
+        ClipEventWindow window;
+        window.clip = &clip;
+        window.previousTime = 0.25f;
+        window.currentTime = 3.5f;
+        clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
+        std::swap(window.previousTime, window.currentTime);
+        clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        clip.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -961,10 +1021,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
-    // 238 the stored light-probe asset, 237 a light, 236 a particle system;
+    // 238 the stored light-probe asset, 237 a light, 236 a particle system,
+    // 235 an animation clip;
     // the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
-    const int kind = data[0] == 239  ? 26
+    const int kind = data[0] == 235  ? 30
+                     : data[0] == 239 ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
                      : data[0] == 236 ? 29
@@ -1068,6 +1130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 29:
             ReadBothWays<FuzzedParticleSystemHolder>(source, size - 1);
+            break;
+        case 30:
+            ReadBothWays<FuzzedAnimationClipHolder>(source, size - 1);
             break;
     }
     return 0;

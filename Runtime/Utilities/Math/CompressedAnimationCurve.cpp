@@ -9,50 +9,51 @@ namespace
 {
 const int kRotationSlopeBits = 6;
 
-bool SameSlope(const Quaternionf& a, const Quaternionf& b)
+bool HasNaN(const Quaternionf& q)
 {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    return std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(q.w);
 }
 } // namespace
 
-bool CompressedAnimationCurve::CompressRotationCurve(const AnimationCurveQuat& curve, const core::string& path)
+void CompressedAnimationCurve::CompressRotationCurve(const AnimationCurveQuat& curve, const core::string& path)
 {
     const dynamic_array<AnimationCurveQuat::Keyframe>& keys = curve.GetKeys();
     const uint32_t count = uint32_t(keys.size());
-    if (count != 0 && keys[0].time < 0.0f)
-    {
-        LogString("A rotation curve whose first key is at a negative time is kept uncompressed", __FILE__, __LINE__,
-                  kLogModeWarning, 0);
-        return false;
-    }
 
-    // Times to the nearest hundredth (truncation would take a hundredth off
-    // times such as 0.53 that single precision holds a little below).
+    // Hundredths from the earlier of 0 and the first key, truncated in
+    // single precision (0.53 s is held a little below and stores 52); the
+    // record keeps no origin, so a curve starting below 0 comes back
+    // starting at 0.
+    const float base = count != 0 && keys[0].time < 0.0f ? keys[0].time : 0.0f;
     dynamic_array<uint32_t> deltas(kMemTempAlloc);
     deltas.resize_uninitialized(count);
-    uint64_t previous = 0;
+    uint32_t previous = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint64_t hundredths = uint64_t(std::llround(double(keys[i].time) * 100.0));
-        deltas[i] = uint32_t(hundredths - previous);
+        const float scaled = (keys[i].time - base) * 100.0f;
+        // Out-of-order or non-finite times have no hundredth to store.
+        const uint32_t hundredths = scaled > 0.0f && scaled < 4294967040.0f ? uint32_t(scaled) : 0u;
+        deltas[i] = hundredths - previous;
         previous = hundredths;
     }
     m_Times.PackInts(deltas.data(), count);
 
     dynamic_array<Quaternionf> values(kMemTempAlloc);
     values.resize_uninitialized(count);
-    bool equalSlopes = true;
+    bool inSlopeNaN = false;
     for (uint32_t i = 0; i < count; ++i)
     {
         values[i] = keys[i].value;
-        equalSlopes = equalSlopes && SameSlope(keys[i].inSlope, keys[i].outSlope);
+        inSlopeNaN = inSlopeNaN || HasNaN(keys[i].inSlope);
     }
     m_Values.PackQuats(values.data(), count);
 
+    // In-slopes only, unless an in-slope holds a NaN: then the out-slopes
+    // follow them.
     dynamic_array<Quaternionf> slopes(kMemTempAlloc);
     for (uint32_t i = 0; i < count; ++i)
         slopes.push_back(keys[i].inSlope);
-    if (!equalSlopes)
+    if (inSlopeNaN)
         for (uint32_t i = 0; i < count; ++i)
             slopes.push_back(keys[i].outSlope);
     m_Slopes.PackFloats(reinterpret_cast<const float*>(slopes.data()), 1, sizeof(float), uint32_t(slopes.size()) * 4,
@@ -61,7 +62,6 @@ bool CompressedAnimationCurve::CompressRotationCurve(const AnimationCurveQuat& c
     m_PreInfinity = curve.GetPreInfinityInternal();
     m_PostInfinity = curve.GetPostInfinityInternal();
     m_Path = path;
-    return true;
 }
 
 bool CompressedAnimationCurve::DecompressRotationCurve(AnimationCurveQuat& curve, core::string& path) const

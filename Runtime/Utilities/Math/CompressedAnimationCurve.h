@@ -1,7 +1,8 @@
 // A rotation curve packed into bit streams, as animation clips may store
 // theirs ("m_CompressedRotationCurves"): key times in hundredths of a second
 // as integer deltas, values as 32-bit packed quaternions, slopes as 6-bit
-// floats (in-slopes only when every key's in- and out-slopes are equal).
+// floats (in-slopes only, unless an in-slope holds a NaN: then the
+// out-slopes follow).
 // The stored form is in Runtime/Serialize/PackedBitVectorTransfer.h.
 #pragma once
 
@@ -20,10 +21,10 @@ struct CompressedAnimationCurve
     int32_t m_PreInfinity = 0;
     int32_t m_PostInfinity = 0;
 
-    // Fills the record from curve and its path. A curve whose first key time
-    // is negative cannot be stored (the record has no origin): a warning is
-    // logged, false returned and the caller keeps the curve uncompressed.
-    bool CompressRotationCurve(const AnimationCurveQuat& curve, const core::string& path);
+    // Fills the record from curve and its path. Times count from the earlier
+    // of 0 and the first key: a curve starting below 0 reads back shifted to
+    // start at 0 (the clip warns about it).
+    void CompressRotationCurve(const AnimationCurveQuat& curve, const core::string& path);
     // Rebuilds curve's keys, wrap modes and path. A record whose vectors do
     // not hold a value per key logs an error and leaves curve as it was.
     bool DecompressRotationCurve(AnimationCurveQuat& curve, core::string& path) const;

@@ -1,6 +1,7 @@
-// Compressed rotation curves: key times in hundredths, slopes stored once when
-// equal, quaternions within their 9- and 10-bit steps, and records that do
-// not hold together refused.
+// Compressed rotation curves: key times in truncated hundredths, the packed
+// identity bit by bit, out-slopes kept only beside a NaN in-slope,
+// quaternions within their 9- and 10-bit steps, and records that do not hold
+// together refused.
 #include "Runtime/Utilities/Math/CompressedAnimationCurve.h"
 
 #include "Runtime/Testing/LogCapture.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -26,66 +28,119 @@ AnimationCurveQuat RotationCurveOf(const std::vector<float>& times)
     return curve;
 }
 
-std::vector<uint32_t> Deltas(const CompressedAnimationCurve& c)
+// Reads bits one at a time, least significant first, independently of the
+// packer's word reader.
+struct BitReader
 {
-    std::vector<uint32_t> d(c.m_Times.m_NumItems);
-    c.m_Times.UnpackInts(d.data());
-    return d;
+    const dynamic_array<uint8_t>& data;
+    uint64_t position = 0;
+    uint32_t Read(uint32_t bits)
+    {
+        uint32_t value = 0;
+        for (uint32_t b = 0; b < bits; ++b, ++position)
+            value |= uint32_t((data[size_t(position / 8)] >> (position % 8)) & 1u) << b;
+        return value;
+    }
+};
+
+TEST(CompressedAnimationCurve, KeyTimesAreTruncatedHundredthsFromTheEarlierOfZeroAndTheFirstKey)
+{
+    struct Case
+    {
+        std::vector<float> times;
+        std::vector<uint32_t> stored;
+        int bitSize;
+        std::vector<float> decoded;
+    };
+    const Case cases[] = {
+        {{-0.5f, 0.0f, 1.0f}, {0, 50, 100}, 7, {0.0f, 0.5f, 1.5f}},
+        // 0.53 is held a little below: 52 hundredths.
+        {{0.0f, 0.53f}, {0, 52}, 6, {0.0f, 0.52f}},
+        {{0.5f, 0.75f, 1.0f}, {50, 25, 25}, 6, {0.5f, 0.75f, 1.0f}},
+        {{0.0f, 0.0f}, {0, 0}, 0, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        CompressedAnimationCurve packed;
+        AnimationCurveQuat curve = RotationCurveOf(c.times);
+        curve.SetPreInfinityInternal(kWrapPingPong);
+        packed.CompressRotationCurve(curve, core::string("Root/Arm", kMemString));
+        EXPECT_EQ(packed.m_Times.m_BitSize, c.bitSize) << c.times[1];
+        EXPECT_EQ(packed.m_Times.m_Data.size(), PackedBitBytes(c.times.size(), uint32_t(c.bitSize)));
+        BitReader reader{packed.m_Times.m_Data};
+        std::vector<uint32_t> stored;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            stored.push_back(reader.Read(uint32_t(c.bitSize)));
+        EXPECT_EQ(stored, c.stored);
+
+        AnimationCurveQuat back;
+        core::string path(kMemString);
+        ASSERT_TRUE(packed.DecompressRotationCurve(back, path));
+        EXPECT_TRUE(path == "Root/Arm");
+        EXPECT_EQ(back.GetPreInfinityInternal(), int(kWrapPingPong));
+        ASSERT_EQ(size_t(back.GetKeyCount()), c.decoded.size());
+        for (size_t i = 0; i < c.decoded.size(); ++i)
+            EXPECT_NEAR(back.GetKey(int(i)).time, c.decoded[i], 1e-6f);
+    }
 }
 
-TEST(CompressedAnimationCurve, KeyTimesAreHundredthsThatComeBackExactly)
+TEST(CompressedAnimationCurve, TheIdentityPacksItsHeaderAndThreeComponents)
 {
     CompressedAnimationCurve packed;
-    AnimationCurveQuat curve = RotationCurveOf({0.5f, 0.75f, 1.0f});
-    curve.SetPreInfinityInternal(kWrapPingPong);
-    ASSERT_TRUE(packed.CompressRotationCurve(curve, core::string("Root/Arm", kMemString)));
-    EXPECT_EQ(Deltas(packed), (std::vector<uint32_t>{50, 25, 25}));
+    packed.CompressRotationCurve(RotationCurveOf({0.0f}), core::string(kMemString));
+    ASSERT_EQ(packed.m_Values.m_Data.size(), 4u);
+    BitReader reader{packed.m_Values.m_Data};
+    EXPECT_EQ(reader.Read(3), 3u);
+    EXPECT_EQ(reader.Read(9), 255u); // x follows w
+    EXPECT_EQ(reader.Read(10), 511u);
+    EXPECT_EQ(reader.Read(10), 511u);
     AnimationCurveQuat back;
     core::string path(kMemString);
     ASSERT_TRUE(packed.DecompressRotationCurve(back, path));
-    EXPECT_TRUE(path == "Root/Arm");
-    ASSERT_EQ(back.GetKeyCount(), 3);
-    EXPECT_EQ(back.GetKey(1).time, 0.75f);
-    EXPECT_EQ(back.GetPreInfinityInternal(), int(kWrapPingPong));
-
-    // Every hundredth up to 100 s, 0.53 s and 2.1 s among them.
-    std::vector<float> all;
-    for (int k = 0; k <= 10000; ++k)
-        all.push_back(float(double(k) * 0.01));
-    ASSERT_TRUE(packed.CompressRotationCurve(RotationCurveOf(all), path));
-    ASSERT_TRUE(packed.DecompressRotationCurve(back, path));
-    ASSERT_EQ(back.GetKeyCount(), 10001);
-    for (int k = 0; k <= 10000; ++k)
-        ASSERT_EQ(back.GetKey(k).time, all[size_t(k)]) << k;
-
-    // A negative first time has no place in the record.
-    LogCapture log;
-    EXPECT_FALSE(packed.CompressRotationCurve(RotationCurveOf({-0.25f, 0.0f}), path));
-    EXPECT_EQ(log.Count(LogType_Warning,
-                        "A rotation curve whose first key is at a negative time is kept uncompressed"),
-              1u);
+    const Quaternionf q = back.GetKey(0).value;
+    EXPECT_FLOAT_EQ(q.x, -0.0019569471f);
+    EXPECT_FLOAT_EQ(q.y, -0.00097751711f);
+    EXPECT_FLOAT_EQ(q.z, -0.00097751711f);
+    EXPECT_FLOAT_EQ(q.w, 0.99999714f);
 }
 
-TEST(CompressedAnimationCurve, EqualSlopesAreStoredOnce)
+TEST(CompressedAnimationCurve, OutSlopesAreStoredOnlyWhenAnInSlopeHoldsANaN)
 {
     CompressedAnimationCurve packed;
     AnimationCurveQuat curve = RotationCurveOf({0.0f, 0.1f, 0.2f});
     const core::string path(kMemString);
-    ASSERT_TRUE(packed.CompressRotationCurve(curve, path));
-    EXPECT_EQ(packed.m_Slopes.m_NumItems, 12u);
-    EXPECT_EQ(packed.m_Slopes.m_BitSize, 6);
-
     std::vector<AnimationCurveQuat::Keyframe> keys(curve.GetKeys().begin(), curve.GetKeys().end());
+
+    // Differing out-slopes alone are not kept: the keys read back with
+    // their in-slopes on both sides.
     keys[1].outSlope = Quaternionf(1, 1, 1, 1);
     curve.Assign(keys.data(), keys.data() + keys.size());
-    ASSERT_TRUE(packed.CompressRotationCurve(curve, path));
-    EXPECT_EQ(packed.m_Slopes.m_NumItems, 24u);
+    packed.CompressRotationCurve(curve, path);
+    EXPECT_EQ(packed.m_Slopes.m_NumItems, 12u);
+    EXPECT_EQ(packed.m_Slopes.m_BitSize, 6);
     AnimationCurveQuat back;
     core::string out(kMemString);
     ASSERT_TRUE(packed.DecompressRotationCurve(back, out));
+    EXPECT_EQ(back.GetKey(1).outSlope.x, back.GetKey(1).inSlope.x);
+
+    keys[2].inSlope.z = std::numeric_limits<float>::quiet_NaN();
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    packed.CompressRotationCurve(curve, path);
+    EXPECT_EQ(packed.m_Slopes.m_NumItems, 24u);
+    ASSERT_TRUE(packed.DecompressRotationCurve(back, out));
     EXPECT_EQ(back.GetKey(1).outSlope.x, 1.0f);
-    EXPECT_NEAR(back.GetKey(2).outSlope.x, 0.5f, 1.25f / 63.0f); // six bits over -0.25..1
     EXPECT_EQ(back.GetKey(0).inSlope.y, -0.25f);
+
+    // Equal slopes pack in 0 bits and read back as the start value.
+    keys = std::vector<AnimationCurveQuat::Keyframe>(3, AnimationCurveQuat::Keyframe(0.0f, Quaternionf(0, 0, 0, 1)));
+    for (auto& key : keys)
+        key.inSlope = key.outSlope = Quaternionf(0.5f, 0.5f, 0.5f, 0.5f);
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    packed.CompressRotationCurve(curve, path);
+    EXPECT_EQ(packed.m_Slopes.m_BitSize, 0);
+    EXPECT_TRUE(packed.m_Slopes.m_Data.empty());
+    ASSERT_TRUE(packed.DecompressRotationCurve(back, out));
+    EXPECT_EQ(back.GetKey(2).outSlope.w, 0.5f);
 }
 
 TEST(CompressedAnimationCurve, RandomRotationsComeBackWithinTheirSteps)
@@ -104,7 +159,7 @@ TEST(CompressedAnimationCurve, RandomRotationsComeBackWithinTheirSteps)
     curve.Assign(keys.data(), keys.data() + keys.size());
     CompressedAnimationCurve packed;
     core::string path(kMemString);
-    ASSERT_TRUE(packed.CompressRotationCurve(curve, path));
+    packed.CompressRotationCurve(curve, path);
     AnimationCurveQuat back;
     ASSERT_TRUE(packed.DecompressRotationCurve(back, path));
     ASSERT_EQ(back.GetKeyCount(), 500);
@@ -131,7 +186,7 @@ TEST(CompressedAnimationCurve, RecordsWithoutAValuePerKeyAreRefused)
 {
     CompressedAnimationCurve packed;
     core::string path(kMemString);
-    ASSERT_TRUE(packed.CompressRotationCurve(RotationCurveOf({0.0f, 1.0f, 2.0f}), path));
+    packed.CompressRotationCurve(RotationCurveOf({0.0f, 1.0f, 2.0f}), path);
     AnimationCurveQuat kept = RotationCurveOf({5.0f});
     CompressedAnimationCurve broken = packed;
     broken.m_Values.m_NumItems = 2;

@@ -1,0 +1,189 @@
+// The runtime form of an animation clip: the muscle clip constant with its
+// sampled curves (streamed, dense, constant), the table of what each curve
+// drives, the humanoid pose records and the root-motion options.
+//
+// Every record lives in one relocatable block of the owning clip's
+// ChainedAllocator: pointers are OffsetPtr and arrays are blob arrays
+// {count, OffsetPtr}; nothing is freed one by one. A float3 takes a
+// four-lane vector in memory (the fourth lane carries nothing). The fixed
+// arrays ("static vectors") always hold their whole capacity.
+#pragma once
+
+#include "Runtime/Animation/Animus/AnimusAllocator.h"
+#include "Runtime/Serialize/OffsetPtr.h"
+
+#include <cstdint>
+
+namespace animus
+{
+struct alignas(16) float3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, unused = 0.0f;
+};
+struct alignas(16) float4
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+};
+static_assert(sizeof(float3) == 16, "a float3 takes a four-lane vector");
+
+// {count, pointer to the first element}; empty: 0 and null.
+template <class T>
+struct BlobArray
+{
+    uint32_t count = 0;
+    OffsetPtr<T> data;
+
+    T* begin() const { return data.Get(); }
+    T* end() const { return data.Get() + count; }
+    T& operator[](uint32_t index) const { return data.Get()[index]; }
+};
+
+struct xform
+{
+    float3 t;
+    float4 q{0.0f, 0.0f, 0.0f, 1.0f};
+    float3 s{1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+struct HumanGoal
+{
+    xform m_X;
+    float m_WeightT = 0.0f;
+    float m_WeightR = 0.0f;
+    float3 m_HintT;
+    float m_HintWeightT = 0.0f;
+};
+
+struct HandPose
+{
+    static constexpr uint32_t kDoFCount = 20;
+    xform m_GrabX;
+    float m_DoFArray[kDoFCount] = {};
+    float m_Override = 0.0f;
+    float m_CloseOpen = 0.0f;
+    float m_InOut = 0.0f;
+    float m_Grab = 0.0f;
+};
+
+struct HumanPose
+{
+    static constexpr uint32_t kGoalCount = 4;
+    static constexpr uint32_t kDoFCount = 55;
+    static constexpr uint32_t kTDoFCount = 8;
+    xform m_RootX;
+    float3 m_LookAtPosition;
+    float4 m_LookAtWeight;
+    HumanGoal m_GoalArray[kGoalCount];
+    HandPose m_LeftHandPose;
+    HandPose m_RightHandPose;
+    float m_DoFArray[kDoFCount] = {};
+    float3 m_TDoFArray[kTDoFCount];
+};
+
+// What one curve value drives: the hash of the bound property or path, the
+// kind of value and its index within the kind.
+struct ValueConstant
+{
+    uint32_t m_ID = 0;
+    uint32_t m_Type = 10;
+    uint32_t m_Index = 0;
+};
+
+struct ValueArrayConstant
+{
+    BlobArray<ValueConstant> m_ValueArray;
+};
+
+struct ValueDelta
+{
+    float m_Start = 0.0f;
+    float m_Stop = 0.0f;
+};
+
+struct StreamedClip
+{
+    BlobArray<uint32_t> data;
+    uint32_t curveCount = 0;
+};
+
+struct DenseClip
+{
+    int32_t m_FrameCount = 0;
+    uint32_t m_CurveCount = 0;
+    float m_SampleRate = 0.0f;
+    float m_BeginTime = 0.0f;
+    BlobArray<float> m_SampleArray;
+};
+
+struct ConstantClip
+{
+    BlobArray<float> data;
+};
+
+// Curves 0 to s-1 are streamed, s to s+d-1 dense, then the constants.
+struct Clip
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+    OffsetPtr<ValueArrayConstant> m_Binding;
+
+    uint32_t GetCurveCount() const
+    {
+        return m_StreamedClip.curveCount + m_DenseClip.m_CurveCount + m_ConstantClip.data.count;
+    }
+};
+
+struct ClipMuscleConstant
+{
+    // Slots 0 to 6 are the motion curves, 7 to 13 the root curves.
+    static constexpr uint32_t kIndexCount = 161;
+    static constexpr uint32_t kRootMotionSlotCount = 14;
+
+    HumanPose m_DeltaPose;
+    xform m_StartX;
+    xform m_StopX;
+    xform m_LeftFootStartX;
+    xform m_RightFootStartX;
+    float3 m_AverageSpeed;
+    OffsetPtr<Clip> m_Clip;
+    float m_StartTime = 0.0f;
+    float m_StopTime = 1.0f;
+    float m_OrientationOffsetY = 0.0f;
+    float m_Level = 0.0f;
+    float m_CycleOffset = 0.0f;
+    float m_AverageAngularSpeed = 0.0f;
+    int32_t m_IndexArray[kIndexCount];
+    BlobArray<ValueDelta> m_ValueArrayDelta;
+    BlobArray<float> m_ValueArrayReferencePose;
+    bool m_Mirror = false;
+    bool m_LoopTime = false;
+    bool m_LoopBlend = false;
+    bool m_LoopBlendOrientation = false;
+    bool m_LoopBlendPositionY = false;
+    bool m_LoopBlendPositionXZ = false;
+    bool m_StartAtOrigin = true;
+    bool m_KeepOriginalOrientation = false;
+    bool m_KeepOriginalPositionY = true;
+    bool m_KeepOriginalPositionXZ = false;
+    bool m_HeightFromFeet = false;
+
+    ClipMuscleConstant()
+    {
+        for (int32_t& index : m_IndexArray)
+            index = -1;
+    }
+    ClipMuscleConstant(const ClipMuscleConstant&) = delete;
+    ClipMuscleConstant& operator=(const ClipMuscleConstant&) = delete;
+
+    // Any of the motion slots 0 to 6, the root slots 7 to 13, or either.
+    bool HasMotionCurves() const;
+    bool HasRootCurves() const;
+    bool HasRootMotionCurves() const { return HasMotionCurves() || HasRootCurves(); }
+};
+
+// A default constant at 16-byte alignment in allocator, or null.
+ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator);
+// A zeroed Clip at 8-byte alignment, or null.
+Clip* CreateClip(memory::Allocator& allocator);
+} // namespace animus
