@@ -371,6 +371,7 @@ set(DOROD_THREADED_TESTS
     # the game assembly over the engine's start-up (batched deletion, the collector's threads)
     GameAssemblyTests
     GameClockworkTests
+    GameLevelsTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

@@ -254,6 +254,9 @@
 #include "Managed/Game/Units/SpreadSpawner.h"
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Hud/CountUpCounter.h"
+#include "Managed/Game/Hud/HudWidgets.h"
+#include "Managed/Game/Hud/ScoreText.h"
 
 #include <cstdio>
 #include <string>
@@ -1567,7 +1570,15 @@ VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
 VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::StageStateHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::StageState_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterPulse_o);
+VO_DEFINE_TYPE(SpaceShooter::StageCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::CountUpCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreText_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerScoreLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::PauseButton_o);
+VO_DEFINE_TYPE(SpaceShooter::PipRow_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);

@@ -22,6 +22,16 @@ void HudController_o::SetState(int32_t newState)
     state = newState;
 }
 
+int32_t HudController_o::get_ScreenState()
+{
+    return state;
+}
+
+void HudController_o::SetPaused(bool paused)
+{
+    vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->SetPaused(paused);
+}
+
 void HudController_o::ResetNotices()
 {
     vo::NullCheck(noticeSlots)->Reset();

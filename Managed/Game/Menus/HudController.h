@@ -48,6 +48,9 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // Tells the listeners (previous, new) first, then stores the state; also
     // for an unchanged value.
     METHOD(Public, void, SetState, (int32_t newState)),
+    METHOD(Public | SpecialName, int32_t, get_ScreenState, ()),
+    // Pauses or resumes the game through the director.
+    METHOD(Public, void, SetPaused, (bool paused)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
     // The notice slots reset (required), then no notice pending.
     METHOD(Public, void, ResetNotices, ()),
