@@ -536,6 +536,22 @@ void GameDirector_o::ReleaseFinishedSpawns()
     }
 }
 
+void GameDirector_o::ClearSpawnRoot()
+{
+    ReleaseFinishedSpawns();
+}
+
+void GameDirector_o::RecordLevelReached(int32_t level)
+{
+    GameDataService_o* data = vo::NullCheck(Singleton<GameDataService_o>::get_Instance());
+    if (data->GetHighestLevel() >= level)
+        return;
+    if (level == 1)
+        data->SetFlag(2, 1);
+    else if (level == 0)
+        data->SetFlag(1, 1);
+}
+
 void GameDirector_o::DamageAllEntities()
 {
     entityTracker->DamageAll();
@@ -1389,6 +1405,17 @@ VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelControllerHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelLoadedHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveFinished_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelEventHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::Level_o);
+VO_DEFINE_TYPE(SpaceShooter::ScenerySwitcher_o);
+VO_DEFINE_TYPE(SpaceShooter::StageEntrance_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);

@@ -160,6 +160,11 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // or a parent) is at state 1 while its linked one is at 3: each
     // released through its PooledObject, else given back to the pool.
     METHOD(Public, void, ReleaseFinishedSpawns, ()),
+    // ClearSpawnRoot is ReleaseFinishedSpawns. RecordLevelReached(level):
+    // below the saved highest level, level 1 sets play-record flag 2 and
+    // level 0 flag 1.
+    METHOD(Public, void, ClearSpawnRoot, ()),
+    METHOD(Public, void, RecordLevelReached, (int32_t level)),
     // Every live entity of the tracker with hit points damaged by them.
     METHOD(Public, void, DamageAllEntities, ()),
     // A finished level's results to the analytics, the listeners, the save
