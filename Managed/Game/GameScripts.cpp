@@ -255,6 +255,8 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Hud/CountUpCounter.h"
+#include "Managed/Game/Levels/PlaySceneFlow.h"
+#include "Managed/Game/Levels/StageStarter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
 
@@ -550,6 +552,14 @@ void GameDirector_o::RecordLevelReached(int32_t level)
         data->SetFlag(2, 1);
     else if (level == 0)
         data->SetFlag(1, 1);
+}
+
+void GameDirector_o::PrepareSceneA()
+{
+}
+
+void GameDirector_o::PrepareSceneB()
+{
 }
 
 void GameDirector_o::DamageAllEntities()
@@ -1416,6 +1426,9 @@ VO_DEFINE_TYPE(SpaceShooter::LevelEventHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::Level_o);
 VO_DEFINE_TYPE(SpaceShooter::ScenerySwitcher_o);
 VO_DEFINE_TYPE(SpaceShooter::StageEntrance_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::StageStarter_o);
+VO_DEFINE_TYPE(SpaceShooter::SoloOnlyObject_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
