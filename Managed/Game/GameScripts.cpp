@@ -255,7 +255,9 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Hud/CountUpCounter.h"
+#include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
+#include "Managed/Game/Levels/ShowcaseLoop.h"
 #include "Managed/Game/Levels/StageStarter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
@@ -1429,6 +1431,16 @@ VO_DEFINE_TYPE(SpaceShooter::StageEntrance_o);
 VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::StageStarter_o);
 VO_DEFINE_TYPE(SpaceShooter::SoloOnlyObject_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseTweener_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseDepthMover_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelIconSwap_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseCurveSet_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseCurveDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerAction_o);
+VO_DEFINE_TYPE(SpaceShooter::OneShotTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneMarker_o);
+VO_DEFINE_TYPE(SpaceShooter::ShowcaseLoop_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
