@@ -11,7 +11,7 @@
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/NullSocialService.h"
-#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,12 @@ using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 using votesting::Utf8;
 
-class HudCountersTest : public gametest::ArenaTest
+class HudCountersTest : public gametest::LevelsTest
 {
 protected:
     void SetUp() override
     {
-        ArenaTest::SetUp();
+        LevelsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_Director = Singleton<GameDirector_o>::get_Instance();
@@ -38,16 +38,20 @@ protected:
         m_State->multiplier = 1;
         m_State->playerScores = vo::Array<int32_t>::New(2);
     }
-    // An inactive object with a UI text, the component added, then woken.
-    template <class T> T* WithText(const char* name, DorodEngine::UI::Text_o** text, void (*configure)(T*) = nullptr)
+    // The component on an object with a UI text, returned through text.
+    template <class T, class F> T* WithText(const char* name, DorodEngine::UI::Text_o** text, F configure)
     {
-        GameObject_o* go = MakeObject(name, nullptr, false);
-        *text = Add<DorodEngine::UI::Text_o>(go);
-        T* component = Add<T>(go);
-        if (configure != nullptr)
-            configure(component);
-        go->SetActive(true);
+        T* component = Woken<T, DorodEngine::UI::Text_o>(name, configure);
+        *text = GetComponentOf<DorodEngine::UI::Text_o>(component);
         return component;
+    }
+    template <class T> T* WithText(const char* name, DorodEngine::UI::Text_o** text)
+    {
+        return WithText<T>(name, text, [](T*) {});
+    }
+    template <class C> static C* GetComponentOf(DorodEngine::Component_o* component)
+    {
+        return DorodEngine::GameObject_GetComponentOf<C>(component->get_gameObject());
     }
 
     GameDirector_o* m_Director = nullptr;

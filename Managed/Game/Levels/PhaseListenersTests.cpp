@@ -11,7 +11,7 @@
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"
-#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +49,13 @@ using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 using DorodEngine::Object_o;
 
-class PhaseListenersTest : public gametest::ArenaTest
+class PhaseListenersTest : public gametest::LevelsTest
 {
 protected:
-    void SetUp() override
-    {
-        ArenaTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(Singleton<ObjectPool_o>::get_Instance(), m_Pool);
-    }
     void TearDown() override
     {
         Hub()->Clear();
-        ArenaTest::TearDown();
+        LevelsTest::TearDown();
     }
     static EventHub_o* Hub() { return PlainSingleton<EventHub_o>::get_Instance(); }
     // y = t on [0, 1].
@@ -73,20 +66,11 @@ protected:
         keys->At(1) = DorodEngine::Keyframe_v{1.0f, 1.0f, 1.0f, 1.0f};
         return vo::New<DorodEngine::AnimationCurve_o>(keys);
     }
-    template <class T> T* Listener(const char* name, void (*configure)(T*) = nullptr)
-    {
-        GameObject_o* go = MakeObject(name, nullptr, false);
-        T* component = Add<T>(go);
-        if (configure != nullptr)
-            configure(component);
-        go->SetActive(true);
-        return component;
-    }
 };
 
 TEST_F(PhaseListenersTest, TweenerBlendsOnPhaseSixAndLeavesOnPhaseFourAfterTheExit)
 {
-    PhaseTweener_o* tweener = Listener<PhaseTweener_o>("Tweener", [](PhaseTweener_o* t) {
+    PhaseTweener_o* tweener = Woken<PhaseTweener_o>("Tweener", [](PhaseTweener_o* t) {
         t->curve = Linear();
         t->positionFrom = DorodEngine::Vector3_v{0.0f, 0.0f, 0.0f};
         t->positionTo = DorodEngine::Vector3_v{2.0f, 4.0f, 0.0f};
@@ -128,7 +112,7 @@ TEST_F(PhaseListenersTest, TweenerBlendsOnPhaseSixAndLeavesOnPhaseFourAfterTheEx
 
 TEST_F(PhaseListenersTest, DepthMoverScalesByPerspectiveSettlesAndFliesOut)
 {
-    PhaseDepthMover_o* mover = Listener<PhaseDepthMover_o>("Depth", [](PhaseDepthMover_o* m) {
+    PhaseDepthMover_o* mover = Woken<PhaseDepthMover_o>("Depth", [](PhaseDepthMover_o* m) {
         m->enterCurve = Linear();
         m->leaveCurve = Linear();
         m->settleCurve = Linear();
@@ -180,7 +164,7 @@ TEST_F(PhaseListenersTest, IconSwapActsOnTheFirstCallOfPhaseThreeOnly)
     auto* incoming = Add<DorodEngine::UI::Image_o>(MakeObject("In", images));
     auto* outgoing = Add<DorodEngine::UI::Image_o>(MakeObject("Out", images));
     ASSERT_NE(incoming, nullptr);
-    LevelIconSwap_o* swap = Listener<LevelIconSwap_o>("Swap");
+    LevelIconSwap_o* swap = Woken<LevelIconSwap_o>("Swap");
     swap->incomingImage = incoming;
     swap->outgoingImage = outgoing;
     swap->fadeCurve = Linear();
@@ -237,7 +221,7 @@ TEST_F(PhaseListenersTest, MissingTweenerCurveIsLoggedOnceAndTheOthersStillHear)
     auto* probe = vo::New<phasetest::HeardProbe_o>();
     Hub()->Register(reinterpret_cast<IEventHubListener_o*>(probe));
     phasetest::g_Heard = 0;
-    Listener<PhaseTweener_o>("Tweener");
+    Woken<PhaseTweener_o>("Tweener");
     LogCapture log;
     Hub()->RaiseTransitionPhase7(true, 0.0f);
     Hub()->RaiseTransitionPhase7(false, 0.5f);

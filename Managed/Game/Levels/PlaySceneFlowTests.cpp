@@ -60,6 +60,16 @@ protected:
         go->SetActive(true);
         return flow;
     }
+    void ClearSlots()
+    {
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (GameUnit_o* unit = m_Registry->GetAt(slot))
+            {
+                Object_o::DestroyImmediate(unit->get_gameObject());
+                m_Registry->SetAt(slot, nullptr);
+            }
+        m_Registry->count = 0;
+    }
     int32_t Units()
     {
         return (Object_o::op_Implicit(m_Registry->GetAt(0)) ? 1 : 0) +
@@ -86,13 +96,7 @@ TEST_F(PlaySceneFlowTest, ShipsSpawnBelowTheShipListAndThePlayerCount)
     };
     for (const auto& row : rows)
     {
-        for (int32_t slot = 0; slot < 2; ++slot)
-            if (GameUnit_o* unit = m_Registry->GetAt(slot))
-            {
-                Object_o::DestroyImmediate(unit->get_gameObject());
-                m_Registry->SetAt(slot, nullptr);
-            }
-        m_Registry->count = 0;
+        ClearSlots();
         Ships(row.ships);
         m_Registry->playerCount = row.players;
         m_Registry->slots->At(0) = row.first;
@@ -197,13 +201,7 @@ TEST_F(PlaySceneFlowTest, StageStarterSetsItsSlotsAndPutsTheFactorsBack)
     };
     for (const auto& row : rows)
     {
-        for (int32_t slot = 0; slot < 2; ++slot)
-            if (GameUnit_o* unit = m_Registry->GetAt(slot))
-            {
-                Object_o::DestroyImmediate(unit->get_gameObject());
-                m_Registry->SetAt(slot, nullptr);
-            }
-        m_Registry->count = 0;
+        ClearSlots();
         m_Registry->lives = 5;
         m_Director->joystickDetector->slotInputs = vo::Array<int32_t>::New(2);
         GameObject_o* go = MakeObject("Starter", nullptr, false);
