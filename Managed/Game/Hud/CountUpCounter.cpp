@@ -5,6 +5,7 @@
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>
+#include <limits>
 
 namespace SpaceShooter
 {
@@ -27,6 +28,10 @@ int32_t CountUpCounter_o::CountUp(int32_t value, int32_t total, float countRate)
         return value;
     const float gap = static_cast<float>(d);
     const float step = std::pow(countRate, std::log10(gap) + 1.0f) * gap + 0.5f;
-    return static_cast<int32_t>(value + static_cast<int64_t>(step));
+    // A rate above 1 from scene data overshoots; the sum stays an int.
+    const double shown = static_cast<double>(value) + std::trunc(static_cast<double>(step));
+    if (!(shown < 2147483647.0))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(shown);
 }
 } // namespace SpaceShooter

@@ -69,6 +69,8 @@ TEST_F(HudCountersTest, CountUpClosesTheGapByItsRate)
     } rows[] = {
         {500, 1500, 0.5f, 563}, {500, 510, 0.5f, 503}, {500, 500, 0.5f, 500}, {500, 400, 0.5f, 500},
         {0, 1, 0.5f, 1},        {0, 100, 1.0f, 100},
+        // A rate above 1 overshoots, within the int range.
+        {0, 1000000000, 2.0f, 2147483647},
     };
     for (const auto& row : rows)
         EXPECT_EQ(CountUpCounter_o::CountUp(row.value, row.total, row.rate), row.shown) << row.total;

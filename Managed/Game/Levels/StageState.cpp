@@ -33,6 +33,16 @@ void Raise(StageStateHandler_o* handler, StageState_o* state)
         handler->Invoke(state);
 }
 
+// A bonus worked out in floating point, truncated, kept in the int range.
+int32_t TruncatedInt(double x)
+{
+    if (!(x < 2147483647.0))
+        return std::numeric_limits<int32_t>::max();
+    if (!(x > -2147483648.0))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
 float LerpClamped(float a, float b, float t)
 {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
@@ -270,11 +280,11 @@ int32_t StageState_o::TimeBonusFor(int32_t forStage, int32_t seconds)
     const int32_t four = WrapMultiply(4, parSeconds);
     const int32_t clamped = GameUtil_o::ClampBetween(seconds, parSeconds, four);
     const double f = static_cast<double>(clamped - parSeconds) / static_cast<double>(four - parSeconds);
-    return static_cast<int32_t>(LerpClamped(static_cast<float>(Points(forStage)) * 0.25f, 0.0f, static_cast<float>(f)));
+    return TruncatedInt(LerpClamped(static_cast<float>(Points(forStage)) * 0.25f, 0.0f, static_cast<float>(f)));
 }
 
 int32_t StageState_o::LivesBonusFor(int32_t forStage, int32_t forLives)
 {
-    return static_cast<int32_t>(static_cast<double>(Points(forStage)) * 0.25 * 0.1 * static_cast<double>(forLives));
+    return TruncatedInt(static_cast<double>(Points(forStage)) * 0.25 * 0.1 * static_cast<double>(forLives));
 }
 } // namespace SpaceShooter

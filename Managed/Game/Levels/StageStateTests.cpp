@@ -130,6 +130,7 @@ TEST_F(StageStateTest, PointsAndBonusesMatchTheReference)
     for (const auto& row : bonuses)
         EXPECT_EQ(state->TimeBonusFor(2, row.seconds), row.bonus) << row.seconds;
     EXPECT_EQ(state->LivesBonusFor(1, 3), 9000);
+    EXPECT_EQ(state->LivesBonusFor(21, 1000), std::numeric_limits<int32_t>::max()) << "kept in the int range";
 }
 
 TEST_F(StageStateTest, TimerSumsStoppedSegmentsAndTheRunningOne)

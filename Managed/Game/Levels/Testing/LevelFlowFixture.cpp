@@ -121,7 +121,7 @@ void LevelFlowTest::SetUp()
     m_OldTags = GetGameManager(kTagManager);
     m_Tags = static_cast<TagManager*>(Object::Produce(TypeOf<TagManager>(), TypeOf<TagManager>(), kInstanceIDNone,
                                                       kMemManager, kCreateObjectDefault));
-    m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag, core::string("StageEntrance"));
+    m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1, core::string("StageEntrance"));
     SetGameManager(kTagManager, m_Tags);
 
     using namespace SpaceShooter;
