@@ -256,6 +256,7 @@
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Hud/CountUpCounter.h"
 #include "Managed/Game/Levels/DevTestBench.h"
+#include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"
@@ -1443,6 +1444,7 @@ VO_DEFINE_TYPE(SpaceShooter::OneShotTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::ShowcaseLoop_o);
 VO_DEFINE_TYPE(SpaceShooter::DevTestBench_o);
+VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
