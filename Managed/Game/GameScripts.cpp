@@ -257,6 +257,7 @@
 #include "Managed/Game/Hud/CountUpCounter.h"
 #include "Managed/Game/Levels/DevTestBench.h"
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
+#include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"
@@ -1445,6 +1446,8 @@ VO_DEFINE_TYPE(SpaceShooter::SceneMarker_o);
 VO_DEFINE_TYPE(SpaceShooter::ShowcaseLoop_o);
 VO_DEFINE_TYPE(SpaceShooter::DevTestBench_o);
 VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
