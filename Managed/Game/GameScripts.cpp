@@ -258,6 +258,8 @@
 #include "Managed/Game/Levels/DevTestBench.h"
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
+#include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"
@@ -1448,6 +1450,8 @@ VO_DEFINE_TYPE(SpaceShooter::DevTestBench_o);
 VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
