@@ -127,9 +127,15 @@ void RingFormation_o::PlacePiece(DorodEngine::Transform_o* piece, float ringAngl
     if (!DorodEngine::Object_o::op_Implicit(piece))
         return;
     using DorodEngine::Quaternion_v;
-    const DorodEngine::Vector3_v tilted =
-        Quaternion_v::op_Multiply(Quaternion_v::Euler(0.0f, -45.0f, 0.0f), DorodEngine::Vector3_v{1.0f, 0.0f, 0.0f});
-    const DorodEngine::Vector3_v ring = Quaternion_v::op_Multiply(Quaternion_v::Euler(0.0f, 0.0f, ringAngle), tilted);
+    if (!ringKnown || ringKnownAngle != ringAngle)
+    {
+        const DorodEngine::Vector3_v tilted =
+            Quaternion_v::op_Multiply(Quaternion_v::Euler(0.0f, -45.0f, 0.0f), DorodEngine::Vector3_v{1.0f, 0.0f, 0.0f});
+        ringKnownDirection = Quaternion_v::op_Multiply(Quaternion_v::Euler(0.0f, 0.0f, ringAngle), tilted);
+        ringKnownAngle = ringAngle;
+        ringKnown = true;
+    }
+    const DorodEngine::Vector3_v ring = ringKnownDirection;
     const DorodEngine::Vector3_v v{ring.x * ringRadius, ring.y * ringRadius, ring.z * ringRadius};
     const TubeCoord_v centre = vo::NullCheck(entity)->position;
     const TubeCoord_v at{2.0f * ripple + 24.0f * v.x + centre.angle, 0.4f * ripple + 0.8f * v.z + centre.radius,

@@ -35,6 +35,11 @@ VO_MANAGED_CLASS(RingFormation, BasicBehaviour_o, kGameAssembly, "SpaceShooter",
     FIELD(Public, int32_t, columns, 6),
     FIELD(Public | NonSerialized, float, spinAngle, 180.0f),
     FIELD(Public | NonSerialized, float, wavePhase),
+    // The tilted ring's direction for the last ring angle placed (a row's
+    // pieces share it).
+    FIELD(Private | NonSerialized, bool, ringKnown),
+    FIELD(Private | NonSerialized, float, ringKnownAngle),
+    FIELD(Private | NonSerialized, DorodEngine::Vector3_v, ringKnownDirection),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
