@@ -260,6 +260,8 @@
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Weapons/ReturningShot.h"
+#include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"
@@ -1452,6 +1454,8 @@ VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
+VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
