@@ -261,6 +261,8 @@
 #include "Managed/Game/Enemies/RingFormation.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
+#include "Managed/Game/Enemies/DiveShooters.h"
+#include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
@@ -1456,6 +1458,9 @@ VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
+VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
+VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);

@@ -49,6 +49,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
     FIELD(Public | NonSerialized, UnitKillCallback_o*, onKilledByUnit),
     FIELD(Public | NonSerialized, EntityCallback_o*, onLeft),
+    // The spawn index, and the optional listener told the entity's object
+    // when a behaviour finishes it (before it leaves).
+    FIELD(Public | NonSerialized, int32_t, chainSlot),
+    FIELD(Public | NonSerialized, EntityCallback_o*, finishListener),
     METHOD(Public, void, Leave, ()),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
