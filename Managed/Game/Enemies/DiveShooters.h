@@ -22,44 +22,43 @@
 
 #include <cstdint>
 
+// The members both divers declare: the entity, the cached transform, the
+// state machine, the weapon object and its spawn action; the engine
+// messages, the spawn handler and the dive state.
+#define DOROD_DIVER_FIELDS                                                       \
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),                        \
+    FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),   \
+    FIELD(Private | NonSerialized, StateMachine_v, machine),                     \
+    FIELD(Public, DorodEngine::GameObject_o*, weaponObject),                     \
+    FIELD(Public | NonSerialized, vo::Vo2ZozObject*, weapon)
+#define DOROD_DIVER_MESSAGES                         \
+    METHOD(Private, void, Awake, ()),                \
+    METHOD(Private, void, Update, ()),               \
+    METHOD(Private, void, OnDisable, ()),            \
+    METHOD(Public, void, OnEntitySpawned, ()),       \
+    METHOD(Public, void, EnterDive, ()),             \
+    METHOD(Public, void, UpdateDive, ())
+
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(RingShooter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public | NonSerialized, GameEntity_o*, entity),
-    FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
-    FIELD(Private | NonSerialized, StateMachine_v, machine),
-    FIELD(Public, DorodEngine::GameObject_o*, weaponObject),
-    FIELD(Public | NonSerialized, vo::Vo2ZozObject*, weapon),
+    DOROD_DIVER_FIELDS,
     FIELD(Public, int32_t, ringCount, 6),
     FIELD(Public | NonSerialized, float, stateTime),
-    METHOD(Private, void, Awake, ()),
-    METHOD(Private, void, Update, ()),
-    METHOD(Private, void, OnDisable, ()),
-    METHOD(Public, void, OnEntitySpawned, ()),
-    METHOD(Public, void, EnterDive, ()),
-    METHOD(Public, void, UpdateDive, ()),
+    DOROD_DIVER_MESSAGES,
     METHOD(Public, void, EnterFire, ()),
     METHOD(Public, void, UpdateFire, ()),
     METHOD(Public, void, FireRing, ()));
 
 VO_MANAGED_CLASS(DiveChaser, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public | NonSerialized, GameEntity_o*, entity),
-    FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
-    FIELD(Private | NonSerialized, StateMachine_v, machine),
-    FIELD(Public, DorodEngine::GameObject_o*, weaponObject),
-    FIELD(Public | NonSerialized, vo::Vo2ZozObject*, weapon),
+    DOROD_DIVER_FIELDS,
     FIELD(Public, float, diveDuration, 2.5f),
     FIELD(Public, float, speed, 1.0f),
     FIELD(Public | NonSerialized, float, stateTime),
     FIELD(Public | NonSerialized, GameUnit_o*, target),
     FIELD(Public | NonSerialized, bool, fireOnce),
     FIELD(Public | NonSerialized, DorodEngine::Vector3_v, direction),
-    METHOD(Private, void, Awake, ()),
-    METHOD(Private, void, Update, ()),
-    METHOD(Private, void, OnDisable, ()),
-    METHOD(Public, void, OnEntitySpawned, ()),
-    METHOD(Public, void, EnterDive, ()),
-    METHOD(Public, void, UpdateDive, ()),
+    DOROD_DIVER_MESSAGES,
     METHOD(Public, void, EnterChase, ()),
     METHOD(Public, void, UpdateChase, ()),
     METHOD(Public, void, FindTarget, ()));
