@@ -1,4 +1,4 @@
-// The ring formation: the column scales and radii the text gives, the
+// The ring formation: the column scales and radii worked out by hand, the
 // compounding piece scale, the finished flag, the two releases (the
 // launch's timers with their flags and delays; the despawn), a new set on
 // the next begin, and a grid that does not fit.
