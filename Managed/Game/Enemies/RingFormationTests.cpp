@@ -1,5 +1,5 @@
 // The ring formation: the column scales and radii worked out by hand, the
-// compounding piece scale, the finished flag, the two releases (the
+// piece scale written anew each frame, the finished flag, the two releases (the
 // launch's timers with their flags and delays; the despawn), a new set on
 // the next begin, and a grid that does not fit.
 #include "Managed/DorodEngine/Time.h"
