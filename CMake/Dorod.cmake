@@ -372,6 +372,7 @@ set(DOROD_THREADED_TESTS
     GameAssemblyTests
     GameClockworkTests
     GameTubeTests
+    GameLevelsTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

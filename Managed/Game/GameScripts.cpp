@@ -266,6 +266,22 @@
 #include "Managed/Game/Units/SpreadSpawner.h"
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Hud/CountUpCounter.h"
+#include "Managed/Game/Levels/DevTestBench.h"
+#include "Managed/Game/Gameplay/OffscreenDespawner.h"
+#include "Managed/Game/Enemies/PolarLoopMover.h"
+#include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Weapons/ReturningShot.h"
+#include "Managed/Game/Enemies/DiveShooters.h"
+#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/SpawnSource.h"
+#include "Managed/Game/Levels/PhaseListeners.h"
+#include "Managed/Game/Levels/PlaySceneFlow.h"
+#include "Managed/Game/Levels/ShowcaseLoop.h"
+#include "Managed/Game/Levels/StageStarter.h"
+#include "Managed/Game/Hud/HudWidgets.h"
+#include "Managed/Game/Hud/ScoreText.h"
 
 #include <cstdio>
 #include <string>
@@ -550,6 +566,30 @@ void GameDirector_o::ReleaseFinishedSpawns()
         else
             pool->Despawn(child->get_gameObject());
     }
+}
+
+void GameDirector_o::ClearSpawnRoot()
+{
+    ReleaseFinishedSpawns();
+}
+
+void GameDirector_o::RecordLevelReached(int32_t level)
+{
+    GameDataService_o* data = vo::NullCheck(Singleton<GameDataService_o>::get_Instance());
+    if (data->GetHighestLevel() >= level)
+        return;
+    if (level == 1)
+        data->SetFlag(2, 1);
+    else if (level == 0)
+        data->SetFlag(1, 1);
+}
+
+void GameDirector_o::PrepareSceneA()
+{
+}
+
+void GameDirector_o::PrepareSceneB()
+{
 }
 
 void GameDirector_o::DamageAllEntities()
@@ -1411,6 +1451,42 @@ VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelControllerHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelLoadedHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveFinished_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelEventHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::Level_o);
+VO_DEFINE_TYPE(SpaceShooter::ScenerySwitcher_o);
+VO_DEFINE_TYPE(SpaceShooter::StageEntrance_o);
+VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
+VO_DEFINE_TYPE(SpaceShooter::StageStarter_o);
+VO_DEFINE_TYPE(SpaceShooter::SoloOnlyObject_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseTweener_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseDepthMover_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelIconSwap_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseCurveSet_o);
+VO_DEFINE_TYPE(SpaceShooter::PhaseCurveDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerAction_o);
+VO_DEFINE_TYPE(SpaceShooter::OneShotTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneMarker_o);
+VO_DEFINE_TYPE(SpaceShooter::ShowcaseLoop_o);
+VO_DEFINE_TYPE(SpaceShooter::DevTestBench_o);
+VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
+VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
+VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
+VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
 VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
@@ -1543,7 +1619,6 @@ VO_DEFINE_TYPE(SpaceShooter::DamagePair_v);
 VO_DEFINE_TYPE(SpaceShooter::DamageTable_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerComponent_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeLights_o);
-VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
@@ -1601,7 +1676,15 @@ VO_DEFINE_TYPE(SpaceShooter::DetonationEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::KillReward_o);
 VO_DEFINE_TYPE(SpaceShooter::IUnitBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitBoost_o);
+VO_DEFINE_TYPE(SpaceShooter::StageStateHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::StageState_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterPulse_o);
+VO_DEFINE_TYPE(SpaceShooter::StageCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::CountUpCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::ScoreText_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerScoreLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::PauseButton_o);
+VO_DEFINE_TYPE(SpaceShooter::PipRow_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundFlagCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::SingleParamSoundDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::TripleParamSoundDriver_o);

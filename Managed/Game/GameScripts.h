@@ -160,6 +160,22 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // or a parent) is at state 1 while its linked one is at 3: each
     // released through its PooledObject, else given back to the pool.
     METHOD(Public, void, ReleaseFinishedSpawns, ()),
+    // ClearSpawnRoot is ReleaseFinishedSpawns. RecordLevelReached(level):
+    // below the saved highest level, level 1 sets play-record flag 2 and
+    // level 0 flag 1.
+    METHOD(Public, void, ClearSpawnRoot, ()),
+    METHOD(Public, void, RecordLevelReached, (int32_t level)),
+    // The play scene's flags: in game (a level played), the run started and
+    // the two start flags of the stage starter; the elapsed value shown by
+    // the debug overlay; the two preparation steps at scene start (both do
+    // nothing yet).
+    FIELD(Public | NonSerialized, bool, inGame),
+    FIELD(Public | NonSerialized, bool, runStarted),
+    FIELD(Public | NonSerialized, bool, startFlagA),
+    FIELD(Public | NonSerialized, bool, startFlagB),
+    FIELD(Public | NonSerialized, float, elapsedValue),
+    METHOD(Public, void, PrepareSceneA, ()),
+    METHOD(Public, void, PrepareSceneB, ()),
     // Every live entity of the tracker with hit points damaged by them.
     METHOD(Public, void, DamageAllEntities, ()),
     // A finished level's results to the analytics, the listeners, the save

@@ -31,6 +31,17 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, bool, settingsFlag),
     FIELD(Public | NonSerialized, int32_t, firstVolume, 100),
     FIELD(Public | NonSerialized, int32_t, secondVolume, 100),
+    // The music and the sound banks (GameAudioBanks.cpp), recorded and
+    // logged until the game's sound: PlayMusic(kind) keeps kinds 1 to 3 and
+    // stops the music (0) for any other; LoadBank and UnloadBank count the
+    // loads of each bank (one list entry a load; unloading a bank not
+    // loaded does nothing).
+    FIELD(Public | NonSerialized, int32_t, music),
+    FIELD(Public | NonSerialized, StartedSoundList*, bankLoads, StartedSoundList::New()),
+    METHOD(Public, void, PlayMusic, (int32_t kind)),
+    METHOD(Public, void, LoadBank, (vo::Vo2ZozString * bank)),
+    METHOD(Public, void, UnloadBank, (vo::Vo2ZozString * bank)),
+    METHOD(Public, int32_t, GetBankLoads, (vo::Vo2ZozString * bank)),
     // Makes target (a component implementing IAudioTarget, or null) the
     // current target.
     METHOD(Public, void, SetTarget, (vo::Vo2ZozObject * component)),

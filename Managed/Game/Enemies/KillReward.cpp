@@ -59,7 +59,8 @@ void KillReward_o::Award(int32_t points, GameUnit_o* unit)
 {
     GameDirector_o* director = vo::NullCheck(Singleton<GameDirector_o>::get_Instance());
     LevelController_o* level = vo::NullCheck(director->get_LevelController());
-    level->get_StageState()->AddScore(points, unit->playerIndex, get_CachedTransform()->position());
+    const DorodEngine::Vector3_v at = get_CachedTransform()->position();
+    level->get_StageState()->AddPlayerScoreAt(points, unit->playerIndex, at.x, at.y, at.z);
 }
 
 void KillReward_o::OnKilledBy(GameUnit_o* unit)

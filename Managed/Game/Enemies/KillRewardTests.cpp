@@ -50,7 +50,10 @@ TEST_F(KillRewardTest, EachSwitchPaysItsRewardOrItsPoints)
     {
         registry->lives = row.livesFull ? registry->maxLives : 2;
         LevelController_o* level = Add<LevelController_o>(MakeObject("Level"));
-        level->get_StageState()->scoreMultiplier = 2;
+        StageState_o* scores = level->get_StageState();
+        scores->ClearScores();
+        scores->playerScores = vo::Array<int32_t>::New(2);
+        scores->multiplier = 2;
         director->levelController = level;
         GameUnit_o* unit = MakeUnit(1, 90.0f);
         UnitBoost_o* boost = row.hasBoost ? Add<UnitBoost_o>(unit->get_gameObject()) : nullptr;
@@ -78,7 +81,7 @@ TEST_F(KillRewardTest, EachSwitchPaysItsRewardOrItsPoints)
             EXPECT_EQ(boost->charges, row.charges) << row.name;
         }
         StageState_o* stage = level->get_StageState();
-        EXPECT_EQ(stage->totalScore, row.score) << row.name;
+        EXPECT_EQ(stage->score, row.score) << row.name;
         EXPECT_EQ(stage->playerScores->At(1), row.score) << row.name;
         EXPECT_EQ(Singleton<GameDataService_o>::get_Instance()->pickupCount - pickupsBefore, row.pickups) << row.name;
         EXPECT_EQ(registry->lives, row.lives) << row.name;

@@ -70,6 +70,12 @@ void GameEntity_o::Spawn()
         onSpawned->Invoke();
 }
 
+void GameEntity_o::Leave()
+{
+    if (onLeft != nullptr)
+        onLeft->Invoke(get_gameObject());
+}
+
 void GameEntity_o::OnSpawned()
 {
     Spawn();

@@ -13,6 +13,8 @@
 // - Kill: with at least one point, points to 0 and death by its own object;
 // - death: dead set, onDied raised with the killer, then onKilledByUnit with
 //   the unit behind the killer when there is one (UnitOfShooter);
+// - Leave: onLeft raised with the entity's object (it leaves play without
+//   dying);
 // - Spawn (on the object pool's spawn message): a new life of maxHitPoints
 //   (the record's hit points when the maximum is 0 or less), the record's
 //   spawn sound, onSpawned.
@@ -46,6 +48,12 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
     FIELD(Public | NonSerialized, UnitKillCallback_o*, onKilledByUnit),
+    FIELD(Public | NonSerialized, EntityCallback_o*, onLeft),
+    // The spawn index, and the optional listener told the entity's object
+    // when a behaviour finishes it (before it leaves).
+    FIELD(Public | NonSerialized, int32_t, chainSlot),
+    FIELD(Public | NonSerialized, EntityCallback_o*, finishListener),
+    METHOD(Public, void, Leave, ()),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),

@@ -16,6 +16,11 @@ void PooledObject_o::Release()
     pool->Despawn(get_gameObject());
 }
 
+DorodEngine::MonoBehaviour_o* PooledObject_o::get_Spawner()
+{
+    return spawner;
+}
+
 void PooledObject_o::OnSpawned()
 {
     released = false;

@@ -89,6 +89,15 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // Placement in the tube (GameUtilPolar.cpp), over TubeProjection:
     // the perspective factor of a depth (0 when hidden).
     STATIC_METHOD(Public, float, DepthScale, (float depth)),
+    // f / (f - d) with the projection's focal depth f; 0 when d < f + 0.3
+    // (behind the perspective's near limit).
+    STATIC_METHOD(Public, float, PerspectiveScale, (float d)),
+    // The HUD's numbers (GameUtilFormat.cpp): FormatGrouped(n) puts the
+    // digit groups of three from the lowest up in front of the text built
+    // so far ("1,234,567"; n <= 0 plainly); FormatInt(n) the score's fixed
+    // seven-digit form.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, FormatGrouped, (int32_t n)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, FormatInt, (int32_t n)),
     // (r cos a x s, r sin a x s, depth) with s = DepthScale(depth).
     STATIC_METHOD(Public, DorodEngine::Vector3_v, ConvertVector3, (TubeCoord_v coord)),
     STATIC_METHOD(Public, DorodEngine::Vector3_v, ConvertVector3, (float angle, float radius, float depth)),

@@ -34,6 +34,14 @@ float GameUtil_o::DepthScale(float depth)
     return TubeProjection_o::ScaleAt(depth);
 }
 
+float GameUtil_o::PerspectiveScale(float d)
+{
+    const float f = TubeProjection_o::vo_GetStatics()->focal;
+    if (d < f + 0.3f)
+        return 0.0f;
+    return f / (f - d);
+}
+
 DorodEngine::Vector3_v GameUtil_o::ConvertVector3(TubeCoord_v coord)
 {
     return ConvertVector3(coord.angle, coord.radius, coord.depth);

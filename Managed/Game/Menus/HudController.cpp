@@ -1,5 +1,6 @@
 #include "Managed/Game/Menus/HudController.h"
 
+#include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -20,6 +21,32 @@ void HudController_o::SetState(int32_t newState)
     if (listener != nullptr)
         listener->Invoke(state, newState);
     state = newState;
+}
+
+int32_t HudController_o::get_ScreenState()
+{
+    return state;
+}
+
+void HudController_o::SetCover(bool shown, bool second)
+{
+    coverShown = shown;
+    coverSecond = second;
+    if (DorodEngine::Object_o::op_Implicit(coverAnimator))
+    {
+        coverAnimator->SetBool(VO_LITERAL("Shown"), shown);
+        coverAnimator->SetBool(VO_LITERAL("Second"), second);
+    }
+}
+
+void HudController_o::SetReplayCorner(bool inGame)
+{
+    replayCorner = inGame;
+}
+
+void HudController_o::SetPaused(bool paused)
+{
+    vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->SetPaused(paused);
 }
 
 void HudController_o::ResetNotices()

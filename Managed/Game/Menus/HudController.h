@@ -7,6 +7,7 @@
 // result screens) comes with the menus.
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/GameAssembly.h"
@@ -48,6 +49,19 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // Tells the listeners (previous, new) first, then stores the state; also
     // for an unchanged value.
     METHOD(Public, void, SetState, (int32_t newState)),
+    METHOD(Public | SpecialName, int32_t, get_ScreenState, ()),
+    // The play scene's: the selection flag (set while the play scene serves
+    // as the level selection), the cover (its animator's two bools, when
+    // it has one; the two values kept) and the replay corner kept.
+    FIELD(Public | NonSerialized, bool, selectionFlag),
+    FIELD(Public, DorodEngine::Animator_o*, coverAnimator),
+    FIELD(Public | NonSerialized, bool, coverShown),
+    FIELD(Public | NonSerialized, bool, coverSecond),
+    FIELD(Public | NonSerialized, bool, replayCorner),
+    METHOD(Public, void, SetCover, (bool shown, bool second)),
+    METHOD(Public, void, SetReplayCorner, (bool inGame)),
+    // Pauses or resumes the game through the director.
+    METHOD(Public, void, SetPaused, (bool paused)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
     // The notice slots reset (required), then no notice pending.
     METHOD(Public, void, ResetNotices, ()),

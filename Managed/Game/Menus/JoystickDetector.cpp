@@ -1,5 +1,8 @@
 #include "Managed/Game/Menus/JoystickDetector.h"
 
+#include "Managed/Game/Services/GameLog.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
 namespace SpaceShooter
 {
 void JoystickDetector_o::SetPaused(bool value)
@@ -10,5 +13,13 @@ void JoystickDetector_o::SetPaused(bool value)
 bool JoystickDetector_o::get_Paused()
 {
     return paused;
+}
+
+void JoystickDetector_o::CreateSlotInput(int32_t slot, bool second)
+{
+    if (slot < 0 || slot > 1)
+        return;
+    slotInputs->At(static_cast<uintptr_t>(slot)) = second ? 2 : 1;
+    GameLog_o::Log(vo::Format("JoystickDetector: input for slot {0}{1}", slot, second ? " (second)" : ""));
 }
 } // namespace SpaceShooter

@@ -19,6 +19,18 @@ void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n)
     vo::CallInterface<void(int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 13, n);
 }
 
+void ISocialService_LogNewBestStage(vo::Vo2ZozObject* service, int32_t stage, int32_t kind, int64_t span, int32_t count)
+{
+    vo::CallInterface<void(int32_t, int32_t, int64_t, int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 11,
+                                                                 stage, kind, span, count);
+}
+
+void ISocialService_LogStageResult(vo::Vo2ZozObject* service, int32_t a, int32_t b, bool f, int32_t seconds, bool multi)
+{
+    vo::CallInterface<void(int32_t, int32_t, bool, int32_t, bool)>(vo::NullCheck(service), ISocialService_o::vo_Class(),
+                                                                    12, a, b, f, seconds, multi);
+}
+
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v)
 {
     vo::CallInterface<void(vo::Vo2ZozObject*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 17, v);

@@ -71,6 +71,12 @@ bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service);
 void ISocialService_add_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
 void ISocialService_remove_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
 void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t);
+// The level controller's reports: a new highest level (level, mode, time
+// since the first start in ticks, runs) and a cleared wave (level, wave,
+// whether the mode is not 0, seconds, more than one unit).
+void ISocialService_LogNewBestStage(vo::Vo2ZozObject* service, int32_t stage, int32_t kind, int64_t span, int32_t count);
+void ISocialService_LogStageResult(vo::Vo2ZozObject* service, int32_t a, int32_t b, bool f, int32_t seconds,
+                                   bool multi);
 void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done);
 void ISocialService_Logout(vo::Vo2ZozObject* service);
 } // namespace SpaceShooter

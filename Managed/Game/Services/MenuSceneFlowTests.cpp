@@ -82,7 +82,7 @@ protected:
         director->unitRegistry->slots->At(0) = 1;
         director->unitRegistry->selectionCount = 1;
         director->levelController = Add<LevelController_o>(MakeObject("Level"));
-        director->levelController->stageState = 3;
+        director->levelController->runState = 3;
         director->socialService = Keep(vo::New<flowtest::FlowSocial_o>());
         director->get_CameraShake()->Shake(1.0f);
         audio = Singleton<GameAudio_o>::get_Instance();
@@ -124,7 +124,7 @@ TEST_F(MenuSceneFlowTest, StartCleansUpAndSetsTheMenuUpThenPreparesInTheFirstFra
     EXPECT_TRUE(NoticesReset());
     EXPECT_TRUE(SlotsReset());
     EXPECT_EQ(director->unitRegistry->selectionCount, 0);
-    EXPECT_EQ(director->levelController->stageState, 0);
+    EXPECT_EQ(director->levelController->runState, 0);
     EXPECT_EQ(g_FlowCalls, " resume");
     EXPECT_EQ(director->get_CameraShake()->get_Strength(), 0.0f);
     EXPECT_TRUE(hud->menuAnimator->firstFlag);
@@ -163,7 +163,7 @@ TEST_F(MenuSceneFlowTest, StartRunsItsStepsInOrder)
         LevelController_o* level = director->levelController;
         vo::Vo2ZozObject* social = director->socialService;
         registry->slots->At(0) = 1;
-        level->stageState = 3;
+        level->runState = 3;
         director->get_CameraShake()->Shake(1.0f);
         hud->noticeSlots->slots->At(0) = 7;
         g_FlowCalls.clear();
@@ -177,7 +177,7 @@ TEST_F(MenuSceneFlowTest, StartRunsItsStepsInOrder)
         Frame(0.1f);
         EXPECT_TRUE(NoticesReset());
         EXPECT_EQ(registry->slots->At(0) == -1, row.slotsReset);
-        EXPECT_EQ(level->stageState == 0, row.stageReset);
+        EXPECT_EQ(level->runState == 0, row.stageReset);
         EXPECT_EQ(g_FlowCalls == " resume", row.resumed);
         EXPECT_EQ(director->get_CameraShake()->get_Strength() == 0.0f, row.shakeStopped);
         EXPECT_EQ(hud->state, 0); // the preparation never set

@@ -47,9 +47,33 @@ void ResultRelay_o::OnDisable()
                         ResultRelayGameOverHandler(this));
 }
 
-void ResultRelay_o::OnLevelComplete(LevelController_o*)
+void ResultRelay_o::OnLevelComplete(LevelController_o* controller)
 {
     vo::NullCheck(HudController_o::get_Current())->SetState(kRelayHudLevelComplete);
+    StageEntrance_o* entrance = controller != nullptr ? controller->stageEntrance : nullptr;
+    if (Object_o::op_Implicit(entrance) && entrance->busy)
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->moveFinished),
+                     DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnExitFinished", 0)));
+    else
+        ScheduleNextLevel();
+}
+
+void ResultRelay_o::OnExitFinished()
+{
+    StageEntrance_o* entrance = Object_o::op_Implicit(levelController) ? levelController->stageEntrance : nullptr;
+    if (Object_o::op_Implicit(entrance))
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->moveFinished),
+                        DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnExitFinished", 0)));
+    ScheduleNextLevel();
+}
+
+void ResultRelay_o::ScheduleNextLevel()
+{
+    if (!Object_o::op_Implicit(levelController))
+        return;
+    const int32_t next = levelController->NextLevelIndex();
+    GameLog_o::Log(vo::Format("ResultRelay: level {0} next, in 2 s", next));
+    levelController->ScheduleLevel(next, levelController->mode, 2.0f);
 }
 
 void ResultRelay_o::OnGameOver()

@@ -96,6 +96,17 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, void, AddLife, ()),
     // The players of the run (1 or 2).
     FIELD(Public | NonSerialized, int32_t, playerCount, 1),
+    // A run's start (UnitRegistryRun.cpp): the lives a run starts with
+    // (baseLives + playerCount), the one-hit mode given to
+    // every unit, every unit's weapon level raised by d.
+    FIELD(Public, int32_t, baseLives, 2),
+    FIELD(Public | NonSerialized, bool, oneHitMode),
+    METHOD(Public | SpecialName, bool, get_AnyAlive, ()),
+    METHOD(Public | SpecialName, int32_t, get_TotalLivesLeft, ()),
+    METHOD(Public | SpecialName, int32_t, get_StartingLives, ()),
+    METHOD(Public, void, ResetLives, ()),
+    METHOD(Public, void, SetOneHitMode, (bool on)),
+    METHOD(Public, void, RaiseWeaponLevels, (int32_t d)),
     FIELD(Public, DorodEngine::GameObject_o*, markerPrefab),
     FIELD(Public | NonSerialized, vo::Array<DorodEngine::GameObject_o*>*, markers,
           vo::Array<DorodEngine::GameObject_o*>::New(2)),

@@ -1,0 +1,183 @@
+// The level flow on prefab fixtures (levels of waves of stub entities): the
+// order of the controller's events through two levels, the progress raised
+// twice on a switch, the first entrance once a run, the wrap of the next
+// level and the switch past the end, the scheduled switch, the completion's
+// steps in order, and the mended faults.
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/Levels/Testing/LevelFlowFixture.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpaceShooter;
+using leveltest::g_Calls;
+using DorodEngine::Object_o;
+
+std::string Joined(size_t from = 0)
+{
+    std::string text;
+    for (size_t i = from; i < g_Calls.size(); ++i)
+        text += (text.empty() ? "" : " | ") + g_Calls[i];
+    return text;
+}
+
+class LevelFlowTest : public leveltest::LevelFlowTest
+{
+protected:
+    // The current level's wave shown, then killed, then the frame that sees it.
+    void ClearWave()
+    {
+        Frames(11, 0.05f);
+        KillCurrentWave();
+        Frame(0.05f);
+    }
+};
+
+TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
+{
+    MakeLevelPrefab("Level1", {2, 1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2"}, true);
+    Singleton<GameDataService_o>::get_Instance()->SetHighestLevel(-1);
+
+    m_Controller->BeginRun(0, 0);
+    StageEntrance_o* entrance = m_Controller->stageEntrance;
+    ASSERT_TRUE(Object_o::op_Implicit(entrance)) << "made from the catalogue's default prefab";
+    // The test's prefabs stay inactive; the copy is woken here.
+    entrance->get_gameObject()->SetActive(true);
+    m_Probe->ListenToEntrance(entrance);
+    m_Controller->StartLevel();
+    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | move started | music value 1 | starting");
+    EXPECT_FALSE(m_Controller->firstEntrance);
+
+    g_Calls.clear();
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
+    EXPECT_EQ(Joined(), "move finished | progress 0 0 0 | first wave | wave started 0 | progress 0 0 0");
+    g_Calls.clear();
+    ClearWave();
+    ASSERT_TRUE(RunUntil([&] { return g_Calls.size() >= 4; }, 1.0f));
+    EXPECT_EQ(Joined(), "wave result 0 0 | wave cleared 0 | progress 0 0 1 | wave started 1");
+    g_Calls.clear();
+    ClearWave();
+    EXPECT_EQ(Joined(), "wave result 0 1 | wave cleared 1 | best 0 0 0 | music value 0 saved | move started | completed 0");
+    EXPECT_FALSE(m_Controller->get_IsPlaying());
+
+    // The result screen's switch: the next level after the delay, with the
+    // later entrance.
+    g_Calls.clear();
+    m_Controller->ScheduleLevel(m_Controller->NextLevelIndex(), 0, 2.0f);
+    ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "starting"; }, 5.0f));
+    EXPECT_EQ(Joined(), "move finished | loaded 1 1 | move started | music value 1 saved | starting");
+    EXPECT_EQ(entrance->plays, 3);
+    g_Calls.clear();
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
+    EXPECT_EQ(Joined(), "move finished | progress 0 1 0 | first wave | wave started 0 | progress 0 1 0");
+    ClearWave();
+    EXPECT_EQ(m_Controller->NextLevelIndex(), 0) << "after the last level";
+}
+
+TEST_F(LevelFlowTest, WithoutAnEntranceTheLevelSwitchesInAtOnce)
+{
+    MakeLevelPrefab("Level1", {1});
+    MakeCatalogue({"Level1"}, false);
+    EXPECT_EQ(m_Controller->NextLevelIndex(), 0) << "nothing selected yet";
+    m_Controller->BeginRun(0, 1);
+    m_Controller->StartLevel();
+    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | progress 1 0 0 | first wave | wave started 0 | "
+                        "progress 1 0 0 | starting");
+    EXPECT_TRUE(m_Controller->get_IsPlaying());
+    EXPECT_EQ(m_Controller->get_StageState()->get_Multiplier(), 2);
+    EXPECT_EQ(m_Controller->get_StageState()->stage, 0);
+}
+
+TEST_F(LevelFlowTest, SwitchesPastTheEndAndDelaysThatNeverRun)
+{
+    MakeLevelPrefab("Level1", {1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2"}, false);
+    m_Controller->BeginRun(1, 0);
+    EXPECT_EQ(m_Controller->NextLevelIndex(), 0);
+    g_Calls.clear();
+    m_Controller->AdvanceLevel(5, 0);
+    EXPECT_EQ(g_Calls.front(), "loaded 0 1") << "at or past the count: level 0";
+    g_Calls.clear();
+    m_Controller->AdvanceLevel(-1, 0);
+    EXPECT_EQ(g_Calls.front(), "loaded -1 1 none") << "a negative level is passed on";
+    EXPECT_FALSE(m_Controller->get_IsPlaying());
+
+    for (float delay : {0.0f, -1.0f})
+    {
+        g_Calls.clear();
+        m_Controller->ScheduleLevel(1, 0, delay);
+        Frames(10);
+        EXPECT_TRUE(g_Calls.empty()) << delay;
+    }
+    m_Controller->ResetProgress();
+    EXPECT_EQ(m_Controller->get_LevelIndex(), 0);
+    EXPECT_EQ(m_Controller->get_WaveIndex(), 0);
+}
+
+TEST_F(LevelFlowTest, TheStaticWalksReadThePrefabsWithoutInstantiating)
+{
+    MakeLevelPrefab("Level1", {2, 1, -1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2"}, false);
+    const size_t before = LiveGameObjects().size();
+    EXPECT_EQ(LevelController_o::LoadLevelAsset(2), nullptr);
+    EXPECT_EQ(LevelController_o::LoadLevelAsset(-1), nullptr);
+    EXPECT_NE(LevelController_o::GetWaveAsset(0, 1), nullptr);
+    EXPECT_EQ(LevelController_o::GetWaveAsset(0, 2), nullptr) << "a wave prefab without a wave";
+    EXPECT_EQ(LevelController_o::GetWaveAsset(0, 3), nullptr);
+    EXPECT_EQ(LevelController_o::GetWaveAsset(1, -1), nullptr);
+    EXPECT_EQ(LevelController_o::TryLoadLevelPrefab(5), nullptr);
+    EXPECT_NE(LevelController_o::TryLoadLevelPrefab(1), nullptr);
+    EXPECT_EQ(LiveGameObjects().size(), before);
+}
+
+TEST_F(LevelFlowTest, MendedFaults)
+{
+    MakeLevelPrefab("Level1", {1, -1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2", "Missing"}, false);
+    LogCapture log;
+
+    // A pending level never activated goes when another is loaded.
+    m_Controller->BeginRun(0, 0);
+    Level_o* pending = m_Controller->pendingLevel;
+    ASSERT_TRUE(Object_o::op_Implicit(pending));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Level1(Clone) wave 1 (Wave) has no WaveSequence"));
+    m_Controller->LoadLevel(1, 1);
+    Frame();
+    EXPECT_FALSE(Object_o::op_Implicit(pending));
+
+    // A catalogue name without a prefab: an error, nothing loaded, no event.
+    g_Calls.clear();
+    m_Controller->LoadLevel(2, 1);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(m_Controller->pendingLevel, nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Error, "level 2 (\"Levels/Missing\") has no prefab"));
+}
+
+TEST_F(LevelFlowTest, BanksLoadOnStartAndUnloadOnDestroyCountedPerBank)
+{
+    MakeLevelPrefab("Level1", {1, 1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2"}, false);
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    vo::Vo2ZozString* first = vo::StringNew("bank0");
+    m_Controller->BeginRun(0, 0);
+    EXPECT_EQ(audio->GetBankLoads(first), 0) << "the level has not started";
+    m_Controller->StartLevel();
+    Frame();
+    EXPECT_EQ(audio->GetBankLoads(first), 1);
+    EXPECT_EQ(audio->GetBankLoads(vo::StringNew("bank1")), 1);
+    m_Controller->LoadLevel(1, 1);
+    m_Controller->SwitchToPendingLevel();
+    Frame();
+    EXPECT_EQ(audio->GetBankLoads(vo::StringNew("bank1")), 0) << "the first level went";
+    EXPECT_EQ(audio->GetBankLoads(first), 1) << "the second level's own";
+}
+} // namespace

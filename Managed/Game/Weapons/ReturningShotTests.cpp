@@ -1,0 +1,82 @@
+// The returning shot on a 0.05 s clock: its owner found through the pooled
+// object's spawner, never released outbound however close, released near
+// the ship after its range, flying straight once the owner is dead, still
+// while inactive.
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Weapons/ReturningShot.h"
+#include "Managed/Game/Weapons/SpawnSource.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+using DorodEngine::Vector3_v;
+
+class ReturningShotTest : public gametest::LevelsTest
+{
+protected:
+    ReturningShot_o* Fire(GameUnit_o* unit, float angle, float speed, float range)
+    {
+        GameObject_o* prefab = MakeObject("Boomerang", nullptr, false);
+        Add<PooledObject_o>(prefab);
+        Add<ReturningShot_o>(prefab);
+        GameObject_o* gun = MakeObject("Gun", unit->get_gameObject());
+        SpawnSource_o* source = Add<SpawnSource_o>(gun);
+        source->ownerObject = unit->get_gameObject();
+        GameObject_o* shot = m_Pool->Spawn(prefab);
+        DorodEngine::GameObject_GetComponentOf<PooledObject_o>(shot)->spawner = source;
+        ReturningShot_o* returning = DorodEngine::GameObject_GetComponentOf<ReturningShot_o>(shot);
+        const Vector3_v at = unit->get_transform()->position();
+        returning->Launch(at.x, at.y, at.z, angle, speed, range);
+        return returning;
+    }
+};
+
+TEST_F(ReturningShotTest, GoesOutTurnsBackAndIsReleasedAtTheShip)
+{
+    UseRegistry();
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    ReturningShot_o* shot = Fire(unit, 90.0f, 4.0f, 2.0f);
+    EXPECT_EQ(shot->owner, unit) << "the unit behind the spawner";
+    // Outbound the first frames, close to the ship: never released.
+    Frames(3, 0.05f);
+    EXPECT_TRUE(shot->get_gameObject()->get_activeSelf());
+    EXPECT_LT(shot->travelled, shot->range);
+    bool released = false;
+    float maxSpeed = 0.0f;
+    for (int i = 0; i < 200 && !released; ++i)
+    {
+        Frame(0.05f);
+        maxSpeed = std::max(maxSpeed, shot->direction.get_magnitude());
+        released = !shot->get_gameObject()->get_activeSelf();
+    }
+    EXPECT_TRUE(released) << "back at the ship";
+    EXPECT_GE(shot->travelled, 2.0f);
+    EXPECT_GT(maxSpeed, 1.05f) << "faster on the way back";
+    EXPECT_LE(maxSpeed, 1.5f + 1e-3f);
+}
+
+TEST_F(ReturningShotTest, ADeadOwnerLeavesTheShotFlyingStraight)
+{
+    UseRegistry();
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    ReturningShot_o* shot = Fire(unit, 90.0f, 4.0f, 2.0f);
+    Frame(0.05f);
+    unit->hitPoints = 0;
+    Frame(0.05f);
+    EXPECT_FALSE(shot->homing);
+    const Vector3_v fixed = shot->direction;
+    Frames(20, 0.05f);
+    EXPECT_FLOAT_EQ(shot->direction.x, fixed.x);
+    EXPECT_FLOAT_EQ(shot->direction.y, fixed.y);
+
+    // An inactive shot neither moves nor goes.
+    const float travelled = shot->travelled;
+    shot->get_gameObject()->SetActive(false);
+    Frames(5, 0.05f);
+    EXPECT_FLOAT_EQ(shot->travelled, travelled);
+}
+} // namespace
