@@ -17,6 +17,58 @@ uint32_t WallClockSeconds()
 }
 
 ParticleSeedClock g_SeedClock = WallClockSeconds;
+
+// Calls f with every existing system in the sub-emitter list of an enabled
+// sub-emitter module.
+template <class F>
+void ForEachSubEmitter(const ParticleSystem& system, F&& f)
+{
+    const SubModule& sub = system.GetModules().sub;
+    if (!sub.enabled)
+        return;
+    for (const SubEmitterData& entry : sub.subEmitters)
+        if (ParticleSystem* emitter = ObjectCast<ParticleSystem>(FindObjectInRegistry(entry.emitter)))
+            f(*emitter);
+}
+
+bool OnPath(const dynamic_array<const ParticleSystem*>& path, const ParticleSystem* system)
+{
+    return std::find(path.begin(), path.end(), system) != path.end();
+}
+
+void MarkRecursively(ParticleSystem& parent, dynamic_array<const ParticleSystem*>& path)
+{
+    path.push_back(&parent);
+    ForEachSubEmitter(parent, [&](ParticleSystem& sub) {
+        ParticleSystemRuntimeState& st = sub.GetState();
+        st.stopEmitting = true;
+        st.proceduralBlocked = true;
+        st.isSubEmitter = true;
+        if (sub.GetManagerIndex() < 0 && !OnPath(path, &sub))
+            MarkRecursively(sub, path);
+    });
+    path.pop_back();
+}
+
+void CollectBelow(ParticleSystem& parent, int32_t depth, dynamic_array<ParticleSystemUpdateOrderEntry>& order,
+                  dynamic_array<const ParticleSystem*>& path)
+{
+    path.push_back(&parent);
+    ForEachSubEmitter(parent, [&](ParticleSystem& sub) {
+        if (OnPath(path, &sub))
+            return;
+        for (ParticleSystemUpdateOrderEntry& entry : order)
+            if (entry.system == &sub)
+            {
+                if (entry.depth < depth)
+                    entry.system = nullptr;
+                break;
+            }
+        order.push_back(ParticleSystemUpdateOrderEntry{&sub, &parent, depth});
+        CollectBelow(sub, depth + 1, order, path);
+    });
+    path.pop_back();
+}
 } // namespace
 
 ParticleSystemManager::ParticleSystemManager()
@@ -51,6 +103,27 @@ void ParticleSystemManager::RemoveSystem(ParticleSystem& system)
     last->SetManagerIndex(index);
     m_Systems.pop_back();
     system.SetManagerIndex(-1);
+}
+
+void ParticleSystemManager::MarkSubEmitters(dynamic_array<ParticleSystem*>& roots)
+{
+    for (ParticleSystem* system : m_Systems)
+        system->GetState().isSubEmitter = false;
+    dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+        MarkRecursively(*system, path);
+    for (ParticleSystem* system : m_Systems)
+        if (!system->GetState().isSubEmitter)
+            roots.push_back(system);
+}
+
+void ParticleSystemManager::CollectUpdateOrder(ParticleSystem& root,
+                                               dynamic_array<ParticleSystemUpdateOrderEntry>& order)
+{
+    order.clear();
+    order.push_back(ParticleSystemUpdateOrderEntry{&root, nullptr, 0});
+    dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
+    CollectBelow(root, 0, order, path);
 }
 
 void ParticleSystemManager::AssignRaycastBudgets()

@@ -7,6 +7,16 @@
 
 class ParticleSystem;
 
+// One system of a root's update order: its parent (whose update it waits
+// for; null for the root) and its depth below the root. An entry whose
+// system is null was replaced by a deeper appearance of the same system.
+struct ParticleSystemUpdateOrderEntry
+{
+    ParticleSystem* system;
+    ParticleSystem* parent;
+    int32_t depth;
+};
+
 class ParticleSystemManager
 {
 public:
@@ -18,6 +28,16 @@ public:
     void RemoveSystem(ParticleSystem& system);
     size_t GetSystemCount() const { return m_Systems.size(); }
     ParticleSystem* GetSystem(size_t index) const { return m_Systems[index]; }
+    // Clears every listed system's sub-emitter mark, then marks the
+    // sub-emitters of the listed systems (and, through unlisted ones, theirs)
+    // as sub-emitters that emit only on request. Appends the listed systems
+    // left unmarked, in list order, to roots.
+    void MarkSubEmitters(dynamic_array<ParticleSystem*>& roots);
+    // The update order of root: the root, then depth first its sub-emitters,
+    // each after its parent; a system met again deeper down moves there. A
+    // system already on the current path is not followed again.
+    static void CollectUpdateOrder(ParticleSystem& root, dynamic_array<ParticleSystemUpdateOrderEntry>& order);
+
     // Spreads this frame's world raycasts over the listed systems with world
     // collisions: high quality queries every particle; medium and low share
     // budget (the current quality level's particleRaycastBudget without an

@@ -40,7 +40,7 @@ TEST(ParticleSystemManager, ASteppedSeedClockRepeatsTheSeeds)
 
 namespace
 {
-class ParticleSystemManagerBudgetTest : public ::testing::Test
+class ParticleSystemManagerTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StartEngineClassesForTests(); }
@@ -69,13 +69,42 @@ protected:
         m_Systems.push_back(&system);
         return system;
     }
+    // An unlisted system without collisions.
+    ParticleSystem& MakeUnlisted()
+    {
+        GameObject& go = CreateGameObject("sub", "Transform", "ParticleSystem", nullptr);
+        m_Objects.push_back(&go);
+        return *go.QueryComponent<ParticleSystem>();
+    }
+    static void AddSub(ParticleSystem& parent, ParticleSystem& sub)
+    {
+        SubModule& module = parent.GetModules().sub;
+        if (!module.enabled)
+            module.subEmitters.clear();
+        module.enabled = true;
+        module.subEmitters.push_back(SubEmitterData{sub.GetInstanceID(), 0, 0});
+    }
+    typedef std::vector<std::pair<ParticleSystem*, ParticleSystem*>> Order;
+    static Order OrderOf(ParticleSystem& root, std::vector<int32_t>* depths = nullptr)
+    {
+        dynamic_array<ParticleSystemUpdateOrderEntry> order(kMemTempAlloc);
+        ParticleSystemManager::CollectUpdateOrder(root, order);
+        Order result;
+        for (const ParticleSystemUpdateOrderEntry& e : order)
+        {
+            result.emplace_back(e.system, e.parent);
+            if (depths != nullptr)
+                depths->push_back(e.depth);
+        }
+        return result;
+    }
     ParticleSystemManager m_Manager;
     std::vector<GameObject*> m_Objects;
     std::vector<ParticleSystem*> m_Systems;
 };
 } // namespace
 
-TEST_F(ParticleSystemManagerBudgetTest, SharesTheBudgetThenGivesTheRestInListOrder)
+TEST_F(ParticleSystemManagerTest, SharesTheBudgetThenGivesTheRestInListOrder)
 {
     ParticleSystem& high = MakeSystem(0, 30);
     ParticleSystem& small = MakeSystem(1, 40);
@@ -96,7 +125,7 @@ TEST_F(ParticleSystemManagerBudgetTest, SharesTheBudgetThenGivesTheRestInListOrd
     EXPECT_EQ(high.GetRaycastBudget(), 30u);
 }
 
-TEST_F(ParticleSystemManagerBudgetTest, LowQualityQueriesEveryFifthFrame)
+TEST_F(ParticleSystemManagerTest, LowQualityQueriesEveryFifthFrame)
 {
     ParticleSystem& low = MakeSystem(2, 8);
     std::vector<uint64_t> budgets;
@@ -112,4 +141,55 @@ TEST_F(ParticleSystemManagerBudgetTest, LowQualityQueriesEveryFifthFrame)
     EXPECT_EQ(low.GetRaycastBudget(), 8u);
     m_Manager.AssignRaycastBudgets(100);
     EXPECT_EQ(low.GetRaycastBudget(), 8u);
+}
+
+TEST_F(ParticleSystemManagerTest, UpdateOrdersPutEverySubEmitterAfterItsParent)
+{
+    ParticleSystem& a = MakeSystem(0, 0);
+    ParticleSystem& b = MakeUnlisted();
+    ParticleSystem& c = MakeUnlisted();
+    AddSub(a, b);
+    AddSub(b, c);
+    std::vector<int32_t> depths;
+    EXPECT_EQ(OrderOf(a, &depths), (Order{{&a, nullptr}, {&b, &a}, {&c, &b}}));
+    EXPECT_EQ(depths, (std::vector<int32_t>{0, 0, 1}));
+
+    // Met again deeper down, a sub-emitter moves after its deeper parent.
+    ParticleSystem& r = MakeSystem(0, 0);
+    ParticleSystem& x = MakeUnlisted();
+    ParticleSystem& y = MakeUnlisted();
+    AddSub(r, y);
+    AddSub(r, x);
+    AddSub(x, y);
+    EXPECT_EQ(OrderOf(r), (Order{{&r, nullptr}, {nullptr, &r}, {&x, &r}, {&y, &x}}));
+
+    // Cycles and a system listing itself end.
+    AddSub(c, a);
+    AddSub(b, b);
+    EXPECT_EQ(OrderOf(a), (Order{{&a, nullptr}, {&b, &a}, {&c, &b}}));
+}
+
+TEST_F(ParticleSystemManagerTest, SubEmittersAreMarkedThroughUnlistedOnesAndAreNoRoots)
+{
+    ParticleSystem& a = MakeSystem(0, 0);
+    ParticleSystem& other = MakeSystem(0, 0);
+    ParticleSystem& b = MakeUnlisted();
+    ParticleSystem& c = MakeUnlisted();
+    AddSub(a, b);
+    AddSub(b, c);
+    AddSub(c, b); // a cycle among unlisted systems
+    AddSub(other, a);
+    a.GetState().isSubEmitter = true;
+    other.GetState().isSubEmitter = true; // cleared first
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    m_Manager.MarkSubEmitters(roots);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0], &other);
+    for (ParticleSystem* sub : {&a, &b, &c})
+    {
+        EXPECT_TRUE(sub->GetState().isSubEmitter);
+        EXPECT_TRUE(sub->GetState().stopEmitting);
+        EXPECT_TRUE(sub->GetState().proceduralBlocked);
+    }
+    EXPECT_FALSE(other.GetState().isSubEmitter);
 }
