@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -335,5 +336,71 @@ void BM_PropertyLookupVsUnorderedMap(benchmark::State& state)
         });
 }
 BENCHMARK(BM_PropertyLookupVsUnorderedMap);
+
+// The collision cache: 100,000 world segments inserted into a fresh cache and
+// then looked up, against std::unordered_map holding the same entries under
+// the same segment keys.
+void BM_CollisionCacheVsUnorderedMap(benchmark::State& state)
+{
+    struct Segment
+    {
+        Vector3f start, direction;
+    };
+    struct Entry
+    {
+        Vector3f normal, point;
+        int32_t collider, body;
+    };
+    const size_t n = 100000;
+    const float voxel = 0.25f;
+    std::mt19937 rng(139);
+    std::uniform_real_distribution<float> pos(-40.0f, 40.0f), dir(-1.0f, 1.0f);
+    std::vector<Segment> segments(n);
+    for (Segment& s : segments)
+        s = {{pos(rng), pos(rng), pos(rng)}, {dir(rng), dir(rng), dir(rng)}};
+    const Vector3f normal(0, 1, 0);
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(2 * n),
+        [&] {
+            ParticleCollisionCache cache;
+            for (size_t i = 0; i < n; ++i)
+                cache.Insert(segments[i].start, segments[i].direction, normal, segments[i].start,
+                             static_cast<int32_t>(i), 1, voxel);
+            Vector3f nOut, pOut;
+            int32_t collider = 0, body = 0;
+            for (const Segment& s : segments)
+                benchmark::DoNotOptimize(cache.Find(s.start, s.direction, voxel, nOut, pOut, collider, body));
+            benchmark::DoNotOptimize(collider);
+            benchmark::DoNotOptimize(body);
+            benchmark::DoNotOptimize(nOut);
+            benchmark::DoNotOptimize(pOut);
+        },
+        [&] {
+            std::unordered_map<uint64_t, Entry> map;
+            for (size_t i = 0; i < n; ++i)
+                map[ParticleCollisionCache::SegmentKey(segments[i].start, segments[i].direction, voxel)] =
+                    Entry{normal, segments[i].start, static_cast<int32_t>(i), 1};
+            Vector3f nOut, pOut;
+            int32_t collider = 0, body = 0;
+            for (const Segment& s : segments)
+            {
+                const auto it = map.find(ParticleCollisionCache::SegmentKey(s.start, s.direction, voxel));
+                const bool found = it != map.end();
+                if (found)
+                {
+                    nOut = it->second.normal;
+                    pOut = it->second.point;
+                    collider = it->second.collider;
+                    body = it->second.body;
+                }
+                benchmark::DoNotOptimize(found);
+            }
+            benchmark::DoNotOptimize(collider);
+            benchmark::DoNotOptimize(body);
+            benchmark::DoNotOptimize(nOut);
+            benchmark::DoNotOptimize(pOut);
+        });
+}
+BENCHMARK(BM_CollisionCacheVsUnorderedMap);
 
 DOROD_ENGINE_BENCHMARK_MAIN()

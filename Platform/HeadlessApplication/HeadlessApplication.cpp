@@ -24,6 +24,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -506,6 +507,22 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
                 return vo::WallClockReading{wall.start + static_cast<int64_t>(ticks), 0};
             },
             &wallClock);
+    // New particle seeds come from a clock reading too: 0 on the stepped
+    // clock, so that two runs draw the same seeds.
+    struct SeedClock
+    {
+        bool fixed;
+        explicit SeedClock(bool isFixed) : fixed(isFixed)
+        {
+            if (fixed)
+                SetParticleSeedClock([]() -> uint32_t { return 0; });
+        }
+        ~SeedClock()
+        {
+            if (fixed)
+                SetParticleSeedClock(nullptr);
+        }
+    } seedClock(clock.IsFixed());
     HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
     HeadlessInput input(static_cast<float>(screen.GetHeight()));
     // What the scripts' bindings ask of the shell: its services and the

@@ -113,6 +113,7 @@ struct ParticleSystemRenderSettings
 
 class ParticleSystem final : public Dorod::Component
 {
+    friend class ParticleSystemManager;
     DOROD_DECLARE_OBJECT(ParticleSystem, Dorod::Component)
     DOROD_DECLARE_SERIALIZE(ParticleSystem)
 public:
@@ -187,6 +188,8 @@ public:
     void PostUpdate();
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
     void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+    // The world raycasts the next update may cast (set by the manager).
+    uint64_t GetRaycastBudget() const { return m_RaycastBudget; }
 
     // ---- Main-settings access
     bool GetLooping() const { return m_Settings.looping; }
@@ -285,7 +288,7 @@ private:
     int32_t m_CollisionQuality;
     int32_t m_CollisionInterval;
     int32_t m_CollisionCountdown;
-    int32_t m_RaycastBudget;
+    uint64_t m_RaycastBudget;
     int32_t m_ManagerIndex;
     bool m_JobPending;
     bool m_TransformInterest;
