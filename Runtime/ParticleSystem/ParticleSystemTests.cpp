@@ -316,7 +316,7 @@ struct OldShapeModule
     bool randomDirection = true;
 };
 
-struct OldEmissionModule
+struct VersionOneEmissionModule
 {
     static const char* GetTypeString() { return "EmissionModule"; }
     template <class TransferFunction>
@@ -366,7 +366,7 @@ struct OldSystem : StoredRoot<OldSystem>
     int32_t randomSeed = 1234;
     OldInitialModule initial;
     OldShapeModule shape;
-    OldEmissionModule emission;
+    VersionOneEmissionModule emission;
 };
 } // namespace
 
