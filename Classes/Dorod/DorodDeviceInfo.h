@@ -1,8 +1,11 @@
 // What the device is, worked out from the platform's raw answers: the
-// generation of a model string, the screen density of a generation, the
-// system version as a number and the network reachability of the system's
-// flags. Pure functions; any thread.
+// generation of a model string, the screen density of a generation and the
+// network reachability of the system's flags. Pure functions; any thread.
+// (The system version as a number is DorodIOSVersionNumberFromString, in
+// Runtime/Utilities/SystemVersionNumber.h.)
 #pragma once
+
+#include "Runtime/Utilities/SystemVersionNumber.h"
 
 #include <cstdint>
 
@@ -16,10 +19,6 @@ int32_t DorodDeviceDPIFromGeneration(int32_t generation);
 
 // Whether the generation's device takes a stylus.
 bool DorodDeviceGenerationSupportsStylus(int32_t generation);
-
-// A "major.minor.patch" system version as major * 10000 + minor * 100 +
-// patch (missing parts 0); 0 for a text that starts with no number or null.
-int32_t DorodIOSVersionNumberFromString(const char* version);
 
 // Internet reachability of the system's flags for the zero address:
 // 0 not reachable (or reachable only through a connection that is still to be

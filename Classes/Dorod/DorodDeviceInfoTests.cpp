@@ -1,5 +1,5 @@
 // Device facts from raw platform answers: generations and densities of model
-// strings, system version numbers and the reachability rule.
+// strings and the reachability rule.
 #include "Classes/Dorod/DorodDeviceInfo.h"
 
 #include <gtest/gtest.h>
@@ -36,22 +36,6 @@ TEST(DorodDeviceInfo, ModelsGiveGenerationAndDensity)
     EXPECT_EQ(DorodDeviceDPIFromGeneration(5), 0);
     EXPECT_TRUE(DorodDeviceGenerationSupportsStylus(DorodDeviceGenerationFromModel("iPad6,7")));
     EXPECT_FALSE(DorodDeviceGenerationSupportsStylus(DorodDeviceGenerationFromModel("iPad6,11")));
-}
-
-TEST(DorodDeviceInfo, VersionTextsGiveNumbers)
-{
-    struct Case
-    {
-        const char* version;
-        int32_t number;
-    };
-    const Case cases[] = {
-        {"11.2", 110200}, {"10.3.3", 100303}, {"11.2.1", 110201}, {"8.0", 80000}, {"9", 90000},
-        {"", 0},          {"beta", 0},        {"12.x.4", 120000}, {"99999999999.1", 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DorodIOSVersionNumberFromString(c.version), c.number) << c.version;
-    EXPECT_EQ(DorodIOSVersionNumberFromString(nullptr), 0);
 }
 
 TEST(DorodDeviceInfo, ReachabilityFollowsTheFlags)
