@@ -2,6 +2,8 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 
+#include <cstring>
+
 namespace
 {
 DorodShellServices g_NoServices;
@@ -239,10 +241,25 @@ void DorodKeyboardGetSelection(int32_t* start, int32_t* length)
         *length = l;
 }
 
+core::string PlayerPrefsMangleKey(const char* key)
+{
+    core::string mangled(key != nullptr ? key : "");
+    for (char& c : mangled)
+    {
+        if (c == '@')
+            c = '_';
+    }
+    return mangled;
+}
+
 int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue)
 {
+    if (key == nullptr)
+        return defaultValue;
     int32_t value = 0;
-    if (key != nullptr && GetDorodShellServices().GetUserDefaultInt(key, value))
-        return value;
-    return defaultValue;
+    // Most keys hold no "@" and are their own user-defaults key.
+    const bool found = std::strchr(key, '@') == nullptr
+                           ? GetDorodShellServices().GetUserDefaultInt(key, value)
+                           : GetDorodShellServices().GetUserDefaultInt(PlayerPrefsMangleKey(key).c_str(), value);
+    return found ? value : defaultValue;
 }

@@ -126,8 +126,11 @@ struct DorodKeyboardHolder
 // The shell's functions under the names the bindings call them by; each goes
 // to the installed services.
 void DorodOpenURL(const char* url);
-// The user default under key when it is an integer number, else
-// defaultValue. A null key gives defaultValue.
+// The user-defaults key of a preference key: every "@" replaced by "_" (so
+// "a@b" and "a_b" name the same preference). Null gives the empty key.
+core::string PlayerPrefsMangleKey(const char* key);
+// The user default under the mangled key when it is an integer number within
+// 32 bits, else defaultValue. A null key gives defaultValue.
 int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue);
 int32_t DorodGetSystemLanguage();
 int32_t DorodGetInternetReachability();

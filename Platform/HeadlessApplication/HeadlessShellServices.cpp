@@ -2,7 +2,8 @@
 
 #include "Platform/HeadlessApplication/SmallFile.h"
 
-#include "Runtime/Misc/PlatformInfo.h"
+#include "Classes/Dorod/DorodSystemLanguage.h"
+
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr int32_t kLanguageNotRead = -1;
-constexpr int32_t kKnownLanguageCount = 40;
 constexpr uint64_t kMaxUserDefaultsSize = 1u << 20;
 
 std::string TrimSpaces(const std::string& text)
@@ -25,6 +25,30 @@ std::string TrimSpaces(const std::string& text)
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
     return text.substr(begin, end - begin);
+}
+
+// A POSIX locale name ("fr_FR.UTF-8", "de_DE@euro") as a language code
+// ("fr-FR", "de-DE"): the language in lower case, '_' as '-', without the
+// encoding and modifier. Empty for null.
+std::string LanguageCodeFromLocale(const char* locale)
+{
+    std::string code;
+    if (locale == nullptr)
+        return code;
+    bool inLanguage = true;
+    for (const char* c = locale; *c != '\0' && *c != '.' && *c != '@' && code.size() < 64; ++c)
+    {
+        if (*c == '_')
+        {
+            inLanguage = false;
+            code.push_back('-');
+        }
+        else
+        {
+            code.push_back(inLanguage ? static_cast<char>(std::tolower(static_cast<unsigned char>(*c))) : *c);
+        }
+    }
+    return code;
 }
 } // namespace
 
@@ -61,22 +85,10 @@ int32_t HeadlessShellServices::GetSystemLanguage()
 {
     if (m_SystemLanguage != kLanguageNotRead)
         return m_SystemLanguage;
-    m_SystemLanguage = kSystemLanguageUnknown;
-    const char* lang = std::getenv("LANG");
-    if (lang != nullptr && std::isalpha(static_cast<unsigned char>(lang[0])) &&
-        std::isalpha(static_cast<unsigned char>(lang[1])))
-    {
-        const char code[3] = {static_cast<char>(std::tolower(static_cast<unsigned char>(lang[0]))),
-                              static_cast<char>(std::tolower(static_cast<unsigned char>(lang[1]))), '\0'};
-        for (int32_t language = 0; language < kKnownLanguageCount; ++language)
-        {
-            if (SystemLanguageToISOCode(language) == code)
-            {
-                m_SystemLanguage = language;
-                break;
-            }
-        }
-    }
+    std::string code = GetPreferredLanguage();
+    if (code.empty())
+        code = LanguageCodeFromLocale(std::getenv("LANG"));
+    m_SystemLanguage = DorodSystemLanguageFromCode(code.c_str());
     return m_SystemLanguage;
 }
 

@@ -23,8 +23,9 @@ public:
     void Uninstall();
 
     void OpenURL(const char* url) override;
-    // The language of the LANG environment variable's first two letters,
-    // read once; 42 when it names none of the known languages.
+    // The system language of the first "AppleLanguages" entry of the user
+    // defaults, else of the LANG environment variable's locale; worked out on
+    // the first call and kept; 42 when neither names a known language.
     int32_t GetSystemLanguage() override;
     // 0 (no network) unless the run says otherwise.
     int32_t GetInternetReachability() override { return m_InternetReachability; }
@@ -96,5 +97,5 @@ private:
     DorodKeyboardShowParams m_KeyboardParams;
     std::vector<core::string> m_JoystickNames;
     std::vector<core::string> m_OpenedURLs;
-    std::map<std::string, std::string> m_UserDefaults;
+    std::map<std::string, std::string, std::less<>> m_UserDefaults;
 };

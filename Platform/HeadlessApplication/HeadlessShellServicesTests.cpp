@@ -271,4 +271,40 @@ TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
     UninstallLanguageFallbackFonts();
     EXPECT_EQ(TextRendering::GetDefaultFontNames().size(), 10u);
 }
+// The system language takes the first "AppleLanguages" entry before LANG,
+// and LANG's locale name as a language code (script and region kept).
+TEST(HeadlessShellUserDefaults, SystemLanguagePrefersAppleLanguagesOverTheLocale)
+{
+    const char* saved = std::getenv("LANG");
+    const std::string savedLang = saved != nullptr ? saved : "";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_headless_system_language.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "AppleLanguages = zh-Hant-TW , en\n";
+    }
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    {
+        HeadlessShellServices services;
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(services.GetSystemLanguage(), 41);
+    }
+    std::remove(path.c_str());
+
+    struct Case
+    {
+        const char* lang;
+        int32_t language;
+    };
+    const Case cases[] = {{"zh_TW.UTF-8", 41}, {"zh_CN", 6}, {"nb_NO@euro", 26}, {"fr", 14}, {"C.UTF-8", 42}};
+    for (const Case& c : cases)
+    {
+        setenv("LANG", c.lang, 1);
+        HeadlessShellServices services;
+        EXPECT_EQ(services.GetSystemLanguage(), c.language) << c.lang;
+    }
+    if (saved != nullptr)
+        setenv("LANG", savedLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+}
 } // namespace

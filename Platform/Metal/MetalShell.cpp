@@ -1,5 +1,7 @@
 #include "Platform/Metal/MetalShell.h"
 
+#include "Runtime/Utilities/SystemVersionNumber.h"
+
 #include <cstdio>
 
 namespace
@@ -181,10 +183,8 @@ int DorodGetIOSVersionNumber()
     MetalShellState& s = MetalShell();
     if (s.iosVersion < 0)
     {
-        int major = 0, minor = 0, patch = 0;
         // A version text of two numbers ("10.3") reads as patch 0.
-        const int read = std::sscanf(mtl::GetMetalProfile().iosVersion.c_str(), "%d.%d.%d", &major, &minor, &patch);
-        s.iosVersion = read >= 1 ? major * 10000 + minor * 100 + (read >= 3 ? patch : 0) : 0;
+        s.iosVersion = DorodIOSVersionNumberFromString(mtl::GetMetalProfile().iosVersion.c_str());
     }
     return s.iosVersion;
 }

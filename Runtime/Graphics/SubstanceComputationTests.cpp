@@ -518,7 +518,7 @@ TEST_F(SubstanceBundleCacheTest, ASavedMaterialIsAnAccountedEntryAndLoadsTheSame
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"7.cache", "9.cache"}));
     // Where the file system keeps user attributes, the files carry the flag.
-    if (DorodUpdateNoBackupFlag(folder.c_str(), 0))
+    if (DorodUpdateNoBackupFlag(folder.c_str(), 1))
     {
         EXPECT_TRUE(DorodHasNoBackupFlag((folder + "/7.cache").c_str()));
     }

@@ -3,8 +3,12 @@
 // themselves.
 #pragma once
 
+// Seconds since the system booted, counting the time it was suspended.
+// Any thread.
+double GetTimeSinceBoot();
+
 // Seconds since the first call (which answers 0), from the installed source
-// or, without one, from the system's monotonic clock. Any thread; a source is
+// or, without one, from the time since boot. Any thread; a source is
 // installed only while nothing reads the clock from another thread.
 double GetTimeSinceStartup();
 
