@@ -58,6 +58,7 @@ inline void CipherEncipherHalves(const CipherTables& t, uint32_t& leftHalf, uint
 {
     uint32_t left = leftHalf ^ t.p[0];
     uint32_t right = rightHalf;
+#pragma GCC unroll 8
     for (int32_t i = 0; i < 16; i += 2)
     {
         right = CipherRound(t.s0, t.s1, t.s2, t.s3, right, left, t.p[i + 1]);
@@ -71,6 +72,7 @@ inline void CipherDecipherHalves(const CipherTables& t, uint32_t& leftHalf, uint
 {
     uint32_t left = leftHalf ^ t.p[17];
     uint32_t right = rightHalf;
+#pragma GCC unroll 8
     for (int32_t n = 16; n >= 2; n -= 2)
     {
         right = CipherRound(t.s0, t.s1, t.s2, t.s3, right, left, t.p[n]);
@@ -167,13 +169,18 @@ vo::Array<uint8_t>* CipherAsciiBytes(vo::Vo2ZozString* text)
         return chars[i] >= 0xD800 && chars[i] <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 &&
                chars[i + 1] <= 0xDFFF;
     };
-    int32_t count = 0;
-    for (int32_t i = 0; i < length; ++i, ++count)
+    int32_t ascii = 0;
+    while (ascii < length && chars[ascii] < 0x80)
+        ++ascii;
+    int32_t count = ascii;
+    for (int32_t i = ascii; i < length; ++i, ++count)
         if (chars[i] >= 0x80 && pairAt(i))
             ++i;
     vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(count);
     uint8_t* out = bytes->Data();
-    for (int32_t i = 0; i < length; ++i)
+    for (int32_t i = 0; i < ascii; ++i)
+        *out++ = static_cast<uint8_t>(chars[i]);
+    for (int32_t i = ascii; i < length; ++i)
     {
         char16_t c = chars[i];
         if (c < 0x80)
