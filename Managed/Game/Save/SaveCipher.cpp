@@ -211,6 +211,21 @@ vo::Vo2ZozString* CipherAsciiText(vo::Array<uint8_t>* bytes)
     return vo::StringNewUTF16(text.data(), static_cast<int32_t>(o));
 }
 
+// Two lower-case hexadecimal digits a byte, high digit first.
+void CipherAppendHex(std::u16string& text, vo::Array<uint8_t>* bytes)
+{
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    size_t length = bytes->maxLength;
+    size_t at = text.size();
+    text.resize(at + 2 * length);
+    const uint8_t* data = bytes->Data();
+    for (size_t i = 0; i < length; ++i)
+    {
+        text[at + 2 * i] = kDigits[data[i] >> 4];
+        text[at + 2 * i + 1] = kDigits[data[i] & 0x0F];
+    }
+}
+
 // The bytes of the hexadecimal digits from start on (a last odd digit
 // ignored), at most limit bytes.
 vo::Array<uint8_t>* CipherHexRange(vo::Vo2ZozString* text, int32_t start, int32_t limit = INT32_MAX)
@@ -451,7 +466,12 @@ vo::Vo2ZozString* SaveCipher_o::EncryptText(vo::Vo2ZozString* text)
     if (!ivSet)
         SetRandomIv();
     vo::Array<uint8_t>* cipher = CryptCbc(CipherAsciiBytes(text), false);
-    return vo::StringConcat(BytesToHex(iv), BytesToHex(cipher));
+    // The vector's digits, then the enciphered bytes'.
+    std::u16string hex;
+    hex.reserve(2 * (iv->maxLength + cipher->maxLength));
+    CipherAppendHex(hex, iv);
+    CipherAppendHex(hex, cipher);
+    return vo::StringNewUTF16(hex.data(), static_cast<int32_t>(hex.size()));
 }
 
 vo::Vo2ZozString* SaveCipher_o::DecryptText(vo::Vo2ZozString* text)
@@ -510,15 +530,8 @@ void SaveCipher_o::set_LittleEndianBlocks(bool value)
 
 vo::Vo2ZozString* SaveCipher_o::BytesToHex(vo::Array<uint8_t>* bytes)
 {
-    static constexpr char16_t kDigits[] = u"0123456789abcdef";
-    size_t length = vo::NullCheck(bytes)->maxLength;
-    std::u16string text(length * 2, u'0');
-    const uint8_t* data = bytes->Data();
-    for (size_t i = 0; i < length; ++i)
-    {
-        text[2 * i] = kDigits[data[i] >> 4];
-        text[2 * i + 1] = kDigits[data[i] & 0x0F];
-    }
+    std::u16string text;
+    CipherAppendHex(text, vo::NullCheck(bytes));
     return vo::StringNewUTF16(text.data(), static_cast<int32_t>(text.size()));
 }
 
