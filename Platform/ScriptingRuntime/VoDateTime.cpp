@@ -206,9 +206,24 @@ Vo2ZozString* DateTime::ToString() const
 {
     int32_t year, month, day;
     DateFromDays(Ticks() / kTicksPerDay, year, month, day);
-    char text[32];
-    std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", month, day, year, Hour(), Minute(), Second());
-    return StringNew(text);
+    // MM/dd/yyyy HH:mm:ss, every field its full width (years run 1 to 9999).
+    char16_t text[19];
+    auto put = [&text](int32_t at, int32_t value, int32_t width) {
+        for (int32_t i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, month, 2);
+    text[2] = u'/';
+    put(3, day, 2);
+    text[5] = u'/';
+    put(6, year, 4);
+    text[10] = u' ';
+    put(11, Hour(), 2);
+    text[13] = u':';
+    put(14, Minute(), 2);
+    text[16] = u':';
+    put(17, Second(), 2);
+    return StringNewUTF16(text, 19);
 }
 
 DateTime DateTime::Add(TimeSpan span) const

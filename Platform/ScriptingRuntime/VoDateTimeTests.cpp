@@ -39,6 +39,9 @@ TEST_F(VoDateTimeTest, PartsTicksAndTheDefaultTextForm)
     EXPECT_EQ(Utf8(vo::DateTime::FromParts(2000, 2, 29, 23, 59, 58).ToString()), "02/29/2000 23:59:58");
     EXPECT_EQ(Utf8(vo::DateTime::FromTicks(vo::kMaxDateTimeTicks).ToString()), "12/31/9999 23:59:59");
     EXPECT_EQ(vo::DateTime::FromParts(1, 1, 1, 0, 0, 0).Ticks(), 0);
+    // Short years are padded to four digits.
+    EXPECT_EQ(Utf8(vo::DateTime::FromTicks(0).ToString()), "01/01/0001 00:00:00");
+    EXPECT_EQ(Utf8(vo::DateTime::FromParts(987, 10, 9, 8, 7, 6).ToString()), "10/09/0987 08:07:06");
     EXPECT_NE(Raised([] { vo::DateTime::FromParts(1900, 2, 29, 0, 0, 0); }), "");
     EXPECT_NE(Raised([] { vo::DateTime::FromTicks(vo::kMaxDateTimeTicks).Add(vo::TimeSpan{1}); }), "");
 }

@@ -123,6 +123,51 @@ TEST_F(VoRuntime, FieldMetadataFollowsTheStructInDeclarationOrder)
     EXPECT_STREQ("Geometry.Square", vo::ClassGetFullName(Square_o::vo_Class()));
 }
 
+TEST_F(VoRuntime, Utf8ConversionsKeepTextsOfAsciiRunsAndWideCharactersBothWays)
+{
+    // Pieces with their known encodings, strung in runs of ASCII of every
+    // length around the eight-at-a-time step.
+    struct Piece
+    {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Piece wide[] = {{"\xc3\xa9", u"\u00e9"}, {"\xe2\x82\xac", u"\u20ac"}, {"\xf0\x9f\x98\x80", u"\U0001F600"}};
+    for (size_t run = 0; run <= 19; ++run)
+        for (const Piece& w : wide)
+        {
+            std::string utf8;
+            std::u16string utf16;
+            for (int repeat = 0; repeat < 3; ++repeat)
+            {
+                for (size_t i = 0; i < run; ++i)
+                {
+                    utf8.push_back(static_cast<char>('a' + (i + repeat) % 26));
+                    utf16.push_back(static_cast<char16_t>('a' + (i + repeat) % 26));
+                }
+                utf8 += w.utf8;
+                utf16 += w.utf16;
+            }
+            std::u16string units(utf8.size(), u'\0');
+            units.resize(vo::UTF8ToUTF16(utf8.data(), utf8.size(), units.data()));
+            EXPECT_EQ(utf16, units) << "run " << run;
+            std::string bytes(utf16.size() * 3, '\0');
+            bytes.resize(vo::UTF16ToUTF8(utf16.data(), utf16.size(), bytes.data()));
+            EXPECT_EQ(utf8, bytes) << "run " << run;
+        }
+    // A lone surrogate and a broken sequence after a long ASCII run still
+    // become U+FFFD.
+    std::u16string lone = u"abcdefghijkl";
+    lone.push_back(u'\xD800');
+    std::string out(lone.size() * 3, '\0');
+    out.resize(vo::UTF16ToUTF8(lone.data(), lone.size(), out.data()));
+    EXPECT_EQ(std::string("abcdefghijkl\xef\xbf\xbd"), out);
+    std::string broken = "abcdefghijkl\xc3";
+    std::u16string back(broken.size(), u'\0');
+    back.resize(vo::UTF8ToUTF16(broken.data(), broken.size(), back.data()));
+    EXPECT_EQ(std::u16string(u"abcdefghijkl\uFFFD"), back);
+}
+
 TEST_F(VoRuntime, StringsAndArraysHaveTheFixedLayout)
 {
     vo::Vo2ZozString* s = vo::StringNew("h\xc3\xa9llo \xf0\x9f\x98\x80");

@@ -42,6 +42,21 @@ size_t UTF16ToUTF8(const char16_t* units, size_t count, char* out)
     size_t o = 0;
     for (size_t i = 0; i < count; ++i)
     {
+        // Runs of ASCII go eight units at a time.
+        while (i + 8 <= count)
+        {
+            char16_t any = 0;
+            for (size_t k = 0; k < 8; ++k)
+                any |= units[i + k];
+            if (any >= 0x80)
+                break;
+            for (size_t k = 0; k < 8; ++k)
+                out[o + k] = static_cast<char>(units[i + k]);
+            i += 8;
+            o += 8;
+        }
+        if (i >= count)
+            break;
         uint32_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
         {
@@ -81,6 +96,20 @@ size_t UTF8ToUTF16(const char* utf8, size_t byteCount, char16_t* out)
     size_t i = 0;
     while (i < byteCount)
     {
+        // Runs of ASCII go eight bytes at a time.
+        while (i + 8 <= byteCount)
+        {
+            uint64_t word;
+            std::memcpy(&word, s + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            for (size_t k = 0; k < 8; ++k)
+                out[o + k] = static_cast<char16_t>(s[i + k]);
+            i += 8;
+            o += 8;
+        }
+        if (i >= byteCount)
+            break;
         uint32_t c = s[i];
         size_t extra = 0;
         uint32_t minimum = 0;

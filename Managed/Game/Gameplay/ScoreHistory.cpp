@@ -61,11 +61,23 @@ ScoreKey ScoreEntryKey(Records::ScoreEntry_o* entry)
         key.chars = entry->dateText->chars;
         key.length = entry->dateText->length;
     }
-    uint64_t hash = 1469598103934665603ull;
-    for (int32_t i = 0; i < key.length; ++i)
-        hash = (hash ^ key.chars[i]) * 1099511628211ull;
-    for (int32_t value : {key.score, key.firstShip, key.secondShip})
-        hash = (hash ^ static_cast<uint32_t>(value)) * 1099511628211ull;
+    // Four characters a step, each step's word mixed in by a multiply.
+    auto mix = [](uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        return hash ^ (hash >> 29);
+    };
+    uint64_t hash = 0x243F6A8885A308D3ull ^ static_cast<uint64_t>(key.length);
+    int32_t i = 0;
+    for (; i + 4 <= key.length; i += 4)
+    {
+        uint64_t word;
+        std::memcpy(&word, key.chars + i, sizeof(word));
+        hash = mix(hash, word);
+    }
+    for (; i < key.length; ++i)
+        hash = mix(hash, key.chars[i]);
+    hash = mix(hash, static_cast<uint32_t>(key.score) | (uint64_t{static_cast<uint32_t>(key.firstShip)} << 32));
+    hash = mix(hash, static_cast<uint32_t>(key.secondShip));
     key.hash = static_cast<size_t>(hash);
     return key;
 }
@@ -82,7 +94,8 @@ void ScoreHistory_o::SortEntries()
         Records::ScoreEntry_o* entry = vo::NullCheck(list->At(i));
         ranked.push_back(RankedScore{entry->score, entry->get_Date(), entry});
     }
-    vo::IntrospectiveSort(ranked.data(), count, &CompareRanked);
+    vo::IntrospectiveSort(ranked.data(), count,
+                          [](const RankedScore& a, const RankedScore& b) { return CompareRanked(a, b); });
     for (int32_t i = 0; i < count; ++i)
         list->At(i) = ranked[static_cast<size_t>(i)].entry;
 }

@@ -44,6 +44,74 @@ inline uint32_t CipherRound(const uint32_t* s0, const uint32_t* s1, const uint32
     return a ^ ((((s0[b >> 24] + s1[(b >> 16) & 0xFF]) ^ s2[(b >> 8) & 0xFF]) + s3[b & 0xFF])) ^ p;
 }
 
+// The key's tables read once for a run of blocks.
+struct CipherTables
+{
+    const uint32_t* p;
+    const uint32_t* s0;
+    const uint32_t* s1;
+    const uint32_t* s2;
+    const uint32_t* s3;
+};
+
+inline void CipherEncipherHalves(const CipherTables& t, uint32_t& leftHalf, uint32_t& rightHalf)
+{
+    uint32_t left = leftHalf ^ t.p[0];
+    uint32_t right = rightHalf;
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < 16; i += 2)
+    {
+        right = CipherRound(t.s0, t.s1, t.s2, t.s3, right, left, t.p[i + 1]);
+        left = CipherRound(t.s0, t.s1, t.s2, t.s3, left, right, t.p[i + 2]);
+    }
+    leftHalf = right ^ t.p[17];
+    rightHalf = left;
+}
+
+inline void CipherDecipherHalves(const CipherTables& t, uint32_t& leftHalf, uint32_t& rightHalf)
+{
+    uint32_t left = leftHalf ^ t.p[17];
+    uint32_t right = rightHalf;
+#pragma GCC unroll 8
+    for (int32_t n = 16; n >= 2; n -= 2)
+    {
+        right = CipherRound(t.s0, t.s1, t.s2, t.s3, right, left, t.p[n]);
+        left = CipherRound(t.s0, t.s1, t.s2, t.s3, left, right, t.p[n - 1]);
+    }
+    leftHalf = right ^ t.p[0];
+    rightHalf = left;
+}
+
+inline uint32_t CipherLoadWord(const uint8_t* b)
+{
+    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+           (static_cast<uint32_t>(b[2]) << 8) | b[3];
+}
+
+inline void CipherStoreWord(uint8_t* b, uint32_t word)
+{
+    b[0] = static_cast<uint8_t>(word >> 24);
+    b[1] = static_cast<uint8_t>(word >> 16);
+    b[2] = static_cast<uint8_t>(word >> 8);
+    b[3] = static_cast<uint8_t>(word);
+}
+
+// A block's bytes as the two halves, and back; little-endian blocks hold
+// each half's bytes reversed and the halves swapped.
+inline void CipherLoadBlock(const uint8_t* b, bool littleEndian, uint32_t& leftHalf, uint32_t& rightHalf)
+{
+    uint32_t first = CipherLoadWord(b);
+    uint32_t second = CipherLoadWord(b + 4);
+    leftHalf = littleEndian ? __builtin_bswap32(second) : first;
+    rightHalf = littleEndian ? __builtin_bswap32(first) : second;
+}
+
+inline void CipherStoreBlock(uint8_t* b, bool littleEndian, uint32_t leftHalf, uint32_t rightHalf)
+{
+    CipherStoreWord(b, littleEndian ? __builtin_bswap32(rightHalf) : leftHalf);
+    CipherStoreWord(b + 4, littleEndian ? __builtin_bswap32(leftHalf) : rightHalf);
+}
+
 // The digit rule as a table: '0'-'9' 0 to 9, letters of either case 10 to
 // 35, anything else 0.
 struct CipherDigitTable
@@ -95,24 +163,35 @@ vo::Array<uint8_t>* CipherPadded(vo::Array<uint8_t>* bytes)
 vo::Array<uint8_t>* CipherAsciiBytes(vo::Vo2ZozString* text)
 {
     vo::NullCheck(text);
-    std::string ascii;
-    ascii.reserve(static_cast<size_t>(text->length));
-    for (int32_t i = 0; i < text->length; ++i)
+    const char16_t* chars = text->chars;
+    int32_t length = text->length;
+    auto pairAt = [&](int32_t i) {
+        return chars[i] >= 0xD800 && chars[i] <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 &&
+               chars[i + 1] <= 0xDFFF;
+    };
+    int32_t ascii = 0;
+    while (ascii < length && chars[ascii] < 0x80)
+        ++ascii;
+    int32_t count = ascii;
+    for (int32_t i = ascii; i < length; ++i, ++count)
+        if (chars[i] >= 0x80 && pairAt(i))
+            ++i;
+    vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(count);
+    uint8_t* out = bytes->Data();
+    for (int32_t i = 0; i < ascii; ++i)
+        *out++ = static_cast<uint8_t>(chars[i]);
+    for (int32_t i = ascii; i < length; ++i)
     {
-        char16_t c = text->chars[i];
+        char16_t c = chars[i];
         if (c < 0x80)
         {
-            ascii.push_back(static_cast<char>(c));
+            *out++ = static_cast<uint8_t>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text->length && text->chars[i + 1] >= 0xDC00 &&
-            text->chars[i + 1] <= 0xDFFF)
+        if (pairAt(i))
             ++i;
-        ascii.push_back('?');
+        *out++ = '?';
     }
-    vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(ascii.size()));
-    if (!ascii.empty())
-        std::memcpy(bytes->Data(), ascii.data(), ascii.size());
     return bytes;
 }
 
@@ -120,17 +199,31 @@ vo::Array<uint8_t>* CipherAsciiBytes(vo::Vo2ZozString* text)
 // dropped.
 vo::Vo2ZozString* CipherAsciiText(vo::Array<uint8_t>* bytes)
 {
-    std::string text;
     size_t length = bytes->maxLength;
-    text.reserve(length);
+    std::u16string text(length, u'\0');
+    const uint8_t* data = bytes->Data();
+    size_t o = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        text[o] = data[i] < 0x80 ? static_cast<char16_t>(data[i]) : u'?';
+        o += data[i] != 0 ? 1 : 0;
+    }
+    return vo::StringNewUTF16(text.data(), static_cast<int32_t>(o));
+}
+
+// Two lower-case hexadecimal digits a byte, high digit first.
+void CipherAppendHex(std::u16string& text, vo::Array<uint8_t>* bytes)
+{
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    size_t length = bytes->maxLength;
+    size_t at = text.size();
+    text.resize(at + 2 * length);
     const uint8_t* data = bytes->Data();
     for (size_t i = 0; i < length; ++i)
     {
-        if (data[i] == 0)
-            continue;
-        text.push_back(data[i] < 0x80 ? static_cast<char>(data[i]) : '?');
+        text[at + 2 * i] = kDigits[data[i] >> 4];
+        text[at + 2 * i + 1] = kDigits[data[i] & 0x0F];
     }
-    return vo::StringNewLength(text.data(), text.size());
 }
 
 // The bytes of the hexadecimal digits from start on (a last odd digit
@@ -182,6 +275,29 @@ void SaveCipher_o::SetupKey(vo::Array<uint8_t>* keyBytes)
     key = vo::Array<uint8_t>::New(length);
     std::memcpy(key->Data(), keyBytes->Data(), static_cast<size_t>(length));
 
+    // The schedule depends on the key alone: the last one worked out on this
+    // thread is kept, so a cipher made again for the same key copies it.
+    struct KeySchedule
+    {
+        int32_t length = 0;
+        uint8_t key[kCipherMaxKey] = {};
+        uint32_t p[18] = {};
+        uint32_t s[4][256] = {};
+        uint32_t left = 0;
+        uint32_t right = 0;
+    };
+    static thread_local KeySchedule t_Last;
+    vo::Array<uint32_t>* boxes[4] = {sbox0, sbox1, sbox2, sbox3};
+    if (t_Last.length == length && std::memcmp(t_Last.key, key->Data(), static_cast<size_t>(length)) == 0)
+    {
+        std::memcpy(pArray->Data(), t_Last.p, sizeof(t_Last.p));
+        for (int32_t b = 0; b < 4; ++b)
+            std::memcpy(boxes[b]->Data(), t_Last.s[b], sizeof(t_Last.s[b]));
+        leftHalf = t_Last.left;
+        rightHalf = t_Last.right;
+        return;
+    }
+
     const uint8_t* k = key->Data();
     uint32_t* p = pArray->Data();
     int32_t j = 0;
@@ -208,6 +324,13 @@ void SaveCipher_o::SetupKey(vo::Array<uint8_t>* keyBytes)
             words[i + 1] = rightHalf;
         }
     }
+    t_Last.length = length;
+    std::memcpy(t_Last.key, key->Data(), static_cast<size_t>(length));
+    std::memcpy(t_Last.p, pArray->Data(), sizeof(t_Last.p));
+    for (int32_t b = 0; b < 4; ++b)
+        std::memcpy(t_Last.s[b], boxes[b]->Data(), sizeof(t_Last.s[b]));
+    t_Last.left = leftHalf;
+    t_Last.right = rightHalf;
 }
 
 uint32_t SaveCipher_o::Round(uint32_t a, uint32_t b, int32_t n)
@@ -218,70 +341,24 @@ uint32_t SaveCipher_o::Round(uint32_t a, uint32_t b, int32_t n)
 // Encipher and Decipher are Round's steps with the tables read once.
 void SaveCipher_o::Encipher()
 {
-    const uint32_t* p = pArray->Data();
-    const uint32_t* s0 = sbox0->Data();
-    const uint32_t* s1 = sbox1->Data();
-    const uint32_t* s2 = sbox2->Data();
-    const uint32_t* s3 = sbox3->Data();
-    uint32_t left = leftHalf ^ p[0];
-    uint32_t right = rightHalf;
-    for (int32_t i = 0; i < 16; i += 2)
-    {
-        right = CipherRound(s0, s1, s2, s3, right, left, p[i + 1]);
-        left = CipherRound(s0, s1, s2, s3, left, right, p[i + 2]);
-    }
-    leftHalf = right ^ p[17];
-    rightHalf = left;
+    CipherEncipherHalves(CipherTables{pArray->Data(), sbox0->Data(), sbox1->Data(), sbox2->Data(), sbox3->Data()},
+                         leftHalf, rightHalf);
 }
 
 void SaveCipher_o::Decipher()
 {
-    const uint32_t* p = pArray->Data();
-    const uint32_t* s0 = sbox0->Data();
-    const uint32_t* s1 = sbox1->Data();
-    const uint32_t* s2 = sbox2->Data();
-    const uint32_t* s3 = sbox3->Data();
-    uint32_t left = leftHalf ^ p[17];
-    uint32_t right = rightHalf;
-    for (int32_t n = 16; n >= 2; n -= 2)
-    {
-        right = CipherRound(s0, s1, s2, s3, right, left, p[n]);
-        left = CipherRound(s0, s1, s2, s3, left, right, p[n - 1]);
-    }
-    leftHalf = right ^ p[0];
-    rightHalf = left;
+    CipherDecipherHalves(CipherTables{pArray->Data(), sbox0->Data(), sbox1->Data(), sbox2->Data(), sbox3->Data()},
+                         leftHalf, rightHalf);
 }
 
 void SaveCipher_o::SetBlock(vo::Array<uint8_t>* block, int32_t offset)
 {
-    const uint8_t* b = block->Data() + offset;
-    uint32_t first = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-                     (static_cast<uint32_t>(b[2]) << 8) | b[3];
-    uint32_t second = (static_cast<uint32_t>(b[4]) << 24) | (static_cast<uint32_t>(b[5]) << 16) |
-                      (static_cast<uint32_t>(b[6]) << 8) | b[7];
-    if (!littleEndianBlocks)
-    {
-        leftHalf = first;
-        rightHalf = second;
-        return;
-    }
-    rightHalf = __builtin_bswap32(first);
-    leftHalf = __builtin_bswap32(second);
+    CipherLoadBlock(block->Data() + offset, littleEndianBlocks, leftHalf, rightHalf);
 }
 
 void SaveCipher_o::GetBlock(vo::Array<uint8_t>* block, int32_t offset)
 {
-    uint8_t* b = block->Data() + offset;
-    uint32_t first = littleEndianBlocks ? __builtin_bswap32(rightHalf) : leftHalf;
-    uint32_t second = littleEndianBlocks ? __builtin_bswap32(leftHalf) : rightHalf;
-    b[0] = ByteOfWord(first);
-    b[1] = Byte2OfWord(first);
-    b[2] = Byte1OfWord(first);
-    b[3] = Byte0OfWord(first);
-    b[4] = ByteOfWord(second);
-    b[5] = Byte2OfWord(second);
-    b[6] = Byte1OfWord(second);
-    b[7] = Byte0OfWord(second);
+    CipherStoreBlock(block->Data() + offset, littleEndianBlocks, leftHalf, rightHalf);
 }
 
 void SaveCipher_o::EncryptBlock(vo::Array<uint8_t>* block, int32_t offset)
@@ -326,25 +403,40 @@ vo::Array<uint8_t>* SaveCipher_o::CryptCbc(vo::Array<uint8_t>* bytes, bool decry
         vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "The IV is not set."));
     vo::Array<uint8_t>* work = CipherPadded(bytes);
     int32_t length = CipherLength(work);
-    vo::Array<uint8_t>* chain = vo::Array<uint8_t>::New(kCipherBlock);
-    std::memcpy(chain->Data(), iv->Data(), kCipherBlock);
-    vo::Array<uint8_t>* kept = vo::Array<uint8_t>::New(kCipherBlock);
+    // EncryptBlock and DecryptBlock chained, the halves kept in locals.
+    const CipherTables tables{pArray->Data(), sbox0->Data(), sbox1->Data(), sbox2->Data(), sbox3->Data()};
+    const bool little = littleEndianBlocks;
+    uint8_t chain[kCipherBlock];
+    std::memcpy(chain, iv->Data(), kCipherBlock);
+    uint8_t* data = work->Data();
+    uint32_t left = leftHalf;
+    uint32_t right = rightHalf;
     for (int32_t offset = 0; offset < length; offset += kCipherBlock)
     {
+        uint8_t* block = data + offset;
         if (decrypt)
         {
-            std::memcpy(kept->Data(), work->Data() + offset, kCipherBlock);
-            DecryptBlock(work, offset);
-            XorBlock(work, offset, chain);
-            std::memcpy(chain->Data(), kept->Data(), kCipherBlock);
+            uint8_t kept[kCipherBlock];
+            std::memcpy(kept, block, kCipherBlock);
+            CipherLoadBlock(block, little, left, right);
+            CipherDecipherHalves(tables, left, right);
+            CipherStoreBlock(block, little, left, right);
+            for (int32_t i = 0; i < kCipherBlock; ++i)
+                block[i] ^= chain[i];
+            std::memcpy(chain, kept, kCipherBlock);
         }
         else
         {
-            XorBlock(work, offset, chain);
-            EncryptBlock(work, offset);
-            std::memcpy(chain->Data(), work->Data() + offset, kCipherBlock);
+            for (int32_t i = 0; i < kCipherBlock; ++i)
+                block[i] ^= chain[i];
+            CipherLoadBlock(block, little, left, right);
+            CipherEncipherHalves(tables, left, right);
+            CipherStoreBlock(block, little, left, right);
+            std::memcpy(chain, block, kCipherBlock);
         }
     }
+    leftHalf = left;
+    rightHalf = right;
     return work;
 }
 
@@ -374,7 +466,12 @@ vo::Vo2ZozString* SaveCipher_o::EncryptText(vo::Vo2ZozString* text)
     if (!ivSet)
         SetRandomIv();
     vo::Array<uint8_t>* cipher = CryptCbc(CipherAsciiBytes(text), false);
-    return vo::StringConcat(BytesToHex(iv), BytesToHex(cipher));
+    // The vector's digits, then the enciphered bytes'.
+    std::u16string hex;
+    hex.reserve(2 * (iv->maxLength + cipher->maxLength));
+    CipherAppendHex(hex, iv);
+    CipherAppendHex(hex, cipher);
+    return vo::StringNewUTF16(hex.data(), static_cast<int32_t>(hex.size()));
 }
 
 vo::Vo2ZozString* SaveCipher_o::DecryptText(vo::Vo2ZozString* text)
@@ -433,16 +530,9 @@ void SaveCipher_o::set_LittleEndianBlocks(bool value)
 
 vo::Vo2ZozString* SaveCipher_o::BytesToHex(vo::Array<uint8_t>* bytes)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    size_t length = vo::NullCheck(bytes)->maxLength;
-    std::string text(length * 2, '0');
-    const uint8_t* data = bytes->Data();
-    for (size_t i = 0; i < length; ++i)
-    {
-        text[2 * i] = kDigits[data[i] >> 4];
-        text[2 * i + 1] = kDigits[data[i] & 0x0F];
-    }
-    return vo::StringNewLength(text.data(), text.size());
+    std::u16string text;
+    CipherAppendHex(text, vo::NullCheck(bytes));
+    return vo::StringNewUTF16(text.data(), static_cast<int32_t>(text.size()));
 }
 
 vo::Array<uint8_t>* SaveCipher_o::HexToBytes(vo::Vo2ZozString* text)
