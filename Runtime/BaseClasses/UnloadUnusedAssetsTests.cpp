@@ -100,12 +100,12 @@ public:
     }
 };
 
-struct Printed
+struct PrintedLine
 {
     std::string format;
     std::string text;
 };
-std::vector<Printed> s_Printed;
+std::vector<PrintedLine> s_Printed;
 
 bool CapturePrint(int32_t, const char* format, va_list args)
 {

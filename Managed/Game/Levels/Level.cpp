@@ -23,7 +23,7 @@ WaveFinished_o* LevelWaveHandler(Level_o* level)
     return WaveFinished_o::New(level, vo::ClassGetMethod(Level_o::vo_Class(), "OnWaveFinished", 1));
 }
 
-bool Alive(DorodEngine::Object_o* object)
+bool LevelAlive(DorodEngine::Object_o* object)
 {
     return DorodEngine::Object_o::op_Implicit(object);
 }
@@ -68,10 +68,10 @@ void Level_o::CollectWaveBanks(WaveBankList* list)
     for (uintptr_t i = 0; i < wavePrefabs->maxLength; ++i)
     {
         DorodEngine::GameObject_o* prefab = wavePrefabs->At(i);
-        if (!Alive(prefab))
+        if (!LevelAlive(prefab))
             continue;
         WaveSequence_o* wave = DorodEngine::GameObject_GetComponentOf<WaveSequence_o>(prefab);
-        if (Alive(wave))
+        if (LevelAlive(wave))
             wave->CollectSoundBanks(list);
     }
 }
@@ -79,7 +79,7 @@ void Level_o::CollectWaveBanks(WaveBankList* list)
 void Level_o::Release()
 {
     UnloadBanks();
-    if (Alive(currentWave))
+    if (LevelAlive(currentWave))
         vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&currentWave->finished), LevelWaveHandler(this));
     DespawnCurrentWave();
 }
@@ -98,12 +98,12 @@ void Level_o::UnloadBanks()
 void Level_o::Initialise()
 {
     auto* switcher = DorodEngine::Object_FindObjectOfTypeOf<ScenerySwitcher_o>();
-    if (Alive(switcher))
+    if (LevelAlive(switcher))
         switcher->Select(sceneryIndex);
     for (uintptr_t i = 0; warmUpPrefabs != nullptr && i < warmUpPrefabs->maxLength; ++i)
     {
         auto* copy = vo::As<DorodEngine::GameObject_o>(DorodEngine::Object_o::Instantiate(warmUpPrefabs->At(i)));
-        if (Alive(copy))
+        if (LevelAlive(copy))
             copy->SetActive(false);
     }
     vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlayMusic(musicKind);
@@ -133,14 +133,14 @@ WaveSequence_o* Level_o::CreateWave(int32_t i)
 
 WaveSequence_o* Level_o::InstantiateWave(DorodEngine::GameObject_o* prefab)
 {
-    if (!Alive(prefab))
+    if (!LevelAlive(prefab))
         return nullptr;
     auto* copy = vo::As<DorodEngine::GameObject_o>(DorodEngine::Object_o::Instantiate(prefab));
-    if (!Alive(copy))
+    if (!LevelAlive(copy))
         return nullptr;
     copy->SetActive(false);
     WaveSequence_o* wave = DorodEngine::GameObject_GetComponentOf<WaveSequence_o>(copy);
-    if (!Alive(wave))
+    if (!LevelAlive(wave))
     {
         // Such a level never clears: say which wave it is.
         DorodEngine::Debug::LogError(vo::Format("Level: {0} wave {1} ({2}) has no WaveSequence; the level stalls there",
@@ -160,7 +160,7 @@ void Level_o::InsertWave(int32_t index, DorodEngine::GameObject_o* prefab)
     buildingIndex = index;
     WaveSequence_o* wave = InstantiateWave(prefab);
     buildingIndex = -1;
-    if (Alive(wave))
+    if (LevelAlive(wave))
         vo::NullCheck(waves)->Insert(index, wave);
 }
 
@@ -175,7 +175,7 @@ void Level_o::StartNextWave()
 {
     WaveSequence_o* wave = GetWave(nextWaveIndex);
     currentWave = wave;
-    if (!Alive(wave))
+    if (!LevelAlive(wave))
         return;
     GameDirector_o* director = vo::NullCheck(Singleton<GameDirector_o>::get_Instance());
     LevelController_o* controller = vo::NullCheck(director->get_LevelController());
@@ -192,7 +192,7 @@ void Level_o::Update()
     if (showTimer > 0.0f)
     {
         showTimer -= dt;
-        if (showTimer <= 0.0f && Alive(currentWave))
+        if (showTimer <= 0.0f && LevelAlive(currentWave))
             currentWave->get_gameObject()->SetActive(true);
     }
     if (nextWaveTimer > 0.0f)
@@ -223,7 +223,7 @@ void Level_o::Restart()
 
 void Level_o::DespawnCurrentWave()
 {
-    if (Alive(currentWave) && Singleton<ObjectPool_o>::get_Exists() && Alive(currentWave->get_gameObject()))
+    if (LevelAlive(currentWave) && Singleton<ObjectPool_o>::get_Exists() && LevelAlive(currentWave->get_gameObject()))
         Singleton<ObjectPool_o>::get_Instance()->Despawn(currentWave->get_gameObject());
     currentWave = nullptr;
 }
@@ -241,24 +241,24 @@ void ScenerySwitcher_o::Start()
 
 void ScenerySwitcher_o::ShowMain()
 {
-    if (Alive(main))
+    if (LevelAlive(main))
     {
         main->SetActive(true);
         main->BroadcastMessage(vo::StringNew(kSceneryMessage), DorodEngine::SendMessageOptions_DontRequireReceiver);
     }
     for (uintptr_t i = 0; variants != nullptr && i < variants->maxLength; ++i)
-        if (Alive(variants->At(i)))
+        if (LevelAlive(variants->At(i)))
             variants->At(i)->SetActive(false);
 }
 
 void ScenerySwitcher_o::Select(int32_t index)
 {
-    if (Alive(main))
+    if (LevelAlive(main))
         main->SetActive(false);
     for (uintptr_t i = 0; variants != nullptr && i < variants->maxLength; ++i)
     {
         DorodEngine::GameObject_o* variant = variants->At(i);
-        if (!Alive(variant))
+        if (!LevelAlive(variant))
             continue;
         const bool chosen = static_cast<int64_t>(i) == index;
         variant->SetActive(chosen);
@@ -270,13 +270,13 @@ void ScenerySwitcher_o::Select(int32_t index)
 void ScenerySwitcher_o::BroadcastFlag(bool value)
 {
     vo::Vo2ZozObject* argument = vo::BoxResult<bool>(value);
-    if (Alive(main) && main->get_activeSelf())
+    if (LevelAlive(main) && main->get_activeSelf())
         main->BroadcastMessage(vo::StringNew(kSceneryFlagMessage), argument,
                                DorodEngine::SendMessageOptions_DontRequireReceiver);
     for (uintptr_t i = 0; variants != nullptr && i < variants->maxLength; ++i)
     {
         DorodEngine::GameObject_o* variant = variants->At(i);
-        if (Alive(variant) && variant->get_activeSelf())
+        if (LevelAlive(variant) && variant->get_activeSelf())
             variant->BroadcastMessage(vo::StringNew(kSceneryFlagMessage), argument,
                                       DorodEngine::SendMessageOptions_DontRequireReceiver);
     }
@@ -284,19 +284,19 @@ void ScenerySwitcher_o::BroadcastFlag(bool value)
 
 void ScenerySwitcher_o::SetExtraActive1(bool value)
 {
-    if (Alive(extra1))
+    if (LevelAlive(extra1))
         extra1->SetActive(value);
 }
 
 void ScenerySwitcher_o::SetExtraActive2(bool value)
 {
-    if (Alive(extra2))
+    if (LevelAlive(extra2))
         extra2->SetActive(value);
 }
 
 void ScenerySwitcher_o::SetExtraActive3(bool value)
 {
-    if (Alive(extra3))
+    if (LevelAlive(extra3))
         extra3->SetActive(value);
 }
 } // namespace SpaceShooter

@@ -28,7 +28,7 @@ template <class T> IEventHubListener_o* AsListener(T* self)
     return reinterpret_cast<IEventHubListener_o*>(self);
 }
 
-bool Alive(DorodEngine::Object_o* object)
+bool ListenerAlive(DorodEngine::Object_o* object)
 {
     return DorodEngine::Object_o::op_Implicit(object);
 }
@@ -82,7 +82,7 @@ void PhaseTweener_o::OnDestroy()
 void PhaseTweener_o::SetColor(float r, float g, float b, float a)
 {
     for (uintptr_t i = 0; sprites != nullptr && i < sprites->maxLength; ++i)
-        if (Alive(sprites->At(i)))
+        if (ListenerAlive(sprites->At(i)))
             sprites->At(i)->set_color(DorodEngine::Color_v{r, g, b, a});
 }
 
@@ -356,7 +356,7 @@ void PhaseEffect_o::SetOn(bool value)
 
 void PhaseEffect_o::ApplyLook(float alpha, float scale, float turn)
 {
-    if (Alive(sprite))
+    if (ListenerAlive(sprite))
         sprite->set_color(DorodEngine::Color_v{1.0f, 1.0f, 1.0f, alpha});
     DorodEngine::Transform_o* t = get_transform();
     t->set_localScale(GameUtil_o::Vector3Of(scale, scale, 1.0f));
