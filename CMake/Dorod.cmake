@@ -619,18 +619,15 @@ endif()
 # with other overflow rules), which also holds the scripting runtime's class
 # forms and the engine API's most included headers (CMake/DorodManagedPch.h).
 set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
-# In the instrumented configuration the assemblies' libraries (and the header
-# they share) are compiled unoptimised: their code is mostly class metadata,
-# thunks and glue, whose code generation under the sanitizers and libFuzzer's
-# coverage was most of their compile time. Cold, side by side, their compiles
-# took 42% less CPU time (258 to 149 CPU seconds), and the suite no
-# measurable time more (347 and 328 CPU seconds). The ThreadSanitizer build
-# keeps -O1 for now: unoptimised there, its assemblies took 36% less (166 to
-# 106), but the suite's timing changed enough to show an engine race between
-# the loading thread and the main thread (an object's flags word) that the
-# optimised build had not shown; it goes unoptimised once that race is mended.
+# In the instrumented and the ThreadSanitizer configurations the assemblies'
+# libraries (and the header they share) are compiled unoptimised: their code
+# is mostly class metadata, thunks and glue, whose code generation under the
+# sanitizers and libFuzzer's coverage was most of their compile time. Cold,
+# side by side, their compiles took 42% less CPU time in the instrumented
+# build (258 to 149 CPU seconds), and the suite no measurable time more (347
+# and 328 CPU seconds); 36% less in the ThreadSanitizer build (166 to 106).
 set(_dorod_managed_opt "")
-if(DOROD_FUZZ)
+if(DOROD_FUZZ OR DOROD_TSAN)
   set(_dorod_managed_opt -O0)
 endif()
 add_library(DorodManagedPch OBJECT "${CMAKE_SOURCE_DIR}/CMake/DorodPch.cpp")

@@ -182,18 +182,22 @@ const TypeRecord* Object::GetType() const
     return &s_TypeRecord;
 }
 
+void Object::UpdateBits(uint32_t mask, uint32_t value)
+{
+    uint32_t bits = Bits();
+    while (!m_ObjectBits.compare_exchange_weak(bits, (bits & ~mask) | (value & mask), std::memory_order_relaxed))
+    {
+    }
+}
+
 void Object::SetHideFlags(int flags)
 {
-    m_ObjectBits = (m_ObjectBits & ~(kHideFlagsMask << kHideFlagsShift)) |
-                   ((static_cast<uint32_t>(flags) & kHideFlagsMask) << kHideFlagsShift);
+    UpdateBits(kHideFlagsMask << kHideFlagsShift, (static_cast<uint32_t>(flags) & kHideFlagsMask) << kHideFlagsShift);
 }
 
 void Object::SetPersistentFlag(bool persistent)
 {
-    if (persistent)
-        m_ObjectBits |= kPersistentBit;
-    else
-        m_ObjectBits &= ~static_cast<uint32_t>(kPersistentBit);
+    UpdateBits(kPersistentBit, persistent ? uint32_t(kPersistentBit) : 0u);
 }
 
 void Object::SetRuntimeTypeIndexFromType()
@@ -204,12 +208,11 @@ void Object::SetRuntimeTypeIndexFromType()
     // every class test, rather than a truncated index that might pass one.
     if (index >= kObjectTypeIndexUnset)
         index = kObjectTypeIndexUnset;
-    const auto bits = (m_ObjectBits & ~(kObjectTypeIndexUnset << kTypeIndexShift)) | (index << kTypeIndexShift);
     // Registering an object read on the loading thread numbers it again with
     // the index it got when it was made, while that thread may still be
     // reading it: an unchanged index is not written.
-    if (bits != m_ObjectBits)
-        m_ObjectBits = bits;
+    if (GetRuntimeTypeIndex() != index)
+        UpdateBits(kObjectTypeIndexUnset << kTypeIndexShift, index << kTypeIndexShift);
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr object)

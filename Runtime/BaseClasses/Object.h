@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/TransferFunctionsFwd.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -78,12 +79,12 @@ public:
     void Transfer(TransferFunction& transfer) { (void)transfer; }
 
     InstanceID GetInstanceID() const { return m_InstanceID; }
-    MemLabel GetMemoryLabel() const { return static_cast<MemLabel>(m_ObjectBits & kLabelMask); }
-    int GetHideFlags() const { return static_cast<int>((m_ObjectBits >> kHideFlagsShift) & kHideFlagsMask); }
-    bool IsPersistent() const { return (m_ObjectBits & kPersistentBit) != 0; }
+    MemLabel GetMemoryLabel() const { return static_cast<MemLabel>(Bits() & kLabelMask); }
+    int GetHideFlags() const { return static_cast<int>((Bits() >> kHideFlagsShift) & kHideFlagsMask); }
+    bool IsPersistent() const { return (Bits() & kPersistentBit) != 0; }
     void SetPersistentFlag(bool persistent);
     // The class's index from registration on; kObjectTypeIndexUnset before.
-    RuntimeTypeIndex GetRuntimeTypeIndex() const { return m_ObjectBits >> kTypeIndexShift; }
+    RuntimeTypeIndex GetRuntimeTypeIndex() const { return Bits() >> kTypeIndexShift; }
 
     // "Is a": this object's class is T or derived from T.
     template<class T>
@@ -144,7 +145,17 @@ protected:
     // reads the ID straight from the native object.
     InstanceID m_InstanceID;
     // Bits 0-10 label, 13-19 hide flags, 20 persistent, 21-31 type index.
-    uint32_t m_ObjectBits;
+    // One thread may write some bits while another reads the others: the
+    // main thread reads an object into the loading queue (setting its
+    // persistent bit) while the loading thread sorts the queue by class. The
+    // word is atomic, every change a compare-and-swap of the bits it
+    // changes; no other memory is ordered by it, so all accesses are relaxed.
+    std::atomic<uint32_t> m_ObjectBits;
+
+private:
+    uint32_t Bits() const { return m_ObjectBits.load(std::memory_order_relaxed); }
+    // Replaces the bits of mask with those of value, leaving the others.
+    void UpdateBits(uint32_t mask, uint32_t value);
     EventEntry* m_EventList;
     ScriptingGCHandle m_ScriptingHandle;
 

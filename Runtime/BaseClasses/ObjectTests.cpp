@@ -224,6 +224,41 @@ TEST_F(ObjectTest, ConstructorPacksLabelAndLeavesTypeIndexUnset)
     DeleteObjectMemory(object);
 }
 
+// The main thread sets the persistent bit of an object it reads into the
+// loading queue while the loading thread sorts the queue by class: both touch
+// the one flags word, under different locks. Neither may disturb the other's
+// bits (ThreadSanitizer reports the word if it is not safe to share).
+TEST_F(ObjectTest, FlagsWordIsWrittenOnOneThreadWhileAnotherReadsTheClass)
+{
+    TestDerived* object = Make<TestDerived>();
+    ASSERT_NE(nullptr, object);
+    const RuntimeTypeIndex index = object->GetRuntimeTypeIndex();
+    std::atomic<bool> started{false};
+    std::atomic<bool> stop{false};
+    int wrongClass = 0;
+    std::thread reader([&] {
+        started = true;
+        while (!stop)
+        {
+            if (object->GetRuntimeTypeIndex() != index || !object->Is<TestBase>() || object->Is<TestOther>())
+                ++wrongClass;
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    for (int i = 0; i < 20000; ++i)
+    {
+        object->SetPersistentFlag(i % 2 == 0);
+        object->SetHideFlags(i & 0x7f);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(0, wrongClass);
+    EXPECT_FALSE(object->IsPersistent());
+    EXPECT_EQ(19999 & 0x7f, object->GetHideFlags());
+    EXPECT_EQ(kMemTest, object->GetMemoryLabel());
+}
+
 TEST_F(ObjectTest, InstanceIDSitsAtOffsetEight)
 {
     TestBase* object = Make<TestBase>();
