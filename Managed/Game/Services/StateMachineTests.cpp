@@ -134,7 +134,7 @@ TEST_F(StateMachineTest, TracesOfEveryWayIntoAndOutOfAState)
          "/AC/A"},
         {"clear inside a running action",
          [](const Calls& c) {
-             g_Plan['A'] = [c](MachineProbe_o* o) { o->machine.Clear(), g_Trace += 'a'; };
+             g_Plan['A'] = [](MachineProbe_o* o) { o->machine.Clear(), g_Trace += 'a'; };
              c.S(0, 'A', 'B'), c.W(), c.U(), c.U(), c.W();
          },
          "/B|Aa|/"},
