@@ -275,6 +275,8 @@
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
 #include "Managed/Game/Enemies/OrbitGunner.h"
+#include "Managed/Game/Enemies/StarShooter.h"
+#include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
@@ -1489,6 +1491,9 @@ VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::StarShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::RingMine_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
