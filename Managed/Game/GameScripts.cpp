@@ -274,6 +274,9 @@
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
+#include "Managed/Game/Enemies/OrbitGunner.h"
+#include "Managed/Game/Enemies/StarShooter.h"
+#include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
@@ -1486,6 +1489,11 @@ VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
 VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::StarShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::RingMine_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
