@@ -257,7 +257,8 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
 // (0.25, 0.25, 0), normal (0, 0, 1), fog distance 1, albedo = the texel
 // (0.502, 1, 1) times _Color; the values worked out by hand from the
 // equations of Standard.shader. The attenuation texture samples the same
-// texel (its red, 0.502).
+// texel: its alpha, 0.251, where the built-in attenuation texture keeps its
+// values (an alpha format, or a red one swizzled into alpha).
 TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
 {
     const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
@@ -273,7 +274,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
         return std::string();
     };
     const float vertexColor[4] = {1, 1, 1, 1};
-    const uint8_t texel[4] = {128, 255, 255, 255};
+    const uint8_t texel[4] = {128, 255, 255, 64};
     const struct
     {
         const char* label;
@@ -313,7 +314,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"dorod_FogColor", {1, 0, 0, 1}}},
          {140, 26, 26, 255}},
         // A point light right above, colour (1, 0.5, 0.25), attenuation
-        // 0.502, exponential fog 2^-1: 0.5 x 0.502 x (0.502, 0.5, 0.25).
+        // 0.251, exponential fog 2^-1: 0.5 x 0.251 x (0.502, 0.5, 0.25).
         {"added point light in exponential fog",
          1,
          {"POINT", "FOG_EXP"},
@@ -321,7 +322,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"_WorldSpaceLightPos0", {0.25f, 0.25f, 1, 1}},
           {"_LightColor0", {1, 0.5f, 0.25f, 1}},
           {"dorod_FogParams", {0, 1, 0, 0}}},
-         {32, 32, 16, 0}},
+         {16, 16, 8, 0}},
         // A directional light at 60 degrees: n.l = 0.5 of (0.8, 0.8, 0.8).
         {"added directional light",
          1,

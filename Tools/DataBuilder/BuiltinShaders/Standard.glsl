@@ -98,16 +98,16 @@ void main()
     float atten = 1.0;
 #ifdef POINT
     float r2 = dot(q.xyz, q.xyz);
-    atten = texture(_LightTextureB0, vec2(r2, r2)).r;
+    atten = texture(_LightTextureB0, vec2(r2, r2)).a;
 #endif
 #ifdef SPOT
     float r2 = dot(q.xyz, q.xyz);
     atten = (q.z > 0.0 ? 1.0 : 0.0) * texture(_LightTexture0, q.xy / q.w + 0.5).a *
-            texture(_LightTextureB0, vec2(r2, r2)).r;
+            texture(_LightTextureB0, vec2(r2, r2)).a;
 #endif
 #ifdef POINT_COOKIE
     float r2 = dot(q.xyz, q.xyz);
-    atten = texture(_LightTextureB0, vec2(r2, r2)).r * texture(_LightTexture0, q.xyz).a;
+    atten = texture(_LightTextureB0, vec2(r2, r2)).a * texture(_LightTexture0, q.xyz).a;
 #endif
 #ifdef DIRECTIONAL_COOKIE
     atten = texture(_LightTexture0, q.xy).a;

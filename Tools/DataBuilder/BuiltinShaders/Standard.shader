@@ -14,7 +14,7 @@
 # dorod_4LightAtten0[i]), d = (dorod_4LightPosX0[i], ...Y0[i], ...Z0[i]) - p;
 # atten: POINT B(|q|^2), SPOT (q.z > 0) x C(q.xy / q.w + 0.5).a x B(|q.xyz|^2),
 # POINT_COOKIE B(|q|^2) x cube(q.xyz).a, DIRECTIONAL_COOKIE C(q.xy).a,
-# DIRECTIONAL 1, with q = dorod_WorldToLight (p, 1), B = _LightTextureB0.r at
+# DIRECTIONAL 1, with q = dorod_WorldToLight (p, 1), B = _LightTextureB0.a at
 # (x, x) and C = _LightTexture0; fog factor f: FOG_LINEAR clamp(z
 # dorod_FogParams.z + dorod_FogParams.w), FOG_EXP clamp(2^-(dorod_FogParams.y
 # z)), FOG_EXP2 clamp(2^-(dorod_FogParams.x z)^2), else 1; fog(c) = mix(
