@@ -11,6 +11,11 @@
 #
 #   --data DIR         the Data folder (default: the sample's,
 #                      build/release/Samples/SpaceShooter/Data)
+#   --sample NAME      which sample to play without --data: shooter (the
+#                      default, Samples/SpaceShooter) or lighting (the lit
+#                      scene of Samples/LightingScene, its Data folder
+#                      build/release/Samples/LightingScene/Data and its input
+#                      script Samples/LightingScene/input.txt)
 #   --frames N         frames to run (default 300); "quit" runs until the input
 #                      script quits, or for ever without one (Ctrl-C ends it)
 #   --fixed-step S     seconds per frame on a stepped clock, for runs that
@@ -79,6 +84,7 @@ from_start() {  # from_start PATH: PATH as seen from the folder play.sh was star
 
 build="$root/build/release"
 data=""
+sample_name=shooter
 frames=300
 step=""
 input=""
@@ -99,6 +105,7 @@ usage() {
 while (( $# )); do
   case "$1" in
     --data) data="$(from_start "${2:?--data needs a folder}")"; shift 2 ;;
+    --sample) sample_name="${2:?--sample needs shooter or lighting}"; shift 2 ;;
     --frames) frames="${2:?--frames needs a count}"; shift 2 ;;
     --fixed-step) step="${2:?--fixed-step needs seconds}"; shift 2 ;;
     --date) extra+=(-date "${2:?--date needs a date and time}"); shift 2 ;;
@@ -148,8 +155,16 @@ if (( build_first )); then
   Tools/setup.sh play
 fi
 
+if [[ "$sample_name" != shooter && "$sample_name" != lighting ]]; then
+  echo "play: --sample needs 'shooter' or 'lighting', not '$sample_name'" >&2
+  exit 2
+fi
+
 sample=0
-if [[ -z "$data" ]]; then
+if [[ -z "$data" && "$sample_name" == lighting ]]; then
+  data="$build/Samples/LightingScene/Data"
+  [[ -z "$input" ]] && input="$root/Samples/LightingScene/input.txt"
+elif [[ -z "$data" ]]; then
   sample=1
   data="$build/Samples/SpaceShooter/Data"
   [[ -z "$input" ]] && input="$root/Samples/SpaceShooter/input.txt"

@@ -65,7 +65,7 @@ configure_and_build() {
     # took 9% off the native sources' compile time). A build/release configured by
     # release keeps its own settings (DOROD_DEBUG_INFO and DOROD_ENGINE_PCH
     # in its cache).
-    play) dir="build/release"; flags+=(-DDOROD_DEBUG_INFO=none -DDOROD_ENGINE_PCH=ON); targets=(--target dorod-player DorodDataBuilderTool SampleData) ;;
+    play) dir="build/release"; flags+=(-DDOROD_DEBUG_INFO=none -DDOROD_ENGINE_PCH=ON); targets=(--target dorod-player DorodDataBuilderTool SampleData LightingSampleData) ;;
     *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz, play)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"

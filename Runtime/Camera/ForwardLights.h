@@ -225,6 +225,9 @@ struct RenderSettingsLighting
     InstanceID spotCookie = kInstanceIDNone;
     // The baked ambient probe (linear).
     SphericalHarmonicsL2 ambientProbe = ZeroSphericalHarmonics();
+    // The ambient probe that rendering uses (ComputeRenderingAmbientProbe of
+    // the values above), rebuilt by every apply of the render settings.
+    SphericalHarmonicsL2 renderingAmbientProbe = ZeroSphericalHarmonics();
 };
 // Where the values live: the scene's render settings install a store that
 // answers their own record (null while no scene's render settings are

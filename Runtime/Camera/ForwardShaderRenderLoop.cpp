@@ -1112,7 +1112,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
     ForwardLightsContext lightsContext;
-    lightsContext.ambient.SetZero();
+    lightsContext.ambient = GetRenderSettingsLighting().renderingAmbientProbe;
     SphericalHarmonicsL2 probeHarmonics;
     dynamic_array<float> probeOcclusion(kMemTempAlloc);
 
@@ -1129,8 +1129,10 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
         const bool lightmapped = !IsLightmapIndexNone(node.lightmapIndex);
         uint32_t lightFlags = lightmapped ? 1u : 0u;
         // Probe-lit nodes take the probes' harmonics and, per light, its
-        // baked probe occlusion at the node.
-        const bool probeLit = IsNodeLitByProbes(node, true, true);
+        // baked probe occlusion at the node; without scene probes a node
+        // takes the ambient like any other.
+        const bool probeLit =
+            IsNodeLitByProbes(node, loop->lighting.probes.HasPositions(), loop->lighting.probes.HasTetrahedra());
         if (probeLit)
         {
             lightFlags |= kForwardLightsProbeLit;

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -420,8 +421,21 @@ public:
     }
     ~ContextForCall()
     {
+        RenderLoopContext* context = m_Loop.GetContext();
+        if (context != nullptr && context->nodeLightLists == &m_Lists)
+            context->nodeLightLists = nullptr;
         if (m_Made)
             RenderLoopContext::Release(m_Loop);
+    }
+    // Starts the jobs that give every node of the context's queue the
+    // visible lights touching it, when the context has no lists yet. The
+    // lists live as long as the call; the loops wait on their fence.
+    void ScheduleLightLists(RenderLoopContext& context, int renderPath)
+    {
+        if (context.nodeLightLists != nullptr || context.visibleLights == nullptr || context.nodeQueue == nullptr)
+            return;
+        ScheduleNodeLightLists(renderPath, *context.nodeQueue, *context.visibleLights, m_Lists);
+        context.nodeLightLists = &m_Lists;
     }
     ContextForCall(const ContextForCall&) = delete;
     ContextForCall& operator=(const ContextForCall&) = delete;
@@ -429,6 +443,7 @@ public:
 private:
     RenderLoop& m_Loop;
     bool m_Made;
+    NodeLightLists m_Lists;
 };
 } // namespace
 
@@ -463,6 +478,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
     context->cullingParameters = cullResults.sceneCullingParameters;
     context->shadowMaps = shadowMaps;
     context->renderPath = renderPath;
+    bound.ScheduleLightLists(*context, renderPath);
 
     WireframeRestore wireframe(device);
 

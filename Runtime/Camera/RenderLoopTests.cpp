@@ -1220,6 +1220,88 @@ TEST_F(SceneRenderTest, ProbeLitNodesTakeTheProbesHarmonicsAndOcclusion)
     }
 }
 
+RenderSettingsLighting gAmbientLighting;
+
+// Without scene probes a node that asks for probes is lit like any other:
+// both nodes take the render settings' rendering ambient probe, whose
+// coefficient k of channel c is 2 + (9 c + k) / 100 (packed as above).
+TEST_F(SceneRenderTest, WithoutSceneProbesEveryNodeTakesTheRenderingAmbientProbe)
+{
+    ForwardLoopServices forward = GetForwardLoopServices();
+    forward.applyPass = &ApplyRecordingProbeValues;
+    SetForwardLoopServices(&forward);
+    SetGfxDevice(&m_Null);
+    gLightValuesDevice = &m_Null;
+    gProbePassValues.clear();
+    gAmbientLighting = RenderSettingsLighting();
+    for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+        gAmbientLighting.renderingAmbientProbe.sh[k] = 2.0f + float(k) / 100.0f;
+    SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* { return &gAmbientLighting; });
+
+    Shader* shader = MakeShader({kPassLightModeForwardBase});
+    AddNode(Vector3f(0, 0, -5), {{MakeMaterial(shader, 1), -1}}).flags = 1u << 16;
+    AddNode(Vector3f(0, 0, -9), {{MakeMaterial(shader, 2), -1}});
+    BindContext();
+    Render();
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    SetRenderSettingsLightingStore(nullptr);
+
+    ASSERT_EQ(gProbePassValues.size(), 2u);
+    auto c = [](int channel, int k) { return 2.0f + float(9 * channel + k) / 100.0f; };
+    for (size_t n = 0; n < 2; ++n)
+    {
+        const ProbePassValues& values = gProbePassValues[n];
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            EXPECT_NEAR(values.sh[channel].x, c(channel, 3), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(values.sh[channel].w, c(channel, 0) - c(channel, 6), 1e-5f) << n << " " << channel;
+            EXPECT_NEAR(values.sh[3 + channel].z, 3.0f * c(channel, 6), 1e-5f) << n << " " << channel;
+        }
+        EXPECT_NEAR(values.sh[6].z, c(2, 8), 1e-5f) << n;
+    }
+}
+
+// A render given visible lights but no per-node lists builds the lists
+// itself: the point light around the nodes reaches the two it touches, each
+// in one additional pass, and misses the far one.
+TEST_F(SceneRenderTest, TheRenderBuildsTheNodeLightListsFromTheVisibleLights)
+{
+    Shader* shader = MakeShader({kPassLightModeForwardBase, kPassLightModeForwardAdd});
+    SharedMaterialData* material = MakeMaterial(shader, 1);
+    for (const Vector3f& position : {Vector3f(0, 0, -5), Vector3f(1, 0, -5), Vector3f(0, 0, -60)})
+    {
+        RenderNode& node = AddNode(position, {{material, -1}});
+        node.localBounds = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        node.worldMatrix.SetTranslate(position);
+    }
+    SharedLightData* shared = NewSharedObject<SharedLightData>(kMemDefault);
+    shared->m_Type = kLightPoint;
+    shared->m_Range = 4.0f;
+    shared->SetTransform(Vector3f(0, 0, -5), Quaternionf(0, 0, 0, 1));
+    CulledLight light;
+    light.light = shared;
+    light.screenRect = Rectf(0, 0, 1, 1);
+    light.renderMode = kLightRenderModeImportant;
+    light.boundingSphere = Sphere(Vector3f(0, 0, -5), 4.0f);
+    light.worldBounds = AABB(Vector3f(0, 0, -5), Vector3f(4, 4, 4));
+    CulledLightList visible;
+    visible.Append(kCulledLightsPoint, light);
+
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &visible;
+    Render();
+    EXPECT_EQ(context.nodeLightLists, nullptr);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    shared->ReleaseThreadSafe();
+
+    std::vector<int> lit;
+    for (size_t i = 0; i + 1 < Log().size(); ++i)
+        if (Log()[i] == "pass 1add")
+            lit.push_back(std::stoi(Log()[i + 1].substr(5)));
+    std::sort(lit.begin(), lit.end());
+    EXPECT_EQ(lit, (std::vector<int>{0, 1}));
+}
+
 // ---- Shadow maps of the forward loop -------------------------------------------
 
 // What the fake light manager was asked and what each base pass saw.

@@ -154,6 +154,7 @@ void RenderSettings::Reset()
     const bool hasSkybox = m_Lighting.hasSkyboxMaterial;
     m_Lighting = RenderSettingsLighting();
     m_Lighting.ambientProbe = probe;
+    m_Lighting.renderingAmbientProbe = m_RenderingAmbientProbe;
     m_Lighting.hasSkyboxMaterial = hasSkybox;
     m_HaloStrength = 0.5f;
     m_FlareStrength = 1.0f;
@@ -245,6 +246,7 @@ void RenderSettings::UpdateRenderingAmbientProbe()
 {
     m_Lighting.hasSkyboxMaterial = static_cast<Material*>(m_SkyboxMaterial) != nullptr;
     m_RenderingAmbientProbe = ComputeRenderingAmbientProbe(m_Lighting);
+    m_Lighting.renderingAmbientProbe = m_RenderingAmbientProbe;
 }
 
 void RenderSettings::UpdateIndirectSpecularColor()

@@ -231,6 +231,21 @@ TEST_F(RenderSettingsTest, AmbientUploadLinearisesOnlyInLinearSpace)
     EXPECT_NEAR(Builtin("glstate_lightmodel_ambient").x, 4.5947934f * 0.5f, 1e-5f);
 }
 
+// Flat ambient of sky (0.5, 0.25, 1): the probe that rendering uses is the
+// linearised sky in coefficients 0, 9 and 18, and the loops' record holds it
+// after Apply.
+TEST_F(RenderSettingsTest, ApplyHandsTheRenderingAmbientProbeToTheLoops)
+{
+    m_Settings->GetLighting().ambientMode = 3;
+    m_Settings->GetLighting().ambientSky = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    m_Settings->Apply();
+    const SphericalHarmonicsL2 probe = GetRenderSettingsLighting().renderingAmbientProbe;
+    EXPECT_NEAR(probe.sh[0], 0.2140411f, 1e-5f);
+    EXPECT_NEAR(probe.sh[9], 0.0508761f, 1e-5f);
+    EXPECT_NEAR(probe.sh[18], 1.0f, 1e-5f);
+    EXPECT_TRUE(probe == m_Settings->GetRenderingAmbientProbe());
+}
+
 // A version-1 file: the single ambient colour (perhaps absent), the former
 // name of the ambient intensity and the former shadow colour.
 struct StoredVersionOne

@@ -110,6 +110,7 @@ struct BuiltinDrawUniform
     float value[4];
     int components = 4;
 };
+// Every vertex's normal is (0, 0, 1).
 
 bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const uint8_t texel[4],
                      const std::vector<BuiltinDrawUniform>& uniforms, uint8_t pixel[4], std::string& failure)
@@ -150,20 +151,20 @@ bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // Position (4), colour (4), texture coordinate (2) per vertex.
-    float vertices[6][10];
+    // Position (4), colour (4), texture coordinate (2), normal (3) per vertex.
+    float vertices[6][13];
     const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (int v = 0; v < 6; ++v)
     {
-        const float row[10] = {corners[v][0], corners[v][1], 0, 1, vertexColor[0], vertexColor[1], vertexColor[2],
-                               vertexColor[3], 0.5f, 0.5f};
-        std::copy(row, row + 10, vertices[v]);
+        const float row[13] = {corners[v][0], corners[v][1], 0, 1, vertexColor[0], vertexColor[1], vertexColor[2],
+                               vertexColor[3], 0.5f, 0.5f, 0, 0, 1};
+        std::copy(row, row + 13, vertices[v]);
     }
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-    const size_t offsets[8] = {0, 0, 4, 8, 0, 0, 0, 0};
-    const int sizes[8] = {4, 0, 4, 2, 0, 0, 0, 0};
+    const size_t offsets[8] = {0, 10, 4, 8, 0, 0, 0, 0};
+    const int sizes[8] = {4, 3, 4, 2, 0, 0, 0, 0};
     for (const auto& binding : bindings)
     {
         const GLuint location = binding.second - 12;
@@ -176,6 +177,10 @@ bool DrawBuiltinQuad(const std::string& glsl, const float vertexColor[4], const 
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_ObjectToWorld"), 4, identity);
     glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_MatrixVP"), 4, identity);
+    glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_WorldToObject"), 4, identity);
+    glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4dorod_WorldToLight"), 4, identity);
+    const float noScale[4] = {1, 1, 0, 0};
+    glUniform4fv(glGetUniformLocation(program, "_MainTex_ST"), 1, noScale);
     glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
     for (const BuiltinDrawUniform& uniform : uniforms)
         if (uniform.components == 1)
@@ -245,5 +250,96 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
         EXPECT_TRUE(DrawBuiltinQuad(glsl, vertexColor, texel, c.uniforms, pixel, failure)) << c.file << ": " << failure;
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(int(pixel[i]), int(c.expected[i]), 2) << c.file << " channel " << i;
+    }
+}
+
+// The lit material's passes at the quad's centre pixel: world position
+// (0.25, 0.25, 0), normal (0, 0, 1), fog distance 1, albedo = the texel
+// (0.502, 1, 1) times _Color; the values worked out by hand from the
+// equations of Standard.shader. The attenuation texture samples the same
+// texel: its alpha, 0.251, where the built-in attenuation texture keeps its
+// values (an alpha format, or a red one swizzled into alpha).
+TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
+{
+    const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(folder + "/Standard.shader", description));
+    ASSERT_EQ(description.subShaders.size(), 1u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 2u);
+    auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
+        for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
+            if (v.keywords == keywords)
+                return v.code;
+        ADD_FAILURE() << "no variant";
+        return std::string();
+    };
+    const float vertexColor[4] = {1, 1, 1, 1};
+    const uint8_t texel[4] = {128, 255, 255, 64};
+    const struct
+    {
+        const char* label;
+        int pass;
+        std::vector<std::string> keywords;
+        std::vector<BuiltinDrawUniform> uniforms;
+        uint8_t expected[4];
+    } cases[] = {
+        // Main light (0.5, 0.25, 0.125) head on, harmonics (0.1, 0.2, 0.3)
+        // from the constant, linear z and quadratic zz terms, emission 0.05
+        // red: (0.502 x 0.6 + 0.05, 0.5 x 0.45, 1 x 0.425).
+        {"base",
+         0,
+         {},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_WorldSpaceLightPos0", {0, 0, 1, 0}},
+          {"_LightColor0", {0.5f, 0.25f, 0.125f, 1}},
+          {"dorod_SHAr", {0, 0, 0, 0.1f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}},
+          {"dorod_SHBb", {0, 0, 0.3f, 0}},
+          {"dorod_SHC", {0.4f, 0.4f, 0.4f, 0}}},
+         {90, 57, 108, 255}},
+        // One vertex light 2 above: n.d / |d| = 1, 1 / (1 + 4 x 0.25) = 0.5
+        // of (0.4, 0.4, 0.4); linear fog (-0.5, 1) halfway to red:
+        // (0.5 + 0.5 x 0.1004, 0.5 x 0.2, 0.5 x 0.2).
+        {"base with a vertex light in linear fog",
+         0,
+         {"VERTEXLIGHT_ON", "FOG_LINEAR"},
+         {{"_Color", {1, 1, 1, 1}},
+          {"dorod_4LightPosX0", {0.25f, 0, 0, 0}},
+          {"dorod_4LightPosY0", {0.25f, 0, 0, 0}},
+          {"dorod_4LightPosZ0", {2, 0, 0, 0}},
+          {"dorod_4LightAtten0", {0.25f, 0, 0, 0}},
+          {"dorod_LightColor0", {0.4f, 0.4f, 0.4f, 1}},
+          {"dorod_FogParams", {0, 0, -0.5f, 1}},
+          {"dorod_FogColor", {1, 0, 0, 1}}},
+         {140, 26, 26, 255}},
+        // A point light right above, colour (1, 0.5, 0.25), attenuation
+        // 0.251, exponential fog 2^-1: 0.5 x 0.251 x (0.502, 0.5, 0.25).
+        {"added point light in exponential fog",
+         1,
+         {"POINT", "FOG_EXP"},
+         {{"_Color", {1, 1, 1, 1}},
+          {"_WorldSpaceLightPos0", {0.25f, 0.25f, 1, 1}},
+          {"_LightColor0", {1, 0.5f, 0.25f, 1}},
+          {"dorod_FogParams", {0, 1, 0, 0}}},
+         {16, 16, 8, 0}},
+        // A directional light at 60 degrees: n.l = 0.5 of (0.8, 0.8, 0.8).
+        {"added directional light",
+         1,
+         {"DIRECTIONAL"},
+         {{"_Color", {1, 1, 1, 1}},
+          {"_WorldSpaceLightPos0", {0, 0.8660254f, 0.5f, 0}},
+          {"_LightColor0", {0.8f, 0.8f, 0.8f, 1}}},
+         {51, 102, 102, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string glsl = variant(c.pass, c.keywords);
+        ASSERT_FALSE(glsl.empty()) << c.label;
+        uint8_t pixel[4] = {};
+        std::string failure;
+        EXPECT_TRUE(DrawBuiltinQuad(glsl, vertexColor, texel, c.uniforms, pixel, failure)) << c.label << ": " << failure;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(int(pixel[i]), int(c.expected[i]), 2) << c.label << " channel " << i;
     }
 }

@@ -320,3 +320,45 @@ TEST(ShaderDescription, MetalProgramsDiscardWhereTheGlslDoes)
     EXPECT_NE(source.find("    if (input.vs_COLOR0.a < 0.001)\n        discard_fragment();\n"), std::string::npos)
         << source;
 }
+
+// One GLSL file for several keyword sets: each variant's text defines its
+// keywords after the version line, and its Metal programs keep only the
+// branches those keywords (and the names the text defines from them) take.
+TEST(ShaderDescription, VariantsOfOneFileTakeTheirKeywordBranches)
+{
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Standard.shader",
+                                         description));
+    const W::ShaderVariantDescription* point = nullptr;
+    const W::ShaderVariantDescription* base = nullptr;
+    for (const auto& pass : description.subShaders[0].passes)
+        for (const auto& variant : pass.variants)
+        {
+            if (variant.keywords == std::vector<std::string>{"POINT", "FOG_EXP"})
+                point = &variant;
+            if (variant.keywords.empty())
+                base = &variant;
+        }
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(point->code.rfind("#version 300 es\n#define POINT 1\n#define FOG_EXP 1\n", 0), 0u);
+    EXPECT_EQ(base->code.find("#define"), base->code.find("#define DOROD_ADD_PASS"));
+
+    const std::vector<W::ProgramEntry> entries = W::BuildMetalProgramEntries(description);
+    auto fragmentOf = [&](const std::vector<std::string>& keywords) {
+        for (size_t i = 1; i < entries.size(); i += 2)
+            if (entries[i].keywords == keywords)
+                return entries[i].code;
+        return std::string();
+    };
+    const std::string pointFragment = fragmentOf({"POINT", "FOG_EXP"});
+    const std::string baseFragment = fragmentOf({});
+    ASSERT_FALSE(pointFragment.empty());
+    ASSERT_FALSE(baseFragment.empty());
+    EXPECT_NE(pointFragment.find("_LightTextureB0"), std::string::npos);
+    EXPECT_EQ(pointFragment.find("dorod_SHAr"), std::string::npos);
+    EXPECT_EQ(pointFragment.find("dorod_FogColor"), std::string::npos);
+    EXPECT_NE(baseFragment.find("dorod_SHAr"), std::string::npos);
+    EXPECT_EQ(baseFragment.find("_LightTextureB0"), std::string::npos);
+    EXPECT_EQ(baseFragment.find("dorod_4LightPosX0"), std::string::npos);
+}

@@ -996,7 +996,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
                                      "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
-                                     "Sprites/Default", "UI/Default", "UI/DefaultETC1"};
+                                     "Sprites/Default", "Standard", "UI/Default", "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -2346,9 +2346,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 25
+        // The built-in sprite material follows the extra resources' 26
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 26));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 27));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

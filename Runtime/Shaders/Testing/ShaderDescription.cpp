@@ -159,6 +159,87 @@ std::string TrimmedStage(const std::string& name, const std::string& text, std::
     return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// The variant's keywords as "#define <keyword> 1" lines right after the
+// version line, so that one GLSL file can serve several keyword sets.
+std::string WithKeywordDefines(const std::string& code, const std::vector<std::string>& keywords)
+{
+    if (keywords.empty())
+        return code;
+    const size_t version = code.find("#version");
+    if (version == std::string::npos)
+        return code;
+    size_t end = code.find('\n', version);
+    end = end == std::string::npos ? code.size() : end + 1;
+    std::string defines;
+    for (const std::string& keyword : keywords)
+        defines += "#define " + keyword + " 1\n";
+    std::string out = code.substr(0, end);
+    if (end == code.size() && (out.empty() || out.back() != '\n'))
+        out += '\n';
+    return out + defines + code.substr(end);
+}
+
+// The code with its keyword conditionals ("#ifdef"/"#ifndef" of any name but
+// the stage markers, "#else", "#endif") resolved for keywords and the names
+// the text "#define"s, for the writers that do not preprocess; the stage
+// blocks stay as they are.
+std::string ResolveKeywordConditionals(const std::string& code, std::vector<std::string> keywords)
+{
+    std::istringstream in(code);
+    std::string line, out;
+    // Per open block: whether it is a stage marker (kept), and whether its
+    // lines are taken.
+    struct Block
+    {
+        bool stage;
+        bool taking;
+        bool parentTaking;
+    };
+    std::vector<Block> blocks;
+    auto taking = [&] { return blocks.empty() || blocks.back().taking; };
+    while (std::getline(in, line))
+    {
+        std::istringstream words(line);
+        std::string directive, name;
+        words >> directive >> name;
+        if (directive == "#ifdef" || directive == "#ifndef")
+        {
+            const bool stage = directive == "#ifdef" && (name == "VERTEX" || name == "FRAGMENT");
+            const bool parent = taking();
+            if (stage)
+            {
+                blocks.push_back({true, parent, parent});
+                if (parent)
+                    out += line + "\n";
+                continue;
+            }
+            const bool defined = std::find(keywords.begin(), keywords.end(), name) != keywords.end();
+            blocks.push_back({false, parent && (defined == (directive == "#ifdef")), parent});
+            continue;
+        }
+        if (directive == "#else" && !blocks.empty() && !blocks.back().stage)
+        {
+            blocks.back().taking = blocks.back().parentTaking && !blocks.back().taking;
+            continue;
+        }
+        if (directive == "#endif" && !blocks.empty())
+        {
+            const Block block = blocks.back();
+            blocks.pop_back();
+            if (block.stage && block.parentTaking)
+                out += line + "\n";
+            continue;
+        }
+        if (!taking())
+            continue;
+        // A name the text defines for itself counts from here on.
+        if (directive == "#define" && !name.empty())
+            keywords.push_back(name);
+        out += line + "\n";
+    }
+    return out;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -274,6 +355,7 @@ bool ReadShaderDescription(const std::string& path, ShaderDescription& descripti
                 return fail("the shader source '" + glslPath + "' cannot be read");
             if (!CheckShaderGlsl(glslPath, variant.code, error))
                 return false;
+            variant.code = WithKeywordDefines(variant.code, variant.keywords);
             pass->variants.push_back(std::move(variant));
         }
         else if (OneOf(d, {"Cull", "ZWrite", "ZTest", "Blend", "ColorMask", "Stencil"}))
@@ -373,8 +455,9 @@ std::vector<ProgramEntry> BuildMetalProgramEntries(const ShaderDescription& desc
         for (const ShaderPassDescription& pass : sub.passes)
             for (const ShaderVariantDescription& variant : pass.variants)
             {
-                entries.push_back(BuildMetalVertexEntry(variant.code, variant.keywords));
-                entries.push_back(BuildMetalFragmentEntry(variant.code, variant.keywords));
+                const std::string code = ResolveKeywordConditionals(variant.code, variant.keywords);
+                entries.push_back(BuildMetalVertexEntry(code, variant.keywords));
+                entries.push_back(BuildMetalFragmentEntry(code, variant.keywords));
             }
     return entries;
 }

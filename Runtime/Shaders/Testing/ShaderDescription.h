@@ -20,6 +20,10 @@
 //   Stencil Ref <n> Comp <function> Pass <operation>
 //   Stencil Ref [p] ReadMask [p] WriteMask [p] Comp [p] Pass [p]
 //   Variant <glsl file beside the description> [keyword ...]
+//                                              the keywords become "#define
+//                                              <keyword> 1" lines after the
+//                                              version line, so that several
+//                                              variants may name one file
 // "[property]" names a float property (letters, digits and '_') that holds
 // the setting as the device's enumeration value; it is looked up in the
 // material and then the global sheet each time the pass is applied.

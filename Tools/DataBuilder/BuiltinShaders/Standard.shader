@@ -1,0 +1,63 @@
+# The lit material of scenes: a diffuse surface with emission under the
+# forward loops' lights, ambient and fog. With albedo a = _MainTex(uv).rgb x
+# _Color.rgb, world normal n (the object's normal through the transposed
+# world-to-object matrix, normalised per pixel), world position p and fog
+# distance z (the clip-space w, the depth along the view):
+#   pass 0 (ForwardBase) = fog(a x (L0 max(0, n.l0) + SH(n) + V(p, n)) + E)
+#   pass 1 (ForwardAdd, added) = fogToBlack(a x L max(0, n.l) x atten)
+# where l = normalize(_WorldSpaceLightPos0.xyz - p x _WorldSpaceLightPos0.w)
+# and L = _LightColor0.rgb; E = _EmissionColor.rgb;
+# SH(n) = max(0, (dot(dorod_SHAr, (n, 1)), ...g, ...b) + (dot(dorod_SHBr,
+# n.xyzz x n.yzzx), ...g, ...b) + dorod_SHC.rgb (n.x^2 - n.y^2));
+# V(p, n) (VERTEXLIGHT_ON) = the sum over the four vertex lights i of
+# dorod_LightColor<i>.rgb x max(0, n.d / |d|) / (1 + |d|^2 x
+# dorod_4LightAtten0[i]), d = (dorod_4LightPosX0[i], ...Y0[i], ...Z0[i]) - p;
+# atten: POINT B(|q|^2), SPOT (q.z > 0) x C(q.xy / q.w + 0.5).a x B(|q.xyz|^2),
+# POINT_COOKIE B(|q|^2) x cube(q.xyz).a, DIRECTIONAL_COOKIE C(q.xy).a,
+# DIRECTIONAL 1, with q = dorod_WorldToLight (p, 1), B = _LightTextureB0.a at
+# (x, x) and C = _LightTexture0; fog factor f: FOG_LINEAR clamp(z
+# dorod_FogParams.z + dorod_FogParams.w), FOG_EXP clamp(2^-(dorod_FogParams.y
+# z)), FOG_EXP2 clamp(2^-(dorod_FogParams.x z)^2), else 1; fog(c) = mix(
+# dorod_FogColor.rgb, c, f), fogToBlack(c) = c f. Alpha is 1 (base), 0 (add).
+Shader Standard
+Property _Color Color 1 1 1 1
+Property _MainTex Texture2D white
+Property _EmissionColor Color 0 0 0 1
+Property _LightTexture0 Texture2D white
+Property _LightTextureB0 Texture2D white
+SubShader
+Tag RenderType Opaque
+Pass
+Tag LightMode ForwardBase
+Variant Standard.glsl
+Variant Standard.glsl FOG_LINEAR
+Variant Standard.glsl FOG_EXP
+Variant Standard.glsl FOG_EXP2
+Variant Standard.glsl VERTEXLIGHT_ON
+Variant Standard.glsl VERTEXLIGHT_ON FOG_LINEAR
+Variant Standard.glsl VERTEXLIGHT_ON FOG_EXP
+Variant Standard.glsl VERTEXLIGHT_ON FOG_EXP2
+Pass
+Tag LightMode ForwardAdd
+ZWrite Off
+Blend One One
+Variant Standard.glsl POINT
+Variant Standard.glsl POINT FOG_LINEAR
+Variant Standard.glsl POINT FOG_EXP
+Variant Standard.glsl POINT FOG_EXP2
+Variant Standard.glsl SPOT
+Variant Standard.glsl SPOT FOG_LINEAR
+Variant Standard.glsl SPOT FOG_EXP
+Variant Standard.glsl SPOT FOG_EXP2
+Variant Standard.glsl DIRECTIONAL
+Variant Standard.glsl DIRECTIONAL FOG_LINEAR
+Variant Standard.glsl DIRECTIONAL FOG_EXP
+Variant Standard.glsl DIRECTIONAL FOG_EXP2
+Variant Standard.glsl POINT_COOKIE
+Variant Standard.glsl POINT_COOKIE FOG_LINEAR
+Variant Standard.glsl POINT_COOKIE FOG_EXP
+Variant Standard.glsl POINT_COOKIE FOG_EXP2
+Variant Standard.glsl DIRECTIONAL_COOKIE
+Variant Standard.glsl DIRECTIONAL_COOKIE FOG_LINEAR
+Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP
+Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP2
