@@ -19,7 +19,7 @@ namespace
 {
 constexpr float kOrbitRadius = 1.215f;
 
-bool Alive(DorodEngine::Object_o* object)
+bool GunnerAlive(DorodEngine::Object_o* object)
 {
     return DorodEngine::Object_o::op_Implicit(object);
 }
@@ -29,7 +29,7 @@ float Now()
     return DorodEngine::Time_o::get_time();
 }
 
-template <class T> StateAction_o* Action(T* self, const char* name)
+template <class T> StateAction_o* GunnerAction(T* self, const char* name)
 {
     return StateAction_o::New(self, vo::ClassGetMethod(T::vo_Class(), name, 0));
 }
@@ -42,7 +42,7 @@ template <class T> void EntityHandler(T* self, EntityCallback_o** event, const c
 
 void Trigger(DorodEngine::Animator_o* animator, vo::Vo2ZozString* name)
 {
-    if (Alive(animator))
+    if (GunnerAlive(animator))
         animator->SetTrigger(name);
 }
 
@@ -55,7 +55,7 @@ void PlaySound(vo::Vo2ZozString* path)
 template <class T> void WakeGunner(T* self)
 {
     self->entity = self->template GetComponent<GameEntity_o>();
-    if (Alive(self->entity))
+    if (GunnerAlive(self->entity))
     {
         EntityHandler(self, &self->entity->onDamaged, "OnReverseEvent");
         EntityHandler(self, &self->entity->onDied, "FireIfArmed");
@@ -66,17 +66,17 @@ template <class T> void WakeGunner(T* self)
 template <class T> void FindRegistryAndWeapon(T* self)
 {
     self->registry = UnitRegistry_o::get_Current();
-    if (Alive(self->weaponObject))
+    if (GunnerAlive(self->weaponObject))
     {
         DorodEngine::Component_o* found =
             self->weaponObject->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
-        self->weapon = Alive(found) ? found : nullptr;
+        self->weapon = GunnerAlive(found) ? found : nullptr;
     }
 }
 
 template <class T> DorodEngine::Transform_o* CachedTransform(T* self)
 {
-    if (!Alive(self->cachedTransform))
+    if (!GunnerAlive(self->cachedTransform))
         self->cachedTransform = self->get_transform();
     return self->cachedTransform;
 }
@@ -95,7 +95,7 @@ template <class T> void PlaceOnOrbit(T* self)
 template <class T> void AimAndMove(T* self)
 {
     GameUnit_o* found = self->FindTarget();
-    self->Aim(Alive(found) ? found : nullptr);
+    self->Aim(GunnerAlive(found) ? found : nullptr);
     self->Move();
 }
 
@@ -110,7 +110,7 @@ template <class T> void DoUpdateCruise(T* self)
     if (self->weapon == nullptr || self->cruiseDuration <= 0.0f)
         return;
     if (Now() - self->timer >= self->cruiseDuration)
-        self->machine.SetState(Action(self, "EnterAttack"), Action(self, "UpdateAttack"));
+        self->machine.SetState(GunnerAction(self, "EnterAttack"), GunnerAction(self, "UpdateAttack"));
 }
 
 template <class T> void DoEnterAttack(T* self)
@@ -133,7 +133,7 @@ template <class T> void DoUpdateAttack(T* self)
         return;
     }
     Trigger(self->animator, VO_LITERAL("Recover"));
-    self->machine.SetState(Action(self, "EnterCruise"), Action(self, "UpdateCruise"));
+    self->machine.SetState(GunnerAction(self, "EnterCruise"), GunnerAction(self, "UpdateCruise"));
 }
 
 template <class T> void DoMove(T* self)
@@ -173,11 +173,11 @@ template <class T> void DoAim(T* self, GameUnit_o* aimAt)
 // ship nearest by angle.
 template <class T> GameUnit_o* DoFindTarget(T* self)
 {
-    if (Alive(self->target) && self->target->hitPoints > 0 && !(Now() > self->nextTargetSearch))
+    if (GunnerAlive(self->target) && self->target->hitPoints > 0 && !(Now() > self->nextTargetSearch))
         return self->target;
     self->nextTargetSearch = Now() + 5.0f;
     self->target =
-        Alive(self->registry) ? self->registry->NearestByAngle(vo::NullCheck(self->entity)->position.angle, 360.0f)
+        GunnerAlive(self->registry) ? self->registry->NearestByAngle(vo::NullCheck(self->entity)->position.angle, 360.0f)
                               : nullptr;
     return self->target;
 }
@@ -240,7 +240,7 @@ void OrbitGunner_o::Start()
 {
     FindRegistryAndWeapon(this);
     PlaceOnOrbit(this);
-    machine.SetState(Action(this, "EnterIntro"), Action(this, "UpdateIntro"));
+    machine.SetState(GunnerAction(this, "EnterIntro"), GunnerAction(this, "UpdateIntro"));
 }
 
 void OrbitGunner_o::EnterIntro()
@@ -254,9 +254,9 @@ void OrbitGunner_o::UpdateIntro()
     if (Now() - timer < 2.0f)
         return;
     if (weapon != nullptr && cruiseDuration < 2.0f)
-        machine.SetState(Action(this, "EnterAttack"), Action(this, "UpdateAttack"));
+        machine.SetState(GunnerAction(this, "EnterAttack"), GunnerAction(this, "UpdateAttack"));
     else
-        machine.SetState(Action(this, "EnterCruise"), Action(this, "UpdateCruise"));
+        machine.SetState(GunnerAction(this, "EnterCruise"), GunnerAction(this, "UpdateCruise"));
 }
 
 void OrbitGunner_o::EnterAttack()
@@ -277,7 +277,7 @@ void OrbitGunnerWithSounds_o::Start()
     PlaceOnOrbit(this);
     Trigger(animator, VO_LITERAL("Spawn"));
     PlaySound(spawnSound);
-    machine.SetState(Action(this, "EnterCruise"), Action(this, "UpdateCruise"));
+    machine.SetState(GunnerAction(this, "EnterCruise"), GunnerAction(this, "UpdateCruise"));
 }
 
 void OrbitGunnerWithSounds_o::EnterAttack()
