@@ -8,6 +8,7 @@
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
+#include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/ScoreHud.h"
@@ -1346,6 +1347,7 @@ VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);

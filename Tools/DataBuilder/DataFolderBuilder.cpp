@@ -448,7 +448,7 @@ public:
         }
         if (!WriteTextureResource())
             return false;
-        return WriteBootConfig();
+        return WriteBootConfig() && WriteAudioBanks();
     }
 
 private:
@@ -2049,6 +2049,32 @@ private:
         for (const auto& [key, value] : m_Description.bootConfig)
             text += key + "=" + value + "\n";
         const std::string path = m_Folder + "/boot.config";
+        if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    // "audiobanks.txt" for the audio middleware's stand-in, one line a bus:
+    // bank, bus path and its effects, tab separated (a bank without buses a
+    // line of its name). Nothing without banks.
+    bool WriteAudioBanks()
+    {
+        if (m_Description.audioBanks.empty())
+            return true;
+        std::string text;
+        for (const AudioBankDescription& bank : m_Description.audioBanks)
+        {
+            if (bank.buses.empty())
+                text += bank.name + "\n";
+            for (const AudioBusDescription& bus : bank.buses)
+            {
+                text += bank.name + "\t" + bus.path;
+                for (const std::string& effect : bus.effects)
+                    text += "\t" + effect;
+                text += "\n";
+            }
+        }
+        const std::string path = m_Folder + "/audiobanks.txt";
         if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
             return Fail("cannot write '" + path + "'");
         return true;
