@@ -122,6 +122,7 @@
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
 #include "Managed/Game/Services/ResultRelay.h"
@@ -1552,6 +1553,7 @@ VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);

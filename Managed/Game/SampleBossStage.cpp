@@ -2,6 +2,10 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -24,6 +28,23 @@ void SampleBossStage_o::Start()
     entity->onDied = EntityCallback_o::Combine(
         entity->onDied,
         EntityCallback_o::New(this, vo::ClassGetMethod(SampleBossStage_o::vo_Class(), "OnBossDied", 1)));
+    // After the kill reward's, which subscribed on its awake.
+    entity->onKilledByUnit = UnitKillCallback_o::Combine(
+        entity->onKilledByUnit,
+        UnitKillCallback_o::New(this, vo::ClassGetMethod(SampleBossStage_o::vo_Class(), "OnBossKilledBy", 1)));
+}
+
+void SampleBossStage_o::OnBossKilledBy(GameUnit_o* unit)
+{
+    if (!DorodEngine::Object_o::op_Implicit(m_Boss) || !DorodEngine::Object_o::op_Implicit(unit))
+        return;
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    LevelController_o* level = director != nullptr ? director->get_LevelController() : nullptr;
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    const int32_t score = DorodEngine::Object_o::op_Implicit(level) ? level->get_StageState()->totalScore : 0;
+    const int32_t lives = DorodEngine::Object_o::op_Implicit(registry) ? registry->lives : 0;
+    GameLog_o::Log(vo::Concat("BossStage: ", unit->get_name(), " shot ", m_Boss->get_name(), " down: score ", score,
+                              ", lives ", lives));
 }
 
 void SampleBossStage_o::OnBossDied(DorodEngine::GameObject_o* /*killer*/)

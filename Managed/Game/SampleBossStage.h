@@ -2,7 +2,10 @@
 // mothership. The game's level flow and the entity's death effects drive
 // these; until they come, this stand-in does it for the scene's objects:
 // - when m_Boss's entity dies it shows m_Detonation at the boss (logging
-//   "BossStage: <boss> down, the detonation shows");
+//   "BossStage: <boss> down, the detonation shows"); when a unit's shot
+//   killed it, once the boss's kill reward has paid, it logs the stage's
+//   score and the shared lives ("BossStage: <unit> shot <boss> down: score
+//   5000, lives 3");
 // - every frame it writes the state that the boss's fight asks of the two
 //   sound drivers: the intro 1 and 1; phase 1 2 and 2; phase 2 5 and 3;
 //   phase 3 6 and 4; phase 4 8 and 5; a dead boss 0 and 0. The drivers
@@ -28,5 +31,6 @@ VO_MANAGED_CLASS(SampleBossStage, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public, TripleParamSoundDriver_o*, m_Pulse),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnBossDied, (DorodEngine::GameObject_o * killer)));
+    METHOD(Public, void, OnBossDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnBossKilledBy, (GameUnit_o * unit)));
 } // namespace SpaceShooter

@@ -114,6 +114,8 @@ const char kDescription[] = R"({
         {"name": "Phone", "pixelLightCount": 1, "antiAliasing": 3, "vSyncCount": 1},
         {"name": "Tablet", "pixelLightCount": 2, "lodBias": 1.5}]},
     "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
+    "audioBanks": [{"name": "Master", "buses": [{"path": "bus:/", "effects": ["Room", "Echo"]}, {"path": "bus:/sfx"}]},
+                   {"name": "Music"}],
     "physics2DSettings": {"m_Gravity": {"x": 0.5, "y": -2}, "m_VelocityIterations": 6, "m_ChangeStopsCallbacks": true,
                           "m_LayerCollisionMatrix": [4294967294, 4294967295]},
     "scenes": [
@@ -320,6 +322,12 @@ TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
     EXPECT_STREQ(BootOptions::GetValue("gfx-enable-gfx-jobs", 0), "0");
     EXPECT_STREQ(BootOptions::GetValue("wait-for-native-debugger", 0), "0");
     BootOptions::Clear();
+}
+
+TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)
+{
+    Build(kDescription);
+    EXPECT_EQ(ReadText(Path("audiobanks.txt")), "Master\tbus:/\tRoom\tEcho\nMaster\tbus:/sfx\nMusic\n");
 }
 
 TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
@@ -1134,7 +1142,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
-        // high field (both levels' arenas frame theirs again at start), the
+        // high field (the three levels' arenas frame theirs again at start), the
         // menu's wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
@@ -1146,6 +1154,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/Level2.dorod", 5.0f},
+                                                        {"Assets/Scenes/Level3.dorod", 5.0f},
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
