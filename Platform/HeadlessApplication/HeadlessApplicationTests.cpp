@@ -487,8 +487,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the second level (build index 4), the
     // game-over scene and the menu again; the menu's Play button, tapped on
     // each visit, loads the level (build index 2) through the menu's timer,
-    // whose own delay (10 s) never runs out; at frame 240 the script loads
-    // the third level (build index 5) and quits at frame 1100, after the
+    // whose own delay (10 s) never runs out; at frame 600 the script loads
+    // the third level (build index 5) and quits at frame 1620, after the
     // mothership's fight and its detonation. Then the third level runs with
     // its camera's shake rig, the arena's stand-in and the stage's, the unit
     // with its boost, logger and gun, the mothership's entity, boss, kill
@@ -503,11 +503,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the tick hub and the audio manager made by their singletons in the
     // menu live on from there, and the game's configuration and the built-in
     // skin count too.
-    EXPECT_NE(result.output.find("Played 1101 frames, 8 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 1621 frames, 8 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 177 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 193 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -664,9 +664,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // box 6 by 6 by 4, its gain of -6 dB as 0.501); the boss music
         // starts; the mothership's patterns and phases play their sounds and
         // move the drivers' parameters, the fourth phase fading the music's
-        // intensity up; shot down, the boss shows the detonation, its kill
-        // reward pays the unit a life, and the detonation's sound plays; the
-        // level gone, the zone's leaving sends the one zero byte.
+        // intensity up; shot down, the boss shows the detonation, whose
+        // sound plays, and its kill reward pays the unit 1000 points for the
+        // boost already on (a drone it shot turned it on) and a life; the
+        // run's end takes the zone out, which sends the one zero byte.
         "AudioStudio: Room Acoustics data 1 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
         "00 00 80 3f 00 00 c0 40 00 00 c0 40 00 00 80 40 04 00 00 00 04 00 00 00 0e 00 00 00 0f 00 00 00 04 00 00 00 "
         "04 00 00 00 00 00 80 3f ce 4d 00 3f 00 00 80 3f 00 00 80 3e",
@@ -677,7 +678,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: play event:/boss/death",
         "BossStage: Mothership down, the detonation shows",
         "GameAudio: play event:/boss/detonation",
-        "BossStage: Player Unit shot Mothership down: score 0, lives 1",
+        "BossStage: Player Unit shot Mothership down: score 1000, lives 1",
         "GameSound: stop event:/music/boss",
         "AudioStudio: Room Acoustics data 1 = 00 (",
     };
@@ -733,13 +734,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         }
         EXPECT_LT(leftmost, -2.0);
     }
-    // The shot's hit flashes the spawner, once: the level's second visit ends
-    // before the shot gets there.
+    // Each of the shot's hits flashes the spawner, once: one on the level's
+    // first visit, five more on its longer second visit.
+    const auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1))
+            ++n;
+        return n;
+    };
     const size_t hit = result.output.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)");
     ASSERT_NE(hit, std::string::npos) << result.output;
-    const size_t flash = result.output.find("HitFlash: Enemy Spawner flashes", hit);
-    ASSERT_NE(flash, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("HitFlash: Enemy Spawner flashes", flash + 1), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("HitFlash: Enemy Spawner flashes", hit), std::string::npos) << result.output;
+    EXPECT_EQ(count("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), 6u);
+    EXPECT_EQ(count("HitFlash: Enemy Spawner flashes"), 6u);
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
