@@ -418,13 +418,15 @@ public:
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
         if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared))
             return false;
+        // The built-in sprite material, which the prefabs' sprite renderers
+        // take when they name none, as the scenes' do.
+        PendingFile extraResources = BuiltinExtraResources();
+        if (!BuiltinSpriteMaterial(extraResources))
+            return false;
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
         if (!TextAssets(firstShared) || !ScriptAssets(firstShared) || !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
-            return false;
-        PendingFile extraResources = BuiltinExtraResources();
-        if (!BuiltinSpriteMaterial(extraResources))
             return false;
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {

@@ -1882,7 +1882,8 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
             {"name": "ship", "spriteRenderer": {"sprite": "Hull", "color": [1, 1, 1, 0.5], "flipX": true,
                 "sortingOrder": 5, "drawMode": "Sliced", "size": [3, 4], "material": "Tinted"}},
-            {"name": "plain", "spriteRenderer": {"sprite": "Hull"}}]}]})";
+            {"name": "plain", "spriteRenderer": {"sprite": "Hull"}}]}],
+        "prefabs": [{"objects": [{"name": "Spark", "spriteRenderer": {"sprite": "Hull"}}]}]})";
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
@@ -1928,6 +1929,22 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
     EXPECT_EQ(ship->GetSortingOrder(), 5);
     EXPECT_EQ(ship->GetDrawMode(), 1);
     EXPECT_EQ(ship->GetSize().x, 3.0f);
+    // A prefab's sprite renderer that names no material takes the built-in
+    // one too.
+    {
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path("sharedassets0.assets").c_str(), ids, types);
+        const SpriteRenderer* spark = nullptr;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (types[i] == TypeOf<SpriteRenderer>())
+                spark = ObjectCast<SpriteRenderer>(Load("sharedassets0.assets", ids[i]));
+        const Material* material = spark != nullptr ? static_cast<const Material*>(spark->GetMaterial(0)) : nullptr;
+        if (material != nullptr)
+            EXPECT_STREQ(material->GetName(), "Sprites-Default");
+        else
+            ADD_FAILURE() << "the prefab's sprite renderer has no material";
+    }
     SetGfxDevice(nullptr);
     RemoveTestPaths({art});
 }
