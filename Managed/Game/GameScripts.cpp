@@ -8,6 +8,7 @@
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
+#include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/SampleMenuFlow.h"
@@ -122,6 +123,7 @@
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
 #include "Managed/Game/Services/ResultRelay.h"
@@ -1350,6 +1352,7 @@ VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
@@ -1555,6 +1558,7 @@ VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);

@@ -1035,3 +1035,41 @@ TEST_F(HeadlessPlayerTest, TheShotsPassFlashesTheRockInTheFrames)
     }
     EXPECT_GE(tints.size(), 2u) << "the flash's colour steps";
 }
+
+// The third level played twice from its load on the stepped clock: the
+// mothership's intro from the depth (6 s, 480 frames of 0.0125 s) and the
+// start of its fight, with the unit firing, show the same frames and log the
+// same positions each time; the boss has moved between the first frame kept
+// and the last.
+TEST_F(HeadlessPlayerTest, TheMothershipsLevelShowsTheSameFramesOnEachRun)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/mothership.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 5\n100 key down space\n";
+    }
+    const std::string first = m_Root + "/first-fight";
+    const std::string second = m_Root + "/second-fight";
+    ChildProcessResult run = PlaySampleFrames(first, script, "560");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "560");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const auto positions = [](const std::string& log) {
+        std::vector<std::string> lines;
+        for (size_t at = log.find("Mothership: at ("); at != std::string::npos; at = log.find("Mothership: at (", at + 1))
+            lines.push_back(log.substr(at, log.find('\n', at) - at));
+        return lines;
+    };
+    EXPECT_GE(positions(run.output).size(), 15u) << run.output;
+    EXPECT_EQ(positions(run.output), positions(again.output));
+    for (int frame = 20; frame <= 560; frame += 20)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+    }
+    EXPECT_NE(ReadSampleFrameFile(first + "/frame-000020.png"), ReadSampleFrameFile(first + "/frame-000560.png"));
+}
