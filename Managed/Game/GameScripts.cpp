@@ -248,6 +248,7 @@
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Units/UnitVisual.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/PlayerSlotView.h"
 #include "Managed/Game/Units/TouchFlag.h"
@@ -1648,6 +1649,7 @@ VO_DEFINE_TYPE(SpaceShooter::RescueZone_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipStateIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipEventIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipWaitState_o);
