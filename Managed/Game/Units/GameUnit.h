@@ -77,7 +77,9 @@
 // and replays the pickup effect (off, then on).
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -90,6 +92,7 @@
 #include "Managed/Game/Units/OptionSet.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/ChargeGaugeSet.h"
+#include "Managed/Game/Units/UnitVisual.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -195,6 +198,36 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, GrantSpecial, ()),
     METHOD(Public, void, TriggerSpecial, ()),
     METHOD(Public, void, OnSpecialChanged, (SpecialGauge_o * gauge)),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, modelPrefabs),
+    FIELD(Public | NonSerialized, UnitVisual_o*, shipModel),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, weaponPrefabs),
+    FIELD(Public, DorodEngine::GameObject_o*, specialWeaponPrefab),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, body),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, contactObject),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, host),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, overlayA),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, overlayAAnimator),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, overlayB),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, overlayBAnimator),
+    FIELD(Public | NonSerialized, DorodEngine::SpriteRenderer_o*, overlayBSprite),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, hostAnimator),
+    FIELD(Public | NonSerialized, int32_t, normalLayer, -1),
+    FIELD(Public | NonSerialized, int32_t, protectedLayer, -1),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, normalLayerName, VO_LITERAL("Player")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, protectedLayerName, VO_LITERAL("PlayerProtected")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, onFlag, VO_LITERAL("On")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, blinkFlag, VO_LITERAL("Blink")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, fullTrigger, VO_LITERAL("Full")),
+    METHOD(Private, void, Start, ()),
+    METHOD(Public, void, Refresh, ()),
+    METHOD(Public | SpecialName, int32_t, get_NormalLayer, ()),
+    METHOD(Public | SpecialName, int32_t, get_ProtectedLayer, ()),
+    METHOD(Public | SpecialName, DorodEngine::Animator_o*, get_HostAnimator, ()),
+    METHOD(Public | SpecialName, bool, get_IsActiveOnLayer, ()),
+    METHOD(Public, void, Flash, (float seconds)),
+    METHOD(Public, void, SetModelFlag, (bool on)),
+    METHOD(Public, void, SetModelSteer, (float v)),
+    METHOD(Public, void, UpdateHitPointDisplay, ()),
     METHOD(Public, void, BuildStateMachine, ()),
     METHOD(Public, void, RunStateMachine, ()),
     METHOD(Public, void, UpdateFiring, ()),
@@ -215,5 +248,10 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     // The contact handlers' work once the other unit is found.
     CPP(static GameUnit_o* UnitOfCollider(DorodEngine::Collider2D_o* collider);
         void BumpFromUnit(GameUnit_o* unit); void ContactEnterUnit(GameUnit_o* unit);
-        void PushApart(GameUnit_o* unit);));
+        void PushApart(GameUnit_o* unit);
+        // A copy of the prefab under this unit (or under parent) at the
+        // unit's position; rotated like the unit or not at all.
+        DorodEngine::GameObject_o* CloneChild(DorodEngine::GameObject_o* prefab, DorodEngine::Transform_o* parent,
+                                              bool rotated);
+        void SetUpParts(); void SetUpModel();));
 } // namespace SpaceShooter

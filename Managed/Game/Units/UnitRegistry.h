@@ -97,6 +97,16 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // The players of the run (1 or 2).
     FIELD(Public | NonSerialized, int32_t, playerCount, 1),
     FIELD(Public, DorodEngine::GameObject_o*, markerPrefab),
+    // What each ship is made with on its set-up: the damage body, the contact
+    // object, the rescue zone, the host; overlays A and B and the pickup
+    // effect for slot 0 and slot 1.
+    FIELD(Public, DorodEngine::GameObject_o*, bodyPrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, contactPrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, rescueZonePrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, hostPrefab),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, overlayAPrefabs),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, overlayBPrefabs),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, effectPrefabs),
     FIELD(Public | NonSerialized, vo::Array<DorodEngine::GameObject_o*>*, markers,
           vo::Array<DorodEngine::GameObject_o*>::New(2)),
     METHOD(Public, GameUnit_o*, Spawn, (int32_t slot, DorodEngine::GameObject_o* prefab)),
