@@ -249,6 +249,8 @@
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
 #include "Managed/Game/Units/UnitVisual.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/PlayerSlotView.h"
 #include "Managed/Game/Units/TouchFlag.h"
@@ -1650,6 +1652,10 @@ VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipStateIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipEventIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipWaitState_o);

@@ -13,6 +13,7 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -76,6 +77,14 @@ DorodEngine::GameObject_o* GameUnit_o::CloneChild(DorodEngine::GameObject_o* pre
     return copy;
 }
 
+namespace
+{
+TriggerHandler_o* UnitContactHandler(GameUnit_o* unit, const char* name)
+{
+    return TriggerHandler_o::New(unit, vo::ClassGetMethod(GameUnit_o::vo_Class(), name, 2));
+}
+} // namespace
+
 void GameUnit_o::SetUpParts()
 {
     using DorodEngine::GameObject_o;
@@ -91,8 +100,19 @@ void GameUnit_o::SetUpParts()
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
     {
-        body = CloneChild(registry->bodyPrefab, nullptr, false);
-        contactObject = CloneChild(registry->contactPrefab, nullptr, true);
+        if ((body = CloneChild(registry->bodyPrefab, nullptr, false)))
+        {
+            bodyRelay = CollisionRelay_o::Of(body);
+            CollisionRelay_o::AttachHandler(
+                body, 10, CollisionHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "TakeDamage", 3)));
+        }
+        if ((contactObject = CloneChild(registry->contactPrefab, nullptr, true)))
+        {
+            TriggerEvents_o* relay = DorodEngine::GameObject_GetComponentOf<TriggerEvents_o>(contactObject);
+            if (DorodEngine::Object_o::op_Implicit(relay))
+                relay->AddListeners(UnitContactHandler(this, "OnContactEnter"), UnitContactHandler(this, "OnContactStay"),
+                                    UnitContactHandler(this, "OnContactExit"));
+        }
         if (GameObject_o* zone = CloneChild(registry->rescueZonePrefab, nullptr, true))
             rescueZone->Attach(zone);
         host = CloneChild(registry->hostPrefab, nullptr, true);
@@ -173,6 +193,8 @@ void GameUnit_o::Refresh()
         contactObject->SetActive(!hidden && collidable);
     if (options != nullptr)
         options->SetAllBlinking(hidden || guarded);
+    if ((hidden || guarded) && Object_o::op_Implicit(bodyRelay))
+        bodyRelay->NextGeneration();
 }
 
 int32_t GameUnit_o::get_NormalLayer()
@@ -485,6 +507,20 @@ void GameUnit_o::BumpFromUnit(GameUnit_o* unit)
 void GameUnit_o::OnContactStay(DorodEngine::Collider2D_o* other)
 {
     PushApart(UnitOfCollider(other));
+}
+
+void GameUnit_o::OnContactEnter(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnContactEnter(other);
+}
+
+void GameUnit_o::OnContactStay(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnContactStay(other);
+}
+
+void GameUnit_o::OnContactExit(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o*)
+{
 }
 
 void GameUnit_o::PushApart(GameUnit_o* unit)

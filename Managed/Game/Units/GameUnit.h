@@ -83,6 +83,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/AxisPairControl.h"
@@ -153,6 +154,10 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, DorodEngine::Vector3_v, TrendPositionAt, (float t)),
     METHOD(Public, void, OnContactEnter, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, OnContactStay, (DorodEngine::Collider2D_o * other)),
+    // The contact object's trigger relay calls these with its own object.
+    METHOD(Public, void, OnContactEnter, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnContactStay, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnContactExit, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
     METHOD(Public, void, BumpFrom, (DorodEngine::Collider2D_o * other)),
     FIELD(Public, int32_t, regenDelay, 10),
     FIELD(Public | NonSerialized, float, regenDueTime),
@@ -203,6 +208,7 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, weaponPrefabs),
     FIELD(Public, DorodEngine::GameObject_o*, specialWeaponPrefab),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, body),
+    FIELD(Public | NonSerialized, CollisionRelay_o*, bodyRelay),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, contactObject),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, host),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, overlayA),
