@@ -14,7 +14,10 @@
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TriggerEvents.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -168,6 +171,14 @@ void GameUnit_o::SetUpModel()
             overlayBAnimator = GameObject_GetComponentInChildrenOf<Animator_o>(overlayB, true);
             overlayBSprite = GameObject_GetComponentInChildrenOf<DorodEngine::SpriteRenderer_o>(overlayB, true);
         }
+        if (registry->shieldSoundPath != nullptr && registry->shieldSoundPath->length > 0 &&
+            Singleton<GameAudio_o>::get_Exists())
+            shieldSound = Singleton<GameAudio_o>::get_Instance()->CreateSound(registry->shieldSoundPath);
+    }
+    if (engineSoundPath != nullptr && engineSoundPath->length > 0 && Singleton<GameAudio_o>::get_Exists())
+        engineSound = Singleton<GameAudio_o>::get_Instance()->CreateSound(engineSoundPath);
+    if (Object_o::op_Implicit(registry))
+    {
         if ((pickupEffect = CloneChild(UnitPrefabOfSlot(registry->effectPrefabs, playerIndex), modelTransform, false)))
             pickupEffect->SetActive(false);
     }
@@ -175,6 +186,40 @@ void GameUnit_o::SetUpModel()
     AddHitPoints(maxHitPoints);
     SetWeaponLevel(weaponLevel);
     BuildStateMachine();
+}
+
+void GameUnit_o::SetEngineSound(bool on)
+{
+    if (on == engineSoundOn)
+        return;
+    engineSoundOn = on;
+    if (engineSound == nullptr)
+        return;
+    if (on)
+        engineSound->Play();
+    else
+        engineSound->Stop();
+}
+
+void GameUnit_o::OnDestroy()
+{
+    if (!Singleton<GameAudio_o>::get_Exists())
+        return;
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    if (audio == nullptr)
+        return;
+    if (shieldSound != nullptr)
+        audio->ReleaseSound(shieldSound);
+    if (engineSound != nullptr)
+        audio->ReleaseSound(engineSound);
+    shieldSound = nullptr;
+    engineSound = nullptr;
+}
+
+void GameUnit_o::NotifyDeathListener()
+{
+    if (DorodEngine::Object_o::op_Implicit(deathListener))
+        deathListener->SendMessage(vo_GetStatics()->deathMessage, get_gameObject(), 1);
 }
 
 void GameUnit_o::Refresh()
@@ -597,6 +642,8 @@ void GameUnit_o::TakeDamage(DorodEngine::GameObject_o* own, DorodEngine::GameObj
     }
     else
     {
+        if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+            UnitRegistry_o::PlayUnitSound(registry->hitSoundPath);
         if (Singleton<GameDirector_o>::get_Exists())
         {
             CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake();
@@ -623,6 +670,8 @@ void GameUnit_o::UpdateRegeneration()
     if (DorodEngine::Time_o::get_time() >= regenDueTime)
     {
         regenDueTime = 0.0f;
+        if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+            UnitRegistry_o::PlayUnitSound(registry->regenSoundPath);
         AddHitPoints(maxHitPoints);
     }
 }
@@ -630,8 +679,18 @@ void GameUnit_o::UpdateRegeneration()
 void GameUnit_o::SetShield(float seconds)
 {
     const bool on = seconds != 0.0f;
-    if (on != (shieldTime != 0.0f) && DorodEngine::Object_o::op_Implicit(overlayAAnimator))
-        overlayAAnimator->SetBool(vo_GetStatics()->onFlag, on);
+    if (on != (shieldTime != 0.0f))
+    {
+        if (shieldSound != nullptr)
+        {
+            if (on)
+                shieldSound->Play();
+            else
+                shieldSound->Stop();
+        }
+        if (DorodEngine::Object_o::op_Implicit(overlayAAnimator))
+            overlayAAnimator->SetBool(vo_GetStatics()->onFlag, on);
+    }
     shieldTime = seconds;
     shielded = on;
     Refresh();
@@ -753,14 +812,27 @@ void GameUnit_o::Die()
 {
     if (options != nullptr)
         options->ReleaseAll();
+    NotifyDeathListener();
     firing = false;
     steerInput = 0.0f;
+    SetEngineSound(false);
     orbit = TubeCoord_v{startAngle, orbit.radius, -1000.0f};
     PlaceOnOrbit();
     hidden = true;
     Refresh();
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
-    if (DorodEngine::Object_o::op_Implicit(registry))
+    const bool withRegistry = DorodEngine::Object_o::op_Implicit(registry);
+    if (Singleton<GameDirector_o>::get_Exists())
+    {
+        GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+        vo::Vo2ZozObject* social = director->get_SocialService();
+        LevelController_o* level = director->get_LevelController();
+        if (social != nullptr)
+            ISocialService_LogUnitEvent(social, withRegistry ? registry->get_Count() : 1,
+                                        DorodEngine::Object_o::op_Implicit(level) ? level->stage : 0, 0, 0,
+                                        killerName);
+    }
+    if (withRegistry)
         registry->OnUnitDied();
 }
 
@@ -792,8 +864,8 @@ void GameUnit_o::Respawn()
 void GameUnit_o::ReviveWithLife()
 {
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
-    if (DorodEngine::Object_o::op_Implicit(registry) && registry->lives > 0)
-        --registry->lives;
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->LoseLife();
     ResetPosition();
     Respawn();
 }
@@ -810,6 +882,8 @@ void GameUnit_o::ReviveByPartner()
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
         registry->RaiseRescueTier(3);
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        UnitRegistry_o::PlayUnitSound(registry->rescueSoundPath);
     ReporterIds* ids = AchievementReporter_o::vo_GetStatics()->ids;
     if (Singleton<AchievementReporter_o>::get_Exists() && ids != nullptr && ids->maxLength > 12)
         Singleton<AchievementReporter_o>::get_Instance()->ReportProgress(ids->Data()[12], 100.0);
@@ -841,6 +915,8 @@ void GameUnit_o::OnSpecialChanged(SpecialGauge_o* gauge)
     if (!gauge->get_Active())
         return;
     SetShield(gauge->get_Time() + 1.0f);
+    if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+        UnitRegistry_o::PlayUnitSound(registry->powerUpSoundPath);
     if (DorodEngine::Object_o::op_Implicit(pickupEffect))
     {
         pickupEffect->SetActive(false);

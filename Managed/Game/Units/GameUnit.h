@@ -75,6 +75,41 @@
 // TriggerSpecial start the special (without or with a full gauge) while hit
 // points remain; the front gauge's start shields the ship for its time + 1 s
 // and replays the pickup effect (off, then on).
+//
+// The ship's set-up, for a unit that has its weaponPrefabs (a unit without
+// them stays the arena's plain unit and skips it): awake makes a copy of
+// each weapon prefab and of the special weapon prefab under the unit, then
+// the registry's body, contact object, rescue zone (attached) and host, and
+// hides the ship; start puts the model of modelPrefabs at the player index
+// (modulo their count) under the unit with its UnitVisual, overlays A and B
+// and the pickup effect of the player's slot (slot 1 the second of each
+// pair) under the model, the effect inactive; then the ship is placed at its
+// start angle, filled up, armed at its weapon level and given its states.
+// The body's relay hurts the ship through TakeDamage (dealing 10 to what it
+// touches); the contact object's trigger relay (TriggerEvents) bumps and
+// pushes the ships. Refresh, after each change of hidden, collidable,
+// invulnerable, shield and blink and after each state machine frame: the
+// body active while not hidden and on the layer "PlayerProtected" while
+// protected, else on "Player"; the contact object active while not hidden
+// and collidable; the options blinking while hidden or protected; while
+// hidden or protected a new contact generation on the body's relay, so that
+// contacts made before deal no more damage.
+// The model shows the steering (SetModelSteer: its tilt, while firing is
+// pressed), a flash (Flash(t): its overlay and every option's for t s), the
+// special (its colour cycle while the front gauge runs) and a flag
+// (SetModelFlag). The shield sets overlay A's flag "On", the blink the
+// host's flag "Blink"; UpdateHitPointDisplay sets overlay B's flag "On"
+// while above 1 hit point and its sprite's opacity to the armour's share f
+// (Lerp(0.2, 0.8, f) strictly between none and full), firing its trigger
+// "Full" at exactly 1.
+// Sounds: start makes the shield loop (the registry's shieldSoundPath) and
+// the engine loop (engineSoundPath); the shield plays while on, the engine
+// while SetEngineSound has it on; both are released on destroy while the
+// game's audio still exists. A survived hit, the refill, the rescue and the
+// special's start play the registry's hit, regeneration, rescue and
+// power-up sounds. Die tells the death listener, stops the engine, reports
+// the death to the social service (units, the level controller's stage, 0,
+// 0, the killer's name) and then tells the registry.
 #pragma once
 
 #include "Managed/DorodEngine/Animator.h"
@@ -83,6 +118,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
@@ -234,6 +270,16 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, SetModelFlag, (bool on)),
     METHOD(Public, void, SetModelSteer, (float v)),
     METHOD(Public, void, UpdateHitPointDisplay, ()),
+    // Told the ship's object ("OnUnitDown") when the ship dies; optional.
+    FIELD(Public, DorodEngine::GameObject_o*, deathListener),
+    FIELD(Public, vo::Vo2ZozString*, engineSoundPath),
+    FIELD(Public | NonSerialized, GameSound_o*, engineSound),
+    FIELD(Public | NonSerialized, GameSound_o*, shieldSound),
+    FIELD(Public | NonSerialized, bool, engineSoundOn),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, deathMessage, VO_LITERAL("OnUnitDown")),
+    METHOD(Public, void, SetEngineSound, (bool on)),
+    METHOD(Public, void, NotifyDeathListener, ()),
+    METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, BuildStateMachine, ()),
     METHOD(Public, void, RunStateMachine, ()),
     METHOD(Public, void, UpdateFiring, ()),

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -147,8 +148,93 @@ bool UnitRegistry_o::IsLivesFull()
 
 void UnitRegistry_o::AddLife()
 {
-    if (!IsLivesFull())
-        ++lives;
+    if (IsLivesFull())
+        return;
+    ++lives;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
+}
+
+void UnitRegistry_o::PlayUnitSound(vo::Vo2ZozString* path)
+{
+    if (path == nullptr || path->length == 0 || !Singleton<GameAudio_o>::get_Exists())
+        return;
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->PlaySound(path);
+}
+
+void UnitRegistry_o::LoseLife()
+{
+    if (lives <= 0)
+        return;
+    --lives;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
+}
+
+int32_t UnitRegistry_o::get_StartingLives()
+{
+    return baseLives + playerCount;
+}
+
+int32_t UnitRegistry_o::get_TotalLivesLeft()
+{
+    return CountAlive() + lives;
+}
+
+bool UnitRegistry_o::get_AnyAlive()
+{
+    return CountAlive() > 0;
+}
+
+void UnitRegistry_o::ResetLives()
+{
+    const int32_t starting = get_StartingLives();
+    if (starting == lives)
+        return;
+    lives = starting;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
+}
+
+void UnitRegistry_o::UnreadyAll()
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->ready = false;
+}
+
+void UnitRegistry_o::SetOneHitMode(bool on)
+{
+    oneHitMode = on;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->SetOneHitMode(on);
+}
+
+void UnitRegistry_o::RaiseWeaponLevels(int32_t d)
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->RaiseWeaponLevel(d);
+}
+
+void UnitRegistry_o::AddSpecialChargeAll(int32_t n)
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->AddSpecialCharge(n);
+}
+
+float UnitRegistry_o::AverageWeaponLevel()
+{
+    if (count <= 0)
+        return 0.0f;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            sum += unit->weaponLevel;
+    return static_cast<float>(sum) / static_cast<float>(count);
 }
 
 int32_t UnitRegistry_o::RandomStartSlot()
@@ -307,7 +393,7 @@ GameUnit_o* UnitRegistry_o::Spawn(int32_t slot, DorodEngine::GameObject_o* prefa
     SetAt(slot, unit);
     unit->startAngle = GameUtil_o::NormalizeAngle(static_cast<float>(slot) * 180.0f + 270.0f);
     unit->ResetPosition();
-    --lives;
+    LoseLife();
     if (Object_o::op_Implicit(markerPrefab))
     {
         auto* marker = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(markerPrefab));

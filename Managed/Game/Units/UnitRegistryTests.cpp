@@ -283,3 +283,34 @@ TEST_F(UnitSpawnTest, DespawnAllEmptiesTheSlots)
     EXPECT_EQ(registry->get_transform()->get_childCount(), 0);
 }
 } // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+// One player with two base lives starts with 3; the first spawn leaves 2;
+// each change is told once, a refused change not at all.
+TEST_F(UnitRegistryTest, LivesAndTheirChanges)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->baseLives = 2;
+    registry->playerCount = 1;
+    registry->maxLives = 3;
+    BombProbe_o* probe = Add<BombProbe_o>(MakeObject("Probe"));
+    registry->livesChanged = CountChanged_o::New(probe, vo::ClassGetMethod(BombProbe_o::vo_Class(), "OnBombs", 1));
+    registry->ResetLives();
+    registry->ResetLives();
+    EXPECT_EQ(registry->lives, 3);
+    registry->AddLife(); // at the maximum
+    DorodEngine::GameObject_o* ship = MakeObject("Ship", nullptr, false);
+    Add<GameUnit_o>(ship);
+    ship->SetActive(true);
+    ASSERT_NE(registry->Spawn(0, ship), nullptr);
+    registry->LoseLife();
+    registry->LoseLife();
+    registry->LoseLife(); // none left
+    EXPECT_EQ(registry->lives, 0);
+    EXPECT_EQ(g_BombCounts, (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(registry->get_TotalLivesLeft(), 1);
+}
+} // namespace
