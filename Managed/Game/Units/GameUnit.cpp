@@ -308,6 +308,25 @@ void GameUnit_o::UpdateHitPointDisplay()
         overlayBAnimator->SetTrigger(vo_GetStatics()->fullTrigger);
 }
 
+void GameUnit_o::SetOwner(vo::Vo2ZozObject*)
+{
+}
+
+vo::Vo2ZozObject* GameUnit_o::GetOwner()
+{
+    return this;
+}
+
+int32_t GameUnit_o::GetState()
+{
+    return 2;
+}
+
+DorodEngine::GameObject_o* GameUnit_o::GetGameObject()
+{
+    return get_gameObject();
+}
+
 void GameUnit_o::ReadInput()
 {
     if (control == nullptr)

@@ -120,6 +120,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/AxisPairControl.h"
@@ -137,6 +138,13 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    // A ship is its own owner link: the owner is the unit itself (setting
+    // one is ignored), its kind 2, its object the unit's.
+    INTERFACES(IEntityLink_o),
+    METHOD(Public, void, SetOwner, (vo::Vo2ZozObject * owner)),
+    METHOD(Public, vo::Vo2ZozObject*, GetOwner, ()),
+    METHOD(Public, int32_t, GetState, ()),
+    METHOD(Public, DorodEngine::GameObject_o*, GetGameObject, ()),
     FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
     FIELD(Public, int32_t, playerIndex),
     FIELD(Public, int32_t, maxHitPoints, 3),
