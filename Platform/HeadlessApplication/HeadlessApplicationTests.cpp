@@ -487,34 +487,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the second level (build index 4), the
     // game-over scene and the menu again; the menu's Play button, tapped on
     // each visit, loads the level (build index 2) through the menu's timer,
-    // whose own delay (10 s) never runs out. At frame 236 the level runs
-    // with the spawner's anchor on its path and its follower, the spawner's
-    // figure eight, the shot's slide, the camera's shake rig, the arena (its
-    // stand-in, the unit with its gun, the hazard's entity and motor, the
-    // hunter pack's entity and boss, the three hunters, the turret's weapon
-    // and bursts, the bouncer, the chaser with its entity, the seeker) with
-    // the position loggers of the unit, the hazard, the pack, its hunters and
-    // the spawner, the spawner's hit flash with the tint controller it adds,
-    // Asteroid 2's two loggers, its UI event log and event trigger,
-    // the camera's 2D raycaster, the event system with its input
-    // module, the flame's blink and the sorting swap, the ship's ring and
-    // radar, the shot's reporter, the gun's curve line and its swaying node,
-    // the camera's border, the
-    // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets, the enemy's ghost trail with
-    // its six pooled ghosts, its utility and its follow bone; the director
-    // made by its
-    // singleton, its persistent objects (the social service among them), the
-    // object pool, the pooled score popups with their
-    // digits and the game data service live on from the boot scene, the tick
-    // hub and the audio manager made by their singletons in the menu live on
-    // from there, and the game's configuration and the built-in skin count
-    // too.
-    EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
+    // whose own delay (10 s) never runs out; last the input script loads the
+    // players' ships (build index 5). At frame 298 that scene runs with its
+    // ship run and the two ships (each its unit, body relay, contact and
+    // rescue zone relays and model), the bomb's blast; the director made by
+    // its singleton, its persistent objects (the social service among them),
+    // the object pool, the pooled score popups with their digits and the
+    // game data service live on from the boot scene, the tick hub and the
+    // audio manager made by their singletons in the menu live on from there,
+    // and the game's configuration, the built-in skin and the ship prefabs'
+    // scripts count too.
+    EXPECT_NE(result.output.find("Played 299 frames, 8 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
-    // centre's reporter are two more, the menu's tick hub and audio manager
-    // two others.
-    EXPECT_NE(result.output.find(" objects alive, 91 scripts running\n"), std::string::npos) << result.output;
+    // centre's reporter are two more.
+    EXPECT_NE(result.output.find(" objects alive, 47 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -666,6 +652,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "SceneTimer: asked to load now, loading scene 2",
+        // The players' ships: a two-player run starts with three lives, the
+        // two ships' spawns take one each.
+        "SampleShipRun: lives 3",
+        "SampleShipRun: lives 2",
+        "SampleShipRun: lives 1",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -962,6 +953,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts,
+    // the ship prefabs' eight,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint)
     // and the menu's camera rig and timer, and its canvas UI (the
@@ -987,7 +979,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 141 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 149 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -146,6 +146,8 @@ protected:
         GameObject_o* prefab = MakeObject("Ship", nullptr, false);
         GameUnit_o* unit = Add<GameUnit_o>(prefab);
         unit->weaponPrefabs = vo::Array<GameObject_o*>::New(0);
+        unit->modelPrefabs = vo::Array<GameObject_o*>::New(1);
+        unit->modelPrefabs->Data()[0] = MakeObject("Model");
         GameUnit_o* ship = registry->Spawn(slot, prefab);
         ship->get_gameObject()->SetActive(true);
         return ship;

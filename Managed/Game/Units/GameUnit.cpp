@@ -62,7 +62,7 @@ void GameUnit_o::Awake()
     if (playerInput)
         control = vo::New<AxisPairControl_o>(axisPrefix != nullptr ? axisPrefix : VO_LITERAL(""));
     PlaceOnOrbit();
-    if (weaponPrefabs != nullptr)
+    if (get_IsShip())
         SetUpParts();
 }
 
@@ -91,7 +91,7 @@ TriggerHandler_o* UnitContactHandler(GameUnit_o* unit, const char* name)
 void GameUnit_o::SetUpParts()
 {
     using DorodEngine::GameObject_o;
-    const int32_t count = static_cast<int32_t>(weaponPrefabs->maxLength);
+    const int32_t count = weaponPrefabs != nullptr ? static_cast<int32_t>(weaponPrefabs->maxLength) : 0;
     weapons = vo::Array<vo::Vo2ZozObject*>::New(count);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -128,8 +128,13 @@ void GameUnit_o::SetUpParts()
 
 void GameUnit_o::Start()
 {
-    if (weaponPrefabs != nullptr)
+    if (get_IsShip())
         SetUpModel();
+}
+
+bool GameUnit_o::get_IsShip()
+{
+    return modelPrefabs != nullptr && modelPrefabs->maxLength > 0;
 }
 
 namespace

@@ -76,8 +76,9 @@
 // points remain; the front gauge's start shields the ship for its time + 1 s
 // and replays the pickup effect (off, then on).
 //
-// The ship's set-up, for a unit that has its weaponPrefabs (a unit without
-// them stays the arena's plain unit and skips it): awake makes a copy of
+// The ship's set-up, for a unit with ship models (IsShip: modelPrefabs not
+// empty; a unit without them stays the arena's plain unit and skips it):
+// awake makes a copy of
 // each weapon prefab and of the special weapon prefab under the unit, then
 // the registry's body, contact object, rescue zone (attached) and host, and
 // hides the ship; start puts the model of modelPrefabs at the player index
@@ -269,6 +270,7 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     STATIC_FIELD(Public, vo::Vo2ZozString*, blinkFlag, VO_LITERAL("Blink")),
     STATIC_FIELD(Public, vo::Vo2ZozString*, fullTrigger, VO_LITERAL("Full")),
     METHOD(Private, void, Start, ()),
+    METHOD(Public | SpecialName, bool, get_IsShip, ()),
     METHOD(Public, void, Refresh, ()),
     METHOD(Public | SpecialName, int32_t, get_NormalLayer, ()),
     METHOD(Public | SpecialName, int32_t, get_ProtectedLayer, ()),
