@@ -58,7 +58,8 @@ VO_MANAGED_CLASS(CollisionRelay, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Public, void, NextGeneration, ()),
     METHOD(Public, void, Receive, (CollisionRelay_o * from, int32_t value)),
     METHOD(Public | SpecialName, bool, get_IsHit, ()),
-    STATIC_METHOD(Public, void, AttachHandler, (DorodEngine::GameObject_o * go, int32_t value, CollisionHandler_o* handler)),
+    STATIC_METHOD(Public, void, AttachHandler,
+                  (DorodEngine::GameObject_o * go, int32_t value, CollisionHandler_o* handler)),
     STATIC_METHOD(Public, void, AddHandler, (DorodEngine::GameObject_o * go, CollisionHandler_o* handler)),
     STATIC_METHOD(Public, CollisionRelay_o*, Of, (DorodEngine::GameObject_o * go)));
 } // namespace SpaceShooter

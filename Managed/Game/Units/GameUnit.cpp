@@ -82,6 +82,17 @@ DorodEngine::GameObject_o* GameUnit_o::CloneChild(DorodEngine::GameObject_o* pre
 
 namespace
 {
+// A loop plays while on; none, nothing.
+void UnitSoundLoop(GameSound_o* sound, bool on)
+{
+    if (sound == nullptr)
+        return;
+    if (on)
+        sound->Play();
+    else
+        sound->Stop();
+}
+
 TriggerHandler_o* UnitContactHandler(GameUnit_o* unit, const char* name)
 {
     return TriggerHandler_o::New(unit, vo::ClassGetMethod(GameUnit_o::vo_Class(), name, 2));
@@ -113,7 +124,8 @@ void GameUnit_o::SetUpParts()
         {
             TriggerEvents_o* relay = DorodEngine::GameObject_GetComponentOf<TriggerEvents_o>(contactObject);
             if (DorodEngine::Object_o::op_Implicit(relay))
-                relay->AddListeners(UnitContactHandler(this, "OnContactEnter"), UnitContactHandler(this, "OnContactStay"),
+                relay->AddListeners(UnitContactHandler(this, "OnContactEnter"),
+                                    UnitContactHandler(this, "OnContactStay"),
                                     UnitContactHandler(this, "OnContactExit"));
         }
         if (GameObject_o* zone = CloneChild(registry->rescueZonePrefab, nullptr, true))
@@ -198,12 +210,7 @@ void GameUnit_o::SetEngineSound(bool on)
     if (on == engineSoundOn)
         return;
     engineSoundOn = on;
-    if (engineSound == nullptr)
-        return;
-    if (on)
-        engineSound->Play();
-    else
-        engineSound->Stop();
+    UnitSoundLoop(engineSound, on);
 }
 
 void GameUnit_o::OnDestroy()
@@ -705,13 +712,7 @@ void GameUnit_o::SetShield(float seconds)
     const bool on = seconds != 0.0f;
     if (on != (shieldTime != 0.0f))
     {
-        if (shieldSound != nullptr)
-        {
-            if (on)
-                shieldSound->Play();
-            else
-                shieldSound->Stop();
-        }
+        UnitSoundLoop(shieldSound, on);
         if (DorodEngine::Object_o::op_Implicit(overlayAAnimator))
             overlayAAnimator->SetBool(vo_GetStatics()->onFlag, on);
     }

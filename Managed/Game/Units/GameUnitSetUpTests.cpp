@@ -7,38 +7,12 @@
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Units/UnitVisual.h"
-#include "Managed/Game/Weapons/IWeapon.h"
+#include "Managed/Game/Units/Testing/CountingWeapon.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace SpaceShooter
-{
-// A weapon component on a prefab: it counts its shots.
-VO_MANAGED_CLASS(ShotCountingWeapon, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    INTERFACES(IWeapon_o),
-    FIELD(Public, float, value),
-    FIELD(Public, int32_t, shots),
-    METHOD(Public | SpecialName, float, get_LastShotTime, ()),
-    METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)));
-float ShotCountingWeapon_o::get_LastShotTime()
-{
-    return value;
-}
-void ShotCountingWeapon_o::set_LastShotTime(float v)
-{
-    value = v;
-}
-bool ShotCountingWeapon_o::Fire(DorodEngine::GameObject_o*)
-{
-    ++shots;
-    return true;
-}
-VO_DEFINE_TYPE(SpaceShooter::ShotCountingWeapon_o);
-} // namespace SpaceShooter
 
 namespace
 {
@@ -89,11 +63,11 @@ protected:
         for (int i = 0; i < 2; ++i)
         {
             GameObject_o* weapon = Prefab(i == 0 ? "Gun0" : "Gun1");
-            Add<ShotCountingWeapon_o>(weapon);
+            Add<CountingWeapon_o>(weapon);
             unit->weaponPrefabs->Data()[i] = weapon;
         }
         unit->specialWeaponPrefab = Prefab("Special");
-        Add<ShotCountingWeapon_o>(unit->specialWeaponPrefab);
+        Add<CountingWeapon_o>(unit->specialWeaponPrefab);
         unit->modelPrefabs = Pair(Model("Model0"), Model("Model1"));
         return ship;
     }
@@ -127,7 +101,7 @@ TEST_F(GameUnitSetUpTest, PartsFromThePrefabsOnAwakeAndStart)
         ASSERT_EQ(unit->weapons->maxLength, 2u);
         for (int i = 0; i < 2; ++i)
         {
-            auto* weapon = static_cast<ShotCountingWeapon_o*>(unit->weapons->Data()[i]);
+            auto* weapon = static_cast<CountingWeapon_o*>(unit->weapons->Data()[i]);
             ASSERT_NE(weapon, nullptr);
             EXPECT_EQ(weapon->get_transform()->get_parent(), unit->get_transform());
         }
