@@ -39,6 +39,12 @@
 // - Lives: ResetLives sets the starting lives (baseLives + playerCount);
 //   LoseLife takes one while any are left, AddLife adds one below maxLives;
 //   each change raises livesChanged with the new count (Spawn's life too).
+// - Continue (while allowed): one more continue used, continued, the lives
+//   reset and every ship two weapon levels up. GetUnitObject(i): the slot's
+//   unit's object, or null. SetMarkerFlag(slot, on): the "On" flag of the
+//   slot marker's animator (in its children), when there is one.
+//   GetShipSprite(ship, model): the body sprite of that model of that ship
+//   of the director's ship list, or null when a link is missing.
 // - The run's settings applied to every unit: SetOneHitMode (stored),
 //   RaiseWeaponLevels(d), AddSpecialChargeAll(n); AverageWeaponLevel over
 //   the units spawned (0 without).
@@ -113,6 +119,11 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, void, RaiseWeaponLevels, (int32_t d)),
     METHOD(Public, void, AddSpecialChargeAll, (int32_t n)),
     METHOD(Public, float, AverageWeaponLevel, ()),
+    FIELD(Public | NonSerialized, bool, continued),
+    METHOD(Public, void, Continue, ()),
+    METHOD(Public, DorodEngine::GameObject_o*, GetUnitObject, (int32_t index)),
+    METHOD(Public, void, SetMarkerFlag, (int32_t slot, bool on)),
+    STATIC_METHOD(Public, DorodEngine::Sprite_o*, GetShipSprite, (int32_t ship, int32_t model)),
     // The players of the run (1 or 2).
     FIELD(Public | NonSerialized, int32_t, playerCount, 1),
     FIELD(Public, DorodEngine::GameObject_o*, markerPrefab),
