@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Writes the images of the newcomer documents, docs/images/*.png: eight of
+# Writes the images of the newcomer documents, docs/images/*.png: nine of
 # the sample game's own frames (the menu, the two levels, game over, the menu
-# again, the level's hunters diving, the third level's fight and its blast),
-# as the player
-# renders them on a stepped clock, scaled down by a whole factor.
+# again, the level's hunters diving, the third level's fight and its blast,
+# the players' ships), as the player renders them on a stepped clock, scaled down by a whole factor.
 #
 #   Tools/make_doc_images.sh [--scale N] [play.sh options]
 #
@@ -17,7 +16,8 @@
 # frames 30 (the menu), 90 (the level), 120 (the second level, its bosses),
 # 150 (game over), 180 (the menu again, its level list coasting), 570 (the
 # level again, its hunters diving at the ring), 1200 (the third level's
-# mothership fight) and 1560 (its detonation's blast) are kept. The same
+# mothership fight), 1560 (its detonation's blast) and 1680 (the players'
+# ships) are kept. The same
 # build on the same machine writes the same bytes each time.
 #
 # Needs only python3 and its zlib: the frames are decoded, averaged and
@@ -58,7 +58,8 @@ scale = int(sys.argv[1])
 source, target = sys.argv[2], sys.argv[3]
 # The frame a scene shows in with the sample's input script, and its name.
 picks = [(30, "menu.png"), (90, "level.png"), (120, "level-bosses.png"), (150, "game-over.png"),
-         (180, "menu-levels.png"), (570, "level-dives.png"), (1200, "level-mothership.png"), (1560, "level-blast.png")]
+         (180, "menu-levels.png"), (570, "level-dives.png"), (1200, "level-mothership.png"), (1560, "level-blast.png"),
+         (1680, "ships.png")]
 
 
 def read_png(path):

@@ -123,7 +123,6 @@
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
-#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
 #include "Managed/Game/Services/ResultRelay.h"
@@ -251,6 +250,10 @@
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Units/UnitVisual.h"
+#include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/PlayerSlotView.h"
 #include "Managed/Game/Units/TouchFlag.h"
@@ -1558,7 +1561,6 @@ VO_DEFINE_TYPE(SpaceShooter::SceneLoadButton_o);
 VO_DEFINE_TYPE(SpaceShooter::TransitionCueSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuSceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::HideBehindOwner_o);
-VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ResultMarker_o);
@@ -1657,6 +1659,12 @@ VO_DEFINE_TYPE(SpaceShooter::RescueZone_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleShipRun_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipStateIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipEventIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipWaitState_o);

@@ -490,25 +490,23 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // each visit, is the menu panel's start button: it sends the HUD to 2,
     // on which the menu flow's stand-in loads the level (build index 2); at
     // frame 600 the script loads the third level (build index 5) and quits at
-    // frame 1620, after the mothership's fight and its detonation. Then the
-    // third level runs with its camera's shake rig, the arena's stand-in and
-    // the stage's, the unit with its boost, logger and gun, the mothership's
-    // entity, boss, kill reward, logger and three mounts, the morphing
-    // enemy's entity, enemy and logger, the spinner turret's entity, turret
-    // and six guns, and the room zone (the boss music's drivers destroyed
-    // themselves 3 s after the boss's death), with the pooled shots, escort
-    // drones and their kill rewards, the parked detonation and its debris the
-    // fight made; the director made by its singleton, its persistent objects
-    // (the social service among them), the object pool, the pooled score
-    // popups with their digits and the game data service live on from the
-    // boot scene, the tick hub and the audio manager made by their singletons
-    // in the menu live on from there, and the game's configuration and the
-    // built-in skin count too.
-    EXPECT_NE(result.output.find("Played 1621 frames, 8 scenes loaded, "), std::string::npos) << result.output;
+    // frame 1620, after the mothership's fight and its detonation, then the
+    // players' ships (build index 6), and quits at frame 1680. Then that
+    // scene runs with its ship run and the two ships (each its unit, body
+    // relay, contact and rescue zone relays and model), the bomb's blast,
+    // with the pooled shots, escort drones and their kill rewards, the parked
+    // detonation and its debris the third level's fight made; the director
+    // made by its singleton, its persistent objects (the social service among
+    // them), the object pool, the pooled score popups with their digits and
+    // the game data service live on from the boot scene, the tick hub and the
+    // audio manager made by their singletons in the menu live on from there,
+    // and the game's configuration, the built-in skin and the ship prefabs'
+    // scripts count too.
+    EXPECT_NE(result.output.find("Played 1681 frames, 9 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 195 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 171 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -698,6 +696,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "BossStage: Player Unit shot Mothership down: score 1000, lives 1",
         "GameSound: stop event:/music/boss",
         "AudioStudio: Room Acoustics data 1 = 00 (",
+        // The players' ships: a two-player run starts with three lives, the
+        // two ships' spawns take one each.
+        "SampleShipRun: lives 3",
+        "SampleShipRun: lives 2",
+        "SampleShipRun: lives 1",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -1020,6 +1023,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts,
+    // the ship prefabs' eight,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1050,7 +1054,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 152 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 160 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

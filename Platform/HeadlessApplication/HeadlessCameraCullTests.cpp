@@ -25,6 +25,8 @@ void RecordCull(const CullingOutput& output)
     (void)output;
     std::printf("cull: %d %d\n", time != nullptr ? time->GetFrameCount() : -1,
                 manager != nullptr ? int(manager->GetCurrentCameraID()) : 0);
+    // Each line whole: the log's own lines go out between them.
+    std::fflush(stdout);
 }
 
 TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)

@@ -1004,7 +1004,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
                                      "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
-                                     "Sprites/Default", "UI/Default", "UI/DefaultETC1"};
+                                     "Sprites/Default", "Sprites/Flash", "UI/Default", "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1146,7 +1146,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         // scene's with a framing of its own: the level's over the 20-unit
         // high field (the three levels' arenas frame theirs again at start), the
         // menu's wider, the game-over summary's closer and
-        // in perspective, on the deferred shading path in front of the sky.
+        // in perspective, on the deferred shading path in front of the sky,
+        // the ships' closer round their ring.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
@@ -1157,7 +1158,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/Level2.dorod", 5.0f},
                                                         {"Assets/Scenes/Level3.dorod", 5.0f},
-                                                        {"Assets/Scenes/GameOver.dorod", 8.0f}};
+                                                        {"Assets/Scenes/GameOver.dorod", 8.0f},
+                                                        {"Assets/Scenes/Ships.dorod", 4.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);
@@ -2372,9 +2374,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 25
+        // The built-in sprite material follows the extra resources' 26
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 26));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 27));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

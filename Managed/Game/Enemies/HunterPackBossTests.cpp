@@ -148,17 +148,17 @@ TEST_F(HunterPackBossTest, ItsRelaysDealTheRecordsContactDamageUntilItsDefeat)
     boss->entity->entityData = vo::New<EntityData_o>();
     boss->entity->entityData->contactDamage = 7;
     boss->entity->Spawn();
-    EXPECT_EQ(own->value, 7);
-    EXPECT_EQ(part->value, 7);
+    EXPECT_EQ(own->amount, 7);
+    EXPECT_EQ(part->amount, 7);
     boss->entity->invulnerable = false;
     boss->entity->Kill();
-    EXPECT_EQ(own->value, 0);
-    EXPECT_EQ(part->value, 0);
+    EXPECT_EQ(own->amount, 0);
+    EXPECT_EQ(part->amount, 0);
     // Without a record the relays deal nothing.
     boss->entity->entityData = nullptr;
-    own->value = 3;
+    own->amount = 3;
     boss->entity->Spawn();
-    EXPECT_EQ(own->value, 0);
+    EXPECT_EQ(own->amount, 0);
     CollisionRelay_o::SetValueInChildren(nullptr, 5);
 }
 } // namespace

@@ -20,5 +20,7 @@ VO_MANAGED_CLASS(RootPrefabs, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, DorodEngine::GameObject_o*, levelPrefabsPrefab),
     FIELD(Public, DorodEngine::GameObject_o*, numberDisplayPrefab),
     FIELD(Public, StageEntryArray*, stageEntries),
-    FIELD(Public, SceneSetup_o*, sceneSetup));
+    FIELD(Public, SceneSetup_o*, sceneSetup),
+    // The ship list: each entry a ship's unit prefab (a GameUnit).
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, shipPrefabs));
 } // namespace SpaceShooter
