@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Writes the images of the newcomer documents, docs/images/*.png: five of the
-# sample game's own frames (the menu, the two levels, game over, the menu
-# again), as the player
-# renders them on a stepped clock, scaled down by a whole factor.
+# Writes the images of the newcomer documents, docs/images/*.png: nine of
+# the sample game's own frames (the menu, the two levels, game over, the menu
+# again, the level's hunters diving, the third level's fight and its blast,
+# the players' ships), as the player renders them on a stepped clock, scaled down by a whole factor.
 #
 #   Tools/make_doc_images.sh [--scale N] [play.sh options]
 #
@@ -14,7 +14,10 @@
 # folder's. The run is ./play.sh --fixed-step 0.0333 --frames quit
 # --png-dir <temporary folder> --png-every 30 on the sample's input script;
 # frames 30 (the menu), 90 (the level), 120 (the second level, its bosses),
-# 150 (game over) and 180 (the menu again, its level list coasting) are kept. The same
+# 150 (game over), 180 (the menu again, its level list coasting), 570 (the
+# level again, its hunters diving at the ring), 1200 (the third level's
+# mothership fight), 1560 (its detonation's blast) and 1680 (the players'
+# ships) are kept. The same
 # build on the same machine writes the same bytes each time.
 #
 # Needs only python3 and its zlib: the frames are decoded, averaged and
@@ -28,7 +31,7 @@ play_args=()
 while (( $# )); do
   case "$1" in
     --scale) scale="${2:?--scale needs a whole number}"; shift 2 ;;
-    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) play_args+=("$1"); shift ;;
   esac
 done
@@ -55,7 +58,8 @@ scale = int(sys.argv[1])
 source, target = sys.argv[2], sys.argv[3]
 # The frame a scene shows in with the sample's input script, and its name.
 picks = [(30, "menu.png"), (90, "level.png"), (120, "level-bosses.png"), (150, "game-over.png"),
-         (180, "menu-levels.png")]
+         (180, "menu-levels.png"), (570, "level-dives.png"), (1200, "level-mothership.png"), (1560, "level-blast.png"),
+         (1680, "ships.png")]
 
 
 def read_png(path):

@@ -47,6 +47,15 @@ Samples/SpaceShooter/Textures/arena.png, 128 x 64 RGBA: the arena's sprites, tra
   (64, 16) 8 x 8               Hunter Segment  green disc
   (72, 16) 8 x 8               Hunter Head     yellow disc
   (80, 16) 8 x 8               Arena Shot      pink disc
+
+Samples/SpaceShooter/Textures/ships.png, 80 x 64 RGBA: the players' ships in five banked poses each (strong left,
+left, level, right, strong right from the left), transparent around each shape:
+
+  row (from the bottom)  cells            look
+  0                      5 of 16 x 16     ship 1's body: a blue dart, its nose and fin leaning with the bank
+  16                     5 of 16 x 16     ship 1's overlay: a pale blue outline of the same dart
+  32                     5 of 16 x 16     ship 2's body: an orange dart
+  48                     5 of 16 x 16     ship 2's overlay: a pale orange outline
 """
 import os
 import struct
@@ -244,6 +253,33 @@ def digit_rows():
     return rows
 
 
+def dart(colour, lean, outline=False):
+    # A dart pointing up: its half-width grows from the nose (top) to the
+    # tail, its centre line shifted by lean pixels at the nose and none at
+    # the tail; an outline keeps only the edge pixels.
+    def inside(x, y, w, h):
+        t = (h - 1 - y) / (h - 1)  # 0 at the nose, 1 at the tail
+        centre = w / 2 + lean * (1 - t)
+        half = 0.5 + t * (w / 2 - 1.5)
+        return 1 <= y and abs(x + 0.5 - centre) <= half
+
+    def shade(x, y, w, h):
+        if not inside(x, y, w, h):
+            return CLEAR
+        if not outline:
+            return colour
+        edge = any(not (0 <= x + dx < w and 0 <= y + dy < h) or not inside(x + dx, y + dy, w, h)
+                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        return colour if edge else CLEAR
+    return shade
+
+
+SHIP_CELLS = [(i * 16, row * 16, 16, 16, dart(colour, lean, outline))
+              for row, (colour, outline) in enumerate([((70, 140, 255, 255), False), ((190, 220, 255, 255), True),
+                                                       ((255, 150, 50, 255), False), ((255, 220, 170, 255), True)])
+              for i, lean in enumerate((-4, -2, 0, 2, 4))]
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -276,6 +312,8 @@ def main():
         out.write(png(UI_SIZE, UI_SIZE, sheet_rows(UI_SIZE, UI_CELLS)))
     with open(os.path.join(os.path.dirname(path), "arena.png"), "wb") as out:
         out.write(png(ARENA_WIDTH, ARENA_HEIGHT, sheet_rows(ARENA_WIDTH, ARENA_CELLS, ARENA_HEIGHT)))
+    with open(os.path.join(os.path.dirname(path), "ships.png"), "wb") as out:
+        out.write(png(80, 64, sheet_rows(80, SHIP_CELLS, 64)))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
+#include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/SampleMenuFlow.h"
@@ -260,6 +261,10 @@
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
+#include "Managed/Game/Units/UnitVisual.h"
+#include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/PlayerSlotView.h"
 #include "Managed/Game/Units/TouchFlag.h"
@@ -1411,6 +1416,7 @@ VO_DEFINE_TYPE(SpaceShooter::GUIOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBoot_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleResults_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
@@ -1773,6 +1779,12 @@ VO_DEFINE_TYPE(SpaceShooter::RescueZone_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleShipRun_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipStateIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipEventIds_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipWaitState_o);

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/Enemies/MothershipBoss.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Units/UnitRegistry.h"
@@ -34,6 +35,8 @@ void SampleArena_o::Start()
             entity->Spawn();
         if (UnitMotor_o* motor = GameObject_GetComponentOf<UnitMotor_o>(go); Object_o::op_Implicit(motor))
             motor->Begin();
+        if (MothershipBoss_o* boss = GameObject_GetComponentOf<MothershipBoss_o>(go); Object_o::op_Implicit(boss))
+            boss->Begin();
     }
 }
 } // namespace SpaceShooter

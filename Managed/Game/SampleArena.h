@@ -3,7 +3,8 @@
 // they come, this stand-in does it for the objects a scene holds. On start it
 // puts m_Unit into the unit registry's first slot (the director's registry,
 // so the enemies find it), then spawns each of m_Spawned: its game entity's
-// spawn, and a unit motor's begin, as the object pool's spawn message would.
+// spawn, a unit motor's begin and a mothership's begin, as the object pool's
+// spawn message would.
 // With m_Camera given it frames the arena: the camera's orthographic size
 // becomes the view's half-height the director worked out from the screen
 // (nothing while that is unknown, 0). Without a director (or its registry)

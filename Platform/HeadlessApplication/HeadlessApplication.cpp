@@ -1,5 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 
+#include "Platform/HeadlessApplication/AudioBanks.h"
+
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -458,6 +460,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         BootOptions::AddArguments(argv, argc);
     }
     PlayerInitializeRuntime();
+    // The audio middleware's banks (its stand-in's), before the first scene's
+    // scripts look for their buses and effects.
+    LoadAudioBanks(dataFolder.c_str());
     // An input script that was asked for must be played: one that cannot be
     // read ends start-up (Load has logged why).
     InputScript script;

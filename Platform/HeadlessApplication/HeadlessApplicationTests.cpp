@@ -488,36 +488,25 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // ready; the input script loads the second level (build index 4), the
     // game-over scene and the menu again; the menu's Play button, tapped on
     // each visit, is the menu panel's start button: it sends the HUD to 2,
-    // on which the menu flow's stand-in loads the level (build index 2). At
-    // frame 236 the level runs
-    // with the spawner's anchor on its path and its follower, the spawner's
-    // figure eight, the shot's slide, the camera's shake rig, the arena (its
-    // stand-in, the unit with its gun, the hazard's entity and motor, the
-    // hunter pack's entity and boss, the three hunters, the turret's weapon
-    // and bursts, the bouncer, the chaser with its entity, the seeker) with
-    // the position loggers of the unit, the hazard, the pack, its hunters and
-    // the spawner, the spawner's and the flash rock's hit flashes with the
-    // tint controllers they add,
-    // Asteroid 2's two loggers, its UI event log and event trigger,
-    // the camera's 2D raycaster, the event system with its input
-    // module, the flame's blink and the sorting swap, the ship's ring and
-    // radar, the shot's reporter, the gun's curve line and its swaying node,
-    // the camera's border, the
-    // backdrop's stars, the HUD, and the two skeletons with their sample
-    // scripts and their three skeleton assets, the enemy's ghost trail with
-    // its six pooled ghosts, its utility and its follow bone; the director
-    // made by its
-    // singleton, its persistent objects (the social service among them), the
-    // object pool, the pooled score popups with their
-    // digits and the game data service live on from the boot scene, the tick
-    // hub and the audio manager made by their singletons in the menu live on
-    // from there, and the game's configuration and the built-in skin count
-    // too.
-    EXPECT_NE(result.output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << result.output;
+    // on which the menu flow's stand-in loads the level (build index 2); at
+    // frame 600 the script loads the third level (build index 5) and quits at
+    // frame 1620, after the mothership's fight and its detonation, then the
+    // players' ships (build index 6), and quits at frame 1680. Then that
+    // scene runs with its ship run and the two ships (each its unit, body
+    // relay, contact and rescue zone relays and model), the bomb's blast,
+    // with the pooled shots, escort drones and their kill rewards, the parked
+    // detonation and its debris the third level's fight made; the director
+    // made by its singleton, its persistent objects (the social service among
+    // them), the object pool, the pooled score popups with their digits and
+    // the game data service live on from the boot scene, the tick hub and the
+    // audio manager made by their singletons in the menu live on from there,
+    // and the game's configuration, the built-in skin and the ship prefabs'
+    // scripts count too.
+    EXPECT_NE(result.output.find("Played 1681 frames, 9 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 93 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 171 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -685,6 +674,33 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Pilot end Rin O'hara",
         "UI: Play click",
         "HUD: 1 -> 2",
+        // The third level: the room zone round the centre, where the
+        // listener is, sends its record to the master bus's room effect (its
+        // box 6 by 6 by 4, its gain of -6 dB as 0.501); the boss music
+        // starts; the mothership's patterns and phases play their sounds and
+        // move the drivers' parameters, the fourth phase fading the music's
+        // intensity up; shot down, the boss shows the detonation, whose
+        // sound plays, and its kill reward pays the unit 1000 points for the
+        // boost already on (a drone it shot turned it on) and a life; the
+        // run's end takes the zone out, which sends the one zero byte.
+        "AudioStudio: Room Acoustics data 1 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 80 3f 00 00 c0 40 00 00 c0 40 00 00 80 40 04 00 00 00 04 00 00 00 0e 00 00 00 0f 00 00 00 04 00 00 00 "
+        "04 00 00 00 00 00 80 3f ce 4d 00 3f 00 00 80 3f 00 00 80 3e",
+        "GameSound: event:/music/boss Intensity = 0.1",
+        "GameAudio: play event:/boss/attack",
+        "GameAudio: play event:/boss/phase",
+        "GameSound: event:/music/boss Intensity fades 0.5 to 0.8 over 0.6 s",
+        "GameAudio: play event:/boss/death",
+        "BossStage: Mothership down, the detonation shows",
+        "GameAudio: play event:/boss/detonation",
+        "BossStage: Player Unit shot Mothership down: score 200000, lives 1",
+        "GameSound: stop event:/music/boss",
+        "AudioStudio: Room Acoustics data 1 = 00 (",
+        // The players' ships: a two-player run starts with three lives, the
+        // two ships' spawns take one each.
+        "SampleShipRun: lives 3",
+        "SampleShipRun: lives 2",
+        "SampleShipRun: lives 1",
     };
     size_t at = 0;
     for (const char* line : expected)
@@ -758,13 +774,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         }
         EXPECT_LT(leftmost, -2.0);
     }
-    // The shot's hit flashes the spawner, once: the level's second visit ends
-    // before the shot gets there.
+    // Each of the shot's hits flashes the spawner, once: one on the level's
+    // first visit, five more on its longer second visit.
+    const auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1))
+            ++n;
+        return n;
+    };
     const size_t hit = result.output.find("Shot hit Enemy Spawner (attached body: Enemy Spawner)");
     ASSERT_NE(hit, std::string::npos) << result.output;
-    const size_t flash = result.output.find("HitFlash: Enemy Spawner flashes", hit);
-    ASSERT_NE(flash, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("HitFlash: Enemy Spawner flashes", flash + 1), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("HitFlash: Enemy Spawner flashes", hit), std::string::npos) << result.output;
+    EXPECT_EQ(count("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), 6u);
+    EXPECT_EQ(count("HitFlash: Enemy Spawner flashes"), 6u);
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
@@ -1001,6 +1023,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts,
+    // the ship prefabs' eight,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1031,7 +1054,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 152 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 160 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -25,6 +25,8 @@ void RecordCull(const CullingOutput& output)
     (void)output;
     std::printf("cull: %d %d\n", time != nullptr ? time->GetFrameCount() : -1,
                 manager != nullptr ? int(manager->GetCurrentCameraID()) : 0);
+    // Each line whole: the log's own lines go out between them.
+    std::fflush(stdout);
 }
 
 TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
@@ -53,10 +55,14 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
         std::istringstream line(result.output.substr(at + 6, end - at - 6));
         int frame = 0, camera = 0;
         line >> frame >> camera;
+        at = end;
+        // A cull outside any camera's render (no current camera) is not a
+        // scene camera's.
+        if (camera == 0)
+            continue;
         ++cullsPerFrameAndCamera[{frame, camera}];
         cameras.insert(camera);
         frames.insert(frame);
-        at = end;
     }
     for (const auto& entry : cullsPerFrameAndCamera)
         EXPECT_EQ(entry.second, 1) << "frame " << entry.first.first << " camera " << entry.first.second;

@@ -227,7 +227,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
     const std::string build = player.substr(0, player.rfind('/'));
     const std::string out = m_Root + "/play.txt";
     const std::string command = "'" DOROD_PLAY_SCRIPT "' --build '" + build +
-                                "' --fixed-step 0.0333 --gfx metal --png-dir '" + m_Root +
+                                "' --fixed-step 0.0333 --frames quit --gfx metal --png-dir '" + m_Root +
                                 "/png' --png-every 60 -- -force-gfx-mt > '" + out + "' 2>&1";
     const int status = system(command.c_str());
     std::string output;
@@ -240,7 +240,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
         fclose(file);
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("Played 237 frames, 7 scenes loaded, "), std::string::npos) << output;
+    EXPECT_NE(output.find("Played 1681 frames, 9 scenes loaded, "), std::string::npos) << output;
     EXPECT_NE(output.find("Initializing Metal device caps: Apple A9 GPU\n"), std::string::npos) << output;
     EXPECT_NE(output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;

@@ -1035,3 +1035,81 @@ TEST_F(HeadlessPlayerTest, TheShotsPassFlashesTheRockInTheFrames)
     }
     EXPECT_GE(tints.size(), 2u) << "the flash's colour steps";
 }
+
+// The third level played twice from its load on the stepped clock: the
+// mothership's intro from the depth (6 s, 480 frames of 0.0125 s) and the
+// start of its fight, with the unit firing, show the same frames and log the
+// same positions each time; the boss has moved between the first frame kept
+// and the last.
+TEST_F(HeadlessPlayerTest, TheMothershipsLevelShowsTheSameFramesOnEachRun)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/mothership.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 5\n100 key down space\n";
+    }
+    const std::string first = m_Root + "/first-fight";
+    const std::string second = m_Root + "/second-fight";
+    ChildProcessResult run = PlaySampleFrames(first, script, "560");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "560");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const auto positions = [](const std::string& log) {
+        std::vector<std::string> lines;
+        for (size_t at = log.find("Mothership: at ("); at != std::string::npos; at = log.find("Mothership: at (", at + 1))
+            lines.push_back(log.substr(at, log.find('\n', at) - at));
+        return lines;
+    };
+    EXPECT_GE(positions(run.output).size(), 15u) << run.output;
+    EXPECT_EQ(positions(run.output), positions(again.output));
+    for (int frame = 20; frame <= 560; frame += 20)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+    }
+    EXPECT_NE(ReadSampleFrameFile(first + "/frame-000020.png"), ReadSampleFrameFile(first + "/frame-000560.png"));
+}
+
+// The players' ships' scene (build index 6) loaded at frame 1: by frame 100
+// (1.25 s on the 0.0125 s step) both ships have flown in (1.1 s) and sit at
+// their start angles on the ring of radius 2.7, seen by the scene's fixed
+// camera of half-height 4 (142 pixels a unit): the first's blue body at 270
+// degrees, 2.7 x 142 pixels below the screen's centre, the second's orange
+// body at 90 degrees as far above it, the ring's middle in the clear
+// colour (0, 0.05, 0.15); the same bytes on each run.
+TEST_F(HeadlessPlayerTest, ThePlayersShipsSitOnTheRingWhereTheOrbitPutsThem)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/ships.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 6\n";
+    }
+    const std::string first = m_Root + "/ships1";
+    const std::string second = m_Root + "/ships2";
+    ChildProcessResult run = PlaySampleFrames(first, script, "100");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "100");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-000100.png");
+    EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-000100.png"));
+    SampleFrame frame;
+    ASSERT_TRUE(DecodeSampleFrame(bytes, frame));
+    const double pixelsPerUnit = kScreenHeight / (2.0 * 4.0);
+    const int below = static_cast<int>(kScreenHeight / 2 + 2.7 * pixelsPerUnit);
+    const int above = static_cast<int>(kScreenHeight / 2 - 2.7 * pixelsPerUnit);
+    EXPECT_EQ(below, 951);
+    for (const int dy : {-8, 0, 8})
+    {
+        EXPECT_EQ(frame.At(kScreenWidth / 2, below + dy), (std::vector<int>{70, 140, 255})) << dy;
+        EXPECT_EQ(frame.At(kScreenWidth / 2, above + dy), (std::vector<int>{255, 150, 50})) << dy;
+    }
+    EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{0, 13, 38}));
+    // Off the bodies, to either side at the ships' height: no ship there.
+    EXPECT_EQ(frame.At(kScreenWidth / 2 + 120, below), (std::vector<int>{0, 13, 38}));
+    EXPECT_EQ(frame.At(kScreenWidth / 2 - 120, above), (std::vector<int>{0, 13, 38}));
+}

@@ -226,6 +226,21 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
         {"Sprites-Default.glsl",
          {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}}},
          {32, 64, 96, 255}},
+        // The flash off is the sprite's colour; half towards black halves it
+        // (0.125 * 0.5, 0.25 * 0.5, 0.375 * 0.5); a full red flash is red,
+        // the alpha kept.
+        {"Sprites-Flash.glsl",
+         {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}},
+          {"_FlashColor", {0, 0, 0, 1}}, {"_FlashAmount", {0, 0, 0, 0}, 1}},
+         {32, 64, 96, 255}},
+        {"Sprites-Flash.glsl",
+         {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}},
+          {"_FlashColor", {0, 0, 0, 1}}, {"_FlashAmount", {0.5f, 0, 0, 0}, 1}},
+         {16, 32, 48, 255}},
+        {"Sprites-Flash.glsl",
+         {{"_Color", {1, 0.5f, 1, 1}}, {"_RendererColor", {1, 1, 0.5f, 1}}, {"_Flip", {1, 1, 1, 1}},
+          {"_FlashColor", {1, 0, 0, 1}}, {"_FlashAmount", {1, 0, 0, 0}, 1}},
+         {255, 0, 0, 255}},
         // Texture times vertex colour: 0.502 * 0.25, 0.5, 0.75, 1.
         {"Skeleton.glsl", {}, {32, 128, 191, 255}},
         // Ghosts: texture fade 0 keeps the texture's colour, as above; 1 keeps

@@ -420,13 +420,15 @@ public:
         PendingFile firstShared = PreloadDataFile(FileNames::SharedAssets(0));
         if (!Textures(firstShared) || !Materials(firstShared) || !Sprites(firstShared) || !Fonts(firstShared) || !Meshes(firstShared))
             return false;
+        // The built-in sprite material, which the prefabs' sprite renderers
+        // take when they name none, as the scenes' do.
+        PendingFile extraResources = BuiltinExtraResources();
+        if (!BuiltinSpriteMaterial(extraResources))
+            return false;
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
         if (!TextAssets(firstShared) || !ScriptAssets(firstShared) || !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
-            return false;
-        PendingFile extraResources = BuiltinExtraResources();
-        if (!BuiltinSpriteMaterial(extraResources))
             return false;
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
         {
@@ -450,7 +452,7 @@ public:
         }
         if (!WriteTextureResource())
             return false;
-        return WriteBootConfig();
+        return WriteBootConfig() && WriteAudioBanks();
     }
 
 private:
@@ -2052,6 +2054,32 @@ private:
         for (const auto& [key, value] : m_Description.bootConfig)
             text += key + "=" + value + "\n";
         const std::string path = m_Folder + "/boot.config";
+        if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    // "audiobanks.txt" for the audio middleware's stand-in, one line a bus:
+    // bank, bus path and its effects, tab separated (a bank without buses a
+    // line of its name). Nothing without banks.
+    bool WriteAudioBanks()
+    {
+        if (m_Description.audioBanks.empty())
+            return true;
+        std::string text;
+        for (const AudioBankDescription& bank : m_Description.audioBanks)
+        {
+            if (bank.buses.empty())
+                text += bank.name + "\n";
+            for (const AudioBusDescription& bus : bank.buses)
+            {
+                text += bank.name + "\t" + bus.path;
+                for (const std::string& effect : bus.effects)
+                    text += "\t" + effect;
+                text += "\n";
+            }
+        }
+        const std::string path = m_Folder + "/audiobanks.txt";
         if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
             return Fail("cannot write '" + path + "'");
         return true;

@@ -116,6 +116,8 @@ const char kDescription[] = R"({
         {"name": "Phone", "pixelLightCount": 1, "antiAliasing": 3, "vSyncCount": 1},
         {"name": "Tablet", "pixelLightCount": 2, "lodBias": 1.5}]},
     "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
+    "audioBanks": [{"name": "Master", "buses": [{"path": "bus:/", "effects": ["Room", "Echo"]}, {"path": "bus:/sfx"}]},
+                   {"name": "Music"}],
     "physics2DSettings": {"m_Gravity": {"x": 0.5, "y": -2}, "m_VelocityIterations": 6, "m_ChangeStopsCallbacks": true,
                           "m_LayerCollisionMatrix": [4294967294, 4294967295]},
     "scenes": [
@@ -322,6 +324,12 @@ TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
     EXPECT_STREQ(BootOptions::GetValue("gfx-enable-gfx-jobs", 0), "0");
     EXPECT_STREQ(BootOptions::GetValue("wait-for-native-debugger", 0), "0");
     BootOptions::Clear();
+}
+
+TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)
+{
+    Build(kDescription);
+    EXPECT_EQ(ReadText(Path("audiobanks.txt")), "Master\tbus:/\tRoom\tEcho\nMaster\tbus:/sfx\nMusic\n");
 }
 
 TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
@@ -996,7 +1004,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
                                      "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
-                                     "Sprites/Default", "Standard", "UI/Default", "UI/DefaultETC1"};
+                                     "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
+                                     "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1136,9 +1145,10 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         EXPECT_EQ(loaded.size(), d.scenes[i].objects.size());
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
-        // high field (both levels' arenas frame theirs again at start), the
+        // high field (the three levels' arenas frame theirs again at start), the
         // menu's wider, the game-over summary's closer and
-        // in perspective, on the deferred shading path in front of the sky.
+        // in perspective, on the deferred shading path in front of the sky,
+        // the ships' closer round their ring.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
@@ -1148,7 +1158,9 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/Level2.dorod", 5.0f},
-                                                        {"Assets/Scenes/GameOver.dorod", 8.0f}};
+                                                        {"Assets/Scenes/Level3.dorod", 5.0f},
+                                                        {"Assets/Scenes/GameOver.dorod", 8.0f},
+                                                        {"Assets/Scenes/Ships.dorod", 4.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);
@@ -1899,7 +1911,8 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
             {"name": "ship", "spriteRenderer": {"sprite": "Hull", "color": [1, 1, 1, 0.5], "flipX": true,
                 "sortingOrder": 5, "drawMode": "Sliced", "size": [3, 4], "material": "Tinted"}},
-            {"name": "plain", "spriteRenderer": {"sprite": "Hull"}}]}]})";
+            {"name": "plain", "spriteRenderer": {"sprite": "Hull"}}]}],
+        "prefabs": [{"objects": [{"name": "Spark", "spriteRenderer": {"sprite": "Hull"}}]}]})";
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
@@ -1945,6 +1958,22 @@ TEST_F(DataFolderBuilderTest, SpritesAndSpriteRenderersAreReadByThePlayerWithThe
     EXPECT_EQ(ship->GetSortingOrder(), 5);
     EXPECT_EQ(ship->GetDrawMode(), 1);
     EXPECT_EQ(ship->GetSize().x, 3.0f);
+    // A prefab's sprite renderer that names no material takes the built-in
+    // one too.
+    {
+        std::vector<int64_t> ids;
+        std::vector<const TypeRecord*> types;
+        m_Manager->GetLoadableObjectIDsAndTypes(Path("sharedassets0.assets").c_str(), ids, types);
+        const SpriteRenderer* spark = nullptr;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (types[i] == TypeOf<SpriteRenderer>())
+                spark = ObjectCast<SpriteRenderer>(Load("sharedassets0.assets", ids[i]));
+        const Material* material = spark != nullptr ? static_cast<const Material*>(spark->GetMaterial(0)) : nullptr;
+        if (material != nullptr)
+            EXPECT_STREQ(material->GetName(), "Sprites-Default");
+        else
+            ADD_FAILURE() << "the prefab's sprite renderer has no material";
+    }
     SetGfxDevice(nullptr);
     RemoveTestPaths({art});
 }
@@ -2346,9 +2375,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 26
+        // The built-in sprite material follows the extra resources' 27
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 27));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 28));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -283,6 +283,81 @@ bool ParseBootConfig(Checker& c, const Value& object, const std::string& path,
     return true;
 }
 
+// "audioBanks": [{"name", "buses": [{"path", "effects": [names]}]}]. Names
+// and paths are written one bank a line, tab separated: they hold no tab or
+// line break, and bank names are unique.
+bool ParseAudioBankText(Checker& c, const Value& value, const std::string& path, std::string& out)
+{
+    if (!c.GetString(value, path, out, false))
+        return false;
+    if (out.find_first_of("\t\r\n\v\f") != std::string::npos)
+        return c.Fail(path, "a bank, bus or effect name must not hold tabs or line breaks");
+    return true;
+}
+
+bool ParseAudioBanks(Checker& c, const Value& array, std::vector<AudioBankDescription>& out)
+{
+    if (!array.IsArray())
+        return c.Fail("audioBanks", "expected an array of banks");
+    std::set<std::string> seen;
+    for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
+    {
+        const std::string path = Checker::Index("audioBanks", i);
+        const Value& bank = array[i];
+        if (!bank.IsObject())
+            return c.Fail(path, "expected an object with a name and buses");
+        if (!c.CheckKeys(bank, path, {"name", "buses"}))
+            return false;
+        AudioBankDescription made;
+        auto name = bank.FindMember("name");
+        if (name == bank.MemberEnd())
+            return c.Fail(path, "a bank needs a name");
+        if (!ParseAudioBankText(c, name->value, Checker::Join(path, "name"), made.name))
+            return false;
+        if (!seen.insert(made.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the bank '" + made.name + "' is listed twice");
+        auto buses = bank.FindMember("buses");
+        if (buses != bank.MemberEnd())
+        {
+            const std::string busesPath = Checker::Join(path, "buses");
+            if (!buses->value.IsArray())
+                return c.Fail(busesPath, "expected an array of buses");
+            for (rapidjson::SizeType j = 0; j < buses->value.Size(); ++j)
+            {
+                const std::string busPath = Checker::Index(busesPath, j);
+                const Value& bus = buses->value[j];
+                if (!bus.IsObject())
+                    return c.Fail(busPath, "expected an object with a path and effects");
+                if (!c.CheckKeys(bus, busPath, {"path", "effects"}))
+                    return false;
+                AudioBusDescription madeBus;
+                auto busName = bus.FindMember("path");
+                if (busName == bus.MemberEnd())
+                    return c.Fail(busPath, "a bus needs a path");
+                if (!ParseAudioBankText(c, busName->value, Checker::Join(busPath, "path"), madeBus.path))
+                    return false;
+                auto effects = bus.FindMember("effects");
+                if (effects != bus.MemberEnd())
+                {
+                    const std::string effectsPath = Checker::Join(busPath, "effects");
+                    if (!effects->value.IsArray())
+                        return c.Fail(effectsPath, "expected an array of effect names");
+                    for (rapidjson::SizeType k = 0; k < effects->value.Size(); ++k)
+                    {
+                        std::string effect;
+                        if (!ParseAudioBankText(c, effects->value[k], Checker::Index(effectsPath, k), effect))
+                            return false;
+                        madeBus.effects.push_back(effect);
+                    }
+                }
+                made.buses.push_back(std::move(madeBus));
+            }
+        }
+        out.push_back(std::move(made));
+    }
+    return true;
+}
+
 bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
                              std::vector<ScriptFieldMember>& out);
 
@@ -1567,7 +1642,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!root.IsObject())
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
-                     {"playerSettings", "time", "bootConfig", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
+                     {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
@@ -1633,6 +1708,9 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return false;
     auto boot = root.FindMember("bootConfig");
     if (boot != root.MemberEnd() && !ParseBootConfig(c, boot->value, "bootConfig", out.bootConfig))
+        return false;
+    auto banks = root.FindMember("audioBanks");
+    if (banks != root.MemberEnd() && !ParseAudioBanks(c, banks->value, out.audioBanks))
         return false;
     auto typeTrees = root.FindMember("typeTrees");
     if (typeTrees != root.MemberEnd() && !c.GetBool(typeTrees->value, "typeTrees", out.typeTrees))

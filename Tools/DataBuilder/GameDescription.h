@@ -338,6 +338,20 @@ struct ResourceDescription
     std::string asset;
 };
 
+// A bank of the audio middleware's stand-in: its name and its buses, each a
+// path with the names of the effects on its channel group, in order.
+struct AudioBusDescription
+{
+    std::string path;
+    std::vector<std::string> effects;
+};
+
+struct AudioBankDescription
+{
+    std::string name;
+    std::vector<AudioBusDescription> buses;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -349,6 +363,9 @@ struct GameDescription
     std::vector<std::string> layers;
     // "boot.config" lines, key and value, in the given order.
     std::vector<std::pair<std::string, std::string>> bootConfig;
+    // The audio middleware's banks for its stand-in, written to
+    // "audiobanks.txt" (see AudioBankDescription).
+    std::vector<AudioBankDescription> audioBanks;
     // Whether the serialized files store their type trees.
     bool typeTrees = false;
     // The "graphicsSettings" and "qualitySettings" sections as JSON object
@@ -382,7 +399,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "tags", "layers", "typeTrees", "graphicsSettings",
+// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings",
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
 // at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
 // height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,

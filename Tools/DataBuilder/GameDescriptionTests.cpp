@@ -119,7 +119,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"empty scene list", R"({"scenes": []})",
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
-         ": scene: unknown key (expected one of: playerSettings, time, bootConfig, tags, layers, typeTrees, "
+         ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, textAssets, "
          "scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
@@ -145,6 +145,16 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": bootConfig.a: a boot option value must not hold line breaks"},
         {"boot value an array", R"({"bootConfig": {"a": []}, "scenes": [{"path": "a"}]})",
          ": bootConfig.a: expected a string, an integer or true or false"},
+        {"banks not an array", R"({"audioBanks": {}, "scenes": [{"path": "a"}]})",
+         ": audioBanks: expected an array of banks"},
+        {"bank without a name", R"({"audioBanks": [{"buses": []}], "scenes": [{"path": "a"}]})",
+         ": audioBanks[0]: a bank needs a name"},
+        {"bank listed twice", R"({"audioBanks": [{"name": "M"}, {"name": "M"}], "scenes": [{"path": "a"}]})",
+         ": audioBanks[1].name: the bank 'M' is listed twice"},
+        {"bus without a path", R"({"audioBanks": [{"name": "M", "buses": [{"effects": []}]}], "scenes": [{"path": "a"}]})",
+         ": audioBanks[0].buses[0]: a bus needs a path"},
+        {"effect name with a tab", R"({"audioBanks": [{"name": "M", "buses": [{"path": "b", "effects": ["x\ty"]}]}], "scenes": [{"path": "a"}]})",
+         ": audioBanks[0].buses[0].effects[0]: a bank, bus or effect name must not hold tabs or line breaks"},
         // Objects.
         {"object without name", SceneWithObjects("{}"), ": scenes[0].objects[0].name: the key is required"},
         {"NUL in a name", SceneWithObjects(R"({"name": "a\u0000b"})"),

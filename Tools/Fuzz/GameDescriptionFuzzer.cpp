@@ -1,14 +1,15 @@
 // Fuzzes the data builder's reader of game descriptions (JSON): any input is
 // either refused with a message and nothing kept, or gives a description that
 // holds what the builder relies on (a scene, unique names, parents that exist
-// without loops, unit rotations, survivors at the root, boot lines that stay
-// one line each).
+// without loops, unit rotations, survivors at the root, boot lines and audio
+// bank lines that stay one line each).
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Tools/DataBuilder/GameDescription.h"
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace databuilder;
@@ -30,6 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         DOROD_FUZZ_CHECK(!key.empty() && key.find_first_of("= \t\r\n") == std::string::npos);
         DOROD_FUZZ_CHECK(value.find_first_of("\r\n") == std::string::npos);
+    }
+    // The bank list stays one line a bus: no name empty or holding a tab or
+    // a line break, and no bank twice.
+    const auto bankText = [](const std::string& text) {
+        return !text.empty() && text.find_first_of("\t\r\n\v\f") == std::string::npos;
+    };
+    std::set<std::string> banks;
+    for (const AudioBankDescription& bank : d.audioBanks)
+    {
+        DOROD_FUZZ_CHECK(bankText(bank.name) && banks.insert(bank.name).second);
+        for (const AudioBusDescription& bus : bank.buses)
+        {
+            DOROD_FUZZ_CHECK(bankText(bus.path));
+            for (const std::string& effect : bus.effects)
+                DOROD_FUZZ_CHECK(bankText(effect));
+        }
     }
     for (const SceneDescription& scene : d.scenes)
     {

@@ -1,17 +1,21 @@
-// A fight in the arena run twice from the same seed at a fixed step: the
-// bosses' position lines repeat exactly.
+// Fights in the arena run twice from the same seed at a fixed step: the
+// bosses' position lines repeat exactly, and so does the mothership's whole
+// log.
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/BossController.h"
+#include "Managed/Game/Enemies/EscortDrone.h"
 #include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Enemies/MothershipBoss.h"
 #include "Managed/Game/Enemies/RammerBoss.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
+#include "Managed/Game/Weapons/WeaponComponent.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -114,6 +118,65 @@ protected:
         DestroyLeftovers();
         return lines;
     }
+    // The mothership with three mounts and its drones against a steering
+    // unit that fires at it, for frames of 0.02 s: every game log line.
+    std::vector<std::string> MothershipFight(int32_t frames)
+    {
+        UseRegistry();
+        DorodEngine::Random_o::InitState(20261231);
+        GameUnit_o* unit = MakeUnit(0, 270.0f);
+        unit->steerInput = 0.3f;
+        m_Fight.push_back(unit->get_gameObject());
+
+        DorodEngine::GameObject_o* shot = Root("Shot");
+        Add<BossBullet_o>(shot);
+        DorodEngine::GameObject_o* drone = Root("Drone");
+        Add<GameEntity_o>(drone)->maxHitPoints = 1;
+        Add<EscortDrone_o>(drone);
+        Log(drone);
+
+        DorodEngine::GameObject_o* ship = Root("Mothership");
+        GameEntity_o* entity = Add<GameEntity_o>(ship);
+        entity->maxHitPoints = 100;
+        MothershipBoss_o* boss = Add<MothershipBoss_o>(ship);
+        DorodEngine::GameObject_o** mounts[] = {&boss->mountA, &boss->mountB, &boss->mountC};
+        for (DorodEngine::GameObject_o** mount : mounts)
+        {
+            *mount = MakeObject("Mount", ship);
+            WeaponComponent_o* weapon = Add<WeaponComponent_o>(*mount);
+            weapon->shotPrefab = shot;
+            weapon->fireRate = 10.0f;
+        }
+        boss->dronePrefab = drone;
+        boss->leftEye = MakeObject("Left Eye", ship)->get_transform();
+        boss->rightEye = MakeObject("Right Eye", ship)->get_transform();
+        boss->attackSound = vo::StringNew("event:/boss/attack");
+        Log(ship);
+
+        for (DorodEngine::GameObject_o* go : m_Fight)
+            if (go != shot && go != drone)
+                go->SetActive(true);
+        entity->Spawn();
+        boss->Begin();
+
+        LogCapture log;
+        // The intro, then the unit's hits take the boss down a phase at a
+        // time.
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Frame(0.02f);
+            if (i >= 300 && i % 25 == 0)
+                entity->Damage(3, unit->get_gameObject());
+        }
+        std::vector<std::string> lines;
+        for (const CapturedLogEntry& entry : log.Entries())
+            lines.push_back(entry.message);
+        for (DorodEngine::GameObject_o* go : m_Fight)
+            DorodEngine::Object_o::DestroyImmediate(go);
+        m_Fight.clear();
+        DestroyLeftovers();
+        return lines;
+    }
 };
 
 TEST_F(BossFightRepeatTest, TheSameSeedAndStepGiveTheSamePositions)
@@ -138,5 +201,30 @@ TEST_F(BossFightRepeatTest, TheSameSeedAndStepGiveTheSamePositions)
     const std::string& late = first[first.size() - 6];
     EXPECT_EQ(early.substr(0, early.find(':')), late.substr(0, late.find(':')));
     EXPECT_NE(early.substr(0, early.find(" after ")), late.substr(0, late.find(" after ")));
+}
+
+TEST_F(BossFightRepeatTest, TheMothershipFightRepeatsItsLogLineForLine)
+{
+    GameConfig_o* config = Keep(DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>());
+    config->logEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    const float start = DorodEngine::Time_o::get_time();
+    const std::vector<std::string> first = MothershipFight(1200);
+    Time().ResetTime(true);
+    Time().Update();
+    Time().Update();
+    ASSERT_EQ(DorodEngine::Time_o::get_time(), start);
+    const std::vector<std::string> second = MothershipFight(1200);
+    EXPECT_EQ(first, second);
+    // The boss logged where it was every 30 frames, and drones flew.
+    size_t boss = 0;
+    size_t drones = 0;
+    for (const std::string& line : first)
+    {
+        boss += line.rfind("Mothership: at (", 0) == 0 ? 1 : 0;
+        drones += line.rfind("Drone(Clone): at (", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(boss, 40u);
+    EXPECT_GT(drones, 0u);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Enemies/EnemySound.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -104,10 +105,13 @@ void HunterPackBoss_o::OnSpawned()
 {
     if (Object_o::op_Implicit(hitComponent))
         hitComponent->set_enabled(true);
+    const EntityData_o* data = vo::NullCheck(entity)->entityData;
+    CollisionRelay_o::SetValueInChildren(get_gameObject(), data != nullptr ? data->contactDamage : 0);
 }
 
 void HunterPackBoss_o::OnDefeated(DorodEngine::GameObject_o* /*killer*/)
 {
+    CollisionRelay_o::SetValueInChildren(get_gameObject(), 0);
     SetHuntersEnabled(false);
     lookAtTarget = false;
     if (Object_o::op_Implicit(hitComponent))

@@ -1,8 +1,9 @@
-// The hunter pack boss: its fly-in, the dive speed it gives its hunters, and
-// the parts it loses after its death.
+// The hunter pack boss: its fly-in, the dive speed it gives its hunters, the
+// contact damage of its relays, and the parts it loses after its death.
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/HunterPackBoss.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -132,5 +133,32 @@ TEST_F(HunterPackBossTest, AfterItsDeathThePartsGoOneIndexEveryPointFourSecondsT
     // Nothing more runs.
     Frames(40, 0.02f);
     EXPECT_EQ(ActiveChildren(holders[1]), 0);
+}
+
+// Spawned, every relay in the boss's children (an inactive one too) deals
+// the contact damage of the entity's record; defeated, none deals any.
+TEST_F(HunterPackBossTest, ItsRelaysDealTheRecordsContactDamageUntilItsDefeat)
+{
+    UseRegistry();
+    HunterPackBoss_o* boss = MakeBoss({2});
+    DorodEngine::GameObject_o* holder = boss->partHolders->At(0)->get_gameObject();
+    CollisionRelay_o* own = Add<CollisionRelay_o>(boss->get_gameObject());
+    CollisionRelay_o* part = Add<CollisionRelay_o>(holder->get_transform()->GetChild(1)->get_gameObject());
+    holder->get_transform()->GetChild(1)->get_gameObject()->SetActive(false);
+    boss->entity->entityData = vo::New<EntityData_o>();
+    boss->entity->entityData->contactDamage = 7;
+    boss->entity->Spawn();
+    EXPECT_EQ(own->amount, 7);
+    EXPECT_EQ(part->amount, 7);
+    boss->entity->invulnerable = false;
+    boss->entity->Kill();
+    EXPECT_EQ(own->amount, 0);
+    EXPECT_EQ(part->amount, 0);
+    // Without a record the relays deal nothing.
+    boss->entity->entityData = nullptr;
+    own->amount = 3;
+    boss->entity->Spawn();
+    EXPECT_EQ(own->amount, 0);
+    CollisionRelay_o::SetValueInChildren(nullptr, 5);
 }
 } // namespace

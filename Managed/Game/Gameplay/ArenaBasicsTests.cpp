@@ -272,6 +272,33 @@ TEST_F(ArenaBasicsTest, TheWeaponFiresAtItsRateAndItsShotFliesAndHits)
     EXPECT_EQ(log.Count(LogType_Error, "WeaponComponent: Empty has no shot to fire"), 1u);
 }
 
+// A shot back in its pool and spawned again flies from where its new
+// shooter put it, with its new heading, speed and owner; a trigger without
+// a collider does nothing. (Its hits through real colliders are the sample
+// run's: the third level's mothership is shot down by them.)
+TEST_F(ArenaBasicsTest, AShotSpawnedAgainFromItsPoolFliesFromItsNewShooter)
+{
+    DorodEngine::GameObject_o* first = MakeObject("First");
+    DorodEngine::GameObject_o* second = MakeObject("Second");
+    DorodEngine::GameObject_o* prefab = MakeObject("Bullet", nullptr, false);
+    Add<BossBullet_o>(prefab);
+    DorodEngine::GameObject_o* shot = SpawnShot(prefab, first, Vector3_v{}, 90.0f, 4.0f);
+    ASSERT_NE(shot, nullptr);
+    BossBullet_o* bullet = DorodEngine::GameObject_GetComponentOf<BossBullet_o>(shot);
+    Frame(0.25f);
+    EXPECT_NEAR(shot->get_transform()->position().y, 1.0f, 1e-5f);
+    bullet->OnTriggerEnter2D(nullptr);
+
+    m_Pool->Despawn(shot);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    DorodEngine::GameObject_o* again = SpawnShot(prefab, second, Vector3_v{1.0f, 1.0f, 0.0f}, 180.0f, 2.0f);
+    ASSERT_EQ(again, shot);
+    EXPECT_EQ(bullet->owner, second);
+    Frame(0.25f);
+    EXPECT_NEAR(shot->get_transform()->position().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(shot->get_transform()->position().y, 1.0f, 1e-5f);
+}
+
 TEST_F(ArenaBasicsTest, ABulletMovesByItsVelocityEachFrame)
 {
     DorodEngine::GameObject_o* go = MakeObject("Bullet");

@@ -31,6 +31,13 @@ void ISocialService_LogStageResult(vo::Vo2ZozObject* service, int32_t a, int32_t
                                                                     12, a, b, f, seconds, multi);
 }
 
+void ISocialService_LogUnitEvent(vo::Vo2ZozObject* service, int32_t players, int32_t a, int32_t b, int32_t kind,
+                                 vo::Vo2ZozObject* v)
+{
+    vo::CallInterface<void(int32_t, int32_t, int32_t, int32_t, vo::Vo2ZozObject*)>(
+        vo::NullCheck(service), ISocialService_o::vo_Class(), 10, players, a, b, kind, v);
+}
+
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v)
 {
     vo::CallInterface<void(vo::Vo2ZozObject*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 17, v);

@@ -60,6 +60,8 @@ bool ISocialService_get_IsLoggedIn(vo::Vo2ZozObject* service);
 void ISocialService_LogPlayEndExtended(vo::Vo2ZozObject* service, bool f, int32_t count, int32_t a, int32_t b,
                                        int32_t kind, int32_t m, int32_t tier, int32_t k3, int32_t k4);
 void ISocialService_LogCountEvent(vo::Vo2ZozObject* service, int32_t n);
+void ISocialService_LogUnitEvent(vo::Vo2ZozObject* service, int32_t players, int32_t a, int32_t b, int32_t kind,
+                                 vo::Vo2ZozObject* v);
 void ISocialService_LogConfigEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* v);
 void ISocialService_PostScore(vo::Vo2ZozObject* service, int32_t score);
 // The call of the sample's results script.

@@ -51,9 +51,14 @@ void ScorePopup_o::SetNumber(int32_t value)
     for (;;)
     {
         const int32_t d = value % 10;
-        GameObject_o* digit = pool->Spawn(vo::NullCheck(digitPrefabs)->At(static_cast<uintptr_t>(static_cast<intptr_t>(d))));
+        GameObject_o* prefab = vo::NullCheck(digitPrefabs)->At(static_cast<uintptr_t>(static_cast<intptr_t>(d)));
+        GameObject_o* digit = pool->Spawn(prefab);
         Transform_o* t = vo::NullCheck(digit)->get_transform();
         t->SetParent(root, false);
+        // The pool parks a digit keeping its world size, which bakes this
+        // popup's scale into it: the digit takes its prefab's own scale back,
+        // or each reuse would draw it bigger by that scale.
+        t->set_localScale(vo::NullCheck(prefab)->get_transform()->localScale());
         t->set_localPosition(Vector3_v{kPixelSize * static_cast<float>(x), 0.0f, 0.0f});
         digits->Add(digit);
         x -= kDigitSpacing;

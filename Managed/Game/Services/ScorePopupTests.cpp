@@ -100,4 +100,26 @@ TEST_F(ScorePopupTest, AfterItsLifetimeEverythingIsBackInThePool)
     Frames(10, 0.02f);
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
 }
+// Drawn bigger by its own scale (the sample's six), the popup shows its
+// digits at that scale on every use: a digit parked after one popup and
+// spawned again for the next is as big as a new one, not six times bigger.
+TEST_F(ScorePopupTest, ReusedDigitsKeepTheirSizeUnderAScaledPopup)
+{
+    ScorePopup_o* popup = Spawn();
+    popup->get_transform()->set_localScale(DorodEngine::Vector3_v{6.0f, 6.0f, 1.0f});
+    for (int use = 0; use < 3; ++use)
+    {
+        popup->SetNumber(1000);
+        ASSERT_EQ(popup->digits->Count(), 4);
+        for (int32_t i = 0; i < popup->digits->Count(); ++i)
+        {
+            const DorodEngine::Vector3_v scale = popup->digits->At(i)->get_transform()->lossyScale();
+            EXPECT_FLOAT_EQ(scale.x, 6.0f) << "use " << use << ", digit " << i;
+            EXPECT_FLOAT_EQ(scale.y, 6.0f) << "use " << use << ", digit " << i;
+        }
+        Frames(101, 0.02f); // past the 2 s lifetime: all back in the pool
+        ASSERT_EQ(m_Pool->GetTotalActive(), 0);
+        ASSERT_EQ(Spawn(), popup);
+    }
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include "Managed/Game/Units/GameUnit.h"
 
 #include "Managed/DorodEngine/Input.h"
+#include "Managed/DorodEngine/LayerMask.h"
+#include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -11,7 +13,11 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Entity/TriggerEvents.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -56,6 +62,281 @@ void GameUnit_o::Awake()
     if (playerInput)
         control = vo::New<AxisPairControl_o>(axisPrefix != nullptr ? axisPrefix : VO_LITERAL(""));
     PlaceOnOrbit();
+    if (get_IsShip())
+        SetUpParts();
+}
+
+DorodEngine::GameObject_o* GameUnit_o::CloneChild(DorodEngine::GameObject_o* prefab, DorodEngine::Transform_o* parent,
+                                                  bool rotated)
+{
+    using DorodEngine::Object_o;
+    if (!Object_o::op_Implicit(prefab))
+        return nullptr;
+    DorodEngine::Transform_o* own = get_Transform();
+    const DorodEngine::Quaternion_v rotation =
+        rotated ? own->rotation() : DorodEngine::Quaternion_v{0.0f, 0.0f, 0.0f, 1.0f};
+    auto* copy = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(prefab, own->position(), rotation));
+    copy->get_transform()->SetParent(Object_o::op_Implicit(parent) ? parent : own);
+    return copy;
+}
+
+namespace
+{
+// A loop plays while on; none, nothing.
+void UnitSoundLoop(GameSound_o* sound, bool on)
+{
+    if (sound == nullptr)
+        return;
+    if (on)
+        sound->Play();
+    else
+        sound->Stop();
+}
+
+TriggerHandler_o* UnitContactHandler(GameUnit_o* unit, const char* name)
+{
+    return TriggerHandler_o::New(unit, vo::ClassGetMethod(GameUnit_o::vo_Class(), name, 2));
+}
+} // namespace
+
+void GameUnit_o::SetUpParts()
+{
+    using DorodEngine::GameObject_o;
+    const int32_t count = weaponPrefabs != nullptr ? static_cast<int32_t>(weaponPrefabs->maxLength) : 0;
+    weapons = vo::Array<vo::Vo2ZozObject*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GameObject_o* copy = CloneChild(weaponPrefabs->Data()[i], nullptr, true);
+        weapons->Data()[i] = copy != nullptr ? DorodEngine::GameObject_GetComponentOf<IWeapon_o>(copy) : nullptr;
+    }
+    if (GameObject_o* copy = CloneChild(specialWeaponPrefab, nullptr, true))
+        specialWeapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(copy);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+    {
+        if ((body = CloneChild(registry->bodyPrefab, nullptr, false)))
+        {
+            bodyRelay = CollisionRelay_o::Of(body);
+            CollisionRelay_o::AttachHandler(
+                body, 10, CollisionHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "TakeDamage", 3)));
+        }
+        if ((contactObject = CloneChild(registry->contactPrefab, nullptr, true)))
+        {
+            TriggerEvents_o* relay = DorodEngine::GameObject_GetComponentOf<TriggerEvents_o>(contactObject);
+            if (DorodEngine::Object_o::op_Implicit(relay))
+                relay->AddListeners(UnitContactHandler(this, "OnContactEnter"),
+                                    UnitContactHandler(this, "OnContactStay"),
+                                    UnitContactHandler(this, "OnContactExit"));
+        }
+        if (GameObject_o* zone = CloneChild(registry->rescueZonePrefab, nullptr, true))
+            rescueZone->Attach(zone);
+        host = CloneChild(registry->hostPrefab, nullptr, true);
+    }
+    orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
+    hidden = true;
+    Refresh();
+    Refresh();
+}
+
+void GameUnit_o::Start()
+{
+    if (get_IsShip())
+        SetUpModel();
+}
+
+bool GameUnit_o::get_IsShip()
+{
+    return modelPrefabs != nullptr && modelPrefabs->maxLength > 0;
+}
+
+namespace
+{
+DorodEngine::GameObject_o* UnitPrefabOfSlot(vo::Array<DorodEngine::GameObject_o*>* pair, int32_t playerIndex)
+{
+    const intptr_t i = playerIndex == 1 ? 1 : 0;
+    return pair != nullptr && static_cast<uintptr_t>(i) < pair->maxLength ? pair->Data()[i] : nullptr;
+}
+} // namespace
+
+void GameUnit_o::SetUpModel()
+{
+    using DorodEngine::Animator_o;
+    using DorodEngine::GameObject_GetComponentInChildrenOf;
+    using DorodEngine::GameObject_o;
+    using DorodEngine::Object_o;
+    if (modelPrefabs != nullptr && modelPrefabs->maxLength > 0)
+    {
+        const int32_t n = static_cast<int32_t>(modelPrefabs->maxLength);
+        // The remainder taken non-negative, so that any index picks a model.
+        const int32_t pick = ((playerIndex % n) + n) % n;
+        if (GameObject_o* model = CloneChild(modelPrefabs->Data()[pick], nullptr, false))
+        {
+            DorodEngine::Transform_o* t = model->get_transform();
+            t->set_localPosition(DorodEngine::Vector3_v{0.0f, 0.0f, 0.0f});
+            t->set_localRotation(DorodEngine::Quaternion_v{0.0f, 0.0f, 0.0f, 1.0f});
+            shipModel = DorodEngine::GameObject_GetComponentOf<UnitVisual_o>(model);
+        }
+    }
+    DorodEngine::Transform_o* modelTransform = Object_o::op_Implicit(shipModel) ? shipModel->get_transform() : nullptr;
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (Object_o::op_Implicit(registry))
+    {
+        if ((overlayA = CloneChild(UnitPrefabOfSlot(registry->overlayAPrefabs, playerIndex), modelTransform, false)))
+            overlayAAnimator = GameObject_GetComponentInChildrenOf<Animator_o>(overlayA, true);
+        if ((overlayB = CloneChild(UnitPrefabOfSlot(registry->overlayBPrefabs, playerIndex), modelTransform, false)))
+        {
+            overlayBAnimator = GameObject_GetComponentInChildrenOf<Animator_o>(overlayB, true);
+            overlayBSprite = GameObject_GetComponentInChildrenOf<DorodEngine::SpriteRenderer_o>(overlayB, true);
+        }
+        if (registry->shieldSoundPath != nullptr && registry->shieldSoundPath->length > 0 &&
+            Singleton<GameAudio_o>::get_Exists())
+            shieldSound = Singleton<GameAudio_o>::get_Instance()->CreateSound(registry->shieldSoundPath);
+    }
+    if (engineSoundPath != nullptr && engineSoundPath->length > 0 && Singleton<GameAudio_o>::get_Exists())
+        engineSound = Singleton<GameAudio_o>::get_Instance()->CreateSound(engineSoundPath);
+    if (Object_o::op_Implicit(registry))
+    {
+        if ((pickupEffect = CloneChild(UnitPrefabOfSlot(registry->effectPrefabs, playerIndex), modelTransform, false)))
+            pickupEffect->SetActive(false);
+    }
+    ResetPosition();
+    AddHitPoints(maxHitPoints);
+    SetWeaponLevel(weaponLevel);
+    BuildStateMachine();
+}
+
+void GameUnit_o::SetEngineSound(bool on)
+{
+    if (on == engineSoundOn)
+        return;
+    engineSoundOn = on;
+    UnitSoundLoop(engineSound, on);
+}
+
+void GameUnit_o::OnDestroy()
+{
+    if (!Singleton<GameAudio_o>::get_Exists())
+        return;
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    if (audio == nullptr)
+        return;
+    if (shieldSound != nullptr)
+        audio->ReleaseSound(shieldSound);
+    if (engineSound != nullptr)
+        audio->ReleaseSound(engineSound);
+    shieldSound = nullptr;
+    engineSound = nullptr;
+}
+
+void GameUnit_o::NotifyDeathListener()
+{
+    if (DorodEngine::Object_o::op_Implicit(deathListener))
+        deathListener->SendMessage(vo_GetStatics()->deathMessage, get_gameObject(), 1);
+}
+
+void GameUnit_o::Refresh()
+{
+    using DorodEngine::Object_o;
+    const bool guarded = get_IsProtected();
+    if (Object_o::op_Implicit(body))
+    {
+        body->SetActive(!hidden);
+        const int32_t layer = guarded ? get_ProtectedLayer() : get_NormalLayer();
+        // A layer the project does not name leaves the body where it is.
+        if (layer >= 0)
+            body->set_layer(layer);
+    }
+    if (Object_o::op_Implicit(contactObject))
+        contactObject->SetActive(!hidden && collidable);
+    if (options != nullptr)
+        options->SetAllBlinking(hidden || guarded);
+    if ((hidden || guarded) && Object_o::op_Implicit(bodyRelay))
+        bodyRelay->NextGeneration();
+}
+
+int32_t GameUnit_o::get_NormalLayer()
+{
+    if (normalLayer == -1)
+        normalLayer = DorodEngine::LayerMask_v::NameToLayer(vo_GetStatics()->normalLayerName);
+    return normalLayer;
+}
+
+int32_t GameUnit_o::get_ProtectedLayer()
+{
+    if (protectedLayer == -1)
+        protectedLayer = DorodEngine::LayerMask_v::NameToLayer(vo_GetStatics()->protectedLayerName);
+    return protectedLayer;
+}
+
+DorodEngine::Animator_o* GameUnit_o::get_HostAnimator()
+{
+    if (!DorodEngine::Object_o::op_Implicit(hostAnimator) && DorodEngine::Object_o::op_Implicit(host))
+        hostAnimator = DorodEngine::GameObject_GetComponentInChildrenOf<DorodEngine::Animator_o>(host, true);
+    return DorodEngine::Object_o::op_Implicit(hostAnimator) ? hostAnimator : nullptr;
+}
+
+bool GameUnit_o::get_IsActiveOnLayer()
+{
+    return DorodEngine::Object_o::op_Implicit(body) && body->get_layer() == get_NormalLayer() && body->get_activeSelf();
+}
+
+void GameUnit_o::Flash(float seconds)
+{
+    if (DorodEngine::Object_o::op_Implicit(shipModel))
+        shipModel->ShowOverlayFor(seconds);
+    if (options != nullptr)
+        options->ShowAllOverlays(seconds);
+}
+
+void GameUnit_o::SetModelFlag(bool on)
+{
+    if (DorodEngine::Object_o::op_Implicit(shipModel))
+        shipModel->SetAnimatorBool(on);
+}
+
+void GameUnit_o::SetModelSteer(float v)
+{
+    if (DorodEngine::Object_o::op_Implicit(shipModel))
+        shipModel->SetTilt(v);
+}
+
+void GameUnit_o::UpdateHitPointDisplay()
+{
+    using DorodEngine::Object_o;
+    if (Object_o::op_Implicit(overlayBAnimator))
+        overlayBAnimator->SetBool(vo_GetStatics()->onFlag, hitPoints > 1);
+    if (hitPoints < 2 || maxHitPoints < 2)
+        return;
+    const float f = static_cast<float>(hitPoints - 1) / static_cast<float>(maxHitPoints - 1);
+    const float opacity = f > 0.0f && f < 1.0f ? DorodEngine::Mathf_v::Lerp(0.2f, 0.8f, f) : f;
+    if (!Object_o::op_Implicit(overlayBSprite))
+        return;
+    DorodEngine::Color_v colour = overlayBSprite->get_color();
+    if (colour.a == opacity)
+        return;
+    colour.a = opacity;
+    overlayBSprite->set_color(colour);
+    if (opacity == 1.0f && Object_o::op_Implicit(overlayBAnimator))
+        overlayBAnimator->SetTrigger(vo_GetStatics()->fullTrigger);
+}
+
+void GameUnit_o::SetOwner(vo::Vo2ZozObject*)
+{
+}
+
+vo::Vo2ZozObject* GameUnit_o::GetOwner()
+{
+    return this;
+}
+
+int32_t GameUnit_o::GetState()
+{
+    return 2;
+}
+
+DorodEngine::GameObject_o* GameUnit_o::GetGameObject()
+{
+    return get_gameObject();
 }
 
 void GameUnit_o::ReadInput()
@@ -165,6 +446,7 @@ void GameUnit_o::SetInput(bool pressed, float axis)
     // A device's axis is in [-1, 1]; anything past it counts as full.
     const float clamped = DorodEngine::Mathf_v::Clamp(axis, -1.0f, 1.0f);
     steerInput = UnitSign(clamped) * std::pow(std::fabs(clamped), 1.2f);
+    SetModelSteer(pressed ? axis : 0.0f);
 }
 
 void GameUnit_o::PlaceOnOrbit()
@@ -303,6 +585,20 @@ void GameUnit_o::OnContactStay(DorodEngine::Collider2D_o* other)
     PushApart(UnitOfCollider(other));
 }
 
+void GameUnit_o::OnContactEnter(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnContactEnter(other);
+}
+
+void GameUnit_o::OnContactStay(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnContactStay(other);
+}
+
+void GameUnit_o::OnContactExit(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o*)
+{
+}
+
 void GameUnit_o::PushApart(GameUnit_o* unit)
 {
     if (unit == nullptr || unit == this || !collidable || !unit->collidable)
@@ -343,6 +639,7 @@ void GameUnit_o::AddHitPoints(int32_t n)
 {
     const int64_t sum = static_cast<int64_t>(hitPoints) + n;
     hitPoints = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::max(maxHitPoints, 0)));
+    UpdateHitPointDisplay();
 }
 
 void GameUnit_o::RestoreHitPoints()
@@ -376,6 +673,8 @@ void GameUnit_o::TakeDamage(DorodEngine::GameObject_o* own, DorodEngine::GameObj
     }
     else
     {
+        if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+            UnitRegistry_o::PlayUnitSound(registry->hitSoundPath);
         if (Singleton<GameDirector_o>::get_Exists())
         {
             CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake();
@@ -402,25 +701,43 @@ void GameUnit_o::UpdateRegeneration()
     if (DorodEngine::Time_o::get_time() >= regenDueTime)
     {
         regenDueTime = 0.0f;
+        if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+            UnitRegistry_o::PlayUnitSound(registry->regenSoundPath);
         AddHitPoints(maxHitPoints);
     }
 }
 
 void GameUnit_o::SetShield(float seconds)
 {
+    const bool on = seconds != 0.0f;
+    if (on != (shieldTime != 0.0f))
+    {
+        UnitSoundLoop(shieldSound, on);
+        if (DorodEngine::Object_o::op_Implicit(overlayAAnimator))
+            overlayAAnimator->SetBool(vo_GetStatics()->onFlag, on);
+    }
     shieldTime = seconds;
-    shielded = seconds != 0.0f;
+    shielded = on;
+    Refresh();
 }
 
 void GameUnit_o::SetBlink(float seconds)
 {
+    const bool on = seconds != 0.0f;
+    if (on != (blinkTime != 0.0f))
+    {
+        if (DorodEngine::Animator_o* animator = get_HostAnimator())
+            animator->SetBool(vo_GetStatics()->blinkFlag, on);
+    }
     blinkTime = seconds;
-    blinking = seconds != 0.0f;
+    blinking = on;
+    Refresh();
 }
 
 void GameUnit_o::SetInvulnerable(bool on)
 {
     invulnerable = on;
+    Refresh();
 }
 
 void GameUnit_o::UpdateTimers()
@@ -477,6 +794,7 @@ void GameUnit_o::RunStateMachine()
         return;
     machine->Update();
     UnitAngles(angleHistory)->Record(orbit.angle);
+    Refresh();
 }
 
 void GameUnit_o::PerformTransition(int32_t eventId)
@@ -488,11 +806,13 @@ void GameUnit_o::PerformTransition(int32_t eventId)
 void GameUnit_o::SetHidden(bool on)
 {
     hidden = on;
+    Refresh();
 }
 
 void GameUnit_o::SetCollidable(bool on)
 {
     collidable = on;
+    Refresh();
 }
 
 void GameUnit_o::SetFiring(bool on)
@@ -517,13 +837,27 @@ void GameUnit_o::Die()
 {
     if (options != nullptr)
         options->ReleaseAll();
+    NotifyDeathListener();
     firing = false;
     steerInput = 0.0f;
+    SetEngineSound(false);
     orbit = TubeCoord_v{startAngle, orbit.radius, -1000.0f};
     PlaceOnOrbit();
     hidden = true;
+    Refresh();
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
-    if (DorodEngine::Object_o::op_Implicit(registry))
+    const bool withRegistry = DorodEngine::Object_o::op_Implicit(registry);
+    if (Singleton<GameDirector_o>::get_Exists())
+    {
+        GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+        vo::Vo2ZozObject* social = director->get_SocialService();
+        LevelController_o* level = director->get_LevelController();
+        if (social != nullptr)
+            ISocialService_LogUnitEvent(social, withRegistry ? registry->get_Count() : 1,
+                                        DorodEngine::Object_o::op_Implicit(level) ? level->stage : 0, 0, 0,
+                                        killerName);
+    }
+    if (withRegistry)
         registry->OnUnitDied();
 }
 
@@ -538,12 +872,14 @@ void GameUnit_o::ResetPosition()
 {
     orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
     PlaceOnOrbit();
+    SetModelSteer(0.0f);
 }
 
 void GameUnit_o::Respawn()
 {
     RestoreHitPoints();
     hidden = false;
+    Refresh();
     SetShield(3.0f);
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
@@ -553,8 +889,8 @@ void GameUnit_o::Respawn()
 void GameUnit_o::ReviveWithLife()
 {
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
-    if (DorodEngine::Object_o::op_Implicit(registry) && registry->lives > 0)
-        --registry->lives;
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->LoseLife();
     ResetPosition();
     Respawn();
 }
@@ -571,6 +907,8 @@ void GameUnit_o::ReviveByPartner()
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
         registry->RaiseRescueTier(3);
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        UnitRegistry_o::PlayUnitSound(registry->rescueSoundPath);
     ReporterIds* ids = AchievementReporter_o::vo_GetStatics()->ids;
     if (Singleton<AchievementReporter_o>::get_Exists() && ids != nullptr && ids->maxLength > 12)
         Singleton<AchievementReporter_o>::get_Instance()->ReportProgress(ids->Data()[12], 100.0);
@@ -595,9 +933,15 @@ void GameUnit_o::TriggerSpecial()
 
 void GameUnit_o::OnSpecialChanged(SpecialGauge_o* gauge)
 {
-    if (gauge == nullptr || !gauge->get_Active())
+    if (gauge == nullptr)
+        return;
+    if (DorodEngine::Object_o::op_Implicit(shipModel))
+        shipModel->SetColourCycle(gauge->get_Active());
+    if (!gauge->get_Active())
         return;
     SetShield(gauge->get_Time() + 1.0f);
+    if (UnitRegistry_o* registry = UnitRegistry_o::get_Current())
+        UnitRegistry_o::PlayUnitSound(registry->powerUpSoundPath);
     if (DorodEngine::Object_o::op_Implicit(pickupEffect))
     {
         pickupEffect->SetActive(false);

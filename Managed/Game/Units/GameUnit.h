@@ -75,12 +75,53 @@
 // TriggerSpecial start the special (without or with a full gauge) while hit
 // points remain; the front gauge's start shields the ship for its time + 1 s
 // and replays the pickup effect (off, then on).
+//
+// The ship's set-up, for a unit with ship models (IsShip: modelPrefabs not
+// empty; a unit without them stays the arena's plain unit and skips it):
+// awake makes a copy of
+// each weapon prefab and of the special weapon prefab under the unit, then
+// the registry's body, contact object, rescue zone (attached) and host, and
+// hides the ship; start puts the model of modelPrefabs at the player index
+// (modulo their count) under the unit with its UnitVisual, overlays A and B
+// and the pickup effect of the player's slot (slot 1 the second of each
+// pair) under the model, the effect inactive; then the ship is placed at its
+// start angle, filled up, armed at its weapon level and given its states.
+// The body's relay hurts the ship through TakeDamage (dealing 10 to what it
+// touches); the contact object's trigger relay (TriggerEvents) bumps and
+// pushes the ships. Refresh, after each change of hidden, collidable,
+// invulnerable, shield and blink and after each state machine frame: the
+// body active while not hidden and on the layer "PlayerProtected" while
+// protected, else on "Player"; the contact object active while not hidden
+// and collidable; the options blinking while hidden or protected; while
+// hidden or protected a new contact generation on the body's relay, so that
+// contacts made before deal no more damage.
+// The model shows the steering (SetModelSteer: its tilt, while firing is
+// pressed), a flash (Flash(t): its overlay and every option's for t s), the
+// special (its colour cycle while the front gauge runs) and a flag
+// (SetModelFlag). The shield sets overlay A's flag "On", the blink the
+// host's flag "Blink"; UpdateHitPointDisplay sets overlay B's flag "On"
+// while above 1 hit point and its sprite's opacity to the armour's share f
+// (Lerp(0.2, 0.8, f) strictly between none and full), firing its trigger
+// "Full" at exactly 1.
+// Sounds: start makes the shield loop (the registry's shieldSoundPath) and
+// the engine loop (engineSoundPath); the shield plays while on, the engine
+// while SetEngineSound has it on; both are released on destroy while the
+// game's audio still exists. A survived hit, the refill, the rescue and the
+// special's start play the registry's hit, regeneration, rescue and
+// power-up sounds. Die tells the death listener, stops the engine, reports
+// the death to the social service (units, the level controller's stage, 0,
+// 0, the killer's name) and then tells the registry.
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/AxisPairControl.h"
@@ -90,6 +131,7 @@
 #include "Managed/Game/Units/OptionSet.h"
 #include "Managed/Game/Units/RescueZone.h"
 #include "Managed/Game/Units/ChargeGaugeSet.h"
+#include "Managed/Game/Units/UnitVisual.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -97,6 +139,13 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    // A ship is its own owner link: the owner is the unit itself (setting
+    // one is ignored), its kind 2, its object the unit's.
+    INTERFACES(IEntityLink_o),
+    METHOD(Public, void, SetOwner, (vo::Vo2ZozObject * owner)),
+    METHOD(Public, vo::Vo2ZozObject*, GetOwner, ()),
+    METHOD(Public, int32_t, GetState, ()),
+    METHOD(Public, DorodEngine::GameObject_o*, GetGameObject, ()),
     FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
     FIELD(Public, int32_t, playerIndex),
     FIELD(Public, int32_t, maxHitPoints, 3),
@@ -150,6 +199,10 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, DorodEngine::Vector3_v, TrendPositionAt, (float t)),
     METHOD(Public, void, OnContactEnter, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, OnContactStay, (DorodEngine::Collider2D_o * other)),
+    // The contact object's trigger relay calls these with its own object.
+    METHOD(Public, void, OnContactEnter, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnContactStay, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnContactExit, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
     METHOD(Public, void, BumpFrom, (DorodEngine::Collider2D_o * other)),
     FIELD(Public, int32_t, regenDelay, 10),
     FIELD(Public | NonSerialized, float, regenDueTime),
@@ -195,6 +248,48 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, GrantSpecial, ()),
     METHOD(Public, void, TriggerSpecial, ()),
     METHOD(Public, void, OnSpecialChanged, (SpecialGauge_o * gauge)),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, modelPrefabs),
+    FIELD(Public | NonSerialized, UnitVisual_o*, shipModel),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, weaponPrefabs),
+    FIELD(Public, DorodEngine::GameObject_o*, specialWeaponPrefab),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, body),
+    FIELD(Public | NonSerialized, CollisionRelay_o*, bodyRelay),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, contactObject),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, host),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, overlayA),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, overlayAAnimator),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, overlayB),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, overlayBAnimator),
+    FIELD(Public | NonSerialized, DorodEngine::SpriteRenderer_o*, overlayBSprite),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, hostAnimator),
+    FIELD(Public | NonSerialized, int32_t, normalLayer, -1),
+    FIELD(Public | NonSerialized, int32_t, protectedLayer, -1),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, normalLayerName, VO_LITERAL("Player")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, protectedLayerName, VO_LITERAL("PlayerProtected")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, onFlag, VO_LITERAL("On")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, blinkFlag, VO_LITERAL("Blink")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, fullTrigger, VO_LITERAL("Full")),
+    METHOD(Private, void, Start, ()),
+    METHOD(Public | SpecialName, bool, get_IsShip, ()),
+    METHOD(Public, void, Refresh, ()),
+    METHOD(Public | SpecialName, int32_t, get_NormalLayer, ()),
+    METHOD(Public | SpecialName, int32_t, get_ProtectedLayer, ()),
+    METHOD(Public | SpecialName, DorodEngine::Animator_o*, get_HostAnimator, ()),
+    METHOD(Public | SpecialName, bool, get_IsActiveOnLayer, ()),
+    METHOD(Public, void, Flash, (float seconds)),
+    METHOD(Public, void, SetModelFlag, (bool on)),
+    METHOD(Public, void, SetModelSteer, (float v)),
+    METHOD(Public, void, UpdateHitPointDisplay, ()),
+    // Told the ship's object ("OnUnitDown") when the ship dies; optional.
+    FIELD(Public, DorodEngine::GameObject_o*, deathListener),
+    FIELD(Public, vo::Vo2ZozString*, engineSoundPath),
+    FIELD(Public | NonSerialized, GameSound_o*, engineSound),
+    FIELD(Public | NonSerialized, GameSound_o*, shieldSound),
+    FIELD(Public | NonSerialized, bool, engineSoundOn),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, deathMessage, VO_LITERAL("OnUnitDown")),
+    METHOD(Public, void, SetEngineSound, (bool on)),
+    METHOD(Public, void, NotifyDeathListener, ()),
+    METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, BuildStateMachine, ()),
     METHOD(Public, void, RunStateMachine, ()),
     METHOD(Public, void, UpdateFiring, ()),
@@ -215,5 +310,10 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     // The contact handlers' work once the other unit is found.
     CPP(static GameUnit_o* UnitOfCollider(DorodEngine::Collider2D_o* collider);
         void BumpFromUnit(GameUnit_o* unit); void ContactEnterUnit(GameUnit_o* unit);
-        void PushApart(GameUnit_o* unit);));
+        void PushApart(GameUnit_o* unit);
+        // A copy of the prefab under this unit (or under parent) at the
+        // unit's position; rotated like the unit or not at all.
+        DorodEngine::GameObject_o* CloneChild(DorodEngine::GameObject_o* prefab, DorodEngine::Transform_o* parent,
+                                              bool rotated);
+        void SetUpParts(); void SetUpModel();));
 } // namespace SpaceShooter

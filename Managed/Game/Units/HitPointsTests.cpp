@@ -151,3 +151,19 @@ TEST_F(HitPointsTest, ShieldAndBlinkRunDown)
     EXPECT_FALSE(unit->get_IsProtected());
 }
 } // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+// Hit by another ship's own link: the killer is that ship.
+TEST_F(HitPointsTest, AShipIsItsOwnLink)
+{
+    GameUnit_o* victim = MakeUnit(0, 270.0f);
+    GameUnit_o* other = MakeUnit(1, 90.0f);
+    EXPECT_EQ(IEntityLink_GetOwner(other), other);
+    EXPECT_EQ(IEntityLink_GetState(other), 2);
+    victim->TakeDamage(victim->get_gameObject(), other->get_gameObject(), 10);
+    EXPECT_EQ(votesting::Utf8(victim->killerName), "Unit1");
+}
+} // namespace

@@ -1,12 +1,31 @@
 #include "Managed/Game/Units/RescueZone.h"
 
+#include "Managed/DorodEngine/Object.h"
+
+#include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Units/FrameTime.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace SpaceShooter
 {
+namespace
+{
+TriggerHandler_o* ZoneHandler(RescueZone_o* zone, const char* name)
+{
+    return TriggerHandler_o::New(zone, vo::ClassGetMethod(RescueZone_o::vo_Class(), name, 2));
+}
+} // namespace
+
 void RescueZone_o::Attach(DorodEngine::GameObject_o* zone)
 {
     zoneObject = zone;
+    if (DorodEngine::Object_o::op_Implicit(zone))
+    {
+        TriggerEvents_o* relay = DorodEngine::GameObject_GetComponentOf<TriggerEvents_o>(zone);
+        if (DorodEngine::Object_o::op_Implicit(relay))
+            relay->AddListeners(ZoneHandler(this, "OnZoneEnter"), ZoneHandler(this, "OnZoneStay"),
+                                ZoneHandler(this, "OnZoneExit"));
+    }
     active = false;
     contactTime = 0.0f;
 }
@@ -31,6 +50,21 @@ void RescueZone_o::OnZoneStay(DorodEngine::Collider2D_o*)
 void RescueZone_o::OnZoneExit(DorodEngine::Collider2D_o*)
 {
     contactTime = 0.0f;
+}
+
+void RescueZone_o::OnZoneEnter(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnZoneEnter(other);
+}
+
+void RescueZone_o::OnZoneStay(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnZoneStay(other);
+}
+
+void RescueZone_o::OnZoneExit(DorodEngine::GameObject_o*, DorodEngine::Collider2D_o* other)
+{
+    OnZoneExit(other);
 }
 
 DorodEngine::GameObject_o* RescueZone_o::get_ZoneObject()

@@ -2,8 +2,8 @@
 // ship's rescue zone. contactTime grows by the smoothed frame time on each
 // stay while the zone is active, and starts again at 0 on every enter, exit,
 // SetActive and Attach. Attach takes the zone's object (the instantiated
-// rescue-zone prefab); the ship's trigger relay delivers OnZoneEnter,
-// OnZoneStay and OnZoneExit.
+// rescue-zone prefab) and, when it carries a trigger relay (TriggerEvents),
+// listens to it: OnZoneEnter, OnZoneStay and OnZoneExit.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -22,6 +22,10 @@ VO_MANAGED_CLASS(RescueZone, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     METHOD(Public, void, OnZoneEnter, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, OnZoneStay, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, OnZoneExit, (DorodEngine::Collider2D_o * other)),
+    // The zone's trigger relay calls these with the zone's object.
+    METHOD(Public, void, OnZoneEnter, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnZoneStay, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
+    METHOD(Public, void, OnZoneExit, (DorodEngine::GameObject_o * own, DorodEngine::Collider2D_o* other)),
     PROPERTY(Public, DorodEngine::GameObject_o*, ZoneObject, get, set),
     PROPERTY(Public, bool, Active, get, set),
     PROPERTY(Public, float, ContactTime, get, set));

@@ -8,16 +8,48 @@
 #include "Managed/Game/Units/ShipEventIds.h"
 #include "Managed/Game/Units/ShipStateIds.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/Singleton.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace SpaceShooter
 {
+namespace
+{
+GameSound_o* DownedSound(vo::Vo2ZozString* path)
+{
+    if (path == nullptr || path->length == 0 || !Singleton<GameAudio_o>::get_Exists())
+        return nullptr;
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    return audio != nullptr ? audio->CreateSound(path) : nullptr;
+}
+} // namespace
+
 void ShipDownedState_o::Constructor(GameUnit_o* unit)
 {
     owner = unit;
     set_Id(ShipStateIds_o::vo_GetStatics()->s_Downed);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+    {
+        loopSound = DownedSound(registry->downedLoopPath);
+        cueSound = DownedSound(registry->downedSoundPath);
+    }
+}
+
+void ShipDownedState_o::Finalize()
+{
+    if (!Singleton<GameAudio_o>::get_Exists())
+        return;
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    if (audio == nullptr)
+        return;
+    if (loopSound != nullptr)
+        audio->ReleaseSound(loopSound);
+    if (cueSound != nullptr)
+        audio->ReleaseSound(cueSound);
 }
 
 void ShipDownedState_o::OnEnter()
@@ -26,11 +58,20 @@ void ShipDownedState_o::OnEnter()
     owner->rescueZone->SetActive(true);
     owner->ResetBoost();
     driftSpeed = -2.0f;
+    owner->NotifyDeathListener();
     owner->DropPowerUps();
+    owner->SetEngineSound(false);
     contact = false;
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
+    {
+        registry->SetMarkerFlag(owner->playerIndex, true);
         registry->RaiseRescueTier(1);
+    }
+    if (cueSound != nullptr)
+        cueSound->Play();
+    if (loopSound != nullptr)
+        loopSound->Play();
     timer = 0.0f;
     rescued = false;
 }
@@ -39,6 +80,11 @@ void ShipDownedState_o::OnLeave()
 {
     owner->SetHidden(false);
     owner->rescueZone->SetActive(false);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->SetMarkerFlag(owner->playerIndex, false);
+    if (loopSound != nullptr)
+        loopSound->Stop();
     if (rescued)
         owner->SetShield(3.0f);
 }

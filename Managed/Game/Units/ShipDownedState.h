@@ -1,5 +1,12 @@
 // SpaceShooter.ShipDownedState: a ship's state: down without a reserve life while the partner lives: the ship drifts inward, its player builds a boost by working the stick, and the partner rescues it by staying in its rescue zone for more than 0.01 s after the first second.
+// Its two sounds, made with it from the registry's downedLoopPath and
+// downedSoundPath (while the game's audio exists): on entering the cue and
+// then the loop play, the death listener is told, the engine stops and the
+// slot's marker flag goes on; leaving stops the loop and turns the marker
+// off. The finaliser releases both while the game's audio still exists.
 #pragma once
+
+#include "Managed/Game/Audio/GameSound.h"
 
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/UnitState.h"
@@ -14,9 +21,12 @@ VO_MANAGED_CLASS(ShipDownedState, UnitState_o, kGameAssembly, "SpaceShooter", vo
     FIELD(Public, bool, contact),
     FIELD(Public, float, timer),
     FIELD(Public, bool, rescued),
+    FIELD(Public | NonSerialized, GameSound_o*, loopSound),
+    FIELD(Public | NonSerialized, GameSound_o*, cueSound),
     CTOR(Public, (GameUnit_o * unit)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()),
-    METHOD(Public | Virtual, void, Tick, ()));
+    METHOD(Public | Virtual, void, Tick, ()),
+    METHOD(Protected | Virtual, void, Finalize, ()));
 } // namespace SpaceShooter

@@ -31,6 +31,8 @@ void ShipEnterState_o::OnEnter()
     owner->steerInput = 0.0f;
     owner->SetShield(3.0f);
     owner->SetCollidable(false);
+    owner->SetEngineSound(true);
+    owner->UpdateHitPointDisplay();
     owner->dropped = false;
 }
 

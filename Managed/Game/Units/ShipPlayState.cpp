@@ -24,6 +24,7 @@ void ShipPlayState_o::OnEnter()
 {
     owner->SetHidden(false);
     owner->SetCollidable(true);
+    owner->SetEngineSound(true);
 }
 
 void ShipPlayState_o::CheckTransitions()

@@ -4,6 +4,8 @@
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,10 @@ TEST_F(ShipStatesTest, ARescueByThePartner)
 {
     UnitRegistry_o* registry = UseRegistry();
     registry->lives = 0;
+    // The downed state's cue and loop, made with it while the audio exists.
+    Singleton<GameAudio_o>::get_Instance();
+    registry->downedSoundPath = vo::StringNew("event:/ship/downed");
+    registry->downedLoopPath = vo::StringNew("event:/ship/drift");
     GameUnit_o* downed = MakeShip(0);
     GameUnit_o* partner = MakeShip(1);
     FlyIn(downed);
@@ -131,6 +137,10 @@ TEST_F(ShipStatesTest, ARescueByThePartner)
     downed->TakeDamage(downed->get_gameObject(), nullptr, 10);
     Frame(0.1f);
     ASSERT_EQ(StateOf(downed), 7);
+    auto* state = static_cast<ShipDownedState_o*>(downed->machine->get_CurrentState());
+    ASSERT_TRUE(state->cueSound != nullptr && state->loopSound != nullptr);
+    EXPECT_TRUE(state->cueSound->playing);
+    EXPECT_TRUE(state->loopSound->playing);
     EXPECT_EQ(registry->rescueTier, 1);
     EXPECT_TRUE(downed->rescueZone->get_Active());
     for (int i = 0; i < 8; ++i)
@@ -152,6 +162,7 @@ TEST_F(ShipStatesTest, ARescueByThePartner)
     EXPECT_EQ(downed->hitPoints, 3);
     Frame(0.1f);
     EXPECT_EQ(StateOf(downed), 2);
+    EXPECT_FALSE(state->loopSound->playing);
     EXPECT_TRUE(downed->shielded);
     // 3 s from the downed state's exit, two frames of play since.
     EXPECT_NEAR(downed->shieldTime, 2.8f, 1e-4f);

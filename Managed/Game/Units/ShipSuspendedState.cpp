@@ -26,6 +26,7 @@ void ShipSuspendedState_o::OnEnter()
     owner->steerInput = 0.0f;
     owner->angularSpeed = 0.0f;
     owner->SetFiring(false);
+    owner->SetEngineSound(false);
 }
 
 void ShipSuspendedState_o::CheckTransitions()

@@ -8,7 +8,9 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -147,8 +149,104 @@ bool UnitRegistry_o::IsLivesFull()
 
 void UnitRegistry_o::AddLife()
 {
-    if (!IsLivesFull())
-        ++lives;
+    if (IsLivesFull())
+        return;
+    ++lives;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
+}
+
+void UnitRegistry_o::PlayUnitSound(vo::Vo2ZozString* path)
+{
+    if (path == nullptr || path->length == 0 || !Singleton<GameAudio_o>::get_Exists())
+        return;
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->PlaySound(path);
+}
+
+void UnitRegistry_o::LoseLife()
+{
+    if (lives <= 0)
+        return;
+    --lives;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
+}
+
+void UnitRegistry_o::Continue()
+{
+    if (!get_CanContinue())
+        return;
+    ++continuesUsed;
+    continued = true;
+    ResetLives();
+    RaiseWeaponLevels(2);
+}
+
+DorodEngine::GameObject_o* UnitRegistry_o::GetUnitObject(int32_t index)
+{
+    if (index < 0 || index >= kRegistrySlots)
+        return nullptr;
+    GameUnit_o* unit = GetAt(index);
+    return unit != nullptr ? unit->get_gameObject() : nullptr;
+}
+
+void UnitRegistry_o::SetMarkerFlag(int32_t slot, bool on)
+{
+    if (slot < 0 || slot >= kRegistrySlots || markers == nullptr)
+        return;
+    DorodEngine::GameObject_o* marker = markers->Data()[slot];
+    if (!DorodEngine::Object_o::op_Implicit(marker))
+        return;
+    auto* animator = DorodEngine::GameObject_GetComponentInChildrenOf<DorodEngine::Animator_o>(marker, true);
+    if (DorodEngine::Object_o::op_Implicit(animator))
+        animator->SetBool(GameUnit_o::vo_GetStatics()->onFlag, on);
+}
+
+DorodEngine::Sprite_o* UnitRegistry_o::GetShipSprite(int32_t ship, int32_t model)
+{
+    using DorodEngine::Object_o;
+    if (get_Current() == nullptr || ship < 0 || model < 0)
+        return nullptr;
+    RootPrefabs_o* refs = Singleton<GameDirector_o>::get_Instance()->get_SceneRefs();
+    vo::Array<DorodEngine::GameObject_o*>* ships = Object_o::op_Implicit(refs) ? refs->ships : nullptr;
+    if (ships == nullptr || static_cast<uintptr_t>(ship) >= ships->maxLength ||
+        !Object_o::op_Implicit(ships->Data()[ship]))
+        return nullptr;
+    GameUnit_o* unit = DorodEngine::GameObject_GetComponentOf<GameUnit_o>(ships->Data()[ship]);
+    if (!Object_o::op_Implicit(unit) || unit->modelPrefabs == nullptr ||
+        static_cast<uintptr_t>(model) >= unit->modelPrefabs->maxLength ||
+        !Object_o::op_Implicit(unit->modelPrefabs->Data()[model]))
+        return nullptr;
+    UnitVisual_o* visual = DorodEngine::GameObject_GetComponentOf<UnitVisual_o>(unit->modelPrefabs->Data()[model]);
+    if (!Object_o::op_Implicit(visual) || !Object_o::op_Implicit(visual->bodyRenderer))
+        return nullptr;
+    return visual->bodyRenderer->get_sprite();
+}
+
+void UnitRegistry_o::UnreadyAll()
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->ready = false;
+}
+
+void UnitRegistry_o::AddSpecialChargeAll(int32_t n)
+{
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            unit->AddSpecialCharge(n);
+}
+
+float UnitRegistry_o::AverageWeaponLevel()
+{
+    if (count <= 0)
+        return 0.0f;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+        if (GameUnit_o* unit = GetAt(i))
+            sum += unit->weaponLevel;
+    return static_cast<float>(sum) / static_cast<float>(count);
 }
 
 int32_t UnitRegistry_o::RandomStartSlot()
@@ -307,7 +405,7 @@ GameUnit_o* UnitRegistry_o::Spawn(int32_t slot, DorodEngine::GameObject_o* prefa
     SetAt(slot, unit);
     unit->startAngle = GameUtil_o::NormalizeAngle(static_cast<float>(slot) * 180.0f + 270.0f);
     unit->ResetPosition();
-    --lives;
+    LoseLife();
     if (Object_o::op_Implicit(markerPrefab))
     {
         auto* marker = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(markerPrefab));

@@ -36,6 +36,18 @@
 //   ReadyAll lets every unit in. DespawnAll (only with the object pool):
 //   every unit back to the pool and its slot cleared, then every child of
 //   the registry from the last to the first.
+// - Lives: ResetLives sets the starting lives (baseLives + playerCount);
+//   LoseLife takes one while any are left, AddLife adds one below maxLives;
+//   each change raises livesChanged with the new count (Spawn's life too).
+// - Continue (while allowed): one more continue used, continued, the lives
+//   reset and every ship two weapon levels up. GetUnitObject(i): the slot's
+//   unit's object, or null. SetMarkerFlag(slot, on): the "On" flag of the
+//   slot marker's animator (in its children), when there is one.
+//   GetShipSprite(ship, model): the body sprite of that model of that ship
+//   of the director's ship list, or null when a link is missing.
+// - The run's settings applied to every unit: SetOneHitMode (stored),
+//   RaiseWeaponLevels(d), AddSpecialChargeAll(n); AverageWeaponLevel over
+//   the units spawned (0 without).
 // - The rescue tiers only rise (RaiseRescueTier, RaiseSecondTier) until
 //   ClearTiers.
 #pragma once
@@ -94,20 +106,52 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public, int32_t, maxLives, 5),
     METHOD(Public, bool, IsLivesFull, ()),
     METHOD(Public, void, AddLife, ()),
-    // The players of the run (1 or 2).
-    FIELD(Public | NonSerialized, int32_t, playerCount, 1),
     // A run's start (UnitRegistryRun.cpp): the lives a run starts with
     // (baseLives + playerCount), the one-hit mode given to
     // every unit, every unit's weapon level raised by d.
-    FIELD(Public, int32_t, baseLives, 2),
+    FIELD(Public, int32_t, baseLives),
     FIELD(Public | NonSerialized, bool, oneHitMode),
-    METHOD(Public | SpecialName, bool, get_AnyAlive, ()),
-    METHOD(Public | SpecialName, int32_t, get_TotalLivesLeft, ()),
+    FIELD(Public | NonSerialized, CountChanged_o*, livesChanged),
     METHOD(Public | SpecialName, int32_t, get_StartingLives, ()),
+    METHOD(Public | SpecialName, int32_t, get_TotalLivesLeft, ()),
+    METHOD(Public | SpecialName, bool, get_AnyAlive, ()),
     METHOD(Public, void, ResetLives, ()),
+    METHOD(Public, void, LoseLife, ()),
+    METHOD(Public, void, UnreadyAll, ()),
     METHOD(Public, void, SetOneHitMode, (bool on)),
     METHOD(Public, void, RaiseWeaponLevels, (int32_t d)),
+    METHOD(Public, void, AddSpecialChargeAll, (int32_t n)),
+    METHOD(Public, float, AverageWeaponLevel, ()),
+    FIELD(Public | NonSerialized, bool, continued),
+    METHOD(Public, void, Continue, ()),
+    METHOD(Public, DorodEngine::GameObject_o*, GetUnitObject, (int32_t index)),
+    METHOD(Public, void, SetMarkerFlag, (int32_t slot, bool on)),
+    STATIC_METHOD(Public, DorodEngine::Sprite_o*, GetShipSprite, (int32_t ship, int32_t model)),
+    // The players of the run (1 or 2).
+    FIELD(Public | NonSerialized, int32_t, playerCount, 1),
     FIELD(Public, DorodEngine::GameObject_o*, markerPrefab),
+    // What each ship is made with on its set-up: the damage body, the contact
+    // object, the rescue zone, the host; overlays A and B and the pickup
+    // effect for slot 0 and slot 1.
+    FIELD(Public, DorodEngine::GameObject_o*, bodyPrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, contactPrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, rescueZonePrefab),
+    FIELD(Public, DorodEngine::GameObject_o*, hostPrefab),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, overlayAPrefabs),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, overlayBPrefabs),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, effectPrefabs),
+    // The sound events the ships and their states play (empty: none).
+    FIELD(Public, vo::Vo2ZozString*, collisionSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, downedSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, downedLoopPath),
+    FIELD(Public, vo::Vo2ZozString*, rescueSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, shieldSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, powerUpSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, hitSoundPath),
+    FIELD(Public, vo::Vo2ZozString*, regenSoundPath),
+    // GameAudio::PlaySound of the path while the audio exists and the path
+    // is not empty.
+    STATIC_METHOD(Public, void, PlayUnitSound, (vo::Vo2ZozString * path)),
     FIELD(Public | NonSerialized, vo::Array<DorodEngine::GameObject_o*>*, markers,
           vo::Array<DorodEngine::GameObject_o*>::New(2)),
     METHOD(Public, GameUnit_o*, Spawn, (int32_t slot, DorodEngine::GameObject_o* prefab)),

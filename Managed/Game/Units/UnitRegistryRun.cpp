@@ -3,9 +3,9 @@
 
 namespace SpaceShooter
 {
-bool UnitRegistry_o::get_AnyAlive()
+int32_t UnitRegistry_o::get_StartingLives()
 {
-    return CountAlive() > 0;
+    return baseLives + playerCount;
 }
 
 int32_t UnitRegistry_o::get_TotalLivesLeft()
@@ -13,28 +13,33 @@ int32_t UnitRegistry_o::get_TotalLivesLeft()
     return CountAlive() + lives;
 }
 
-int32_t UnitRegistry_o::get_StartingLives()
+bool UnitRegistry_o::get_AnyAlive()
 {
-    return baseLives + playerCount;
+    return CountAlive() > 0;
 }
 
 void UnitRegistry_o::ResetLives()
 {
-    lives = get_StartingLives();
+    const int32_t starting = get_StartingLives();
+    if (starting == lives)
+        return;
+    lives = starting;
+    if (livesChanged != nullptr)
+        livesChanged->Invoke(lives);
 }
 
 void UnitRegistry_o::SetOneHitMode(bool on)
 {
     oneHitMode = on;
-    for (uintptr_t i = 0; i < units->maxLength; ++i)
-        if (DorodEngine::Object_o::op_Implicit(units->At(i)))
-            units->At(i)->SetOneHitMode(on);
+    for (uintptr_t i = 0; units != nullptr && i < units->maxLength; ++i)
+        if (GameUnit_o* unit = GetAt(static_cast<int32_t>(i)))
+            unit->SetOneHitMode(on);
 }
 
 void UnitRegistry_o::RaiseWeaponLevels(int32_t d)
 {
-    for (uintptr_t i = 0; i < units->maxLength; ++i)
-        if (GameUnit_o* unit = units->At(i); DorodEngine::Object_o::op_Implicit(unit))
-            unit->SetWeaponLevel(unit->weaponLevel + d);
+    for (uintptr_t i = 0; units != nullptr && i < units->maxLength; ++i)
+        if (GameUnit_o* unit = GetAt(static_cast<int32_t>(i)))
+            unit->RaiseWeaponLevel(d);
 }
 } // namespace SpaceShooter

@@ -5,7 +5,10 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Units/UnitVisual.h"
 
 #include "Runtime/Testing/LogCapture.h"
 
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -281,5 +285,80 @@ TEST_F(UnitSpawnTest, DespawnAllEmptiesTheSlots)
     EXPECT_EQ(registry->count, 0);
     Frame();
     EXPECT_EQ(registry->get_transform()->get_childCount(), 0);
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+// One player with two base lives starts with 3; the first spawn leaves 2;
+// each change is told once, a refused change not at all.
+TEST_F(UnitRegistryTest, LivesAndTheirChanges)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->baseLives = 2;
+    registry->playerCount = 1;
+    registry->maxLives = 3;
+    BombProbe_o* probe = Add<BombProbe_o>(MakeObject("Probe"));
+    registry->livesChanged = CountChanged_o::New(probe, vo::ClassGetMethod(BombProbe_o::vo_Class(), "OnBombs", 1));
+    registry->ResetLives();
+    registry->ResetLives();
+    EXPECT_EQ(registry->lives, 3);
+    registry->AddLife(); // at the maximum
+    DorodEngine::GameObject_o* ship = MakeObject("Ship", nullptr, false);
+    Add<GameUnit_o>(ship);
+    ship->SetActive(true);
+    ASSERT_NE(registry->Spawn(0, ship), nullptr);
+    registry->LoseLife();
+    registry->LoseLife();
+    registry->LoseLife(); // none left
+    EXPECT_EQ(registry->lives, 0);
+    EXPECT_EQ(g_BombCounts, (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(registry->get_TotalLivesLeft(), 1);
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+// A continue while allowed resets the lives and raises the weapons two
+// levels; the ship list's sprites, and null for each missing link.
+TEST_F(UnitRegistryTest, ContinueAndTheShipListsSprites)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->maxContinues = 1;
+    registry->baseLives = 1;
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    unit->weapons = vo::Array<vo::Vo2ZozObject*>::New(3);
+    unit->SetWeaponLevel(-1);
+    registry->Continue();
+    registry->Continue();
+    EXPECT_EQ(registry->continuesUsed, 1);
+    EXPECT_TRUE(registry->continued);
+    EXPECT_EQ(registry->lives, 2);
+    EXPECT_EQ(unit->weaponLevel, 1);
+    EXPECT_EQ(registry->GetUnitObject(0), unit->get_gameObject());
+    EXPECT_EQ(registry->GetUnitObject(2), nullptr);
+
+    EXPECT_EQ(UnitRegistry_o::GetShipSprite(0, 0), nullptr); // no ship list
+    DorodEngine::GameObject_o* model = MakeObject("Model", nullptr, false);
+    UnitVisual_o* visual = Add<UnitVisual_o>(model);
+    visual->bodyRenderer = Add<DorodEngine::SpriteRenderer_o>(MakeObject("Body", model));
+    auto* sprite = DorodEngine::Sprite_o::Create(vo::New<DorodEngine::Texture2D_o>(4, 4),
+                                                 DorodEngine::Rect_v{0, 0, 4, 4}, DorodEngine::Vector2_v{0.5f, 0.5f});
+    visual->bodyRenderer->set_sprite(sprite);
+    DorodEngine::GameObject_o* ship = MakeObject("Ship", nullptr, false);
+    GameUnit_o* shipUnit = Add<GameUnit_o>(ship);
+    shipUnit->modelPrefabs = vo::Array<DorodEngine::GameObject_o*>::New(1);
+    shipUnit->modelPrefabs->Data()[0] = model;
+    RootPrefabs_o* refs = Add<RootPrefabs_o>(MakeObject("Refs"));
+    refs->ships = vo::Array<DorodEngine::GameObject_o*>::New(1);
+    refs->ships->Data()[0] = ship;
+    Singleton<GameDirector_o>::get_Instance()->prefabRefs = refs;
+    EXPECT_EQ(UnitRegistry_o::GetShipSprite(0, 0), sprite);
+    for (auto [s, m] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}})
+        EXPECT_EQ(UnitRegistry_o::GetShipSprite(s, m), nullptr) << s << " " << m;
 }
 } // namespace

@@ -3,20 +3,13 @@
 // weapons, and the special weapon while the front gauge runs.
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/Testing/CountingWeapon.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
 #include <gtest/gtest.h>
 
 namespace SpaceShooter
 {
-// Counts its shots; its value is the last shot time the ship carries over.
-VO_MANAGED_CLASS(CountingWeapon, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    INTERFACES(IWeapon_o),
-    FIELD(Public, float, value),
-    FIELD(Public, int32_t, shots),
-    METHOD(Public | SpecialName, float, get_LastShotTime, ()),
-    METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)));
 float CountingWeapon_o::get_LastShotTime()
 {
     return value;
@@ -42,7 +35,7 @@ class WeaponLevelTest : public gametest::ArenaTest
 protected:
     CountingWeapon_o* Weapon(float value)
     {
-        auto* w = Keep(vo::New<CountingWeapon_o>());
+        auto* w = Add<CountingWeapon_o>(MakeObject("Weapon"));
         w->value = value;
         return w;
     }

@@ -1,0 +1,39 @@
+// SpaceShooter.SampleShipRun: the sample's stand-in for the play scene's
+// flow, until it comes: a two-player run of the director's ship prefabs.
+// On start, through the director's unit registry: ClearTiers and ResumeTime
+// (a run begins afresh), two players, ResetLives, m_Bombs bombs, Spawn of
+// ship prefab 0 into slot 0 and ship prefab 1 (or 0 again) into slot 1,
+// ReadyAll; each change of the lives is logged ("SampleShipRun: lives 1").
+// The registry's game over loads the scene of build index m_GameOverScene,
+// once. Each frame the key m_BombKey (b) sets off a bomb and the key
+// m_SpecialKey (s) grants every ship its special. On destroy it stops
+// listening and takes its ships, their markers and the bomb's blast out of
+// the registry (the registry outlives the scene). Without a director, registry or ship
+// prefabs it logs one error and does nothing more.
+#pragma once
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Gameplay/GameOverCallback.h"
+#include "Managed/Game/Units/UnitRegistry.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace SpaceShooter
+{
+VO_MANAGED_CLASS(SampleShipRun, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, m_GameOverScene, 3),
+    FIELD(Public, int32_t, m_BombKey, 98),
+    FIELD(Public, int32_t, m_SpecialKey, 115),
+    FIELD(Public, int32_t, m_Bombs, 1),
+    FIELD(Private | NonSerialized, UnitRegistry_o*, m_Registry),
+    FIELD(Private | NonSerialized, CountChanged_o*, m_OnLives),
+    FIELD(Private | NonSerialized, GameOverCallback_o*, m_OnGameOver),
+    FIELD(Private | NonSerialized, bool, m_Loading),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Private, void, OnDestroy, ()),
+    METHOD(Public, void, OnLivesChanged, (int32_t lives)),
+    METHOD(Public, void, OnGameOver, ()));
+} // namespace SpaceShooter

@@ -1,0 +1,73 @@
+// The sample's ship run: two ships of the director's ship list spawned and
+// let in with the lives of a two-player run, the run listening to the
+// lives and the game over while it lasts, and the ships, their markers and the bomb taken away with the run.
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/UnitRegistry.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+
+class SampleShipRunTest : public gametest::ArenaTest
+{
+};
+
+TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->baseLives = 1;
+    registry->markerPrefab = MakeObject("Marker", nullptr, false);
+    GameObject_o* ship = MakeObject("Ship", nullptr, false);
+    GameUnit_o* unit = Add<GameUnit_o>(ship);
+    unit->modelPrefabs = vo::Array<GameObject_o*>::New(1);
+    unit->modelPrefabs->Data()[0] = MakeObject("Model");
+    RootPrefabs_o* refs = Add<RootPrefabs_o>(MakeObject("Refs"));
+    refs->ships = vo::Array<GameObject_o*>::New(1);
+    refs->ships->Data()[0] = ship;
+    Singleton<GameDirector_o>::get_Instance()->prefabRefs = refs;
+
+    SampleShipRun_o* run = Add<SampleShipRun_o>(MakeObject("Run"));
+    Frame(0.1f);
+    GameUnit_o* first = registry->GetAt(0);
+    GameUnit_o* second = registry->GetAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->ready && second->ready);
+    EXPECT_EQ(second->startAngle, 90.0f);
+    EXPECT_EQ(registry->lives, 1);
+    EXPECT_EQ(registry->bombs, 1);
+    // It listens to the lives (the sample's log shows its lines) and to the
+    // game over.
+    EXPECT_NE(registry->livesChanged, nullptr);
+    EXPECT_NE(registry->onGameOver, nullptr);
+    GameObject_o* marker = registry->markers->Data()[1];
+    ASSERT_NE(marker, nullptr);
+
+    DorodEngine::Object_o::DestroyImmediate(run->get_gameObject());
+    EXPECT_EQ(registry->GetAt(0), nullptr);
+    EXPECT_EQ(registry->GetAt(1), nullptr);
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(marker));
+    // The registry no longer tells the run.
+    EXPECT_EQ(registry->livesChanged, nullptr);
+    EXPECT_EQ(registry->onGameOver, nullptr);
+}
+
+TEST_F(SampleShipRunTest, WithoutShipsItLogsAnError)
+{
+    UseRegistry();
+    LogCapture log;
+    Add<SampleShipRun_o>(MakeObject("Run"));
+    Frame(0.1f);
+    EXPECT_TRUE(log.Contains(LogType_Error, "SampleShipRun: no director"));
+}
+} // namespace
