@@ -13,7 +13,7 @@ namespace SpaceShooter
 {
 namespace
 {
-bool Alive(DorodEngine::Object_o* object)
+bool StarAlive(DorodEngine::Object_o* object)
 {
     return DorodEngine::Object_o::op_Implicit(object);
 }
@@ -30,7 +30,7 @@ TimerCallback_o* Beat(StarShooter_o* self, const char* name)
 void StarShooter_o::Awake()
 {
     entity = GetComponent<GameEntity_o>();
-    if (!Alive(entity))
+    if (!StarAlive(entity))
         return;
     entity->position = TubeCoord_v{270.0f, 0.1f, 0.0f};
     GameUtil_o::CopyPosition(entity->position, entity->get_transform(), true);
@@ -83,7 +83,7 @@ void StarShooter_o::FireFan(int32_t count, float centre, float spread)
 
 void StarShooter_o::FireSpoke(float angle)
 {
-    if (!Alive(weapon))
+    if (!StarAlive(weapon))
         return;
     weapon->get_transform()->set_localEulerAngles(GameUtil_o::Vector3Of(0.0f, 0.0f, angle));
     weapon->Fire(get_gameObject());
@@ -92,12 +92,12 @@ void StarShooter_o::FireSpoke(float angle)
 void StarShooter_o::LaunchMine(float angle)
 {
     DorodEngine::GameObject_o* made = vo::NullCheck(Singleton<ObjectPool_o>::get_Instance())->Spawn(minePrefab);
-    if (!Alive(made))
+    if (!StarAlive(made))
         return;
     RingMine_o* mine = DorodEngine::GameObject_GetComponentOf<RingMine_o>(made);
-    if (!Alive(mine))
+    if (!StarAlive(mine))
         return;
-    DorodEngine::Transform_o* parent = Alive(entity) ? entity->get_transform()->get_parent() : nullptr;
+    DorodEngine::Transform_o* parent = StarAlive(entity) ? entity->get_transform()->get_parent() : nullptr;
     mine->get_CachedTransform()->set_parent(parent);
     mine->SetDirection(angle);
 }
@@ -107,16 +107,16 @@ void StarShooter_o::LaunchMine(float angle)
 void RingMine_o::Awake()
 {
     cachedTransform = get_transform();
-    if (Alive(actionSource))
+    if (StarAlive(actionSource))
     {
         DorodEngine::Component_o* found = actionSource->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
-        action = Alive(found) ? found : nullptr;
+        action = StarAlive(found) ? found : nullptr;
     }
 }
 
 DorodEngine::Transform_o* RingMine_o::get_CachedTransform()
 {
-    if (!Alive(cachedTransform))
+    if (!StarAlive(cachedTransform))
         cachedTransform = get_transform();
     return cachedTransform;
 }
@@ -137,9 +137,9 @@ void RingMine_o::Update()
     DorodEngine::Transform_o* t = get_CachedTransform();
     const DorodEngine::Vector3_v at = t->position();
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
-    GameUnit_o* near = Alive(registry) ? registry->NearestByAngle(GameUtil_o::Angle360(at.x, at.y), 10.0f) : nullptr;
+    GameUnit_o* near = StarAlive(registry) ? registry->NearestByAngle(GameUtil_o::Angle360(at.x, at.y), 10.0f) : nullptr;
     const float now = DorodEngine::Time_o::get_time();
-    if (Alive(near) && fuseTime == 0.0f)
+    if (StarAlive(near) && fuseTime == 0.0f)
         fuseTime = now + 2.5f;
     if (fuseTime > 0.0f && now >= fuseTime)
     {
