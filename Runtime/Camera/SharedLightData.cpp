@@ -42,7 +42,13 @@ bool ResolveCookie(InstanceID cookie, LightCookieFacts& facts)
 float ComputeAreaRange(float intensity, const Vector2f& size)
 {
     const float reach = intensity / 0.005f - 1.0f;
-    return std::sqrt(reach > 0.0f ? reach : 0.0f) * (std::max(size.x, size.y) * 0.5f);
+    const float root = std::sqrt(reach > 0.0f ? reach : 0.0f);
+    const float half = std::max(size.x, size.y) * 0.5f;
+    // No reach or no extent is no range, even beside an infinite other
+    // factor (whose product would be NaN).
+    if (root == 0.0f || half == 0.0f)
+        return 0.0f;
+    return root * half;
 }
 } // namespace
 

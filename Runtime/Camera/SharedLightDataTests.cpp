@@ -191,6 +191,24 @@ TEST_F(SharedLightDataTest, DefaultsAgreeWithTheirOwnDerivation)
     EXPECT_NEAR(storedAreaRange, light.areaRange, 1e-5);
 }
 
+TEST_F(SharedLightDataTest, AnAreaLightWithoutReachOrExtentHasNoRangeBesideAnInfiniteFactor)
+{
+    SharedLightData& light = *m_Light;
+    light.m_Type = kLightArea;
+    light.m_Intensity = std::numeric_limits<float>::infinity();
+    light.m_AreaSize = Vector2f(0.0f, 0.0f);
+    light.Precalc();
+    EXPECT_EQ(light.areaRange, 0.0f);
+    light.m_Intensity = 0.001f;
+    light.m_AreaSize = Vector2f(std::numeric_limits<float>::infinity(), 1.0f);
+    light.Precalc();
+    EXPECT_EQ(light.areaRange, 0.0f);
+    light.m_Intensity = 1.0f;
+    light.m_AreaSize = Vector2f(2.0f, 1.0f);
+    light.Precalc();
+    EXPECT_NEAR(light.areaRange, std::sqrt(199.0), 1e-5);
+}
+
 TEST_F(SharedLightDataTest, ValidationClampsByTable)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
