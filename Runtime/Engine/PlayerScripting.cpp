@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/RuntimeSceneManager.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -178,6 +179,7 @@ void PlayerCleanupScripting()
     SetAsyncOperationCompletionEventRaiser(nullptr);
     SetPreloadScriptingHooks(PreloadScriptingHooks());
     SetRuntimeInitializeMethodHooks(nullptr);
+    ReleaseAsyncOperationsHeldByWrappers();
     CleanupScriptingRuntime();
     Coroutine::FreeManagedShells();
     SetScriptingInternalCallRegistration(nullptr);

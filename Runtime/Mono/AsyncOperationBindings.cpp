@@ -6,8 +6,20 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 
+#include <unordered_map>
+
 namespace
 {
+// The managed wrappers holding a reference, which their finalisers give
+// back; at the end of a run finalisers no longer come, so the player's
+// clean-up releases what is left. A wrapper stays here until its finaliser
+// has run, so its memory is valid. Main thread.
+std::unordered_map<ScriptingObjectPtr, AsyncOperation*>& HeldByWrappers()
+{
+    static std::unordered_map<ScriptingObjectPtr, AsyncOperation*> held;
+    return held;
+}
+
 AsyncOperation** Slot(ScriptingObjectPtr object)
 {
     return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(object) + vo::kObjectHeaderSize);
@@ -22,6 +34,7 @@ void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
         return;
     AsyncOperation* operation = *Slot(self);
     *Slot(self) = nullptr;
+    HeldByWrappers().erase(self);
     if (operation != nullptr)
         operation->Release();
 }
@@ -77,9 +90,21 @@ ScriptingObjectPtr CreateScriptingAsyncOperation(AsyncOperation* operation)
     if (object == nullptr)
         return nullptr;
     operation->AddRefThreadSafe();
+    HeldByWrappers()[object] = operation;
     *Slot(object) = operation;
     operation->GetManagedWrapper().SetManagedWrapper(object);
     return object;
+}
+
+void ReleaseAsyncOperationsHeldByWrappers()
+{
+    std::unordered_map<ScriptingObjectPtr, AsyncOperation*> held;
+    held.swap(HeldByWrappers());
+    for (const auto& [wrapper, operation] : held)
+    {
+        *Slot(wrapper) = nullptr;
+        operation->Release();
+    }
 }
 
 AsyncOperation* GetAsyncOperationFromScripting(ScriptingObjectPtr object)

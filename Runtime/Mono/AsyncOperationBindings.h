@@ -14,6 +14,10 @@ class AsyncOperation;
 ScriptingObjectPtr CreateScriptingAsyncOperation(AsyncOperation* operation);
 // The engine operation behind a managed AsyncOperation; null for none.
 AsyncOperation* GetAsyncOperationFromScripting(ScriptingObjectPtr object);
+// Releases the references still held by managed wrappers, emptying their
+// slots: at the end of a run no finaliser gives them back. Call while the
+// scripting runtime is still up.
+void ReleaseAsyncOperationsHeldByWrappers();
 
 // "DorodEngine.AsyncOperation::InternalDestroy", "::get_isDone",
 // "::get_progress" and "::set_allowSceneActivation". Main thread, at
