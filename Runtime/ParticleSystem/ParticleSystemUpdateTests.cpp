@@ -59,8 +59,10 @@ protected:
     {
         ParticleSystem::SetModuleOrderHook(nullptr);
         SetIsWorldPlaying(false);
-        for (GameObject* go : m_Objects)
-            DestroyObjectHighLevel(go);
+        // Newest first: a system made under an earlier object goes before
+        // its parent, which would otherwise take it along.
+        for (auto go = m_Objects.rbegin(); go != m_Objects.rend(); ++go)
+            DestroyObjectHighLevel(*go);
         SetGameManager(kTimeManager, m_SavedTime);
         DestroySingleObject(m_Time);
     }
