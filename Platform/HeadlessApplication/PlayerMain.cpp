@@ -7,6 +7,15 @@
 
 #if defined(DOROD_SANITIZE)
 #include <sanitizer/lsan_interface.h>
+
+// Dynamic thread-local blocks are not tracked, as in the test programs
+// (Runtime/Testing/TestMain.cpp): the GL driver's, loaded with the display,
+// left records behind that the leak check's tracer crashed on at exit. The
+// engine's own thread-locals are static ones, which the check still scans.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 int main(int argc, char** argv)
