@@ -6,7 +6,7 @@ namespace DorodEngine
 {
 namespace
 {
-[[noreturn]] void RaiseIncompatible()
+[[noreturn]] void RaiseIncompatibleArguments()
 {
     vo::Raise(vo::CreateException(vo::corlib::ArgumentException(), "method arguments are incompatible"));
 }
@@ -20,7 +20,7 @@ vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo
         vo::Raise(vo::CreateArgumentNullException("method"));
     if ((method->flags & vo::kMethodStatic) != 0 || target == nullptr ||
         !vo::ClassIsSubclassOf(target->klass, method->klass, true) || method->parameterCount != parameterCount)
-        RaiseIncompatible();
+        RaiseIncompatibleArguments();
     for (int i = 0; i < parameterCount; ++i)
     {
         const vo::TypeInfo* parameter = method->parameters[i];
@@ -30,7 +30,7 @@ vo::Vo2ZozDelegate* CreateDelegateForMethod(vo::ClassInfo* delegateClass, vo::Vo
                      (!given->valueType && !parameter->klass->valueType &&
                       vo::ClassIsAssignableFrom(parameter->klass, given)));
         if (!fits)
-            RaiseIncompatible();
+            RaiseIncompatibleArguments();
     }
     return vo::DelegateCreate(delegateClass, target, method);
 }
