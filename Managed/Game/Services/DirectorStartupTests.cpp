@@ -8,7 +8,7 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Levels/CameraDistance.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/Social/SocialService.h"

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/UI/Controls/Selectable.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 

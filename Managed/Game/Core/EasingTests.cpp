@@ -1,6 +1,6 @@
 // The easing curves against the values worked out by hand from their
 // formulas, and their constants by their bits.
-#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Core/Easing.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Core/StepGroup.h"
 
 namespace SpaceShooter
 {

@@ -1,4 +1,4 @@
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 
 namespace SpaceShooter
 {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Levels/IEventHubListener.h"
+#include "Managed/Game/Core/IEventHubListener.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

@@ -1,4 +1,4 @@
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 
 namespace SpaceShooter
 {

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/UI/Controls/Selectable.h"
 

@@ -1,4 +1,4 @@
-#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Core/Easing.h"
 
 #include <cmath>
 

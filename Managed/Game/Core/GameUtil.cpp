@@ -1,4 +1,4 @@
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Mathf.h"

@@ -1,6 +1,6 @@
 // The event hub: the duplicate rule, the last-first walk, the ready answer
 // and the listeners that change the list while they are called.
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 

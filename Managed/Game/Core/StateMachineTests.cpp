@@ -1,7 +1,7 @@
 // The state machine and the keyed machine as traces: the calls a case makes
 // and the actions that run, in order.
 #include "Managed/Game/Core/KeyedStateMachine.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include <gtest/gtest.h>
