@@ -69,6 +69,7 @@
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Save/LegacyPlayData.h"
@@ -98,8 +99,8 @@
 #include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Services/CurvePath.h"
 #include "Managed/Game/Levels/CurveLine.h"
-#include "Managed/Game/Services/TintLayer.h"
-#include "Managed/Game/Services/TintController.h"
+#include "Managed/Game/Core/ColorLayer.h"
+#include "Managed/Game/Core/ColorMixer.h"
 #include "Managed/Game/Services/FlashTint.h"
 #include "Managed/Game/Levels/CurveOffsetX.h"
 #include "Managed/Game/Levels/TimeScaleBoost.h"
@@ -1518,6 +1519,7 @@ VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
@@ -1617,8 +1619,8 @@ VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
-VO_DEFINE_TYPE(SpaceShooter::TintLayer_o);
-VO_DEFINE_TYPE(SpaceShooter::TintController_o);
+VO_DEFINE_TYPE(SpaceShooter::ColorLayer_o);
+VO_DEFINE_TYPE(SpaceShooter::ColorMixer_o);
 VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);

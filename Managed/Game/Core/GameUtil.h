@@ -5,10 +5,12 @@
 // the error notice; the save files' two paths. Angles fed to sine and cosine
 // are scaled by 0.017453292 and atan2's results by 57.29578, in single
 // precision, the trigonometry itself evaluated in double and narrowed.
-// The children, UI and camera helpers walk the scene; the animator's
-// finished test and SpringVector3 are not here yet.
+// The children, UI and camera helpers walk the scene; an animator's state
+// has finished once its normalized time reaches 1 (a looping state after
+// its first pass).
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -124,5 +126,7 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     STATIC_METHOD(Public, void, SetInteractableRecursive, (DorodEngine::Transform_o* transform, bool flag)),
     // The last camera in the engine's list whose culling mask has bit
     // (layer & 31), else the main camera (or none).
-    STATIC_METHOD(Public, DorodEngine::Camera_o*, CameraForLayer, (int32_t layer)));
+    STATIC_METHOD(Public, DorodEngine::Camera_o*, CameraForLayer, (int32_t layer)),
+    STATIC_METHOD(Public, bool, IsAnimationFinished,
+                  (DorodEngine::Animator_o * animator, int32_t layerIndex, vo::Vo2ZozString* stateName)));
 } // namespace SpaceShooter

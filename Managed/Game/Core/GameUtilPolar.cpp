@@ -141,4 +141,10 @@ DorodEngine::Camera_o* GameUtil_o::CameraForLayer(int32_t layer)
     }
     return result;
 }
+
+bool GameUtil_o::IsAnimationFinished(DorodEngine::Animator_o* animator, int32_t layerIndex, vo::Vo2ZozString* stateName)
+{
+    DorodEngine::AnimatorStateInfo_v state = vo::NullCheck(animator)->GetCurrentAnimatorStateInfo(layerIndex);
+    return state.IsName(stateName) && state.get_normalizedTime() >= 1.0f;
+}
 } // namespace SpaceShooter

@@ -1,9 +1,12 @@
 // The game's helpers: angles, directions, colours and the saturating
-// product, against values worked out by hand.
+// product, against values worked out by hand; the animator's finished test;
+// the vector spring against a float reference (worked out in single
+// precision, one rounding per operation).
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/UI/Controls/Selectable.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -147,5 +150,60 @@ TEST_F(GameUtilMathTest, SceneHelpersWalkWhatTheyShould)
     EXPECT_NEAR(e.y, 0.0f, 1e-4f);
     EXPECT_NEAR(e.z, 180.0f, 1e-3f) << "up (90) + 90, snapped by a large speed";
     GameUtil_o::RotateTowardsTargetWorld(nullptr, 1.0f, e);
+}
+
+TEST_F(GameUtilMathTest, AnimatorStatesByNameAndTime)
+{
+    // Names hash to their CRC-32: "Base Layer.Idle" 1432961145, "Idle"
+    // 2081823275, "Base Layer" 756556552 (zlib's crc32).
+    EXPECT_EQ(DorodEngine::Animator_o::StringToHash(vo::StringNew("Base Layer.Idle")), 1432961145);
+    DorodEngine::AnimatorStateInfo_v state{};
+    const struct
+    {
+        int32_t name, path, fullPath;
+        const char* asked;
+        bool is;
+    } names[] = {
+        {0, 0, 1432961145, "Base Layer.Idle", true},
+        {2081823275, 0, 7, "Idle", true},
+        {0, 2081823275, 7, "Idle", true},
+        {2081823275, 0, 1432961145, "Base Layer", false},
+    };
+    for (const auto& row : names)
+    {
+        state.m_Name = row.name;
+        state.m_Path = row.path;
+        state.m_FullPath = row.fullPath;
+        EXPECT_EQ(state.IsName(vo::StringNew(row.asked)), row.is) << row.asked;
+    }
+
+    // Without a playing controller the state is empty: never finished.
+    DorodEngine::GameObject_o* go = MakeObject("Panel");
+    auto* animator = DorodEngine::GameObject_AddComponentOf<DorodEngine::Animator_o>(go);
+    ASSERT_NE(animator, nullptr);
+    EXPECT_FALSE(GameUtil_o::IsAnimationFinished(animator, 0, vo::StringNew("Idle")));
+    EXPECT_FALSE(GameUtil_o::IsAnimationFinished(animator, 0, vo::StringNew("")));
+}
+
+TEST_F(GameUtilMathTest, SpringVector3StepsEachAxisWithItsOwnVelocity)
+{
+    SpringVector3_v spring{};
+    spring.Configure(0.5f, 1.0f, 1.0f);
+    EXPECT_EQ(spring.y.dampingRatio, 0.110317796f);
+    EXPECT_EQ(spring.z.angularFrequency, 6.28318548f);
+    const DorodEngine::Vector3_v target = GameUtil_o::Vector3Of(1.0f, -2.0f, 3.0f);
+    const float expected[3][3] = {{0.0106049087f, -0.0212098174f, 0.0318147242f},
+                                  {0.0313528441f, -0.0627056882f, 0.094058536f},
+                                  {0.061689578f, -0.123379156f, 0.185068741f}};
+    DorodEngine::Vector3_v at = GameUtil_o::Vector3Of(0.0f, 0.0f, 0.0f);
+    for (int step = 0; step < 3; ++step)
+    {
+        at = spring.Step(at, target, 1.0f / 60.0f);
+        EXPECT_EQ(at.x, expected[step][0]) << step;
+        EXPECT_EQ(at.y, expected[step][1]) << step;
+        EXPECT_EQ(at.z, expected[step][2]) << step;
+    }
+    EXPECT_EQ(spring.x.velocity, 1.8202039f);
+    EXPECT_EQ(spring.z.velocity, 5.46061277f);
 }
 } // namespace

@@ -35,11 +35,16 @@ void StepGroup_o::Add(Holder_o* step)
         steps->Add(step);
 }
 
+void StepGroup_o::Begin(vo::Vo2ZozObject* target)
+{
+    Holder_o::Start(target);
+    for (int32_t i = 0; i < steps->Count(); ++i)
+        steps->At(i)->StartVirtual(target);
+}
+
 void StepGroup_o::Start(vo::Vo2ZozObject* owner)
 {
-    Holder_o::Start(owner);
-    for (int32_t i = 0; i < steps->Count(); ++i)
-        steps->At(i)->StartVirtual(owner);
+    Begin(owner);
 }
 
 void StepGroup_o::Tick()

@@ -261,7 +261,7 @@ TEST_F(ModelsTest, GroupsRunTheirMembersTogetherAndActionsRunOnce)
     ProbeModel_o* a = Probe("a", 1);
     ProbeModel_o* b = Probe("b", 2);
     StepGroup_o* group = Keep(StepGroup_o::Create(a, b));
-    group->StartVirtual(nullptr);
+    group->Begin(nullptr);
     group->TickVirtual();
     EXPECT_FALSE(group->IsDone());
     group->TickVirtual();

@@ -1,7 +1,7 @@
 // The damped spring against hand values: rest stays at rest, the decay
 // settings, a step worked out by hand, stability for large steps, and the
 // refused settings.
-#include "Managed/SkeletalAnimation/Core/DampedSpring.h"
+#include "Managed/SkeletalAnimation/Core/Spring1D.h"
 #include "Managed/SkeletalAnimation/Testing/SkeletonTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@ namespace SkeletalAnimation::Testing
 {
 namespace
 {
-using DampedSpringTest = SkeletonTest;
+using Spring1DTest = SkeletonTest;
 
-TEST_F(DampedSpringTest, StepsTowardTheTarget)
+TEST_F(Spring1DTest, StepsTowardTheTarget)
 {
-    DampedSpring_v spring{};
+    Spring1D_v spring{};
     spring.Constructor(1.0f, 2.0f);
     EXPECT_EQ(spring.Step(3.0f, 3.0f, 0.1f), 3.0f);
     EXPECT_EQ(spring.velocity, 0.0f);
@@ -30,14 +30,14 @@ TEST_F(DampedSpringTest, StepsTowardTheTarget)
     float x = 0.0f, v = 0.0f;
     for (int32_t i = 0; i < 100; ++i)
     {
-        DampedSpring_v::StepValue(&x, &v, 10.0f, 0.0f, 50.0f, 10.0f); // undamped, huge steps
+        Spring1D_v::StepValue(&x, &v, 10.0f, 0.0f, 50.0f, 10.0f); // undamped, huge steps
         ASSERT_TRUE(std::fabs(x) <= 10.0f + 1e-3f) << i;
     }
 }
 
-TEST_F(DampedSpringTest, DecaySettingsAndTheirLimits)
+TEST_F(Spring1DTest, DecaySettingsAndTheirLimits)
 {
-    DampedSpring_v spring{};
+    Spring1D_v spring{};
     spring.SetByDecay(0.5f, 1.0f, 1.0f);
     EXPECT_NEAR(spring.dampingRatio, 0.1103f, 0.0001f);
     EXPECT_NEAR(spring.angularFrequency, 6.2832f, 0.0001f);
@@ -46,7 +46,7 @@ TEST_F(DampedSpringTest, DecaySettingsAndTheirLimits)
     for (auto bad : {std::array<float, 3>{0.0f, 1.0f, 1.0f}, {1.5f, 1.0f, 1.0f}, {0.5f, 0.0f, 1.0f}, {0.5f, 1.0f, -1.0f},
                      {NAN, 1.0f, 1.0f}})
     {
-        DampedSpring_v before = spring;
+        Spring1D_v before = spring;
         EXPECT_EQ(RaisedClass([&] { spring.SetByDecay(bad[0], bad[1], bad[2]); }), "System.ArgumentOutOfRangeException");
         EXPECT_EQ(spring.dampingRatio, before.dampingRatio);
         EXPECT_EQ(spring.angularFrequency, before.angularFrequency);

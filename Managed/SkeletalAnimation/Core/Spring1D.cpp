@@ -1,4 +1,4 @@
-#include "Managed/SkeletalAnimation/Core/DampedSpring.h"
+#include "Managed/SkeletalAnimation/Core/Spring1D.h"
 
 #include "Managed/SkeletalAnimation/Core/SkeletonErrors.h"
 
@@ -11,13 +11,13 @@ namespace
 constexpr float kPi = 3.1415927f;
 } // namespace
 
-void DampedSpring_v::Constructor(float zeta, float omega)
+void Spring1D_v::Constructor(float zeta, float omega)
 {
     dampingRatio = zeta;
     angularFrequency = omega;
 }
 
-void DampedSpring_v::SetByDecay(float ratio, float duration, float frequency)
+void Spring1D_v::SetByDecay(float ratio, float duration, float frequency)
 {
     if (!(ratio > 0.0f && ratio <= 1.0f))
         RaiseArgumentOutOfRange("ratio");
@@ -29,20 +29,25 @@ void DampedSpring_v::SetByDecay(float ratio, float duration, float frequency)
     dampingRatio = static_cast<float>(std::log(static_cast<double>(ratio))) / (-2.0f * kPi * frequency * duration);
 }
 
-float DampedSpring_v::Step(float x, float target, float dt)
+void Spring1D_v::Configure(float ratio, float duration, float frequency)
+{
+    SetByDecay(ratio, duration, frequency);
+}
+
+float Spring1D_v::Step(float x, float target, float dt)
 {
     StepValue(&x, &velocity, target, dampingRatio, angularFrequency, dt);
     return x;
 }
 
-void DampedSpring_v::StepValue(float* x, float* v, float target, float zeta, float omega, float dt)
+void Spring1D_v::StepValue(float* x, float* v, float target, float zeta, float omega, float dt)
 {
-    const float f = 1.0f + 2.0f * dt * zeta * omega;
-    const float k = omega * omega;
-    const float dt2 = dt * dt;
-    const float det = 1.0f / (f + dt2 * k);
+    // The game pins its motions to these numbers: keep the order of the
+    // operations.
+    const float k = 1.0f + 2.0f * dt * zeta * omega;
+    const float m = omega * omega * dt * dt;
     const float oldX = *x, oldV = *v;
-    *x = (f * oldX + dt * oldV + dt2 * k * target) * det;
-    *v = (oldV + dt * k * (target - oldX)) * det;
+    *v = (oldV + (target - oldX) * omega * omega * dt) / (k + m);
+    *x = (k * oldX + dt * oldV + m * target) / (k + m);
 }
 } // namespace SkeletalAnimation
