@@ -109,6 +109,9 @@
 #include "Managed/Game/Services/InputControl.h"
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Menus/PointerDragRelay.h"
+#include "Managed/Game/Menus/SnapPointSet.h"
+#include "Managed/Game/Menus/SnapScroller.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -1656,6 +1659,13 @@ VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_DragHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_ReleaseHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapPointSet_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_PositionChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_IndexChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
