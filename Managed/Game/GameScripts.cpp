@@ -112,6 +112,8 @@
 #include "Managed/Game/Menus/PointerDragRelay.h"
 #include "Managed/Game/Menus/SnapPointSet.h"
 #include "Managed/Game/Menus/SnapScroller.h"
+#include "Managed/Game/Menus/DragVelocity.h"
+#include "Managed/Game/Menus/LevelCarouselModel.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -1666,6 +1668,9 @@ VO_DEFINE_TYPE(SpaceShooter::SnapPointSet_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_PositionChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_IndexChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::DragVelocity_v);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_IndexChangedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
