@@ -31,14 +31,17 @@ Vector2_v SnapPointSet_o::GetPoint(int32_t index)
 
 int32_t SnapPointSet_o::NearestIndex(Vector2_v p)
 {
-    int32_t best = -1;
-    float bestDistance = 0.0f;
-    for (int32_t i = 0; i < points->Count(); ++i)
+    const int32_t n = points->Count();
+    if (n == 0)
+        return -1;
+    const Vector2_v* q = points->_items->Data();
+    int32_t best = 0;
+    float bestDistance = (q[0].x - p.x) * (q[0].x - p.x) + (q[0].y - p.y) * (q[0].y - p.y);
+    for (int32_t i = 1; i < n; ++i)
     {
-        const Vector2_v q = points->At(i);
-        const float dx = q.x - p.x, dy = q.y - p.y;
+        const float dx = q[i].x - p.x, dy = q[i].y - p.y;
         const float d = dx * dx + dy * dy;
-        if (best < 0 || d < bestDistance)
+        if (d < bestDistance)
         {
             best = i;
             bestDistance = d;

@@ -170,7 +170,10 @@ void SnapScroller_o::Step(float dt)
     position = Vector2_v{position.x + velocity.x, position.y + velocity.y};
     velocity = Vector2_v::MoveTowards(velocity, Vector2_v{0.0f, 0.0f}, dt * deceleration);
 
-    // Settling.
+    // Settling. The nearest point's index holds for the index step below
+    // while the content stays where it was searched from.
+    int32_t nearest = -1;
+    Vector2_v searchedAt{};
     if (targetIndex >= 0 && targetIndex < pointSet->get_Count())
     {
         const Vector2_v p = pointSet->GetPoint(targetIndex);
@@ -184,7 +187,9 @@ void SnapScroller_o::Step(float dt)
     }
     else
     {
-        const Vector2_v p = pointSet->Nearest(position);
+        searchedAt = position;
+        nearest = pointSet->NearestIndex(position);
+        const Vector2_v p = nearest >= 0 ? pointSet->GetPoint(nearest) : position;
         const float dist = Vector2_v{p.x - position.x, p.y - position.y}.get_magnitude();
         const float speed = velocity.get_magnitude();
         const bool stopped = !dragging && speed < kStoppedSpeed;
@@ -210,7 +215,10 @@ void SnapScroller_o::Step(float dt)
 
     ApplyPosition();
 
-    const int32_t k = targetIndex >= 0 ? targetIndex : pointSet->NearestIndex(position);
+    int32_t k = targetIndex;
+    if (k < 0)
+        k = nearest >= 0 && searchedAt.x == position.x && searchedAt.y == position.y ? nearest
+                                                                                   : pointSet->NearestIndex(position);
     if (k != currentIndex)
     {
         currentIndex = k;
