@@ -404,7 +404,7 @@ void GameDirector_o::BuildPersistentObjects()
     GameObject_o* social = NewGameObject(VO_LITERAL("SocialService"));
     social->get_transform()->SetParent(own, false);
     socialService = GameObject_AddComponentOf<SocialService_o>(social);
-    modeProviders = vo::New<ModeProviders_o>();
+    leaderboardSources = vo::New<LeaderboardSources_o>();
     GameObject_o* spawned = NewGameObject(VO_LITERAL(""));
     spawned->set_name(VO_LITERAL("SpawnRoot"));
     spawnRoot = spawned->get_transform();
@@ -444,9 +444,9 @@ vo::Vo2ZozObject* GameDirector_o::get_SocialService()
     return socialService;
 }
 
-ModeProviders_o* GameDirector_o::get_ModeProviders()
+LeaderboardSources_o* GameDirector_o::get_LeaderboardSources()
 {
-    return modeProviders;
+    return leaderboardSources;
 }
 
 LevelController_o* GameDirector_o::get_LevelController()
@@ -643,8 +643,7 @@ void GameDirector_o::ReportResults()
     {
         shownOn->resultsShown = true;
         record->RecordScore(level->score, first, second);
-        if (modeProviders != nullptr)
-            modeProviders->PostScore(socialService, level->score);
+        LeaderboardSources_o::ReportScore(level->score);
     }
     data->RequestBundle();
 }
@@ -1509,7 +1508,15 @@ VO_DEFINE_TYPE(SpaceShooter::RingMine_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
-VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardSources_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardLoaded_o);
+VO_DEFINE_TYPE(SpaceShooter::IconsLoaded_o);
+VO_DEFINE_TYPE(SpaceShooter::ILeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalLeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialLeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialIconRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleLeaderboardSource_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
 VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);
