@@ -115,6 +115,7 @@
 #include "Managed/Game/Menus/DragVelocity.h"
 #include "Managed/Game/Menus/LevelCarouselModel.h"
 #include "Managed/Game/Hud/LeaderboardRow.h"
+#include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -1519,6 +1520,7 @@ VO_DEFINE_TYPE(SpaceShooter::SocialLeaderboardSource_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialIconRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLeaderboardSource_o);
 VO_DEFINE_TYPE(SpaceShooter::LeaderboardRow_o);
+VO_DEFINE_TYPE(SpaceShooter::ReplayRecorder_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
 VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);
