@@ -66,6 +66,7 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, int32_t, currentTrack),
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
     FIELD(Private | NonSerialized, float, lastSoundTime),
+    METHOD(Public, void, PlayPresetSound2, ()),
     METHOD(Public, void, PlayPresetSound4, ()),
     METHOD(Public, void, PlayTrack, (int32_t track)),
     METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
