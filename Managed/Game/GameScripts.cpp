@@ -117,6 +117,7 @@
 #include "Managed/Game/Hud/LeaderboardRow.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Menus/ReplayToggle.h"
+#include "Managed/Game/Hud/HudBlendPanel.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -1523,6 +1524,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleLeaderboardSource_o);
 VO_DEFINE_TYPE(SpaceShooter::LeaderboardRow_o);
 VO_DEFINE_TYPE(SpaceShooter::ReplayRecorder_o);
 VO_DEFINE_TYPE(SpaceShooter::ReplayToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::HudBlendPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
 VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);
