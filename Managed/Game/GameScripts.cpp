@@ -118,6 +118,9 @@
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Menus/ReplayToggle.h"
 #include "Managed/Game/Hud/HudBlendPanel.h"
+#include "Managed/Game/Hud/NoticePanel.h"
+#include "Managed/Game/Hud/SoundList.h"
+#include "Managed/Game/Hud/ActionRelay.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -1525,6 +1528,11 @@ VO_DEFINE_TYPE(SpaceShooter::LeaderboardRow_o);
 VO_DEFINE_TYPE(SpaceShooter::ReplayRecorder_o);
 VO_DEFINE_TYPE(SpaceShooter::ReplayToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::HudBlendPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::NoticeAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::NoticePanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundList_o);
+VO_DEFINE_TYPE(SpaceShooter::RelayAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
 VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);

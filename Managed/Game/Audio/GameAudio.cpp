@@ -56,6 +56,11 @@ void GameAudio_o::PlayPresetSound4()
     GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 4"));
 }
 
+void GameAudio_o::PlayPresetSound5()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 5"));
+}
+
 void GameAudio_o::PlayTrack(int32_t track)
 {
     if (!musicOn || track < 1 || track > 3)

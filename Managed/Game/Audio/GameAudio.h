@@ -68,6 +68,7 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, float, lastSoundTime),
     METHOD(Public, void, PlayPresetSound2, ()),
     METHOD(Public, void, PlayPresetSound4, ()),
+    METHOD(Public, void, PlayPresetSound5, ()),
     METHOD(Public, void, PlayTrack, (int32_t track)),
     METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
     METHOD(Public, void, ApplyFlagToTarget, (bool flag)),
