@@ -16,7 +16,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Runtime/BaseClasses/GameManager.h"

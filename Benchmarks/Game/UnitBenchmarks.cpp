@@ -16,7 +16,7 @@
 #include "Managed/Game/Enemies/OrbitHunter.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"

@@ -2,7 +2,8 @@
 // What the UI's animation transition asks: whether a controller graph is
 // bound, and resetting and setting a trigger by name; and what the skeleton
 // animator translator reads: the layer count and weights, each layer's
-// current and next state and the clips of both. Until animators bind
+// current and next state and the clips of both; and a name's hash, as the
+// states' hashes are made. Until animators bind
 // controllers the engine answers that nothing is bound, no layers, zeroed
 // states and no clips, and the trigger calls change nothing.
 #pragma once
@@ -21,6 +22,7 @@ VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::
     EXTERN(Public, void, ResetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::ResetTrigger(System.String)"),
     // A bool parameter set by name (the game's menus and panels).
     EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"),
+    STATIC_EXTERN(Public, int32_t, StringToHash, (vo::Vo2ZozString*), "DorodEngine.Animator::StringToHash(System.String)"),
     EXTERN_PROPERTY(Public, int32_t, layerCount, get("DorodEngine.Animator::get_layerCount()")),
     EXTERN(Public, float, GetLayerWeight, (int32_t), "DorodEngine.Animator::GetLayerWeight(System.Int32)"),
     // The natives return the state by value.

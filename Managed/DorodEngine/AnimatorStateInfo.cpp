@@ -1,7 +1,15 @@
 #include "Managed/DorodEngine/AnimatorStateInfo.h"
 
+#include "Managed/DorodEngine/Animator.h"
+
 namespace DorodEngine
 {
+bool AnimatorStateInfo_v::IsName(vo::Vo2ZozString* name)
+{
+    const int32_t hash = Animator_o::StringToHash(name);
+    return hash == m_FullPath || hash == m_Name || hash == m_Path;
+}
+
 int32_t AnimatorStateInfo_v::get_fullPathHash()
 {
     return m_FullPath;

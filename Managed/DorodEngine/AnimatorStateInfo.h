@@ -2,6 +2,8 @@
 // nine 32-bit words filled by the engine: the name, path and full-path
 // hashes, the normalized time, the duration, speed and speed multiplier,
 // the tag hash and the loop flag. A full-path hash of 0 is no state.
+// IsName compares a name's hash with the full-path, name and short-name
+// hashes in that order.
 #pragma once
 
 #include "Managed/DorodEngine/CoreModule.h"
@@ -21,6 +23,7 @@ VO_MANAGED_STRUCT(AnimatorStateInfo, kCoreModuleAssembly, "DorodEngine", vo::kCl
     FIELD(Private, float, m_SpeedMultiplier),
     FIELD(Private, int32_t, m_Tag),
     FIELD(Private, int32_t, m_Loop),
+    METHOD(Public, bool, IsName, (vo::Vo2ZozString * name)),
     PROPERTY(Public, int32_t, fullPathHash, get),
     PROPERTY(Public, float, normalizedTime, get),
     PROPERTY(Public, bool, loop, get));

@@ -22,8 +22,8 @@
 #include "Managed/Game/Services/PrefabPool.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Managed/Game/Services/ScorePopup.h"
-#include "Managed/Game/Services/StateAction.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Core/StatePair.h"
 #include "Managed/Game/Core/KeyedStateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
@@ -68,7 +68,8 @@
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Gameplay/GameTime.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Save/LegacyPlayData.h"
@@ -94,12 +95,12 @@
 #include "Managed/Game/Menus/StageEntry.h"
 // The presentation pieces: the event hub, the curve path and line, the tints
 // and the gradient effect.
-#include "Managed/Game/Levels/IEventHubListener.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/IEventHubListener.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Services/CurvePath.h"
 #include "Managed/Game/Levels/CurveLine.h"
-#include "Managed/Game/Services/TintLayer.h"
-#include "Managed/Game/Services/TintController.h"
+#include "Managed/Game/Core/ColorLayer.h"
+#include "Managed/Game/Core/ColorMixer.h"
 #include "Managed/Game/Services/FlashTint.h"
 #include "Managed/Game/Levels/CurveOffsetX.h"
 #include "Managed/Game/Levels/TimeScaleBoost.h"
@@ -108,6 +109,18 @@
 #include "Managed/Game/Services/InputControl.h"
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Menus/PointerDragRelay.h"
+#include "Managed/Game/Menus/SnapPointSet.h"
+#include "Managed/Game/Menus/SnapScroller.h"
+#include "Managed/Game/Menus/DragVelocity.h"
+#include "Managed/Game/Menus/LevelCarouselModel.h"
+#include "Managed/Game/Hud/LeaderboardRow.h"
+#include "Managed/Game/Hud/ReplayRecorder.h"
+#include "Managed/Game/Menus/ReplayToggle.h"
+#include "Managed/Game/Hud/HudBlendPanel.h"
+#include "Managed/Game/Hud/NoticePanel.h"
+#include "Managed/Game/Hud/SoundList.h"
+#include "Managed/Game/Hud/ActionRelay.h"
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
@@ -209,9 +222,9 @@
 #include "Managed/Game/Models/EaseInQuadStep.h"
 #include "Managed/Game/Models/EaseOutQuadStep.h"
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
-#include "Managed/Game/Models/Easing.h"
+#include "Managed/Game/Core/Easing.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
-#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Core/StepGroup.h"
 #include "Managed/Game/Models/ActionStep.h"
 #include "Managed/Game/Models/TaskSequence.h"
 #include "Managed/Game/Models/TimedSpin.h"
@@ -398,7 +411,7 @@ void GameDirector_o::BuildPersistentObjects()
     GameObject_o* social = NewGameObject(VO_LITERAL("SocialService"));
     social->get_transform()->SetParent(own, false);
     socialService = GameObject_AddComponentOf<SocialService_o>(social);
-    modeProviders = vo::New<ModeProviders_o>();
+    leaderboardSources = vo::New<LeaderboardSources_o>();
     GameObject_o* spawned = NewGameObject(VO_LITERAL(""));
     spawned->set_name(VO_LITERAL("SpawnRoot"));
     spawnRoot = spawned->get_transform();
@@ -438,9 +451,9 @@ vo::Vo2ZozObject* GameDirector_o::get_SocialService()
     return socialService;
 }
 
-ModeProviders_o* GameDirector_o::get_ModeProviders()
+LeaderboardSources_o* GameDirector_o::get_LeaderboardSources()
 {
-    return modeProviders;
+    return leaderboardSources;
 }
 
 LevelController_o* GameDirector_o::get_LevelController()
@@ -637,8 +650,7 @@ void GameDirector_o::ReportResults()
     {
         shownOn->resultsShown = true;
         record->RecordScore(level->score, first, second);
-        if (modeProviders != nullptr)
-            modeProviders->PostScore(socialService, level->score);
+        LeaderboardSources_o::ReportScore(level->score);
     }
     data->RequestBundle();
 }
@@ -1503,7 +1515,24 @@ VO_DEFINE_TYPE(SpaceShooter::RingMine_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelController_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCatalogue_o);
-VO_DEFINE_TYPE(SpaceShooter::ModeProviders_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardSources_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardLoaded_o);
+VO_DEFINE_TYPE(SpaceShooter::IconsLoaded_o);
+VO_DEFINE_TYPE(SpaceShooter::ILeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalLeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialLeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SocialIconRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleLeaderboardSource_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardRow_o);
+VO_DEFINE_TYPE(SpaceShooter::ReplayRecorder_o);
+VO_DEFINE_TYPE(SpaceShooter::ReplayToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::HudBlendPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::NoticeAnswer_o);
+VO_DEFINE_TYPE(SpaceShooter::NoticePanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundList_o);
+VO_DEFINE_TYPE(SpaceShooter::RelayAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ActionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyList_o);
 VO_DEFINE_TYPE(SpaceShooter::ISocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::NullSocialService_o);
@@ -1518,6 +1547,7 @@ VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
@@ -1617,8 +1647,8 @@ VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
-VO_DEFINE_TYPE(SpaceShooter::TintLayer_o);
-VO_DEFINE_TYPE(SpaceShooter::TintController_o);
+VO_DEFINE_TYPE(SpaceShooter::ColorLayer_o);
+VO_DEFINE_TYPE(SpaceShooter::ColorMixer_o);
 VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
@@ -1654,6 +1684,16 @@ VO_DEFINE_TYPE(SpaceShooter::ShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendWeightSource_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_DragHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_ReleaseHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapPointSet_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_PositionChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::SnapScroller_IndexChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::DragVelocity_v);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_IndexChangedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);

@@ -21,7 +21,7 @@
 #include "Managed/Game/Entity/EnemyList.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
-#include "Managed/Game/Gameplay/ModeProviders.h"
+#include "Managed/Game/Menus/LeaderboardSources.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelCatalogue.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -54,7 +54,7 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Private | NonSerialized, UiRoot_o*, uiRoot),
     // An ISocialService.
     FIELD(Private | NonSerialized, vo::Vo2ZozObject*, socialService),
-    FIELD(Private | NonSerialized, ModeProviders_o*, modeProviders),
+    FIELD(Private | NonSerialized, LeaderboardSources_o*, leaderboardSources),
     FIELD(Private | NonSerialized, LevelController_o*, levelController),
     FIELD(Private | NonSerialized, UnitRegistry_o*, unitRegistry),
     FIELD(Private | NonSerialized, JoystickDetector_o*, joystickDetector),
@@ -140,7 +140,7 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public | SpecialName, LevelCatalogue_o*, get_LevelPrefabs, ()),
     METHOD(Public | SpecialName, UiRoot_o*, get_UiRoot, ()),
     METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_SocialService, ()),
-    METHOD(Public | SpecialName, ModeProviders_o*, get_ModeProviders, ()),
+    METHOD(Public | SpecialName, LeaderboardSources_o*, get_LeaderboardSources, ()),
     METHOD(Public | SpecialName, LevelController_o*, get_LevelController, ()),
     METHOD(Public | SpecialName, UnitRegistry_o*, get_UnitRegistry, ()),
     METHOD(Public | SpecialName, JoystickDetector_o*, get_JoystickDetector, ()),

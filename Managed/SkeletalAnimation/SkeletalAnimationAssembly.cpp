@@ -13,7 +13,7 @@
 #include "Managed/SkeletalAnimation/Core/AttachmentTimeline.h"
 #include "Managed/SkeletalAnimation/Core/EventTimeline.h"
 #include "Managed/SkeletalAnimation/Core/DrawOrderTimeline.h"
-#include "Managed/SkeletalAnimation/Core/DampedSpring.h"
+#include "Managed/SkeletalAnimation/Core/Spring1D.h"
 #include "Managed/SkeletalAnimation/Core/DeformTimeline.h"
 #include "Managed/SkeletalAnimation/Core/FlipXTimeline.h"
 #include "Managed/SkeletalAnimation/Core/FlipYTimeline.h"
@@ -153,7 +153,7 @@ VO_DEFINE_TYPE(SkeletalAnimation::Json_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
-VO_DEFINE_TYPE(SkeletalAnimation::DampedSpring_v);
+VO_DEFINE_TYPE(SkeletalAnimation::Spring1D_v);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasAsset_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasMaterialLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonDataAsset_o);

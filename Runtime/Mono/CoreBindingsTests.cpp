@@ -984,6 +984,7 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Animator::SetBool",
         "DorodEngine.Animator::get_layerCount",
         "DorodEngine.Animator::GetLayerWeight",
+        "DorodEngine.Animator::StringToHash",
         "DorodEngine.Animator::GetCurrentAnimatorStateInfo",
         "DorodEngine.Animator::GetNextAnimatorStateInfo",
         "DorodEngine.Animator::GetCurrentAnimatorClipInfo",

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Crc32.h"
 
 #include <cstdint>
 
@@ -122,6 +123,12 @@ float Animator_CUSTOM_GetLayerWeight(ScriptingObjectPtr self, int32_t)
     return 0.0f;
 }
 
+// A state or parameter name's hash: the checksum of its UTF-8 text.
+int32_t Animator_CUSTOM_StringToHash(ScriptingStringPtr name)
+{
+    return static_cast<int32_t>(ComputeCRC32OfScriptingString(name));
+}
+
 AnimatorStateInfoValue Animator_CUSTOM_GetAnimatorStateInfo(ScriptingObjectPtr self, int32_t)
 {
     GetCachedPtrFromScriptingWrapperOrThrow(self);
@@ -159,6 +166,7 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
     DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
+    DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
     DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),

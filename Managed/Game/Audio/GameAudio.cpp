@@ -46,9 +46,19 @@ void GameAudio_o::SetTargetFlagB(bool flag)
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
 }
 
+void GameAudio_o::PlayPresetSound2()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 2"));
+}
+
 void GameAudio_o::PlayPresetSound4()
 {
     GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 4"));
+}
+
+void GameAudio_o::PlayPresetSound5()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 5"));
 }
 
 void GameAudio_o::PlayTrack(int32_t track)

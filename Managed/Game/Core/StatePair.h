@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateAction.h"
+#include "Managed/Game/Core/StateAction.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

@@ -12,7 +12,7 @@
 #include "Managed/Game/Enemies/BossWeapon.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Enemies/BossController.h"
 #include "Managed/Game/Units/UnitRegistry.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <utility>
 

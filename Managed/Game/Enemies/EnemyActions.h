@@ -2,7 +2,7 @@
 // behaviour's own parameterless methods, found by name.
 #pragma once
 
-#include "Managed/Game/Services/StateAction.h"
+#include "Managed/Game/Core/StateAction.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace SpaceShooter

@@ -8,7 +8,7 @@
 #include "Managed/Game/Enemies/EnemySound.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "Managed/Game/Enemies/OrbitHunter.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

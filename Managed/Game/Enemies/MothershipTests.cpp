@@ -8,7 +8,7 @@
 #include "Managed/Game/Enemies/MothershipBoss.h"
 #include "Managed/Game/Enemies/MothershipWeaponRig.h"
 #include "Managed/Game/Entity/GameEntity.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 

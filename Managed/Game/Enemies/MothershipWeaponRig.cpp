@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/EscortDrone.h"
 #include "Managed/Game/Enemies/MothershipBoss.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
 #include <cmath>

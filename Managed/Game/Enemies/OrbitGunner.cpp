@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 

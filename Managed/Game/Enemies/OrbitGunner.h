@@ -21,7 +21,7 @@
 #include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"

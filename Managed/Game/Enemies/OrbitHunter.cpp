@@ -11,7 +11,7 @@
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Enemies/EnemySound.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/OrbitHunter.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
 

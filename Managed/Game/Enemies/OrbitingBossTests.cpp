@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/BossController.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 

@@ -10,7 +10,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Weapons/ChildShooter.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Enemies/EnemySound.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <cmath>
 

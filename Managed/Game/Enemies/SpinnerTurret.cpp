@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {

@@ -9,7 +9,7 @@
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Gameplay/ObjectRegistry.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>

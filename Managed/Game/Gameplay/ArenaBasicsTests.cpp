@@ -6,7 +6,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Gameplay/Steering.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Weapons/BossBullet.h"

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Gizmos.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Quaternion.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/UiRoot.h"
 #include "Managed/Game/Save/CloudSaveTask.h"
 #include "Managed/Game/Save/SaveTask.h"

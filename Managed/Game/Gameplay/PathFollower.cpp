@@ -1,7 +1,7 @@
 #include "Managed/Game/Gameplay/PathFollower.h"
 
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Managed/Game/Gameplay/PlayRecord.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Save/TimeSpanText.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"

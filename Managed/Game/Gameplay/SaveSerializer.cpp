@@ -7,7 +7,7 @@
 #include "Managed/Game/Save/CurrentSaveFormat.h"
 #include "Managed/Game/Save/LegacySaveReader.h"
 #include "Managed/Game/Save/SaveCipher.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"

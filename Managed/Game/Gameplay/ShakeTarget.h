@@ -11,7 +11,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector2.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

@@ -1,7 +1,7 @@
 #include "Managed/Game/Gameplay/Turner.h"
 
 #include "Managed/DorodEngine/Quaternion.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {

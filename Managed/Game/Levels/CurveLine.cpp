@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {

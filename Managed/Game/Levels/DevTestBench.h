@@ -13,7 +13,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 

@@ -39,8 +39,8 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Levels/IEventHubListener.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/IEventHubListener.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/UI/Core/Image.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/ShowcaseLoop.h"

@@ -24,7 +24,7 @@
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/JoystickDetector.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

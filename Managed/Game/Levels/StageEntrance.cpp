@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"

@@ -1,7 +1,7 @@
 #include "Managed/Game/Levels/TransitionCueSound.h"
 
 #include "Managed/Game/Audio/GameAudio.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter

@@ -1,6 +1,6 @@
 #include "Managed/Game/Levels/TubeProjection.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Entity/TubeCoord.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 

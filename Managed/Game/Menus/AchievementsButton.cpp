@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/ISocialService.h"

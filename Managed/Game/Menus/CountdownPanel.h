@@ -15,8 +15,8 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"
-#include "Managed/Game/Services/StateAction.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/UI/Core/Text.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

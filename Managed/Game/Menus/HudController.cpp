@@ -42,6 +42,20 @@ void HudController_o::SetCover(bool shown, bool second)
 void HudController_o::SetReplayCorner(bool inGame)
 {
     replayCorner = inGame;
+    if (DorodEngine::Object_o::op_Implicit(replayRecorder))
+        replayRecorder->SetInGameCorner(inGame);
+}
+
+void HudController_o::SetReplayEnabled(bool enabled)
+{
+    replayEnabled = enabled;
+    if (!DorodEngine::Object_o::op_Implicit(replayRecorder))
+        return;
+    if (!enabled)
+        replayRecorder->StopAndDiscard();
+    replayRecorder->get_gameObject()->SetActive(enabled);
+    if (enabled)
+        replayRecorder->SetInGameCorner(replayCorner);
 }
 
 void HudController_o::SetPaused(bool paused)

@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Levels/OverlayPanel.h"
 #include "Managed/Game/Menus/MenuAnimator.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -60,6 +61,13 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, bool, replayCorner),
     METHOD(Public, void, SetCover, (bool shown, bool second)),
     METHOD(Public, void, SetReplayCorner, (bool inGame)),
+    // The replay setting and the recording widget (optional): switching the
+    // setting off stops and discards a running recording; the widget's
+    // object is shown exactly while the setting is on, and it takes the
+    // replay corner.
+    FIELD(Public, ReplayRecorder_o*, replayRecorder),
+    FIELD(Public | NonSerialized, bool, replayEnabled),
+    METHOD(Public, void, SetReplayEnabled, (bool enabled)),
     // Pauses or resumes the game through the director.
     METHOD(Public, void, SetPaused, (bool paused)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),

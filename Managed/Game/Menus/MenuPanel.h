@@ -25,8 +25,8 @@
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Menus/CameraBlender.h"
-#include "Managed/Game/Services/StateAction.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>

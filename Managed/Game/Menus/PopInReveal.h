@@ -8,8 +8,8 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateAction.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

@@ -7,7 +7,7 @@
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/ObjectiveGroup.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
 #include "Managed/Game/Menus/DepthRendererSwitch.h"
 #include "Managed/Game/Menus/PopInReveal.h"

@@ -1,6 +1,6 @@
 #include "Managed/Game/Menus/SignalVisibility.h"
 
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter

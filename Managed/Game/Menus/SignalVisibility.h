@@ -6,7 +6,7 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Levels/IEventHubListener.h"
+#include "Managed/Game/Core/IEventHubListener.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter

@@ -3,7 +3,7 @@
 // tint through the sign-in event, and the two screen handlers.
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Menus/LocalisedLabel.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Managed/Game/Models/Holder.h"
-#include "Managed/Game/Services/StateAction.h"
+#include "Managed/Game/Core/StateAction.h"
 
 namespace SpaceShooter
 {

@@ -7,8 +7,8 @@
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
 #include "Managed/Game/Models/EaseInQuadStep.h"
 #include "Managed/Game/Models/EaseOutQuadStep.h"
-#include "Managed/Game/Models/Easing.h"
-#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Core/Easing.h"
+#include "Managed/Game/Core/StepGroup.h"
 #include "Managed/Game/Models/TaskList.h"
 #include "Managed/Game/Models/TaskSequence.h"
 #include "Managed/Game/Models/TimedFloatCallback.h"
@@ -261,7 +261,7 @@ TEST_F(ModelsTest, GroupsRunTheirMembersTogetherAndActionsRunOnce)
     ProbeModel_o* a = Probe("a", 1);
     ProbeModel_o* b = Probe("b", 2);
     StepGroup_o* group = Keep(StepGroup_o::Create(a, b));
-    group->StartVirtual(nullptr);
+    group->Begin(nullptr);
     group->TickVirtual();
     EXPECT_FALSE(group->IsDone());
     group->TickVirtual();

@@ -1,6 +1,6 @@
 #include "Managed/Game/Models/TimedOrbit.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {

@@ -1,7 +1,7 @@
 #include "Managed/Game/Save/CloudSaveTask.h"
 
 #include "Managed/DorodEngine/Debug.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoText.h"

@@ -1,6 +1,6 @@
 #include "Managed/Game/Save/DatedRecord.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/VoText.h"

@@ -1,6 +1,6 @@
 #include "Managed/Game/Save/LegacyPlayData.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Save/TimeSpanText.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"

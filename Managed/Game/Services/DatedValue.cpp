@@ -1,6 +1,6 @@
 #include "Managed/Game/Services/DatedValue.h"
 
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 
 namespace SpaceShooter

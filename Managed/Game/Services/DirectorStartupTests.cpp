@@ -8,7 +8,7 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Gameplay/ScreenFit.h"
 #include "Managed/Game/Levels/CameraDistance.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/Social/SocialService.h"
@@ -189,7 +189,7 @@ TEST_F(DirectorStartupTest, ThePersistentObjectsComeFromTheStartupPrefab)
     ASSERT_NE(social, nullptr);
     EXPECT_EQ(social->get_transform()->get_parent(), own);
     EXPECT_EQ(Utf8(social->get_name()), "SocialService");
-    EXPECT_NE(director->get_ModeProviders(), nullptr);
+    EXPECT_NE(director->get_LeaderboardSources(), nullptr);
     ASSERT_TRUE(Object_o::op_Implicit(director->get_SpawnRoot()));
     EXPECT_EQ(Utf8(director->get_SpawnRoot()->get_name()), "SpawnRoot");
     EXPECT_EQ(director->get_SpawnRoot()->get_parent(), nullptr);

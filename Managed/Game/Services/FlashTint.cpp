@@ -22,8 +22,8 @@ constexpr float kFlashAmount = 0.7f;
 
 void FlashTint_o::Constructor(DorodEngine::GameObject_o* target)
 {
-    controller = TintController_o::GetOrAdd(target);
-    layer = vo::NullCheck(controller)->CreateLayer();
+    controller = ColorMixer_o::GetOrAdd(target);
+    layer = vo::NullCheck(controller)->AddLayer();
     enterIdle = FlashTintAction(this, "EnterIdle");
     updateIdle = FlashTintAction(this, "UpdateIdle");
     enterFlashing = FlashTintAction(this, "EnterFlashing");
@@ -63,17 +63,17 @@ void FlashTint_o::Flash()
 void FlashTint_o::Stop()
 {
     flashUntil = 0.0f;
-    layer->Clear();
+    layer->Reset();
 }
 
 void FlashTint_o::ClearTint()
 {
-    layer->Clear();
+    layer->Reset();
 }
 
 void FlashTint_o::SetTint(Color_v color, float amount)
 {
-    layer->Set(color, amount);
+    layer->SetOverlay(color, amount);
 }
 
 void FlashTint_o::EnterIdle()
@@ -110,24 +110,24 @@ void FlashTint_o::Step()
     switch (stepCount % 6)
     {
     case 0:
-        layer->Set(Color_v{255.0f / 255.0f, 60.0f / 255.0f, 100.0f / 255.0f, 1.0f}, kFlashAmount);
+        layer->SetOverlay(Color_v{255.0f / 255.0f, 60.0f / 255.0f, 100.0f / 255.0f, 1.0f}, kFlashAmount);
         break;
     case 1:
-        layer->Set(Color_v{220.0f / 255.0f, 200.0f / 255.0f, 100.0f / 255.0f, 1.0f}, kFlashAmount);
+        layer->SetOverlay(Color_v{220.0f / 255.0f, 200.0f / 255.0f, 100.0f / 255.0f, 1.0f}, kFlashAmount);
         break;
     case 3:
-        layer->Set(Color_v{200.0f / 255.0f, 100.0f / 255.0f, 255.0f / 255.0f, 1.0f}, kFlashAmount);
+        layer->SetOverlay(Color_v{200.0f / 255.0f, 100.0f / 255.0f, 255.0f / 255.0f, 1.0f}, kFlashAmount);
         break;
     case 4:
-        layer->Set(Color_v{1.0f, 1.0f, 1.0f, 1.0f}, kFlashAmount);
+        layer->SetOverlay(Color_v{1.0f, 1.0f, 1.0f, 1.0f}, kFlashAmount);
         break;
     default:
-        layer->Clear();
+        layer->Reset();
         break;
     }
 }
 
-TintLayer_o* FlashTint_o::get_Layer()
+ColorLayer_o* FlashTint_o::get_Layer()
 {
     return layer;
 }

@@ -1,18 +1,18 @@
 // SpaceShooter.FlashTint: the hit flash of one object, on a layer of its
-// tint controller. Flash() runs it for 0.2 s of game time; while it runs the
+// colour mixer. Flash() runs it for 0.2 s of game time; while it runs the
 // layer steps through six colours every 0.05 s of unscaled time (so a paused
 // game keeps cycling until game time passes the end). The step count is
 // never reset, so a new flash goes on where the last stopped; a flash
-// always ends with the layer cleared. The owner calls Update every frame.
+// always ends with the layer reset. The owner calls Update every frame.
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateAction.h"
-#include "Managed/Game/Services/StateMachine.h"
-#include "Managed/Game/Services/TintController.h"
-#include "Managed/Game/Services/TintLayer.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
+#include "Managed/Game/Core/ColorMixer.h"
+#include "Managed/Game/Core/ColorLayer.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -23,8 +23,8 @@ VO_MANAGED_CLASS(FlashTint, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     FIELD(Private, StateMachine_v, states),
     FIELD(Private, float, flashUntil),
     FIELD(Private, float, lastStep),
-    FIELD(Private, TintController_o*, controller),
-    FIELD(Private, TintLayer_o*, layer),
+    FIELD(Private, ColorMixer_o*, controller),
+    FIELD(Private, ColorLayer_o*, layer),
     FIELD(Private, int32_t, stepCount),
     FIELD(Private | NonSerialized, StateAction_o*, enterIdle),
     FIELD(Private | NonSerialized, StateAction_o*, updateIdle),
@@ -43,7 +43,7 @@ VO_MANAGED_CLASS(FlashTint, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     METHOD(Private, void, EnterFlashing, ()),
     METHOD(Private, void, UpdateFlashing, ()),
     METHOD(Private, void, Step, ()),
-    METHOD(Public | SpecialName, TintLayer_o*, get_Layer, ()),
+    METHOD(Public | SpecialName, ColorLayer_o*, get_Layer, ()),
     METHOD(Public | SpecialName, int32_t, get_StepCount, ()),
     METHOD(Public | SpecialName, bool, get_IsFlashing, ()),
     METHOD(Protected | Virtual, void, Finalize, ()));

@@ -1,6 +1,5 @@
 // The hit flash: its colour table, the real-time steps within a flash of
-// game time, the paused game, a flash extended while it runs; the tint
-// controller's mix of the last layer.
+// game time, the paused game, a flash extended while it runs.
 #include "Managed/Game/Services/FlashTint.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -37,11 +36,11 @@ protected:
 TEST_F(FlashTintTest, StepsThroughTheTableAndEndsCleared)
 {
     FlashTint_o* flash = MakeFlash();
-    TintController_o* controller = DorodEngine::GameObject_GetComponentOf<TintController_o>(target);
+    ColorMixer_o* controller = DorodEngine::GameObject_GetComponentOf<ColorMixer_o>(target);
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(TintController_o::GetOrAdd(target), controller);
+    EXPECT_EQ(ColorMixer_o::GetOrAdd(target), controller);
     flash->Update();
-    EXPECT_TRUE(flash->get_Layer()->cleared);
+    EXPECT_TRUE(flash->get_Layer()->neutral);
 
     const struct
     {
@@ -59,25 +58,25 @@ TEST_F(FlashTintTest, StepsThroughTheTableAndEndsCleared)
         Frame(0.1f);
         flash->Flash();
         flash->Update();
-        TintLayer_o* layer = flash->get_Layer();
+        ColorLayer_o* layer = flash->get_Layer();
         const int32_t s = flash->get_StepCount();
-        EXPECT_EQ(layer->cleared, row.cleared) << s;
+        EXPECT_EQ(layer->neutral, row.cleared) << s;
         if (!row.cleared)
         {
-            EXPECT_FLOAT_EQ(layer->color.r, row.r / 255.0f) << s;
-            EXPECT_FLOAT_EQ(layer->color.g, row.g / 255.0f) << s;
-            EXPECT_FLOAT_EQ(layer->color.b, row.b / 255.0f) << s;
-            EXPECT_EQ(layer->amount, 0.7f) << s;
+            EXPECT_FLOAT_EQ(layer->overlayColor.r, row.r / 255.0f) << s;
+            EXPECT_FLOAT_EQ(layer->overlayColor.g, row.g / 255.0f) << s;
+            EXPECT_FLOAT_EQ(layer->overlayColor.b, row.b / 255.0f) << s;
+            EXPECT_EQ(layer->overlayAmount, 0.7f) << s;
         }
         else
-            EXPECT_EQ(layer->amount, 0.0f) << s;
+            EXPECT_EQ(layer->overlayAmount, 0.0f) << s;
     }
     EXPECT_EQ(flash->get_StepCount(), 6);
 
     // Left alone, the flash ends 0.2 s after the last call, untinted, and a
     // new one goes on from step 7.
     RunOut(flash, 0.02f);
-    EXPECT_TRUE(flash->get_Layer()->cleared);
+    EXPECT_TRUE(flash->get_Layer()->neutral);
     EXPECT_TRUE(controller->dirty);
     flash->Flash();
     EXPECT_GE(RunOut(flash, 0.01f), 4);
@@ -91,7 +90,7 @@ TEST_F(FlashTintTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
     const int32_t steps = RunOut(flash, 1.0f / 60.0f);
     EXPECT_GE(steps, 4);
     EXPECT_LE(steps, 5);
-    EXPECT_TRUE(flash->get_Layer()->cleared);
+    EXPECT_TRUE(flash->get_Layer()->neutral);
 
     SetTimeScale(0.0f);
     flash->Flash();
@@ -107,7 +106,7 @@ TEST_F(FlashTintTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
     SetTimeScale(1.0f);
     RunOut(flash, 0.01f, 40);
     EXPECT_FALSE(flash->get_IsFlashing());
-    EXPECT_TRUE(flash->get_Layer()->cleared);
+    EXPECT_TRUE(flash->get_Layer()->neutral);
 }
 
 TEST_F(FlashTintTest, FlashWhileFlashingMovesTheEndWithoutRestartingTheCycle)
@@ -134,32 +133,5 @@ TEST_F(FlashTintTest, FlashWhileFlashingMovesTheEndWithoutRestartingTheCycle)
     }
     EXPECT_GE(frames, 19);
     EXPECT_LE(frames, 21);
-}
-
-TEST_F(FlashTintTest, ControllerMixesTheLastLayerByItsAmount)
-{
-    DorodEngine::GameObject_o* go = MakeObject("Ship");
-    EXPECT_EQ(TintController_o::GetOrAdd(nullptr), nullptr);
-    TintController_o* controller = TintController_o::GetOrAdd(go);
-    ASSERT_NE(controller, nullptr);
-    const Color_v base{0.0f, 0.0f, 1.0f, 1.0f};
-    TintLayer_o* first = controller->CreateLayer();
-    TintLayer_o* second = controller->CreateLayer();
-    first->Set(Color_v{0.0f, 1.0f, 0.0f, 1.0f}, 1.0f);
-    second->Set(Color_v{1.0f, 0.0f, 0.0f, 0.5f}, 0.7f);
-    Color_v mixed = controller->MixedColor(base);
-    EXPECT_FLOAT_EQ(mixed.r, 0.7f);
-    EXPECT_FLOAT_EQ(mixed.g, 0.0f);
-    EXPECT_FLOAT_EQ(mixed.b, 0.3f);
-    EXPECT_FLOAT_EQ(mixed.a, 0.65f);
-    second->Clear();
-    mixed = controller->MixedColor(base);
-    EXPECT_EQ(mixed.b, 1.0f);
-    controller->dirty = false;
-    controller->RemoveLayer(second);
-    EXPECT_TRUE(controller->dirty);
-    EXPECT_FLOAT_EQ(controller->MixedColor(base).g, 1.0f);
-    Frame();
-    EXPECT_FALSE(controller->dirty);
 }
 } // namespace

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Services/TimerCallback.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -89,4 +89,30 @@ void ISocialService_Logout(vo::Vo2ZozObject* service)
 {
     vo::CallInterface<void()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 20);
 }
+
+bool ISocialService_get_HasAppScores(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<bool()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 3);
+}
+
+SocialData_o* ISocialService_get_Data(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<SocialData_o*()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 4);
+}
+
+vo::Vo2ZozString* ISocialService_get_UserId(vo::Vo2ZozObject* service)
+{
+    return vo::CallInterface<vo::Vo2ZozString*()>(vo::NullCheck(service), ISocialService_o::vo_Class(), 5);
+}
+
+void ISocialService_FetchAppScores(vo::Vo2ZozObject* service, DorodEngine::DorodAction_o* done)
+{
+    vo::CallInterface<void(DorodEngine::DorodAction_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 22, done);
+}
+
+void ISocialService_GetPicture(vo::Vo2ZozObject* service, vo::Vo2ZozString* userId, PictureReady_o* ready)
+{
+    vo::CallInterface<void(vo::Vo2ZozString*, PictureReady_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 23,
+                                                                 userId, ready);
+}
 } // namespace SpaceShooter

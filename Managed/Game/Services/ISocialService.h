@@ -81,4 +81,11 @@ void ISocialService_LogStageResult(vo::Vo2ZozObject* service, int32_t a, int32_t
                                    bool multi);
 void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done);
 void ISocialService_Logout(vo::Vo2ZozObject* service);
+// The leaderboard's friends' list: the loaded scores, the user, the load
+// and the pictures.
+bool ISocialService_get_HasAppScores(vo::Vo2ZozObject* service);
+SocialData_o* ISocialService_get_Data(vo::Vo2ZozObject* service);
+vo::Vo2ZozString* ISocialService_get_UserId(vo::Vo2ZozObject* service);
+void ISocialService_FetchAppScores(vo::Vo2ZozObject* service, DorodEngine::DorodAction_o* done);
+void ISocialService_GetPicture(vo::Vo2ZozObject* service, vo::Vo2ZozString* userId, PictureReady_o* ready);
 } // namespace SpaceShooter

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Entity/TubeCoord.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 #include <cmath>
 

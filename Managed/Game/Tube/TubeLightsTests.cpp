@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Transform.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Managed/Game/Tube/DamageTable.h"

@@ -8,7 +8,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Units/UnitRegistry.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Levels/AchievementReporter.h"

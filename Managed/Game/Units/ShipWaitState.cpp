@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/ShipEventIds.h"

@@ -2,7 +2,7 @@
 
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Gameplay/SaveRoot.h"
-#include "Managed/Game/Levels/EventHub.h"
+#include "Managed/Game/Core/EventHub.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 
 #include <cctype>

@@ -1,0 +1,110 @@
+#include "Managed/Game/Core/ColorMixer.h"
+
+#include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/Object.h"
+
+namespace SpaceShooter
+{
+using DorodEngine::Color_v;
+using DorodEngine::Object_o;
+
+namespace
+{
+constexpr Color_v kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+Color_v Multiply(Color_v a, Color_v b)
+{
+    return Color_v{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+} // namespace
+
+ColorMixer_o* ColorMixer_o::GetOrAdd(DorodEngine::GameObject_o* target)
+{
+    if (!Object_o::op_Implicit(target))
+        return nullptr;
+    ColorMixer_o* found = DorodEngine::GameObject_GetComponentOf<ColorMixer_o>(target);
+    if (Object_o::op_Implicit(found))
+        return found;
+    ColorMixer_o* added = DorodEngine::GameObject_AddComponentOf<ColorMixer_o>(target);
+    if (Object_o::op_Implicit(added))
+        added->AddRenderers(target);
+    return added;
+}
+
+void ColorMixer_o::AddRenderers(DorodEngine::GameObject_o* target)
+{
+    if (!Object_o::op_Implicit(target))
+        return;
+    vo::Array<DorodEngine::Renderer_o*>* found =
+        DorodEngine::GameObject_GetComponentsInChildrenOf<DorodEngine::Renderer_o>(target);
+    if (found == nullptr)
+        return;
+    for (uintptr_t i = 0; i < found->maxLength; ++i)
+    {
+        DorodEngine::Renderer_o* renderer = found->At(i);
+        auto* material = static_cast<DorodEngine::Material_o*>(renderer->get_sharedMaterial());
+        targets->Add(renderer);
+        baseColors->Add(Object_o::op_Implicit(material) ? material->get_color() : kWhite);
+    }
+}
+
+ColorLayer_o* ColorMixer_o::AddLayer()
+{
+    auto* layer = vo::New<ColorLayer_o>();
+    layer->mixer = this;
+    layers->Add(layer);
+    return layer;
+}
+
+void ColorMixer_o::RemoveLayer(ColorLayer_o* layer)
+{
+    layers->Remove(layer);
+    dirty = true;
+}
+
+Color_v ColorMixer_o::GetBaseColor()
+{
+    return baseColors->Count() > 0 ? baseColors->At(0) : Color_v{};
+}
+
+void ColorMixer_o::LateUpdate()
+{
+    if (dirty)
+        Recompute();
+}
+
+void ColorMixer_o::Recompute()
+{
+    dirty = false;
+    bool allNeutral = true;
+    Color_v tint = kWhite, overlay = kWhite;
+    float amount = 0.0f;
+    for (int32_t i = 0; i < layers->Count(); ++i)
+    {
+        ColorLayer_o* layer = layers->At(i);
+        allNeutral = allNeutral && layer->neutral;
+        tint = Multiply(tint, layer->tint);
+        overlay = Multiply(overlay, layer->overlayColor);
+        amount += layer->overlayAmount;
+    }
+    if (allNeutral)
+    {
+        tint = overlay = kWhite;
+        amount = 0.0f;
+    }
+    mixedTint = tint;
+    mixedOverlayColor = overlay;
+    mixedOverlayAmount = amount;
+    for (int32_t i = 0; i < targets->Count(); ++i)
+    {
+        DorodEngine::Renderer_o* renderer = targets->At(i);
+        if (!Object_o::op_Implicit(renderer) || !Object_o::op_Implicit(renderer->get_sharedMaterial()))
+            continue;
+        auto* material = static_cast<DorodEngine::Material_o*>(renderer->get_material());
+        if (!Object_o::op_Implicit(material))
+            continue;
+        const Color_v base = baseColors->At(i);
+        material->set_color(allNeutral ? base : Color_v::Lerp(Multiply(base, tint), overlay, amount));
+    }
+}
+} // namespace SpaceShooter
