@@ -187,7 +187,8 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
-         "\"DorodEngine.TilemapModule.dll\", \"SkeletalAnimation.dll\", \"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", "
+         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
