@@ -229,4 +229,30 @@ TEST_F(ControllerConstantTest, TwoDimensionalDataHoldsAnEntryPerChildAndPair)
               "m_StateMachineArray[0].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0].m_Blend2dData."
               "m_ChildPairVectorArray: 2 entries where the child count squared gives 4");
 }
+// A version-2 state: leaves {IDs 3, 7; offset 10} and {IDs 7; offset 20}
+// make clip 7 into 20 (the last match) and 3 into 10; a stored leaf count
+// beyond the leaves there are visits only those.
+TEST_F(ControllerConstantTest, OldLeafTablesRenumberClipsWithTheLastMatchDeciding)
+{
+    BlendTreeNodeConstant* left = tree->m_NodeArray[1].Get();
+    left->m_ClipID = 7;
+    right->m_ClipID = 3;
+    root->m_ClipID = 5;
+    // The table lies in the allocator, as the reader makes it.
+    BlobArray<LeafInfoConstant>& leaves = *New<BlobArray<LeafInfoConstant>>();
+    Inline(leaves, 2);
+    Fill(leaves[0].m_IDArray, {3u, 7u});
+    leaves[0].m_IndexOffset = 10;
+    Fill(leaves[1].m_IDArray, {7u});
+    leaves[1].m_IndexOffset = 20;
+    RemapLeafClipIDs(*playing, leaves, 1000);
+    EXPECT_EQ(left->m_ClipID, 20u);
+    EXPECT_EQ(right->m_ClipID, 10u);
+    EXPECT_EQ(root->m_ClipID, 5u);
+
+    // Bound by the stored count when it is the smaller.
+    left->m_ClipID = 7;
+    RemapLeafClipIDs(*playing, leaves, 1);
+    EXPECT_EQ(left->m_ClipID, 11u);
+}
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
+
 namespace animus
 {
 namespace
@@ -361,5 +363,31 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
             return false;
     }
     return CheckValues(c, constant);
+}
+void RemapLeafClipIDs(StateConstant& state, const BlobArray<LeafInfoConstant>& leaves, uint32_t storedLeafCount)
+{
+    const uint32_t leafCount = leaves.data.IsNull() ? 0 : std::min(storedLeafCount, leaves.count);
+    if (state.m_BlendTreeConstantArray.data.IsNull())
+        return;
+    for (uint32_t t = 0; t < state.m_BlendTreeConstantArray.count; ++t)
+    {
+        BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        if (tree == nullptr || tree->m_NodeArray.data.IsNull())
+            continue;
+        for (uint32_t n = 0; n < tree->m_NodeArray.count; ++n)
+        {
+            BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr)
+                continue;
+            const uint32_t stored = node->m_ClipID;
+            for (uint32_t k = 0; k < leafCount; ++k)
+            {
+                const LeafInfoConstant& leaf = leaves[k];
+                for (uint32_t l = 0; l < leaf.m_IDArray.count && !leaf.m_IDArray.data.IsNull(); ++l)
+                    if (leaf.m_IDArray[l] == stored)
+                        node->m_ClipID = leaf.m_IndexOffset + l;
+            }
+        }
+    }
 }
 } // namespace animus

@@ -77,4 +77,11 @@ struct StateConstant
     bool m_Loop = false;
     bool m_Mirror = false;
 };
+// The clip IDs of a state stored at version 2 or below, which named clips
+// through a leaf table: each node's stored m_ClipID c becomes the leaf's
+// m_IndexOffset plus the position of c in its m_IDArray, the last match
+// deciding (every comparison against c as read); a node without a match
+// keeps c. The stored data gives the number of leaves to visit as
+// storedLeafCount, which is never trusted past the leaves there are.
+void RemapLeafClipIDs(StateConstant& state, const BlobArray<LeafInfoConstant>& leaves, uint32_t storedLeafCount);
 } // namespace animus
