@@ -13,6 +13,28 @@
 
 #include <memory>
 
+// A state as older versions stored it: the current fields, then the leaf
+// table of versions 2 and below, under the stored version.
+struct OldState
+{
+    animus::StateConstant state;
+    int version = 2;
+    std::vector<animus::detail::StoredLeafInfo> leaves;
+};
+
+template <>
+struct SerializeTraits<OldState>
+{
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction>
+    static void Transfer(OldState& data, TransferFunction& transfer)
+    {
+        SerializeTraits<animus::StateConstant>::Transfer(data.state, transfer);
+        transfer.SetVersion(data.version);
+        transfer.Transfer(data.leaves, "m_LeafInfoArray");
+    }
+};
+
 namespace
 {
 using namespace animus;
@@ -160,6 +182,73 @@ TEST_F(ControllerConstantTransferTest, ACountBeyondTheBytesLeftReadsNothing)
         ReadStreamed(read, bytes);
         ASSERT_NE(read.constant, nullptr);
         EXPECT_LE(read.constant->m_LayerArray.count, 1u);
+    }
+}
+struct OldStateHolder
+{
+    std::unique_ptr<memory::ChainedAllocator> allocator = std::make_unique<memory::ChainedAllocator>(4096, kMemAnimation);
+    OldState old;
+    const TypeRecord* GetType() const { return TypeOf<AnimatorController>(); }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetAllocator(allocator.get());
+        transfer.Transfer(old, "m_State");
+    }
+};
+
+// Version 1 had no cycle offset; up to version 2 the leaves' clips went
+// through a leaf table, the last match deciding: {3, 7; 10} and {7; 20}
+// make clip 7 into 20.
+TEST_F(ControllerConstantTransferTest, OlderStatesDropTheirCycleOffsetAndRenumberTheirLeaves)
+{
+    struct Case
+    {
+        int version;
+        float cycleOffset;
+        uint32_t clip;
+    };
+    for (const Case& c : {Case{1, 0.0f, 20}, Case{2, 0.5f, 20}, Case{3, 0.5f, 7}})
+    {
+        SCOPED_TRACE(c.version);
+        OldStateHolder stored;
+        stored.old.version = c.version;
+        stored.old.state.m_CycleOffset = 0.5f;
+        StateConstant& state = stored.old.state;
+        memory::ChainedAllocator& a = *stored.allocator;
+        auto* trees = static_cast<OffsetPtr<BlendTreeConstant>*>(a.Allocate(sizeof(OffsetPtr<BlendTreeConstant>), 8));
+        new (trees) OffsetPtr<BlendTreeConstant>();
+        BlendTreeConstant* tree = detail::CreateZeroed<BlendTreeConstant>(&a);
+        *trees = tree;
+        state.m_BlendTreeConstantArray.count = 1;
+        state.m_BlendTreeConstantArray.data = trees;
+        auto* nodes = static_cast<OffsetPtr<BlendTreeNodeConstant>*>(a.Allocate(sizeof(OffsetPtr<BlendTreeNodeConstant>), 8));
+        new (nodes) OffsetPtr<BlendTreeNodeConstant>();
+        BlendTreeNodeConstant* leaf = detail::CreateZeroed<BlendTreeNodeConstant>(&a);
+        leaf->m_ClipID = 7;
+        *nodes = leaf;
+        tree->m_NodeArray.count = 1;
+        tree->m_NodeArray.data = nodes;
+        // The old leaf count rode in the index array's count.
+        auto* indices = static_cast<int32_t*>(a.Allocate(8, 4));
+        indices[0] = indices[1] = 0;
+        state.m_BlendTreeConstantIndexArray.count = 2;
+        state.m_BlendTreeConstantIndexArray.data = indices;
+        if (c.version < 3)
+        {
+            stored.old.leaves.resize(2);
+            stored.old.leaves[0].ids = {3, 7};
+            stored.old.leaves[0].indexOffset = 10;
+            stored.old.leaves[1].ids = {7};
+            stored.old.leaves[1].indexOffset = 20;
+        }
+        OldStateHolder read;
+        ReadTolerantlyFromOwnTree(stored, read);
+        const StateConstant& upgraded = read.old.state;
+        EXPECT_EQ(upgraded.m_CycleOffset, c.cycleOffset);
+        ASSERT_EQ(upgraded.m_BlendTreeConstantArray.count, 1u);
+        ASSERT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray.count, 1u);
+        EXPECT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID, c.clip);
     }
 }
 } // namespace
