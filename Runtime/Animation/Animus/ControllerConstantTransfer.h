@@ -33,6 +33,22 @@ T* AllocateElements(memory::Allocator* allocator, size_t count)
     return static_cast<T*>(memory);
 }
 
+// array becomes count new elements copied from source (empty and null for
+// 0, or when the memory is not there).
+template <class T>
+void CopyIntoArray(memory::Allocator* allocator, BlobArray<T>& array, const T* source, size_t count)
+{
+    array.count = 0;
+    array.data = nullptr;
+    T* elements = AllocateElements<T>(allocator, count);
+    if (elements == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        elements[i] = source[i];
+    array.count = uint32_t(count);
+    array.data = elements;
+}
+
 // An array of plain elements (bools included) through a stored copy.
 template <class T, class TransferFunction>
 void TransferPlainArray(BlobArray<T>& array, const char* name, TransferFunction& transfer,
@@ -43,17 +59,7 @@ void TransferPlainArray(BlobArray<T>& array, const char* name, TransferFunction&
         stored.assign(array.begin(), array.end());
     transfer.Transfer(stored, name, flags);
     if constexpr (TransferFunction::IsReading())
-    {
-        array.count = 0;
-        array.data = nullptr;
-        T* elements = AllocateElements<T>(transfer.GetAllocator(), stored.size());
-        if (elements == nullptr)
-            return;
-        for (size_t i = 0; i < stored.size(); ++i)
-            elements[i] = stored[i];
-        array.count = uint32_t(stored.size());
-        array.data = elements;
-    }
+        CopyIntoArray(transfer.GetAllocator(), array, stored.data(), stored.size());
 }
 
 // One element of an array of records: a pointer field whose record is made
@@ -159,12 +165,8 @@ void TransferNeighborLists(BlobArray<MotionNeighborList>& array, const char* nam
         for (size_t i = 0; i < stored.size(); ++i)
         {
             new (&lists[i]) MotionNeighborList();
-            uint32_t* neighbors = AllocateElements<uint32_t>(transfer.GetAllocator(), stored[i].neighbors.size());
-            if (neighbors == nullptr)
-                continue;
-            std::memcpy(neighbors, stored[i].neighbors.data(), 4 * stored[i].neighbors.size());
-            lists[i].m_NeighborArray.count = uint32_t(stored[i].neighbors.size());
-            lists[i].m_NeighborArray.data = neighbors;
+            CopyIntoArray(transfer.GetAllocator(), lists[i].m_NeighborArray, stored[i].neighbors.data(),
+                          stored[i].neighbors.size());
         }
         array.count = uint32_t(stored.size());
         array.data = lists;
@@ -411,12 +413,8 @@ void SerializeTraits<animus::StateConstant>::Transfer(animus::StateConstant& dat
             {
                 new (&records[k]) animus::LeafInfoConstant();
                 records[k].m_IndexOffset = stored[k].indexOffset;
-                uint32_t* ids = animus::detail::AllocateElements<uint32_t>(transfer.GetAllocator(), stored[k].ids.size());
-                if (ids == nullptr)
-                    continue;
-                std::memcpy(ids, stored[k].ids.data(), 4 * stored[k].ids.size());
-                records[k].m_IDArray.count = uint32_t(stored[k].ids.size());
-                records[k].m_IDArray.data = ids;
+                animus::detail::CopyIntoArray(transfer.GetAllocator(), records[k].m_IDArray, stored[k].ids.data(),
+                                              stored[k].ids.size());
             }
             leaves->count = uint32_t(stored.size());
             leaves->data = records;
