@@ -7,7 +7,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -146,5 +148,30 @@ TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingSetOnceAndCleanUpEmptiesTheC
     EXPECT_TRUE(controller->GetAnimationClips().empty());
     EXPECT_TRUE(controller->IsMultiThreaded());
     EXPECT_EQ(clip->GetUserList().Count(), 0);
+}
+int s_ControllerNotices = 0;
+void CountControllerNotice(Object*, int, MessageData*)
+{
+    ++s_ControllerNotices;
+}
+
+// A clip's change reaches the controller's users; a second controller
+// stands in for an animator here.
+TEST_F(AnimatorControllerTest, AChangedClipReachesTheControllersUsers)
+{
+    GetMessageHandler().SetMessageCallback(TypeOf<AnimatorController>(), kOnDidModifyAnimatorController,
+                                           &CountControllerNotice, nullptr);
+    GetMessageHandler().ResolveCallbacks();
+    AnimatorController* controller = New<AnimatorController>();
+    AnimatorController* user = New<AnimatorController>();
+    AnimationClip* clip = New<AnimationClip>();
+    controller->GetAnimationClipsForEdit().push_back(PPtr<AnimationClip>(clip));
+    controller->AwakeAfterLoad(0);
+    ObjectUserList::LinkLists(user->GetUserList(), controller->GetUserList());
+    s_ControllerNotices = 0;
+    clip->SetName("Renamed");
+    EXPECT_EQ(s_ControllerNotices, 1);
+    clip->AwakeAfterLoad(0);
+    EXPECT_EQ(s_ControllerNotices, 2);
 }
 } // namespace
