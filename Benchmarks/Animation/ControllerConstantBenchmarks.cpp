@@ -1,9 +1,11 @@
-// The check of a controller constant after reading beside a flat loop over
-// the same records and index arrays that compares each index with its
-// bound: a machine of 200 states with 1,000 transitions (five a state, one
-// condition each), a two-clip 1D tree a state, one layer and four
-// parameters.
+// A controller constant of one machine of 200 states with 1,000 transitions
+// (five a state, one condition each), a two-clip 1D tree a state, one layer
+// and four parameters: its streamed reading beside a copy of its stream's
+// bytes, and its check after reading beside a flat loop over the same
+// records and index arrays that compares each index with its bound.
 #include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Animation/Animus/ControllerConstantTransfer.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -11,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -156,6 +160,40 @@ void BM_ControllerValidationBesideFlatLoop(benchmark::State& state)
         [&] { benchmark::DoNotOptimize(FlatCheck(*constant, 2)); });
 }
 BENCHMARK(BM_ControllerValidationBesideFlatLoop);
+// The constant's entry with an allocator of its own, as the asset holds it.
+struct ConstantEntry
+{
+    memory::ChainedAllocator allocator{4096, kMemAnimation};
+    ControllerConstant* constant = nullptr;
+    uint32_t size = 0;
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        TransferControllerConstant(transfer, constant, size, allocator);
+    }
+};
+
+void BM_ControllerStreamedReadBesideMemcpy(benchmark::State& state)
+{
+    Builder builder;
+    ConstantEntry written;
+    written.constant = builder.Build();
+    const std::vector<uint8_t> bytes = WriteStreamed(written);
+    std::vector<uint8_t> copy(bytes.size());
+    BenchmarkRatio::Run(
+        state, kStates * kTransitionsPerState,
+        [&] {
+            ConstantEntry read;
+            read.size = uint32_t(bytes.size()) * 4;
+            benchmark::DoNotOptimize(ReadStreamed(read, bytes));
+            benchmark::DoNotOptimize(read.constant);
+        },
+        [&] {
+            std::memcpy(copy.data(), bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(copy.data());
+        });
+}
+BENCHMARK(BM_ControllerStreamedReadBesideMemcpy);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()
