@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +175,64 @@ TEST_F(AnimatorControllerTest, AChangedClipReachesTheControllersUsers)
     EXPECT_EQ(s_ControllerNotices, 1);
     clip->AwakeAfterLoad(0);
     EXPECT_EQ(s_ControllerNotices, 2);
+}
+// The generated tree as "level type name" lines.
+std::vector<std::string> TreeLines(const TypeTree& tree)
+{
+    std::vector<std::string> lines;
+    for (const TypeTreeNode& node : tree.Nodes())
+        lines.push_back(std::to_string(node.m_Level) + " " + tree.GetString(node.m_TypeStrOffset) + " " +
+                        tree.GetString(node.m_NameStrOffset));
+    return lines;
+}
+
+// The tree from the record tables: the pointer and record-array nesting and
+// the blending mode's literal name.
+TEST_F(AnimatorControllerTest, TheTypeTreeFollowsTheRecordTables)
+{
+    AnimatorController* controller = New<AnimatorController>();
+    const std::vector<std::string> lines = TreeLines(ObjectTypeTree(*controller));
+    const std::vector<std::string> head = {
+        "0 AnimatorController Base",
+        "1 string m_Name",
+        "2 Array Array",
+        "3 int size",
+        "3 char data",
+        "1 unsigned int m_ControllerSize",
+        "1 ControllerConstant m_Controller",
+        "2 vector m_LayerArray",
+        "3 Array Array",
+        "4 int size",
+        "4 OffsetPtr data",
+        "5 LayerConstant data",
+        "6 unsigned int m_StateMachineIndex",
+        "6 unsigned int m_StateMachineMotionSetIndex",
+        "6 HumanPoseMask m_BodyMask",
+        "7 unsigned int word0",
+        "7 unsigned int word1",
+        "7 unsigned int word2",
+        "6 OffsetPtr m_SkeletonMask",
+        "7 SkeletonMask data",
+        "8 vector m_Data",
+        "9 Array Array",
+        "10 int size",
+        "10 SkeletonMaskElement data",
+        "11 unsigned int m_PathHash",
+        "11 float m_Weight",
+        "6 unsigned int m_Binding",
+        "6 int (int&)m_LayerBlendingMode",
+        "6 float m_DefaultWeight",
+        "6 bool m_IKPass",
+        "6 bool m_SyncedLayerAffectsTiming",
+        "2 vector m_StateMachineArray",
+    };
+    ASSERT_GE(lines.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    for (const char* line : {"1 map m_TOS", "4 unsigned int first", "4 string second", "1 vector m_AnimationClips",
+                             "3 PPtr<AnimationClip> data", "1 StateMachineBehaviourVectorDescription "
+                             "m_StateMachineBehaviourVectorDescription", "2 map m_StateMachineBehaviourRanges",
+                             "5 StateKey first", "5 StateRange second", "1 bool m_MultiThreadedStateMachine",
+                             "3 ValueArrayConstant data", "3 ValueArray data", "6 float3 data", "6 float4 data"})
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << line;
 }
 } // namespace

@@ -473,11 +473,11 @@ void animus::TransferControllerConstant(TransferFunction& transfer, ControllerCo
         constant = detail::CreateZeroed<ControllerConstant>(&allocator);
     }
     if (constant != nullptr)
-        transfer.Transfer(*constant, "m_ControllerConstant");
+        transfer.Transfer(*constant, "m_Controller");
     else if constexpr (TransferFunction::IsTypeTreeGenerator())
     {
         ControllerConstant temporary;
-        transfer.Transfer(temporary, "m_ControllerConstant");
+        transfer.Transfer(temporary, "m_Controller");
     }
     transfer.SetAllocator(previous);
 }
