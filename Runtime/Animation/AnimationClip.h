@@ -161,9 +161,11 @@ public:
     const animus::ClipMuscleConstant* GetMuscleClip() const;
     bool HasMuscleClip() const { return GetMuscleClip() != nullptr; }
 
-    // Fires through invoke the events that fall inside window; see
-    // AnimationClip.cpp for the passes of a looping clip.
-    void FireAnimationEvents(const ClipEventWindow& window, Animator* receiver, AnimationEventInvoker invoke);
+    // Fires through invoke (the animation event call unless a caller gives
+    // another) the events that fall inside window; see AnimationClip.cpp for
+    // the passes of a looping clip.
+    void FireAnimationEvents(const ClipEventWindow& window, Animator* receiver,
+                             AnimationEventInvoker invoke = &InvokeAnimationEvent);
 
     // Record i from rotation curve i; logs once per call when a curve
     // starts below 0 (the stored form cannot keep negative times).

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class Animator;
 class Object;
 
 // Nine 32-bit words, filled by the animator.
@@ -55,3 +56,18 @@ struct AnimationEvent
     const AnimatorStateInfo* stateInfo = nullptr;
     const AnimatorClipInfo* clipInfo = nullptr;
 };
+
+// Sends event to the scripts of receiver's game object: every script
+// component (in component order) whose class or a base has a method named
+// event.functionName gets a call, with no argument for a method of no
+// parameters, and for one parameter the event's float, int (also for an
+// enum), string, the object it references (when an instance of the
+// parameter's class, or null when the reference resolves to nothing) or a
+// new managed AnimationEvent (source 2 when clipInfo is given). Any other
+// signature logs an error for that component, and the rest still get the
+// call. Immediate destruction is forbidden during each call; a method that
+// returns an enumerator starts a coroutine of its behaviour. The event links
+// to the sender's context only during the calls. Answers 0 when the game
+// object is not active in the hierarchy, else 1. Main thread.
+int InvokeAnimationEvent(AnimationEvent& event, Animator* receiver, const void* legacyState,
+                         const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo);

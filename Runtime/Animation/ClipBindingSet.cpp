@@ -1,5 +1,8 @@
 #include "Runtime/Animation/ClipBindingSet.h"
 
+#include "Runtime/Animation/Animus/GenericBindingNames.h"
+#include "Runtime/Animation/Animus/ValueArrayConstant.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Animation/Animator.h"
@@ -225,14 +228,9 @@ bool SameClipBindingEntry(const GenericBinding& a, const GenericBinding& b)
 
 ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count, animus::memory::Allocator& allocator)
 {
-    animus::ClipSet* clipSet = static_cast<animus::ClipSet*>(allocator.Allocate(sizeof(animus::ClipSet), 8));
+    animus::ClipSet* clipSet = animus::CreateClipSet(count, allocator);
     if (clipSet == nullptr)
         return nullptr;
-    new (clipSet) animus::ClipSet();
-    clipSet->clipCount = count;
-    clipSet->curveMaps = AllocateArray<animus::ClipCurveMap>(allocator, count, 8);
-    for (uint32_t i = 0; i < count && clipSet->curveMaps != nullptr; ++i)
-        new (&clipSet->curveMaps[i]) animus::ClipCurveMap();
 
     // Which clips take part (a pointer per clip; on the stack when small).
     const animus::Clip* stackRuntimes[120];
@@ -405,18 +403,13 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
 
     // The value table, then the gravity weight.
     const uint32_t valueCount = uint32_t(floatBindings.size() + objectBindings.size() + transformBindings.size());
-    clipSet->valueTable = static_cast<animus::ValueArrayConstant*>(allocator.Allocate(sizeof(animus::ValueArrayConstant), 8));
+    clipSet->valueTable = animus::CreateValueArrayConstant(kClipBindingFloat, valueCount, allocator);
     if (clipSet->valueTable != nullptr)
     {
-        new (clipSet->valueTable) animus::ValueArrayConstant();
-        animus::ValueConstant* values = AllocateArray<animus::ValueConstant>(allocator, valueCount, 4);
+        animus::ValueConstant* values = clipSet->valueTable->m_ValueArray.data.Get();
         if (values != nullptr)
         {
-            clipSet->valueTable->m_ValueArray.count = valueCount;
-            clipSet->valueTable->m_ValueArray.data = values;
             uint32_t position = 0, rotation = 0, scale = 0;
-            for (uint32_t k = 0; k < valueCount; ++k)
-                values[k] = animus::ValueConstant{0, 1, k};
             uint32_t k = 0;
             for (uint32_t f = 0; f < floatBindings.size(); ++f, ++k)
                 values[k] = animus::ValueConstant{floatBindings[f].attribute, kClipBindingFloat, f};
@@ -433,13 +426,10 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
                 else if (transform.attribute == 3)
                     value = animus::ValueConstant{transform.path, kClipBindingScale, scale++};
             }
-            const uint32_t gravity = ComputeCRC32("GravityWeight", 13);
-            for (uint32_t v = 0; v < valueCount; ++v)
-                if (values[v].m_ID == gravity)
-                {
-                    clipSet->gravityWeightIndex = int32_t(values[v].m_Index);
-                    break;
-                }
+            const int32_t gravity = animus::FindValueIndex(
+                clipSet->valueTable, animus::GetGenericBindingID(animus::kGravityWeightBindingName));
+            if (gravity >= 0)
+                clipSet->gravityWeightIndex = int32_t(values[gravity].m_Index);
         }
     }
 
@@ -468,20 +458,38 @@ void ReleaseClipBindingSet(ClipBindingSet* set, animus::memory::Allocator& alloc
     allocator.Deallocate(set->objectBindings);
     allocator.Deallocate(set->transformBindings);
     allocator.Deallocate(set->constantValues);
-    if (animus::ClipSet* clipSet = set->clipSet)
-    {
-        for (uint32_t i = 0; i < clipSet->clipCount && clipSet->curveMaps != nullptr; ++i)
-        {
-            animus::ClipCurveMap& map = clipSet->curveMaps[i];
-            for (int16_t* m : {map.positionMap, map.quaternionMap, map.eulerMap, map.eulerOrderMap, map.scaleMap,
-                               map.floatMap, map.objectMap})
-                allocator.Deallocate(m);
-        }
-        allocator.Deallocate(clipSet->curveMaps);
-        if (clipSet->valueTable != nullptr)
-            allocator.Deallocate(clipSet->valueTable->m_ValueArray.data.Get());
-        allocator.Deallocate(clipSet->valueTable);
-        allocator.Deallocate(clipSet);
-    }
+    animus::DestroyClipSet(set->clipSet, allocator);
     allocator.Deallocate(set);
 }
+
+namespace animus
+{
+ClipSet* CreateClipSet(uint32_t clipCount, memory::Allocator& allocator)
+{
+    auto* clipSet = static_cast<ClipSet*>(allocator.Allocate(sizeof(ClipSet), 8));
+    if (clipSet == nullptr)
+        return nullptr;
+    new (clipSet) ClipSet();
+    clipSet->clipCount = clipCount;
+    clipSet->curveMaps = AllocateArray<ClipCurveMap>(allocator, clipCount, 8);
+    for (uint32_t i = 0; i < clipCount && clipSet->curveMaps != nullptr; ++i)
+        new (&clipSet->curveMaps[i]) ClipCurveMap();
+    return clipSet;
+}
+
+void DestroyClipSet(ClipSet* clipSet, memory::Allocator& allocator)
+{
+    if (clipSet == nullptr)
+        return;
+    for (uint32_t i = 0; i < clipSet->clipCount && clipSet->curveMaps != nullptr; ++i)
+    {
+        ClipCurveMap& map = clipSet->curveMaps[i];
+        for (int16_t* m : {map.positionMap, map.quaternionMap, map.eulerMap, map.eulerOrderMap, map.scaleMap,
+                           map.floatMap, map.objectMap})
+            allocator.Deallocate(m);
+    }
+    allocator.Deallocate(clipSet->curveMaps);
+    DestroyValueArrayConstant(clipSet->valueTable, allocator);
+    allocator.Deallocate(clipSet);
+}
+} // namespace animus

@@ -52,6 +52,13 @@ struct ClipSet
     uint32_t floatCount = 0;
     uint32_t objectCount = 0;
 };
+
+// A clip set of clipCount empty curve maps (none for 0) in allocator; null
+// when the memory is not there.
+ClipSet* CreateClipSet(uint32_t clipCount, memory::Allocator& allocator);
+// Frees the maps of every clip, the map array, the value table and the set;
+// nothing for null.
+void DestroyClipSet(ClipSet* set, memory::Allocator& allocator);
 } // namespace animus
 
 struct TransformBindingRecord

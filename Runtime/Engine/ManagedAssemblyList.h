@@ -5,6 +5,7 @@
 // API first, then the sample game's scripts.
 #pragma once
 
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
@@ -29,6 +30,7 @@
     X(DorodEngine::kPhysics2DModuleAssembly, &DorodEngine::RegisterPhysics2DModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
+    X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Tools/DataBuilder/AnimationClipAssets.h"
+
 #include "Tools/DataBuilder/EngineFieldValues.h"
 #include "Tools/DataBuilder/PngImage.h"
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -427,7 +430,8 @@ public:
             return false;
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
-        if (!TextAssets(firstShared) || !ScriptAssets(firstShared) || !Prefabs(firstShared) ||
+        if (!TextAssets(firstShared) || !AnimationClips(firstShared) || !ScriptAssets(firstShared) ||
+            !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
             return false;
         for (size_t i = 0; i < m_Description.scenes.size(); ++i)
@@ -1575,6 +1579,61 @@ private:
         return pathID;
     }
 
+    // The bytes of a file the description names (relative to its folder),
+    // at most kMaxDescriptionSize.
+    bool ReadDescribedFile(const std::string& where, const std::string& file, std::string& bytes)
+    {
+        const std::string path = m_Description.baseFolder.empty() ? file : m_Description.baseFolder + "/" + file;
+        std::FILE* input = std::fopen(path.c_str(), "rb");
+        if (input == nullptr)
+            return Fail(where + ": the file '" + path + "' cannot be opened");
+        char block[65536];
+        size_t count = 0;
+        while ((count = std::fread(block, 1, sizeof(block), input)) > 0 && bytes.size() <= kMaxDescriptionSize)
+            bytes.append(block, count);
+        const bool failed = std::ferror(input) != 0;
+        std::fclose(input);
+        if (failed)
+            return Fail(where + ": the file '" + path + "' cannot be read");
+        if (bytes.size() > kMaxDescriptionSize)
+            return Fail(where + ": the file '" + path + "' is larger than " + std::to_string(kMaxDescriptionSize) +
+                        " bytes");
+        return true;
+    }
+
+    // The described animation clips into file, each compiled from its own
+    // JSON file (object curves name the assets above) and listed in its
+    // PreloadData.
+    bool AnimationClips(PendingFile& file)
+    {
+        for (const AnimationClipAssetDescription& asset : m_Description.animationClips)
+        {
+            const std::string where = "animation clip '" + asset.name + "'";
+            std::string text;
+            AnimationClipDescription description;
+            std::string error;
+            if (!ReadDescribedFile(where, asset.file, text))
+                return false;
+            if (!ParseAnimationClipDescription(text, asset.file, description, error))
+                return Fail(where + ": " + error);
+            if (description.name != asset.name)
+                return Fail(where + ": the file '" + asset.file + "' holds the clip '" + description.name + "'");
+            auto* clip = static_cast<AnimationClip*>(Produce(TypeOf<AnimationClip>()));
+            if (clip == nullptr)
+                return Fail(where + ": cannot make the AnimationClip object");
+            auto lookup = [this](const std::string& name) -> Object* {
+                auto found = m_Assets.find(name);
+                return found != m_Assets.end() && !found->second.empty() ? found->second.front() : nullptr;
+            };
+            if (!BuildAnimationClip(description, *clip, lookup, error))
+                return Fail(where + ": " + error);
+            AddObject(file, clip, NextPathID(file));
+            Preload(file, clip);
+            m_Assets[asset.name].push_back(clip);
+        }
+        return true;
+    }
+
     // The described text assets into file (the first scene's shared assets),
     // each holding its file's bytes and listed in its PreloadData.
     bool TextAssets(PendingFile& file)
@@ -1582,23 +1641,9 @@ private:
         for (const TextAssetDescription& asset : m_Description.textAssets)
         {
             const std::string where = "text asset '" + asset.name + "'";
-            const std::string path =
-                m_Description.baseFolder.empty() ? asset.file : m_Description.baseFolder + "/" + asset.file;
-            std::FILE* input = std::fopen(path.c_str(), "rb");
-            if (input == nullptr)
-                return Fail(where + ": the file '" + path + "' cannot be opened");
             std::string bytes;
-            char block[65536];
-            size_t count = 0;
-            while ((count = std::fread(block, 1, sizeof(block), input)) > 0 && bytes.size() <= kMaxDescriptionSize)
-                bytes.append(block, count);
-            const bool failed = std::ferror(input) != 0;
-            std::fclose(input);
-            if (failed)
-                return Fail(where + ": the file '" + path + "' cannot be read");
-            if (bytes.size() > kMaxDescriptionSize)
-                return Fail(where + ": the file '" + path + "' is larger than " + std::to_string(kMaxDescriptionSize) +
-                            " bytes");
+            if (!ReadDescribedFile(where, asset.file, bytes))
+                return false;
             auto* text = static_cast<TextAsset*>(Produce(TypeOf<TextAsset>()));
             if (text == nullptr)
                 return Fail(where + ": cannot make the TextAsset object");

@@ -14,7 +14,10 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/GameDescription.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Utilities/Crc32.h"
 #include "Tools/DataBuilder/PngTestFiles.h"
 
 #include "Modules/UI/Canvas.h"
@@ -2742,4 +2745,302 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsRunNoGameCodeWhileTheirObjectsAreP
     EXPECT_EQ(log.Count(), 0u);
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.message;
+}
+
+// ---- Animation clips ------------------------------------------------------------
+
+namespace
+{
+// One curve value of a clip's runtime form at a time, read straight from
+// its words: streamed frames in ascending time each set their curves' keys
+// {time, c0..c3} until the frame after the time; a dense curve interpolates
+// its rows; a constant curve is its value.
+struct RuntimeClipReader
+{
+    const animus::Clip& clip;
+
+    float Sample(uint32_t curve, float time) const
+    {
+        const animus::StreamedClip& streamed = clip.m_StreamedClip;
+        if (curve < streamed.curveCount)
+        {
+            float key[5] = {0, 0, 0, 0, 0};
+            const uint32_t* words = streamed.data.begin();
+            uint32_t at = 0;
+            while (at + 2 <= streamed.data.count)
+            {
+                float frameTime;
+                std::memcpy(&frameTime, &words[at], 4);
+                if (frameTime > time)
+                    break;
+                const uint32_t count = words[at + 1];
+                at += 2;
+                for (uint32_t k = 0; k < count && at + 5 <= streamed.data.count; ++k, at += 5)
+                    if (words[at] == curve)
+                    {
+                        key[0] = frameTime;
+                        std::memcpy(&key[1], &words[at + 1], 16);
+                    }
+            }
+            const float d = time - key[0];
+            return ((key[1] * d + key[2]) * d + key[3]) * d + key[4];
+        }
+        curve -= streamed.curveCount;
+        const animus::DenseClip& dense = clip.m_DenseClip;
+        if (curve < dense.m_CurveCount)
+        {
+            const float u = (time - dense.m_BeginTime) * dense.m_SampleRate;
+            const int32_t last = dense.m_FrameCount - 1;
+            const int32_t k = int32_t(std::trunc(u));
+            const float f = u - float(k);
+            const int32_t a = std::min(std::max(k, 0), last), b = std::min(std::max(k + 1, 0), last);
+            const float va = dense.m_SampleArray[uint32_t(a) * dense.m_CurveCount + curve];
+            const float vb = dense.m_SampleArray[uint32_t(b) * dense.m_CurveCount + curve];
+            return va + f * (vb - va);
+        }
+        return clip.m_ConstantClip.data[curve - dense.m_CurveCount];
+    }
+};
+
+uint32_t TextCrc(const char* text)
+{
+    return ComputeCRC32(text, std::strlen(text));
+}
+
+std::string RunAndRead(const std::string& command)
+{
+    std::string output;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char block[4096];
+    size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof(block), pipe)) > 0)
+        output.append(block, count);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return output;
+}
+
+// The numbers of a flat JSON text in order (the tool's evaluation output:
+// the times first, then every lane of every sampled curve; nulls skipped).
+std::vector<double> NumbersOf(const std::string& text)
+{
+    std::vector<double> numbers;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (std::strchr("-0123456789", text[i]) == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        char* end = nullptr;
+        numbers.push_back(std::strtod(text.c_str() + i, &end));
+        i = size_t(end - text.c_str());
+    }
+    return numbers;
+}
+} // namespace
+
+// The sample's clips, as the tool writes them, compile into runtime forms
+// whose words follow the tool's own Hermite evaluation, with their bindings
+// in curve order and the flame's frames naming their assets.
+TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
+{
+    const std::string art = m_Folder + "_art";
+    MakeTestFolder(art);
+    ASSERT_EQ(RunAndRead("python3 " DOROD_SAMPLE_ANIMATIONS_TOOL " --out " + art), "");
+    for (const char* name : {"Flame", "Ember"})
+        std::ofstream(art + "/" + name + ".txt") << name;
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"textAssets": [{"name": "Flame", "file": "Flame.txt"},
+        {"name": "Ember", "file": "Ember.txt"}],
+        "animationClips": [{"name": "TitlePulse", "file": "Animations/TitlePulse.json"},
+                           {"name": "StickPress", "file": "Animations/StickPress.json"},
+                           {"name": "FlameFrames", "file": "Animations/FlameFrames.json"}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
+                                     "test.json", d, error))
+        << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    Load("sharedassets0.assets", 1);
+    Object* flame = Load("sharedassets0.assets", 2);
+    Object* ember = Load("sharedassets0.assets", 3);
+
+    struct Expected
+    {
+        const char* file;
+        const char* name;
+        bool loops;
+        float stop;
+    };
+    const Expected clips[] = {{"Animations/TitlePulse.json", "TitlePulse", true, 1.0f},
+                              {"Animations/StickPress.json", "StickPress", false, 0.1f},
+                              {"Animations/FlameFrames.json", "FlameFrames", true, 2.0f / 12.0f}};
+    for (int c = 0; c < 3; ++c)
+    {
+        auto* clip = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 4 + c));
+        ASSERT_NE(clip, nullptr) << clips[c].name;
+        EXPECT_EQ(std::string(clip->GetName()), clips[c].name);
+        const animus::ClipMuscleConstant* constant = clip->GetMuscleClip();
+        ASSERT_NE(constant, nullptr) << clips[c].name;
+        ASSERT_NE(constant->m_Clip.Get(), nullptr);
+        EXPECT_EQ(constant->m_LoopTime, clips[c].loops);
+        EXPECT_EQ(constant->m_StartTime, 0.0f);
+        EXPECT_NEAR(constant->m_StopTime, clips[c].stop, 1e-5);
+        EXPECT_EQ(constant->m_ValueArrayDelta.count, constant->m_Clip->GetCurveCount());
+
+        // The bindings give each curve its runtime index, in their order.
+        const AnimationClipBindingConstant& bindings = clip->GetBindingConstant();
+        std::vector<uint32_t> firstCurve;
+        uint32_t curves = 0;
+        for (const GenericBinding& binding : bindings.genericBindings)
+        {
+            firstCurve.push_back(curves);
+            curves += uint32_t(GenericBindingCurveCount(binding));
+        }
+        EXPECT_EQ(curves, constant->m_Clip->GetCurveCount());
+
+        const std::vector<double> evaluated =
+            NumbersOf(RunAndRead("python3 " DOROD_SAMPLE_ANIMATIONS_TOOL " --evaluate " + art + "/" + clips[c].file + " 100"));
+        RuntimeClipReader reader{*constant->m_Clip};
+        if (c == 2)
+        {
+            // The frames step through the two assets and back, the last held.
+            ASSERT_EQ(bindings.genericBindings.size(), 1u);
+            const GenericBinding& sprite = bindings.genericBindings[0];
+            EXPECT_EQ(sprite.typeID, TypeOf<SpriteRenderer>()->classID);
+            EXPECT_EQ(sprite.customType, 23);
+            EXPECT_EQ(sprite.isPPtrCurve, 1);
+            ASSERT_EQ(bindings.pptrCurveMapping.size(), 2u);
+            EXPECT_EQ(static_cast<Object*>(bindings.pptrCurveMapping[0]), flame);
+            EXPECT_EQ(static_cast<Object*>(bindings.pptrCurveMapping[1]), ember);
+            for (float t : {0.0f, 0.05f, 0.09f, 0.1f, 0.17f, 0.5f})
+                EXPECT_EQ(reader.Sample(0, t), t >= 1.0f / 12.0f && t < 2.0f / 12.0f ? 1.0f : 0.0f) << t;
+            continue;
+        }
+        // The tool's output: 100 times, then each curve's lanes per time.
+        ASSERT_GT(evaluated.size(), 100u);
+        size_t at = 100;
+        for (size_t b = 0; b < bindings.genericBindings.size(); ++b)
+        {
+            const uint32_t lanes = uint32_t(GenericBindingCurveCount(bindings.genericBindings[b]));
+            for (size_t i = 0; i < 100; ++i)
+                for (uint32_t lane = 0; lane < lanes; ++lane, ++at)
+                {
+                    ASSERT_LT(at, evaluated.size());
+                    EXPECT_NEAR(reader.Sample(firstCurve[b] + lane, float(evaluated[i])), evaluated[at], 1e-5)
+                        << clips[c].name << " binding " << b << " lane " << lane << " at " << evaluated[i];
+                }
+        }
+        EXPECT_EQ(at, evaluated.size());
+    }
+    // The press's curves: its scale, then the renderer's alpha by name.
+    auto* press = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 5));
+    ASSERT_NE(press, nullptr);
+    const AnimationClipBindingConstant& bindings = press->GetBindingConstant();
+    ASSERT_EQ(bindings.genericBindings.size(), 2u);
+    EXPECT_EQ(bindings.genericBindings[0].typeID, 4);
+    EXPECT_EQ(bindings.genericBindings[0].attribute, 3u);
+    EXPECT_EQ(bindings.genericBindings[0].path, TextCrc(""));
+    EXPECT_EQ(bindings.genericBindings[1].typeID, TypeOf<SpriteRenderer>()->classID);
+    EXPECT_EQ(bindings.genericBindings[1].attribute, TextCrc("m_Color.a"));
+    RemoveTestPaths({art});
+}
+
+// Constant curves come after the others; dense curves are sampled at the
+// clip's rate; events and the start and stop values are kept.
+TEST_F(DataFolderBuilderTest, ClipsKeepConstantAndDenseCurvesAndTheirEvents)
+{
+    const char* const text = R"({"name": "Slide", "sampleRate": 30, "dense": true,
+        "curves": [{"type": "position", "path": "Ship/Gun", "keys": [{"time": 0, "value": [1, 2, 3]},
+                                                                    {"time": 1, "value": [1, 2, 3]}]},
+                   {"type": "float", "class": "SpriteRenderer", "attribute": "m_Color.r",
+                    "keys": [{"time": 0.5, "value": 0, "outSlope": 2}, {"time": 1.5, "value": 2, "inSlope": 2}]}],
+        "events": [{"time": 0.25, "function": "OnSlide", "data": "go", "int": 3}]})";
+    AnimationClipDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAnimationClipDescription(text, "slide.json", description, error)) << error;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(clip->GetInstanceID());
+    ASSERT_TRUE(BuildAnimationClip(description, *clip, nullptr, error)) << error;
+    const animus::ClipMuscleConstant* constant = clip->GetMuscleClip();
+    ASSERT_NE(constant, nullptr);
+    const animus::Clip& runtime = *constant->m_Clip;
+    EXPECT_EQ(runtime.m_StreamedClip.curveCount, 0u);
+    // 0 to 1.5 s at 30 frames a second: 46 rows of the one varying curve,
+    // the line 2 (t - 0.5) held at 0 before its first key.
+    ASSERT_EQ(runtime.m_DenseClip.m_CurveCount, 1u);
+    ASSERT_EQ(runtime.m_DenseClip.m_FrameCount, 46);
+    for (uint32_t row : {0u, 15u, 30u, 45u})
+        EXPECT_NEAR(runtime.m_DenseClip.m_SampleArray[row], std::max(0.0, 2.0 * (row / 30.0 - 0.5)), 1e-5) << row;
+    ASSERT_EQ(runtime.m_ConstantClip.data.count, 3u);
+    EXPECT_EQ(runtime.m_ConstantClip.data[0], 1.0f);
+    EXPECT_EQ(runtime.m_ConstantClip.data[2], 3.0f);
+    // The float's binding first, then the constant position.
+    const AnimationClipBindingConstant& bindings = clip->GetBindingConstant();
+    ASSERT_EQ(bindings.genericBindings.size(), 2u);
+    EXPECT_EQ(bindings.genericBindings[0].attribute, TextCrc("m_Color.r"));
+    EXPECT_EQ(bindings.genericBindings[1].path, TextCrc("Ship/Gun"));
+    ASSERT_EQ(constant->m_ValueArrayDelta.count, 4u);
+    EXPECT_NEAR(constant->m_ValueArrayDelta[0].m_Stop, 2.0f, 1e-6);
+    EXPECT_EQ(constant->m_ValueArrayDelta[3].m_Start, 3.0f);
+    EXPECT_FLOAT_EQ(constant->m_StopTime, 1.5f);
+    EXPECT_GT(clip->GetMuscleClipSize(), uint32_t(sizeof(animus::ClipMuscleConstant)));
+    ASSERT_EQ(clip->GetEvents().size(), 1u);
+    EXPECT_EQ(std::string(clip->GetEvents()[0].functionName.c_str()), "OnSlide");
+    EXPECT_EQ(std::string(clip->GetEvents()[0].data.c_str()), "go");
+    EXPECT_EQ(clip->GetEvents()[0].intParameter, 3);
+}
+
+TEST_F(DataFolderBuilderTest, MalformedClipsAreRefusedWithTheirKey)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "speed": 1})", "a.json: clip.speed: unknown key"},
+        {R"({"name": "A", "curves": [{"type": "float", "attribute": "x", "keys": [{"time": 0, "value": 1}]}]})",
+         "a.json: clip.curves[0].class: the key is required for a float or object curve"},
+        {R"({"name": "A", "curves": [{"type": "scale", "keys": [{"time": 1, "value": [1, 1, 1]},
+                                                                 {"time": 0, "value": [1, 1, 1]}]}]})",
+         "a.json: clip.curves[0].keys[1].time: keys go in ascending time"},
+        {R"({"name": "A", "curves": [{"type": "rotation", "keys": [{"time": 0, "value": [0, 0, 1]}]}]})",
+         "a.json: clip.curves[0].keys[0].value: expected an array of 4 numbers"},
+        {R"({"name": "A", "curves": [{"type": "spin", "keys": []}]})",
+         "a.json: clip.curves[0].type: expected position, rotation, euler, scale, float or object"},
+        {R"({"name": "A", "sampleRate": 0})", "a.json: clip.sampleRate: expected a rate above 0 and at most 1000"},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClipDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseAnimationClipDescription(c.text, "a.json", description, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    // What only the build can tell: an unknown class, an asset that is not there.
+    const char* const unknown[][2] = {
+        {R"({"name": "A", "curves": [{"type": "float", "class": "Nothing", "attribute": "x",
+            "keys": [{"time": 0, "value": 1}]}]})",
+         "curves[0]: no engine class named \"Nothing\""},
+        {R"({"name": "A", "curves": [{"type": "object", "class": "SpriteRenderer", "attribute": "m_Sprite",
+            "keys": [{"time": 0, "value": "Gone"}]}]})",
+         "curves[0]: no asset named \"Gone\""}};
+    for (const auto& c : unknown)
+    {
+        AnimationClipDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseAnimationClipDescription(c[0], "a.json", description, error)) << error;
+        auto* clip = static_cast<AnimationClip*>(Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Loaded.push_back(clip->GetInstanceID());
+        EXPECT_FALSE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error));
+        EXPECT_EQ(error, c[1]);
+    }
 }

@@ -1469,20 +1469,21 @@ bool ParseMeshes(Checker& c, const Value& root, GameDescription& out)
     return true;
 }
 
-// The text assets: names unique, each file a relative path in the
-// description's folder.
-bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
+// Assets made from one file each (text assets, animation clips): names
+// unique, each file a relative path in the description's folder.
+template <class Asset>
+bool ParseFileAssets(Checker& c, const Value& root, const char* key, const char* what, std::vector<Asset>& out)
 {
-    auto list = root.FindMember("textAssets");
+    auto list = root.FindMember(key);
     if (list == root.MemberEnd())
         return true;
     if (!list->value.IsArray())
-        return c.Fail("textAssets", "expected an array of text assets");
+        return c.Fail(key, std::string("expected an array of ") + what + "s");
     std::set<std::string> names;
     for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
     {
         const Value& object = list->value[i];
-        const std::string path = Checker::Index("textAssets", i);
+        const std::string path = Checker::Index(key, i);
         if (!object.IsObject())
             return c.Fail(path, "expected an object");
         if (!c.CheckKeys(object, path, {"name", "file"}))
@@ -1490,7 +1491,7 @@ bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
         for (const char* required : {"name", "file"})
             if (!object.HasMember(required))
                 return c.Fail(Checker::Join(path, required), "the key is required");
-        TextAssetDescription& asset = out.textAssets.emplace_back();
+        Asset& asset = out.emplace_back();
         if (!c.GetString(object["name"], Checker::Join(path, "name"), asset.name, false) ||
             !c.GetString(object["file"], Checker::Join(path, "file"), asset.file, false))
             return false;
@@ -1498,9 +1499,16 @@ bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
             return c.Fail(Checker::Join(path, "file"),
                           "expected a path relative to the description's folder, without \"..\"");
         if (!names.insert(asset.name).second)
-            return c.Fail(Checker::Join(path, "name"), "the name '" + asset.name + "' is used by an earlier text asset");
+            return c.Fail(Checker::Join(path, "name"),
+                          "the name '" + asset.name + "' is used by an earlier " + what);
     }
     return true;
+}
+
+bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
+{
+    return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) &&
+           ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips);
 }
 
 // The script assets: a name, unique, and the script class with its fields.
@@ -1611,6 +1619,8 @@ bool ParseResources(Checker& c, const Value& root, GameDescription& out)
         known.insert(asset.name);
     for (const TextAssetDescription& asset : out.textAssets)
         known.insert(asset.name);
+    for (const AnimationClipAssetDescription& asset : out.animationClips)
+        known.insert(asset.name);
     for (const ScriptAssetDescription& asset : out.scriptAssets)
         known.insert(asset.name);
     for (const PrefabDescription& prefab : out.prefabs)
@@ -1644,7 +1654,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "scriptAssets", "prefabs", "resources", "scenes"}))
+                      "animationClips", "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.

@@ -310,6 +310,15 @@ struct TextAssetDescription
     std::string file;
 };
 
+// An animation clip: its own JSON file (AnimationClipAssets.h).
+struct AnimationClipAssetDescription
+{
+    // The clip's name, unique among the clips; the file's "name" says the same.
+    std::string name;
+    // The file, relative to the description's folder.
+    std::string file;
+};
+
 // A script-class asset (a ScriptableObject of the game's classes) of the
 // build, stored in "sharedassets0.assets" with its script and field values.
 struct ScriptAssetDescription
@@ -385,6 +394,7 @@ struct GameDescription
     std::vector<FontDescription> fonts;
     std::vector<MeshDescription> meshes;
     std::vector<TextAssetDescription> textAssets;
+    std::vector<AnimationClipAssetDescription> animationClips;
     std::vector<ScriptAssetDescription> scriptAssets;
     std::vector<PrefabDescription> prefabs;
     // In the given order.
@@ -419,7 +429,8 @@ struct GameDescription
 // "indices": [...]}], "compression": 0 to 3, "readable"}.
 // A texture's file must be a relative path that stays in the description's
 // folder (no "..").
-// A text asset is {"name", "file"} (a relative path as a texture's). A script
+// A text asset is {"name", "file"} (a relative path as a texture's); so is
+// an animation clip, whose file the builder reads (AnimationClipAssets.h). A script
 // asset is {"name", "assembly", "namespace", "class", "fields"} (as a script
 // component). A prefab is {"objects": [game objects]} with one root, named by
 // it. "resources" is an object from resource paths to the names of assets

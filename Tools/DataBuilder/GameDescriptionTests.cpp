@@ -121,7 +121,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, textAssets, "
-         "scriptAssets, prefabs, resources, scenes)"},
+         "animationClips, scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
@@ -187,7 +187,8 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
-         "\"DorodEngine.TilemapModule.dll\", \"SkeletalAnimation.dll\", \"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", "
+         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),

@@ -17,7 +17,8 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts, an animation clip's muscle clip arrays
-// bounded and its event passes ending, and written back). One class
+// bounded and its event passes ending, an animator controller's constant
+// passing its check or dropped, and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
@@ -36,6 +37,8 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -908,6 +911,47 @@ struct FuzzedAnimationClipHolder
     }
 };
 
+// An animator controller outside the registry: after reading, its lists
+// and every array of its constant hold no more elements than the input has
+// bytes, a constant it kept passes the check after reading, it awakes
+// (building its binding set) and writes back.
+struct FuzzedAnimatorControllerHolder
+{
+    AnimatorController controller{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return controller.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        controller.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        size_t largest = std::max({controller.GetTOS().size(), controller.GetAnimationClips().size(),
+                                   controller.GetStateMachineBehaviours().size(),
+                                   controller.GetBehaviourVectorDescription()->m_StateMachineBehaviourRanges.size(),
+                                   size_t(controller.GetBehaviourVectorDescription()->m_StateMachineBehaviourIndices.size())});
+        if (const animus::ControllerConstant* constant = controller.GetControllerConstant(false))
+            largest = std::max<size_t>({largest, constant->m_LayerArray.count, constant->m_StateMachineArray.count});
+        return largest;
+    }
+    void CheckAwake()
+    {
+        if (const animus::ControllerConstant* constant = controller.GetControllerConstant(false))
+        {
+            core::string field;
+            const uint32_t clips = uint32_t(controller.GetAnimationClips().size());
+            DOROD_FUZZ_CHECK(animus::ValidateControllerConstant(*constant, clips, field));
+        }
+        controller.AwakeAfterLoad(0);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        controller.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1022,10 +1066,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
-    // 235 an animation clip;
+    // 235 an animation clip, 234 an animator controller;
     // the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 235  ? 30
+                     : data[0] == 234 ? 31
                      : data[0] == 239 ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
@@ -1133,6 +1178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 30:
             ReadBothWays<FuzzedAnimationClipHolder>(source, size - 1);
+            break;
+        case 31:
+            ReadBothWays<FuzzedAnimatorControllerHolder>(source, size - 1);
             break;
     }
     return 0;

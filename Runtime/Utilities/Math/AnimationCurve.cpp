@@ -19,6 +19,10 @@ bool IsFiniteBits(float value)
     return (bits & 0x7F800000u) != 0x7F800000u;
 }
 
+bool IsFiniteBits(const Vector3f& v)
+{
+    return IsFiniteBits(v.x) && IsFiniteBits(v.y) && IsFiniteBits(v.z);
+}
 bool IsFiniteBits(const Quaternionf& q)
 {
     return IsFiniteBits(q.x) && IsFiniteBits(q.y) && IsFiniteBits(q.z) && IsFiniteBits(q.w);
@@ -401,6 +405,9 @@ void AnimationCurveTpl<T>::SetAllLinearTangents()
 }
 
 template class AnimationCurveTpl<float>;
-// Rotation curves are filled whole (compressed rotation curves).
+// Rotation curves are filled whole (compressed rotation curves), and so are
+// vector curves (the data builder's clips).
 template void AnimationCurveTpl<Quaternionf>::Assign(const Keyframe* begin, const Keyframe* end);
 template void AnimationCurveTpl<Quaternionf>::StripInvalidKeys();
+template void AnimationCurveTpl<Vector3f>::Assign(const Keyframe* begin, const Keyframe* end);
+template void AnimationCurveTpl<Vector3f>::StripInvalidKeys();

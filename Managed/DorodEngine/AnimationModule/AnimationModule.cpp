@@ -1,0 +1,14 @@
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+
+#include "Managed/DorodEngine/AnimationModule/AnimationEvent.h"
+
+namespace DorodEngine
+{
+vo::ImageInfo* RegisterAnimationModuleClasses()
+{
+    return vo::RegisterAssemblyClasses(kAnimationModuleAssembly);
+}
+} // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::AnimationEvent_o);

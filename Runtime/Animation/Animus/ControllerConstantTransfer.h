@@ -1,0 +1,483 @@
+// The stored form of the controller constant and its records, for every
+// transfer kind. A pointer field stores its target ("OffsetPtr" { "data" }),
+// created when null (in tolerant reading only when the stored data has the
+// field); an array stores its count and elements ("vector"), an array of
+// records each element as a pointer field; float3 as three floats. Arrays
+// read are new zeroed buffers in the transfer's allocator (the owning
+// asset's); type trees come from temporary records and allocate nothing.
+#pragma once
+
+#include "Runtime/Animation/Animus/ClipMuscleTransfer.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace animus
+{
+namespace detail
+{
+// count zeroed elements (alignment at least 4, 16 for vectors) or null.
+template <class T>
+T* AllocateElements(memory::Allocator* allocator, size_t count)
+{
+    if (allocator == nullptr || count == 0)
+        return nullptr;
+    constexpr size_t align = alignof(T) < 4 ? 4 : alignof(T);
+    void* memory = allocator->Allocate(sizeof(T) * count, align);
+    if (memory != nullptr)
+        std::memset(memory, 0, sizeof(T) * count);
+    return static_cast<T*>(memory);
+}
+
+// array becomes count new elements copied from source (empty and null for
+// 0, or when the memory is not there).
+template <class T>
+void CopyIntoArray(memory::Allocator* allocator, BlobArray<T>& array, const T* source, size_t count)
+{
+    array.count = 0;
+    array.data = nullptr;
+    T* elements = AllocateElements<T>(allocator, count);
+    if (elements == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        elements[i] = source[i];
+    array.count = uint32_t(count);
+    array.data = elements;
+}
+
+// An array of plain elements (bools included) through a stored copy.
+template <class T, class TransferFunction>
+void TransferPlainArray(BlobArray<T>& array, const char* name, TransferFunction& transfer,
+                        uint32_t flags = kNoTransferFlags)
+{
+    dynamic_array<T> stored(kMemTempAlloc);
+    if constexpr (!TransferFunction::IsReading())
+        stored.assign(array.begin(), array.end());
+    transfer.Transfer(stored, name, flags);
+    if constexpr (TransferFunction::IsReading())
+        CopyIntoArray(transfer.GetAllocator(), array, stored.data(), stored.size());
+}
+
+// One element of an array of records: a pointer field whose record is made
+// when missing (a temporary one for type trees, without an allocator).
+template <class T>
+struct RecordSlot
+{
+    T* record = nullptr;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if (record == nullptr)
+            record = CreateZeroed<T>(transfer.GetAllocator());
+        if (record != nullptr)
+            transfer.Transfer(*record, "data");
+        else if constexpr (TransferFunction::IsTypeTreeGenerator())
+        {
+            T temporary;
+            transfer.Transfer(temporary, "data");
+        }
+    }
+};
+
+template <class T, class TransferFunction>
+void TransferRecordArray(BlobArray<OffsetPtr<T>>& array, const char* name, TransferFunction& transfer)
+{
+    dynamic_array<RecordSlot<T>> stored(kMemTempAlloc);
+    if constexpr (!TransferFunction::IsReading())
+    {
+        stored.resize_initialized(array.count, RecordSlot<T>());
+        for (uint32_t i = 0; i < array.count; ++i)
+            stored[i].record = array[i].Get();
+    }
+    transfer.Transfer(stored, name);
+    if constexpr (!TransferFunction::IsReading())
+    {
+        // Records made while writing take their place.
+        for (uint32_t i = 0; i < array.count; ++i)
+            if (array[i].IsNull())
+                array[i] = stored[i].record;
+    }
+    else
+    {
+        array.count = 0;
+        array.data = nullptr;
+        OffsetPtr<T>* elements = AllocateElements<OffsetPtr<T>>(transfer.GetAllocator(), stored.size());
+        if (elements == nullptr)
+            return;
+        for (size_t i = 0; i < stored.size(); ++i)
+        {
+            new (&elements[i]) OffsetPtr<T>();
+            elements[i] = stored[i].record;
+        }
+        array.count = uint32_t(stored.size());
+        array.data = elements;
+    }
+}
+
+// The stored copy of an inline record that holds an array of its own.
+struct StoredNeighborList
+{
+    std::vector<uint32_t> neighbors;
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(neighbors, "m_NeighborArray");
+    }
+};
+
+struct StoredLeafInfo
+{
+    std::vector<uint32_t> ids;
+    uint32_t indexOffset = 0;
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(ids, "m_IDArray");
+        transfer.Transfer(indexOffset, "m_IndexOffset");
+    }
+};
+
+template <class TransferFunction>
+void TransferNeighborLists(BlobArray<MotionNeighborList>& array, const char* name, TransferFunction& transfer)
+{
+    std::vector<StoredNeighborList> stored;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        stored.resize(array.count);
+        for (uint32_t i = 0; i < array.count; ++i)
+            stored[i].neighbors.assign(array[i].m_NeighborArray.begin(), array[i].m_NeighborArray.end());
+    }
+    transfer.Transfer(stored, name);
+    if constexpr (TransferFunction::IsReading())
+    {
+        array.count = 0;
+        array.data = nullptr;
+        MotionNeighborList* lists = AllocateElements<MotionNeighborList>(transfer.GetAllocator(), stored.size());
+        if (lists == nullptr)
+            return;
+        for (size_t i = 0; i < stored.size(); ++i)
+        {
+            new (&lists[i]) MotionNeighborList();
+            CopyIntoArray(transfer.GetAllocator(), lists[i].m_NeighborArray, stored[i].neighbors.data(),
+                          stored[i].neighbors.size());
+        }
+        array.count = uint32_t(stored.size());
+        array.data = lists;
+    }
+}
+} // namespace detail
+// The constant's entry as the owning asset transfers it: the size first;
+// a missing constant is made after reserving that many bytes (an existing
+// one is read into); then the constant's fields, with allocator as the
+// transfer's allocator.
+template <class TransferFunction>
+void TransferControllerConstant(TransferFunction& transfer, ControllerConstant*& constant, uint32_t& size,
+                                memory::ChainedAllocator& allocator);
+} // namespace animus
+
+#define DOROD_CONTROLLER_RECORD(Type)                                                                     \
+    template <>                                                                                           \
+    struct SerializeTraits<animus::Type>                                                                  \
+    {                                                                                                     \
+        static const char* GetTypeString() { return #Type; }                                              \
+        template <class TransferFunction>                                                                 \
+        static void Transfer(animus::Type& data, TransferFunction& transfer);                             \
+    };
+
+DOROD_CONTROLLER_RECORD(HumanPoseMask)
+DOROD_CONTROLLER_RECORD(SkeletonMaskElement)
+DOROD_CONTROLLER_RECORD(SkeletonMask)
+DOROD_CONTROLLER_RECORD(LayerConstant)
+DOROD_CONTROLLER_RECORD(ConditionConstant)
+DOROD_CONTROLLER_RECORD(TransitionConstant)
+DOROD_CONTROLLER_RECORD(SelectorTransitionConstant)
+DOROD_CONTROLLER_RECORD(SelectorStateConstant)
+DOROD_CONTROLLER_RECORD(Blend1dDataConstant)
+DOROD_CONTROLLER_RECORD(Blend2dDataConstant)
+DOROD_CONTROLLER_RECORD(BlendDirectDataConstant)
+DOROD_CONTROLLER_RECORD(BlendTreeNodeConstant)
+DOROD_CONTROLLER_RECORD(BlendTreeConstant)
+DOROD_CONTROLLER_RECORD(StateConstant)
+DOROD_CONTROLLER_RECORD(StateMachineConstant)
+DOROD_CONTROLLER_RECORD(ValueArray)
+DOROD_CONTROLLER_RECORD(ControllerConstant)
+#undef DOROD_CONTROLLER_RECORD
+
+template <>
+struct SerializeTraits<Vector2f>
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction>
+    static void Transfer(Vector2f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+    }
+};
+
+namespace animus::detail
+{
+template <class T, class TransferFunction>
+void TransferPointer(OffsetPtr<T>& pointer, const char* name, TransferFunction& transfer)
+{
+    OffsetPtrField<T> field{pointer};
+    transfer.Transfer(field, name);
+}
+} // namespace animus::detail
+
+template <class TransferFunction>
+void SerializeTraits<animus::HumanPoseMask>::Transfer(animus::HumanPoseMask& data, TransferFunction& transfer)
+{
+    transfer.Transfer(data.word0, "word0");
+    transfer.Transfer(data.word1, "word1");
+    transfer.Transfer(data.word2, "word2");
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::SkeletonMaskElement>::Transfer(animus::SkeletonMaskElement& data, TransferFunction& transfer)
+{
+    transfer.Transfer(data.m_PathHash, "m_PathHash");
+    transfer.Transfer(data.m_Weight, "m_Weight");
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::SkeletonMask>::Transfer(animus::SkeletonMask& data, TransferFunction& transfer)
+{
+    animus::detail::TransferPlainArray(data.m_Data, "m_Data", transfer);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::LayerConstant>::Transfer(animus::LayerConstant& data, TransferFunction& transfer)
+{
+    transfer.Transfer(data.m_StateMachineIndex, "m_StateMachineIndex");
+    transfer.Transfer(data.m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
+    transfer.Transfer(data.m_BodyMask, "m_BodyMask");
+    animus::detail::TransferPointer(data.m_SkeletonMask, "m_SkeletonMask", transfer);
+    transfer.Transfer(data.m_Binding, "m_Binding");
+    transfer.Transfer(data.m_LayerBlendingMode, "(int&)m_LayerBlendingMode");
+    transfer.Transfer(data.m_DefaultWeight, "m_DefaultWeight");
+    transfer.Transfer(data.m_IKPass, "m_IKPass");
+    transfer.Transfer(data.m_SyncedLayerAffectsTiming, "m_SyncedLayerAffectsTiming", kAlignBytesFlag);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::ConditionConstant>::Transfer(animus::ConditionConstant& data, TransferFunction& transfer)
+{
+    transfer.Transfer(data.m_ConditionMode, "m_ConditionMode");
+    transfer.Transfer(data.m_EventID, "m_EventID");
+    transfer.Transfer(data.m_EventThreshold, "m_EventThreshold");
+    transfer.Transfer(data.m_ExitTime, "m_ExitTime");
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::TransitionConstant>::Transfer(animus::TransitionConstant& data, TransferFunction& transfer)
+{
+    animus::detail::TransferRecordArray(data.m_ConditionConstantArray, "m_ConditionConstantArray", transfer);
+    transfer.Transfer(data.m_DestinationState, "m_DestinationState");
+    transfer.Transfer(data.m_FullPathID, "m_FullPathID");
+    transfer.Transfer(data.m_ID, "m_ID");
+    transfer.Transfer(data.m_UserID, "m_UserID");
+    transfer.Transfer(data.m_TransitionDuration, "m_TransitionDuration");
+    transfer.Transfer(data.m_TransitionOffset, "m_TransitionOffset");
+    transfer.Transfer(data.m_ExitTime, "m_ExitTime");
+    transfer.Transfer(data.m_HasExitTime, "m_HasExitTime");
+    transfer.Transfer(data.m_HasFixedDuration, "m_HasFixedDuration", kAlignBytesFlag);
+    transfer.Transfer(data.m_InterruptionSource, "m_InterruptionSource");
+    transfer.Transfer(data.m_OrderedInterruption, "m_OrderedInterruption");
+    transfer.Transfer(data.m_CanTransitionToSelf, "m_CanTransitionToSelf", kAlignBytesFlag);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::SelectorTransitionConstant>::Transfer(animus::SelectorTransitionConstant& data,
+                                                                   TransferFunction& transfer)
+{
+    transfer.Transfer(data.m_Destination, "m_Destination");
+    animus::detail::TransferRecordArray(data.m_ConditionConstantArray, "m_ConditionConstantArray", transfer);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::SelectorStateConstant>::Transfer(animus::SelectorStateConstant& data,
+                                                              TransferFunction& transfer)
+{
+    animus::detail::TransferRecordArray(data.m_TransitionConstantArray, "m_TransitionConstantArray", transfer);
+    transfer.Transfer(data.m_FullPathID, "m_FullPathID");
+    transfer.Transfer(data.m_IsEntry, "m_IsEntry", kAlignBytesFlag);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::Blend1dDataConstant>::Transfer(animus::Blend1dDataConstant& data, TransferFunction& transfer)
+{
+    animus::detail::TransferPlainArray(data.m_ChildThresholdArray, "m_ChildThresholdArray", transfer);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::Blend2dDataConstant>::Transfer(animus::Blend2dDataConstant& data, TransferFunction& transfer)
+{
+    animus::detail::TransferPlainArray(data.m_ChildPositionArray, "m_ChildPositionArray", transfer);
+    animus::detail::TransferPlainArray(data.m_ChildMagnitudeArray, "m_ChildMagnitudeArray", transfer);
+    animus::detail::TransferPlainArray(data.m_ChildPairVectorArray, "m_ChildPairVectorArray", transfer);
+    animus::detail::TransferPlainArray(data.m_ChildPairAvgMagInvArray, "m_ChildPairAvgMagInvArray", transfer);
+    animus::detail::TransferNeighborLists(data.m_ChildNeighborListArray, "m_ChildNeighborListArray", transfer);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::BlendDirectDataConstant>::Transfer(animus::BlendDirectDataConstant& data,
+                                                                TransferFunction& transfer)
+{
+    animus::detail::TransferPlainArray(data.m_ChildBlendEventIDArray, "m_ChildBlendEventIDArray", transfer);
+    transfer.Transfer(data.m_NormalizedBlendValues, "m_NormalizedBlendValues", kAlignBytesFlag);
+}
+
+// Version 2; a version-1 node kept its thresholds directly under it.
+template <class TransferFunction>
+void SerializeTraits<animus::BlendTreeNodeConstant>::Transfer(animus::BlendTreeNodeConstant& data,
+                                                              TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(data.m_BlendType, "m_BlendType");
+    transfer.Transfer(data.m_BlendEventID, "m_BlendEventID");
+    transfer.Transfer(data.m_BlendEventYID, "m_BlendEventYID");
+    animus::detail::TransferPlainArray(data.m_ChildIndices, "m_ChildIndices", transfer);
+    animus::detail::TransferPointer(data.m_Blend1dData, "m_Blend1dData", transfer);
+    animus::detail::TransferPointer(data.m_Blend2dData, "m_Blend2dData", transfer);
+    animus::detail::TransferPointer(data.m_BlendDirectData, "m_BlendDirectData", transfer);
+    transfer.Transfer(data.m_ClipID, "m_ClipID");
+    transfer.Transfer(data.m_Duration, "m_Duration");
+    transfer.Transfer(data.m_CycleOffset, "m_CycleOffset");
+    transfer.Transfer(data.m_Mirror, "m_Mirror", kAlignBytesFlag);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersion(1))
+        {
+            if (data.m_Blend1dData.IsNull())
+                data.m_Blend1dData = animus::detail::CreateZeroed<animus::Blend1dDataConstant>(transfer.GetAllocator());
+            if (animus::Blend1dDataConstant* blend = data.m_Blend1dData.Get())
+                animus::detail::TransferPlainArray(blend->m_ChildThresholdArray, "m_ChildThresholdArray", transfer);
+        }
+    }
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::BlendTreeConstant>::Transfer(animus::BlendTreeConstant& data, TransferFunction& transfer)
+{
+    animus::detail::TransferRecordArray(data.m_NodeArray, "m_NodeArray", transfer);
+}
+
+// Version 3: version 1 had no cycle offset; up to version 2 the leaves named
+// their clips through a leaf table (whose leaf count the stored index array's
+// count carried).
+template <class TransferFunction>
+void SerializeTraits<animus::StateConstant>::Transfer(animus::StateConstant& data, TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    animus::detail::TransferRecordArray(data.m_TransitionConstantArray, "m_TransitionConstantArray", transfer);
+    animus::detail::TransferPlainArray(data.m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray", transfer);
+    animus::detail::TransferRecordArray(data.m_BlendTreeConstantArray, "m_BlendTreeConstantArray", transfer);
+    transfer.Transfer(data.m_NameID, "m_NameID");
+    transfer.Transfer(data.m_PathID, "m_PathID");
+    transfer.Transfer(data.m_FullPathID, "m_FullPathID");
+    transfer.Transfer(data.m_TagID, "m_TagID");
+    transfer.Transfer(data.m_SpeedParamID, "m_SpeedParamID");
+    transfer.Transfer(data.m_MirrorParamID, "m_MirrorParamID");
+    transfer.Transfer(data.m_CycleOffsetParamID, "m_CycleOffsetParamID");
+    transfer.Transfer(data.m_TimeParamID, "m_TimeParamID");
+    transfer.Transfer(data.m_Speed, "m_Speed");
+    transfer.Transfer(data.m_CycleOffset, "m_CycleOffset");
+    transfer.Transfer(data.m_IKOnFeet, "m_IKOnFeet");
+    transfer.Transfer(data.m_WriteDefaultValues, "m_WriteDefaultValues");
+    transfer.Transfer(data.m_Loop, "m_Loop");
+    transfer.Transfer(data.m_Mirror, "m_Mirror", kAlignBytesFlag);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionAtMost(1))
+            data.m_CycleOffset = 0.0f;
+        if (transfer.IsVersionAtMost(2))
+        {
+            std::vector<animus::detail::StoredLeafInfo> stored;
+            transfer.Transfer(stored, "m_LeafInfoArray");
+            if (stored.empty())
+                return;
+            auto* leaves = animus::detail::CreateZeroed<animus::BlobArray<animus::LeafInfoConstant>>(transfer.GetAllocator());
+            animus::LeafInfoConstant* records =
+                animus::detail::AllocateElements<animus::LeafInfoConstant>(transfer.GetAllocator(), stored.size());
+            if (leaves == nullptr || records == nullptr)
+                return;
+            for (size_t k = 0; k < stored.size(); ++k)
+            {
+                new (&records[k]) animus::LeafInfoConstant();
+                records[k].m_IndexOffset = stored[k].indexOffset;
+                animus::detail::CopyIntoArray(transfer.GetAllocator(), records[k].m_IDArray, stored[k].ids.data(),
+                                              stored[k].ids.size());
+            }
+            leaves->count = uint32_t(stored.size());
+            leaves->data = records;
+            animus::RemapLeafClipIDs(data, *leaves, data.m_BlendTreeConstantIndexArray.count);
+        }
+    }
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::StateMachineConstant>::Transfer(animus::StateMachineConstant& data,
+                                                             TransferFunction& transfer)
+{
+    animus::detail::TransferRecordArray(data.m_StateConstantArray, "m_StateConstantArray", transfer);
+    animus::detail::TransferRecordArray(data.m_AnyStateTransitionConstantArray, "m_AnyStateTransitionConstantArray",
+                                        transfer);
+    animus::detail::TransferRecordArray(data.m_SelectorStateConstantArray, "m_SelectorStateConstantArray", transfer);
+    transfer.Transfer(data.m_DefaultState, "m_DefaultState");
+    transfer.Transfer(data.m_MotionSetCount, "m_MotionSetCount");
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::ValueArray>::Transfer(animus::ValueArray& data, TransferFunction& transfer)
+{
+    animus::detail::TransferPlainArray(data.m_PositionValues, "m_PositionValues", transfer);
+    animus::detail::TransferPlainArray(data.m_QuaternionValues, "m_QuaternionValues", transfer);
+    animus::detail::TransferPlainArray(data.m_ScaleValues, "m_ScaleValues", transfer);
+    animus::detail::TransferPlainArray(data.m_FloatValues, "m_FloatValues", transfer);
+    animus::detail::TransferPlainArray(data.m_IntValues, "m_IntValues", transfer);
+    animus::detail::TransferPlainArray(data.m_BoolValues, "m_BoolValues", transfer, kAlignBytesFlag);
+}
+
+template <class TransferFunction>
+void SerializeTraits<animus::ControllerConstant>::Transfer(animus::ControllerConstant& data, TransferFunction& transfer)
+{
+    animus::detail::TransferRecordArray(data.m_LayerArray, "m_LayerArray", transfer);
+    animus::detail::TransferRecordArray(data.m_StateMachineArray, "m_StateMachineArray", transfer);
+    animus::detail::TransferPointer(data.m_Values, "m_Values", transfer);
+    animus::detail::TransferPointer(data.m_DefaultValues, "m_DefaultValues", transfer);
+}
+
+template <class TransferFunction>
+void animus::TransferControllerConstant(TransferFunction& transfer, ControllerConstant*& constant, uint32_t& size,
+                                        memory::ChainedAllocator& allocator)
+{
+    transfer.Transfer(size, "m_ControllerSize");
+    memory::Allocator* previous = transfer.GetAllocator();
+    transfer.SetAllocator(&allocator);
+    if (constant == nullptr && !TransferFunction::IsTypeTreeGenerator())
+    {
+        // The size is a hint from the file: never more than the bytes left.
+        uint64_t reserve = size;
+        if constexpr (TransferFunction::IsReading())
+            reserve = std::min<uint64_t>(reserve, transfer.GetCachedReader().GetRemainingBytes() + sizeof(ControllerConstant));
+        if (reserve != 0)
+            allocator.Reserve(size_t(reserve));
+        constant = detail::CreateZeroed<ControllerConstant>(&allocator);
+    }
+    if (constant != nullptr)
+        transfer.Transfer(*constant, "m_Controller");
+    else if constexpr (TransferFunction::IsTypeTreeGenerator())
+    {
+        ControllerConstant temporary;
+        transfer.Transfer(temporary, "m_Controller");
+    }
+    transfer.SetAllocator(previous);
+}

@@ -1,0 +1,254 @@
+// The controller constant's stored form: hand-laid bytes of the smallest
+// constants, a whole controller through the streamed reader and the tolerant
+// reader and back to the same bytes, and the upgrades of older states and
+// nodes; the check after reading passes on what was read.
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimationTestBytes.h"
+#include "Runtime/Animation/Animus/ControllerConstantTransfer.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A state as older versions stored it: the current fields, then the leaf
+// table of versions 2 and below, under the stored version.
+struct OldState
+{
+    animus::StateConstant state;
+    int version = 2;
+    std::vector<animus::detail::StoredLeafInfo> leaves;
+};
+
+template <>
+struct SerializeTraits<OldState>
+{
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction>
+    static void Transfer(OldState& data, TransferFunction& transfer)
+    {
+        SerializeTraits<animus::StateConstant>::Transfer(data.state, transfer);
+        transfer.SetVersion(data.version);
+        transfer.Transfer(data.leaves, "m_LeafInfoArray");
+    }
+};
+
+namespace
+{
+using namespace animus;
+
+// The constant's entry as the controller asset holds it.
+struct ConstantHolder
+{
+    std::unique_ptr<memory::ChainedAllocator> allocator = std::make_unique<memory::ChainedAllocator>(4096, kMemAnimation);
+    ControllerConstant* constant = nullptr;
+    uint32_t size = 0;
+    const TypeRecord* GetType() const { return TypeOf<AnimatorController>(); }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        TransferControllerConstant(transfer, constant, size, *allocator);
+    }
+};
+
+class ControllerConstantTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartEngineClassesForTests(); }
+};
+
+TEST_F(ControllerConstantTransferTest, AnEmptyConstantIsTwoCountsAndItsTwoTargets)
+{
+    ConstantHolder empty;
+    empty.size = 0;
+    // Size, two empty arrays, the parameter list's count, six value counts.
+    const std::vector<uint8_t> expected =
+        Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).data;
+    EXPECT_EQ(WriteStreamed(empty), expected);
+    ASSERT_NE(empty.constant, nullptr);
+    EXPECT_NE(empty.constant->m_DefaultValues.Get(), nullptr);
+
+    ConstantHolder read;
+    EXPECT_EQ(ReadStreamed(read, expected), expected.size());
+    ASSERT_NE(read.constant, nullptr);
+    EXPECT_EQ(read.constant->m_LayerArray.data.Get(), nullptr);
+    EXPECT_EQ(read.constant->m_StateMachineArray.data.Get(), nullptr);
+    EXPECT_NE(read.constant->m_Values.Get(), nullptr);
+    EXPECT_NE(read.constant->m_DefaultValues.Get(), nullptr);
+}
+
+// One layer over a machine of two states, the first with a 1D tree of two
+// leaves and a transition with a condition; a position and a bool default.
+std::vector<uint8_t> FillController(ConstantHolder& h)
+{
+    std::vector<uint8_t> bytes;
+    Bytes b;
+    b.U32(0);              // m_ControllerSize
+    b.U32(1);              // one layer
+    b.U32(0).U32(0);       // machine 0, motion set 0
+    b.U32(1).U32(2).U32(3); // body mask
+    b.U32(1).U32(0xAB).F32(0.5f); // skeleton mask: one element
+    b.U32(9).I32(1).F32(0.75f);   // m_Binding, additive, weight
+    b.U8(1).U8(0).U8(0).U8(0);    // IK pass, synced timing, padding
+    b.U32(1);              // one machine
+    b.U32(2);              // two states
+    // State 0: one transition to state 1 with one condition.
+    b.U32(1).U32(1).U32(3).U32(77).F32(0.5f).F32(0.0f);
+    b.U32(1).U32(0x1111).U32(2).U32(3).F32(0.25f).F32(0.1f).F32(0.9f).U8(1).U8(0).U8(0).U8(0);
+    b.I32(2).U8(1).U8(0).U8(0).U8(0);
+    b.U32(1).I32(0);       // index array
+    b.U32(1).U32(3);       // one tree of three nodes
+    // Root: 1D over parameter 77, children 1 and 2, thresholds 0 and 1.
+    b.U32(0).U32(77).U32(0xFFFFFFFF).U32(2).U32(1).U32(2);
+    b.U32(2).F32(0.0f).F32(1.0f);
+    b.U32(0).U32(0).U32(0).U32(0).U32(0); // 2D data
+    b.U32(0).U8(0).U8(0).U8(0).U8(0);     // direct data
+    b.U32(0xFFFFFFFF).F32(0).F32(0).U8(0).U8(0).U8(0).U8(0);
+    for (uint32_t leaf = 0; leaf < 2; ++leaf)
+    {
+        b.U32(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U32(0);
+        b.U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U8(0).U8(0).U8(0).U8(0);
+        b.U32(leaf).F32(1.5f).F32(0.0f).U8(0).U8(0).U8(0).U8(0);
+    }
+    b.U32(0x5001).U32(0x5002).U32(0x5003).U32(0).U32(0).U32(0).U32(0).U32(0).F32(1.0f).F32(0.0f);
+    b.U8(1).U8(1).U8(1).U8(0);
+    // State 1: nothing, no tree for the motion set.
+    b.U32(0).U32(1).I32(-1).U32(0);
+    b.U32(0x6001).U32(0x6002).U32(0x6003).U32(0).U32(0).U32(0).U32(0).U32(0).F32(2.0f).F32(0.0f);
+    b.U8(1).U8(1).U8(0).U8(0);
+    b.U32(0).U32(0);       // no any-state transitions, no selectors
+    b.U32(0).U32(1);       // default state, motion sets
+    // Parameters: a float (77) and a bool; defaults with a position.
+    b.U32(2).U32(77).U32(1).U32(0).U32(78).U32(4).U32(0);
+    b.U32(1).F32(1).F32(2).F32(3);
+    b.U32(0).U32(0).U32(1).F32(0.25f).U32(0).U32(1).U8(1).U8(0).U8(0).U8(0);
+    bytes = b.data;
+    EXPECT_EQ(ReadStreamed(h, bytes), bytes.size());
+    return bytes;
+}
+
+TEST_F(ControllerConstantTransferTest, AControllerReadsByBothReadersAndWritesBackItsBytes)
+{
+    ConstantHolder streamed;
+    const std::vector<uint8_t> laid = FillController(streamed);
+    ASSERT_NE(streamed.constant, nullptr);
+    const ControllerConstant& c = *streamed.constant;
+    ASSERT_EQ(c.m_LayerArray.count, 1u);
+    const LayerConstant& layer = *c.m_LayerArray[0].Get();
+    EXPECT_EQ(layer.m_BodyMask.word2, 3u);
+    EXPECT_EQ(layer.m_LayerBlendingMode, 1);
+    ASSERT_NE(layer.m_SkeletonMask.Get(), nullptr);
+    EXPECT_EQ(layer.m_SkeletonMask->m_Data[0].m_PathHash, 0xABu);
+    const StateMachineConstant& machine = *c.m_StateMachineArray[0].Get();
+    ASSERT_EQ(machine.m_StateConstantArray.count, 2u);
+    const StateConstant& first = *machine.m_StateConstantArray[0].Get();
+    EXPECT_EQ(first.m_TransitionConstantArray[0]->m_InterruptionSource, 2);
+    EXPECT_EQ(first.m_TransitionConstantArray[0]->m_ConditionConstantArray[0]->m_EventID, 77u);
+    const BlendTreeConstant& tree = *first.m_BlendTreeConstantArray[0].Get();
+    ASSERT_EQ(tree.m_NodeArray.count, 3u);
+    EXPECT_EQ(tree.m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray[1], 1.0f);
+    EXPECT_EQ(tree.m_NodeArray[2]->m_ClipID, 1u);
+    // A float3 takes four lanes, the fourth 0.
+    const float3& position = c.m_DefaultValues->m_PositionValues[0];
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_EQ(position.unused, 0.0f);
+    EXPECT_TRUE(c.m_DefaultValues->m_BoolValues[0]);
+    core::string field;
+    EXPECT_TRUE(ValidateControllerConstant(c, 2, field)) << field.c_str();
+
+    const std::vector<uint8_t> written = WriteStreamed(streamed);
+    EXPECT_EQ(written, laid);
+    ConstantHolder again;
+    EXPECT_EQ(ReadStreamed(again, written), written.size());
+    EXPECT_EQ(WriteStreamed(again), written);
+
+    ConstantHolder tolerant;
+    ReadTolerantlyFromOwnTree(streamed, tolerant);
+    ASSERT_NE(tolerant.constant, nullptr);
+    EXPECT_EQ(WriteStreamed(tolerant), written);
+    EXPECT_TRUE(ValidateControllerConstant(*tolerant.constant, 2, field)) << field.c_str();
+}
+
+// A count beyond the bytes left fails the read without building the array.
+TEST_F(ControllerConstantTransferTest, ACountBeyondTheBytesLeftReadsNothing)
+{
+    for (uint32_t count : {0x7FFFFFFFu, 0x80000000u, 1000u})
+    {
+        SCOPED_TRACE(count);
+        const std::vector<uint8_t> bytes = Bytes().U32(0x7FFFFFFF).U32(count).U32(0).data;
+        ConstantHolder read;
+        ReadStreamed(read, bytes);
+        ASSERT_NE(read.constant, nullptr);
+        EXPECT_LE(read.constant->m_LayerArray.count, 1u);
+    }
+}
+struct OldStateHolder
+{
+    std::unique_ptr<memory::ChainedAllocator> allocator = std::make_unique<memory::ChainedAllocator>(4096, kMemAnimation);
+    OldState old;
+    const TypeRecord* GetType() const { return TypeOf<AnimatorController>(); }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetAllocator(allocator.get());
+        transfer.Transfer(old, "m_State");
+    }
+};
+
+// Version 1 had no cycle offset; up to version 2 the leaves' clips went
+// through a leaf table, the last match deciding: {3, 7; 10} and {7; 20}
+// make clip 7 into 20.
+TEST_F(ControllerConstantTransferTest, OlderStatesDropTheirCycleOffsetAndRenumberTheirLeaves)
+{
+    struct Case
+    {
+        int version;
+        float cycleOffset;
+        uint32_t clip;
+    };
+    for (const Case& c : {Case{1, 0.0f, 20}, Case{2, 0.5f, 20}, Case{3, 0.5f, 7}})
+    {
+        SCOPED_TRACE(c.version);
+        OldStateHolder stored;
+        stored.old.version = c.version;
+        stored.old.state.m_CycleOffset = 0.5f;
+        StateConstant& state = stored.old.state;
+        memory::ChainedAllocator& a = *stored.allocator;
+        auto* trees = static_cast<OffsetPtr<BlendTreeConstant>*>(a.Allocate(sizeof(OffsetPtr<BlendTreeConstant>), 8));
+        new (trees) OffsetPtr<BlendTreeConstant>();
+        BlendTreeConstant* tree = detail::CreateZeroed<BlendTreeConstant>(&a);
+        *trees = tree;
+        state.m_BlendTreeConstantArray.count = 1;
+        state.m_BlendTreeConstantArray.data = trees;
+        auto* nodes = static_cast<OffsetPtr<BlendTreeNodeConstant>*>(a.Allocate(sizeof(OffsetPtr<BlendTreeNodeConstant>), 8));
+        new (nodes) OffsetPtr<BlendTreeNodeConstant>();
+        BlendTreeNodeConstant* leaf = detail::CreateZeroed<BlendTreeNodeConstant>(&a);
+        leaf->m_ClipID = 7;
+        *nodes = leaf;
+        tree->m_NodeArray.count = 1;
+        tree->m_NodeArray.data = nodes;
+        // The old leaf count rode in the index array's count.
+        auto* indices = static_cast<int32_t*>(a.Allocate(8, 4));
+        indices[0] = indices[1] = 0;
+        state.m_BlendTreeConstantIndexArray.count = 2;
+        state.m_BlendTreeConstantIndexArray.data = indices;
+        if (c.version < 3)
+        {
+            stored.old.leaves.resize(2);
+            stored.old.leaves[0].ids = {3, 7};
+            stored.old.leaves[0].indexOffset = 10;
+            stored.old.leaves[1].ids = {7};
+            stored.old.leaves[1].indexOffset = 20;
+        }
+        OldStateHolder read;
+        ReadTolerantlyFromOwnTree(stored, read);
+        const StateConstant& upgraded = read.old.state;
+        EXPECT_EQ(upgraded.m_CycleOffset, c.cycleOffset);
+        ASSERT_EQ(upgraded.m_BlendTreeConstantArray.count, 1u);
+        ASSERT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray.count, 1u);
+        EXPECT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID, c.clip);
+    }
+}
+} // namespace

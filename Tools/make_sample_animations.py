@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Writes the sample game's animation clips as JSON files that Samples/SpaceShooter/game.json names under
+"animationClips" (the data builder compiles them into the clips' runtime form, Tools/DataBuilder/README.md):
+
+  file                         clip          what it animates
+  Animations/TitlePulse.json   TitlePulse    the title's scale, 1 -> 1.08 -> 1 over one second, looping
+  Animations/StickPress.json   StickPress    the steering stick's scale pressed in to 0.9 over 0.1 s, and its
+                                             sprite renderer's alpha ("m_Color.a") from 1 to 0.8
+  Animations/FlameFrames.json  FlameFrames   the ship's flame: the sprite renderer's sprite stepping through
+                                             the frames "Flame" and "Ember" at 12 frames a second, looping
+
+Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets.
+
+  make_sample_animations.py [--out FOLDER]        writes the files (default: Samples/SpaceShooter beside this tool)
+  make_sample_animations.py --evaluate FILE N     prints, as JSON, each curve's lanes at N times spread evenly
+                                                  from the clip's first to its last key (both included), by the
+                                                  cubic Hermite form of each segment: [[[lane values] per time]
+                                                  per curve], object curves left out (null)
+
+Standard library only.
+"""
+import json
+import math
+import os
+import sys
+
+FLAME_FRAMES = ["Flame", "Ember"]
+
+
+def key(time, value, in_slope=None, out_slope=None):
+    zero = [0.0] * len(value) if isinstance(value, list) else 0.0
+    return {"time": time, "value": value, "inSlope": zero if in_slope is None else in_slope,
+            "outSlope": zero if out_slope is None else out_slope}
+
+
+def title_pulse():
+    return {
+        "name": "TitlePulse", "sampleRate": 60, "loopTime": True,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [1.0, 1.0, 1.0]),
+            key(0.5, [1.08, 1.08, 1.0]),
+            key(1.0, [1.0, 1.0, 1.0]),
+        ]}],
+    }
+
+
+def stick_press():
+    return {
+        "name": "StickPress", "sampleRate": 60, "loopTime": False,
+        "curves": [
+            {"type": "scale", "path": "", "keys": [
+                key(0.0, [1.0, 1.0, 1.0], out_slope=[-1.0, -1.0, 0.0]),
+                key(0.1, [0.9, 0.9, 1.0], in_slope=[-1.0, -1.0, 0.0]),
+            ]},
+            {"type": "float", "path": "", "class": "SpriteRenderer", "attribute": "m_Color.a", "keys": [
+                key(0.0, 1.0, out_slope=-2.0),
+                key(0.1, 0.8, in_slope=-2.0),
+            ]},
+        ],
+    }
+
+
+def flame_frames():
+    step = 1.0 / 12.0
+    frames = FLAME_FRAMES + FLAME_FRAMES[:1]
+    return {
+        "name": "FlameFrames", "sampleRate": 12, "loopTime": True,
+        "curves": [{"type": "object", "path": "", "class": "SpriteRenderer", "attribute": "m_Sprite",
+                    "keys": [{"time": round(i * step, 6), "value": name} for i, name in enumerate(frames)]}],
+    }
+
+
+CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json": stick_press,
+         "Animations/FlameFrames.json": flame_frames}
+
+
+def lanes(value):
+    return value if isinstance(value, list) else [value]
+
+
+def hermite(k0, k1, lane, t):
+    """The value of one lane between two keys: the cubic with the keys' values and the left key's out-slope and
+    the right key's in-slope; a segment with an infinite slope holds its left value."""
+    v0, v1 = lanes(k0["value"])[lane], lanes(k1["value"])[lane]
+    m0, m1 = lanes(k0["outSlope"])[lane], lanes(k1["inSlope"])[lane]
+    if math.isinf(m0) or math.isinf(m1):
+        return v0
+    h = k1["time"] - k0["time"]
+    s = (t - k0["time"]) / h
+    h00 = 2 * s ** 3 - 3 * s ** 2 + 1
+    h10 = s ** 3 - 2 * s ** 2 + s
+    h01 = -2 * s ** 3 + 3 * s ** 2
+    h11 = s ** 3 - s ** 2
+    return h00 * v0 + h10 * h * m0 + h01 * v1 + h11 * h * m1
+
+
+def evaluate(curve, t):
+    keys = curve["keys"]
+    count = len(lanes(keys[0]["value"]))
+    if t <= keys[0]["time"]:
+        return lanes(keys[0]["value"])
+    if t >= keys[-1]["time"]:
+        return lanes(keys[-1]["value"])
+    for k0, k1 in zip(keys, keys[1:]):
+        if k0["time"] <= t < k1["time"]:
+            return [hermite(k0, k1, lane, t) for lane in range(count)]
+    return lanes(keys[-1]["value"])
+
+
+def evaluate_file(path, count):
+    with open(path, encoding="utf-8") as f:
+        clip = json.load(f)
+    curves = clip.get("curves", [])
+    first = min(c["keys"][0]["time"] for c in curves)
+    last = max(c["keys"][-1]["time"] for c in curves)
+    times = [first + (last - first) * i / (count - 1) for i in range(count)] if count > 1 else [first]
+    out = []
+    for curve in curves:
+        if curve["type"] == "object":
+            out.append(None)
+            continue
+        out.append([evaluate(curve, t) for t in times])
+    return {"times": times, "curves": out}
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "--evaluate":
+        if len(argv) != 4:
+            print(__doc__, file=sys.stderr)
+            return 2
+        json.dump(evaluate_file(argv[2], int(argv[3])), sys.stdout)
+        print()
+        return 0
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Samples", "SpaceShooter")
+    if len(argv) == 3 and argv[1] == "--out":
+        out = argv[2]
+    elif len(argv) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for name, make in CLIPS.items():
+        path = os.path.join(out, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(make(), f, indent=2)
+            f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
