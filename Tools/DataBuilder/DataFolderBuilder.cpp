@@ -59,6 +59,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -125,6 +126,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
     {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
     {"ParticleSystem", &ReadComponentFieldsThroughJSON<ParticleSystem>},
+    {"ParticleSystemRenderer", &ReadComponentFieldsThroughJSON<ParticleSystemRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)

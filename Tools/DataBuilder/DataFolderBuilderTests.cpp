@@ -1003,7 +1003,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
-                                     "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
+                                     "Hidden/Internal-PrePassLighting", "Particles/Default", "Particles/Glow",
+                                     "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
                                      "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
