@@ -344,6 +344,9 @@ void ParticleSystemManager::EndFrame()
     {
         ParticleSystem* system = m_Systems[i];
         system->SyncJobs(false);
+        // Culled in its post-update: the next system moved into the slot.
+        if (i >= m_Systems.size() || m_Systems[i] != system)
+            continue;
         if (system->GetParticleCount() != 0 || !system->GetState().stopEmitting)
         {
             ++i;
@@ -359,8 +362,14 @@ void ParticleSystemManager::EndFrame()
 
 void ParticleSystemManager::SyncAll()
 {
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->SyncJobs(false);
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem* system = m_Systems[i];
+        system->SyncJobs(false);
+        // A system culled in its post-update left its slot to the next one.
+        if (i < m_Systems.size() && m_Systems[i] == system)
+            ++i;
+    }
 }
 
 void ParticleSystemManager::SyncTransforms()

@@ -235,11 +235,16 @@ void ParticleSystemRenderer::SetRenderMode(uint16_t mode)
 void ParticleSystemRenderer::RendererBecameVisible()
 {
     Super::RendererBecameVisible();
+    // A system culled while nobody saw it catches up and is updated again.
+    if (ParticleSystem* system = GetParticleSystem())
+        system->Resume();
 }
 
 void ParticleSystemRenderer::RendererBecameInvisible()
 {
     Super::RendererBecameInvisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->CullIfInvisible();
 }
 
 ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
