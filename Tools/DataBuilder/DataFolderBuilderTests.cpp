@@ -2125,7 +2125,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})",
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
-         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem can)"},
+         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer can)"},
     };
     for (const Case& c : cases)
     {
@@ -2376,9 +2376,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 27
+        // The built-in sprite material follows the extra resources' 29
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 28));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 30));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

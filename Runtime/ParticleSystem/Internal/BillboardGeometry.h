@@ -191,7 +191,9 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
         Vector3f velocityWorld(0.0f, 0.0f, 0.0f);
         const Vector3f v(ps.velocity[0][i] + ps.animatedVelocity[0][i], ps.velocity[1][i] + ps.animatedVelocity[1][i],
                          ps.velocity[2][i] + ps.animatedVelocity[2][i]);
-        velocityWorld = Rotate(r.simulationToWorld, v);
+        // Only velocity alignment and the custom streams read it.
+        if (kAlign == kAlignVelocity || custom != nullptr)
+            velocityWorld = Rotate(r.simulationToWorld, v);
         const float theta = ps.rotation[2][i];
 
         if constexpr (kKind == kKindBillboard)
