@@ -1050,6 +1050,27 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
     }
 }
 
+// A component that an earlier one added as its requirement takes the
+// description's fields; naming a class twice still fails.
+TEST_F(DataFolderBuilderTest, ARequiredComponentAlreadyAddedTakesItsFields)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Flame", "components": ["ParticleSystem",
+            {"class": "ParticleSystemRenderer", "fields": {"m_RenderMode": 2, "m_LengthScale": 3}}]}]}]})",
+                                     "t.json", d, error))
+        << error;
+    EXPECT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    GameDescription twice;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Ship", "components": ["ParticleSystem", "ParticleSystemRenderer", "ParticleSystemRenderer"]}]}]})",
+                                     "t.json", twice, error))
+        << error;
+    EXPECT_FALSE(BuildDataFolder(twice, m_Folder, error));
+    EXPECT_NE(error.find("cannot add the component 'ParticleSystemRenderer'"), std::string::npos) << error;
+}
+
 TEST_F(DataFolderBuilderTest, ComponentsThatCannotBeAddedFailTheBuild)
 {
     GameDescription d;
