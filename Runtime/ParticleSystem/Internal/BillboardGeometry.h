@@ -239,7 +239,13 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
                 Z = f * scale.z;
             }
             for (int q = 0; q < 4; ++q)
-                corners.position[q] = c + X * local[q].x + Y * local[q].y + Z * local[q].z;
+            {
+                // Flat quads of the plain 2D build have no depth.
+                if constexpr (kPivot || kRotation3D)
+                    corners.position[q] = c + X * local[q].x + Y * local[q].y + Z * local[q].z;
+                else
+                    corners.position[q] = c + X * local[q].x + Y * local[q].y;
+            }
         }
         else if constexpr (kKind == kKindFlat)
         {
