@@ -207,6 +207,27 @@ TEST_F(ParticleSystemBatchTest, SystemsShareOneChunkAndOneQuadIndexList)
     EXPECT_EQ(b.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
 }
 
+TEST_F(ParticleSystemBatchTest, EachOffsetIsRoundedUpToItsOwnStride)
+{
+    ParticleSystemRenderer& plain = MakeRenderer(3);
+    ParticleSystemRenderer& custom = MakeRenderer(2);
+    ParticleRendererSettings& s = custom.GetWritableSettings();
+    s.useCustomVertexStreams = true;
+    // Position, colour, UV0 and speed: 28-byte vertices.
+    const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamColor, kParticleStreamUV0, kParticleStreamSpeed,
+                               kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, streams, sizeof(streams));
+    BaseRenderer* renderers[2] = {&plain, &custom};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 2, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    EXPECT_EQ(custom.GetDrawData().vertexStride, 28u);
+    // 4 quads of 36 bytes end at 576; the next multiple of 28 is 588.
+    EXPECT_EQ(custom.GetDrawData().vertexByteOffset, 588u);
+    EXPECT_EQ(plain.GetDrawData().chunk.id, custom.GetDrawData().chunk.id);
+}
+
 TEST_F(ParticleSystemBatchTest, TheSharedListIsCappedAt16384Quads)
 {
     ParticleSystemRenderer& big = MakeRenderer(20000);
