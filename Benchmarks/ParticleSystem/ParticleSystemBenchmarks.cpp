@@ -13,13 +13,16 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <unordered_map>
@@ -402,5 +405,143 @@ void BM_CollisionCacheVsUnorderedMap(benchmark::State& state)
         });
 }
 BENCHMARK(BM_CollisionCacheVsUnorderedMap);
+
+// View-aligned billboards of 10,000 particles (36-byte vertices): the job's
+// set-up and the billboard routine against a glm loop that makes the same
+// four rotated corners, normals, colour and coordinates per particle, and
+// against a copy of the output.
+struct BillboardBench
+{
+    static constexpr size_t kCount = 10000;
+    ParticleSystemModules* modules = nullptr;
+    ParticleSystemParticles* particles = nullptr;
+    ParticleGeometryJobData record;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint8_t> out, copy;
+
+    BillboardBench()
+    {
+        CreateParticleSystemData(modules, particles);
+        particles->SetSize(kCount);
+        std::mt19937 rng(121);
+        std::uniform_real_distribution<float> u(-5.0f, 5.0f);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                particles->position[k][i] = u(rng);
+                particles->velocity[k][i] = u(rng);
+                particles->animatedVelocity[k][i] = 0.0f;
+            }
+            particles->startSize[0][i] = 0.5f + 0.05f * std::fabs(u(rng));
+            particles->rotation[2][i] = u(rng);
+            particles->color[i] = ColorRGBA32{255, 200, 100, 255};
+            particles->randomSeed[i] = uint32_t(i);
+            particles->agePercent[i] = 50.0f;
+            particles->invStartLifetime[i] = 1.0f;
+        }
+        record = ParticleGeometryJobData();
+        record.worldToCamera.SetTRS(Vector3f(0.5f, -1.0f, -10.0f), Quaternionf(0.1f, 0.2f, 0.0f, 0.9747f),
+                                    Vector3f(1, 1, 1));
+        InvertMatrix4x4_General3D(record.worldToCamera, record.cameraToWorld);
+        record.simulationToWorld = Matrix4x4f::identity;
+        record.simulationToCamera = record.worldToCamera;
+        record.systemRotation = Matrix4x4f::identity;
+        for (int c = 0; c < 4; ++c)
+            record.viewDepthRow[c] = record.simulationToCamera.Get(2, c);
+        record.sizeLimits[3] = -1.0f;
+        record.emitterScale = Vector3f(1, 1, 1);
+        record.sheetFlags = 1u | (1u << kParticleSheetTilesYShift);
+        record.particles = particles;
+        record.modules = modules;
+        colors.resize(kCount);
+        out.resize(kCount * 4 * 36);
+        copy.resize(out.size());
+    }
+    ~BillboardBench() { ReleaseParticleSystemData(modules, particles); }
+
+    void Engine()
+    {
+        ParticleGeometryScratch scratch;
+        scratch.count = kCount;
+        scratch.padded = kCount;
+        scratch.colors = colors.data();
+        ParticleGeometryJobData r = record;
+        SetupParticleGeometryJob(r, scratch);
+        BuildBillboardQuads(out.data(), r, scratch);
+    }
+
+    void Glm()
+    {
+        struct Vertex
+        {
+            glm::vec3 position, normal;
+            uint32_t color;
+            glm::vec2 uv;
+        };
+        static_assert(sizeof(Vertex) == 36);
+        glm::mat3 view;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                view[c][r] = record.cameraToWorld.Get(r, c);
+        // The normal bend of normal direction 1: cosine × 0.7071, sine 1.
+        const glm::vec3 forward = view[2] * std::sin(1.5707964f);
+        const float bend = std::cos(1.5707964f) * 0.70710677f;
+        Vertex* v = reinterpret_cast<Vertex*>(out.data());
+        const ParticleSystemParticles& ps = *particles;
+        static const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const glm::vec3 c(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
+            const float h = ps.startSize[0][i] * 0.5f;
+            const float a = ps.rotation[2][i], ca = std::cos(a), sa = std::sin(a);
+            const glm::vec2 local[4] = {{-h, h}, {h, h}, {h, -h}, {-h, -h}};
+            uint32_t color;
+            std::memcpy(&color, &ps.color[i], 4);
+            for (int k = 0; k < 4; ++k)
+            {
+                const glm::vec2 q(local[k].x * ca + local[k].y * sa, -local[k].x * sa + local[k].y * ca);
+                const glm::vec3 p = c + view[0] * q.x + view[1] * q.y;
+                const glm::vec3 d = p - c;
+                const float sq = glm::dot(d, d);
+                Vertex& out = v[i * 4 + size_t(k)];
+                out.position = p;
+                out.normal = (sq > 1e-30f ? d / std::sqrt(sq) * bend : glm::vec3(0.0f)) + forward;
+                out.color = color;
+                out.uv = uvs[k];
+            }
+        }
+    }
+};
+
+void BM_BillboardsVsGlmLoop(benchmark::State& state)
+{
+    BillboardBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(BillboardBench::kCount), [&] {
+            bench.Engine();
+            benchmark::DoNotOptimize(bench.out.data());
+        },
+        [&] {
+            bench.Glm();
+            benchmark::DoNotOptimize(bench.out.data());
+        });
+}
+BENCHMARK(BM_BillboardsVsGlmLoop);
+
+void BM_BillboardsVsMemcpy(benchmark::State& state)
+{
+    BillboardBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(BillboardBench::kCount), [&] {
+            bench.Engine();
+            benchmark::DoNotOptimize(bench.out.data());
+        },
+        [&] {
+            std::memcpy(bench.copy.data(), bench.out.data(), bench.out.size());
+            benchmark::DoNotOptimize(bench.copy.data());
+        });
+}
+BENCHMARK(BM_BillboardsVsMemcpy);
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
@@ -192,6 +193,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterTerrainModule);
         modules.staticRegistration.Register(RegisterPhysics2DModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
+        modules.staticRegistration.Register(RegisterParticlesModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

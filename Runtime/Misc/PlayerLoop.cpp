@@ -656,7 +656,7 @@ void PlayerLoopUpdateCustomRenderTextures()
 void PlayerLoopUpdateAllRenderers()
 {
     if (IParticleSystem* particles = GetParticleSystemModule())
-        particles->PrepareForRendering();
+        particles->SyncAllJobs();
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateRenderersBeforeCulling();
     if (LightManager* lights = GetLightManagerPtr())

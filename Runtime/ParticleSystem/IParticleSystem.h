@@ -12,7 +12,8 @@ public:
     IParticleSystem(const IParticleSystem&) = delete;
     IParticleSystem& operator=(const IParticleSystem&) = delete;
 
-    // The module's work before the renderers are culled (the player loop's
-    // renderer preparation, once a frame).
-    virtual void PrepareForRendering() {}
+    // Completes every listed system's update job, so that no particle job
+    // is still writing when rendering begins (the player loop's renderer
+    // preparation, once a frame).
+    virtual void SyncAllJobs() {}
 };

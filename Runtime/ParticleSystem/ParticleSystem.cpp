@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -10,12 +12,14 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemInternal.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemMessages.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -65,16 +69,23 @@ void ParticleSystem::InitializeClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     InitializeParticleSystemPropertyBinding();
+    InitializeParticleSystemManager();
 }
 
 void ParticleSystem::CleanupClass()
 {
+    CleanupParticleSystemManager();
     CleanupParticleSystemPropertyBinding();
 }
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    // No list may keep a destroyed system.
+    // No job may still run on a destroyed system, and no list keep it.
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        JobScheduler::WaitForJobGroup(m_UpdateJob);
+    }
     GetParticleSystemManager().RemoveSystem(*this);
     Super::CleanupBeforeDestroy();
 }
@@ -447,14 +458,23 @@ void ParticleSystem::EndPlaybackIfFinished()
 {
     if (m_Particles->count() != 0 || !m_State.stopEmitting || m_State.playState == kPlayStateStopped)
         return;
+    EndPlayback();
+}
+
+void ParticleSystem::EndPlayback()
+{
     m_State.playState = kPlayStateStopped;
     GetParticleSystemManager().RemoveSystem(*this);
-    if (m_State.isSubEmitter || !IsWorldPlaying() || GetGameObjectPtr() == nullptr)
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+            renderer->SetRenderingEnabled(false);
+    if (m_State.isSubEmitter || !IsWorldPlaying() || go == nullptr)
         return;
     if (m_Settings.stopAction == kStopActionDisable)
-        GetGameObject().SetActive(false);
+        go->SetActive(false);
     else if (m_Settings.stopAction == kStopActionDestroy)
-        DestroyObjectDelayed(GetGameObjectPtr(), -100.0f);
+        DestroyObjectDelayed(go, -100.0f);
 }
 
 void ParticleSystem::SetPlayOnAwakeRecursive(bool value)
@@ -545,19 +565,70 @@ bool ParticleSystem::ComputeProcedural() const
 
 void ParticleSystem::SyncJobs(bool withGeometry)
 {
-    (void)withGeometry;
     if (m_JobPending)
-        m_JobPending = false; // the update runs synchronously until jobs come
+    {
+        m_JobPending = false;
+        JobScheduler::WaitForJobGroup(m_UpdateJob);
+    }
     const TimeManager* time = GetTimeManager();
     const float dt = time == nullptr ? 0.0f
                                      : (m_Settings.useUnscaledTime ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
-    if (dt == 0.0f)
-        return;
-    PostUpdate();
+    // A paused frame runs no post-update; the geometry jobs may still read
+    // the storage that the caller is about to change, so they are waited
+    // for all the same.
+    if (dt != 0.0f)
+        PostUpdate();
+    if (withGeometry)
+        GetParticleSystemManager().WaitForGeometry();
 }
 
 void ParticleSystem::PostUpdate()
 {
+    ParticleSystemParticles& ps = *m_Particles;
+    GameObject* self = GetGameObjectPtr();
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+    if (m_Modules->collision.enabled && m_Modules->collision.collisionMessages && self != nullptr)
+    {
+        // One pair of messages per run of records with the same collider.
+        InstanceID previous = kInstanceIDNone;
+        bool first = true;
+        for (size_t e = 0; e < ps.collisionEvents.size(); ++e)
+        {
+            const InstanceID id = ps.collisionEvents[e].colliderInstanceID;
+            if (!first && id == previous)
+                continue;
+            first = false;
+            previous = id;
+            auto* collider = ObjectCast<Dorod::Component>(FindObjectInRegistry(id));
+            GameObject* other = collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
+            if (other == nullptr)
+                continue;
+            MessageData toSelf, toOther;
+            toSelf.SetData(other, TypeOf<GameObject>());
+            toOther.SetData(self, TypeOf<GameObject>());
+            self->SendMessageAny(kOnParticleCollision, &toSelf);
+            other->SendMessageAny(kOnParticleCollision, &toOther);
+        }
+    }
+    if (m_Modules->trigger.enabled)
+    {
+        if (self != nullptr)
+            self->SendMessageAny(kOnParticleTrigger, nullptr);
+        // A script may have changed the ages.
+        for (size_t i = 0; i < ps.count(); ++i)
+            ps.agePercent[i] = std::min(ps.agePercent[i], kParticleMaxAgePercent);
+    }
+    SetExecutionRestrictions(restrictions);
+    for (dynamic_array<int32_t>& list : ps.triggerLists)
+        list.clear();
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            renderer->BoundsChanged();
+            if (!m_State.culled && !renderer->IsVisibleInScene())
+                CullIfInvisible();
+            renderer->SetRenderingEnabled(true);
+        }
     if (IsFinished())
         SetTransformInterest(false);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
+#include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/Math/Matrix3x3f.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
@@ -182,10 +183,18 @@ public:
     int EstimateMaxParticles() const;
     bool ComputeProcedural() const;
 
-    // Completes the system's update job (none runs yet) and runs the
-    // post-update step unless the frame's delta time is 0.
+    // Completes the system's update job and runs the post-update step
+    // unless the frame's delta time is 0; withGeometry also waits for the
+    // geometry jobs that read the storage (whatever the delta time).
     void SyncJobs(bool withGeometry);
+    bool IsJobPending() const { return m_JobPending; }
+    // After the update job, on the main thread: trigger messages and the
+    // age clamp, the renderer's bounds and culling, the transform interest.
     void PostUpdate();
+    // The end of a playback whose particles are gone: stopped, unlisted,
+    // the renderer off, the stop action applied (never for a sub-emitter,
+    // only while the world plays).
+    void EndPlayback();
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
     void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
     // The world raycasts the next update may cast (set by the manager).
@@ -217,6 +226,7 @@ public:
     void UpdateStep(ParticleSystemUpdateContext& context, uint32_t flags, uint64_t raycastBudget, float dt);
     // The job's work: one update with the manager's delta time.
     void UpdateJob(float deltaTime, float unscaledDeltaTime);
+    void UpdateJob(ParticleSystemUpdateContext& context, float deltaTime, float unscaledDeltaTime);
     static float GetStepLength(bool useFixed, bool unscaled, float t);
     void UpdateTransformState(Transform& transform, bool keepSimulationMatrix);
     void UpdateRigidbodyVelocity();
@@ -242,8 +252,10 @@ public:
     };
     void EmitFromSubEmitterRequest(const SubEmitterRequest& request);
 
-    // The renderer settings that simulation and bounds read.
-    ParticleSystemRenderSettings GetRenderSettings() const;
+    // The renderer settings that simulation and bounds read, as the last
+    // refresh (main thread, before each update) found them.
+    ParticleSystemRenderSettings GetRenderSettings() const { return m_RenderSettings; }
+    void RefreshRenderSettings();
     // Whether the system's renderer uses mesh mode.
     bool UsesMeshRenderMode() const { return GetRenderSettings().renderMode == 4; }
 
@@ -290,6 +302,8 @@ private:
     int32_t m_CollisionCountdown;
     uint64_t m_RaycastBudget;
     int32_t m_ManagerIndex;
+    JobGroupHandle m_UpdateJob;
+    ParticleSystemRenderSettings m_RenderSettings;
     bool m_JobPending;
     bool m_TransformInterest;
     bool m_StateChanged;

@@ -1,9 +1,29 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/ParticleSystem/IParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/ParticleSystem/ParticleSystemInternal.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Threads/JobBatchDispatcher.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 
 #include <algorithm>
 
@@ -74,7 +94,16 @@ void CollectBelow(ParticleSystem& parent, int32_t depth, dynamic_array<ParticleS
 ParticleSystemManager::ParticleSystemManager()
     : m_Systems(kMemParticles)
 {
+    m_Systems.reserve(32);
     SeedFromClock(g_SeedClock());
+}
+
+ParticleSystemManager::~ParticleSystemManager()
+{
+    // No geometry job may outlive the manager it counts itself down in.
+    for (uint32_t n = m_GeometryBatchesInFlight.load(std::memory_order_acquire); n != 0;
+         n = m_GeometryBatchesInFlight.load(std::memory_order_acquire))
+        m_GeometryBatchesInFlight.wait(n, std::memory_order_acquire);
 }
 
 void ParticleSystemManager::SeedFromClock(uint32_t seconds)
@@ -187,4 +216,431 @@ ParticleSystemManager& GetParticleSystemManager()
 {
     static ParticleSystemManager manager;
     return manager;
+}
+
+// ---- The frame --------------------------------------------------------------------------
+
+namespace
+{
+// One update job's data: the system, its context and the frame's times.
+struct ParticleUpdateJobData
+{
+    ParticleSystem* system;
+    ParticleSystemUpdateContext context;
+    float deltaTime;
+    float unscaledDeltaTime;
+};
+
+void ParticleUpdateJob(void* userData)
+{
+    auto* data = static_cast<ParticleUpdateJobData*>(userData);
+    data->system->UpdateJob(data->context, data->deltaTime, data->unscaledDeltaTime);
+    data->~ParticleUpdateJobData();
+    MemoryFree(data, kMemTempJobAlloc);
+}
+
+bool MustFinishWithinStep(const ParticleSystem& system)
+{
+    const ParticleSystemModules& m = system.GetModules();
+    return m.trigger.enabled || (m.collision.enabled && m.collision.type == 1);
+}
+} // namespace
+
+void ParticleSystemManager::BeginFrame()
+{
+    if (IsWorldPlaying())
+        SyncTransforms();
+    const TimeManager* time = GetTimeManager();
+    m_DeltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_UnscaledDeltaTime = time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f;
+
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    MarkSubEmitters(roots);
+    if (!roots.empty())
+    {
+        if (IPhysics2D* physics = GetPhysicsManager2D())
+            physics->SyncTransformsIfAuto();
+    }
+    AssignRaycastBudgets();
+    WaitForGeometry();
+
+    dynamic_array<ParticleSystem*> waitList(kMemTempAlloc);
+    dynamic_array<ParticleSystemUpdateOrderEntry> order(kMemTempAlloc);
+    {
+        JobBatchDispatcher dispatcher(0, 100);
+        const double now = ParticleSystemNow();
+        for (ParticleSystem* root : roots)
+        {
+            CollectUpdateOrder(*root, order);
+            ScheduleUpdates(order, waitList, dispatcher, now);
+        }
+        dispatcher.Kick();
+        for (size_t i = waitList.size(); i-- > 0;)
+        {
+            ParticleSystem& system = *waitList[i];
+            if (system.m_JobPending)
+            {
+                system.m_JobPending = false;
+                JobScheduler::WaitForJobGroup(system.m_UpdateJob);
+                system.PostUpdate();
+            }
+        }
+        ReturnPhysicsQueries();
+    }
+}
+
+void ParticleSystemManager::ScheduleUpdates(const dynamic_array<ParticleSystemUpdateOrderEntry>& order,
+                                            dynamic_array<ParticleSystem*>& waitList, JobBatchDispatcher& dispatcher,
+                                            double now)
+{
+    for (size_t e = 0; e < order.size(); ++e)
+    {
+        const ParticleSystemUpdateOrderEntry& entry = order[e];
+        ParticleSystem* system = entry.system;
+        if (system == nullptr)
+            continue;
+        ParticleSystemRuntimeState& st = system->GetState();
+        if (e != 0)
+        {
+            if (st.playState != kPlayStatePlaying)
+            {
+                st.playState = kPlayStatePlaying;
+                st.stopEmitting = true;
+                system->SetTransformInterest(true);
+                AddSystem(*system);
+            }
+            st.stopEmitting = true;
+            st.stopTime = now;
+        }
+        void* memory = MemoryAllocate(sizeof(ParticleUpdateJobData), alignof(ParticleUpdateJobData), kMemTempJobAlloc,
+                                      kAllocateOptionNone, __FILE__, __LINE__);
+        auto* data = new (memory) ParticleUpdateJobData{system, ParticleSystemUpdateContext(), m_DeltaTime,
+                                                        m_UnscaledDeltaTime};
+        system->PrepareUpdate(data->context);
+        for (int32_t i = 0; i < data->context.subEmitterCount; ++i)
+        {
+            ParticleSystem* sub = data->context.subEmitters[i];
+            if (sub != nullptr && sub != system && sub->m_JobPending)
+            {
+                LogString("Sub-emitters must be children of the system that spawns them", __FILE__, __LINE__,
+                          kLogModeError, system->GetInstanceID());
+                sub->m_JobPending = false;
+                JobScheduler::WaitForJobGroup(sub->m_UpdateJob);
+            }
+        }
+        system->m_JobPending = true;
+        if (entry.parent != nullptr)
+            dispatcher.ScheduleJobDepends(system->m_UpdateJob, &ParticleUpdateJob, data, entry.parent->m_UpdateJob);
+        else
+            dispatcher.ScheduleJob(system->m_UpdateJob, &ParticleUpdateJob, data);
+        if (MustFinishWithinStep(*system))
+            waitList.push_back(system);
+    }
+}
+
+void ParticleSystemManager::EndFrame()
+{
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem* system = m_Systems[i];
+        system->SyncJobs(false);
+        // Culled in its post-update: the next system moved into the slot.
+        if (i >= m_Systems.size() || m_Systems[i] != system)
+            continue;
+        if (system->GetParticleCount() != 0 || !system->GetState().stopEmitting)
+        {
+            ++i;
+            continue;
+        }
+        // The system leaves the list: the next one moved into its slot.
+        system->EndPlayback();
+        if (i < m_Systems.size() && m_Systems[i] == system)
+            ++i;
+    }
+    SyncLateTransforms();
+}
+
+void ParticleSystemManager::SyncAll()
+{
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem* system = m_Systems[i];
+        system->SyncJobs(false);
+        // A system culled in its post-update left its slot to the next one.
+        if (i < m_Systems.size() && m_Systems[i] == system)
+            ++i;
+    }
+}
+
+void ParticleSystemManager::SyncTransforms()
+{
+    for (ParticleSystem* system : m_Systems)
+    {
+        if (system->m_JobPending)
+            continue;
+        ParticleSystemRuntimeState& st = system->GetState();
+        st.previousEmitterPosition = st.simulationLocalToWorld.GetPosition();
+        if (GameObject* go = system->GetGameObjectPtr())
+            if (Transform* transform = go->QueryComponent<Transform>())
+                system->UpdateTransformState(*transform, false);
+    }
+}
+
+void ParticleSystemManager::SyncLateTransforms()
+{
+    for (ParticleSystem* system : m_Systems)
+    {
+        if (system->m_JobPending)
+            continue;
+        ParticleSystemRuntimeState& st = system->GetState();
+        st.previousEmitterPosition = st.simulationLocalToWorld.GetPosition();
+        if (GameObject* go = system->GetGameObjectPtr())
+            if (Transform* transform = go->QueryComponent<Transform>())
+                system->UpdateTransformState(*transform, true);
+    }
+}
+
+void ParticleSystemManager::ReturnPhysicsQueries()
+{
+    // The collision module hands over no collider forces yet.
+}
+
+void ParticleSystemManager::GeometryBatchScheduled(uint32_t fence)
+{
+    m_GeometryFence = fence;
+}
+
+void ParticleSystemManager::GeometryBatchCompleted()
+{
+    m_GeometryBatchesInFlight.fetch_sub(1, std::memory_order_acq_rel);
+    m_GeometryBatchesInFlight.notify_all();
+}
+
+void ParticleSystemManager::WaitForGeometry()
+{
+    if (m_GeometryFence != 0)
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->WaitOnCPUFence(m_GeometryFence);
+        m_GeometryFence = 0;
+    }
+    for (uint32_t n = m_GeometryBatchesInFlight.load(std::memory_order_acquire); n != 0;
+         n = m_GeometryBatchesInFlight.load(std::memory_order_acquire))
+        m_GeometryBatchesInFlight.wait(n, std::memory_order_acquire);
+}
+
+// ---- Batches of a camera pass -----------------------------------------------------------
+
+namespace
+{
+// The records of one pass behind the device's instructions, freed by the
+// batch's completion.
+struct ParticleGeometryBatch
+{
+    uint32_t count;
+};
+
+void CompleteParticleGeometryBatch(void* instructions)
+{
+    MemoryFree(instructions, kMemTempJobAlloc);
+    GetParticleSystemManager().GeometryBatchCompleted();
+}
+
+uint64_t RoundUp(uint64_t value, uint64_t step)
+{
+    return step == 0 ? value : (value + step - 1) / step * step;
+}
+} // namespace
+
+void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderers, int count,
+                                                   const CameraCullingParameters& culling,
+                                                   const Matrix4x4f& worldToCamera)
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.SyncLateTransforms();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || renderers == nullptr || count <= 0)
+        return;
+    // count + 1 instructions, then count + 1 records, in one block.
+    const size_t instructionBytes = RoundUp(sizeof(DynamicVBOGeometryJobInstruction) * size_t(count + 1), 16);
+    void* block = MemoryAllocate(instructionBytes + sizeof(ParticleGeometryJobData) * size_t(count + 1), 16,
+                                 kMemTempJobAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (block == nullptr)
+        return;
+    auto* instructions = static_cast<DynamicVBOGeometryJobInstruction*>(block);
+    auto* records = reinterpret_cast<ParticleGeometryJobData*>(static_cast<uint8_t*>(block) + instructionBytes);
+    dynamic_array<ParticleSystemRenderer*> drawn(kMemTempAlloc);
+    drawn.reserve(size_t(count));
+
+    uint64_t vertexOffset = 0, indexOffset = 0, largest = 0;
+    int jobs = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* renderer = static_cast<ParticleSystemRenderer*>(renderers[i]);
+        if (renderer == nullptr)
+            continue;
+        ParticleSystemRendererDrawData& draw = renderer->GetDrawData();
+        draw = ParticleSystemRendererDrawData();
+        ParticleSystem* system = renderer->GetParticleSystem();
+        if (system == nullptr)
+            continue;
+        system->SyncJobs(false);
+        const size_t n = system->GetParticleCount();
+        draw.particleCount = int32_t(std::min<size_t>(n, INT32_MAX));
+        draw.renderMode = renderer->GetRenderMode();
+        if (n == 0)
+            continue;
+        renderer->UpdateVertexStreamLayout();
+        const uint32_t stride = renderer->GetSettings().vertexStride;
+        draw.vertexStride = stride;
+        draw.vertexFormat = renderer->GetVertexFormat();
+        // Mesh particles and trails come with their own geometry.
+        if (draw.renderMode == kParticleRenderNone || draw.renderMode == kParticleRenderMesh || stride == 0)
+        {
+            draw.particleCount = draw.renderMode == kParticleRenderNone ? draw.particleCount : 0;
+            continue;
+        }
+        const uint64_t quads = RoundUp(n, 4);
+        const uint64_t offset = RoundUp(vertexOffset, stride);
+        if (offset + quads * 4 * stride > DynamicVBO::kMaxChunkVertexBytes)
+        {
+            LogString(Format("ParticleSystemRenderer: %zu particles do not fit into one frame's geometry; the system "
+                             "is not drawn",
+                             n)
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeError, renderer->GetInstanceID());
+            draw.particleCount = 0;
+            continue;
+        }
+        ParticleGeometryJobData& record = records[jobs];
+        PrepareParticleGeometryJobData(*renderer, *system, culling, worldToCamera, record);
+        record.particles->Retain();
+        DynamicVBOGeometryJobInstruction& in = instructions[jobs];
+        in = DynamicVBOGeometryJobInstruction();
+        in.vertexCount = uint32_t(quads * 4);
+        in.stride = stride;
+        in.userData = &record;
+        draw.vertexByteOffset = uint32_t(offset);
+        vertexOffset = offset + quads * 4 * stride;
+        largest = std::max(largest, quads);
+        drawn.push_back(renderer);
+        ++jobs;
+    }
+    if (largest > 0)
+    {
+        // The shared quad index list, after every system's own indices.
+        DynamicVBOGeometryJobInstruction& in = instructions[jobs];
+        in = DynamicVBOGeometryJobInstruction();
+        in.indexCount = uint32_t(std::min<uint64_t>(largest, kMaxParticleQuadsPerDraw) * 6);
+        in.stride = 1;
+        in.userData = nullptr;
+        for (ParticleSystemRenderer* renderer : drawn)
+            renderer->GetDrawData().indexByteOffset = uint32_t(indexOffset * 2);
+        ++jobs;
+    }
+    if (jobs == 0)
+    {
+        MemoryFree(block, kMemTempJobAlloc);
+        return;
+    }
+    manager.m_GeometryBatchesInFlight.fetch_add(1, std::memory_order_acq_rel);
+    DynamicVBOChunkHandle chunk;
+    // From here the block belongs to the jobs; their completion frees it.
+    device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions, jobs,
+                                           kPrimitiveTriangles, &chunk);
+    for (ParticleSystemRenderer* renderer : drawn)
+        renderer->GetDrawData().chunk = chunk;
+    manager.GeometryBatchScheduled(device->InsertCPUFence());
+}
+
+// ---- The module -------------------------------------------------------------------------
+
+namespace
+{
+class ParticlesModule final : public IParticleSystem
+{
+public:
+    void SyncAllJobs() override { GetParticleSystemManager().SyncAll(); }
+};
+
+ParticlesModule* g_ParticlesModule = nullptr;
+
+void ParticlesBeginUpdate()
+{
+    GetParticleSystemManager().BeginFrame();
+}
+
+void ParticlesEndUpdate()
+{
+    GetParticleSystemManager().EndFrame();
+}
+
+void ParticlesAfterSceneLoad()
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    manager.EndFrame();
+}
+} // namespace
+
+void InitializeParticleSystemManager()
+{
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    slots.particlesBeginUpdate = &ParticlesBeginUpdate;
+    slots.particlesEndUpdate = &ParticlesEndUpdate;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.rendererTypeCallbacks[kRendererParticleSystem].IsRegistered(
+            &ParticleSystemManager::PrepareRendererBatches))
+        callbacks.rendererTypeCallbacks[kRendererParticleSystem].Register(
+            &ParticleSystemManager::PrepareRendererBatches);
+    if (!callbacks.afterSingleSceneLoaded.IsRegistered(&ParticlesAfterSceneLoad))
+        callbacks.afterSingleSceneLoaded.Register(&ParticlesAfterSceneLoad);
+}
+
+void CleanupParticleSystemManager()
+{
+    GetParticleSystemManager().SyncAll();
+    GetParticleSystemManager().WaitForGeometry();
+    PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+    if (slots.particlesBeginUpdate == &ParticlesBeginUpdate)
+        slots.particlesBeginUpdate = nullptr;
+    if (slots.particlesEndUpdate == &ParticlesEndUpdate)
+        slots.particlesEndUpdate = nullptr;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.rendererTypeCallbacks[kRendererParticleSystem].Unregister(&ParticleSystemManager::PrepareRendererBatches);
+    callbacks.afterSingleSceneLoaded.Unregister(&ParticlesAfterSceneLoad);
+}
+
+void CreateParticlesModule()
+{
+    if (g_ParticlesModule != nullptr)
+        return;
+    void* memory = MemoryAllocate(sizeof(ParticlesModule), 16, kMemParticles, kAllocateOptionNone, __FILE__, __LINE__);
+    g_ParticlesModule = new (memory) ParticlesModule();
+    SetParticleSystemModule(g_ParticlesModule);
+}
+
+void DestroyParticlesModule()
+{
+    if (g_ParticlesModule == nullptr)
+        return;
+    if (GetParticleSystemModule() == g_ParticlesModule)
+        SetParticleSystemModule(nullptr);
+    g_ParticlesModule->~ParticlesModule();
+    MemoryFree(g_ParticlesModule, kMemParticles);
+    g_ParticlesModule = nullptr;
+}
+
+namespace
+{
+void ParticlesModuleSecondStage()
+{
+}
+} // namespace
+
+void RegisterParticlesModule(ModuleLifecycleCallbacks& callbacks)
+{
+    callbacks.initialize.Register(&CreateParticlesModule);
+    callbacks.reserved.Register(&ParticlesModuleSecondStage);
+    callbacks.cleanup.Register(&DestroyParticlesModule);
 }

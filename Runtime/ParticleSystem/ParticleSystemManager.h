@@ -2,10 +2,17 @@
 // generator of new seeds. Main thread.
 #pragma once
 
+#include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Rand.h"
 
+#include <atomic>
+
+class BaseRenderer;
+class JobBatchDispatcher;
+class Matrix4x4f;
 class ParticleSystem;
+struct CameraCullingParameters;
 
 // One system of a root's update order: its parent (whose update it waits
 // for; null for the root) and its depth below the root. An entry whose
@@ -21,6 +28,46 @@ class ParticleSystemManager
 {
 public:
     ParticleSystemManager();
+    ~ParticleSystemManager();
+    ParticleSystemManager(const ParticleSystemManager&) = delete;
+    ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
+
+    // ---- The frame (main thread)
+    // The step before the LateUpdate scripts: prepares every listed system
+    // and schedules one update job per system, a sub-emitter's after its
+    // parent's, in batches of at most 100 jobs; jobs of systems with world
+    // collisions or triggers are waited for before it returns.
+    void BeginFrame();
+    // The step after the LateUpdate scripts: completes every job and ends
+    // the playbacks that finished (stop actions applied).
+    void EndFrame();
+    // Completes every listed system's job (without waiting for geometry).
+    void SyncAll();
+    // Waits until the geometry jobs of the last camera pass no longer read
+    // any particle storage.
+    void WaitForGeometry();
+    // Schedules the entries of one root's order; jobs that must finish
+    // within the step go to waitList.
+    void ScheduleUpdates(const dynamic_array<ParticleSystemUpdateOrderEntry>& order,
+                         dynamic_array<ParticleSystem*>& waitList, JobBatchDispatcher& dispatcher, double now);
+    // Emitter transforms: every listed system at the frame start, and again
+    // before rendering (the simulation keeps its matrix until the next
+    // frame then).
+    void SyncTransforms();
+    void SyncLateTransforms();
+    // The collider-force records of the jobs go to their physics modules.
+    void ReturnPhysicsQueries();
+    float GetDeltaTime() const { return m_DeltaTime; }
+    float GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+
+    // The batch preparation of renderer type 8 (a GlobalCallbacks entry):
+    // geometry jobs for the visible particle renderers of one camera pass.
+    static void PrepareRendererBatches(BaseRenderer* const* renderers, int count, const CameraCullingParameters& culling,
+                                       const Matrix4x4f& worldToCamera);
+    // Geometry batches scheduled and not yet completed; the completion of
+    // a batch counts it down.
+    void GeometryBatchScheduled(uint32_t fence);
+    void GeometryBatchCompleted();
 
     // Appends system (nothing when listed) and records its index.
     void AddSystem(ParticleSystem& system);
@@ -54,8 +101,24 @@ public:
 
 private:
     dynamic_array<ParticleSystem*> m_Systems;
+    uint32_t m_GeometryFence = 0;
+    std::atomic<uint32_t> m_GeometryBatchesInFlight{0};
     Rand m_Random;
+    float m_DeltaTime = 0.0f;
+    float m_UnscaledDeltaTime = 0.0f;
 };
+
+// The module's start-up and clean-up: the player-loop steps, the batch
+// preparation of type 8 and the scene-load update. Main thread.
+void InitializeParticleSystemManager();
+void CleanupParticleSystemManager();
+
+class ModuleLifecycleCallbacks;
+// The module object behind GetParticleSystemModule: created by the engine's
+// module start-up, freed at its clean-up.
+void RegisterParticlesModule(ModuleLifecycleCallbacks& callbacks);
+void CreateParticlesModule();
+void DestroyParticlesModule();
 
 // The clock the manager's generator is seeded from, in seconds: the wall
 // clock by default (null restores it). Setting it reseeds the manager, so

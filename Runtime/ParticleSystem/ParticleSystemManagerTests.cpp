@@ -3,10 +3,17 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +199,196 @@ TEST_F(ParticleSystemManagerTest, SubEmittersAreMarkedThroughUnlistedOnesAndAreN
         EXPECT_TRUE(sub->GetState().proceduralBlocked);
     }
     EXPECT_FALSE(other.GetState().isSubEmitter);
+}
+
+// ---- The frame ------------------------------------------------------------------------
+
+namespace
+{
+// Systems updated by the manager's two frame steps, on the job system's
+// workers.
+class ParticleSystemFrameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        if (GetJobWorkerThreadCount() == 0)
+        {
+            InitializeJobSystem(3);
+            s_StartedJobSystem = true;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_StartedJobSystem)
+            DestroyJobSystem();
+        s_StartedJobSystem = false;
+    }
+    void SetUp() override
+    {
+        m_SavedTime = GetGameManager(kTimeManager);
+        m_Time = static_cast<TimeManager*>(Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(),
+                                                           kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kTimeManager, m_Time);
+        m_Time->SetMaximumParticleTimestep(0.03f);
+        // The first frame's step: a delta time above 0.
+        m_Time->Update();
+    }
+    void TearDown() override
+    {
+        ParticleSystemManager& manager = GetParticleSystemManager();
+        manager.SyncAll();
+        while (manager.GetSystemCount() > 0)
+            manager.RemoveSystem(*manager.GetSystem(0));
+        SetIsWorldPlaying(false);
+        for (auto go = m_Objects.rbegin(); go != m_Objects.rend(); ++go)
+            DestroyObjectHighLevel(*go);
+        SetGameManager(kTimeManager, m_SavedTime);
+        DestroySingleObject(m_Time);
+    }
+
+    ParticleSystem& MakePlaying(float rate)
+    {
+        GameObject& go = CreateGameObject("frame", "Transform", "ParticleSystem", nullptr);
+        m_Objects.push_back(&go);
+        ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+        system.GetMainSettings().autoRandomSeed = false;
+        system.GetModules().emission.rateOverTime.SetScalar(rate);
+        system.GetModules().initial.startLifetime.SetScalar(5.0f);
+        system.Play(false);
+        return system;
+    }
+    static void AddSub(ParticleSystem& parent, ParticleSystem& sub)
+    {
+        SubModule& module = parent.GetModules().sub;
+        module.enabled = true;
+        SubEmitterData entry;
+        entry.emitter = sub.GetInstanceID();
+        module.subEmitters.push_back(entry);
+    }
+
+    static bool s_StartedJobSystem;
+    GameManager* m_SavedTime = nullptr;
+    TimeManager* m_Time = nullptr;
+    std::vector<GameObject*> m_Objects;
+};
+bool ParticleSystemFrameTest::s_StartedJobSystem = false;
+} // namespace
+
+TEST_F(ParticleSystemFrameTest, BeginFrameSchedulesEveryListedSystemAndEndFrameCompletesThem)
+{
+    ParticleSystem& a = MakePlaying(100.0f);
+    ParticleSystem& b = MakePlaying(100.0f);
+    // World collisions make a system finish within the first step.
+    ParticleSystem& colliding = MakePlaying(100.0f);
+    colliding.GetModules().collision.enabled = true;
+    colliding.GetModules().collision.type = 1;
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    EXPECT_TRUE(a.IsJobPending());
+    EXPECT_TRUE(b.IsJobPending());
+    EXPECT_FALSE(colliding.IsJobPending());
+    EXPECT_GT(colliding.GetParticleCount(), 0u);
+    manager.EndFrame();
+    EXPECT_FALSE(a.IsJobPending());
+    EXPECT_FALSE(b.IsJobPending());
+    EXPECT_GT(a.GetParticleCount(), 0u);
+    EXPECT_EQ(a.GetParticleCount(), b.GetParticleCount());
+}
+
+TEST_F(ParticleSystemFrameTest, ASubEmitterOfTwoParentsIsReportedWhenTheSecondParentIsScheduled)
+{
+    ParticleSystem& first = MakePlaying(10.0f);
+    ParticleSystem& second = MakePlaying(10.0f);
+    GameObject& go = CreateGameObject("shared", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& shared = *go.QueryComponent<ParticleSystem>();
+    AddSub(first, shared);
+    AddSub(second, shared);
+    LogCapture log;
+    GetParticleSystemManager().BeginFrame();
+    GetParticleSystemManager().EndFrame();
+    EXPECT_EQ(log.Count(LogType_Error, "Sub-emitters must be children of the system that spawns them"), 1u);
+    EXPECT_TRUE(shared.GetState().isSubEmitter);
+    EXPECT_FALSE(shared.IsJobPending());
+}
+
+TEST_F(ParticleSystemFrameTest, APausedFrameRunsNoPostUpdateButSyncsTheJob)
+{
+    ParticleSystem& system = MakePlaying(50.0f);
+    system.GetModules().trigger.enabled = true;
+    GetParticleSystemManager().BeginFrame();
+    GetParticleSystemManager().EndFrame();
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    // A script's age past the end is clamped by the post-update only.
+    system.GetParticles().agePercent[0] = 150.0f;
+    m_Time->SetTimeScale(0.0f);
+    m_Time->Update();
+    ASSERT_EQ(m_Time->GetDeltaTime(), 0.0f);
+    system.SyncJobs(true);
+    EXPECT_EQ(system.GetParticles().agePercent[0], 150.0f);
+    m_Time->SetTimeScale(1.0f);
+    m_Time->Update();
+    ASSERT_GT(m_Time->GetDeltaTime(), 0.0f);
+    system.SyncJobs(true);
+    EXPECT_EQ(system.GetParticles().agePercent[0], kParticleMaxAgePercent);
+}
+
+TEST_F(ParticleSystemFrameTest, EndFrameEndsFinishedPlaybacksAndKeepsItsPlaceWhenOneLeaves)
+{
+    ParticleSystem& done1 = MakePlaying(0.0f);
+    ParticleSystem& done2 = MakePlaying(0.0f);
+    ParticleSystem& live = MakePlaying(100.0f);
+    for (ParticleSystem* s : {&done1, &done2})
+    {
+        s->GetState().stopEmitting = true;
+        s->GetMainSettings().stopAction = kStopActionDisable;
+    }
+    done2.GetState().isSubEmitter = true;
+    // Seen by a camera: no system is culled.
+    for (ParticleSystem* s : {&done1, &done2, &live})
+        s->GetGameObject().QueryComponent<ParticleSystemRenderer>()->RendererBecameVisible();
+    SetIsWorldPlaying(true);
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    ASSERT_EQ(manager.GetSystemCount(), 3u);
+    // No frame step: the sub-emitter mark set above stays.
+    manager.EndFrame();
+    EXPECT_EQ(manager.GetSystemCount(), 1u);
+    EXPECT_EQ(manager.GetSystem(0), &live);
+    EXPECT_EQ(done1.GetState().playState, kPlayStateStopped);
+    EXPECT_EQ(done2.GetState().playState, kPlayStateStopped);
+    EXPECT_FALSE(done1.GetGameObject().IsActive());
+    // A sub-emitter's stop action never runs.
+    EXPECT_TRUE(done2.GetGameObject().IsActive());
+}
+
+TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThreadWritesThem)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 50; ++i)
+    {
+        ParticleSystem& system = MakePlaying(200.0f);
+        systems.push_back(&system);
+        if (i % 5 != 0)
+            AddSub(*systems[size_t(i - i % 5)], system);
+    }
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        m_Time->Update();
+        manager.BeginFrame();
+        // Mid-frame writes go through the system's synchronisation.
+        for (size_t i = 0; i < systems.size(); i += 7)
+        {
+            ParticleSystem& system = *systems[i];
+            system.SetStartSpeedForScripts(float(frame));
+            ParticleSystemParticleRecord records[3] = {};
+            const int32_t n = system.GetParticlesForScripts(records, 3);
+            system.SetParticlesForScripts(records, 3, n);
+        }
+        manager.EndFrame();
+    }
+    for (ParticleSystem* system : systems)
+        EXPECT_FALSE(system->IsJobPending());
 }

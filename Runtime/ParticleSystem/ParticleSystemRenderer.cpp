@@ -1,26 +1,483 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 DOROD_IMPLEMENT_OBJECT(ParticleSystemRenderer)
+
+namespace
+{
+// Position, normal, colour, texture coordinate 0: the default billboard
+// vertex of 36 bytes.
+StaticVertexFormat g_DefaultParticleVertexFormat(0x0Fu);
+
+// The batch word of particle nodes: the layout's stride keeps nodes of
+// different layouts apart.
+constexpr uint64_t kParticleBatchWord = 0x50000000ull;
+
+size_t StreamListLength(const uint8_t* streams)
+{
+    size_t n = 0;
+    while (n < kMaxParticleVertexStreams && streams[n] != kParticleStreamListEnd)
+        ++n;
+    return n;
+}
+
+// The device layout of a particle vertex of layout.
+MeshVertexFormat* MakeParticleVertexFormat(const ParticleVertexLayout& layout)
+{
+    ChannelInfo channels[kShaderChannelCount];
+    channels[kShaderChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+    if (layout.hasNormal)
+        channels[kShaderChannelNormal] = ChannelInfo{0, uint8_t(layout.normalOffset), kVertexFormatFloat, 3};
+    if (layout.hasColor)
+        channels[kShaderChannelColor] = ChannelInfo{0, uint8_t(layout.colorOffset), kVertexFormatUNorm8, 4};
+    uint32_t offset = layout.customOffset;
+    for (int i = 0; i < 4; ++i)
+        if (layout.texCoordComponents[i] != 0)
+        {
+            channels[kShaderChannelTexCoord0 + i] =
+                ChannelInfo{0, uint8_t(offset), kVertexFormatFloat, layout.texCoordComponents[i]};
+            offset += 4u * layout.texCoordComponents[i];
+        }
+    if (layout.hasTangent)
+        channels[kShaderChannelTangent] = ChannelInfo{0, uint8_t(layout.tangentOffset), kVertexFormatFloat, 4};
+    return GetMeshVertexFormatManager().GetVertexFormat(channels);
+}
+
+struct ParticleRendererNodeData
+{
+    ParticleSystemRendererDrawData draw;
+};
+
+const ShaderPropertySheet* SheetOf(const RenderNode& node)
+{
+    return static_cast<const ShaderPropertySheet*>(node.propertySheet);
+}
+
+void SetParticleNodeFields(RenderNode& node, ParticleRendererNodeData* data, float sortingFudge)
+{
+    node.rendererData = data;
+    node.drawCallback = &ParticleSystemRenderer::DrawNode;
+    node.batchCallback = &ParticleSystemRenderer::DrawNodesBatched;
+    node.drawCustom = nullptr;
+    node.batchKeys[0] = 1;
+    node.batchKeys[1] = kParticleBatchWord ^ (data != nullptr ? data->draw.vertexStride : 0u);
+    (void)sortingFudge;
+}
+
+template <bool kInJob>
+void PrepareParticleNodes(RenderNodePrepareJob& job)
+{
+    for (; job.position < job.endPosition; ++job.position)
+    {
+        const SceneNode& entry = job.CurrentSceneNode();
+        if (GetRenderNodeEntryType(entry) != kRendererParticleSystem)
+            break;
+        auto* renderer = static_cast<ParticleSystemRenderer*>(entry.renderer);
+        const ParticleSystemRendererDrawData& draw = renderer->GetDrawData();
+        if (draw.particleCount <= 0 || renderer->GetRenderMode() == kParticleRenderNone)
+            continue;
+        RenderNode& node = job.nodes[job.outputIndex];
+        BaseRenderer::FillRenderNodeCommon(*renderer, GetRenderNodeLODFade(job), node);
+        if constexpr (kInJob)
+        {
+            if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))
+            {
+                DeferRenderNodeToMainThread(job);
+                continue;
+            }
+        }
+        else
+            BaseRenderer::FillNodeMaterials(*renderer, *job.pageBuffer, node);
+        void* memory = job.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
+        if (memory == nullptr)
+        {
+            ReleaseRenderNodeReferences(node);
+            continue;
+        }
+        auto* data = new (memory) ParticleRendererNodeData{draw};
+        SetParticleNodeFields(node, data, renderer->GetSettings().sortingFudge);
+        ++job.outputIndex;
+    }
+}
+
+void DrawParticleRanges(GfxDevice& device, const ParticleSystemRendererDrawData& first, uint32_t channels,
+                        const DynamicVBODrawRange* ranges, int count)
+{
+    MeshVertexFormat* format = first.vertexFormat;
+    if (format == nullptr || count <= 0)
+        return;
+    VertexDeclaration* declaration = format->GetVertexDeclaration(channels, nullptr, false);
+    device.GetDynamicVBO().DrawChunk(first.chunk, channels, format->GetChannelMask(), declaration, ranges, count);
+}
+} // namespace
+
+void PrepareParticleSystemRenderNodes(RenderNodePrepareJob& job)
+{
+    PrepareParticleNodes<false>(job);
+}
+
+void PrepareParticleSystemRenderNodesInJob(RenderNodePrepareJob& job)
+{
+    PrepareParticleNodes<true>(job);
+}
+
+int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
+{
+    int pieces = 0;
+    uint32_t remaining = data.particleCount > 0 ? uint32_t(data.particleCount) : 0u;
+    uint32_t offset = data.vertexByteOffset;
+    while (remaining > 0)
+    {
+        const uint32_t quads = std::min(remaining, kMaxParticleQuadsPerDraw);
+        DynamicVBODrawRange& r = ranges[pieces++];
+        r.stride = data.vertexStride;
+        r.firstVertexByte = offset;
+        r.vertexCount = quads * 4;
+        r.firstIndexByte = data.indexByteOffset;
+        r.indexCount = quads * 6;
+        offset += quads * 4 * data.vertexStride;
+        remaining -= quads;
+    }
+    return pieces;
+}
+
+// ---- Construction -----------------------------------------------------------------------
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode)
     : Super(kRendererParticleSystem, label, mode)
 {
+    // No shadows, no light or reflection probes.
+    m_Flags &= ~(kRendererCastShadowsMask | kRendererReceiveShadows | kRendererReflectionProbeUsageMask |
+                 kRendererLightProbeUsageMask);
 }
+
+void ParticleSystemRenderer::Reset()
+{
+    Super::Reset();
+    m_Settings = ParticleRendererSettings();
+    for (InstanceID& mesh : m_Meshes)
+        mesh = InstanceID();
+    m_MaskInteraction = 0;
+    m_BuiltCustomStreams = false;
+}
+
+void ParticleSystemRenderer::ClampEnumerations()
+{
+    ParticleRendererSettings& s = m_Settings;
+    const bool bad = s.renderMode > kParticleRenderNone || s.sortMode > 3 || s.renderAlignment < 0 ||
+                     s.renderAlignment > kParticleAlignVelocity;
+    if (!bad)
+        return;
+    if (!m_EnumerationLogged)
+    {
+        LogString(Format("ParticleSystemRenderer: render mode %u, sort mode %u or alignment %d is out of range and "
+                         "is read as 0",
+                         unsigned(s.renderMode), unsigned(s.sortMode), int(s.renderAlignment))
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        m_EnumerationLogged = true;
+    }
+    if (s.renderMode > kParticleRenderNone)
+        s.renderMode = kParticleRenderBillboard;
+    if (s.sortMode > 3)
+        s.sortMode = 0;
+    if (s.renderAlignment < 0 || s.renderAlignment > kParticleAlignVelocity)
+        s.renderAlignment = kParticleAlignView;
+}
+
+void ParticleSystemRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ParticleRendererSettings& s = m_Settings;
+    s.minParticleSize = s.minParticleSize > 0.0f ? s.minParticleSize : 0.0f;
+    if (!(s.maxParticleSize >= s.minParticleSize))
+        s.maxParticleSize = s.minParticleSize;
+    s.normalDirection = std::isfinite(s.normalDirection) ? std::clamp(s.normalDirection, 0.0f, 1.0f) : 1.0f;
+    ClampEnumerations();
+}
+
+void ParticleSystemRenderer::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (GetMaterialCount() <= 1)
+        SetMaterialCount(2);
+    ClampEnumerations();
+}
+
+void ParticleSystemRenderer::SetRenderMode(uint16_t mode)
+{
+    m_Settings.renderMode = mode <= kParticleRenderNone ? mode : uint16_t(kParticleRenderBillboard);
+}
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    // A system culled while nobody saw it catches up and is updated again.
+    if (ParticleSystem* system = GetParticleSystem())
+        system->Resume();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->CullIfInvisible();
+}
+
+ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+}
+
+// ---- Vertex layout ----------------------------------------------------------------------
+
+void ParticleSystemRenderer::UpdateVertexStreamLayout()
+{
+    ParticleRendererSettings& s = m_Settings;
+    const uint8_t* source = s.useCustomVertexStreams ? s.vertexStreams : kDefaultParticleVertexStreams;
+    uint8_t list[kMaxParticleVertexStreams + 1];
+    size_t n = 0;
+    for (size_t i = 0; i < kMaxParticleVertexStreams && source[i] != kParticleStreamListEnd; ++i)
+    {
+        if (source[i] > kParticleStreamListEnd)
+        {
+            LogString(Format("Unexpected Particle System vertex stream (%d)", int(source[i])).c_str(), __FILE__,
+                      __LINE__, kLogModeError, GetInstanceID());
+            continue;
+        }
+        list[n++] = source[i];
+    }
+    list[n] = kParticleStreamListEnd;
+    if (m_BuiltCustomStreams == s.useCustomVertexStreams && std::memcmp(list, s.activeStreams, n + 1) == 0)
+        return;
+    std::memcpy(s.activeStreams, list, n + 1);
+    const ParticleVertexLayout layout = CalculateParticleVertexLayout(s.activeStreams);
+    s.vertexStride = layout.stride;
+    s.customRecordSize = layout.customRecordSize;
+    uint16_t sets = 0;
+    for (uint8_t components : layout.texCoordComponents)
+        sets += components != 0 ? 1 : 0;
+    s.uvSetCount = sets;
+    m_BuiltCustomStreams = s.useCustomVertexStreams;
+}
+
+MeshVertexFormat* ParticleSystemRenderer::GetVertexFormat() const
+{
+    if (!m_Settings.useCustomVertexStreams)
+        return g_DefaultParticleVertexFormat.GetVertexFormat();
+    return MakeParticleVertexFormat(CalculateParticleVertexLayout(m_Settings.activeStreams));
+}
+
+// ---- Bounds -----------------------------------------------------------------------------
+
+void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data)
+{
+    Transform* transform = GetTransformForRendering();
+    const Matrix4x4f world = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+    Vector3f center = world.GetPosition(), extents(0.0f, 0.0f, 0.0f);
+    if (const ParticleSystem* system = GetParticleSystem())
+        system->GetWorldBounds(center, extents);
+    if (!std::isfinite(center.x + center.y + center.z + extents.x + extents.y + extents.z))
+    {
+        center = world.GetPosition();
+        extents = Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    const AABB worldBounds(center, extents);
+    // Particle vertices are made in world space: the node draws with the
+    // identity, and the local box is the world box.
+    SetTransformInfo(Matrix4x4f::identity, worldBounds, worldBounds, 0, data.frame);
+    const int32_t handle = GetSceneHandle();
+    if (data.sceneBounds != nullptr && handle >= 0 && size_t(handle) < GetRendererScene().GetRendererCount())
+        data.sceneBounds[handle] = worldBounds;
+}
+
+void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data, const TransformNodeRef* nodes,
+                                                 uint32_t count, RendererType type)
+{
+    (void)type;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* owner = nodes[i].hierarchy->owners[nodes[i].nodeIndex];
+        GameObject* gameObject = owner != nullptr ? owner->GetGameObjectPtr() : nullptr;
+        auto* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+        if (renderer != nullptr)
+            renderer->UpdateTransformInfo(data);
+    }
+}
+
+// ---- Render nodes and drawing -----------------------------------------------------------
+
+uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeRequest& request)
+{
+    if (m_DrawData.particleCount <= 0 || request.pageBuffer == nullptr)
+        return uint32_t(-1);
+    const uint32_t index = Renderer::FillRenderNode(request);
+    RenderNode& node = request.nodes[index];
+    void* memory = request.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
+    auto* data = memory != nullptr ? new (memory) ParticleRendererNodeData{m_DrawData} : nullptr;
+    SetParticleNodeFields(node, data, m_Settings.sortingFudge);
+    return index;
+}
+
+void ParticleSystemRenderer::DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex)
+{
+    RenderNodeDrawEntry entry{};
+    entry.nodeIndex = 0;
+    entry.subMeshIndex = subMeshIndex;
+    const ParticleRendererNodeData* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
+    if (data == nullptr)
+        return;
+    uint32_t channels = data->draw.vertexFormat != nullptr ? data->draw.vertexFormat->GetChannelMask() : 0u;
+    DrawNodesBatched(device, &node, &entry, 1, channels);
+}
+
+void ParticleSystemRenderer::DrawNodesBatched(GfxDevice& device, const RenderNode* nodes,
+                                              const RenderNodeDrawEntry* entries, int count, uint32_t channels)
+{
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    if (count <= 0 || nodes == nullptr || entries == nullptr)
+        return;
+    // Trails (material slot 1) reach the screen with the trail module.
+    const ParticleSystemRendererDrawData* first = nullptr;
+    dynamic_array<DynamicVBODrawRange> ranges(kMemTempAlloc);
+    ranges.reserve(size_t(count) * 2);
+    for (int i = 0; i < count; ++i)
+    {
+        if (entries[i].subMeshIndex == 1)
+            continue;
+        const RenderNode& node = nodes[entries[i].nodeIndex];
+        const auto* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
+        if (data == nullptr || data->draw.particleCount <= 0 || data->draw.renderMode == kParticleRenderNone ||
+            data->draw.renderMode == kParticleRenderMesh)
+            continue;
+        if (first == nullptr)
+            first = &data->draw;
+        if (const ShaderPropertySheet* sheet = SheetOf(node))
+            device.SetShaderProperties(*sheet);
+        const size_t pieces = (size_t(data->draw.particleCount) + kMaxParticleQuadsPerDraw - 1) /
+                              kMaxParticleQuadsPerDraw;
+        const size_t at = ranges.size();
+        ranges.resize_uninitialized(at + pieces);
+        BuildParticleBillboardRanges(data->draw, ranges.data() + at);
+    }
+    if (first != nullptr && !ranges.empty())
+        DrawParticleRanges(device, *first, channels, ranges.data(), int(ranges.size()));
+}
+
+// ---- Transfer ---------------------------------------------------------------------------
+
+namespace
+{
+// The stored stream list: a vector of bytes, read into the fixed array
+// (entries past 45 are dropped) with the end marker behind them.
+struct ParticleStreamListTransfer
+{
+    uint8_t* streams;
+    static const char* GetTypeString() { return "vector"; }
+};
+} // namespace
+
+template <class TransferFunction>
+void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    const uint16_t modeBefore = m_Settings.renderMode;
+    ParticleRendererSettings& s = m_Settings;
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+    }
+    else
+    {
+        transfer.Transfer(s.renderMode, "m_RenderMode");
+        transfer.Transfer(s.sortMode, "m_SortMode");
+        transfer.Transfer(s.minParticleSize, "m_MinParticleSize");
+        transfer.Transfer(s.maxParticleSize, "m_MaxParticleSize");
+        transfer.Transfer(s.cameraVelocityScale, "m_CameraVelocityScale");
+        transfer.Transfer(s.velocityScale, "m_VelocityScale");
+        transfer.Transfer(s.lengthScale, "m_LengthScale");
+        transfer.Transfer(s.sortingFudge, "m_SortingFudge");
+        transfer.Transfer(s.normalDirection, "m_NormalDirection");
+        transfer.Transfer(s.renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(s.pivot, "m_Pivot", 0x200000);
+        transfer.Transfer(s.useCustomVertexStreams, "m_UseCustomVertexStreams", 0x800000);
+        transfer.Align();
+        dynamic_array<uint8_t> streams(kMemTempAlloc);
+        if constexpr (!TransferFunction::IsReading())
+            streams.assign(s.vertexStreams, s.vertexStreams + StreamListLength(s.vertexStreams));
+        transfer.Transfer(streams, "m_VertexStreams", kAlignBytesFlag);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            const size_t n = std::min(streams.size(), kMaxParticleVertexStreams);
+            std::copy(streams.begin(), streams.begin() + n, s.vertexStreams);
+            s.vertexStreams[n] = kParticleStreamListEnd;
+            // An end marker inside the stored list ends it there.
+        }
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
+        TransferParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+        transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
+    }
+    if (s.renderMode != modeBefore)
+        m_BuiltCustomStreams = !s.useCustomVertexStreams;
+}
+
+DOROD_IMPLEMENT_SERIALIZE(ParticleSystemRenderer)
+// Data builders give a renderer's fields in JSON.
+template void ParticleSystemRenderer::Transfer(JSONObjectReader& transfer);
+
+// ---- Class hooks ------------------------------------------------------------------------
 
 void ParticleSystemRenderer::InitializeClass()
 {
+    RegisterRenderNodeCallbacks(kRendererParticleSystem, &PrepareParticleSystemRenderNodes,
+                                &PrepareParticleSystemRenderNodesInJob, nullptr, nullptr);
+    GetRendererUpdateManager().RegisterDispatchUpdate(kRendererParticleSystem,
+                                                      &ParticleSystemRenderer::UpdateTransformInfo,
+                                                      &RendererUpdateManager::CreateJobData,
+                                                      &RendererUpdateManager::CreateJobDataExtra,
+                                                      &RendererUpdateManager::DestroyJobData);
 }
 
 void ParticleSystemRenderer::CleanupClass()
 {
+    RegisterRenderNodeCallbacks(kRendererParticleSystem, nullptr, nullptr, nullptr, nullptr);
 }
 
 void RegisterClass_ParticleSystemRenderer()
 {
-    TypeRegistrationDesc desc = MakeTypeRegistration<ParticleSystemRenderer>(199, "ParticleSystemRenderer", "", false, true);
+    TypeRegistrationDesc desc =
+        MakeTypeRegistration<ParticleSystemRenderer>(199, "ParticleSystemRenderer", "", false, true);
     desc.initializeClass = &ParticleSystemRenderer::InitializeClass;
     desc.cleanupClass = &ParticleSystemRenderer::CleanupClass;
     RegisterEngineClass(desc);

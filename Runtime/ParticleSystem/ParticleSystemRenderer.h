@@ -1,19 +1,163 @@
-// ParticleSystemRenderer (ClassID 199, final): its registration and its place
-// in the class tree; its data and behaviour live with its subsystem.
+// ParticleSystemRenderer (ClassID 199, renderer type 8, final): draws the
+// particles of the ParticleSystem on its GameObject. It keeps the settings
+// the particle geometry reads (render mode, sort mode, size limits, stretch
+// scales, alignment, pivot, vertex streams, the four mesh slots), the vertex
+// layout built from them, and the per-frame draw snapshot that the batch
+// preparation (ParticleSystemManager::PrepareRendererBatches) fills: where
+// this frame's vertices lie in the camera pass's shared chunk.
+//
+// Each camera pass: culling hands the visible particle renderers to the
+// batch preparation, which schedules one geometry job per renderer into one
+// dynamic-VBO chunk; the render node copies the snapshot and its draw
+// callbacks draw billboards in pieces of at most 16384 quads from the front
+// of the chunk's shared quad index list, with the identity world matrix
+// (particle vertices are made in world space).
+//
+// Main thread, except where noted.
 #pragma once
 
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class ParticleSystem;
+class MeshVertexFormat;
+struct RenderNodeDrawEntry;
+struct RenderNodePrepareJob;
+
+enum ParticleRenderMode : uint16_t
+{
+    kParticleRenderBillboard = 0,
+    kParticleRenderStretched = 1,
+    kParticleRenderHorizontal = 2,
+    kParticleRenderVertical = 3,
+    kParticleRenderMesh = 4,
+    kParticleRenderNone = 5,
+};
+
+enum ParticleRenderAlignment : int32_t
+{
+    kParticleAlignView = 0,
+    kParticleAlignWorld = 1,
+    kParticleAlignLocal = 2,
+    kParticleAlignFacing = 3,
+    kParticleAlignVelocity = 4,
+};
+
+// Billboards drawn from one shared index list: at most this many quads
+// (65536 vertices) per draw.
+inline constexpr uint32_t kMaxParticleQuadsPerDraw = 16384;
+
+// The renderer settings the geometry reads, copied into each geometry job.
+struct ParticleRendererSettings
+{
+    uint16_t renderMode = kParticleRenderBillboard;
+    uint16_t sortMode = 0;
+    float minParticleSize = 0.0f;
+    float maxParticleSize = 0.5f;
+    float cameraVelocityScale = 0.0f;
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    float sortingFudge = 0.0f;
+    float normalDirection = 1.0f;
+    int32_t renderAlignment = kParticleAlignView;
+    Vector3f pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    bool useCustomVertexStreams = false;
+    // Up to 45 stream numbers, then the end marker 45.
+    uint8_t vertexStreams[kMaxParticleVertexStreams + 1] = {0, 1, 3, 4, kParticleStreamListEnd};
+    // The effective list and the layout built from it.
+    uint8_t activeStreams[kMaxParticleVertexStreams + 1] = {0, 1, 3, 4, kParticleStreamListEnd};
+    uint16_t vertexStride = 36;
+    uint16_t customRecordSize = 0;
+    uint16_t uvSetCount = 1;
+};
+
+// This frame's geometry of one renderer, copied whole into its render node.
+struct ParticleSystemRendererDrawData
+{
+    DynamicVBOChunkHandle chunk;
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+    int32_t particleCount = 0;
+    uint32_t vertexStride = 0;
+    uint16_t renderMode = kParticleRenderBillboard;
+    MeshVertexFormat* vertexFormat = nullptr;
+};
 
 class ParticleSystemRenderer final : public Renderer
 {
     DOROD_DECLARE_OBJECT(ParticleSystemRenderer, Renderer)
+    DOROD_DECLARE_SERIALIZE(ParticleSystemRenderer)
 public:
     // Constructed by the class factory (or a subclass) under label; not
-    // registered. Main thread, or the loading thread for mode 1.
+    // registered. Default settings; shadows and probes off.
     ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode);
 
     // Class callbacks, run by the type registry at engine start-up and
-    // shutdown on the main thread.
+    // shutdown on the main thread: the render-node preparation of type 8
+    // and the transform-change update of its bounds.
     static void InitializeClass();
     static void CleanupClass();
+
+    // ---- Object operations -------------------------------------------------
+    void Reset() override;
+    // A minimum size at or below 0 (or NaN) becomes 0, a maximum below the
+    // minimum the minimum, the normal direction is clamped to 0..1. A render
+    // mode above 5, sort mode above 3 or alignment above 4 is logged once
+    // and read as 0.
+    void CheckConsistency() override;
+    void AwakeAfterLoad(int awakeMode) override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+
+    const ParticleRendererSettings& GetSettings() const { return m_Settings; }
+    // The settings for the caller to change; the layout is rebuilt at the
+    // next preparation.
+    ParticleRendererSettings& GetWritableSettings() { return m_Settings; }
+    uint16_t GetRenderMode() const { return m_Settings.renderMode; }
+    void SetRenderMode(uint16_t mode);
+
+    // The effective stream list, stride and custom-record size from the
+    // settings (billboard modes: the custom list or the default one).
+    void UpdateVertexStreamLayout();
+    // The device format of the current layout (null without a manager).
+    MeshVertexFormat* GetVertexFormat() const;
+
+    // ---- Rendering ---------------------------------------------------------
+    ParticleSystemRendererDrawData& GetDrawData() { return m_DrawData; }
+    const ParticleSystemRendererDrawData& GetDrawData() const { return m_DrawData; }
+    uint32_t FillRenderNode(RenderNodeRequest& request) override;
+    // The system on the same GameObject (null when none).
+    ParticleSystem* GetParticleSystem() const;
+    // Bounds and matrix from the system's world bounds for data's frame.
+    void UpdateTransformInfo(RendererUpdateJobData& data);
+    static void UpdateTransformInfo(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
+                                    RendererType type);
+    static void DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex);
+    static void DrawNodesBatched(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries,
+                                 int count, uint32_t channels);
+
+private:
+    void ClampEnumerations();
+
+    ParticleRendererSettings m_Settings;
+    InstanceID m_Meshes[4] = {};
+    int32_t m_MaskInteraction = 0;
+    bool m_BuiltCustomStreams = false;
+    bool m_EnumerationLogged = false;
+    ParticleSystemRendererDrawData m_DrawData;
 };
+
+// The node-preparation functions of type 8, on the main thread and in jobs.
+void PrepareParticleSystemRenderNodes(RenderNodePrepareJob& job);
+void PrepareParticleSystemRenderNodesInJob(RenderNodePrepareJob& job);
+
+// The draw ranges of a billboard snapshot: pieces of at most 16384 quads,
+// each from the front of the shared index list. Returns the piece count
+// (ranges holds at least (particleCount + 16383) / 16384 entries).
+int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges);

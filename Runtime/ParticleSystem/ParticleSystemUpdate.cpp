@@ -92,11 +92,24 @@ void ParticleSystem::SetModuleOrderHook(ModuleOrderHook hook)
     s_ModuleOrderHook = hook;
 }
 
-ParticleSystemRenderSettings ParticleSystem::GetRenderSettings() const
+void ParticleSystem::RefreshRenderSettings()
 {
-    // The renderer's own settings come with its geometry; until then every
-    // system reads the defaults.
-    return ParticleSystemRenderSettings();
+    // Read on the main thread: the update job only sees this copy.
+    ParticleSystemRenderSettings settings;
+    if (GameObject* go = GetGameObjectPtr())
+        if (const ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            const ParticleRendererSettings& s = renderer->GetSettings();
+            settings.renderMode = s.renderMode;
+            settings.velocityScale = s.velocityScale;
+            settings.lengthScale = s.lengthScale;
+            settings.pivot = s.pivot;
+            const uint8_t* streams = s.useCustomVertexStreams ? s.vertexStreams : nullptr;
+            for (size_t i = 0; streams != nullptr && i < kMaxParticleVertexStreams && streams[i] != kParticleStreamListEnd; ++i)
+                if (streams[i] >= kParticleStreamNoiseSumX && streams[i] <= kParticleStreamNoiseImpulseXYZ)
+                    settings.usesNoiseStreams = true;
+        }
+    m_RenderSettings = settings;
 }
 
 bool ParticleSystem::UsesTrails() const
@@ -128,11 +141,17 @@ void ParticleSystem::UpdateJob(float deltaTime, float unscaledDeltaTime)
 {
     ParticleSystemUpdateContext context;
     FillSubEmitters(*this, context);
+    UpdateJob(context, deltaTime, unscaledDeltaTime);
+}
+
+void ParticleSystem::UpdateJob(ParticleSystemUpdateContext& context, float deltaTime, float unscaledDeltaTime)
+{
     UpdateStep(context, 0, m_RaycastBudget, m_Settings.useUnscaledTime ? unscaledDeltaTime : deltaTime);
 }
 
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
 {
+    RefreshRenderSettings();
     UpdateRigidbodyVelocity();
     context.system = this;
     if (m_Modules->sub.enabled)

@@ -243,6 +243,7 @@ TEST_F(BuiltinShaderGLTest, EachShaderDrawsWhatItDescribes)
          {255, 0, 0, 255}},
         // Texture times vertex colour: 0.502 * 0.25, 0.5, 0.75, 1.
         {"Skeleton.glsl", {}, {32, 128, 191, 255}},
+        {"Particles.glsl", {}, {32, 128, 191, 255}},
         // Ghosts: texture fade 0 keeps the texture's colour, as above; 1 keeps
         // its coverage only (alpha 1: white), so the vertex colour shows; 0.5
         // halfway, (0.502 + 1) / 2 * 0.25, with _Color halving green and alpha.

@@ -62,6 +62,7 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -128,6 +129,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"MeshFilter", &ReadComponentFieldsThroughJSON<MeshFilter>},
     {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
     {"ParticleSystem", &ReadComponentFieldsThroughJSON<ParticleSystem>},
+    {"ParticleSystemRenderer", &ReadComponentFieldsThroughJSON<ParticleSystemRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -1457,8 +1459,17 @@ private:
         {
             const GameObjectDescription& object = objects[i];
             GameObject& gameObject = *created[i];
+            std::vector<std::string> listed;
             for (const std::string& component : object.components)
             {
+                // A component that an earlier one required (a particle
+                // system's renderer) is already there: it is the one named.
+                const TypeRecord* type = FindTypeByName(component.c_str());
+                const bool named = std::find(listed.begin(), listed.end(), component) != listed.end();
+                listed.push_back(component);
+                if (type != nullptr && !named && gameObject.QueryComponentByType(type) != nullptr &&
+                    gameObject.QueryComponentByType(type)->GetType() == type)
+                    continue;
                 core::string reason;
                 if (AddComponentByName(gameObject, component.c_str(), &reason) == nullptr)
                     return Fail(where + ", object '" + object.name + "': cannot add the component '" + component +

@@ -1006,7 +1006,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
-                                     "Hidden/Internal-PrePassLighting", "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
+                                     "Hidden/Internal-PrePassLighting", "Particles/Default", "Particles/Glow",
+                                     "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
                                      "UI/DefaultETC1"};
         for (int i = 0; i < int(std::size(extra)); ++i)
@@ -1050,6 +1051,27 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             EXPECT_TRUE(named) << shader->GetName();
         }
     }
+}
+
+// A component that an earlier one added as its requirement takes the
+// description's fields; naming a class twice still fails.
+TEST_F(DataFolderBuilderTest, ARequiredComponentAlreadyAddedTakesItsFields)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Flame", "components": ["ParticleSystem",
+            {"class": "ParticleSystemRenderer", "fields": {"m_RenderMode": 2, "m_LengthScale": 3}}]}]}]})",
+                                     "t.json", d, error))
+        << error;
+    EXPECT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    GameDescription twice;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Ship", "components": ["ParticleSystem", "ParticleSystemRenderer", "ParticleSystemRenderer"]}]}]})",
+                                     "t.json", twice, error))
+        << error;
+    EXPECT_FALSE(BuildDataFolder(twice, m_Folder, error));
+    EXPECT_NE(error.find("cannot add the component 'ParticleSystemRenderer'"), std::string::npos) << error;
 }
 
 TEST_F(DataFolderBuilderTest, ComponentsThatCannotBeAddedFailTheBuild)
@@ -2127,7 +2149,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
         {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})",
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
-         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem can)"},
+         "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer can)"},
     };
     for (const Case& c : cases)
     {
@@ -2378,9 +2400,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 27
+        // The built-in sprite material follows the extra resources' 29
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 28));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 30));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -55,6 +55,7 @@
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -853,6 +854,43 @@ struct FuzzedParticleSystemHolder
     }
 };
 
+// A particle renderer outside any game object: after its checks the
+// settings hold their ranges, the stream list ends inside its fixed array,
+// the layout builds and it writes back.
+struct FuzzedParticleSystemRendererHolder
+{
+    ParticleSystemRenderer renderer{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return renderer.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        renderer.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        renderer.CheckConsistency();
+        const ParticleRendererSettings& s = renderer.GetSettings();
+        DOROD_FUZZ_CHECK(s.renderMode <= kParticleRenderNone && s.sortMode <= 3);
+        DOROD_FUZZ_CHECK(s.renderAlignment >= 0 && s.renderAlignment <= kParticleAlignVelocity);
+        DOROD_FUZZ_CHECK(s.minParticleSize >= 0.0f && s.maxParticleSize >= s.minParticleSize);
+        DOROD_FUZZ_CHECK(s.normalDirection >= 0.0f && s.normalDirection <= 1.0f);
+        bool ended = false;
+        for (uint8_t stream : s.vertexStreams)
+            ended = ended || stream == kParticleStreamListEnd;
+        DOROD_FUZZ_CHECK(ended);
+        renderer.GetWritableSettings().useCustomVertexStreams = true;
+        renderer.UpdateVertexStreamLayout();
+        DOROD_FUZZ_CHECK(renderer.GetSettings().vertexStride >= 12);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        renderer.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 // An animation clip outside the registry: after reading, every list and
 // every array of its muscle clip holds no more elements than the input has
 // bytes; it awakes, answers its range, picks the events of a looping window
@@ -1066,11 +1104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
-    // 235 an animation clip, 234 an animator controller;
-    // the others keep the first thirteen
+    // 235 an animation clip, 234 an animator controller, 233 a particle
+    // system renderer; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 235  ? 30
                      : data[0] == 234 ? 31
+                     : data[0] == 233 ? 32
                      : data[0] == 239 ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
@@ -1181,6 +1220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 31:
             ReadBothWays<FuzzedAnimatorControllerHolder>(source, size - 1);
+            break;
+        case 32:
+            ReadBothWays<FuzzedParticleSystemRendererHolder>(source, size - 1);
             break;
     }
     return 0;

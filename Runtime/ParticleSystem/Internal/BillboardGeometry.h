@@ -1,0 +1,366 @@
+// The billboard routine, written once and instantiated per render mode,
+// alignment class, rotation kind and pivot build (ParticleSystemGeometry.cpp
+// holds the table). Only ParticleSystemGeometry.cpp includes it.
+#pragma once
+
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/PolynomialCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace particle_geometry
+{
+enum BillboardKind
+{
+    kKindBillboard = 0,
+    kKindStretched = 1,
+    // Horizontal and vertical: they differ only in the record's axes.
+    kKindFlat = 2,
+};
+
+enum AlignClass
+{
+    kAlignMatrix = 0, // view, world, local: the columns of R
+    kAlignFacing = 1,
+    kAlignVelocity = 2,
+};
+
+constexpr float kDegenerate = 1e-30f;
+
+inline Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
+{
+    const float sq = Dot(v, v);
+    return sq > kDegenerate ? v / std::sqrt(sq) : fallback;
+}
+
+// The 3×3 part of m applied to v.
+inline Vector3f Rotate(const Matrix4x4f& m, const Vector3f& v)
+{
+    return m.MultiplyVector3(v);
+}
+
+// Where the streams of the custom layout go in a vertex.
+struct CustomLayoutPlaces
+{
+    ParticleVertexLayout layout;
+    ParticleStreamLocation locations[kMaxParticleVertexStreams];
+    const uint8_t* records = nullptr;
+    size_t recordSize = 0;
+};
+
+struct CornerSet
+{
+    Vector3f position[4];
+    Vector3f normal[4];
+    float uv[4][2];
+    float uv2[4][2];
+};
+
+inline void WriteFloats(uint8_t* at, const float* values, size_t count)
+{
+    std::memcpy(at, values, count * sizeof(float));
+}
+
+inline void WriteDefaultVertices(uint8_t* out, const CornerSet& corners, ColorRGBA32 color)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        uint8_t* v = out + size_t(k) * 36;
+        WriteFloats(v, &corners.position[k].x, 3);
+        WriteFloats(v + 12, &corners.normal[k].x, 3);
+        std::memcpy(v + 24, &color, 4);
+        WriteFloats(v + 28, corners.uv[k], 2);
+    }
+}
+
+inline void WriteCustomVertices(uint8_t* out, const CornerSet& corners, ColorRGBA32 color, const CustomLayoutPlaces& places,
+                                size_t particle, const Vector3f& center, const Vector3f& velocity, float speed)
+{
+    const ParticleVertexLayout& layout = places.layout;
+    for (int k = 0; k < 4; ++k)
+    {
+        uint8_t* v = out + size_t(k) * layout.stride;
+        WriteFloats(v, &corners.position[k].x, 3);
+        if (layout.hasNormal)
+            WriteFloats(v + layout.normalOffset, &corners.normal[k].x, 3);
+        if (layout.hasColor)
+            std::memcpy(v + layout.colorOffset, &color, 4);
+        if (places.recordSize != 0)
+        {
+            uint8_t* record = v + layout.customOffset;
+            std::memcpy(record, places.records + particle * places.recordSize, places.recordSize);
+            const ParticleStreamLocation* at = places.locations;
+            if (at[kParticleStreamUV0].present)
+                WriteFloats(record + at[kParticleStreamUV0].offset, corners.uv[k], 2);
+            if (at[kParticleStreamUV1].present)
+                WriteFloats(record + at[kParticleStreamUV1].offset, corners.uv2[k], 2);
+            if (at[kParticleStreamCornerIndex].present)
+            {
+                const float corner = float(k);
+                WriteFloats(record + at[kParticleStreamCornerIndex].offset, &corner, 1);
+            }
+            if (at[kParticleStreamCenter].present)
+                WriteFloats(record + at[kParticleStreamCenter].offset, &center.x, 3);
+            if (at[kParticleStreamVelocity].present)
+                WriteFloats(record + at[kParticleStreamVelocity].offset, &velocity.x, 3);
+            if (at[kParticleStreamSpeed].present)
+                WriteFloats(record + at[kParticleStreamSpeed].offset, &speed, 1);
+        }
+        if (layout.hasTangent)
+        {
+            const Vector3f t = NormalizeOr(corners.position[1] - corners.position[0], Vector3f(0.0f, 0.0f, 0.0f));
+            const float tangent[4] = {t.x, t.y, t.z, -1.0f};
+            WriteFloats(v + layout.tangentOffset, tangent, 4);
+        }
+    }
+}
+
+// Which corner takes the first UV set's coordinates of corner k, by flips.
+inline constexpr int kFlipCornerMap[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+
+template <int kKind, int kAlign, bool kRotation3D, bool kPivot>
+void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const ParticleGeometryScratch& scratch,
+                     const CustomLayoutPlaces* custom)
+{
+    const ParticleSystemParticles& ps = *r.particles;
+    const ParticleSystemModules& modules = *r.modules;
+    const size_t count = ps.count();
+    if (count == 0)
+        return;
+    const size_t padded = (count + 3) & ~size_t(3);
+    const ParticleRendererSettings& s = r.settings;
+    const Vector3f scale = r.emitterScale;
+
+    // R: the alignment's rotation with its rows scaled by x, z and y.
+    Matrix4x4f m = Matrix4x4f::identity;
+    if (kKind != kKindBillboard || s.renderAlignment == kParticleAlignView)
+        m = r.cameraToWorld;
+    else if (s.renderAlignment == kParticleAlignLocal)
+        m = r.systemRotation;
+    Vector3f axis[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        const Vector3f col(m.Get(0, c), m.Get(1, c), m.Get(2, c));
+        axis[c] = Vector3f(col.x * scale.x, col.y * scale.z, col.z * scale.y);
+    }
+    const Vector3f cameraPosition = r.cameraToWorld.GetPosition();
+    const Vector3f cameraUp = r.cameraToWorld.GetAxisY();
+
+    const bool flips = (r.sheetFlags & kParticleSheetRandomFlip) != 0;
+    const bool sheet = (r.sheetFlags & kParticleSheetAnimated) != 0 && scratch.frames != nullptr;
+    const float tilesX = float(r.sheetFlags & kParticleSheetTilesXMask);
+    const float flipU = modules.uv.flipU, flipV = modules.uv.flipV;
+    const float* size[3] = {ps.hasCurrentSize ? ps.currentSize[0].data() : ps.startSize[0].data(),
+                            ps.hasCurrentSize ? ps.currentSize[1].data() : ps.startSize[1].data(),
+                            ps.hasCurrentSize ? ps.currentSize[2].data() : ps.startSize[2].data()};
+    const bool size3D = ps.has3DSize;
+
+    for (size_t slot = 0; slot < padded; ++slot)
+    {
+        size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[std::min(slot, count - 1)].index : slot;
+        i = std::min(i, count - 1);
+        const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
+        const Vector3f c = r.simulationToWorld.MultiplyPoint3(p);
+        const float d = r.viewDepthRow[0] * p.x + r.viewDepthRow[1] * p.y + r.viewDepthRow[2] * p.z + r.viewDepthRow[3];
+        const float sx = size[0][i];
+        const float sy = size3D ? size[1][i] : sx;
+
+        // Size limits on screen.
+        const float mm = std::max(std::max(sx, sy), 1e-6f);
+        const float lo = r.sizeLimits[2] + r.sizeLimits[0] * d;
+        const float hi = r.sizeLimits[3] + r.sizeLimits[1] * d;
+        const float half = lo >= 0.0f ? std::max(mm, lo) * 0.5f : 0.0f;
+        const float k = (hi >= 0.0f ? std::min(half, hi * 0.5f) : half) / mm;
+        const bool alive = ps.agePercent[i] < 100.0f;
+        const float hx = alive ? sx * k : 0.0f;
+        const float hy = alive ? sy * k : 0.0f;
+
+        float px = 0.0f, py = 0.0f, pz = 0.0f;
+        if constexpr (kPivot)
+        {
+            px = s.pivot.x * sx;
+            py = s.pivot.y * sy;
+            pz = s.pivot.z * sx;
+        }
+
+        CornerSet corners;
+        Vector3f velocityWorld(0.0f, 0.0f, 0.0f);
+        const Vector3f v(ps.velocity[0][i] + ps.animatedVelocity[0][i], ps.velocity[1][i] + ps.animatedVelocity[1][i],
+                         ps.velocity[2][i] + ps.animatedVelocity[2][i]);
+        // Only velocity alignment and the custom streams read it.
+        if (kAlign == kAlignVelocity || custom != nullptr)
+            velocityWorld = Rotate(r.simulationToWorld, v);
+        const float theta = ps.rotation[2][i];
+
+        if constexpr (kKind == kKindBillboard)
+        {
+            Vector3f local[4] = {Vector3f(px - hx, py + hy, pz), Vector3f(px + hx, py + hy, pz),
+                                 Vector3f(px + hx, py - hy, pz), Vector3f(px - hx, py - hy, pz)};
+            if constexpr (kRotation3D)
+            {
+                const float ax = -ps.rotation[0][i], ay = -ps.rotation[1][i], az = -theta;
+                const float cx = std::cos(ax), snx = std::sin(ax), cy = std::cos(ay), sny = std::sin(ay),
+                            cz = std::cos(az), snz = std::sin(az);
+                for (Vector3f& q : local)
+                {
+                    // About z first, then x, then y.
+                    Vector3f a(q.x * cz - q.y * snz, q.x * snz + q.y * cz, q.z);
+                    Vector3f b(a.x, a.y * cx - a.z * snx, a.y * snx + a.z * cx);
+                    q = Vector3f(b.x * cy + b.z * sny, b.y, -b.x * sny + b.z * cy);
+                }
+            }
+            else
+            {
+                const float ct = std::cos(theta), st = std::sin(theta);
+                for (Vector3f& q : local)
+                    q = Vector3f(q.x * ct + q.y * st, -q.x * st + q.y * ct, q.z);
+            }
+            Vector3f X = axis[0], Y = axis[1], Z = axis[2];
+            if constexpr (kAlign == kAlignFacing)
+            {
+                const Vector3f f = NormalizeOr(c - cameraPosition, Vector3f(0.0f, 0.0f, 1.0f));
+                const Vector3f x = NormalizeOr(Cross(cameraUp, f), Vector3f(1.0f, 0.0f, 0.0f));
+                const Vector3f y = Cross(f, x);
+                X = x * scale.x;
+                Y = y * scale.y;
+                Z = f * scale.z;
+            }
+            else if constexpr (kAlign == kAlignVelocity)
+            {
+                const Vector3f f = NormalizeOr(velocityWorld, Vector3f(0.0f, 0.0f, 1.0f));
+                const Vector3f x = NormalizeOr(Vector3f(-f.y, f.x, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
+                const Vector3f y = Cross(f, x);
+                X = x * scale.x;
+                Y = y * scale.y;
+                Z = f * scale.z;
+            }
+            for (int q = 0; q < 4; ++q)
+            {
+                // Flat quads of the plain 2D build have no depth.
+                if constexpr (kPivot || kRotation3D)
+                    corners.position[q] = c + X * local[q].x + Y * local[q].y + Z * local[q].z;
+                else
+                    corners.position[q] = c + X * local[q].x + Y * local[q].y;
+            }
+        }
+        else if constexpr (kKind == kKindFlat)
+        {
+            const float phi = theta + 0.7853982f;
+            const float cp = std::cos(phi), sp = std::sin(phi);
+            const Vector3f o1 = r.axisA * (hx * cp) + r.axisB * (hy * sp);
+            const Vector3f o2 = r.axisB * (hy * cp) - r.axisA * (hx * sp);
+            auto apply = [&](const Vector3f& o) { return axis[0] * o.x + axis[1] * o.y + axis[2] * o.z; };
+            const Vector3f w1 = apply(o1), w2 = apply(o2);
+            Vector3f offset(0.0f, 0.0f, 0.0f);
+            if constexpr (kPivot)
+            {
+                const float ct = std::cos(theta), st = std::sin(theta);
+                offset = apply(Vector3f(px, pz * ct - py * st, py * ct + pz * st));
+            }
+            corners.position[0] = c + w1 + offset;
+            corners.position[1] = c + w2 + offset;
+            corners.position[2] = c - w1 + offset;
+            corners.position[3] = c - w2 + offset;
+        }
+        else
+        {
+            // Stretched: head and tail in camera space.
+            Vector3f h = r.simulationToCamera.MultiplyPoint3(p);
+            Vector3f vc = Rotate(r.simulationToCamera, v) - r.cameraVelocity * (s.cameraVelocityScale * scale.x);
+            const float sq = Dot(vc, vc);
+            const float length = sq > kDegenerate ? s.lengthScale * scale.x * sy / std::sqrt(sq) : 0.0f;
+            const float stretch = s.velocityScale + length;
+            Vector3f t = h - vc * stretch;
+            Vector3f cross = Cross(t, h);
+            Vector3f w(cross.x, cross.y, 0.0f);
+            const float wsq = w.x * w.x + w.y * w.y;
+            w = wsq > kDegenerate ? w / std::sqrt(wsq) * hx : Vector3f(0.0f, 0.0f, 0.0f);
+            Vector3f center = c;
+            if constexpr (kPivot)
+            {
+                const Vector3f along = NormalizeOr(vc, Vector3f(0.0f, 0.0f, 0.0f));
+                const Vector3f move = along * (2.0f * s.pivot.y * sy) + NormalizeOr(w, Vector3f(0.0f, 0.0f, 0.0f)) *
+                                                                             (s.pivot.x * hx);
+                h = h + move;
+                t = t + move;
+                center = r.cameraToWorld.MultiplyPoint3(h);
+            }
+            const Vector3f T = r.cameraToWorld.MultiplyPoint3(t);
+            const Vector3f ww = axis[0] * w.x + axis[1] * w.y + axis[2] * w.z;
+            corners.position[0] = center + ww;
+            corners.position[1] = T + ww;
+            corners.position[2] = T - ww;
+            corners.position[3] = center - ww;
+            const Vector3f side = NormalizeOr(ww, Vector3f(0.0f, 0.0f, 0.0f));
+            for (int q = 0; q < 4; ++q)
+                corners.normal[q] = (q < 2 ? side : -side) * r.bendCosine + r.bendForward;
+        }
+
+        if constexpr (kKind != kKindStretched)
+            for (int q = 0; q < 4; ++q)
+            {
+                const Vector3f offset = corners.position[q] - c;
+                const float sq = Dot(offset, offset);
+                corners.normal[q] = sq > kDegenerate ? offset / std::sqrt(sq) * r.bendCosine + r.bendForward
+                                                     : r.bendForward;
+            }
+
+        // Texture coordinates: the default corners, flipped per particle.
+        static constexpr float kDefaultUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        int flip = 0;
+        if (flips)
+        {
+            const uint32_t seed = ps.randomSeed[i];
+            if (flipU > ParticleRandomFactor(seed, 693089735u))
+                flip |= 1;
+            if (flipV > ParticleRandomFactor(seed, 13945730u))
+                flip |= 2;
+        }
+        float first[4][2], second[4][2];
+        std::memcpy(first, kDefaultUV, sizeof(first));
+        std::memcpy(second, kDefaultUV, sizeof(second));
+        if (sheet && modules.uv.mode == 0)
+        {
+            // Grid sheets; frame values stay below 1, the random factor can
+            // reach 1 exactly, so F is held below the frame count.
+            const float x = scratch.frames[i] * r.sheetFrameCount;
+            const float f = std::min(std::floor(x), r.sheetFrameCount - 1.0f);
+            auto tile = [&](float row, float frame, float (*uv)[2]) {
+                const float column = frame - tilesX * row;
+                const float u = column * r.invTilesX, vv = 1.0f - r.invTilesY - row * r.invTilesY;
+                const float quad[4][2] = {{u, vv + r.invTilesY}, {u + r.invTilesX, vv + r.invTilesY},
+                                          {u + r.invTilesX, vv}, {u, vv}};
+                std::memcpy(uv, quad, sizeof(quad));
+            };
+            if ((r.sheetFlags & (1u << kParticleSheetUVChannelShift)) != 0)
+                tile(std::floor(f / tilesX), f, first);
+            if ((r.sheetFlags & (2u << kParticleSheetUVChannelShift)) != 0)
+                tile(std::floor((f + 1.0f) / tilesX), f + 1.0f, second);
+        }
+        for (int q = 0; q < 4; ++q)
+        {
+            const int to = kFlipCornerMap[flip][q];
+            corners.uv[to][0] = first[q][0];
+            corners.uv[to][1] = first[q][1];
+            corners.uv2[q][0] = second[q][0];
+            corners.uv2[q][1] = second[q][1];
+        }
+
+        const ColorRGBA32 color = scratch.colors != nullptr ? scratch.colors[i] : ColorRGBA32{255, 255, 255, 255};
+        if (custom == nullptr)
+        {
+            WriteDefaultVertices(out, corners, color);
+            out += 4 * 36;
+        }
+        else
+        {
+            WriteCustomVertices(out, corners, color, *custom, i, c, velocityWorld, Magnitude(velocityWorld));
+            out += 4 * size_t(custom->layout.stride);
+        }
+    }
+}
+} // namespace particle_geometry

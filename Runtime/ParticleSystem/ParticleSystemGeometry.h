@@ -1,0 +1,112 @@
+// The particle geometry job: one per visible particle renderer and camera
+// pass, run by the graphics device over the ranges it mapped in one shared
+// dynamic-VBO chunk (ParticleSystemManager::PrepareRendererBatches fills
+// the records). A record holds the camera and system matrices, the renderer
+// settings copy and one reference on the system's particle storage; an
+// extra last record without storage stands for the shared quad index list
+// of all billboards of the pass.
+#pragma once
+
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+
+struct CameraCullingParameters;
+struct DynamicVBOGeometryJobInstruction;
+struct ParticleSystemModules;
+class ParticleSystemParticles;
+
+// Bits of ParticleGeometryJobData::sheetFlags above the tile counts.
+enum ParticleSheetFlags : uint32_t
+{
+    kParticleSheetTilesXMask = 0xFFFu,
+    kParticleSheetTilesYShift = 12,
+    kParticleSheetUVChannelShift = 24,
+    kParticleSheetAnimated = 1u << 30,
+    kParticleSheetRandomFlip = 1u << 31,
+};
+
+// One sort entry: particle index and key (ascending keys are drawn first).
+struct ParticleSortPair
+{
+    uint32_t index;
+    float key;
+};
+
+struct ParticleGeometryJobData
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f simulationToWorld;
+    Matrix4x4f simulationToCamera;
+    Matrix4x4f systemRotation;
+    Vector3f cameraVelocity;
+    uint32_t sheetFlags;
+    float viewDepthRow[4];
+    // Perspective minimum and maximum (× depth), orthographic minimum and
+    // maximum (constant).
+    float sizeLimits[4];
+    float sheetFrameCount;
+    float invTilesX;
+    float invTilesY;
+    Vector3f axisA;
+    Vector3f axisB;
+    float bendCosine;
+    Vector3f bendForward;
+    Vector3f emitterScale;
+    uint16_t meshCount;
+    ParticleRendererSettings settings;
+    ParticleSystemParticles* particles;
+    ParticleSystemModules* modules;
+};
+
+// What the job's set-up makes for one system: particle count rounded up to
+// 4 entries of each array present.
+struct ParticleGeometryScratch
+{
+    ColorRGBA32* colors = nullptr;
+    float* frames = nullptr;
+    ParticleSortPair* sortPairs = nullptr;
+    size_t count = 0;
+    size_t padded = 0;
+};
+
+// Fills record from the renderer, its system and the camera (main thread,
+// the system's update job completed).
+void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+                                    const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
+                                    ParticleGeometryJobData& record);
+
+// The job's set-up inside the job: the camera velocity into camera space,
+// colours, frames and the sort order, the sheet counts, the axes of the
+// horizontal and vertical billboards and the normal bend.
+void SetupParticleGeometryJob(ParticleGeometryJobData& record, ParticleGeometryScratch& scratch);
+
+// Copies every particle's colour and multiplies the enabled colour modules
+// into it.
+void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& particles,
+                                 ParticleGeometryScratch& scratch);
+
+// The shared quad index list: indexCount / 6 quads of (4q, 4q+1, 4q+2, 4q,
+// 4q+2, 4q+3).
+void FillParticleQuadIndices(uint16_t* indices, uint32_t indexCount);
+
+// Four vertices per particle (particle count rounded up to 4) of the
+// record's billboard mode into vertices; the routine chosen by render mode,
+// alignment, rotation kind and pivot.
+void BuildBillboardQuads(uint8_t* vertices, const ParticleGeometryJobData& record,
+                         const ParticleGeometryScratch& scratch);
+
+// Whether the pivot build serves the record.
+bool UsesParticlePivotBuild(const ParticleGeometryJobData& record);
+
+// The device's job entry: entry index of instructions (userData of each
+// instruction is its ParticleGeometryJobData).
+void ParticleGeometryJob(void* instructions, uint32_t index);
+
+// Drops the record's references: the last holder of the storage destroys
+// the module set and the storage.
+void ReleaseParticleGeometryJobData(ParticleGeometryJobData& record);

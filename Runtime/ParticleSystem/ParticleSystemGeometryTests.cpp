@@ -1,0 +1,349 @@
+// The billboard geometry against a double-precision reference written from
+// the corner rules, the cases of the render modes, and the shared quad index
+// list.
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct V3
+{
+    double x, y, z;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double DotD(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 CrossD(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 NormD(V3 a, V3 fallback)
+{
+    const double l = std::sqrt(DotD(a, a));
+    return l * l > 1e-30 ? a * (1.0 / l) : fallback;
+}
+V3 Col(const Matrix4x4f& m, int c) { return {m.Get(0, c), m.Get(1, c), m.Get(2, c)}; }
+V3 MulPoint(const Matrix4x4f& m, V3 p) { return Col(m, 0) * p.x + Col(m, 1) * p.y + Col(m, 2) * p.z + Col(m, 3); }
+V3 MulVector(const Matrix4x4f& m, V3 p) { return Col(m, 0) * p.x + Col(m, 1) * p.y + Col(m, 2) * p.z; }
+
+// One system's record over its own storage and module set.
+class BillboardFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateParticleSystemData(m_Modules, m_Particles);
+        m_Record = ParticleGeometryJobData();
+        Matrix4x4f worldToCamera;
+        worldToCamera.SetTRS(Vector3f(0.5f, -1.0f, -8.0f), Quaternionf(0.1f, 0.2f, -0.05f, 0.9734f),
+                             Vector3f(1, 1, 1));
+        SetCamera(worldToCamera);
+        m_Record.simulationToWorld = Matrix4x4f::identity;
+        m_Record.simulationToCamera = m_Record.worldToCamera;
+        m_Record.systemRotation = Matrix4x4f::identity;
+        // No size limit: half = size / 2.
+        m_Record.sizeLimits[3] = -1.0f;
+        m_Record.emitterScale = Vector3f(1, 1, 1);
+        m_Record.settings = ParticleRendererSettings();
+        m_Record.particles = m_Particles;
+        m_Record.modules = m_Modules;
+        m_Record.sheetFlags = 1u | (1u << kParticleSheetTilesYShift);
+    }
+    void TearDown() override { ReleaseParticleSystemData(m_Modules, m_Particles); }
+
+    void SetCamera(const Matrix4x4f& worldToCamera)
+    {
+        m_Record.worldToCamera = worldToCamera;
+        InvertMatrix4x4_General3D(worldToCamera, m_Record.cameraToWorld);
+        m_Record.simulationToCamera = worldToCamera * m_Record.simulationToWorld;
+        for (int c = 0; c < 4; ++c)
+            m_Record.viewDepthRow[c] = m_Record.simulationToCamera.Get(2, c);
+    }
+
+    void AddParticle(const Vector3f& p, const Vector3f& v, float size, float rotation, float age = 10.0f)
+    {
+        const size_t i = m_Particles->count();
+        m_Particles->SetSize(i + 1);
+        for (int k = 0; k < 3; ++k)
+        {
+            m_Particles->position[k][i] = (&p.x)[k];
+            m_Particles->velocity[k][i] = (&v.x)[k];
+            m_Particles->animatedVelocity[k][i] = 0.0f;
+            if (m_Particles->startSize[k].size() > i)
+                m_Particles->startSize[k][i] = size;
+            if (m_Particles->rotation[k].size() > i)
+                m_Particles->rotation[k][i] = k == 2 ? rotation : 0.0f;
+        }
+        m_Particles->color[i] = ColorRGBA32{255, 128, 64, 255};
+        m_Particles->randomSeed[i] = uint32_t(i * 7919u + 17u);
+        m_Particles->agePercent[i] = age;
+        m_Particles->invStartLifetime[i] = 1.0f;
+    }
+
+    // Runs the job's set-up and the billboard routine; 36-byte vertices.
+    std::vector<float> Build()
+    {
+        ParticleGeometryScratch scratch;
+        scratch.count = m_Particles->count();
+        scratch.padded = (scratch.count + 3) & ~size_t(3);
+        m_Colors.assign(std::max<size_t>(scratch.padded, 4), ColorRGBA32{0, 0, 0, 0});
+        scratch.colors = m_Colors.data();
+        ParticleGeometryJobData record = m_Record;
+        SetupParticleGeometryJob(record, scratch);
+        m_Setup = record;
+        std::vector<float> out(scratch.padded * 4 * 9, -12345.0f);
+        BuildBillboardQuads(reinterpret_cast<uint8_t*>(out.data()), record, scratch);
+        return out;
+    }
+
+    static V3 Corner(const std::vector<float>& v, size_t particle, int corner)
+    {
+        const float* p = v.data() + (particle * 4 + size_t(corner)) * 9;
+        return {p[0], p[1], p[2]};
+    }
+    static void UV(const std::vector<float>& v, size_t particle, int corner, float uv[2])
+    {
+        std::memcpy(uv, v.data() + (particle * 4 + size_t(corner)) * 9 + 7, 8);
+    }
+
+    // The reference corners of billboard mode 0 (2D or 3D rotation), by
+    // alignment, in double precision.
+    std::vector<V3> ReferenceBillboard(size_t i, int alignment, bool rotation3D) const
+    {
+        const ParticleSystemParticles& ps = *m_Particles;
+        const V3 p{ps.position[0][i], ps.position[1][i], ps.position[2][i]};
+        const V3 c = MulPoint(m_Record.simulationToWorld, p);
+        const double h = 0.5 * ps.startSize[0][i];
+        const V3 s{m_Record.emitterScale.x, m_Record.emitterScale.y, m_Record.emitterScale.z};
+        V3 X, Y, Z;
+        if (alignment == kParticleAlignFacing || alignment == kParticleAlignVelocity)
+        {
+            V3 f;
+            V3 x;
+            if (alignment == kParticleAlignFacing)
+            {
+                f = NormD(c - Col(m_Record.cameraToWorld, 3), {0, 0, 1});
+                x = NormD(CrossD(Col(m_Record.cameraToWorld, 1), f), {1, 0, 0});
+            }
+            else
+            {
+                f = NormD(MulVector(m_Record.simulationToWorld, {ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]}),
+                          {0, 0, 1});
+                x = NormD({-f.y, f.x, 0}, {1, 0, 0});
+            }
+            X = x * s.x;
+            Y = CrossD(f, x) * s.y;
+            Z = f * s.z;
+        }
+        else
+        {
+            Matrix4x4f m = alignment == kParticleAlignView ? m_Record.cameraToWorld
+                           : alignment == kParticleAlignLocal ? m_Record.systemRotation
+                                                              : Matrix4x4f::identity;
+            V3 cols[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const V3 col = Col(m, k);
+                cols[k] = {col.x * s.x, col.y * s.z, col.z * s.y};
+            }
+            X = cols[0];
+            Y = cols[1];
+            Z = cols[2];
+        }
+        const V3 local[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
+        std::vector<V3> out;
+        for (V3 q : local)
+        {
+            const double rz = -double(ps.rotation[2][i]);
+            V3 a{q.x * std::cos(rz) - q.y * std::sin(rz), q.x * std::sin(rz) + q.y * std::cos(rz), q.z};
+            if (rotation3D)
+            {
+                const double rx = -double(ps.rotation[0][i]), ry = -double(ps.rotation[1][i]);
+                V3 b{a.x, a.y * std::cos(rx) - a.z * std::sin(rx), a.y * std::sin(rx) + a.z * std::cos(rx)};
+                a = {b.x * std::cos(ry) + b.z * std::sin(ry), b.y, -b.x * std::sin(ry) + b.z * std::cos(ry)};
+            }
+            out.push_back(c + X * a.x + Y * a.y + Z * a.z);
+        }
+        return out;
+    }
+
+    ParticleSystemModules* m_Modules = nullptr;
+    ParticleSystemParticles* m_Particles = nullptr;
+    ParticleGeometryJobData m_Record;
+    ParticleGeometryJobData m_Setup;
+    std::vector<ColorRGBA32> m_Colors;
+};
+
+void ExpectNear(V3 a, V3 b, double tolerance, const std::string& what)
+{
+    const double scale = std::max(1.0, std::sqrt(DotD(b, b)));
+    EXPECT_NEAR(a.x, b.x, tolerance * scale) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance * scale) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance * scale) << what;
+}
+
+TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRotationKind)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+    for (int i = 0; i < 23; ++i)
+        AddParticle(Vector3f(u(random), u(random), u(random)), Vector3f(u(random), u(random), u(random)),
+                    0.2f + std::fabs(u(random)), u(random));
+    m_Record.emitterScale = Vector3f(1.0f, 2.0f, 0.5f);
+    m_Record.systemRotation.SetTRS(Vector3f(0, 0, 0), Quaternionf(0.3f, 0.0f, 0.1f, 0.9487f), Vector3f(1, 1, 1));
+    for (bool rotation3D : {false, true})
+    {
+        m_Particles->SetUses3DRotation(rotation3D);
+        if (rotation3D)
+            for (size_t i = 0; i < m_Particles->count(); ++i)
+            {
+                m_Particles->rotation[0][i] = 0.1f * float(i);
+                m_Particles->rotation[1][i] = -0.07f * float(i);
+            }
+        for (int alignment = 0; alignment <= 4; ++alignment)
+        {
+            m_Record.settings.renderAlignment = alignment;
+            const std::vector<float> out = Build();
+            for (size_t i = 0; i < m_Particles->count(); ++i)
+            {
+                const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D);
+                for (int k = 0; k < 4; ++k)
+                    ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4,
+                               "alignment " + std::to_string(alignment) + " 3D " + std::to_string(rotation3D) +
+                                   " particle " + std::to_string(i) + " corner " + std::to_string(k));
+            }
+        }
+    }
+}
+
+TEST_F(BillboardFixture, CasesOfTheRenderModes)
+{
+    const float h = 0.5f;
+    // A 90-degree turn takes corner 0 from (-h, +h) to (+h, +h) in camera
+    // right and up (world alignment, identity camera).
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1.0f, 1.5707964f);
+    std::vector<float> out = Build();
+    ExpectNear(Corner(out, 0, 0), {h, h, 0}, 1e-5, "rotated corner 0");
+
+    // A dead particle collapses onto its centre.
+    m_Particles->agePercent[0] = 100.0f;
+    m_Particles->position[0][0] = 2.0f;
+    out = Build();
+    for (int k = 0; k < 4; ++k)
+        ExpectNear(Corner(out, 0, k), {2, 0, 0}, 1e-6, "dead corner");
+    m_Particles->agePercent[0] = 10.0f;
+    m_Particles->position[0][0] = 0.0f;
+    m_Particles->rotation[2][0] = 0.0f;
+
+    // Horizontal billboards of size 1 lie in the x-z plane with a side of
+    // 0.7071.
+    Matrix4x4f camera;
+    camera.SetTRS(Vector3f(0, 0, -5), Quaternionf(0.2f, 0.3f, 0.0f, 0.9327f), Vector3f(1, 1, 1));
+    SetCamera(camera);
+    m_Record.settings.renderMode = kParticleRenderHorizontal;
+    out = Build();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(Corner(out, 0, k).y, 0.0, 1e-5) << k;
+    const V3 side = Corner(out, 0, 1) - Corner(out, 0, 0);
+    EXPECT_NEAR(std::sqrt(DotD(side, side)), 0.70710677, 1e-4);
+    // Vertical billboards stand upright: two corners above, two below.
+    m_Record.settings.renderMode = kParticleRenderVertical;
+    out = Build();
+    EXPECT_NEAR(Corner(out, 0, 0).y + Corner(out, 0, 2).y, 0.0, 1e-5);
+    EXPECT_GT(std::fabs(Corner(out, 0, 0).y - Corner(out, 0, 2).y), 0.1);
+    m_Record.settings.renderMode = kParticleRenderBillboard;
+}
+
+TEST_F(BillboardFixture, SizeLimitsEnlargeAndCapKeepingTheAspect)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1.0f, 0.0f);
+    const struct
+    {
+        float orthoMin, orthoMax, expectedHalf;
+    } cases[] = {{0.0f, -1.0f, 0.5f}, {3.0f, -1.0f, 1.5f}, {0.0f, 0.4f, 0.2f}, {-1.0f, 5.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        m_Record.sizeLimits[2] = c.orthoMin;
+        m_Record.sizeLimits[3] = c.orthoMax;
+        const std::vector<float> out = Build();
+        EXPECT_NEAR(Corner(out, 0, 1).x, c.expectedHalf, 1e-6) << c.orthoMin << " " << c.orthoMax;
+        EXPECT_NEAR(Corner(out, 0, 1).y, c.expectedHalf, 1e-6) << c.orthoMin << " " << c.orthoMax;
+    }
+}
+
+TEST_F(BillboardFixture, PivotAndSheetAndFlips)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 2.0f, 0.0f);
+    // The pivot build from a squared length above 1e-5 only.
+    m_Record.settings.pivot = Vector3f(0.002f, 0.002f, 0.002f);
+    EXPECT_TRUE(UsesParticlePivotBuild(m_Record));
+    m_Record.settings.pivot = Vector3f(0.001f, 0.001f, 0.001f);
+    EXPECT_FALSE(UsesParticlePivotBuild(m_Record));
+    m_Record.settings.pivot = Vector3f(0.5f, 0.0f, 0.0f);
+    std::vector<float> out = Build();
+    ExpectNear(Corner(out, 0, 0), {0.0, 1.0, 0.0}, 1e-6, "pivot moves the quad by pivot × size");
+    m_Record.settings.pivot = Vector3f(0, 0, 0);
+
+    // Flip U = 1 mirrors every quad's coordinates left to right.
+    m_Modules->uv.enabled = true;
+    m_Modules->uv.uvChannelMask = 1;
+    m_Modules->uv.flipU = 1.0f;
+    m_Modules->uv.flipV = 0.0f;
+    out = Build();
+    EXPECT_NE(m_Setup.sheetFlags & kParticleSheetRandomFlip, 0u);
+    const float expected[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    for (int k = 0; k < 4; ++k)
+    {
+        float uv[2];
+        UV(out, 0, k, uv);
+        EXPECT_FLOAT_EQ(uv[0], expected[k][0]) << k;
+        EXPECT_FLOAT_EQ(uv[1], expected[k][1]) << k;
+    }
+}
+
+TEST_F(BillboardFixture, FiveParticlesWriteEightQuadsAndColoursComeFromTheStorage)
+{
+    for (int i = 0; i < 5; ++i)
+        AddParticle(Vector3f(float(i), 0, 0), Vector3f(0, 0, 0), 1.0f, 0.0f);
+    const std::vector<float> out = Build();
+    // Every one of the 8 quads is written; the spare ones repeat the last.
+    for (float value : out)
+        EXPECT_NE(value, -12345.0f);
+    uint32_t color;
+    std::memcpy(&color, out.data() + 6, 4);
+    const ColorRGBA32 expected{255, 128, 64, 255};
+    EXPECT_EQ(std::memcmp(&color, &expected, 4), 0);
+}
+
+TEST(ParticleQuadIndices, CountsBelowAQuadWriteNothingAndEachQuadSharesItsDiagonal)
+{
+    const struct
+    {
+        uint32_t count;
+        std::vector<uint16_t> expected;
+    } cases[] = {{5, {}}, {6, {0, 1, 2, 0, 2, 3}}, {12, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint16_t> indices(c.count + 1, 0xFFFF);
+        FillParticleQuadIndices(indices.data(), c.count);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(indices[i], c.expected[i]) << c.count << " at " << i;
+        for (size_t i = c.expected.size(); i < indices.size(); ++i)
+            EXPECT_EQ(indices[i], 0xFFFF) << c.count << " at " << i;
+    }
+}
+} // namespace

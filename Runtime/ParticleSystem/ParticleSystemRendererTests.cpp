@@ -1,0 +1,247 @@
+// The particle renderer's settings and the batches of a camera pass on the
+// recording device.
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class ParticleSystemRendererTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyObjectHighLevel(go);
+    }
+    // A renderer with its system holding count particles along x.
+    ParticleSystemRenderer& MakeRenderer(size_t count)
+    {
+        GameObject& go = CreateGameObject("particles", "Transform", "ParticleSystem", nullptr);
+        m_Objects.push_back(&go);
+        ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+        ParticleSystemParticles& ps = system.GetParticles();
+        ps.SetSize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                ps.position[k][i] = k == 0 ? float(i) * 0.01f : 0.0f;
+                ps.velocity[k][i] = 0.0f;
+                ps.animatedVelocity[k][i] = 0.0f;
+            }
+            ps.startSize[0][i] = 0.5f;
+            ps.rotation[2][i] = 0.0f;
+            ps.color[i] = ColorRGBA32{255, 255, 255, 255};
+            ps.randomSeed[i] = uint32_t(i);
+            ps.agePercent[i] = 1.0f;
+            ps.invStartLifetime[i] = 1.0f;
+        }
+        return *go.QueryComponent<ParticleSystemRenderer>();
+    }
+    std::vector<GameObject*> m_Objects;
+};
+
+TEST_F(ParticleSystemRendererTest, ConsistencyClampsSizesNormalsAndEnumerations)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    const struct
+    {
+        float min, max, normal, min2, max2, normal2;
+    } cases[] = {{-1, -2, 0.5f, 0, 0, 0.5f}, {0.3f, 0.1f, 1.5f, 0.3f, 0.3f, 1}, {NAN, 0.2f, -1, 0, 0.2f, 0}};
+    for (const auto& c : cases)
+    {
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        s.minParticleSize = c.min;
+        s.maxParticleSize = c.max;
+        s.normalDirection = c.normal;
+        renderer.CheckConsistency();
+        EXPECT_EQ(renderer.GetSettings().minParticleSize, c.min2);
+        EXPECT_EQ(renderer.GetSettings().maxParticleSize, c.max2);
+        EXPECT_EQ(renderer.GetSettings().normalDirection, c.normal2);
+    }
+    // Values outside their enumerations read as 0, logged once per renderer.
+    LogCapture log;
+    for (int round = 0; round < 2; ++round)
+    {
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        s.renderMode = 9;
+        s.sortMode = 7;
+        s.renderAlignment = 12;
+        renderer.CheckConsistency();
+        EXPECT_EQ(renderer.GetSettings().renderMode, 0);
+        EXPECT_EQ(renderer.GetSettings().sortMode, 0);
+        EXPECT_EQ(renderer.GetSettings().renderAlignment, 0);
+    }
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(ParticleSystemRendererTest, SettingsWriteAndReadBackAndLongStreamListsAreCut)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.renderMode = kParticleRenderStretched;
+    s.lengthScale = 3.5f;
+    s.pivot = Vector3f(1, 2, 4);
+    s.useCustomVertexStreams = true;
+    const uint8_t streams[] = {0, 3, 4, 10, kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, streams, sizeof(streams));
+    const std::vector<uint8_t> bytes = WriteStreamed(renderer);
+    ParticleSystemRenderer& copy = MakeRenderer(0);
+    ReadStreamed(copy, bytes);
+    EXPECT_EQ(copy.GetSettings().renderMode, kParticleRenderStretched);
+    EXPECT_EQ(copy.GetSettings().lengthScale, 3.5f);
+    EXPECT_EQ(copy.GetSettings().pivot.z, 4.0f);
+    EXPECT_EQ(std::memcmp(copy.GetSettings().vertexStreams, streams, sizeof(streams)), 0);
+    copy.UpdateVertexStreamLayout();
+    // Position 12, colour 4, UV0 8 and the centre 12 bytes.
+    EXPECT_EQ(copy.GetSettings().vertexStride, 36);
+
+    // A full list keeps its end marker behind the 45 entries.
+    ParticleRendererSettings& t = renderer.GetWritableSettings();
+    for (size_t i = 0; i < kMaxParticleVertexStreams; ++i)
+        t.vertexStreams[i] = 3;
+    t.vertexStreams[kMaxParticleVertexStreams] = kParticleStreamListEnd;
+    ReadStreamed(copy, WriteStreamed(renderer));
+    EXPECT_EQ(copy.GetSettings().vertexStreams[kMaxParticleVertexStreams], kParticleStreamListEnd);
+}
+
+TEST(ParticleBillboardRanges, LargeSystemsDrawInPiecesFromTheFrontOfTheSharedList)
+{
+    ParticleSystemRendererDrawData data;
+    data.particleCount = 20000;
+    data.vertexStride = 36;
+    data.vertexByteOffset = 72;
+    data.indexByteOffset = 8;
+    DynamicVBODrawRange ranges[2];
+    ASSERT_EQ(BuildParticleBillboardRanges(data, ranges), 2);
+    EXPECT_EQ(ranges[0].vertexCount, 16384u * 4);
+    EXPECT_EQ(ranges[0].indexCount, 16384u * 6);
+    EXPECT_EQ(ranges[1].vertexCount, 3616u * 4);
+    EXPECT_EQ(ranges[1].indexCount, 3616u * 6);
+    EXPECT_EQ(ranges[0].firstVertexByte, 72u);
+    EXPECT_EQ(ranges[1].firstVertexByte, 72u + 16384u * 4 * 36);
+    EXPECT_EQ(ranges[0].firstIndexByte, 8u);
+    EXPECT_EQ(ranges[1].firstIndexByte, 8u);
+}
+
+// A camera pass on the null device behind the recorder.
+class ParticleSystemBatchTest : public ParticleSystemRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_Device.GetDynamicVBO();
+    }
+    void TearDown() override
+    {
+        m_Device.FinishPendingDynamicChunk();
+        GetParticleSystemManager().WaitForGeometry();
+        SetGfxDevice(m_Previous);
+        ParticleSystemRendererTest::TearDown();
+    }
+    GfxDeviceNull m_Inner;
+    GfxDeviceRecording m_Device{m_Inner};
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(ParticleSystemBatchTest, SystemsShareOneChunkAndOneQuadIndexList)
+{
+    ParticleSystemRenderer& a = MakeRenderer(5);
+    ParticleSystemRenderer& b = MakeRenderer(17);
+    ParticleSystemRenderer& c = MakeRenderer(3);
+    ParticleSystemRenderer& empty = MakeRenderer(0);
+    BaseRenderer* renderers[4] = {&a, &empty, &b, &c};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 4, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+
+    EXPECT_EQ(empty.GetDrawData().particleCount, 0);
+    const ParticleSystemRendererDrawData& da = a.GetDrawData();
+    const ParticleSystemRendererDrawData& db = b.GetDrawData();
+    const ParticleSystemRendererDrawData& dc = c.GetDrawData();
+    ASSERT_TRUE(da.chunk.IsValid());
+    EXPECT_EQ(da.chunk.id, db.chunk.id);
+    EXPECT_EQ(da.chunk.id, dc.chunk.id);
+    // 8, 20 and 4 quads of 36-byte vertices, back to back.
+    EXPECT_EQ(da.vertexByteOffset, 0u);
+    EXPECT_EQ(db.vertexByteOffset, 8u * 4 * 36);
+    EXPECT_EQ(dc.vertexByteOffset, (8u + 20u) * 4 * 36);
+    EXPECT_EQ(da.indexByteOffset, 0u);
+    // One list of 20 × 6 indices.
+    const uint16_t* indices = da.chunk.indexData;
+    ASSERT_NE(indices, nullptr);
+    for (uint16_t q = 0; q < 20; ++q)
+    {
+        const uint16_t expected[6] = {uint16_t(4 * q), uint16_t(4 * q + 1), uint16_t(4 * q + 2),
+                                      uint16_t(4 * q),     uint16_t(4 * q + 2), uint16_t(4 * q + 3)};
+        ASSERT_EQ(std::memcmp(indices + q * 6, expected, sizeof(expected)), 0) << "quad " << q;
+    }
+    // Vertex 1 of b's first quad: particle 0 of b, corner top right.
+    float corner[3];
+    std::memcpy(corner, static_cast<const uint8_t*>(da.chunk.vertexData) + db.vertexByteOffset + 36, 12);
+    EXPECT_FLOAT_EQ(corner[0], 0.25f);
+    EXPECT_FLOAT_EQ(corner[1], 0.25f);
+    // The jobs gave back their references.
+    EXPECT_EQ(b.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
+}
+
+TEST_F(ParticleSystemBatchTest, EachOffsetIsRoundedUpToItsOwnStride)
+{
+    ParticleSystemRenderer& plain = MakeRenderer(3);
+    ParticleSystemRenderer& custom = MakeRenderer(2);
+    ParticleRendererSettings& s = custom.GetWritableSettings();
+    s.useCustomVertexStreams = true;
+    // Position, colour, UV0 and speed: 28-byte vertices.
+    const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamColor, kParticleStreamUV0, kParticleStreamSpeed,
+                               kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, streams, sizeof(streams));
+    BaseRenderer* renderers[2] = {&plain, &custom};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 2, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    EXPECT_EQ(custom.GetDrawData().vertexStride, 28u);
+    // 4 quads of 36 bytes end at 576; the next multiple of 28 is 588.
+    EXPECT_EQ(custom.GetDrawData().vertexByteOffset, 588u);
+    EXPECT_EQ(plain.GetDrawData().chunk.id, custom.GetDrawData().chunk.id);
+}
+
+TEST_F(ParticleSystemBatchTest, TheSharedListIsCappedAt16384Quads)
+{
+    ParticleSystemRenderer& big = MakeRenderer(20000);
+    BaseRenderer* renderers[1] = {&big};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    const ParticleSystemRendererDrawData& d = big.GetDrawData();
+    EXPECT_EQ(d.particleCount, 20000);
+    // The last quad of the list addresses vertex 65535.
+    ASSERT_NE(d.chunk.indexData, nullptr);
+    EXPECT_EQ(d.chunk.indexData[16383 * 6 + 5], 65535);
+    DynamicVBODrawRange ranges[2];
+    EXPECT_EQ(BuildParticleBillboardRanges(d, ranges), 2);
+}
+} // namespace
