@@ -25,12 +25,12 @@ const char* const kNames[kGenericBindingNameCount] = {
     "ScaleZ", "DynamicCurve"};
 
 GenericBindingName s_Table[kGenericBindingNameCount];
-std::once_flag s_Built;
+std::once_flag s_GenericNamesBuilt;
 } // namespace
 
 const GenericBindingName* GetGenericBindingNameTable()
 {
-    std::call_once(s_Built, [] {
+    std::call_once(s_GenericNamesBuilt, [] {
         for (uint32_t i = 0; i < kGenericBindingNameCount; ++i)
             s_Table[i] = GenericBindingName{ComputeCRC32(kNames[i], std::strlen(kNames[i])), kNames[i]};
     });
