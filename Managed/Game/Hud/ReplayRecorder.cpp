@@ -19,7 +19,7 @@ using DorodEngine::ReplayKit_o;
 
 namespace
 {
-void SetActive(DorodEngine::GameObject_o* go, bool on)
+void SetViewActive(DorodEngine::GameObject_o* go, bool on)
 {
     if (Object_o::op_Implicit(go))
         go->SetActive(on);
@@ -47,10 +47,10 @@ void ReplayRecorder_o::Update()
 
 void ReplayRecorder_o::ShowViews(bool ready, bool recording, bool finished)
 {
-    SetActive(readyView, ready);
-    SetActive(recordingView, recording);
-    SetActive(finishedView, finished);
-    SetActive(finishedExtraView, finished);
+    SetViewActive(readyView, ready);
+    SetViewActive(recordingView, recording);
+    SetViewActive(finishedView, finished);
+    SetViewActive(finishedExtraView, finished);
 }
 
 void ReplayRecorder_o::ShowNone()

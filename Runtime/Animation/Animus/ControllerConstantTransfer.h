@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/Animus/ClipMuscleTransfer.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <algorithm>
@@ -209,18 +210,6 @@ DOROD_CONTROLLER_RECORD(StateMachineConstant)
 DOROD_CONTROLLER_RECORD(ValueArray)
 DOROD_CONTROLLER_RECORD(ControllerConstant)
 #undef DOROD_CONTROLLER_RECORD
-
-template <>
-struct SerializeTraits<Vector2f>
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction>
-    static void Transfer(Vector2f& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-    }
-};
 
 namespace animus::detail
 {
