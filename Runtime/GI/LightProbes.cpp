@@ -304,6 +304,8 @@ LightProbeData LightProbes::GetProbeData() const
     data.probeCount = uint32_t(m_Positions.size());
     data.tetrahedra = m_Tetrahedra.empty() ? nullptr : m_Tetrahedra.data();
     data.tetrahedronCount = uint32_t(m_Tetrahedra.size());
+    data.hullRays = m_HullRays.empty() ? nullptr : m_HullRays.data();
+    data.hullRayCount = uint32_t(m_HullRays.size());
     data.bakedCoefficients = m_BakedCoefficients.data();
     data.bakedCount = uint32_t(m_BakedCoefficients.size());
     data.occlusion = m_BakedLightOcclusion.empty() ? nullptr : m_BakedLightOcclusion.data();

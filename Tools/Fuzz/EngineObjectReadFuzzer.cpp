@@ -967,6 +967,9 @@ void ReadLightProbeData(const uint8_t* data, size_t size)
     probes.realtimeCount = TakeProbeRecords(data, size, counts[3], realtime);
     probes.occlusionCount = TakeProbeRecords(data, size, counts[4], occlusion);
     probes.positions = positions.data();
+    // The positions double as hull rays, so that outer cells sweep too.
+    probes.hullRays = positions.data();
+    probes.hullRayCount = probes.probeCount;
     probes.tetrahedra = tetrahedra.data();
     probes.bakedCoefficients = baked.data();
     probes.realtimeCoefficients = realtime.data();
