@@ -7,8 +7,12 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferPPtr.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
+#include <limits>
 #include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(LightmapSettings)
@@ -40,22 +44,105 @@ bool CurrentSceneLightingData(SceneLightingData& out)
 template<class TransferFunction>
 void LightmapData::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     TRANSFER(m_Lightmap);
     TRANSFER(m_DirLightmap);
     TRANSFER(m_ShadowMask);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionAtMost(1))
+            transfer.Transfer(m_DirLightmap, "m_IndirectLightmap");
+    }
 }
 
 template<class TransferFunction>
 void GISettings::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     TRANSFER(m_BounceScale);
     TRANSFER(m_IndirectOutputScale);
     TRANSFER(m_AlbedoBoost);
     TRANSFER(m_TemporalCoherenceThreshold);
-    TRANSFER(m_EnvironmentLightingMode);
+    if constexpr (TransferFunction::IsWriting())
+    {
+        // Baked environment lighting without baked lightmaps is stored as
+        // realtime environment lighting; the object keeps its value.
+        uint32_t mode = m_EnvironmentLightingMode == 1 && !m_EnableBakedLightmaps ? 0u : m_EnvironmentLightingMode;
+        transfer.Transfer(mode, "m_EnvironmentLightingMode");
+    }
+    else
+        TRANSFER(m_EnvironmentLightingMode);
     TRANSFER(m_EnableBakedLightmaps);
     TRANSFER(m_EnableRealtimeLightmaps);
     transfer.Align();
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionAtMost(1))
+        {
+            // The old switch: dynamic (or absent) is realtime, else baked.
+            bool dynamicEnvironment = true;
+            transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+            m_EnvironmentLightingMode = dynamicEnvironment ? 0u : 1u;
+        }
+    }
+}
+
+template<class TransferFunction>
+void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(renderer);
+    TRANSFER(dynamicLightmapSTInSystem);
+    TRANSFER(systemId);
+    TRANSFER(instanceHash);
+}
+
+template<class TransferFunction>
+void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    // Stored unsigned.
+    uint32_t first = uint32_t(rendererIndex), size = uint32_t(rendererSize);
+    transfer.Transfer(first, "rendererIndex");
+    transfer.Transfer(size, "rendererSize");
+    rendererIndex = int32_t(first);
+    rendererSize = int32_t(size);
+    TRANSFER(atlasIndex);
+    TRANSFER(atlasOffsetX);
+    TRANSFER(atlasOffsetY);
+    TRANSFER(inputSystemHash);
+    TRANSFER(radiositySystemHash);
+}
+
+template<class TransferFunction>
+void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(atlasSize);
+    TRANSFER(atlasHash);
+    TRANSFER(firstSystemId);
+}
+
+template<class TransferFunction>
+void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(firstSystemId);
+    TRANSFER(numChunksInX);
+    TRANSFER(numChunksInY);
+}
+
+template<class TransferFunction>
+void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Renderers);
+    transfer.Align();
+    TRANSFER(m_Systems);
+    transfer.Align();
+    TRANSFER(m_Probesets);
+    transfer.Align();
+    TRANSFER(m_SystemAtlases);
+    transfer.Align();
+    TRANSFER(m_TerrainChunks);
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        BuildRendererIndex();
 }
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label)
@@ -72,7 +159,7 @@ SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label, const Sha
 }
 
 LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Lightmaps(label), m_RenderEntries(label),
+    : Super(label, mode), m_Lightmaps(label), m_LightmapsMode(1), m_RenderEntries(label),
       m_SharedData(NewSharedObject<SharedLightmapSettingsData>(label))
 {
     Reset();
@@ -122,11 +209,7 @@ void LightmapSettings::FixUpLightmapsMode()
 
 void LightmapSettings::Reset()
 {
-    m_LightProbes = PPtr<LightProbes>();
-    m_Lightmaps.clear();
-    m_LightmapsMode = 1;
     m_GISettings = GISettings();
-    m_RuntimeCPUUsage = 25;
     m_UseShadowmask = true;
 }
 
@@ -162,6 +245,8 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
         if (transfer.IsWritingBack())
             UnshareData();
     }
+    if constexpr (TransferFunction::IsReading())
+        UnshareData();
     Super::Transfer(transfer);
     transfer.SetVersion(11);
     if constexpr (remapping)
@@ -169,13 +254,51 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
         for (EnlightenRendererInformation& info : m_EnlightenSceneMapping.m_Renderers)
             transfer.Transfer(info.renderer, "renderer");
     }
+    else
+        TRANSFER(m_EnlightenSceneMapping);
     TRANSFER(m_LightProbes);
     TRANSFER(m_Lightmaps);
+    transfer.Align();
     TRANSFER(m_LightmapsMode);
+    transfer.Align();
     TRANSFER(m_GISettings);
-    TRANSFER(m_RuntimeCPUUsage);
     TRANSFER(m_UseShadowmask);
     transfer.Align();
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        if (transfer.IsVersionAtMost(3))
+            m_LightmapsMode = 1;
+        if (transfer.IsVersionAtMost(1))
+        {
+            m_GISettings.m_EnableBakedLightmaps = true;
+            m_GISettings.m_EnableRealtimeLightmaps = false;
+        }
+        if (transfer.IsVersionAtMost(8) && m_LightmapsMode >= 2)
+            m_LightmapsMode = 1;
+        if (transfer.IsVersionAtMost(9))
+        {
+            int32_t shadowMaskMode = std::numeric_limits<int32_t>::min();
+            transfer.Transfer(shadowMaskMode, "m_ShadowMaskMode");
+            m_UseShadowmask = shadowMaskMode != std::numeric_limits<int32_t>::min() && shadowMaskMode > 0;
+        }
+        if (transfer.IsVersionAtMost(10))
+            transfer.Transfer(m_UseShadowmask, "m_UseShadowMask");
+    }
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The mapping's indices come from the file: one outside its array
+        // would be followed by the GI runtime and the debug views.
+        core::string problem;
+        if (!m_EnlightenSceneMapping.CheckIndices(problem))
+        {
+            LogString(Format("The realtime GI mapping of the lightmap settings '%s' is corrupt (%s); the scene "
+                             "has no realtime GI.",
+                             GetName(), problem.c_str())
+                          .c_str(),
+                      __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            m_EnlightenSceneMapping.Clear();
+        }
+    }
     FixUpLightmapsMode();
 }
 DOROD_IMPLEMENT_SERIALIZE(LightmapSettings)

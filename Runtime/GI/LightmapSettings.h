@@ -86,6 +86,8 @@ public:
     LightmapSettings(MemLabel label, ObjectCreationMode mode);
     ~LightmapSettings() override;
 
+    // The GI settings take their defaults and the shadowmask flag comes on;
+    // the lightmaps, the probes, the mapping and the mode stay.
     void Reset() override;
     // A lightmaps mode other than 0 (non-directional) or 1 (directional)
     // becomes 1.
@@ -123,7 +125,6 @@ public:
 
 private:
     int32_t m_LightmapsMode;
-    int32_t m_RuntimeCPUUsage;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
     SharedLightmapSettingsData* m_SharedData;
