@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightProbes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -146,20 +148,24 @@ void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
 }
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label)
-    : SharedObject(label), lightmapTextures(label), lightmapDecodeValues(label)
+    : SharedObject(label), lightmapTextures(label), lightmapDecodeValues(label), lightmapTextureIDs(label),
+      dynamicLightmapTextureIDs(label)
 {
 }
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label, const SharedLightmapSettingsData& other)
     : SharedObject(label), secondLightmapsMode(other.secondLightmapsMode), m_LightmapsMode(other.m_LightmapsMode),
-      lightmapTextures(label), lightmapDecodeValues(label)
+      lightmapTextures(label), lightmapDecodeValues(label), lightmapTextureIDs(label), dynamicLightmapTextureIDs(label)
 {
     lightmapTextures.assign(other.lightmapTextures.begin(), other.lightmapTextures.end());
     lightmapDecodeValues.assign(other.lightmapDecodeValues.begin(), other.lightmapDecodeValues.end());
+    hasShadowMask = other.hasShadowMask;
+    lightmapTextureIDs.assign(other.lightmapTextureIDs.begin(), other.lightmapTextureIDs.end());
+    dynamicLightmapTextureIDs.assign(other.dynamicLightmapTextureIDs.begin(), other.dynamicLightmapTextureIDs.end());
 }
 
 LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Lightmaps(label), m_LightmapsMode(1), m_RenderEntries(label),
+    : Super(label, mode), m_Lightmaps(label), m_LightmapsMode(1), m_RenderEntries(label), m_LightmapRanges(label),
       m_SharedData(NewSharedObject<SharedLightmapSettingsData>(label))
 {
     Reset();
@@ -211,6 +217,116 @@ void LightmapSettings::Reset()
 {
     m_GISettings = GISettings();
     m_UseShadowmask = true;
+}
+
+void LightmapSettings::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    RebuildLightmapTextureIDs();
+}
+
+namespace
+{
+TextureID TextureIDOrBlack(const PPtr<Texture2D>& reference, bool& resolved)
+{
+    const Texture2D* texture = reference.Get();
+    resolved = texture != nullptr;
+    return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+}
+
+constexpr size_t kLightmapLimit = 65533;
+} // namespace
+
+void LightmapSettings::RebuildLightmapTextureIDs()
+{
+    UnshareData();
+    if (m_SharedData == nullptr)
+        return;
+    dynamic_array<LightmapTextureIDs>& rows = m_SharedData->lightmapTextureIDs;
+    rows.clear_dealloc();
+    rows.resize_initialized(m_Lightmaps.size());
+    bool anyShadowMask = false;
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        bool resolved = false;
+        rows[i].color = TextureIDOrBlack(m_Lightmaps[i].m_Lightmap, resolved);
+        rows[i].directional = TextureIDOrBlack(m_Lightmaps[i].m_DirLightmap, resolved);
+        rows[i].shadowMask = TextureIDOrBlack(m_Lightmaps[i].m_ShadowMask, resolved);
+        anyShadowMask = anyShadowMask || resolved;
+    }
+    m_SharedData->hasShadowMask = anyShadowMask;
+}
+
+void LightmapSettings::SetDynamicLightmapTextureIDs(const LightmapTextureIDs* rows, size_t count)
+{
+    UnshareData();
+    if (m_SharedData == nullptr)
+        return;
+    m_SharedData->dynamicLightmapTextureIDs.clear_dealloc();
+    if (count != 0 && rows != nullptr)
+        m_SharedData->dynamicLightmapTextureIDs.assign(rows, rows + count);
+}
+
+bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& source)
+{
+    const size_t n = source.size();
+    if (n < 1)
+        return true;
+    if (n + m_Lightmaps.size() > kLightmapLimit)
+    {
+        LogString(Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ", int(n),
+                         int(kLightmapLimit))
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    LightmapSceneRange range;
+    range.sceneHandle = sceneHandle;
+    range.firstIndex = int32_t(m_Lightmaps.size());
+    range.count = int32_t(n);
+    m_Lightmaps.reserve(m_Lightmaps.size() + n);
+    for (const LightmapData& data : source)
+        m_Lightmaps.push_back(data);
+    m_LightmapRanges.push_back(range);
+    RebuildLightmapTextureIDs();
+    return true;
+}
+
+LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
+{
+    LightmapIndexShift shift;
+    size_t k = 0;
+    while (k < m_LightmapRanges.size() && m_LightmapRanges[k].sceneHandle != sceneHandle)
+        ++k;
+    if (k == m_LightmapRanges.size())
+        return shift;
+    const LightmapSceneRange range = m_LightmapRanges[k];
+    // Ranges are ours, but stay inside the list whatever happened to it.
+    const size_t start = std::min(size_t(std::max(range.firstIndex, 0)), m_Lightmaps.size());
+    const size_t end = std::min(start + size_t(std::max(range.count, 0)), m_Lightmaps.size());
+    m_Lightmaps.erase(m_Lightmaps.begin() + start, m_Lightmaps.begin() + end);
+    m_LightmapRanges.erase(m_LightmapRanges.begin() + k);
+    for (size_t later = k; later < m_LightmapRanges.size(); ++later)
+        m_LightmapRanges[later].firstIndex -= int32_t(end - start);
+    RebuildLightmapTextureIDs();
+    if (k == m_LightmapRanges.size())
+        return shift;
+    shift.firstIndex = int32_t(end);
+    shift.delta = -int32_t(end - start);
+    return shift;
+}
+
+void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
+{
+    m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
+    m_LightmapRanges.clear();
+    if (!m_Lightmaps.empty())
+    {
+        LightmapSceneRange range;
+        range.sceneHandle = sceneHandle;
+        range.count = int32_t(m_Lightmaps.size());
+        m_LightmapRanges.push_back(range);
+    }
 }
 
 void LightmapSettings::CheckConsistency()

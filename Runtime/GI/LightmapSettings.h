@@ -57,6 +57,33 @@ struct GISettings
     }
 };
 
+// The device textures of one lightmap slot.
+struct LightmapTextureIDs
+{
+    TextureID color;
+    TextureID directional;
+    TextureID shadowMask;
+};
+
+// The slice of the lightmaps one merged scene added (the second pair stays
+// 0 for lightmaps).
+struct LightmapSceneRange
+{
+    int32_t sceneHandle = 0;
+    int32_t firstIndex = 0;
+    int32_t count = 0;
+    int32_t secondFirstIndex = 0;
+    int32_t secondCount = 0;
+};
+
+// Where baked lightmap indices move after a scene's lightmaps are removed:
+// indices of at least firstIndex move by delta (0: nothing moves).
+struct LightmapIndexShift
+{
+    int32_t firstIndex = 0;
+    int32_t delta = 0;
+};
+
 // The lightmap data that copies of the settings share until one of them
 // changes it (then it takes a copy of its own).
 class SharedLightmapSettingsData : public SharedObject<SharedLightmapSettingsData, false>
@@ -74,6 +101,13 @@ public:
     int32_t m_LightmapsMode = 1;
     dynamic_array<PPtr<Texture2D>> lightmapTextures;
     dynamic_array<Vector4f> lightmapDecodeValues;
+    // Some lightmap's shadow mask resolved at the last rebuild.
+    bool hasShadowMask = false;
+    // One row per lightmap (colour, directional, shadow mask), "DorodBlack"
+    // where a texture does not resolve; and one per realtime GI atlas, as the
+    // GI runtime hands them over.
+    dynamic_array<LightmapTextureIDs> lightmapTextureIDs;
+    dynamic_array<LightmapTextureIDs> dynamicLightmapTextureIDs;
 };
 
 class LightmapSettings : public LevelGameManager
@@ -100,6 +134,25 @@ public:
     const GISettings& GetGISettings() const { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
 
+    // The texture table of the shared record rebuilt from the lightmaps
+    // (after loading, and after every append and removal); copy-on-write.
+    void RebuildLightmapTextureIDs();
+    // The realtime GI atlases' textures, one row each; copy-on-write.
+    void SetDynamicLightmapTextureIDs(const LightmapTextureIDs* rows, size_t count);
+    // Appends a merged scene's lightmaps and records their range. Nothing
+    // (and no range) for none; refused with an error when the list would
+    // reach 65534 lightmaps. Answers whether they were appended (true for
+    // none).
+    bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& source);
+    // Erases the scene's range of lightmaps, moving later ranges down, and
+    // answers how later baked indices move (delta 0 when the range was the
+    // last one or there was none).
+    LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    // The scene is the only one: a single range over every lightmap (none
+    // without lightmaps), and the mapping's single range.
+    void ResetSceneRanges(int32_t sceneHandle);
+    const dynamic_array<LightmapSceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
+
     // The lightmaps as drawing reads them (texture ids of the textures that
     // exist now), kept in this object until the next call.
     LightmapRenderData BuildRenderData();
@@ -123,10 +176,13 @@ public:
     dynamic_array<LightmapData> m_Lightmaps;
     GISettings m_GISettings;
 
+    void AwakeAfterLoad(int awakeMode) override;
+
 private:
     int32_t m_LightmapsMode;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
+    dynamic_array<LightmapSceneRange> m_LightmapRanges;
     SharedLightmapSettingsData* m_SharedData;
 };
 

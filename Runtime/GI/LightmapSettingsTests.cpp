@@ -6,10 +6,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -195,3 +198,120 @@ TEST(LightmapSettingsDefaultsTest, RealtimeEnvironmentLightingPredicate)
         EXPECT_EQ(gi.UsesRealtimeEnvironmentLighting(), c.expected) << c.mode << c.baked << c.realtime;
     }
 }
+
+namespace
+{
+void CollectLogText(LogType, const char* text, void* userData)
+{
+    static_cast<std::vector<std::string>*>(userData)->push_back(text);
+}
+
+dynamic_array<LightmapData> Lightmaps(size_t count, int firstID = 0)
+{
+    dynamic_array<LightmapData> lightmaps(kMemDefault);
+    lightmaps.resize_initialized(count);
+    for (size_t i = 0; i < count && firstID != 0; ++i)
+        lightmaps[i].m_Lightmap = PPtr<Texture2D>(InstanceID(firstID + int(i)));
+    return lightmaps;
+}
+
+class LightmapMergeTest : public testing::Test
+{
+protected:
+    LightmapMergeTest()
+    {
+        StartEngineClassesForTests();
+        settings = static_cast<LightmapSettings*>(Object::Produce(TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(),
+                                                                  kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        AddLogListener(&CollectLogText, &logged);
+    }
+    ~LightmapMergeTest() override
+    {
+        RemoveLogListener(&CollectLogText, &logged);
+        DestroySingleObject(settings);
+    }
+    LightmapSettings* settings = nullptr;
+    std::vector<std::string> logged;
+};
+
+// 65533 lightmaps at most: 10 on 65523 fit, 10 on 65524 are refused with
+// the limit error and leave the list and its ranges as they were.
+TEST_F(LightmapMergeTest, AppendStopsAtTheLightmapLimit)
+{
+    settings->SetLightmaps(Lightmaps(65524));
+    EXPECT_FALSE(settings->AppendLightmaps(7, Lightmaps(10)));
+    EXPECT_EQ(settings->GetLightmaps().size(), 65524u);
+    EXPECT_TRUE(settings->GetLightmapRanges().empty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Can't append 10 lightmaps, since that would exceed the 65533 lightmaps limit. "),
+              std::string::npos);
+
+    settings->SetLightmaps(Lightmaps(65523));
+    EXPECT_TRUE(settings->AppendLightmaps(7, Lightmaps(10)));
+    EXPECT_EQ(settings->GetLightmaps().size(), 65533u);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 1u);
+    EXPECT_EQ(settings->GetLightmapRanges()[0].firstIndex, 65523);
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 65533u);
+    // None to append: no range.
+    EXPECT_TRUE(settings->AppendLightmaps(8, Lightmaps(0)));
+    EXPECT_EQ(settings->GetLightmapRanges().size(), 1u);
+}
+
+// Scenes A (3 lightmaps) alone, then B (2) and C (4) added: the ranges
+// follow one another; removing B moves C down and shifts indices 5..8 to
+// 3..6; removing C, the last, shifts nothing; a scene without lightmaps has
+// no range to remove.
+TEST_F(LightmapMergeTest, RangesOfMergedScenesAndTheShiftsOfTheirRemoval)
+{
+    const int32_t a = 1, b = 2, c = 3, empty = 4;
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->ResetSceneRanges(a);
+    EXPECT_TRUE(settings->AppendLightmaps(b, Lightmaps(2, 200)));
+    EXPECT_TRUE(settings->AppendLightmaps(c, Lightmaps(4, 300)));
+    EXPECT_TRUE(settings->AppendLightmaps(empty, Lightmaps(0)));
+    const auto ranges = [this] {
+        std::vector<std::vector<int32_t>> out;
+        for (const LightmapSceneRange& r : settings->GetLightmapRanges())
+            out.push_back({r.sceneHandle, r.firstIndex, r.count});
+        return out;
+    };
+    EXPECT_EQ(ranges(), (std::vector<std::vector<int32_t>>{{a, 0, 3}, {b, 3, 2}, {c, 5, 4}}));
+
+    const LightmapIndexShift removedB = settings->RemoveSceneLightmaps(b);
+    EXPECT_EQ(removedB.firstIndex, 5);
+    EXPECT_EQ(removedB.delta, -2);
+    EXPECT_EQ(ranges(), (std::vector<std::vector<int32_t>>{{a, 0, 3}, {c, 3, 4}}));
+    ASSERT_EQ(settings->GetLightmaps().size(), 7u);
+    EXPECT_EQ(settings->GetLightmaps()[3].m_Lightmap.GetInstanceID(), InstanceID(300));
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 7u);
+
+    const LightmapIndexShift removedC = settings->RemoveSceneLightmaps(c);
+    EXPECT_EQ(removedC.delta, 0);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+    EXPECT_EQ(settings->RemoveSceneLightmaps(empty).delta, 0);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+}
+
+// A render job's acquired snapshot keeps its table through a later append;
+// textures that do not resolve read as the black built-in (id 0 without the
+// built-in textures).
+TEST_F(LightmapMergeTest, AcquiredSnapshotIsUnchangedByALaterAppend)
+{
+    settings->SetLightmaps(Lightmaps(2, 100));
+    settings->RebuildLightmapTextureIDs();
+    SharedLightmapSettingsData* held = settings->AcquireSharedData();
+    ASSERT_EQ(held->lightmapTextureIDs.size(), 2u);
+    EXPECT_FALSE(held->hasShadowMask);
+    EXPECT_EQ(held->lightmapTextureIDs[1].color, GetBuiltinBlackTextureID());
+    const LightmapTextureIDs row = {TextureID(9), TextureID(10), TextureID(11)};
+    settings->SetDynamicLightmapTextureIDs(&row, 1);
+    EXPECT_TRUE(held->dynamicLightmapTextureIDs.empty());
+    EXPECT_TRUE(settings->AppendLightmaps(5, Lightmaps(3)));
+    EXPECT_EQ(held->lightmapTextureIDs.size(), 2u);
+    EXPECT_NE(settings->GetSharedData(), held);
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 5u);
+    ASSERT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs.size(), 1u);
+    EXPECT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs[0].shadowMask, TextureID(11));
+    held->Release();
+}
+} // namespace
