@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -329,6 +331,112 @@ void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
     }
 }
 
+namespace
+{
+const char* LightmapsModeName(int32_t mode)
+{
+    return mode == 0 ? "Non-Directional" : mode == 1 ? "Directional" : "Unknown";
+}
+
+// A 16-bit lightmap index below the reserved 0xFFFE moved by delta.
+uint16_t MovedLightmapIndex(uint16_t index, int32_t delta)
+{
+    return index < 0xFFFE ? uint16_t(index + delta) : index;
+}
+} // namespace
+
+void LightmapSettings::MergeLoadedScene(int32_t sceneHandle, const LightmapSettings& loaded,
+                                        const dynamic_array<BaseRenderer*>& loadedRenderers)
+{
+    const EnlightenSceneMapping& other = loaded.m_EnlightenSceneMapping;
+    const bool hasGI = !other.m_Systems.empty() || !other.m_Probesets.empty();
+    if (!loaded.m_Lightmaps.empty() || hasGI)
+    {
+        if (m_LightmapsMode != loaded.m_LightmapsMode)
+        {
+            const core::string warning =
+                Format("The loaded level has a different lightmaps mode than the current one. Current: %s. "
+                       "Loaded: %s. Will use: %s.",
+                       LightmapsModeName(m_LightmapsMode), LightmapsModeName(loaded.m_LightmapsMode),
+                       LightmapsModeName(m_LightmapsMode));
+            LogString(warning.c_str(), __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        }
+        const size_t lightmaps = m_Lightmaps.size();
+        const size_t atlases = m_EnlightenSceneMapping.m_SystemAtlases.size();
+        // The limit is tested before the indices move, so that refused
+        // lightmaps leave no index past the end of the list.
+        const bool fits = loaded.m_Lightmaps.size() + lightmaps <= kLightmapLimit;
+        if (lightmaps != 0 || atlases != 0 || !fits)
+            for (BaseRenderer* renderer : loadedRenderers)
+            {
+                if (renderer == nullptr)
+                    continue;
+                const uint16_t baked = renderer->GetLightmapIndex();
+                if (!fits)
+                    renderer->SetLightmapIndex(baked < 0xFFFE ? uint16_t(0xFFFF) : baked);
+                else
+                    renderer->SetLightmapIndex(MovedLightmapIndex(baked, int32_t(lightmaps)));
+                renderer->SetDynamicLightmapIndex(
+                    MovedLightmapIndex(renderer->GetDynamicLightmapIndex(), int32_t(atlases)));
+            }
+        AppendLightmaps(sceneHandle, loaded.m_Lightmaps);
+        if (hasGI)
+            m_EnlightenSceneMapping.AppendScene(sceneHandle, other);
+    }
+    // The added scene's probes replace ours; they are not combined.
+    if (const LightProbes* probes = loaded.m_LightProbes.Get())
+        if (!probes->GetPositions().empty())
+            m_LightProbes = loaded.m_LightProbes;
+}
+
+void LightmapSettings::RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers)
+{
+    std::pair<int, int> realtime(-1, 0);
+    const int range = m_EnlightenSceneMapping.FindSceneRange(sceneHandle);
+    if (range >= 0)
+        realtime = m_EnlightenSceneMapping.RemoveScene(range);
+    const LightmapIndexShift baked = RemoveSceneLightmaps(sceneHandle);
+    if (baked.delta == 0 && realtime.second == 0)
+        return;
+    for (BaseRenderer* renderer : renderers)
+    {
+        if (renderer == nullptr)
+            continue;
+        const uint16_t index = renderer->GetLightmapIndex();
+        if (baked.delta != 0 && index >= baked.firstIndex && index <= 0xFFFD)
+            renderer->SetLightmapIndex(uint16_t(index + baked.delta));
+        renderer->SetDynamicLightmapIndex(ShiftRealtimeLightmapIndex(renderer->GetDynamicLightmapIndex(),
+                                                                     realtime.first, realtime.second));
+    }
+}
+
+namespace
+{
+void LightmapSettingsSceneUnloaded(int32_t sceneHandle)
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectSceneRenderers(objects);
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    for (Object* object : objects)
+        if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(object))
+            renderers.push_back(renderer);
+    settings->RemoveScene(sceneHandle, renderers);
+}
+} // namespace
+
+void LightmapSettings::InitializeClass()
+{
+    GlobalCallbacks::Get().sceneUnloaded.Register(&LightmapSettingsSceneUnloaded);
+}
+
+void LightmapSettings::CleanupClass()
+{
+    GlobalCallbacks::Get().sceneUnloaded.Unregister(&LightmapSettingsSceneUnloaded);
+}
+
 void LightmapSettings::CheckConsistency()
 {
     if (m_LightmapsMode != 0 && m_LightmapsMode != 1)
@@ -440,5 +548,7 @@ const GISettings& GetGISettings()
 void RegisterClass_LightmapSettings()
 {
     TypeRegistrationDesc desc = MakeTypeRegistration<LightmapSettings>(157, "LightmapSettings", "");
+    desc.initializeClass = &LightmapSettings::InitializeClass;
+    desc.cleanupClass = &LightmapSettings::CleanupClass;
     RegisterEngineClass(desc);
 }

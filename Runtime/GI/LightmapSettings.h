@@ -19,6 +19,7 @@
 
 class Texture2D;
 class LightProbes;
+class BaseRenderer;
 
 // One lightmap: its colour, directional and shadow-mask textures.
 struct LightmapData
@@ -152,6 +153,22 @@ public:
     // without lightmaps), and the mapping's single range.
     void ResetSceneRanges(int32_t sceneHandle);
     const dynamic_array<LightmapSceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
+    // Merges an added scene's own settings (loaded) into these, the active
+    // ones: warns when the lightmaps modes differ (ours stays), moves the
+    // scene's renderers' baked indices past our lightmaps and their realtime
+    // ones past our atlases (0xFFFE and 0xFFFF never move), appends its
+    // lightmaps and mapping, and takes its light probes when they hold any.
+    // Lightmaps the limit refuses are left out with the limit error, and the
+    // scene's baked indices then become 0xFFFF (no lightmap) rather than
+    // pointing past the list.
+    void MergeLoadedScene(int32_t sceneHandle, const LightmapSettings& loaded,
+                          const dynamic_array<BaseRenderer*>& loadedRenderers);
+    // The unloaded scene's part taken out again: its mapping range and its
+    // lightmaps; the remaining renderers' indices are shifted back.
+    void RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
+    // Class hooks: the scene-unloaded callback.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // The lightmaps as drawing reads them (texture ids of the textures that
     // exist now), kept in this object until the next call.

@@ -4,6 +4,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -313,5 +314,77 @@ TEST_F(LightmapMergeTest, AcquiredSnapshotIsUnchangedByALaterAppend)
     ASSERT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs.size(), 1u);
     EXPECT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs[0].shadowMask, TextureID(11));
     held->Release();
+}
+
+class LightmapTestRenderer : public BaseRenderer
+{
+public:
+    LightmapTestRenderer(uint16_t baked, uint16_t realtime) : BaseRenderer(kRendererIntermediate)
+    {
+        SetLightmapIndex(baked);
+        SetDynamicLightmapIndex(realtime);
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+// Scene B (2 lightmaps, one atlas) merged into A (3 lightmaps, two atlases):
+// B's renderers move past A's lightmaps and atlases, the reserved indices
+// stay. Unloading B moves C's renderers back. Past the limit a scene's baked
+// indices become 0xFFFF.
+TEST_F(LightmapMergeTest, MergedSceneRenderersMoveAndComeBack)
+{
+    const int32_t a = 1, b = 2, c = 3;
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->m_EnlightenSceneMapping.m_SystemAtlases.resize_initialized(2);
+    settings->ResetSceneRanges(a);
+
+    LightmapSettings loadedB(kMemDefault, kCreateObjectDefault), loadedC(kMemDefault, kCreateObjectDefault);
+    loadedB.SetLightmaps(Lightmaps(2, 200));
+    loadedC.SetLightmaps(Lightmaps(4, 300));
+    LightmapTestRenderer b0(0, 0), b1(1, 0xFFFE), bNone(0xFFFF, 0xFFFF), c0(0, 0), c3(3, 0);
+    dynamic_array<BaseRenderer*> rendersB(kMemDefault), rendersC(kMemDefault);
+    rendersB.push_back(&b0);
+    rendersB.push_back(&b1);
+    rendersB.push_back(&bNone);
+    rendersC.push_back(&c0);
+    rendersC.push_back(&c3);
+    settings->MergeLoadedScene(b, loadedB, rendersB);
+    settings->MergeLoadedScene(c, loadedC, rendersC);
+    EXPECT_EQ(b0.GetLightmapIndex(), 3);
+    EXPECT_EQ(b0.GetDynamicLightmapIndex(), 2);
+    EXPECT_EQ(b1.GetLightmapIndex(), 4);
+    EXPECT_EQ(b1.GetDynamicLightmapIndex(), 0xFFFE);
+    EXPECT_EQ(bNone.GetLightmapIndex(), 0xFFFF);
+    EXPECT_EQ(c0.GetLightmapIndex(), 5);
+    EXPECT_EQ(c3.GetLightmapIndex(), 8);
+    EXPECT_EQ(settings->GetLightmaps().size(), 9u);
+
+    // Unloading B: the remaining renderers (A's and C's) move back.
+    LightmapTestRenderer a2(2, 0);
+    dynamic_array<BaseRenderer*> remaining(kMemDefault);
+    remaining.push_back(&a2);
+    remaining.push_back(&c0);
+    remaining.push_back(&c3);
+    settings->RemoveScene(b, remaining);
+    EXPECT_EQ(a2.GetLightmapIndex(), 2);
+    EXPECT_EQ(c0.GetLightmapIndex(), 3);
+    EXPECT_EQ(c3.GetLightmapIndex(), 6);
+
+    // A scene whose lightmaps the limit refuses: its baked indices go, its
+    // reserved ones stay, the error is logged.
+    settings->SetLightmaps(Lightmaps(65530));
+    LightmapTestRenderer refused(1, 0), reserved(0xFFFE, 0);
+    dynamic_array<BaseRenderer*> rendersD(kMemDefault);
+    rendersD.push_back(&refused);
+    rendersD.push_back(&reserved);
+    logged.clear();
+    settings->MergeLoadedScene(9, loadedC, rendersD);
+    EXPECT_EQ(refused.GetLightmapIndex(), 0xFFFF);
+    EXPECT_EQ(reserved.GetLightmapIndex(), 0xFFFE);
+    EXPECT_EQ(settings->GetLightmaps().size(), 65530u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Can't append 4 lightmaps"), std::string::npos);
 }
 } // namespace
