@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -426,6 +427,34 @@ void LightmapSettingsSceneUnloaded(int32_t sceneHandle)
     settings->RemoveScene(sceneHandle, renderers);
 }
 } // namespace
+
+void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode)
+{
+    LightmapSettings* active = GetLightmapSettings();
+    if (active == nullptr)
+        return;
+    if (loadMode == 0 || loadMode == 2)
+    {
+        active->ResetSceneRanges(sceneHandle);
+        return;
+    }
+    if (loadMode != 1 && loadMode != 5)
+        return;
+    const LightmapSettings* loaded = nullptr;
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    for (int list = 0; list < IntegrationQueue::kListCount; ++list)
+        for (const IntegrationQueue::Item& item : queue.List(list))
+        {
+            if (item.object == nullptr)
+                continue;
+            if (loaded == nullptr && item.object->Is<LightmapSettings>())
+                loaded = static_cast<const LightmapSettings*>(item.object);
+            else if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(item.object))
+                renderers.push_back(renderer);
+        }
+    if (loaded != nullptr && loaded != active)
+        active->MergeLoadedScene(sceneHandle, *loaded, renderers);
+}
 
 void LightmapSettings::InitializeClass()
 {

@@ -20,6 +20,7 @@
 class Texture2D;
 class LightProbes;
 class BaseRenderer;
+class IntegrationQueue;
 
 // One lightmap: its colour, directional and shadow-mask textures.
 struct LightmapData
@@ -166,6 +167,11 @@ public:
     // The unloaded scene's part taken out again: its mapping range and its
     // lightmaps; the remaining renderers' indices are shifted back.
     void RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
+    // A scene's objects were integrated (the scene loader's lighting hook):
+    // a scene that replaces the others makes the active settings its own
+    // single ranges; an added one (load modes 1 and 5) is merged into the
+    // active settings from its own settings object among queue's objects.
+    static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
     // Class hooks: the scene-unloaded callback.
     static void InitializeClass();
     static void CleanupClass();

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
@@ -386,5 +387,33 @@ TEST_F(LightmapMergeTest, MergedSceneRenderersMoveAndComeBack)
     EXPECT_EQ(settings->GetLightmaps().size(), 65530u);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("Can't append 4 lightmaps"), std::string::npos);
+}
+
+// The scene loader's hook: a replacing scene makes the active settings'
+// ranges its own; an added one merges its settings object from the queue.
+TEST_F(LightmapMergeTest, SceneLoadedHookResetsOrMerges)
+{
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, settings));
+    settings->SetLightmaps(Lightmaps(3, 100));
+    IntegrationQueue none;
+    LightmapSettings::OnSceneLoaded(1, none, 0);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 1u);
+    EXPECT_EQ(settings->GetLightmapRanges()[0].count, 3);
+
+    auto* added = static_cast<LightmapSettings*>(Object::Produce(TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    added->SetLightmaps(Lightmaps(2, 200));
+    IntegrationQueue queue;
+    queue.Add(added);
+    // Modes 3 and 4 merge nothing.
+    LightmapSettings::OnSceneLoaded(2, queue, 3);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+    LightmapSettings::OnSceneLoaded(2, queue, 1);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 2u);
+    EXPECT_EQ(settings->GetLightmapRanges()[1].sceneHandle, 2);
+    EXPECT_EQ(settings->GetLightmapRanges()[1].firstIndex, 3);
+    EXPECT_EQ(settings->GetLightmaps()[4].m_Lightmap.GetInstanceID(), InstanceID(201));
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
+    DestroySingleObject(added);
 }
 } // namespace
