@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightProbes.h"
@@ -411,8 +412,35 @@ void LightmapSettings::RemoveScene(int32_t sceneHandle, const dynamic_array<Base
     }
 }
 
+void LightmapSettings::TakeMergedStoreFrom(const LightmapSettings& previous)
+{
+    if (&previous == this)
+        return;
+    m_LightProbes = previous.m_LightProbes;
+    m_Lightmaps = previous.m_Lightmaps;
+    m_LightmapRanges = previous.m_LightmapRanges;
+    m_EnlightenSceneMapping = previous.m_EnlightenSceneMapping;
+    RebuildLightmapTextureIDs();
+    // A copy: the previous record may be held by a render job.
+    dynamic_array<LightmapTextureIDs> rows(kMemTempAlloc);
+    if (const SharedLightmapSettingsData* shared = previous.GetSharedData())
+        rows.assign(shared->dynamicLightmapTextureIDs.begin(), shared->dynamicLightmapTextureIDs.end());
+    SetDynamicLightmapTextureIDs(rows.data(), rows.size());
+}
+
 namespace
 {
+void LightmapSettingsActiveSceneChanged(Scene* previous, Scene* next)
+{
+    if (previous == nullptr || next == nullptr)
+        return;
+    LevelGameManager* from = previous->GetLevelGameManager(kLightmapSettings);
+    LevelGameManager* to = next->GetLevelGameManager(kLightmapSettings);
+    if (from == nullptr || to == nullptr || !from->Is<LightmapSettings>() || !to->Is<LightmapSettings>())
+        return;
+    static_cast<LightmapSettings*>(to)->TakeMergedStoreFrom(*static_cast<LightmapSettings*>(from));
+}
+
 void LightmapSettingsSceneUnloaded(int32_t sceneHandle)
 {
     LightmapSettings* settings = GetLightmapSettings();
@@ -459,11 +487,13 @@ void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue
 void LightmapSettings::InitializeClass()
 {
     GlobalCallbacks::Get().sceneUnloaded.Register(&LightmapSettingsSceneUnloaded);
+    GlobalCallbacks::Get().activeSceneChanged.Register(&LightmapSettingsActiveSceneChanged);
 }
 
 void LightmapSettings::CleanupClass()
 {
     GlobalCallbacks::Get().sceneUnloaded.Unregister(&LightmapSettingsSceneUnloaded);
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(&LightmapSettingsActiveSceneChanged);
 }
 
 void LightmapSettings::CheckConsistency()

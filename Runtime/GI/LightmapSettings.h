@@ -172,7 +172,12 @@ public:
     // single ranges; an added one (load modes 1 and 5) is merged into the
     // active settings from its own settings object among queue's objects.
     static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
-    // Class hooks: the scene-unloaded callback.
+    // The active scene changed: the merged store (probes, lightmaps and
+    // their ranges, the whole mapping, the realtime atlases' textures) moves
+    // from previous's settings to next's, which keeps its own GI settings,
+    // mode and shadowmask flag.
+    void TakeMergedStoreFrom(const LightmapSettings& previous);
+    // Class hooks: the scene-unloaded and active-scene-changed callbacks.
     static void InitializeClass();
     static void CleanupClass();
 

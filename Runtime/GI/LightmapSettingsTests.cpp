@@ -416,4 +416,32 @@ TEST_F(LightmapMergeTest, SceneLoadedHookResetsOrMerges)
     ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
     DestroySingleObject(added);
 }
+
+// The hand-over to the next active scene: the merged lightmaps, ranges,
+// mapping and realtime rows move; the GI settings and the shadowmask flag
+// stay the next scene's own.
+TEST_F(LightmapMergeTest, NextActiveSceneTakesTheMergedStore)
+{
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->ResetSceneRanges(1);
+    EXPECT_TRUE(settings->AppendLightmaps(2, Lightmaps(2, 200)));
+    settings->m_EnlightenSceneMapping.m_SystemAtlases.resize_initialized(2);
+    settings->m_LightProbes = PPtr<LightProbes>(InstanceID(55));
+    const LightmapTextureIDs row = {TextureID(9), TextureID(10), TextureID(11)};
+    settings->SetDynamicLightmapTextureIDs(&row, 1);
+
+    LightmapSettings next(kMemDefault, kCreateObjectDefault);
+    next.m_GISettings.m_IndirectOutputScale = 3.0f;
+    next.TakeMergedStoreFrom(*settings);
+    EXPECT_EQ(next.GetLightmaps().size(), 5u);
+    ASSERT_EQ(next.GetLightmapRanges().size(), 2u);
+    EXPECT_EQ(next.GetLightmapRanges()[1].firstIndex, 3);
+    EXPECT_EQ(next.m_EnlightenSceneMapping.m_SystemAtlases.size(), 2u);
+    EXPECT_EQ(next.m_LightProbes.GetInstanceID(), InstanceID(55));
+    EXPECT_EQ(next.GetSharedData()->lightmapTextureIDs.size(), 5u);
+    ASSERT_EQ(next.GetSharedData()->dynamicLightmapTextureIDs.size(), 1u);
+    EXPECT_EQ(next.GetSharedData()->dynamicLightmapTextureIDs[0].directional, TextureID(10));
+    EXPECT_NE(next.GetSharedData(), settings->GetSharedData());
+    EXPECT_EQ(next.GetGISettings().m_IndirectOutputScale, 3.0f);
+}
 } // namespace
