@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightProbes.h"
+#include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -410,6 +412,36 @@ void LightmapSettings::RemoveScene(int32_t sceneHandle, const dynamic_array<Base
         renderer->SetDynamicLightmapIndex(ShiftRealtimeLightmapIndex(renderer->GetDynamicLightmapIndex(),
                                                                      realtime.first, realtime.second));
     }
+}
+
+Vector4f LightmapSettings::GetLightmapDecodeValues() const
+{
+    const Texture2D* lightmap = m_Lightmaps.empty() ? nullptr : m_Lightmaps[0].m_Lightmap.Get();
+    if (lightmap == nullptr)
+        return GetTextureDecodeValues(0, false);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace && lightmap->GetStoredColorSpace() != 0;
+    return GetTextureDecodeValues(lightmap->GetUsageMode(), linear);
+}
+
+Vector4f LightmapSettings::GetDynamicLightmapDecodeValues() const
+{
+    // The realtime output is HDR only with a GI runtime that says so; none
+    // exists in this player.
+    const bool hdrOutput = false;
+    return Vector4f(hdrOutput ? 1.0f : 5.0f, GetActiveColorSpace() == kGammaColorSpace ? 0.45454547f : 1.0f, 0.0f,
+                    0.0f);
+}
+
+bool LightmapSettings::HasLightProbePositions() const
+{
+    const LightProbes* probes = m_LightProbes.Get();
+    return probes != nullptr && !probes->GetPositions().empty();
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* probes = m_LightProbes.Get();
+    return probes != nullptr && !probes->GetTetrahedra().empty();
 }
 
 void LightmapSettings::TakeMergedStoreFrom(const LightmapSettings& previous)

@@ -172,6 +172,18 @@ public:
     // single ranges; an added one (load modes 1 and 5) is merged into the
     // active settings from its own settings object among queue's objects.
     static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
+    // The decode vector of the baked lightmaps: that of the first lightmap's
+    // usage mode (decoded linear when the active colour space is linear and
+    // the texture is flagged for it), else the plain one.
+    Vector4f GetLightmapDecodeValues() const;
+    // The decode vector of the realtime lightmaps: (1 for the GI runtime's
+    // HDR output, else 5; 1/2.2 in gamma space, else 1; 0, 0). Without a GI
+    // runtime the output is not HDR.
+    Vector4f GetDynamicLightmapDecodeValues() const;
+    // The referenced probes resolve and hold positions / cells.
+    bool HasLightProbePositions() const;
+    bool HasLightProbeTetrahedra() const;
+    const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
     // The active scene changed: the merged store (probes, lightmaps and
     // their ranges, the whole mapping, the realtime atlases' textures) moves
     // from previous's settings to next's, which keeps its own GI settings,

@@ -7,7 +7,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
@@ -443,5 +445,30 @@ TEST_F(LightmapMergeTest, NextActiveSceneTakesTheMergedStore)
     EXPECT_EQ(next.GetSharedData()->dynamicLightmapTextureIDs[0].directional, TextureID(10));
     EXPECT_NE(next.GetSharedData(), settings->GetSharedData());
     EXPECT_EQ(next.GetGISettings().m_IndirectOutputScale, 3.0f);
+}
+
+int LinearColorSpaceForLightmapTests()
+{
+    return kLinearColorSpace;
+}
+
+int GammaColorSpaceForLightmapTests()
+{
+    return kGammaColorSpace;
+}
+
+// The decode vectors: without lightmaps the plain one; the realtime one 5
+// (no HDR output without a GI runtime) with 1/2.2 in gamma space, 1 in
+// linear space.
+TEST_F(LightmapMergeTest, DecodeValuesOfBakedAndRealtimeLightmaps)
+{
+    EXPECT_EQ(settings->GetLightmapDecodeValues(), GetTextureDecodeValues(0, false));
+    SetActiveColorSpaceQuery(&GammaColorSpaceForLightmapTests);
+    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f));
+    SetActiveColorSpaceQuery(&LinearColorSpaceForLightmapTests);
+    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_FALSE(settings->HasLightProbePositions());
+    EXPECT_FALSE(settings->HasLightProbeTetrahedra());
 }
 } // namespace
