@@ -39,6 +39,8 @@ bool CurrentSceneLightingData(SceneLightingData& out)
     if (settings == nullptr)
         return false;
     out.lightmaps = settings->BuildRenderData();
+    out.bakedDecode = settings->GetLightmapDecodeValues();
+    out.realtimeDecode = settings->GetDynamicLightmapDecodeValues();
     out.useShadowmask = settings->GetUseShadowmask();
     // The referenced light probes, when they hold any; their realtime part
     // is scaled by the GI settings' indirect output scale.

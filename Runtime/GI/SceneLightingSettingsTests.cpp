@@ -229,6 +229,9 @@ TEST_F(SceneLightingSettingsTest, LightmapSettingsDefaultsStoredFormAndTheLoopsV
     ASSERT_TRUE(SetGameManager(kLightmapSettings, current));
     EXPECT_EQ(GetSceneLightingData().lightmaps.bakedCount, 2u);
     EXPECT_TRUE(GetSceneLightingData().useShadowmask);
+    // The realtime lightmaps' decode vector: no HDR output without a GI
+    // runtime.
+    EXPECT_EQ(GetSceneLightingData().realtimeDecode.x, 5.0f);
     ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
     DestroySingleObject(current);
 }
