@@ -1,18 +1,20 @@
 // Reference remapping of the lightmap settings: the order the references are
 // shown in, write-back against showing only, copy-on-write of the shared
-// lightmap data and the closing lightmaps-mode fix-up.
+// lightmap data and the closing lightmaps-mode fix-up; merged scenes'
+// lightmaps (the limit, ranges, index shifts, the loader's hook, the
+// hand-over) and the decode vectors.
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <gtest/gtest.h>
 
