@@ -463,6 +463,8 @@ list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 # canvas geometry jobs run on the job system's workers
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests UIGraphicGLTests)
+# the probe-cell walk over plain arrays
+list(APPEND DOROD_SINGLE_THREADED_TESTS LightProbeSearchTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 # the skeletal runtime's engine-side tools over the engine's start-up (the collector's threads)

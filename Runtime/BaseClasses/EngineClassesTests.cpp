@@ -133,7 +133,7 @@ const ClassRow kClassTable[] = {
     {149, "NetworkManager", "", "GlobalGameManager", false, false, "IC", kShared},
     {150, "PreloadData", "", "NamedObject", false, false, "", kShared},
     {155, "MasterServerInterface", "", "GlobalGameManager", false, false, "", kNone},
-    {157, "LightmapSettings", "", "LevelGameManager", false, false, "", kNone},
+    {157, "LightmapSettings", "", "LevelGameManager", false, false, "IC", kNone},
     {180, "AudioBehaviour", "", "Behaviour", true, false, "", kNone},
     {187, "Texture2DArray", "", "Texture", false, false, "", kShared},
     {188, "CubemapArray", "", "Texture", false, false, "", kShared},

@@ -316,6 +316,12 @@ TEST_F(BaseRendererNodeTest, NodeFillWalksFromTheHintAndStoresItBack)
             cells[c].indices[i] = corners[c][i];
             cells[c].neighbours[i] = i == 3 ? 1 - c : -1;
         }
+    for (int c = 0; c < 2; ++c)
+    {
+        const Vector3f cellCorners[4] = {positions[corners[c][0]], positions[corners[c][1]], positions[corners[c][2]],
+                                         positions[corners[c][3]]};
+        ASSERT_TRUE(SetInnerCellMatrix(cells[c], cellCorners));
+    }
     LightProbeData probes;
     probes.positions = positions;
     probes.probeCount = 5;

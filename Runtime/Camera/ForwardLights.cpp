@@ -566,7 +566,8 @@ bool ComputeWorldToLightMatrix(const SharedLightData& light, Matrix4x4f& out)
     {
         if (light.cookieInfo.textureID == 0)
             return false;
-        const float inverseSize = light.m_CookieSize > 0.0f ? 1.0f / light.m_CookieSize : 0.0f;
+        // A cookie of size 0 is taken as size 1, as the deferred lights do.
+        const float inverseSize = light.m_CookieSize != 0.0f ? 1.0f / light.m_CookieSize : 1.0f;
         Matrix4x4f translate;
         translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
         scale.SetScale(Vector3f(inverseSize, inverseSize, 0.0f));

@@ -386,6 +386,17 @@ TEST(ForwardLightValues, WorldToLightMatrixPerTypeAndCookie)
         for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
             EXPECT_EQ(keywords.IsEnabled(k), k == c.keyword) << c.type << " keyword " << k;
     }
+    // A directional cookie of size 0 counts as size 1: (0.25, -0.25, 3) to
+    // (0.75, 0.25, 0) rather than to the cookie's centre.
+    light->m_Type = kLightDirectional;
+    light->cookieInfo.textureID = 7;
+    light->m_CookieSize = 0.0f;
+    Matrix4x4f m;
+    ASSERT_TRUE(ComputeWorldToLightMatrix(*light, m));
+    const Vector4f v = Transform4(m, Vector4f(0.25f, -0.25f, 3, 1));
+    EXPECT_NEAR(v.x, 0.75f, 1e-6f);
+    EXPECT_NEAR(v.y, 0.25f, 1e-6f);
+    EXPECT_NEAR(v.z, 0.0f, 1e-6f);
     light->ReleaseThreadSafe();
 }
 

@@ -1,79 +1,50 @@
 #include "Runtime/Camera/LightProbeSampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-// A weight this far below zero still counts as inside (shared faces).
-constexpr float kProbeWalkTolerance = -1e-4f;
-
 bool ValidTetrahedron(const LightProbeData& probes, int32_t index)
 {
     return probes.tetrahedra != nullptr && index >= 0 && uint32_t(index) < probes.tetrahedronCount;
 }
 
-// The probes a tetrahedron interpolates: 3 for an outer one, else 4.
+// The probes a cell interpolates: 3 for an outer one, else 4.
 int TetrahedronProbeCount(const LightProbeTetrahedron& t)
 {
     return t.indices[3] < 0 ? 3 : 4;
 }
 
-double Det3(double a0, double a1, double a2, double b0, double b1, double b2, double c0, double c1, double c2)
+// Element (row, column) of a cell's matrix, stored column by column.
+float CellMatrix(const LightProbeTetrahedron& cell, int row, int column)
 {
-    return a0 * (b1 * c2 - b2 * c1) - a1 * (b0 * c2 - b2 * c0) + a2 * (b0 * c1 - b1 * c0);
+    return cell.matrix[column * 3 + row];
 }
 
-// Barycentric weights of p in t; false for a degenerate tetrahedron or an
-// index outside the positions.
-bool TetrahedronWeights(const LightProbeData& probes, const LightProbeTetrahedron& t, const Vector3f& p,
-                        float weights[4])
+Vector3f PositionOf(const LightProbeData& probes, int32_t probe)
 {
-    const int n = TetrahedronProbeCount(t);
-    for (int i = 0; i < n; ++i)
-        if (t.indices[i] < 0 || uint32_t(t.indices[i]) >= probes.probeCount)
-            return false;
-    const Vector3f& a = probes.positions[t.indices[0]];
-    const Vector3f& b = probes.positions[t.indices[1]];
-    const Vector3f& c = probes.positions[t.indices[2]];
-    if (n == 3)
-    {
-        // Outer: the weights of p projected onto the hull face.
-        const double e0[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-        const double e1[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-        const double q[3] = {double(p.x) - a.x, double(p.y) - a.y, double(p.z) - a.z};
-        const double d00 = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
-        const double d01 = e0[0] * e1[0] + e0[1] * e1[1] + e0[2] * e1[2];
-        const double d11 = e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2];
-        const double q0 = q[0] * e0[0] + q[1] * e0[1] + q[2] * e0[2];
-        const double q1 = q[0] * e1[0] + q[1] * e1[1] + q[2] * e1[2];
-        const double det = d00 * d11 - d01 * d01;
-        if (std::fabs(det) < 1e-20)
-            return false;
-        const double v = (d11 * q0 - d01 * q1) / det;
-        const double w = (d00 * q1 - d01 * q0) / det;
-        weights[0] = float(1.0 - v - w);
-        weights[1] = float(v);
-        weights[2] = float(w);
-        weights[3] = 0.0f;
-        return true;
-    }
-    const Vector3f& d = probes.positions[t.indices[3]];
-    const double m[3][3] = {{double(a.x) - d.x, double(b.x) - d.x, double(c.x) - d.x},
-                            {double(a.y) - d.y, double(b.y) - d.y, double(c.y) - d.y},
-                            {double(a.z) - d.z, double(b.z) - d.z, double(c.z) - d.z}};
-    const double r[3] = {double(p.x) - d.x, double(p.y) - d.y, double(p.z) - d.z};
-    const double det = Det3(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
-    if (std::fabs(det) < 1e-20)
-        return false;
-    const double w0 = Det3(r[0], m[0][1], m[0][2], r[1], m[1][1], m[1][2], r[2], m[2][1], m[2][2]) / det;
-    const double w1 = Det3(m[0][0], r[0], m[0][2], m[1][0], r[1], m[1][2], m[2][0], r[2], m[2][2]) / det;
-    const double w2 = Det3(m[0][0], m[0][1], r[0], m[1][0], m[1][1], r[1], m[2][0], m[2][1], r[2]) / det;
-    weights[0] = float(w0);
-    weights[1] = float(w1);
-    weights[2] = float(w2);
-    weights[3] = float(1.0 - w0 - w1 - w2);
-    return true;
+    return probes.positions != nullptr && uint32_t(probe) < probes.probeCount ? probes.positions[probe]
+                                                                               : Vector3f(0, 0, 0);
+}
+
+Vector3f HullRayOf(const LightProbeData& probes, int32_t probe)
+{
+    return probes.hullRays != nullptr && uint32_t(probe) < probes.hullRayCount ? probes.hullRays[probe]
+                                                                                : Vector3f(0, 0, 0);
+}
+
+// True only for a number >= 0: NaN is not.
+bool NotNegative(float weight)
+{
+    return weight >= 0.0f;
+}
+
+// The signed doubled area of (p, q, r) in coordinates i and j.
+float ProjectedArea(const Vector3f& p, const Vector3f& q, const Vector3f& r, int i, int j)
+{
+    return (p[i] - q[i]) * (q[j] - r[j]) - (q[i] - r[i]) * (p[j] - q[j]);
 }
 
 const LightProbeOcclusion* OcclusionOf(const LightProbeData& probes, int32_t probe)
@@ -90,42 +61,178 @@ void InitLightProbeSample(int32_t index, LightProbeSample& sample)
     sample.index = index;
 }
 
+Vector3f TriangleBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+{
+    const Vector3f n = Cross(b - a, c - a);
+    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    // The dropped axis, then the two left in cyclic order after it.
+    const int dropped = ax >= ay && ax >= az ? 0 : (ay >= ax && ay >= az ? 1 : 2);
+    const int i = (dropped + 1) % 3, j = (dropped + 2) % 3;
+    const float u = ProjectedArea(p, b, c, i, j) / n[dropped];
+    const float v = ProjectedArea(p, c, a, i, j) / n[dropped];
+    return Vector3f(u, v, 1.0f - u - v);
+}
+
+float SolveOuterCellCubic(double a, double b, double c)
+{
+    const double third = 0.3333333333333333;
+    const double A = a * third;
+    const double B = b * third - A * A;
+    const double D = A * A * A - A * b * 0.5 + c * 0.5;
+    const double Q = B * B * B + D * D;
+    if (Q > 0.0)
+    {
+        // One real root. R takes the sign of -D so that no cancellation (and
+        // no division by a zero E when B is 0) can occur.
+        const double R = -D - (D < 0.0 ? -1.0 : 1.0) * std::sqrt(Q);
+        const double E = std::cbrt(R);
+        return float(E == 0.0 ? -A : E - B / E - A);
+    }
+    const double C = std::sqrt(-B * B * B);
+    // A triple root.
+    if (C < 1e-12)
+        return float(-A);
+    const double phi = std::acos(std::clamp(-D / C, -1.0, 1.0));
+    const double cubeRootC = std::cbrt(C);
+    const double K = cubeRootC - B / cubeRootC;
+    const double roots[3] = {K * std::cos(phi * third) - A, K * std::cos((phi + 6.2831854820251465) * third) - A,
+                             K * std::cos((phi + 12.566370964050293) * third) - A};
+    double result = std::max(roots[0], std::max(roots[1], roots[2]));
+    for (double root : roots)
+        if (root >= 0.0 && root < result)
+            result = root;
+    return float(result);
+}
+
+float SolveOuterCellQuadratic(float a, float b, float c)
+{
+    if (std::fabs(a) < 1e-5f)
+        return std::fabs(b) > 1e-5f ? -c / b : 0.0f;
+    const float discriminant = b * b - 4.0f * a * c;
+    if (discriminant < 0.0f)
+        return 0.0f;
+    return (0.5f / a) * (std::sqrt(discriminant) - b);
+}
+
+void GetOuterCellCoordinates(const Vector3f q[3], const Vector3f r[3], const Vector3f& position,
+                             const LightProbeTetrahedron& cell, float weights[4], float& rayParameter)
+{
+    const float side = Dot(position - q[0], Cross(q[2] - q[0], q[1] - q[0]));
+    rayParameter = side;
+    if (side < 0.0f)
+    {
+        // Inside the hull: the walk crosses neighbours[3] into the inner cell.
+        weights[0] = weights[1] = weights[2] = 0.0f;
+        weights[3] = -1.0f;
+        return;
+    }
+    float coefficients[3];
+    for (int row = 0; row < 3; ++row)
+        coefficients[row] = CellMatrix(cell, row, 0) * position.x + CellMatrix(cell, row, 1) * position.y +
+                            CellMatrix(cell, row, 2) * position.z + CellMatrix(cell, row, 3);
+    const float t = cell.indices[3] == -1
+                        ? SolveOuterCellCubic(coefficients[0], coefficients[1], coefficients[2])
+                        : SolveOuterCellQuadratic(coefficients[0], coefficients[1], coefficients[2]);
+    rayParameter = t;
+    const Vector3f uvw =
+        TriangleBarycentricCoordinates(q[0] + r[0] * t, q[1] + r[1] * t, q[2] + r[2] * t, position);
+    weights[0] = uvw.x;
+    weights[1] = uvw.y;
+    weights[2] = uvw.z;
+    weights[3] = 0.0f;
+}
+
+bool SetInnerCellMatrix(LightProbeTetrahedron& cell, const Vector3f corners[4])
+{
+    std::memset(cell.matrix, 0, sizeof(cell.matrix));
+    double m[3][3];
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m[row][column] = double(corners[column][row]) - double(corners[3][row]);
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-30))
+        return false;
+    // The inverse by cofactors: (row r, column c) = cofactor (c, r) / det.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            const double cofactor = m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1];
+            cell.matrix[c * 3 + r] = float(cofactor / det);
+        }
+    return true;
+}
+
+void FindTetrahedron(const LightProbeData& probes, const Vector3f& position, int32_t& index, float weights[4],
+                     float& rayParameter)
+{
+    const uint32_t count = probes.tetrahedra != nullptr ? probes.tetrahedronCount : 0;
+    if (index < 0 || uint32_t(index) >= count)
+        index = 0;
+    if (count == 0)
+        return;
+    int32_t current = index;
+    int32_t previous = -1, beforePrevious = -1;
+    for (uint32_t examined = 0; examined < count; ++examined)
+    {
+        const LightProbeTetrahedron& cell = probes.tetrahedra[current];
+        // Index and weights always name the same cell: the last examined.
+        index = current;
+        if (cell.indices[3] >= 0)
+        {
+            const Vector3f d = position - PositionOf(probes, cell.indices[3]);
+            for (int row = 0; row < 3; ++row)
+                weights[row] = CellMatrix(cell, row, 0) * d.x + CellMatrix(cell, row, 1) * d.y +
+                               CellMatrix(cell, row, 2) * d.z;
+            weights[3] = 1.0f - weights[0] - weights[1] - weights[2];
+        }
+        else
+        {
+            const Vector3f q[3] = {PositionOf(probes, cell.indices[0]), PositionOf(probes, cell.indices[1]),
+                                   PositionOf(probes, cell.indices[2])};
+            const Vector3f r[3] = {HullRayOf(probes, cell.indices[0]), HullRayOf(probes, cell.indices[1]),
+                                   HullRayOf(probes, cell.indices[2])};
+            GetOuterCellCoordinates(q, r, position, cell, weights, rayParameter);
+        }
+        if (NotNegative(weights[0]) && NotNegative(weights[1]) && NotNegative(weights[2]) &&
+            NotNegative(weights[3]))
+            return;
+        if (current == beforePrevious)
+            return;
+        // Strict comparisons: among equal smallest weights the later corner
+        // wins; a NaN weight compares false and so loses to the others.
+        int face;
+        if (weights[0] < weights[1] && weights[0] < weights[2] && weights[0] < weights[3])
+            face = 0;
+        else if (weights[1] < weights[2] && weights[1] < weights[3])
+            face = 1;
+        else if (weights[2] < weights[3])
+            face = 2;
+        else
+            face = 3;
+        const int32_t next = cell.neighbours[face];
+        // Stored meshes are closed; a missing neighbour ends the walk here.
+        if (next < 0 || uint32_t(next) >= count)
+            return;
+        beforePrevious = previous;
+        previous = current;
+        current = next;
+    }
+}
+
 int FindLightProbeTetrahedron(const LightProbeData& probes, const Vector3f& position, int32_t start,
                               LightProbeSample& sample)
 {
-    if (probes.tetrahedra == nullptr || probes.tetrahedronCount == 0 || probes.positions == nullptr)
+    if (!probes.HasTetrahedra())
     {
         InitLightProbeSample(-1, sample);
         return 0;
     }
-    int32_t current = ValidTetrahedron(probes, start) ? start : 0;
-    InitLightProbeSample(current, sample);
-    // Each step crosses one face; a walk longer than the tetrahedra (a
-    // cycle in broken data) stops where it is.
-    for (uint32_t step = 0; step <= probes.tetrahedronCount; ++step)
-    {
-        const LightProbeTetrahedron& t = probes.tetrahedra[current];
-        float weights[4];
-        if (!TetrahedronWeights(probes, t, position, weights))
-            break;
-        std::memcpy(sample.weights, weights, sizeof(weights));
-        sample.index = current;
-        const int n = TetrahedronProbeCount(t);
-        int worst = -1;
-        float lowest = kProbeWalkTolerance;
-        for (int i = 0; i < n; ++i)
-            if (weights[i] < lowest)
-            {
-                lowest = weights[i];
-                worst = i;
-            }
-        if (worst < 0)
-            break;
-        const int32_t next = t.neighbours[worst];
-        if (!ValidTetrahedron(probes, next))
-            break;
-        current = next;
-    }
+    InitLightProbeSample(start, sample);
+    float rayParameter = 0.0f;
+    FindTetrahedron(probes, position, sample.index, sample.weights, rayParameter);
     return 1;
 }
 

@@ -24,10 +24,14 @@ struct LightProbeSample
 };
 static_assert(sizeof(LightProbeSample) == 20, "five words a sample");
 
-// One tetrahedron of the probes: four probe indices (a negative fourth marks
-// an outer tetrahedron of three probes, open beyond its hull face), the
-// neighbours across the faces opposite each vertex (-1 none) and twelve
-// words of its precomputed transform, which sampling does not need.
+// One cell of the probes: four probe indices (a negative fourth marks an
+// outer cell of three probes: the hull triangle swept outward along its
+// corners' hull rays; -1 for a cubic sweep, other values for a quadratic
+// one), the neighbours across the faces opposite each corner (-1 none) and a
+// 3 x 4 matrix, column by column (element (row r, column c) at c * 3 + r).
+// An inner cell's first three columns map (position - corner 3) to the
+// first three weights; an outer cell's rows are the coefficients a, b, c of
+// its sweep polynomial as affine functions of the position.
 struct LightProbeTetrahedron
 {
     int32_t indices[4];
@@ -54,6 +58,9 @@ struct LightProbeData
     uint32_t probeCount = 0;
     const LightProbeTetrahedron* tetrahedra = nullptr;
     uint32_t tetrahedronCount = 0;
+    // The outward ray of each hull probe, indexed like the positions.
+    const Vector3f* hullRays = nullptr;
+    uint32_t hullRayCount = 0;
     const SphericalHarmonicsL2* bakedCoefficients = nullptr;
     uint32_t bakedCount = 0;
     // Realtime probe lighting, scaled by the lightmap settings'
@@ -70,10 +77,40 @@ struct LightProbeData
 
 void InitLightProbeSample(int32_t index, LightProbeSample& sample);
 
-// Walks from tetrahedron start (any value: an invalid one starts at 0) to the
-// one containing position and stores its weights and index; 1 when found
-// (the last one reached when the walk leaves the hull or runs out of
-// steps), 0 with index -1 without a tetrahedralization.
+// The walk through the cells: from cell index (any value: one outside the
+// cells starts at 0) towards the cell containing position, each step
+// crossing the face opposite the smallest weight (among equal ones the
+// later corner's). It stops inside a cell (every weight >= 0; NaN counts as
+// negative), on a cell seen two steps before (an oscillation), at a
+// neighbour outside the cells, or after as many cells as there are; index
+// and weights then name the last cell examined, and rayParameter holds the
+// last outer cell's. Without cells index becomes 0 and nothing else
+// changes. Corners and hull rays outside their arrays read as zero.
+void FindTetrahedron(const LightProbeData& probes, const Vector3f& position, int32_t& index, float weights[4],
+                     float& rayParameter);
+// The weights of position in an outer cell with hull corners q[0..2] and
+// their rays r[0..2]: behind the hull face (0, 0, 0, -1) with rayParameter
+// the (negative) side value; else the sweep parameter t solved from the
+// cell's polynomial and the weights of the swept triangle q + t r, the
+// fourth 0.
+void GetOuterCellCoordinates(const Vector3f q[3], const Vector3f r[3], const Vector3f& position,
+                             const LightProbeTetrahedron& cell, float weights[4], float& rayParameter);
+// (u, v, w): the weights of a, b and c for p in the plane of the triangle,
+// computed in the two axes left after dropping the normal's largest one.
+Vector3f TriangleBarycentricCoordinates(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);
+// The root t the outer cells use of t^3 + a t^2 + b t + c (in double: the
+// one real root, or the smallest non-negative of three, else their
+// largest), and of the quadratic a t^2 + b t + c (in single precision).
+float SolveOuterCellCubic(double a, double b, double c);
+float SolveOuterCellQuadratic(float a, float b, float c);
+
+// Fills an inner cell's matrix from its corners: the first three columns the
+// inverse of [c0 - c3, c1 - c3, c2 - c3], the fourth zero. False, leaving the
+// matrix zero, for a flat cell.
+bool SetInnerCellMatrix(LightProbeTetrahedron& cell, const Vector3f corners[4]);
+
+// FindTetrahedron from start into a sample: 1, or 0 with index -1 when the
+// probes have no cells.
 int FindLightProbeTetrahedron(const LightProbeData& probes, const Vector3f& position, int32_t start,
                               LightProbeSample& sample);
 

@@ -59,7 +59,8 @@ TEST(LightProbeSampling, RandomTetrahedraWeightsReproduceThePoint)
             point[1] += w[i] * positions[size_t(i)].y;
             point[2] += w[i] * positions[size_t(i)].z;
         }
-        const LightProbeTetrahedron t = ProbeTetrahedron(0, 1, 2, 3);
+        LightProbeTetrahedron t = ProbeTetrahedron(0, 1, 2, 3);
+        ASSERT_TRUE(SetInnerCellMatrix(t, positions.data()));
         LightProbeData data;
         data.positions = positions.data();
         data.probeCount = 4;
@@ -94,6 +95,13 @@ protected:
                        Vector3f(0, 0, 1)};
         m_Tetrahedra = {ProbeTetrahedron(0, 1, 2, 3, {1, -1, -1, -1}), ProbeTetrahedron(4, 1, 2, 3, {0, -1, -1, -1}),
                         ProbeTetrahedron(0, 1, 2, -1)};
+        for (int c = 0; c < 2; ++c)
+        {
+            const int32_t* corners = m_Tetrahedra[size_t(c)].indices;
+            const Vector3f cellCorners[4] = {m_Positions[size_t(corners[0])], m_Positions[size_t(corners[1])],
+                                             m_Positions[size_t(corners[2])], m_Positions[size_t(corners[3])]};
+            SetInnerCellMatrix(m_Tetrahedra[size_t(c)], cellCorners);
+        }
         for (int i = 0; i < 5; ++i)
         {
             m_Baked.push_back(ProbeCoefficients(float(i) * 100.0f));

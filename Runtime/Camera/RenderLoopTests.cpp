@@ -1130,6 +1130,7 @@ TEST_F(SceneRenderTest, ProbeLitNodesTakeTheProbesHarmonicsAndOcclusion)
         cell.indices[i] = i;
         cell.neighbours[i] = -1;
     }
+    ASSERT_TRUE(SetInnerCellMatrix(cell, positions));
     SphericalHarmonicsL2 coefficients[4];
     LightProbeOcclusion occlusion[4];
     for (int p = 0; p < 4; ++p)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 
@@ -168,6 +169,58 @@ bool EnlightenSceneMapping::GetTerrainChunkCounts(const Hash128& inputSystemHash
         return true;
     }
     return false;
+}
+
+bool EnlightenSceneMapping::CheckIndices(core::string& problem) const
+{
+    const size_t systems = m_Systems.size();
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+        if (m_Renderers[i].systemId < 0 || size_t(m_Renderers[i].systemId) >= systems)
+        {
+            problem = Format("renderer %zu names system %d of %zu", i, m_Renderers[i].systemId, systems);
+            return false;
+        }
+    for (size_t i = 0; i < systems; ++i)
+    {
+        const EnlightenSystemInformation& system = m_Systems[i];
+        // The stored fields are unsigned: the end is taken in 64 bits.
+        const uint64_t end = uint64_t(uint32_t(system.rendererIndex)) + uint64_t(uint32_t(system.rendererSize));
+        if (end > m_Renderers.size())
+        {
+            problem = Format("system %zu covers renderers %u to %llu of %zu", i, uint32_t(system.rendererIndex),
+                             (unsigned long long)end, m_Renderers.size());
+            return false;
+        }
+        if (system.atlasIndex < 0 || size_t(system.atlasIndex) >= m_SystemAtlases.size())
+        {
+            problem = Format("system %zu names atlas %d of %zu", i, system.atlasIndex, m_SystemAtlases.size());
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m_SystemAtlases.size(); ++i)
+        if (m_SystemAtlases[i].firstSystemId < 0 || size_t(m_SystemAtlases[i].firstSystemId) >= systems)
+        {
+            problem = Format("atlas %zu names system %d of %zu", i, m_SystemAtlases[i].firstSystemId, systems);
+            return false;
+        }
+    for (size_t i = 0; i < m_TerrainChunks.size(); ++i)
+        if (m_TerrainChunks[i].firstSystemId < 0 || size_t(m_TerrainChunks[i].firstSystemId) >= systems)
+        {
+            problem = Format("terrain %zu names system %d of %zu", i, m_TerrainChunks[i].firstSystemId, systems);
+            return false;
+        }
+    return true;
+}
+
+void EnlightenSceneMapping::Clear()
+{
+    m_Renderers.clear();
+    m_Systems.clear();
+    m_Probesets.clear();
+    m_SystemAtlases.clear();
+    m_TerrainChunks.clear();
+    m_SceneRanges.clear();
+    m_RendererIndex.clear();
 }
 
 void EnlightenSceneMapping::BuildRendererIndex()

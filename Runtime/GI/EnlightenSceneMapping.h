@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
@@ -22,6 +23,10 @@ struct EnlightenRendererInformation
     Vector4f dynamicLightmapSTInSystem{1.0f, 1.0f, 0.0f, 0.0f};
     int32_t systemId = 0;
     Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemInformation
@@ -33,6 +38,10 @@ struct EnlightenSystemInformation
     int32_t atlasOffsetY = 0;
     Hash128 inputSystemHash;
     Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemAtlasInformation
@@ -40,6 +49,10 @@ struct EnlightenSystemAtlasInformation
     int32_t atlasSize = 0;
     Hash128 atlasHash;
     int32_t firstSystemId = 0;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A terrain's systems: numChunksInX × numChunksInY consecutive systems from
@@ -49,6 +62,10 @@ struct EnlightenTerrainChunksInformation
     int32_t firstSystemId = 0;
     int32_t numChunksInX = 0;
     int32_t numChunksInY = 0;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The part of the mapping one loaded scene contributed.
@@ -68,6 +85,18 @@ class EnlightenSceneMapping
 {
 public:
     EnlightenSceneMapping() = default;
+
+    // The five stored arrays, each aligned after; the scene ranges and the
+    // renderer index are not stored. Readers rebuild the renderer index.
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    // Whether every stored index (a renderer's system, a system's renderers
+    // and atlas, an atlas's and a terrain's first system) lies inside its
+    // array; when one does not, false with the first one described.
+    bool CheckIndices(core::string& problem) const;
+    // Empties every array, the ranges and the renderer index.
+    void Clear();
 
     // ---- Queries: an empty answer rather than a failure -------------------
     // The first renderer record of the system, null outside the systems.

@@ -2,14 +2,18 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/StoredCountGrowth.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -208,9 +212,7 @@ void LightProbes::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // The asset holds no references.
-    if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
-        return;
-    else
+    if constexpr (!std::is_same_v<TransferFunction, PPtrRemapper>)
     {
         StoredProbeData data{m_Tetrahedra, m_HullRays, m_ProbeSets, m_Positions, m_NonTetrahedralizedProbeSetIndexMap};
         transfer.Transfer(data, "m_Data");
@@ -221,6 +223,9 @@ void LightProbes::Transfer(TransferFunction& transfer)
         if constexpr (TransferFunction::IsReading())
             CheckProbeData();
     }
+    // Every kind of transfer is announced, the remapper's and the type
+    // tree's too.
+    GlobalCallbacks::Get().lightProbesChanged.Invoke();
 }
 DOROD_IMPLEMENT_SERIALIZE(LightProbes)
 
@@ -295,6 +300,38 @@ bool LightProbes::SetProbes(const dynamic_array<Vector3f>& positions,
     return CheckProbeData();
 }
 
+void LightProbes::SetRealtimeCoefficients(const dynamic_array<SphericalHarmonicsL2>* coefficients)
+{
+    if (coefficients != nullptr && coefficients->size() != m_Positions.size())
+        return;
+    // Render jobs may be reading the linked array.
+    GfxDeviceWaitForOutstandingJobs();
+    m_RealtimeCoefficients = coefficients;
+    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+}
+
+void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& map)
+{
+    map.entries.clear();
+    for (const ProbeSetIndex& set : probes.GetProbeSets())
+        map.entries.push_back(std::make_pair(set.m_Hash, set));
+    std::sort(map.entries.begin(), map.entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+int32_t ProbeSetOffsetMap::FindOffset(const ProbeSetOffsetMap& map, const Hash128& hash)
+{
+    const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), hash,
+                                        [](const auto& entry, const Hash128& key) { return entry.first < key; });
+    return found != map.entries.end() && found->first == hash ? found->second.m_Offset : -1;
+}
+
+LightProbes* GetLightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->m_LightProbes.Get() : nullptr;
+}
+
 LightProbeData LightProbes::GetProbeData() const
 {
     LightProbeData data;
@@ -304,8 +341,15 @@ LightProbeData LightProbes::GetProbeData() const
     data.probeCount = uint32_t(m_Positions.size());
     data.tetrahedra = m_Tetrahedra.empty() ? nullptr : m_Tetrahedra.data();
     data.tetrahedronCount = uint32_t(m_Tetrahedra.size());
+    data.hullRays = m_HullRays.empty() ? nullptr : m_HullRays.data();
+    data.hullRayCount = uint32_t(m_HullRays.size());
     data.bakedCoefficients = m_BakedCoefficients.data();
     data.bakedCount = uint32_t(m_BakedCoefficients.size());
+    if (m_RealtimeCoefficients != nullptr && m_RealtimeCoefficients->size() == m_Positions.size())
+    {
+        data.realtimeCoefficients = m_RealtimeCoefficients->data();
+        data.realtimeCount = uint32_t(m_RealtimeCoefficients->size());
+    }
     data.occlusion = m_BakedLightOcclusion.empty() ? nullptr : m_BakedLightOcclusion.data();
     data.occlusionCount = uint32_t(m_BakedLightOcclusion.size());
     return data;

@@ -50,7 +50,8 @@ public:
     // The number of probes (positions).
     int32_t GetProbeCount() const { return int32_t(m_Positions.size()); }
     // The arrays as sampling reads them (the indirect output scale left at
-    // 1, no realtime coefficients); all empty for an asset without probes.
+    // 1, the linked realtime coefficients); all empty for an asset without
+    // probes.
     LightProbeData GetProbeData() const;
 
     // Replaces the arrays (as loading does) and checks them the same way;
@@ -66,6 +67,13 @@ public:
     const dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() const { return m_BakedCoefficients; }
     const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }
 
+    // Links the GI runtime's realtime coefficients (one record per probe;
+    // null unlinks). An array of another size is ignored; otherwise the
+    // device's outstanding render jobs are waited for, the link stored and
+    // the light-probe listeners told. The owner unlinks before freeing it.
+    void SetRealtimeCoefficients(const dynamic_array<SphericalHarmonicsL2>* coefficients);
+    const dynamic_array<SphericalHarmonicsL2>* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
+
 private:
     // Empties every array when they do not hold together (logged).
     bool CheckProbeData();
@@ -78,5 +86,24 @@ private:
     // Probe sets outside the tetrahedra, by hash; kept in stored order.
     dynamic_array<std::pair<Hash128, int32_t>> m_NonTetrahedralizedProbeSetIndexMap;
     dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients;
+    // Borrowed from the GI runtime; never freed here.
+    const dynamic_array<SphericalHarmonicsL2>* m_RealtimeCoefficients = nullptr;
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
 };
+
+// The probe sets of an asset by hash, sorted by key (the first eight bytes
+// as an unsigned little-endian number, then the last eight), as the GI
+// runtime looks its realtime probe sets up.
+struct ProbeSetOffsetMap
+{
+    dynamic_array<std::pair<Hash128, ProbeSetIndex>> entries{kMemTempAlloc};
+
+    // One entry per probe set of probes, in their order, then sorted.
+    static void Rebuild(const LightProbes& probes, ProbeSetOffsetMap& map);
+    // The offset of the set with that hash, -1 when none.
+    static int32_t FindOffset(const ProbeSetOffsetMap& map, const Hash128& hash);
+};
+
+// The light probes the current lightmap settings reference; null without
+// lightmap settings or when they reference none.
+LightProbes* GetLightProbes();

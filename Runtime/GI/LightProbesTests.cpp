@@ -9,12 +9,14 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -231,3 +233,106 @@ TEST_F(LightProbesTest, TheCurrentSettingsProbesReachTheLoops)
     DestroySingleObject(settings);
     DestroySingleObject(probes);
 }
+
+namespace
+{
+int g_ProbesAnnounced = 0;
+void CountProbeAnnouncement()
+{
+    ++g_ProbesAnnounced;
+}
+
+class NoRemap : public GenerateIDFunctor
+{
+public:
+    InstanceID GenerateInstanceID(InstanceID id, uint32_t) override { return id; }
+};
+
+// Every transfer kind ends with the light-probe announcement; so does every
+// change of the realtime link, while a link of the wrong size is ignored
+// without one.
+TEST_F(LightProbesTest, TransfersAndRealtimeLinksAreAnnounced)
+{
+    GlobalCallbacks::Get().lightProbesChanged.Register(&CountProbeAnnouncement, nullptr, nullptr);
+    g_ProbesAnnounced = 0;
+    LightProbes probes(kMemDefault, kCreateObjectDefault);
+    Fill(probes);
+    const std::vector<uint8_t> bytes = WriteStreamed(probes);
+    EXPECT_EQ(g_ProbesAnnounced, 1);
+    LightProbes read(kMemDefault, kCreateObjectDefault);
+    ReadStreamed(read, bytes);
+    EXPECT_EQ(g_ProbesAnnounced, 2);
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(probes);
+    EXPECT_EQ(g_ProbesAnnounced, 3);
+    NoRemap functor;
+    PPtrRemapper remapper(functor, 0, true);
+    probes.VirtualRedirectTransfer(remapper);
+    EXPECT_EQ(g_ProbesAnnounced, 4);
+
+    dynamic_array<SphericalHarmonicsL2> wrong(kMemDefault), matching(kMemDefault);
+    wrong.resize_initialized(3);
+    matching.resize_initialized(4);
+    matching[2].sh[5] = 0.5f;
+    probes.SetRealtimeCoefficients(&wrong);
+    EXPECT_EQ(probes.GetRealtimeCoefficients(), nullptr);
+    EXPECT_EQ(g_ProbesAnnounced, 4);
+    probes.SetRealtimeCoefficients(&matching);
+    EXPECT_EQ(g_ProbesAnnounced, 5);
+    const LightProbeData data = probes.GetProbeData();
+    ASSERT_EQ(data.realtimeCount, 4u);
+    EXPECT_EQ(data.realtimeCoefficients[2].sh[5], 0.5f);
+    probes.SetRealtimeCoefficients(nullptr);
+    EXPECT_EQ(g_ProbesAnnounced, 6);
+    EXPECT_EQ(probes.GetProbeData().realtimeCoefficients, nullptr);
+    GlobalCallbacks::Get().lightProbesChanged.Unregister(&CountProbeAnnouncement, nullptr);
+}
+
+// The probe sets by hash: ordered by the first eight bytes as a
+// little-endian number, then the last eight; a hash not among them is -1.
+TEST_F(LightProbesTest, ProbeSetOffsetMapSortsByHashAndFindsOffsets)
+{
+    struct Set
+    {
+        uint32_t words[4];
+        int32_t offset;
+    } sets[] = {{{0, 2, 0, 0}, 1}, {{5, 0, 0, 0}, 2}, {{5, 0, 1, 0}, 3}, {{0, 1, 9, 9}, 0}};
+    // The sets go into the stored form of the filled asset (four probes),
+    // whose probe-set count stands just before the positions' count.
+    LightProbes probes(kMemDefault, kCreateObjectDefault);
+    Fill(probes);
+    const std::vector<uint8_t> bytes = WriteStreamed(probes);
+    const size_t setsAt = kPositionsCount - 4;
+    ASSERT_EQ(ReadInt(bytes, setsAt), 0);
+    std::vector<uint8_t> patched(bytes.begin(), bytes.begin() + setsAt);
+    const auto append = [&patched](const void* data, size_t size) {
+        patched.insert(patched.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    };
+    const int32_t count = 4, one = 1;
+    append(&count, 4);
+    for (const Set& set : sets)
+    {
+        append(set.words, 16);
+        append(&set.offset, 4);
+        append(&one, 4);
+    }
+    patched.insert(patched.end(), bytes.begin() + setsAt + 4, bytes.end());
+    LightProbes read(kMemDefault, kCreateObjectDefault);
+    ReadStreamed(read, patched);
+    ASSERT_EQ(read.GetProbeSets().size(), 4u);
+
+    ProbeSetOffsetMap map;
+    ProbeSetOffsetMap::Rebuild(read, map);
+    std::vector<int32_t> order;
+    for (const auto& entry : map.entries)
+        order.push_back(entry.second.m_Offset);
+    // The first eight bytes as a number: 5 (twice, its last eight bytes 0
+    // before 1), then 1 << 32, then 2 << 32.
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 0, 1}));
+    for (const Set& set : sets)
+        EXPECT_EQ(ProbeSetOffsetMap::FindOffset(map, Hash128(set.words[0], set.words[1], set.words[2], set.words[3])),
+                  set.offset);
+    EXPECT_EQ(ProbeSetOffsetMap::FindOffset(map, Hash128(5, 0, 0, 1)), -1);
+}
+} // namespace

@@ -19,6 +19,8 @@
 
 class Texture2D;
 class LightProbes;
+class BaseRenderer;
+class IntegrationQueue;
 
 // One lightmap: its colour, directional and shadow-mask textures.
 struct LightmapData
@@ -57,6 +59,33 @@ struct GISettings
     }
 };
 
+// The device textures of one lightmap slot.
+struct LightmapTextureIDs
+{
+    TextureID color;
+    TextureID directional;
+    TextureID shadowMask;
+};
+
+// The slice of the lightmaps one merged scene added (the second pair stays
+// 0 for lightmaps).
+struct LightmapSceneRange
+{
+    int32_t sceneHandle = 0;
+    int32_t firstIndex = 0;
+    int32_t count = 0;
+    int32_t secondFirstIndex = 0;
+    int32_t secondCount = 0;
+};
+
+// Where baked lightmap indices move after a scene's lightmaps are removed:
+// indices of at least firstIndex move by delta (0: nothing moves).
+struct LightmapIndexShift
+{
+    int32_t firstIndex = 0;
+    int32_t delta = 0;
+};
+
 // The lightmap data that copies of the settings share until one of them
 // changes it (then it takes a copy of its own).
 class SharedLightmapSettingsData : public SharedObject<SharedLightmapSettingsData, false>
@@ -74,6 +103,13 @@ public:
     int32_t m_LightmapsMode = 1;
     dynamic_array<PPtr<Texture2D>> lightmapTextures;
     dynamic_array<Vector4f> lightmapDecodeValues;
+    // Some lightmap's shadow mask resolved at the last rebuild.
+    bool hasShadowMask = false;
+    // One row per lightmap (colour, directional, shadow mask), "DorodBlack"
+    // where a texture does not resolve; and one per realtime GI atlas, as the
+    // GI runtime hands them over.
+    dynamic_array<LightmapTextureIDs> lightmapTextureIDs;
+    dynamic_array<LightmapTextureIDs> dynamicLightmapTextureIDs;
 };
 
 class LightmapSettings : public LevelGameManager
@@ -86,6 +122,8 @@ public:
     LightmapSettings(MemLabel label, ObjectCreationMode mode);
     ~LightmapSettings() override;
 
+    // The GI settings take their defaults and the shadowmask flag comes on;
+    // the lightmaps, the probes, the mapping and the mode stay.
     void Reset() override;
     // A lightmaps mode other than 0 (non-directional) or 1 (directional)
     // becomes 1.
@@ -97,6 +135,63 @@ public:
     PPtr<LightProbes> GetLightProbes() const { return m_LightProbes; }
     const GISettings& GetGISettings() const { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
+
+    // The texture table of the shared record rebuilt from the lightmaps
+    // (after loading, and after every append and removal); copy-on-write.
+    void RebuildLightmapTextureIDs();
+    // The realtime GI atlases' textures, one row each; copy-on-write.
+    void SetDynamicLightmapTextureIDs(const LightmapTextureIDs* rows, size_t count);
+    // Appends a merged scene's lightmaps and records their range. Nothing
+    // (and no range) for none; refused with an error when the list would
+    // reach 65534 lightmaps. Answers whether they were appended (true for
+    // none).
+    bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& source);
+    // Erases the scene's range of lightmaps, moving later ranges down, and
+    // answers how later baked indices move (delta 0 when the range was the
+    // last one or there was none).
+    LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    // The scene is the only one: a single range over every lightmap (none
+    // without lightmaps), and the mapping's single range.
+    void ResetSceneRanges(int32_t sceneHandle);
+    const dynamic_array<LightmapSceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
+    // Merges an added scene's own settings (loaded) into these, the active
+    // ones: warns when the lightmaps modes differ (ours stays), moves the
+    // scene's renderers' baked indices past our lightmaps and their realtime
+    // ones past our atlases (0xFFFE and 0xFFFF never move), appends its
+    // lightmaps and mapping, and takes its light probes when they hold any.
+    // Lightmaps the limit refuses are left out with the limit error, and the
+    // scene's baked indices then become 0xFFFF (no lightmap) rather than
+    // pointing past the list.
+    void MergeLoadedScene(int32_t sceneHandle, const LightmapSettings& loaded,
+                          const dynamic_array<BaseRenderer*>& loadedRenderers);
+    // The unloaded scene's part taken out again: its mapping range and its
+    // lightmaps; the remaining renderers' indices are shifted back.
+    void RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
+    // A scene's objects were integrated (the scene loader's lighting hook):
+    // a scene that replaces the others makes the active settings its own
+    // single ranges; an added one (load modes 1 and 5) is merged into the
+    // active settings from its own settings object among queue's objects.
+    static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
+    // The decode vector of the baked lightmaps: that of the first lightmap's
+    // usage mode (decoded linear when the active colour space is linear and
+    // the texture is flagged for it), else the plain one.
+    Vector4f GetLightmapDecodeValues() const;
+    // The decode vector of the realtime lightmaps: (1 for the GI runtime's
+    // HDR output, else 5; 1/2.2 in gamma space, else 1; 0, 0). Without a GI
+    // runtime the output is not HDR.
+    Vector4f GetDynamicLightmapDecodeValues() const;
+    // The referenced probes resolve and hold positions / cells.
+    bool HasLightProbePositions() const;
+    bool HasLightProbeTetrahedra() const;
+    const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+    // The active scene changed: the merged store (probes, lightmaps and
+    // their ranges, the whole mapping, the realtime atlases' textures) moves
+    // from previous's settings to next's, which keeps its own GI settings,
+    // mode and shadowmask flag.
+    void TakeMergedStoreFrom(const LightmapSettings& previous);
+    // Class hooks: the scene-unloaded and active-scene-changed callbacks.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // The lightmaps as drawing reads them (texture ids of the textures that
     // exist now), kept in this object until the next call.
@@ -121,11 +216,13 @@ public:
     dynamic_array<LightmapData> m_Lightmaps;
     GISettings m_GISettings;
 
+    void AwakeAfterLoad(int awakeMode) override;
+
 private:
     int32_t m_LightmapsMode;
-    int32_t m_RuntimeCPUUsage;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
+    dynamic_array<LightmapSceneRange> m_LightmapRanges;
     SharedLightmapSettingsData* m_SharedData;
 };
 

@@ -1,15 +1,24 @@
 // Reference remapping of the lightmap settings: the order the references are
 // shown in, write-back against showing only, copy-on-write of the shared
-// lightmap data and the closing lightmaps-mode fix-up.
+// lightmap data and the closing lightmaps-mode fix-up; merged scenes'
+// lightmaps (the limit, ranges, index shifts, the loader's hook, the
+// hand-over) and the decode vectors.
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/TextureDecodeValues.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -195,3 +204,273 @@ TEST(LightmapSettingsDefaultsTest, RealtimeEnvironmentLightingPredicate)
         EXPECT_EQ(gi.UsesRealtimeEnvironmentLighting(), c.expected) << c.mode << c.baked << c.realtime;
     }
 }
+
+namespace
+{
+void CollectLogText(LogType, const char* text, void* userData)
+{
+    static_cast<std::vector<std::string>*>(userData)->push_back(text);
+}
+
+dynamic_array<LightmapData> Lightmaps(size_t count, int firstID = 0)
+{
+    dynamic_array<LightmapData> lightmaps(kMemDefault);
+    lightmaps.resize_initialized(count);
+    for (size_t i = 0; i < count && firstID != 0; ++i)
+        lightmaps[i].m_Lightmap = PPtr<Texture2D>(InstanceID(firstID + int(i)));
+    return lightmaps;
+}
+
+class LightmapMergeTest : public testing::Test
+{
+protected:
+    LightmapMergeTest()
+    {
+        StartEngineClassesForTests();
+        settings = static_cast<LightmapSettings*>(Object::Produce(TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(),
+                                                                  kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        AddLogListener(&CollectLogText, &logged);
+    }
+    ~LightmapMergeTest() override
+    {
+        RemoveLogListener(&CollectLogText, &logged);
+        DestroySingleObject(settings);
+    }
+    LightmapSettings* settings = nullptr;
+    std::vector<std::string> logged;
+};
+
+// 65533 lightmaps at most: 10 on 65523 fit, 10 on 65524 are refused with
+// the limit error and leave the list and its ranges as they were.
+TEST_F(LightmapMergeTest, AppendStopsAtTheLightmapLimit)
+{
+    settings->SetLightmaps(Lightmaps(65524));
+    EXPECT_FALSE(settings->AppendLightmaps(7, Lightmaps(10)));
+    EXPECT_EQ(settings->GetLightmaps().size(), 65524u);
+    EXPECT_TRUE(settings->GetLightmapRanges().empty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Can't append 10 lightmaps, since that would exceed the 65533 lightmaps limit. "),
+              std::string::npos);
+
+    settings->SetLightmaps(Lightmaps(65523));
+    EXPECT_TRUE(settings->AppendLightmaps(7, Lightmaps(10)));
+    EXPECT_EQ(settings->GetLightmaps().size(), 65533u);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 1u);
+    EXPECT_EQ(settings->GetLightmapRanges()[0].firstIndex, 65523);
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 65533u);
+    // None to append: no range.
+    EXPECT_TRUE(settings->AppendLightmaps(8, Lightmaps(0)));
+    EXPECT_EQ(settings->GetLightmapRanges().size(), 1u);
+}
+
+// Scenes A (3 lightmaps) alone, then B (2) and C (4) added: the ranges
+// follow one another; removing B moves C down and shifts indices 5..8 to
+// 3..6; removing C, the last, shifts nothing; a scene without lightmaps has
+// no range to remove.
+TEST_F(LightmapMergeTest, RangesOfMergedScenesAndTheShiftsOfTheirRemoval)
+{
+    const int32_t a = 1, b = 2, c = 3, empty = 4;
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->ResetSceneRanges(a);
+    EXPECT_TRUE(settings->AppendLightmaps(b, Lightmaps(2, 200)));
+    EXPECT_TRUE(settings->AppendLightmaps(c, Lightmaps(4, 300)));
+    EXPECT_TRUE(settings->AppendLightmaps(empty, Lightmaps(0)));
+    const auto ranges = [this] {
+        std::vector<std::vector<int32_t>> out;
+        for (const LightmapSceneRange& r : settings->GetLightmapRanges())
+            out.push_back({r.sceneHandle, r.firstIndex, r.count});
+        return out;
+    };
+    EXPECT_EQ(ranges(), (std::vector<std::vector<int32_t>>{{a, 0, 3}, {b, 3, 2}, {c, 5, 4}}));
+
+    const LightmapIndexShift removedB = settings->RemoveSceneLightmaps(b);
+    EXPECT_EQ(removedB.firstIndex, 5);
+    EXPECT_EQ(removedB.delta, -2);
+    EXPECT_EQ(ranges(), (std::vector<std::vector<int32_t>>{{a, 0, 3}, {c, 3, 4}}));
+    ASSERT_EQ(settings->GetLightmaps().size(), 7u);
+    EXPECT_EQ(settings->GetLightmaps()[3].m_Lightmap.GetInstanceID(), InstanceID(300));
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 7u);
+
+    const LightmapIndexShift removedC = settings->RemoveSceneLightmaps(c);
+    EXPECT_EQ(removedC.delta, 0);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+    EXPECT_EQ(settings->RemoveSceneLightmaps(empty).delta, 0);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+}
+
+// A render job's acquired snapshot keeps its table through a later append;
+// textures that do not resolve read as the black built-in (id 0 without the
+// built-in textures).
+TEST_F(LightmapMergeTest, AcquiredSnapshotIsUnchangedByALaterAppend)
+{
+    settings->SetLightmaps(Lightmaps(2, 100));
+    settings->RebuildLightmapTextureIDs();
+    SharedLightmapSettingsData* held = settings->AcquireSharedData();
+    ASSERT_EQ(held->lightmapTextureIDs.size(), 2u);
+    EXPECT_FALSE(held->hasShadowMask);
+    EXPECT_EQ(held->lightmapTextureIDs[1].color, GetBuiltinBlackTextureID());
+    const LightmapTextureIDs row = {TextureID(9), TextureID(10), TextureID(11)};
+    settings->SetDynamicLightmapTextureIDs(&row, 1);
+    EXPECT_TRUE(held->dynamicLightmapTextureIDs.empty());
+    EXPECT_TRUE(settings->AppendLightmaps(5, Lightmaps(3)));
+    EXPECT_EQ(held->lightmapTextureIDs.size(), 2u);
+    EXPECT_NE(settings->GetSharedData(), held);
+    EXPECT_EQ(settings->GetSharedData()->lightmapTextureIDs.size(), 5u);
+    ASSERT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs.size(), 1u);
+    EXPECT_EQ(settings->GetSharedData()->dynamicLightmapTextureIDs[0].shadowMask, TextureID(11));
+    held->Release();
+}
+
+class LightmapTestRenderer : public BaseRenderer
+{
+public:
+    LightmapTestRenderer(uint16_t baked, uint16_t realtime) : BaseRenderer(kRendererIntermediate)
+    {
+        SetLightmapIndex(baked);
+        SetDynamicLightmapIndex(realtime);
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+// Scene B (2 lightmaps, one atlas) merged into A (3 lightmaps, two atlases):
+// B's renderers move past A's lightmaps and atlases, the reserved indices
+// stay. Unloading B moves C's renderers back. Past the limit a scene's baked
+// indices become 0xFFFF.
+TEST_F(LightmapMergeTest, MergedSceneRenderersMoveAndComeBack)
+{
+    const int32_t a = 1, b = 2, c = 3;
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->m_EnlightenSceneMapping.m_SystemAtlases.resize_initialized(2);
+    settings->ResetSceneRanges(a);
+
+    LightmapSettings loadedB(kMemDefault, kCreateObjectDefault), loadedC(kMemDefault, kCreateObjectDefault);
+    loadedB.SetLightmaps(Lightmaps(2, 200));
+    loadedC.SetLightmaps(Lightmaps(4, 300));
+    LightmapTestRenderer b0(0, 0), b1(1, 0xFFFE), bNone(0xFFFF, 0xFFFF), c0(0, 0), c3(3, 0);
+    dynamic_array<BaseRenderer*> rendersB(kMemDefault), rendersC(kMemDefault);
+    rendersB.push_back(&b0);
+    rendersB.push_back(&b1);
+    rendersB.push_back(&bNone);
+    rendersC.push_back(&c0);
+    rendersC.push_back(&c3);
+    settings->MergeLoadedScene(b, loadedB, rendersB);
+    settings->MergeLoadedScene(c, loadedC, rendersC);
+    EXPECT_EQ(b0.GetLightmapIndex(), 3);
+    EXPECT_EQ(b0.GetDynamicLightmapIndex(), 2);
+    EXPECT_EQ(b1.GetLightmapIndex(), 4);
+    EXPECT_EQ(b1.GetDynamicLightmapIndex(), 0xFFFE);
+    EXPECT_EQ(bNone.GetLightmapIndex(), 0xFFFF);
+    EXPECT_EQ(c0.GetLightmapIndex(), 5);
+    EXPECT_EQ(c3.GetLightmapIndex(), 8);
+    EXPECT_EQ(settings->GetLightmaps().size(), 9u);
+
+    // Unloading B: the remaining renderers (A's and C's) move back.
+    LightmapTestRenderer a2(2, 0);
+    dynamic_array<BaseRenderer*> remaining(kMemDefault);
+    remaining.push_back(&a2);
+    remaining.push_back(&c0);
+    remaining.push_back(&c3);
+    settings->RemoveScene(b, remaining);
+    EXPECT_EQ(a2.GetLightmapIndex(), 2);
+    EXPECT_EQ(c0.GetLightmapIndex(), 3);
+    EXPECT_EQ(c3.GetLightmapIndex(), 6);
+
+    // A scene whose lightmaps the limit refuses: its baked indices go, its
+    // reserved ones stay, the error is logged.
+    settings->SetLightmaps(Lightmaps(65530));
+    LightmapTestRenderer refused(1, 0), reserved(0xFFFE, 0);
+    dynamic_array<BaseRenderer*> rendersD(kMemDefault);
+    rendersD.push_back(&refused);
+    rendersD.push_back(&reserved);
+    logged.clear();
+    settings->MergeLoadedScene(9, loadedC, rendersD);
+    EXPECT_EQ(refused.GetLightmapIndex(), 0xFFFF);
+    EXPECT_EQ(reserved.GetLightmapIndex(), 0xFFFE);
+    EXPECT_EQ(settings->GetLightmaps().size(), 65530u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Can't append 4 lightmaps"), std::string::npos);
+}
+
+// The scene loader's hook: a replacing scene makes the active settings'
+// ranges its own; an added one merges its settings object from the queue.
+TEST_F(LightmapMergeTest, SceneLoadedHookResetsOrMerges)
+{
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, settings));
+    settings->SetLightmaps(Lightmaps(3, 100));
+    IntegrationQueue none;
+    LightmapSettings::OnSceneLoaded(1, none, 0);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 1u);
+    EXPECT_EQ(settings->GetLightmapRanges()[0].count, 3);
+
+    auto* added = static_cast<LightmapSettings*>(Object::Produce(TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    added->SetLightmaps(Lightmaps(2, 200));
+    IntegrationQueue queue;
+    queue.Add(added);
+    // Modes 3 and 4 merge nothing.
+    LightmapSettings::OnSceneLoaded(2, queue, 3);
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u);
+    LightmapSettings::OnSceneLoaded(2, queue, 1);
+    ASSERT_EQ(settings->GetLightmapRanges().size(), 2u);
+    EXPECT_EQ(settings->GetLightmapRanges()[1].sceneHandle, 2);
+    EXPECT_EQ(settings->GetLightmapRanges()[1].firstIndex, 3);
+    EXPECT_EQ(settings->GetLightmaps()[4].m_Lightmap.GetInstanceID(), InstanceID(201));
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
+    DestroySingleObject(added);
+}
+
+// The hand-over to the next active scene: the merged lightmaps, ranges,
+// mapping and realtime rows move; the GI settings and the shadowmask flag
+// stay the next scene's own.
+TEST_F(LightmapMergeTest, NextActiveSceneTakesTheMergedStore)
+{
+    settings->SetLightmaps(Lightmaps(3, 100));
+    settings->ResetSceneRanges(1);
+    EXPECT_TRUE(settings->AppendLightmaps(2, Lightmaps(2, 200)));
+    settings->m_EnlightenSceneMapping.m_SystemAtlases.resize_initialized(2);
+    settings->m_LightProbes = PPtr<LightProbes>(InstanceID(55));
+    const LightmapTextureIDs row = {TextureID(9), TextureID(10), TextureID(11)};
+    settings->SetDynamicLightmapTextureIDs(&row, 1);
+
+    LightmapSettings next(kMemDefault, kCreateObjectDefault);
+    next.m_GISettings.m_IndirectOutputScale = 3.0f;
+    next.TakeMergedStoreFrom(*settings);
+    EXPECT_EQ(next.GetLightmaps().size(), 5u);
+    ASSERT_EQ(next.GetLightmapRanges().size(), 2u);
+    EXPECT_EQ(next.GetLightmapRanges()[1].firstIndex, 3);
+    EXPECT_EQ(next.m_EnlightenSceneMapping.m_SystemAtlases.size(), 2u);
+    EXPECT_EQ(next.m_LightProbes.GetInstanceID(), InstanceID(55));
+    EXPECT_EQ(next.GetSharedData()->lightmapTextureIDs.size(), 5u);
+    ASSERT_EQ(next.GetSharedData()->dynamicLightmapTextureIDs.size(), 1u);
+    EXPECT_EQ(next.GetSharedData()->dynamicLightmapTextureIDs[0].directional, TextureID(10));
+    EXPECT_NE(next.GetSharedData(), settings->GetSharedData());
+    EXPECT_EQ(next.GetGISettings().m_IndirectOutputScale, 3.0f);
+}
+
+int LinearColorSpaceForLightmapTests()
+{
+    return kLinearColorSpace;
+}
+
+int GammaColorSpaceForLightmapTests()
+{
+    return kGammaColorSpace;
+}
+
+// The decode vectors: without lightmaps the plain one; the realtime one 5
+// (no HDR output without a GI runtime) with 1/2.2 in gamma space, 1 in
+// linear space.
+TEST_F(LightmapMergeTest, DecodeValuesOfBakedAndRealtimeLightmaps)
+{
+    EXPECT_EQ(settings->GetLightmapDecodeValues(), GetTextureDecodeValues(0, false));
+    SetActiveColorSpaceQuery(&GammaColorSpaceForLightmapTests);
+    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f));
+    SetActiveColorSpaceQuery(&LinearColorSpaceForLightmapTests);
+    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_FALSE(settings->HasLightProbePositions());
+    EXPECT_FALSE(settings->HasLightProbeTetrahedra());
+}
+} // namespace

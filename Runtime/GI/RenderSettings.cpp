@@ -306,6 +306,13 @@ void RenderSettings::Apply()
         sheet.SetTextureID(ShaderLab_Property("_HaloFalloff").index,
                            halo != nullptr ? halo->GetTextureID() : TextureID(), kTexDim2D);
     }
+    // A cookie that does not resolve (none, or one of an unloaded scene)
+    // gives way to the built-in soft disc, or to none without it.
+    if (m_SpotCookie.Get() == nullptr)
+    {
+        const PPtr<Texture> builtin(BuiltinSpotCookieID());
+        m_SpotCookie = builtin.Get() != nullptr ? builtin : PPtr<Texture>();
+    }
     m_Lighting.spotCookie = m_SpotCookie.GetInstanceID();
     UpdateRenderingAmbientProbe();
     ApplyFog();

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -385,6 +386,43 @@ TEST_F(RenderSettingsTest, ResetTakesTheBuiltinSpotCookieAndKeepsTheSceneReferen
     m_Settings->Reset();
     EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), kInstanceIDNone);
     m_Settings->SetSkyboxMaterial(PPtr<Material>());
+}
+
+Texture2D* g_SpotCookieForTests = nullptr;
+InstanceID LiveSpotCookieIDForTests()
+{
+    return g_SpotCookieForTests->GetInstanceID();
+}
+
+// A cookie that does not resolve falls back to the built-in one when that
+// resolves, else to none; a live one stays.
+TEST_F(RenderSettingsTest, ApplyFallsBackToTheBuiltinSpotCookie)
+{
+    BuiltinSpotCookieSource source;
+    source.id = &SpotCookieIDForTests;
+    SetBuiltinSpotCookieSource(&source);
+    m_Settings->Reset();
+    m_Settings->Apply();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), kInstanceIDNone);
+    EXPECT_EQ(m_Settings->GetLighting().spotCookie, kInstanceIDNone);
+
+    g_SpotCookieForTests = static_cast<Texture2D*>(
+        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(g_SpotCookieForTests, nullptr);
+    source.id = &LiveSpotCookieIDForTests;
+    SetBuiltinSpotCookieSource(&source);
+    m_Settings->Apply();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), g_SpotCookieForTests->GetInstanceID());
+    EXPECT_EQ(m_Settings->GetLighting().spotCookie, g_SpotCookieForTests->GetInstanceID());
+
+    // The built-in cookie gone: the live reference is kept as long as it lives.
+    SetBuiltinSpotCookieSource(nullptr);
+    m_Settings->Apply();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), g_SpotCookieForTests->GetInstanceID());
+    DestroySingleObject(g_SpotCookieForTests);
+    g_SpotCookieForTests = nullptr;
+    m_Settings->Apply();
+    EXPECT_EQ(m_Settings->GetSpotCookie().GetInstanceID(), kInstanceIDNone);
 }
 
 TEST(CalcExp2FogAmountTest, SquaredExponential)

@@ -4,6 +4,7 @@
 // loops and scripts (the fog setters applying the fog at once).
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace
 {
 class SceneLightingSettingsTest : public ::testing::Test
@@ -32,8 +36,10 @@ protected:
     }
 };
 
-template<class T>
-void ReadSettingsTolerantly(T& stored, T& into)
+// Reads stored's form (its own field list: the same class, or a holder
+// that writes an older form) into into through the tolerant reader.
+template<class Stored, class T>
+void ReadSettingsTolerantly(Stored& stored, T& into)
 {
     TypeTree tree;
     TypeTreeGenerator generator(0, tree);
@@ -193,9 +199,10 @@ TEST_F(SceneLightingSettingsTest, LightmapSettingsDefaultsStoredFormAndTheLoopsV
     EXPECT_TRUE(settings.GetUseShadowmask());
     EXPECT_TRUE(settings.GetGISettings().m_EnableBakedLightmaps);
     EXPECT_EQ(settings.GetGISettings().m_IndirectOutputScale, 1.0f);
-    // A reference, the empty list, the mode, five words and two bools
-    // padded to 4, the CPU usage and the padded shadowmask flag.
-    EXPECT_EQ(WriteStreamed(settings).size(), size_t(12 + 4 + 4 + 5 * 4 + 4 + 4 + 4));
+    // The mapping's five empty arrays, a reference, the empty list, the
+    // mode, five words and two bools padded to 4 and the padded shadowmask
+    // flag.
+    EXPECT_EQ(WriteStreamed(settings).size(), size_t(5 * 4 + 12 + 4 + 4 + 5 * 4 + 4 + 4));
 
     dynamic_array<LightmapData> lightmaps(kMemDefault);
     lightmaps.resize_initialized(2);
@@ -222,6 +229,226 @@ TEST_F(SceneLightingSettingsTest, LightmapSettingsDefaultsStoredFormAndTheLoopsV
     ASSERT_TRUE(SetGameManager(kLightmapSettings, current));
     EXPECT_EQ(GetSceneLightingData().lightmaps.bakedCount, 2u);
     EXPECT_TRUE(GetSceneLightingData().useShadowmask);
+    // The realtime lightmaps' decode vector: no HDR output without a GI
+    // runtime.
+    EXPECT_EQ(GetSceneLightingData().realtimeDecode.x, 5.0f);
     ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
     DestroySingleObject(current);
 }
+
+namespace
+{
+// An older stored form of the lightmap settings: the version, the mode, and
+// the shadowmask fields of their time.
+struct StoredLightmapSettings
+{
+    int version;
+    int32_t mode;
+    bool withShadowMaskMode;
+    int32_t shadowMaskMode;
+    bool withUseShadowMask;
+    bool useShadowMask;
+    const TypeRecord* GetType() const { return TypeOf<LightmapSettings>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        int32_t storedMode = mode;
+        transfer.Transfer(storedMode, "m_LightmapsMode");
+        if (withShadowMaskMode)
+            transfer.Transfer(shadowMaskMode, "m_ShadowMaskMode");
+        if (withUseShadowMask)
+            transfer.Transfer(useShadowMask, "m_UseShadowMask");
+    }
+};
+
+TEST_F(SceneLightingSettingsTest, LightmapSettingsOlderFormsConvertInOrder)
+{
+    const struct
+    {
+        StoredLightmapSettings stored;
+        int32_t mode;
+        bool baked, realtime, shadowmask;
+    } cases[] = {
+        // Up to 3 the mode is directional; up to 1 realtime lightmaps go off.
+        {{1, 0, false, 0, false, false}, 1, true, false, false},
+        {{3, 0, false, 0, false, false}, 1, true, true, false},
+        // Up to 8 a mode of 2 or more becomes 1; 0 stays.
+        {{8, 2, false, 0, false, false}, 1, true, true, false},
+        {{8, 0, false, 0, false, false}, 0, true, true, false},
+        // Up to 9 the shadowmask mode decides: above 0 on, else (and
+        // absent) off.
+        {{9, 1, true, 2, false, false}, 1, true, true, true},
+        {{9, 1, true, 0, false, false}, 1, true, true, false},
+        {{9, 1, false, 0, false, false}, 1, true, true, false},
+        // Up to 10 the capitalised flag, when present.
+        {{10, 1, false, 0, true, false}, 1, true, true, false},
+        {{10, 1, false, 0, false, false}, 1, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        LightmapSettings settings(kMemDefault, kCreateObjectDefault);
+        StoredLightmapSettings stored = c.stored;
+        ReadSettingsTolerantly(stored, settings);
+        const int version = c.stored.version;
+        EXPECT_EQ(settings.GetLightmapsMode(), c.mode) << version;
+        EXPECT_EQ(settings.GetGISettings().m_EnableBakedLightmaps, c.baked) << version;
+        EXPECT_EQ(settings.GetGISettings().m_EnableRealtimeLightmaps, c.realtime) << version;
+        EXPECT_EQ(settings.GetUseShadowmask(), c.shadowmask) << version;
+    }
+}
+
+// A version-1 lightmap and GI settings: "m_IndirectLightmap" is the
+// directional lightmap; "m_DynamicEnv" the environment mode.
+struct StoredOldLightmapParts
+{
+    struct OldLightmap
+    {
+        static const char* GetTypeString() { return "LightmapData"; }
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(1);
+            PPtr<Texture2D> colour(InstanceID(40)), indirect(InstanceID(41));
+            transfer.Transfer(colour, "m_Lightmap");
+            transfer.Transfer(indirect, "m_IndirectLightmap");
+        }
+    };
+    struct OldGISettings
+    {
+        int dynamicEnvironment; // -1: absent
+        static const char* GetTypeString() { return "GISettings"; }
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(1);
+            float scale = 2.0f;
+            transfer.Transfer(scale, "m_IndirectOutputScale");
+            if (dynamicEnvironment >= 0)
+            {
+                bool dynamic = dynamicEnvironment != 0;
+                transfer.Transfer(dynamic, "m_DynamicEnv");
+            }
+            transfer.Align();
+        }
+    };
+    int dynamicEnvironment;
+    const TypeRecord* GetType() const { return TypeOf<LightmapSettings>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(11);
+        dynamic_array<OldLightmap> lightmaps(kMemDefault);
+        lightmaps.resize_initialized(1);
+        transfer.Transfer(lightmaps, "m_Lightmaps");
+        OldGISettings gi{dynamicEnvironment};
+        transfer.Transfer(gi, "m_GISettings");
+    }
+};
+
+TEST_F(SceneLightingSettingsTest, OldLightmapDataAndGISettingsFields)
+{
+    for (const auto& [dynamicEnvironment, mode] : {std::pair{0, 1u}, std::pair{1, 0u}, std::pair{-1, 0u}})
+    {
+        LightmapSettings settings(kMemDefault, kCreateObjectDefault);
+        settings.m_GISettings.m_EnvironmentLightingMode = 7;
+        StoredOldLightmapParts stored{dynamicEnvironment};
+        ReadSettingsTolerantly(stored, settings);
+        ASSERT_EQ(settings.GetLightmaps().size(), 1u);
+        EXPECT_EQ(settings.GetLightmaps()[0].m_Lightmap.GetInstanceID(), InstanceID(40));
+        EXPECT_EQ(settings.GetLightmaps()[0].m_DirLightmap.GetInstanceID(), InstanceID(41));
+        EXPECT_EQ(settings.GetGISettings().m_IndirectOutputScale, 2.0f);
+        EXPECT_EQ(settings.GetGISettings().m_EnvironmentLightingMode, mode) << dynamicEnvironment;
+    }
+}
+
+TEST_F(SceneLightingSettingsTest, BakedEnvironmentWithoutBakedLightmapsIsStoredAsRealtime)
+{
+    LightmapSettings settings(kMemDefault, kCreateObjectDefault);
+    settings.m_GISettings.m_EnvironmentLightingMode = 1;
+    settings.m_GISettings.m_EnableBakedLightmaps = false;
+    LightmapSettings streamed(kMemDefault, kCreateObjectDefault);
+    ReadStreamed(streamed, WriteStreamed(settings));
+    EXPECT_EQ(streamed.GetGISettings().m_EnvironmentLightingMode, 0u);
+    EXPECT_EQ(settings.GetGISettings().m_EnvironmentLightingMode, 1u);
+    // With baked lightmaps the mode is stored as it is.
+    settings.m_GISettings.m_EnableBakedLightmaps = true;
+    ReadStreamed(streamed, WriteStreamed(settings));
+    EXPECT_EQ(streamed.GetGISettings().m_EnvironmentLightingMode, 1u);
+}
+
+// The mapping in the stored form: its arrays come back, a repeated renderer
+// is found at its first entry, and an index outside its array empties the
+// mapping with an error.
+TEST_F(SceneLightingSettingsTest, SceneMappingStoredFormAndItsIndexCheck)
+{
+    LightmapSettings settings(kMemDefault, kCreateObjectDefault);
+    EnlightenSceneMapping& mapping = settings.m_EnlightenSceneMapping;
+    for (int i = 0; i < 3; ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer = PPtr<Object>(InstanceID(i == 2 ? 10 : 10 + 2 * i));
+        renderer.systemId = i == 0 ? 0 : 1;
+        renderer.dynamicLightmapSTInSystem = Vector4f(float(i), 1, 2, 3);
+        mapping.m_Renderers.push_back(renderer);
+    }
+    EnlightenSystemInformation first, second;
+    first.rendererSize = 1;
+    second.rendererIndex = 1;
+    second.rendererSize = 2;
+    second.atlasOffsetX = 16;
+    mapping.m_Systems.push_back(first);
+    mapping.m_Systems.push_back(second);
+    mapping.m_Probesets.push_back(Hash128());
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = 64;
+    mapping.m_SystemAtlases.push_back(atlas);
+    EnlightenTerrainChunksInformation terrain;
+    terrain.firstSystemId = 1;
+    terrain.numChunksInX = 2;
+    mapping.m_TerrainChunks.push_back(terrain);
+
+    const std::vector<uint8_t> bytes = WriteStreamed(settings);
+    // Renderers 48 bytes, systems 52, probe sets 16, atlases 24, terrain
+    // chunks 12, each after its count.
+    EXPECT_EQ(bytes.size(), size_t(68 + 3 * 48 + 2 * 52 + 16 + 24 + 12));
+    LightmapSettings streamed(kMemDefault, kCreateObjectDefault);
+    ReadStreamed(streamed, bytes);
+    const EnlightenSceneMapping& read = streamed.m_EnlightenSceneMapping;
+    ASSERT_EQ(read.m_Renderers.size(), 3u);
+    ASSERT_EQ(read.m_Systems.size(), 2u);
+    EXPECT_EQ(read.m_Systems[1].rendererSize, 2);
+    EXPECT_EQ(read.m_Systems[1].atlasOffsetX, 16);
+    EXPECT_EQ(read.m_SystemAtlases[0].atlasSize, 64);
+    EXPECT_EQ(read.m_TerrainChunks[0].numChunksInX, 2);
+    EXPECT_EQ(read.m_Probesets.size(), 1u);
+    const EnlightenRendererInformation* found = read.GetRendererInformation(10);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->dynamicLightmapSTInSystem.x, 0.0f);
+
+    // Each index out of its array in turn.
+    const std::function<void(EnlightenSceneMapping&)> breaks[] = {
+        [](EnlightenSceneMapping& m) { m.m_Renderers[2].systemId = 2; },
+        [](EnlightenSceneMapping& m) { m.m_Renderers[0].systemId = -1; },
+        [](EnlightenSceneMapping& m) { m.m_Systems[1].rendererSize = 3; },
+        // 0xFFFFFFFF + 2 wraps to 1 in 32 bits.
+        [](EnlightenSceneMapping& m) { m.m_Systems[1].rendererIndex = -1; },
+        [](EnlightenSceneMapping& m) { m.m_Systems[0].atlasIndex = 1; },
+        [](EnlightenSceneMapping& m) { m.m_SystemAtlases[0].firstSystemId = 2; },
+        [](EnlightenSceneMapping& m) { m.m_TerrainChunks[0].firstSystemId = -3; },
+    };
+    for (const auto& breakIt : breaks)
+    {
+        LightmapSettings broken(kMemDefault, kCreateObjectDefault);
+        broken.m_EnlightenSceneMapping = mapping;
+        breakIt(broken.m_EnlightenSceneMapping);
+        LightmapSettings loaded(kMemDefault, kCreateObjectDefault);
+        ReadStreamed(loaded, WriteStreamed(broken));
+        EXPECT_TRUE(loaded.m_EnlightenSceneMapping.m_Renderers.empty());
+        EXPECT_TRUE(loaded.m_EnlightenSceneMapping.m_Systems.empty());
+        EXPECT_EQ(loaded.m_EnlightenSceneMapping.GetRendererInformation(10), nullptr);
+        // The rest of the settings is kept.
+        EXPECT_EQ(loaded.GetLightmapsMode(), 1);
+    }
+}
+} // namespace

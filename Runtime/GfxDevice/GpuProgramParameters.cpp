@@ -269,6 +269,21 @@ bool DimensionAccepts(int parameterDimension, int textureDimension)
     return parameterDimension == kTexDimAny || parameterDimension == textureDimension;
 }
 
+// The device's built-in texture that a sheet entry names as its default,
+// when it holds one of a dimension the parameter accepts; none otherwise.
+TextureID BuiltinDefaultTexture(const BuiltinShaderValues* builtins, int32_t defaultNameId, int dimension)
+{
+    if (builtins == nullptr || defaultNameId == -1)
+        return TextureID();
+    const FastPropertyName name(defaultNameId);
+    if (!name.IsBuiltinTexture() || name.BuiltinIndex() >= kBuiltinShaderTextureCount)
+        return TextureID();
+    const BuiltinTextureValue& value = builtins->textures[name.BuiltinIndex()];
+    if (value.words[0] == 0 || !DimensionAccepts(dimension, value.words[1]))
+        return TextureID();
+    return TextureID(uint32_t(value.words[0]));
+}
+
 TextureID DefaultTextureFor(int dimension)
 {
     DefaultTextureIDFunction function = s_DefaultTextureID.load(std::memory_order_acquire);
@@ -479,8 +494,21 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet* material, cons
         ShaderTextureValue found{};
         int kind = kSourceMissing;
         int32_t offset = -1;
-        if (material != nullptr && material->FindTexture(texture.nameId, found) &&
-            DimensionAccepts(texture.dimension, found.dimension))
+        const bool inMaterial = material != nullptr && material->FindTexture(texture.nameId, found);
+        const bool materialFits = inMaterial && DimensionAccepts(texture.dimension, found.dimension);
+        // A material entry without a texture of the parameter's dimension
+        // takes the built-in texture its property names as default ("white",
+        // "bump") when the device has one that fits.
+        const TextureID materialDefault =
+            inMaterial && !(materialFits && found.textureID.IsValid())
+                ? BuiltinDefaultTexture(builtins, found.defaultNameId, texture.dimension)
+                : TextureID();
+        if (materialDefault.IsValid())
+        {
+            found.textureID = materialDefault;
+            kind = kSourceMaterial;
+        }
+        else if (materialFits)
         {
             kind = kSourceMaterial;
         }

@@ -214,6 +214,38 @@ TEST_F(GpuProgramParametersTest, SpriteCompleteStreamGoldenBytesAndPatches)
 // Fifty parameters: arrays cut and padded, built-in vectors, matrices and
 // textures, missing values, the three kinds of constant buffer, buffers and
 // samplers.
+// A material property without a texture binds the built-in texture its
+// default names ("white"), unless the device has none of that dimension
+// ("bump" here): then the dimension's default, as for no default at all.
+TEST_F(GpuProgramParametersTest, UnsetMaterialTextureTakesItsBuiltinDefault)
+{
+    GpuProgramParameters params;
+    params.AddTextureParam("_MainTex", 0, 0, kTexDim2D, nullptr);
+    params.AddTextureParam("_BumpMap", 1, 1, kTexDim2D, nullptr);
+    params.AddTextureParam("_Plain", 2, 2, kTexDim2D, nullptr);
+    params.Finalize();
+    m_Device.GetBuiltinParamValues().textures[0].words[1] = kTexDim2D;
+    const struct
+    {
+        const char* name;
+        const char* defaultName;
+    } properties[] = {{"_MainTex", "white"}, {"_BumpMap", "bump"}, {"_Plain", nullptr}};
+    for (const auto& property : properties)
+    {
+        ShaderTexturePropertyDefault serializedDefault;
+        serializedDefault.dimension = kTexDim2D;
+        serializedDefault.defaultTextureName = property.defaultName;
+        m_Material.AddTextureProperty(TexturePropertyName(Id(property.name), -1, -1), &serializedDefault);
+    }
+
+    dynamic_array<uint8_t> out;
+    params.WriteValues(&m_Material, &m_Global, out, 0, nullptr, nullptr);
+    Words expected;
+    expected.U(3).U(0).U(0).U(55).U(1).U(1).U(102).U(2).U(2).U(102);
+    const std::vector<uint32_t> words = AsWords(out);
+    EXPECT_NE(std::search(words.begin(), words.end(), expected.w.begin(), expected.w.end()), words.end());
+}
+
 TEST_F(GpuProgramParametersTest, FiftyParameterCompleteStreamGoldenBytes)
 {
     GpuProgramParameters params;

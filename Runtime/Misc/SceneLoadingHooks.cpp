@@ -1,6 +1,8 @@
 #include "Runtime/Misc/SceneLoadingHooks.h"
 
+#include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -13,6 +15,13 @@ void ReleaseTemporaryRenderTextures()
 {
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
         buffers->GarbageCollect(0);
+}
+
+// The loaded scene's lightmaps join (or become) the active settings'.
+void SceneLightingLoaded(Scene* scene, IntegrationQueue& queue, int32_t loadMode)
+{
+    if (scene != nullptr)
+        LightmapSettings::OnSceneLoaded(scene->GetHandle(), queue, loadMode);
 }
 
 void DidFinishLoadingScene()
@@ -34,6 +43,7 @@ void InstallSceneLoadingPlayerHooks()
     hooks.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
     hooks.didFinishLoadingScene = &DidFinishLoadingScene;
     hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
+    hooks.sceneLightingLoaded = &SceneLightingLoaded;
     SetSceneLoadingPlayerHooks(&hooks);
 }
 
@@ -43,5 +53,6 @@ void RemoveSceneLoadingPlayerHooks()
     hooks.releaseTemporaryRenderTextures = nullptr;
     hooks.didFinishLoadingScene = nullptr;
     hooks.executeAfterSceneLoadMethods = nullptr;
+    hooks.sceneLightingLoaded = nullptr;
     SetSceneLoadingPlayerHooks(&hooks);
 }

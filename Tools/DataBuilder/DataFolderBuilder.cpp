@@ -82,6 +82,7 @@
 #include "Tools/DataBuilder/FontAssets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1909,6 +1910,8 @@ private:
             if (object == nullptr)
                 object = MakeLightVolumeResource(entry);
             if (object == nullptr)
+                object = MakeSpotCookieResource(entry);
+            if (object == nullptr)
                 object = Produce(entry.type);
             if (object == nullptr)
                 continue;
@@ -1995,6 +1998,38 @@ private:
                          kPrimitiveTriangles, true);
         mesh->RecalculateBounds();
         return mesh;
+    }
+
+    // The default spot cookie "Soft.psd": a soft disc of kSpotCookieSize
+    // square texels, white in every channel and fading to 0 at its rim; a
+    // texel whose centre lies r from the middle (in units of the side) holds
+    // 255 s^2 (3 - 2 s) with s = clamp(1 - 2 r, 0, 1), rounded. Clamped and
+    // bilinear, without mipmaps, so outside the disc a spot gives no light.
+    // Null for other entries.
+    Object* MakeSpotCookieResource(const BuiltinResourceEntry& entry)
+    {
+        if (entry.type != TypeOf<Texture2D>() || std::strcmp(entry.name, "Soft.psd") != 0)
+            return nullptr;
+        constexpr int kSpotCookieSize = 32;
+        auto* texture = static_cast<Texture2D*>(Produce(TypeOf<Texture2D>()));
+        if (texture == nullptr || !texture->InitTexture(kSpotCookieSize, kSpotCookieSize, kTexFormatRGBA32, 0))
+            return texture;
+        TextureImageData* data = texture->GetImageDataForWriting();
+        if (data == nullptr || !data->HasPixels())
+            return texture;
+        uint8_t* pixels = data->GetImageData();
+        for (int y = 0; y < kSpotCookieSize; ++y)
+            for (int x = 0; x < kSpotCookieSize; ++x)
+            {
+                const double dx = (x + 0.5) / kSpotCookieSize - 0.5;
+                const double dy = (y + 0.5) / kSpotCookieSize - 0.5;
+                const double s = std::clamp(1.0 - 2.0 * std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+                const auto value = static_cast<uint8_t>(std::lround(255.0 * s * s * (3.0 - 2.0 * s)));
+                std::memset(pixels + (static_cast<size_t>(y) * kSpotCookieSize + x) * 4, value, 4);
+            }
+        texture->SetFilterMode(1);
+        texture->SetWrapMode(1);
+        return texture;
     }
 
     // The engine logo of the splash screen, "DorodSplash-cube.png": the

@@ -528,9 +528,26 @@ struct FuzzedLightHolder
 struct FuzzedLightmapSettings : LightmapSettings
 {
     FuzzedLightmapSettings() : LightmapSettings(kMemDefault, kCreateObjectDefault) {}
-    size_t LargestContainer() { return GetLightmaps().size(); }
+    size_t LargestContainer()
+    {
+        const EnlightenSceneMapping& m = m_EnlightenSceneMapping;
+        return std::max({GetLightmaps().size(), m.m_Renderers.size(), m.m_Systems.size(), m.m_Probesets.size(),
+                         m.m_SystemAtlases.size(), m.m_TerrainChunks.size()});
+    }
     void CheckAwake()
     {
+        // The mapping read either holds together or is empty, and its
+        // lookups stay inside it.
+        core::string problem;
+        DOROD_FUZZ_CHECK(m_EnlightenSceneMapping.CheckIndices(problem));
+        for (const EnlightenRendererInformation& info : m_EnlightenSceneMapping.m_Renderers)
+        {
+            const EnlightenRendererInformation* found =
+                m_EnlightenSceneMapping.GetRendererInformation(int32_t(info.renderer.GetInstanceID()));
+            DOROD_FUZZ_CHECK(found != nullptr);
+            const EnlightenSystemInformation& system = m_EnlightenSceneMapping.m_Systems[size_t(found->systemId)];
+            (void)m_EnlightenSceneMapping.GetAtlasInformation(&system);
+        }
         CheckConsistency();
         DOROD_FUZZ_CHECK(GetLightmapsMode() == 0 || GetLightmapsMode() == 1);
         const LightmapRenderData data = BuildRenderData();
@@ -1049,6 +1066,9 @@ void ReadLightProbeData(const uint8_t* data, size_t size)
     probes.realtimeCount = TakeProbeRecords(data, size, counts[3], realtime);
     probes.occlusionCount = TakeProbeRecords(data, size, counts[4], occlusion);
     probes.positions = positions.data();
+    // The positions double as hull rays, so that outer cells sweep too.
+    probes.hullRays = positions.data();
+    probes.hullRayCount = probes.probeCount;
     probes.tetrahedra = tetrahedra.data();
     probes.bakedCoefficients = baked.data();
     probes.realtimeCoefficients = realtime.data();

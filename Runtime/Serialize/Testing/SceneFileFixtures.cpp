@@ -200,10 +200,13 @@ std::vector<uint8_t> DefaultRenderSettingsPayload()
     return b.bytes;
 }
 
-// A default LightmapSettings: no probes, no lightmaps, mode 1.
+// A default LightmapSettings: an empty realtime GI mapping, no probes, no
+// lightmaps, mode 1.
 std::vector<uint8_t> DefaultLightmapSettingsPayload()
 {
     PayloadBuilder b;
+    for (int i = 0; i < 5; ++i)
+        b.Int32(0); // the mapping's arrays
     b.PPtr(0, 0);
     b.Int32(0);
     b.Int32(1);
@@ -213,7 +216,6 @@ std::vector<uint8_t> DefaultLightmapSettingsPayload()
     b.Bool(true);
     b.Bool(true);
     b.Align();
-    b.Int32(25);
     b.Bool(true);
     b.Align();
     return b.bytes;

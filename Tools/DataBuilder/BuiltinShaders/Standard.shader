@@ -23,8 +23,6 @@ Shader Standard
 Property _Color Color 1 1 1 1
 Property _MainTex Texture2D white
 Property _EmissionColor Color 0 0 0 1
-Property _LightTexture0 Texture2D white
-Property _LightTextureB0 Texture2D white
 SubShader
 Tag RenderType Opaque
 Pass

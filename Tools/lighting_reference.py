@@ -1,0 +1,564 @@
+#!/usr/bin/env python3
+"""The lighting sample's picture worked out on its own, and a frame checked
+against it.
+
+Casts a ray through each pixel centre of scene "Lit" of
+Samples/LightingScene/game.json (the floor and the boxes as exact shapes, the
+sphere as an exact sphere), and evaluates there, in double precision, the
+equations that Tools/DataBuilder/BuiltinShaders/Standard.shader states: the
+main directional light and the ambient harmonics in the base pass with
+emission and fog, one added pass for each other light. The camera, the
+lights, the ambient and the fog come from the description; the ambient
+harmonics are accumulated with the engine's spherical-harmonics operations
+(a constant term for the equator colour, a directional light up for sky
+minus equator and one down for ground minus equator, the colours made
+linear), the attenuation is sampled as the player's built-in
+"DorodAttenuation" texture holds it (1024 texels of 16 bits) and the spot
+cone from the built-in "Soft.psd" disc (32 x 32 texels of 8 bits), both with
+bilinear filtering. The frame buffer holds 8 bits a channel, so each pass is
+rounded before the next one adds to it.
+
+    lighting_reference.py --frame F.png [--reference OUT.png] [--diff D.png]
+                          [--tolerance 3] [--description game.json]
+
+    lighting_reference.py --player dorod-player --data DATA [--input SCRIPT]
+                          [--diff D.png] ...
+
+runs the player twice under a fixed step with PNG capture every 10 frames,
+checks that both runs wrote the same files and compares their frame 10. Either
+form writes the reference image when asked and compares the frame with it on the
+pixels of flat faces: silhouettes (a pixel whose 3 x 3 neighbourhood sees
+more than one face), the sphere and the red lamp's halo are left out. Exits
+1 when a compared pixel differs by more than the tolerance in a channel,
+writing the diff image (the difference times 16, compared pixels only) when
+asked. Standard library only.
+"""
+
+import argparse
+import json
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_DESCRIPTION = os.path.join(HERE, "..", "Samples", "LightingScene", "game.json")
+
+
+# --- files -------------------------------------------------------------------
+
+def strip_comments(text):
+    out = []
+    i = 0
+    in_string = False
+    while i < len(text):
+        c = text[i]
+        if in_string:
+            out.append(c)
+            if c == "\\":
+                out.append(text[i + 1])
+                i += 1
+            elif c == '"':
+                in_string = False
+        elif c == '"':
+            in_string = True
+            out.append(c)
+        elif text.startswith("//", i):
+            while i < len(text) and text[i] != "\n":
+                i += 1
+            continue
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG file")
+    pos = 8
+    idat = b""
+    width = height = colour_type = None
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", chunk[:10])
+            if depth != 8 or colour_type not in (2, 6) or chunk[12] != 0:
+                raise ValueError(path + ": only 8-bit RGB or RGBA without interlacing")
+        elif kind == b"IDAT":
+            idat += chunk
+    raw = zlib.decompress(idat)
+    bpp = 3 if colour_type == 2 else 4
+    stride = width * bpp
+    rows = []
+    previous = bytearray(stride)
+    p = 0
+    for _ in range(height):
+        kind = raw[p]
+        line = bytearray(raw[p + 1:p + 1 + stride])
+        p += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = previous[x]
+            c = previous[x - bpp] if x >= bpp else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+# --- vectors and rotations -----------------------------------------------------
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def mul(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def normalize(a):
+    n = math.sqrt(dot(a, a))
+    return mul(a, 1.0 / n) if n > 0 else a
+
+
+def mat_vec(m, v):
+    return tuple(m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2] for r in range(3))
+
+
+def mat_mul(a, b):
+    return [[sum(a[r][k] * b[k][c] for k in range(3)) for c in range(3)] for r in range(3)]
+
+
+def transpose(m):
+    return [[m[c][r] for c in range(3)] for r in range(3)]
+
+
+def euler_rotation(degrees):
+    """The engine's default order: z first, then x, then y (R = Ry Rx Rz)."""
+    x, y, z = (math.radians(a) for a in degrees)
+    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
+    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
+    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
+    return mat_mul(ry, mat_mul(rx, rz))
+
+
+# --- colour, falloff and the built-in textures ---------------------------------
+
+def gamma_to_linear(x):
+    if x <= 0.04045:
+        return x / 12.92
+    if x < 1.0:
+        return ((x + 0.055) / 1.055) ** 2.4
+    if x == 1.0:
+        return 1.0
+    return x ** 2.2
+
+
+def linear_to_gamma(x):
+    if x <= 0.0:
+        return 0.0
+    if x <= 0.0031308:
+        return 12.92 * x
+    if x < 1.0:
+        return 1.055 * x ** (1 / 2.4) - 0.055
+    if x == 1.0:
+        return 1.0
+    return x ** 0.45454547
+
+
+def light_falloff(t):
+    if t > 1.0:
+        return 0.0
+    value = 1.0 / (1.0 + 25.0 * t)
+    if t < 0.64000005:
+        return value
+    return value * (1.0 + (t - 0.64000005) / -0.35999995)
+
+
+ATTENUATION = [math.floor(light_falloff(x / 1024.0) * 65535.0 + 0.5) / 65535.0 for x in range(1024)]
+
+
+def cookie_texel(x, y, size=32):
+    dx = (x + 0.5) / size - 0.5
+    dy = (y + 0.5) / size - 0.5
+    s = min(1.0, max(0.0, 1.0 - 2.0 * math.sqrt(dx * dx + dy * dy)))
+    return math.floor(255.0 * s * s * (3.0 - 2.0 * s) + 0.5) / 255.0
+
+
+COOKIE = [[cookie_texel(x, y) for x in range(32)] for y in range(32)]
+
+
+def sample_linear_1d(texels, u):
+    n = len(texels)
+    f = u * n - 0.5
+    i = math.floor(f)
+    w = f - i
+    a = texels[min(max(i, 0), n - 1)]
+    b = texels[min(max(i + 1, 0), n - 1)]
+    return a + (b - a) * w
+
+
+def sample_cookie(u, v):
+    n = 32
+    fx, fy = u * n - 0.5, v * n - 0.5
+    ix, iy = math.floor(fx), math.floor(fy)
+    wx, wy = fx - ix, fy - iy
+
+    def texel(x, y):
+        return COOKIE[min(max(y, 0), n - 1)][min(max(x, 0), n - 1)]
+
+    top = texel(ix, iy) * (1 - wx) + texel(ix + 1, iy) * wx
+    bottom = texel(ix, iy + 1) * (1 - wx) + texel(ix + 1, iy + 1) * wx
+    return top * (1 - wy) + bottom * wy
+
+
+# --- spherical harmonics -------------------------------------------------------
+
+SH_FACTORS = (0.28209478, -0.32573497, 0.32573497, -0.32573497, 0.2731371, -0.2731371, 0.07884789, -0.2731371,
+              0.13656855)
+
+
+def sh_add_directional(sh, d, colour):
+    x, y, z = d
+    basis = (0.2820948, 0.48860252 * -y, 0.48860252 * z, 0.48860252 * -x, 1.0925485 * x * y,
+             1.0925485 * -y * z, 0.9461747 * (z * z - 0.33333334), 1.0925485 * -x * z, 0.54627424 * (x * x - y * y))
+    for c in range(3):
+        k = colour[c] * 2.956793
+        for i in range(9):
+            sh[c][i] += k * basis[i] * SH_FACTORS[i]
+
+
+def sh_evaluate(sh, n):
+    """The base pass's SH(n) from the shader constants the loops upload."""
+    out = []
+    nb = (n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0])
+    for c in range(3):
+        s = sh[c]
+        a = (s[3], s[1], s[2], s[0] - s[6])
+        b = (s[4], s[5], 3 * s[6], s[7])
+        value = a[0] * n[0] + a[1] * n[1] + a[2] * n[2] + a[3]
+        value += b[0] * nb[0] + b[1] * nb[1] + b[2] * nb[2] + b[3] * nb[3]
+        value += s[8] * (n[0] * n[0] - n[1] * n[1])
+        out.append(max(0.0, value))
+    return tuple(out)
+
+
+# --- the scene -----------------------------------------------------------------
+
+def colour_of(value):
+    if isinstance(value, dict):
+        return (value["r"], value["g"], value["b"])
+    return tuple(value[:3])
+
+
+class Scene:
+    def __init__(self, description, scene_name="Lit"):
+        self.width = description["playerSettings"]["defaultScreenWidth"]
+        self.height = description["playerSettings"]["defaultScreenHeight"]
+        materials = {m["name"]: m for m in description["materials"]}
+        primitives = {m["name"]: m["primitive"] for m in description["meshes"]}
+        scene = next(s for s in description["scenes"] if os.path.basename(s["path"]).startswith(scene_name))
+        rs = scene["renderSettings"]
+        self.fog = rs.get("m_Fog", False) and rs.get("m_FogMode", 0) == 1
+        self.fog_colour = colour_of(rs["m_FogColor"])
+        self.fog_start = rs["m_LinearFogStart"]
+        self.fog_end = rs["m_LinearFogEnd"]
+        sky = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientSkyColor"])]
+        equator = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientEquatorColor"])]
+        ground = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientGroundColor"])]
+        self.sh = [[0.0] * 9 for _ in range(3)]
+        for c in range(3):
+            self.sh[c][0] += equator[c]
+        sh_add_directional(self.sh, (0, 1, 0), sub(sky, equator))
+        sh_add_directional(self.sh, (0, -1, 0), sub(ground, equator))
+        self.shapes = []
+        self.lights = []
+        for obj in scene["objects"]:
+            position = tuple(obj.get("position", (0, 0, 0)))
+            rotation = euler_rotation(obj.get("eulerAngles", (0, 0, 0)))
+            scale = tuple(obj.get("scale", (1, 1, 1)))
+            components = obj.get("components", [])
+            if "Camera" in components:
+                cam = obj["camera"]
+                self.camera_position = position
+                self.camera_rotation = rotation
+                self.fov = cam["field of view"]
+                self.background = colour_of(cam["m_BackGroundColor"])
+                continue
+            fields = {}
+            for component in components:
+                if isinstance(component, dict):
+                    fields[component["class"]] = component.get("fields", {})
+            if "Light" in fields:
+                f = fields["Light"]
+                intensity = f.get("m_Intensity", 1.0)
+                colour = colour_of(f.get("m_Color", {"r": 1, "g": 1, "b": 1}))
+                # The final colour is linear; the gamma-space player hands
+                # the shaders its gamma form.
+                colour = tuple(linear_to_gamma(gamma_to_linear(intensity * c)) for c in colour)
+                self.lights.append({"name": obj["name"], "type": f.get("m_Type", 2), "colour": colour,
+                                    "position": position, "rotation": rotation,
+                                    "range": f.get("m_Range", 10.0), "angle": f.get("m_SpotAngle", 30.0),
+                                    "halo": f.get("m_DrawHalo", False)})
+            if "MeshFilter" in fields:
+                material = materials[fields["MeshRenderer"]["m_Materials"][0]]
+                colours = material.get("colors", {})
+                self.shapes.append({"name": obj["name"], "kind": primitives[fields["MeshFilter"]["m_Mesh"]],
+                                    "position": position, "rotation": rotation, "scale": scale,
+                                    "albedo": colour_of(colours.get("_Color", (1, 1, 1))),
+                                    "emission": colour_of(colours.get("_EmissionColor", (0, 0, 0)))})
+        # The main light: the brightest directional light.
+        directional = [l for l in self.lights if l["type"] == 1]
+        self.main = max(directional, key=lambda l: sum(l["colour"])) if directional else None
+        self.forward = mat_vec(self.camera_rotation, (0, 0, 1))
+        self.up = mat_vec(self.camera_rotation, (0, 1, 0))
+        self.right = mat_vec(self.camera_rotation, (1, 0, 0))
+
+    def ray(self, px, py):
+        t = math.tan(math.radians(self.fov) / 2)
+        aspect = self.width / self.height
+        x = (2.0 * (px + 0.5) / self.width - 1.0) * t * aspect
+        y = (1.0 - 2.0 * (py + 0.5) / self.height) * t
+        return normalize(add(self.forward, add(mul(self.right, x), mul(self.up, y))))
+
+    def hit(self, origin, direction):
+        best = None
+        for index, shape in enumerate(self.shapes):
+            inverse = transpose(shape["rotation"])
+            s = shape["scale"]
+            o = mat_vec(inverse, sub(origin, shape["position"]))
+            d = mat_vec(inverse, direction)
+            o = (o[0] / s[0], o[1] / s[1], o[2] / s[2])
+            d = (d[0] / s[0], d[1] / s[1], d[2] / s[2])
+            found = None
+            if shape["kind"] == "plane":
+                if abs(d[1]) > 1e-12:
+                    t = -o[1] / d[1]
+                    p = add(o, mul(d, t))
+                    if t > 0 and abs(p[0]) <= 0.5 and abs(p[2]) <= 0.5:
+                        found = (t, (0, 1 if o[1] > 0 else -1, 0), 0)
+            elif shape["kind"] == "box":
+                near, far, axis, sign = -1e30, 1e30, 0, 1
+                ok = True
+                for a in range(3):
+                    if abs(d[a]) < 1e-15:
+                        if abs(o[a]) > 0.5:
+                            ok = False
+                        continue
+                    t0, t1 = (-0.5 - o[a]) / d[a], (0.5 - o[a]) / d[a]
+                    entering = -1 if t0 < t1 else 1
+                    if t0 > t1:
+                        t0, t1 = t1, t0
+                    if t0 > near:
+                        near, axis, sign = t0, a, entering
+                    far = min(far, t1)
+                if ok and near <= far and near > 0:
+                    normal = [0, 0, 0]
+                    normal[axis] = sign
+                    found = (near, tuple(normal), axis * 2 + (sign > 0))
+            elif shape["kind"] == "sphere":
+                b = dot(o, d)
+                c = dot(o, o) - 0.25
+                a = dot(d, d)
+                disc = b * b - a * c
+                if disc >= 0:
+                    t = (-b - math.sqrt(disc)) / a
+                    if t > 0:
+                        found = (t, add(o, mul(d, t)), 0)
+            if found is None:
+                continue
+            t_local, local_normal, face = found
+            # The local parameter is the world one: the direction was only
+            # rotated and scaled, not renormalised.
+            if best is None or t_local < best[0]:
+                n = (local_normal[0] / s[0], local_normal[1] / s[1], local_normal[2] / s[2])
+                best = (t_local, index, face, normalize(mat_vec(shape["rotation"], n)))
+        return best
+
+    def shade(self, p, n, shape):
+        albedo = shape["albedo"]
+        depth = dot(sub(p, self.camera_position), self.forward)
+        f = 1.0
+        if self.fog:
+            f = min(1.0, max(0.0, (self.fog_end - depth) / (self.fog_end - self.fog_start)))
+        light = list(sh_evaluate(self.sh, n))
+        if self.main is not None:
+            l = mul(mat_vec(self.main["rotation"], (0, 0, 1)), -1)
+            k = max(0.0, dot(n, l))
+            light = [light[c] + self.main["colour"][c] * k for c in range(3)]
+        base = [albedo[c] * light[c] + shape["emission"][c] for c in range(3)]
+        base = [self.fog_colour[c] + (base[c] - self.fog_colour[c]) * f for c in range(3)]
+        passes = [base]
+        for lamp in self.lights:
+            if lamp is self.main or lamp["type"] not in (0, 2):
+                continue
+            q = mul(mat_vec(transpose(lamp["rotation"]), sub(p, lamp["position"])), 1.0 / lamp["range"])
+            r2 = dot(q, q)
+            atten = sample_linear_1d(ATTENUATION, r2)
+            if lamp["type"] == 0:
+                w = 2.0 * math.tan(math.radians(lamp["angle"]) / 2) * q[2]
+                if q[2] <= 0:
+                    continue
+                atten *= sample_cookie(q[0] / w + 0.5, q[1] / w + 0.5)
+            l = normalize(sub(lamp["position"], p))
+            k = max(0.0, dot(n, l)) * atten * f
+            passes.append([albedo[c] * lamp["colour"][c] * k for c in range(3)])
+        return passes
+
+    def render(self):
+        """Rows of (colour, key): key names the face a pixel sees, None for
+        the background; "skip" for pixels never compared."""
+        rows = []
+        halos = [l for l in self.lights if l["halo"]]
+        for py in range(self.height):
+            row = []
+            for px in range(self.width):
+                direction = self.ray(px, py)
+                found = self.hit(self.camera_position, direction)
+                if found is None:
+                    colour = [round(min(1.0, max(0.0, c)) * 255) for c in self.background]
+                    key = None
+                else:
+                    t, index, face, n = found
+                    shape = self.shapes[index]
+                    p = add(self.camera_position, mul(direction, t))
+                    passes = self.shade(p, n, shape)
+                    colour = [0, 0, 0]
+                    for values in passes:
+                        colour = [min(255, colour[c] + round(min(1.0, max(0.0, values[c])) * 255)) for c in range(3)]
+                    key = (index, face) if shape["kind"] != "sphere" else "skip"
+                for lamp in halos:
+                    # The halo's billboard: left out where the ray passes
+                    # within its size of the light.
+                    to_lamp = sub(lamp["position"], self.camera_position)
+                    along = dot(to_lamp, direction)
+                    miss = sub(to_lamp, mul(direction, along))
+                    if dot(miss, miss) < (0.5 * lamp["range"] * 1.2) ** 2:
+                        key = "skip"
+                row.append((tuple(colour), key))
+            rows.append(row)
+        return rows
+
+
+def compare(reference, frame, tolerance):
+    height, width = len(reference), len(reference[0])
+    compared = failed = 0
+    worst = 0
+    diff = [[(0, 0, 0)] * width for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
+            key = reference[y][x][1]
+            if key == "skip" or x in (0, width - 1) or y in (0, height - 1):
+                continue
+            if any(reference[y + j][x + i][1] != key for j in (-1, 0, 1) for i in (-1, 0, 1)):
+                continue
+            expected = reference[y][x][0]
+            got = frame[y][x]
+            d = max(abs(expected[c] - got[c]) for c in range(3))
+            compared += 1
+            worst = max(worst, d)
+            if d > tolerance:
+                failed += 1
+            diff[y][x] = tuple(min(255, abs(expected[c] - got[c]) * 16) for c in range(3))
+    return compared, failed, worst, diff
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--description", default=DEFAULT_DESCRIPTION)
+    parser.add_argument("--frame")
+    parser.add_argument("--reference")
+    parser.add_argument("--diff")
+    parser.add_argument("--tolerance", type=int, default=3)
+    parser.add_argument("--player")
+    parser.add_argument("--data")
+    parser.add_argument("--input", default=os.path.join(HERE, "..", "Samples", "LightingScene", "input.txt"))
+    args = parser.parse_args()
+    if args.player:
+        with tempfile.TemporaryDirectory() as work:
+            runs = []
+            for run in ("a", "b"):
+                folder = os.path.join(work, run)
+                os.makedirs(os.path.join(folder, "persistent"))
+                os.makedirs(os.path.join(folder, "png"))
+                command = [args.player, "-data-folder", args.data, "-fixed-step", "0.0333", "-input-script",
+                           args.input, "-persistent-data-folder", os.path.join(folder, "persistent"), "-png-dir",
+                           os.path.join(folder, "png"), "-png-every", "10"]
+                result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+                if result.returncode != 0:
+                    sys.stdout.write(result.stdout.decode(errors="replace"))
+                    print("the player failed with status %d" % result.returncode)
+                    return 1
+                png = os.path.join(folder, "png")
+                runs.append({name: open(os.path.join(png, name), "rb").read() for name in sorted(os.listdir(png))})
+            if not runs[0] or runs[0] != runs[1]:
+                print("the two runs wrote different frames: %s and %s" % (sorted(runs[0]), sorted(runs[1])))
+                return 1
+            args.frame = os.path.join(work, "frame-000010.png")
+            if "frame-000010.png" not in runs[0]:
+                print("no frame 10 among %s" % sorted(runs[0]))
+                return 1
+            with open(args.frame, "wb") as f:
+                f.write(runs[0]["frame-000010.png"])
+            return check(args)
+    return check(args)
+
+
+def check(args):
+    with open(args.description) as f:
+        scene = Scene(json.loads(strip_comments(f.read())))
+    reference = scene.render()
+    if args.reference:
+        write_png(args.reference, scene.width, scene.height, [[c for c, _ in row] for row in reference])
+    if not args.frame:
+        return 0
+    width, height, frame = read_png(args.frame)
+    if (width, height) != (scene.width, scene.height):
+        print("%s: %d x %d, expected %d x %d" % (args.frame, width, height, scene.width, scene.height))
+        return 1
+    compared, failed, worst, diff = compare(reference, frame, args.tolerance)
+    print("%d pixels compared, %d beyond %d/255, largest difference %d/255" % (compared, failed, args.tolerance, worst))
+    if failed and args.diff:
+        write_png(args.diff, width, height, diff)
+    return 1 if failed or compared == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
