@@ -258,6 +258,8 @@
 #include "Managed/Game/Units/ChargeGauge.h"
 #include "Managed/Game/Units/ChargeGaugeSet.h"
 #include "Managed/Game/Input/TouchStickSource.h"
+#include "Managed/Game/Input/KeyStickSource.h"
+#include "Managed/Game/Input/SlotInput.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
@@ -1769,9 +1771,12 @@ VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);
+VO_DEFINE_TYPE(SpaceShooter::KeyStickSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotInput_o);
 VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
 VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitFilter_o);
 VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::IEntityLink_o);
 VO_DEFINE_TYPE(SpaceShooter::Shockwave_o);

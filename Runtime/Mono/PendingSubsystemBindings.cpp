@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Crc32.h"
 
 #include <cstdint>
 
@@ -101,6 +102,20 @@ void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, Script
     GetCachedPtrFromScriptingWrapperOrThrow(self);
 }
 
+// Without a controller every bool parameter reads false.
+ScriptingBool Animator_CUSTOM_GetBool(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return false;
+}
+
+// A parameter's name hash: the CRC-32 of the name's UTF-8 text, 0 for a null
+// or empty name.
+int32_t Animator_CUSTOM_StringToHash(ScriptingStringPtr name)
+{
+    return static_cast<int32_t>(ComputeCRC32OfScriptingString(name));
+}
+
 // What the skeleton animator translator reads of an animator: no layers, a
 // zeroed state (no state: full-path hash 0) and no clips for any layer, until
 // animators bind controllers. A clip's wrapper comes from its instance ID;
@@ -157,6 +172,8 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
+    DOROD_ENTRY("DorodEngine.Animator::GetBool", Animator_CUSTOM_GetBool),
+    DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
