@@ -5,6 +5,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/SampleRunSetup.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/GameUnit.h"
@@ -92,5 +93,21 @@ TEST_F(SampleShipRunTest, WithoutShipsItLogsAnError)
     Add<SampleShipRun_o>(MakeObject("Run"));
     Frame(0.1f);
     EXPECT_TRUE(log.Contains(LogType_Error, "SampleShipRun: no director"));
+}
+// The run's set-up gives the registry its players and their ship choices
+// on awake; a slot past its list stays empty (-1).
+TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    GameObject_o* object = MakeObject("Set-up", nullptr, false);
+    SampleRunSetup_o* setup = Add<SampleRunSetup_o>(object);
+    setup->m_PlayerCount = 2;
+    setup->m_Ships = vo::Array<int32_t>::New(1);
+    setup->m_Ships->Data()[0] = 1;
+    object->SetActive(true);
+    EXPECT_EQ(registry->playerCount, 2);
+    EXPECT_EQ(registry->slots->Data()[0], 1);
+    EXPECT_EQ(registry->slots->Data()[1], -1);
+    EXPECT_EQ(registry->selectionCount, 1);
 }
 } // namespace

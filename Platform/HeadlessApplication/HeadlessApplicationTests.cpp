@@ -492,21 +492,23 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // frame 600 the script loads the third level (build index 5) and quits at
     // frame 1620, after the mothership's fight and its detonation, then the
     // players' ships (build index 6), whose run ends in game over: the
-    // game-over scene loads once more (frame 2031) and the script quits at
-    // frame 2060. Then that scene runs with the pooled shots, escort drones
-    // and their kill rewards, the parked detonation and its debris the third
-    // level's fight made; the director
+    // game-over scene loads once more (frame 2031); at frame 2050 the script
+    // loads a run (build index 7), whose play scene flow plays the
+    // catalogue's two levels one after the other, and quits at frame 2660.
+    // The run's start destroyed the pools, so that scene runs with its flow
+    // (its set-up, flow and result relay), the stage entrance, the second
+    // level and its wave, and the two ships (each its unit, body relay,
+    // contact and rescue zone relays and model); the director
     // made by its singleton, its persistent objects (the social service among
-    // them), the object pool, the pooled score popups with their digits and
-    // the game data service live on from the boot scene, the tick hub and the
-    // audio manager made by their singletons in the menu live on from there,
-    // and the game's configuration, the built-in skin and the ship prefabs'
-    // scripts count too.
-    EXPECT_NE(result.output.find("Played 2061 frames, 10 scenes loaded, "), std::string::npos) << result.output;
+    // them), the game data service live on from the boot scene, the tick hub
+    // and the audio manager made by their singletons in the menu live on from
+    // there, and the game's configuration, the built-in skin and the ship
+    // prefabs' scripts count too.
+    EXPECT_NE(result.output.find("Played 2661 frames, 11 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 177 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 56 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -835,7 +837,10 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     EXPECT_NE(second.output.find("Social: best score 135, new score 135"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/savedata.json").find("{\"encrypted\":true,"), 0u);
-    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + expectedEvents);
+    // The second run's own: its run is not the first, its levels no new bests.
+    const std::string againEvents = ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events-again.txt");
+    ASSERT_FALSE(againEvents.empty());
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + againEvents);
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
@@ -1056,8 +1061,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the title's slide, the star ring's spinner and beat, the comet's path
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
-    // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 160 scripts running\n"), std::string::npos) << out;
+    // reporter (the boot script signs in), and the level catalogue's stage
+    // entrance prefab.
+    EXPECT_NE(out.find(" objects alive, 161 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
