@@ -497,8 +497,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // catalogue's two levels one after the other, and quits at frame 2660.
     // The run's start destroyed the pools, so that scene runs with its flow
     // (its set-up, flow and result relay), the stage entrance, the second
-    // level and its wave, and the two ships (each its unit, body relay,
-    // contact and rescue zone relays and model); the director
+    // level and its wave, the two ships (each its unit, body relay,
+    // contact and rescue zone relays and model) and the HUD (its score
+    // text, the two players' labels and two stage counters, each over its
+    // text); the director
     // made by its singleton, its persistent objects (the social service among
     // them), the game data service live on from the boot scene, the tick hub
     // and the audio manager made by their singletons in the menu live on from
@@ -508,7 +510,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 56 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 67 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
