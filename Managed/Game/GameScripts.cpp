@@ -1778,6 +1778,7 @@ VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
 VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitFilter_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnBatch_o);
 VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::IEntityLink_o);
 VO_DEFINE_TYPE(SpaceShooter::Shockwave_o);

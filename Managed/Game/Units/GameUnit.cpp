@@ -13,6 +13,7 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
@@ -889,6 +890,15 @@ void GameUnit_o::DropPowerUps()
     if (weaponLevel <= 0 || dropped)
         return;
     dropped = true;
+    // Halfway to the centre, from the scene references' pickup.
+    RootPrefabs_o* refs =
+        Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance()->get_SceneRefs() : nullptr;
+    if (DorodEngine::Object_o::op_Implicit(refs))
+    {
+        const DorodEngine::Vector3_v at = get_Transform()->get_position();
+        GameEntity_o::SpawnPrefabs(refs->pickupPrefab, std::max(weaponLevel - 1, 1),
+                                   DorodEngine::Vector3_v{at.x * 0.5f, at.y * 0.5f, at.z * 0.5f});
+    }
     SetWeaponLevel(0);
 }
 
