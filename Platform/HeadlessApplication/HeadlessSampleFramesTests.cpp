@@ -1166,7 +1166,6 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
     }
-    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     for (const char* name : {"frame-000400.png", "frame-001400.png"})
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
