@@ -271,11 +271,14 @@
 #include "Managed/Game/Units/ChargeGauge.h"
 #include "Managed/Game/Units/ChargeGaugeSet.h"
 #include "Managed/Game/Input/TouchStickSource.h"
+#include "Managed/Game/Input/KeyStickSource.h"
+#include "Managed/Game/Input/SlotInput.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
 #include "Managed/Game/Units/UnitVisual.h"
 #include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/SampleRunSetup.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Units/RescueZone.h"
@@ -1809,9 +1812,13 @@ VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);
+VO_DEFINE_TYPE(SpaceShooter::KeyStickSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotInput_o);
 VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
 VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitFilter_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnBatch_o);
 VO_DEFINE_TYPE(SpaceShooter::CountChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::IEntityLink_o);
 VO_DEFINE_TYPE(SpaceShooter::Shockwave_o);
@@ -1821,6 +1828,7 @@ VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleShipRun_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleRunSetup_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerHandler_o);

@@ -4,12 +4,15 @@
 #include "Managed/DorodEngine/Input.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+
+#include <algorithm>
 
 namespace SpaceShooter
 {
@@ -38,14 +41,34 @@ void SampleShipRun_o::Start()
     registry->ResetLives();
     registry->AddBombs(m_Bombs);
     for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        if (JoystickDetector_o* detector = director->get_JoystickDetector(); Object_o::op_Implicit(detector))
+            detector->CreateSlotInput(slot, slot == 1);
         registry->Spawn(slot, ships->Data()[static_cast<uintptr_t>(slot) % ships->maxLength]);
+    }
     registry->ReadyAll();
+    m_StartTime = DorodEngine::Time_o::get_time();
+}
+
+void SampleShipRun_o::DropRocks()
+{
+    if (m_Rocks == nullptr || m_RockTimes == nullptr)
+        return;
+    const float elapsed = DorodEngine::Time_o::get_time() - m_StartTime;
+    const int32_t count = static_cast<int32_t>(std::min(m_Rocks->maxLength, m_RockTimes->maxLength));
+    while (m_RocksDropped < count && elapsed >= m_RockTimes->Data()[m_RocksDropped])
+    {
+        DorodEngine::GameObject_o* rock = m_Rocks->Data()[m_RocksDropped++];
+        if (Object_o::op_Implicit(rock))
+            rock->SetActive(true);
+    }
 }
 
 void SampleShipRun_o::Update()
 {
     if (m_Registry == nullptr || !Object_o::op_Implicit(m_Registry))
         return;
+    DropRocks();
     if (DorodEngine::Input_o::GetKeyDown(m_BombKey))
         m_Registry->UseBomb();
     if (DorodEngine::Input_o::GetKeyDown(m_SpecialKey))
@@ -60,6 +83,8 @@ void SampleShipRun_o::OnDestroy()
     m_Registry = nullptr;
     if (registry == nullptr || !Object_o::op_Implicit(registry))
         return;
+    // The game over's slow motion ends with the scene.
+    registry->ResumeTime();
     registry->livesChanged = CountChanged_o::Remove(registry->livesChanged, m_OnLives);
     registry->onGameOver = GameOverCallback_o::Remove(registry->onGameOver, m_OnGameOver);
     for (int32_t slot = 0; slot < 2; ++slot)

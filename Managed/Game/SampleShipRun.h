@@ -3,9 +3,13 @@
 // On start, through the director's unit registry: ClearTiers and ResumeTime
 // (a run begins afresh), two players, ResetLives, m_Bombs bombs, Spawn of
 // ship prefab 0 into slot 0 and ship prefab 1 (or 0 again) into slot 1,
-// ReadyAll; each change of the lives is logged ("SampleShipRun: lives 1").
+// ReadyAll; each slot's input device made through the director's joystick
+// detector; each change of the lives is logged ("SampleShipRun: lives 1").
+// The falling rocks: each object of m_Rocks (inactive in the scene) is
+// switched on once m_RockTimes' entry of seconds of game time has passed
+// since the start (a rock without a time stays off).
 // The registry's game over loads the scene of build index m_GameOverScene,
-// once. Each frame the key m_BombKey (b) sets off a bomb and the key
+// once; the scene's end puts the time back (ResumeTime). Each frame the key m_BombKey (b) sets off a bomb and the key
 // m_SpecialKey (s) grants every ship its special. On destroy it stops
 // listening and takes its ships, their markers and the bomb's blast out of
 // the registry (the registry outlives the scene). Without a director, registry or ship
@@ -27,6 +31,10 @@ VO_MANAGED_CLASS(SampleShipRun, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, int32_t, m_BombKey, 98),
     FIELD(Public, int32_t, m_SpecialKey, 115),
     FIELD(Public, int32_t, m_Bombs, 1),
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, m_Rocks),
+    FIELD(Public, vo::Array<float>*, m_RockTimes),
+    FIELD(Private | NonSerialized, float, m_StartTime),
+    FIELD(Private | NonSerialized, int32_t, m_RocksDropped),
     FIELD(Private | NonSerialized, UnitRegistry_o*, m_Registry),
     FIELD(Private | NonSerialized, CountChanged_o*, m_OnLives),
     FIELD(Private | NonSerialized, GameOverCallback_o*, m_OnGameOver),
@@ -35,5 +43,6 @@ VO_MANAGED_CLASS(SampleShipRun, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, OnLivesChanged, (int32_t lives)),
-    METHOD(Public, void, OnGameOver, ()));
+    METHOD(Public, void, OnGameOver, ()),
+    METHOD(Public, void, DropRocks, ()));
 } // namespace SpaceShooter

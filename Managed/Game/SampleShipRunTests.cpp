@@ -5,6 +5,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/SampleRunSetup.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/GameUnit.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -36,7 +39,19 @@ TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
     refs->ships->Data()[0] = ship;
     Singleton<GameDirector_o>::get_Instance()->prefabRefs = refs;
 
-    SampleShipRun_o* run = Add<SampleShipRun_o>(MakeObject("Run"));
+    // Two rocks, off in the scene, dropped at 0.25 s and 0.45 s; a third
+    // without a time never drops.
+    GameObject_o* rocks[3] = {MakeObject("Rock 1", nullptr, false), MakeObject("Rock 2", nullptr, false),
+                              MakeObject("Rock 3", nullptr, false)};
+    GameObject_o* runObject = MakeObject("Run", nullptr, false);
+    SampleShipRun_o* run = Add<SampleShipRun_o>(runObject);
+    run->m_Rocks = vo::Array<GameObject_o*>::New(3);
+    for (uintptr_t i = 0; i < 3; ++i)
+        run->m_Rocks->Data()[i] = rocks[i];
+    run->m_RockTimes = vo::Array<float>::New(2);
+    run->m_RockTimes->Data()[0] = 0.25f;
+    run->m_RockTimes->Data()[1] = 0.45f;
+    runObject->SetActive(true);
     Frame(0.1f);
     GameUnit_o* first = registry->GetAt(0);
     GameUnit_o* second = registry->GetAt(1);
@@ -52,6 +67,15 @@ TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
     EXPECT_NE(registry->onGameOver, nullptr);
     GameObject_o* marker = registry->markers->Data()[1];
     ASSERT_NE(marker, nullptr);
+    std::string dropped;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        Frame(0.1f);
+        for (GameObject_o* rock : rocks)
+            dropped += rock->get_activeSelf() ? '1' : '0';
+        dropped += ' ';
+    }
+    EXPECT_EQ(dropped, "000 000 100 100 110 110 ");
 
     DorodEngine::Object_o::DestroyImmediate(run->get_gameObject());
     EXPECT_EQ(registry->GetAt(0), nullptr);
@@ -69,5 +93,21 @@ TEST_F(SampleShipRunTest, WithoutShipsItLogsAnError)
     Add<SampleShipRun_o>(MakeObject("Run"));
     Frame(0.1f);
     EXPECT_TRUE(log.Contains(LogType_Error, "SampleShipRun: no director"));
+}
+// The run's set-up gives the registry its players and their ship choices
+// on awake; a slot past its list stays empty (-1).
+TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    GameObject_o* object = MakeObject("Set-up", nullptr, false);
+    SampleRunSetup_o* setup = Add<SampleRunSetup_o>(object);
+    setup->m_PlayerCount = 2;
+    setup->m_Ships = vo::Array<int32_t>::New(1);
+    setup->m_Ships->Data()[0] = 1;
+    object->SetActive(true);
+    EXPECT_EQ(registry->playerCount, 2);
+    EXPECT_EQ(registry->slots->Data()[0], 1);
+    EXPECT_EQ(registry->slots->Data()[1], -1);
+    EXPECT_EQ(registry->selectionCount, 1);
 }
 } // namespace

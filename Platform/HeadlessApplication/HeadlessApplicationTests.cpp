@@ -491,22 +491,26 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // on which the menu flow's stand-in loads the level (build index 2); at
     // frame 600 the script loads the third level (build index 5) and quits at
     // frame 1620, after the mothership's fight and its detonation, then the
-    // players' ships (build index 6), and quits at frame 1680. Then that
-    // scene runs with its ship run and the two ships (each its unit, body
-    // relay, contact and rescue zone relays and model), the bomb's blast,
-    // with the pooled shots, escort drones and their kill rewards, the parked
-    // detonation and its debris the third level's fight made; the director
+    // players' ships (build index 6), whose run ends in game over: the
+    // game-over scene loads once more (frame 2031); at frame 2050 the script
+    // loads a run (build index 7), whose play scene flow plays the
+    // catalogue's two levels one after the other, at frame 2660 the showcase
+    // (build index 8), and quits at frame 2990. The run's start destroyed the
+    // pools, so that scene runs with its flow (the stage starter and the
+    // play scene flow), its showcase loop over three triggers (and the
+    // markers beside them), the stage entrance, the first level and its
+    // wave, and the ship (its unit, body relay, contact and rescue zone
+    // relays and model); the director
     // made by its singleton, its persistent objects (the social service among
-    // them), the object pool, the pooled score popups with their digits and
-    // the game data service live on from the boot scene, the tick hub and the
-    // audio manager made by their singletons in the menu live on from there,
-    // and the game's configuration, the built-in skin and the ship prefabs'
-    // scripts count too.
-    EXPECT_NE(result.output.find("Played 1681 frames, 9 scenes loaded, "), std::string::npos) << result.output;
+    // them), the game data service live on from the boot scene, the tick hub
+    // and the audio manager made by their singletons in the menu live on from
+    // there, and the game's configuration, the built-in skin and the ship
+    // prefabs' scripts count too.
+    EXPECT_NE(result.output.find("Played 2991 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others.
-    EXPECT_NE(result.output.find(" objects alive, 171 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 59 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -804,7 +808,7 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
     // The game centre stand-in's state holds the reported score.
-    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 35\n"),
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 135\n"),
               std::string::npos);
     // The cloud stand-in's record beside the save.
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/cloud/SaveData.record").find("dorod-cloud-record 1\ntype PlayerSave\n"), 0u);
@@ -829,10 +833,16 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("Social: best score 35, new score 35"), std::string::npos) << second.output;
+    // Both game overs of the run: the first level's 35 and the ships' 135,
+    // each no better than the first run's best.
+    EXPECT_NE(second.output.find("Social: best score 135, new score 35"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("Social: best score 135, new score 135"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/savedata.json").find("{\"encrypted\":true,"), 0u);
-    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + expectedEvents);
+    // The second run's own: its run is not the first, its levels no new bests.
+    const std::string againEvents = ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events-again.txt");
+    ASSERT_FALSE(againEvents.empty());
+    EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + againEvents);
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
@@ -1053,8 +1063,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the title's slide, the star ring's spinner and beat, the comet's path
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
-    // reporter (the boot script signs in).
-    EXPECT_NE(out.find(" objects alive, 160 scripts running\n"), std::string::npos) << out;
+    // reporter (the boot script signs in), and the level catalogue's stage
+    // entrance prefab.
+    EXPECT_NE(out.find(" objects alive, 161 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

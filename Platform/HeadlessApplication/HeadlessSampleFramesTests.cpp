@@ -1113,3 +1113,67 @@ TEST_F(HeadlessPlayerTest, ThePlayersShipsSitOnTheRingWhereTheOrbitPutsThem)
     EXPECT_EQ(frame.At(kScreenWidth / 2 + 120, below), (std::vector<int>{0, 13, 38}));
     EXPECT_EQ(frame.At(kScreenWidth / 2 - 120, above), (std::vector<int>{0, 13, 38}));
 }
+
+namespace
+{
+// The pixels of a frame's rectangle whose three channels are all above 200:
+// white text ink on the run scene's dark clear colour.
+int WhitePixels(const SampleFrame& frame, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const uint8_t* p = frame.Bytes(x, y);
+            count += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    return count;
+}
+} // namespace
+
+// The sample's run (build index 7) loaded at frame 1, on the 0.0125 s step:
+// the play scene's flow flies the two ships in, the first level's two waves
+// run and report, its completion saves, the exit flies them out, the result
+// relay schedules the second level, which runs and saves the same way: in
+// that order in the log. The HUD's score text (seven digits, white, 68
+// pixels from the top of the screen at its centre) is in the frames, and
+// two runs give the same bytes.
+TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/run.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n";
+    }
+    const std::string first = m_Root + "/run1";
+    const std::string second = m_Root + "/run2";
+    ChildProcessResult run = PlaySampleFrames(first, script, "1440");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "1440");
+    ASSERT_EQ(again.status, 0) << again.output;
+    // Each completion saves before the exit plays.
+    const char* const order[] = {
+        "StageEntrance: entrance",         "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
+        "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
+        "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
+        "SaveFile: saving",                "StageEntrance: exit",
+    };
+    size_t at = 0;
+    for (const char* line : order)
+    {
+        at = run.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
+        ++at;
+    }
+    for (const char* name : {"frame-000400.png", "frame-001400.png"})
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
+        // Beside it, between the score and the players' labels: no ink.
+        EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+    }
+}

@@ -879,6 +879,21 @@ TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
     auto setBool = reinterpret_cast<SetBool>(
         vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetBool(System.String,System.Boolean)"));
     EXPECT_EQ(0u, Raised([&] { setBool(nullptr, Str("Show"), true); }).rfind(kDeadReceiver, 0));
+    typedef int32_t (*GetBool)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
+    auto getBool =
+        reinterpret_cast<GetBool>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::GetBool(System.String)"));
+    EXPECT_EQ(0u, Raised([&] { getBool(nullptr, Str("Show")); }).rfind(kDeadReceiver, 0));
+}
+
+// Parameter names hash to the standard CRC-32 of their text (zlib's value
+// for "Base"); null and "" both hash to 0.
+TEST_F(CoreBindingsTest, AnimatorParameterNamesHashToTheirCrc)
+{
+    typedef int32_t (*Hash)(vo::Vo2ZozString*);
+    auto hash = reinterpret_cast<Hash>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::StringToHash(System.String)"));
+    EXPECT_EQ(1619415391, hash(Str("Base")));
+    EXPECT_EQ(0, hash(Str("")));
+    EXPECT_EQ(0, hash(nullptr));
 }
 
 // A playable graph of one node, made with version 5.
@@ -982,9 +997,10 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Animator::SetTrigger",
         "DorodEngine.Animator::ResetTrigger",
         "DorodEngine.Animator::SetBool",
+        "DorodEngine.Animator::GetBool",
+        "DorodEngine.Animator::StringToHash",
         "DorodEngine.Animator::get_layerCount",
         "DorodEngine.Animator::GetLayerWeight",
-        "DorodEngine.Animator::StringToHash",
         "DorodEngine.Animator::GetCurrentAnimatorStateInfo",
         "DorodEngine.Animator::GetNextAnimatorStateInfo",
         "DorodEngine.Animator::GetCurrentAnimatorClipInfo",

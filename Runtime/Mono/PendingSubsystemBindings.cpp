@@ -102,6 +102,13 @@ void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, Script
     GetCachedPtrFromScriptingWrapperOrThrow(self);
 }
 
+// Without a controller every bool parameter reads false.
+ScriptingBool Animator_CUSTOM_GetBool(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+    return false;
+}
+
 // What the skeleton animator translator reads of an animator: no layers, a
 // zeroed state (no state: full-path hash 0) and no clips for any layer, until
 // animators bind controllers. A clip's wrapper comes from its instance ID;
@@ -164,9 +171,10 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
+    DOROD_ENTRY("DorodEngine.Animator::GetBool", Animator_CUSTOM_GetBool),
+    DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
-    DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
     DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
     DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),

@@ -1173,7 +1173,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         // high field (the three levels' arenas frame theirs again at start), the
         // menu's wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky,
-        // the ships' closer round their ring.
+        // the ships', the run's and the showcase's closer round their ring.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
@@ -1185,7 +1185,9 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                                                         {"Assets/Scenes/Level2.dorod", 5.0f},
                                                         {"Assets/Scenes/Level3.dorod", 5.0f},
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f},
-                                                        {"Assets/Scenes/Ships.dorod", 4.0f}};
+                                                        {"Assets/Scenes/Ships.dorod", 4.0f},
+                                                        {"Assets/Scenes/Run.dorod", 4.0f},
+                                                        {"Assets/Scenes/Showcase.dorod", 4.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);

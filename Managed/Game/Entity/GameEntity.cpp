@@ -3,7 +3,15 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Weapons/BossBullet.h"
+
+#include <cmath>
 
 namespace SpaceShooter
 {
@@ -96,5 +104,41 @@ GameUnit_o* GameEntity_o::UnitOfShooter(DorodEngine::GameObject_o* shooter)
         return nullptr;
     unit = DorodEngine::GameObject_GetComponentInParentOf<GameUnit_o>(owner);
     return DorodEngine::Object_o::op_Implicit(unit) ? unit : nullptr;
+}
+
+void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count, DorodEngine::Vector3_v position)
+{
+    if (!DorodEngine::Object_o::op_Implicit(prefab))
+        return;
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    if (!DorodEngine::Object_o::op_Implicit(pool))
+        return;
+    SpawnBatch_o* batch = vo::New<SpawnBatch_o>();
+    batch->position = position;
+    batch->count = count;
+    TaskCallback_o* place =
+        TaskCallback_o::New(batch, vo::ClassGetMethod(SpawnBatch_o::vo_Class(), "PlaceSpawned", 1));
+    for (int32_t i = 0; i < count; ++i)
+        pool->SpawnWithCallback(prefab, place);
+}
+
+void SpawnBatch_o::PlaceSpawned(DorodEngine::GameObject_o* spawned)
+{
+    DorodEngine::Transform_o* t = spawned->get_transform();
+    if (Singleton<GameDirector_o>::get_Exists())
+        t->SetParent(Singleton<GameDirector_o>::get_Instance()->get_SpawnRoot());
+    t->set_position(position);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(spawned);
+    if (entity == nullptr)
+        return;
+    const float d = static_cast<float>(count) / 5.0f * 0.1f + 0.2f;
+    // x first, then y: the batch walks on from each landing place.
+    const float dx = DorodEngine::Random_o::Range(-d, d);
+    const float dy = DorodEngine::Random_o::Range(-d, d);
+    position = DorodEngine::Vector3_v{position.x + dx, position.y + dy, position.z};
+    const DorodEngine::Vector3_v planar = TubeProjection_o::UnprojectAtDepth(position, 0.0f);
+    entity->position = TubeCoord_v{GameUtil_o::Angle360(planar.x, planar.y),
+                                   std::sqrt(planar.x * planar.x + planar.y * planar.y), 0.0f};
+    entity->position.ApplyTo(t, true);
 }
 } // namespace SpaceShooter

@@ -65,5 +65,20 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Private, void, OnSpawned, ()),
     // The player unit behind a shooter: the unit on the shooter or its
     // parents, else the unit behind the owner of a shot; null otherwise.
-    STATIC_METHOD(Public, GameUnit_o*, UnitOfShooter, (DorodEngine::GameObject_o * shooter)));
+    STATIC_METHOD(Public, GameUnit_o*, UnitOfShooter, (DorodEngine::GameObject_o * shooter)),
+    // count copies of the prefab from the object pool at a world position,
+    // each put under the director's spawn root as the pool hands it out
+    // (before its spawn message); an entity among them is jittered from the
+    // last one's place by up to d = count / 5 x 0.1 + 0.2 on x, then y, and
+    // placed on the tube at depth 0 from there. Nothing for a null prefab or
+    // once the pool has gone.
+    STATIC_METHOD(Public, void, SpawnPrefabs, (DorodEngine::GameObject_o * prefab, int32_t count,
+                                               DorodEngine::Vector3_v position)));
+
+// SpaceShooter.SpawnBatch: one SpawnPrefabs call's position and count, which
+// places each object as the pool hands it out.
+VO_MANAGED_CLASS(SpawnBatch, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::Vector3_v, position),
+    FIELD(Public, int32_t, count),
+    METHOD(Public, void, PlaceSpawned, (DorodEngine::GameObject_o * spawned)));
 } // namespace SpaceShooter

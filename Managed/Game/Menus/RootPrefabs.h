@@ -22,5 +22,7 @@ VO_MANAGED_CLASS(RootPrefabs, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, StageEntryArray*, stageEntries),
     FIELD(Public, SceneSetup_o*, sceneSetup),
     // The scene references' ship list: each entry the unit prefab of a ship.
-    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, ships));
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, ships),
+    // The power-up pickup a downed or dead ship drops.
+    FIELD(Public, DorodEngine::GameObject_o*, pickupPrefab));
 } // namespace SpaceShooter

@@ -13,6 +13,7 @@
 #include "Managed/Game/Units/ShipStates.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Entity/IEntityLink.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Entity/TriggerEvents.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
@@ -140,6 +141,8 @@ void GameUnit_o::SetUpParts()
 
 void GameUnit_o::Start()
 {
+    if (Singleton<GameDirector_o>::get_Exists())
+        inputRouter = Singleton<GameDirector_o>::get_Instance()->get_JoystickDetector();
     if (get_IsShip())
         SetUpModel();
 }
@@ -339,8 +342,64 @@ DorodEngine::GameObject_o* GameUnit_o::GetGameObject()
     return get_gameObject();
 }
 
+void GameUnit_o::ReadDeviceInput()
+{
+    if (!DorodEngine::Object_o::op_Implicit(inputRouter))
+        return;
+    SlotInput_o* device = inputRouter->GetDevice(deviceIndex);
+    if (device != nullptr)
+        device->Poll();
+    const bool steering = device != nullptr && device->get_SteeringActive();
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!steering && DorodEngine::Object_o::op_Implicit(registry) && registry->autoPlay)
+    {
+        SetInput(true, 1.0f);
+        return;
+    }
+    if (device == nullptr)
+        return;
+    const bool pressed = device->get_Pressed();
+    if (!steering && pressed == firing)
+        return;
+    SetInput(pressed, device->get_Axis());
+}
+
+void GameUnit_o::ReadRecoveryInput()
+{
+    if (!DorodEngine::Object_o::op_Implicit(inputRouter))
+        return;
+    SlotInput_o* device = inputRouter->GetDevice(deviceIndex);
+    if (device != nullptr)
+    {
+        device->Poll();
+        const bool pressed = device->get_Pressed();
+        const float axis = device->get_Axis();
+        if (device->get_SteeringActive())
+        {
+            if (pressed)
+            {
+                SetModelSteer(axis);
+                boost += 0.8f * std::fabs(axis - lastAxis);
+            }
+            else
+            {
+                boost = 0.0f;
+                SetModelSteer(0.0f);
+            }
+            lastAxis = axis;
+        }
+        SetModelSteer(pressed ? axis : 0.0f);
+    }
+    boost = DorodEngine::Mathf_v::Clamp(boost - 4.0f * FrameTime_o::get_SmoothDeltaTime(), 0.0f, 4.0f);
+}
+
 void GameUnit_o::ReadInput()
 {
+    if (get_IsShip())
+    {
+        ReadDeviceInput();
+        return;
+    }
     if (control == nullptr)
         return;
     InputControl_UpdateVirtual(control);
@@ -823,6 +882,7 @@ void GameUnit_o::SetFiring(bool on)
 void GameUnit_o::ResetBoost()
 {
     boost = 0.0f;
+    lastAxis = 0.0f;
 }
 
 void GameUnit_o::DropPowerUps()
@@ -830,6 +890,15 @@ void GameUnit_o::DropPowerUps()
     if (weaponLevel <= 0 || dropped)
         return;
     dropped = true;
+    // Halfway to the centre, from the scene references' pickup.
+    RootPrefabs_o* refs =
+        Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance()->get_SceneRefs() : nullptr;
+    if (DorodEngine::Object_o::op_Implicit(refs))
+    {
+        const DorodEngine::Vector3_v at = get_Transform()->get_position();
+        GameEntity_o::SpawnPrefabs(refs->pickupPrefab, std::max(weaponLevel - 1, 1),
+                                   DorodEngine::Vector3_v{at.x * 0.5f, at.y * 0.5f, at.z * 0.5f});
+    }
     SetWeaponLevel(0);
 }
 

@@ -14,6 +14,15 @@
 //   With playerInput set, each frame first reads the player: steering from
 //   the x of an AxisPairControl over the axes named from axisPrefix, firing
 //   held from a press of fireKey (a key code) until its release.
+// - A ship (below) reads its slot's device instead (inputRouter, the
+//   director's JoystickDetector, found on start; the device of deviceIndex,
+//   which the registry sets to the slot): with the registry's autoPlay and
+//   the steering not active it fires and turns at full speed; else nothing
+//   without a device, or while the steering is not active and pressed equals
+//   firing; else SetInput(pressed, axis). ReadRecoveryInput, while downed:
+//   working the stick from side to side (pressed) builds the boost by 0.8 x
+//   the axis change, letting go clears it; the model tilts with the axis
+//   while pressed; then the boost fades by 4 a second within [0, 4].
 // - AngleAt(t) = NormalizeAngle(angle + angular speed x t); DirectionAt(t)
 //   the position of the orbit at that angle; TurnRate(s) the degrees turned
 //   over the last s seconds from the angle history.
@@ -124,6 +133,7 @@
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Menus/JoystickDetector.h"
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/SampleHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"
@@ -164,6 +174,10 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public, vo::Vo2ZozString*, axisPrefix),
     FIELD(Public, int32_t, fireKey, 32),
     FIELD(Public | NonSerialized, InputControl_o*, control),
+    FIELD(Public | NonSerialized, JoystickDetector_o*, inputRouter),
+    FIELD(Public | NonSerialized, int32_t, deviceIndex),
+    FIELD(Public | NonSerialized, float, lastAxis),
+    METHOD(Public, void, ReadRecoveryInput, ()),
     METHOD(Public, void, ReadInput, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
@@ -315,5 +329,5 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
         // unit's position; rotated like the unit or not at all.
         DorodEngine::GameObject_o* CloneChild(DorodEngine::GameObject_o* prefab, DorodEngine::Transform_o* parent,
                                               bool rotated);
-        void SetUpParts(); void SetUpModel();));
+        void SetUpParts(); void SetUpModel(); void ReadDeviceInput();));
 } // namespace SpaceShooter

@@ -61,6 +61,12 @@ void ShipDownedState_o::OnEnter()
     owner->NotifyDeathListener();
     owner->DropPowerUps();
     owner->SetEngineSound(false);
+    hostAnimator = owner->get_HostAnimator();
+    if (hostAnimator != nullptr)
+    {
+        hostAnimator->SetBool(vo_GetStatics()->downFlag, true);
+        hostAnimator->SetBool(vo_GetStatics()->contactFlag, false);
+    }
     contact = false;
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
@@ -80,6 +86,8 @@ void ShipDownedState_o::OnLeave()
 {
     owner->SetHidden(false);
     owner->rescueZone->SetActive(false);
+    if (DorodEngine::Object_o::op_Implicit(hostAnimator))
+        hostAnimator->SetBool(vo_GetStatics()->downFlag, false);
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (DorodEngine::Object_o::op_Implicit(registry))
         registry->SetMarkerFlag(owner->playerIndex, false);
@@ -117,10 +125,14 @@ void ShipDownedState_o::Tick()
 {
     using DorodEngine::Mathf_v;
     const float dt = FrameTime_o::get_SmoothDeltaTime();
-    const float c = owner->rescueZone->get_ContactTime();
-    contact = c > 0.0f;
-    // The recovery boost fades without input.
-    owner->boost = Mathf_v::Clamp(owner->boost - 4.0f * dt, 0.0f, 4.0f);
+    if (!DorodEngine::Object_o::op_Implicit(hostAnimator))
+        hostAnimator = owner->get_HostAnimator();
+    const bool touched = owner->rescueZone->get_ContactTime() > 0.0f;
+    if (hostAnimator != nullptr && touched != contact)
+        hostAnimator->SetBool(vo_GetStatics()->contactFlag, touched);
+    contact = touched;
+    // Working the stick builds the boost, which fades without input.
+    owner->ReadRecoveryInput();
     const float v = driftSpeed + owner->boost;
     owner->orbit.radius = Mathf_v::Clamp(owner->orbit.radius + v * dt, 0.81f, 2.7f);
     owner->orbit.angle += Mathf_v::Clamp(v * 30.0f * dt, -30.0f, 0.0f);
@@ -139,6 +151,8 @@ void ShipDownedState_o::Tick()
     {
         rescued = true;
         owner->ReviveByPartner();
+        if (DorodEngine::Object_o::op_Implicit(hostAnimator))
+            hostAnimator->SetTrigger(vo_GetStatics()->rescuedTrigger);
     }
 }
 } // namespace SpaceShooter

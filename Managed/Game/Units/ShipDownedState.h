@@ -4,8 +4,11 @@
 // then the loop play, the death listener is told, the engine stops and the
 // slot's marker flag goes on; leaving stops the loop and turns the marker
 // off. The finaliser releases both while the game's audio still exists.
+// The host animator shows it: "Down" while downed, "Contact" while the
+// partner touches the rescue zone, the trigger "Rescued" on a rescue.
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
 #include "Managed/Game/Audio/GameSound.h"
 
 #include "Managed/Game/GameAssembly.h"
@@ -19,10 +22,14 @@ VO_MANAGED_CLASS(ShipDownedState, UnitState_o, kGameAssembly, "SpaceShooter", vo
     FIELD(Public, GameUnit_o*, owner),
     FIELD(Public, float, driftSpeed),
     FIELD(Public, bool, contact),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, hostAnimator),
     FIELD(Public, float, timer),
     FIELD(Public, bool, rescued),
     FIELD(Public | NonSerialized, GameSound_o*, loopSound),
     FIELD(Public | NonSerialized, GameSound_o*, cueSound),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, downFlag, VO_LITERAL("Down")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, contactFlag, VO_LITERAL("Contact")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, rescuedTrigger, VO_LITERAL("Rescued")),
     CTOR(Public, (GameUnit_o * unit)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),

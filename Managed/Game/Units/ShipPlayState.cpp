@@ -47,7 +47,9 @@ void ShipPlayState_o::CheckTransitions()
 
 void ShipPlayState_o::Tick()
 {
-    if (owner->playerInput)
+    // A ship always asks its device; the arena's plain unit only when it
+    // reads the player.
+    if (owner->playerInput || owner->get_IsShip())
         owner->ReadInput();
     owner->UpdateOrbit();
     owner->UpdateFiring();

@@ -279,6 +279,28 @@ void UnitRegistry_o::ForEachRandom(UnitAction_o* action)
     }
 }
 
+GameUnit_o* UnitRegistry_o::NearestTo(UnitFilter_o* filter, DorodEngine::Vector3_v position, float limit)
+{
+    float best = limit * 0.01f;
+    GameUnit_o* found = nullptr;
+    const int32_t start = RandomStartSlot();
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt((start + i) % kRegistrySlots);
+        if (unit == nullptr || !unit->get_IsOnOrbit() || unit->hitPoints < 1)
+            continue;
+        if (filter != nullptr && !filter->Invoke(unit))
+            continue;
+        const float d = DorodEngine::Vector3_v::Distance(position, unit->get_Transform()->get_position());
+        if (d < best)
+        {
+            best = d;
+            found = unit;
+        }
+    }
+    return found;
+}
+
 GameUnit_o* UnitRegistry_o::NearestByAngle(float angle, float width)
 {
     float best = width * 0.5f;
@@ -404,6 +426,8 @@ GameUnit_o* UnitRegistry_o::Spawn(int32_t slot, DorodEngine::GameObject_o* prefa
     copy->get_transform()->SetParent(get_transform());
     SetAt(slot, unit);
     unit->startAngle = GameUtil_o::NormalizeAngle(static_cast<float>(slot) * 180.0f + 270.0f);
+    unit->playerIndex = slot;
+    unit->deviceIndex = slot;
     unit->ResetPosition();
     LoseLife();
     if (Object_o::op_Implicit(markerPrefab))

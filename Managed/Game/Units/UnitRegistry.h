@@ -22,6 +22,11 @@
 //   selections visit the slots in ForEachRandom's order.
 // - NearestByAngle(angle, width): the live ship on its orbit whose angle is
 //   nearest, strictly within half the width.
+// - NearestTo(filter, position, limit): the live ship on its orbit passing
+//   the filter (when given) nearest to the position, strictly closer than
+//   limit x 0.01.
+// - autoPlay: the demo switch; a ship whose steering is not active fires
+//   and turns at full speed.
 // - Force fields under keys counted up from 0 (ResetForceFieldKeys starts
 //   again); moving or removing a negative or absent key does nothing;
 //   ForceAt(angle) sums the fields' contributions.
@@ -72,6 +77,7 @@ using ForceFieldTable = vo::Dictionary<int32_t, ForceField_v>;
 // What the registry does to each of its units; the count of a changed stock.
 VO_MANAGED_DELEGATE(UnitAction, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
 VO_MANAGED_DELEGATE(CountChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(int32_t));
+VO_MANAGED_DELEGATE(UnitFilter, kGameAssembly, "SpaceShooter", vo::kClassPublic, bool(GameUnit_o*));
 
 VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, int32_t, count),
@@ -168,6 +174,8 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, void, ForEach, (UnitAction_o * action)),
     METHOD(Public, void, ForEachRandom, (UnitAction_o * action)),
     METHOD(Public, GameUnit_o*, NearestByAngle, (float angle, float width)),
+    METHOD(Public, GameUnit_o*, NearestTo, (UnitFilter_o * filter, DorodEngine::Vector3_v position, float limit)),
+    FIELD(Public, bool, autoPlay),
     METHOD(Public, int32_t, AddForceField, (float center, float width, float strength)),
     METHOD(Public, void, MoveForceField, (int32_t key, float center)),
     METHOD(Public, void, RemoveForceField, (int32_t key)),

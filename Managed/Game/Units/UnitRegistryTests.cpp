@@ -71,6 +71,22 @@ TEST_F(UnitRegistryTest, GetAtAnswersOnlyLiveSlots)
     EXPECT_EQ(registry->GetAt(0), nullptr);
 }
 
+// Nearest to a point, strictly within a hundredth of the limit (1 unit for
+// 100): from (0, 2) the ship at 90 degrees (0.7 away) over the one at 80
+// (0.81); none from (0, 1); a ship without hit points is passed over.
+TEST_F(UnitRegistryTest, NearestToTakesTheClosestShipWithinAHundredthOfTheLimit)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    GameUnit_o* a = MakeUnit(0, 80.0f);
+    GameUnit_o* b = MakeUnit(1, 90.0f);
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(registry->NearestTo(nullptr, DorodEngine::Vector3_v{0.0f, 2.0f, 0.0f}, 100.0f), b);
+    EXPECT_EQ(registry->NearestTo(nullptr, DorodEngine::Vector3_v{0.0f, 1.0f, 0.0f}, 100.0f), nullptr);
+    EXPECT_EQ(registry->NearestTo(nullptr, DorodEngine::Vector3_v{0.0f, 1.0f, 0.0f}, 200.0f), b);
+    b->hitPoints = 0;
+    EXPECT_EQ(registry->NearestTo(nullptr, DorodEngine::Vector3_v{0.0f, 2.0f, 0.0f}, 100.0f), a);
+}
+
 // Within 20 degrees of 90: 105 over 111, nothing exactly 20 away, nothing
 // without hit points or off the orbit; each from both random start slots.
 TEST_F(UnitRegistryTest, NearestByAngleNeedsStrictlyLessThanHalfTheWidth)

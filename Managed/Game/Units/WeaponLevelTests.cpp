@@ -3,6 +3,10 @@
 // weapons, and the special weapon while the front gauge runs.
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Units/Testing/CountingWeapon.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
@@ -29,6 +33,7 @@ VO_DEFINE_TYPE(SpaceShooter::CountingWeapon_o);
 namespace
 {
 using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
 
 class WeaponLevelTest : public gametest::ArenaTest
 {
@@ -122,5 +127,36 @@ TEST_F(WeaponLevelTest, TheSpecialShieldsAndReplaysThePickup)
     EXPECT_EQ(unit->shieldTime, 4.0f);
     EXPECT_TRUE(unit->shielded);
     EXPECT_TRUE(effect->get_activeSelf());
+}
+// A ship that goes down drops its weapon levels as pickups, once a death:
+// at level 1 one, at level 4 three (level - 1), each from the pool; the
+// level falls to 0.
+TEST_F(WeaponLevelTest, DroppedPowerUpsComeFromThePool)
+{
+    GameObject_o* pickup = MakeObject("Pickup", nullptr, false);
+    GameObject_o* entityPickup = MakeObject("Entity Pickup", nullptr, false);
+    Add<GameEntity_o>(entityPickup);
+    RootPrefabs_o* refs = Add<RootPrefabs_o>(MakeObject("Refs"));
+    Singleton<GameDirector_o>::get_Instance()->prefabRefs = refs;
+    GameUnit_o* unit = MakeUnit(0, 0.0f);
+    struct Case
+    {
+        GameObject_o* prefab;
+        int32_t level;
+        int32_t dropped;
+    };
+    for (const Case& c : {Case{pickup, 1, 1}, Case{entityPickup, 4, 3}})
+    {
+        refs->pickupPrefab = c.prefab;
+        unit->dropped = false;
+        unit->weaponLevel = c.level;
+        unit->DropPowerUps();
+        EXPECT_EQ(m_Pool->GetActiveCount(c.prefab), c.dropped) << c.level;
+        EXPECT_EQ(unit->weaponLevel, -1) << "no weapons: level 0 is -1";
+        // The same death again, the level somehow back: nothing more.
+        unit->weaponLevel = c.level;
+        unit->DropPowerUps();
+        EXPECT_EQ(m_Pool->GetActiveCount(c.prefab), c.dropped) << c.level;
+    }
 }
 } // namespace
