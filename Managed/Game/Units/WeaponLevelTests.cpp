@@ -23,6 +23,20 @@ bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*)
     ++shots;
     return true;
 }
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* target)
+{
+    ++shots;
+    lastTarget = target;
+    lastValue = 0.0f;
+    return true;
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* target, float v)
+{
+    ++shots;
+    lastTarget = target;
+    lastValue = v;
+    return true;
+}
 VO_DEFINE_TYPE(SpaceShooter::CountingWeapon_o);
 } // namespace SpaceShooter
 

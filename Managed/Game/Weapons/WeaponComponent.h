@@ -26,7 +26,11 @@ VO_MANAGED_CLASS(WeaponComponent, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
     METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, float angleOffset, int32_t flag)));
+    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, float angleOffset, int32_t flag)),
+    // Aimed forms: the gun fires along its own angle whatever the target
+    // and the number.
+    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target)),
+    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target, float value)));
 
 // Spawns shotPrefab through the object pool at position, turned to angle
 // degrees, a BossBullet on it flying at speed along the angle for owner;
