@@ -283,6 +283,9 @@
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Weapons/WeaponTrigger.h"
+#include "Managed/Game/Effects/BlinkTimer.h"
+#include "Managed/Game/Effects/ContactReactions.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1504,6 +1507,14 @@ VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
+VO_DEFINE_TYPE(SpaceShooter::BlinkTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::HitSound_o);
+VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);
+VO_DEFINE_TYPE(SpaceShooter::Destructible_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);

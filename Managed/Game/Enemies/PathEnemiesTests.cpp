@@ -32,9 +32,7 @@ VO_MANAGED_CLASS(RecordingWeapon, DorodEngine::MonoBehaviour_o, SpaceShooter::kG
     INTERFACES(SpaceShooter::IWeapon_o),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target, float v)));
+    DOROD_WEAPON_FIRE_METHODS);
 float RecordingWeapon_o::get_LastShotTime()
 {
     return 0.0f;
@@ -45,6 +43,21 @@ void RecordingWeapon_o::set_LastShotTime(float)
 bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner)
 {
     g_Shots.push_back({owner, nullptr, -1.0f});
+    return true;
+}
+bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner, float v)
+{
+    g_Shots.push_back({owner, nullptr, v});
+    return true;
+}
+bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
+{
+    g_Shots.push_back({owner, nullptr, -1.0f});
+    return true;
+}
+bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float v)
+{
+    g_Shots.push_back({owner, nullptr, v});
     return true;
 }
 bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o* target)

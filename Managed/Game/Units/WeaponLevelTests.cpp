@@ -23,6 +23,18 @@ bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*)
     ++shots;
     return true;
 }
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, float v)
+{
+    return Fire(owner, nullptr, v);
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
+{
+    return Fire(owner, nullptr, 0.0f);
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float v)
+{
+    return Fire(owner, nullptr, v);
+}
 bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* target)
 {
     ++shots;

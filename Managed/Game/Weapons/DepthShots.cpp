@@ -207,6 +207,21 @@ bool DepthRateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngin
     return Fire(ownerSource, target);
 }
 
+bool DepthRateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, float)
+{
+    return Fire(ownerSource, nullptr);
+}
+
+bool DepthRateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::Vector3_v)
+{
+    return Fire(ownerSource, nullptr);
+}
+
+bool DepthRateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::Vector3_v, float)
+{
+    return Fire(ownerSource, nullptr);
+}
+
 bool DepthRateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::GameObject_o* target)
 {
     const float now = DorodEngine::Time_o::get_time();

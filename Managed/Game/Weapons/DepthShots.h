@@ -87,9 +87,9 @@ VO_MANAGED_CLASS(DepthRateShooter, DorodEngine::MonoBehaviour_o, kGameAssembly, 
     METHOD(Private, void, Start, ()),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource, DorodEngine::GameObject_o* target)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource, DorodEngine::GameObject_o* target, float value)),
+    // Every form fires as Fire(owner, target): the point and the number
+    // aim nothing.
+    DOROD_WEAPON_FIRE_METHODS,
     METHOD(Public, void, SetUpShot, (DorodEngine::GameObject_o * shot)));
 
 // The shot owner copied from the source's link to the shot's, when both

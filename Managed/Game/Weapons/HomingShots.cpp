@@ -187,6 +187,21 @@ bool RateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::Ga
     return Fire(ownerSource, target);
 }
 
+bool RateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, float)
+{
+    return Fire(ownerSource, nullptr);
+}
+
+bool RateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::Vector3_v)
+{
+    return Fire(ownerSource, nullptr);
+}
+
+bool RateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::Vector3_v, float)
+{
+    return Fire(ownerSource, nullptr);
+}
+
 bool RateShooter_o::Fire(DorodEngine::GameObject_o* ownerSource, DorodEngine::GameObject_o* target)
 {
     const float now = DorodEngine::Time_o::get_time();

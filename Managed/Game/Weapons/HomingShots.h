@@ -95,8 +95,8 @@ VO_MANAGED_CLASS(RateShooter, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Private, void, Start, ()),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource, DorodEngine::GameObject_o* target)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * ownerSource, DorodEngine::GameObject_o* target, float value)),
+    // Every form fires as Fire(owner, target): the point and the number
+    // aim nothing.
+    DOROD_WEAPON_FIRE_METHODS,
     METHOD(Public, void, SetUpShot, (DorodEngine::GameObject_o * shot)));
 } // namespace SpaceShooter

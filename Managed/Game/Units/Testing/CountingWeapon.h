@@ -19,7 +19,5 @@ VO_MANAGED_CLASS(CountingWeapon, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public, float, lastValue),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, DorodEngine::GameObject_o* target, float v)));
+    DOROD_WEAPON_FIRE_METHODS);
 } // namespace SpaceShooter
