@@ -283,6 +283,7 @@
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 #include "Managed/Game/Effects/BlinkTimer.h"
 #include "Managed/Game/Effects/ContactReactions.h"
@@ -1511,6 +1512,10 @@ VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
+VO_DEFINE_TYPE(SpaceShooter::MuzzleFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponLoopSound_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponShotSound_o);
 VO_DEFINE_TYPE(SpaceShooter::BlinkTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::HitSound_o);
 VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +211,45 @@ TEST_F(WeaponTriggerTest, WeaponSetCallsEveryMember)
     Frame(0.02f);
     EXPECT_FALSE(empty->Fire(static_cast<GameObject_o*>(nullptr)));
     EXPECT_FLOAT_EQ(empty->get_LastShotTime(), 0.0f);
+}
+TEST_F(WeaponTriggerTest, MuzzleFlashRestartsOnlyAfterItsFlash)
+{
+    GameObject_o* gun = MakeObject("Gun", nullptr, false);
+    WeaponTrigger_o* trigger = Add<WeaponTrigger_o>(gun);
+    trigger->rate = 10.0f;
+    TriggerProbe_o* probe = Keep(vo::New<TriggerProbe_o>());
+    probe->index = static_cast<int32_t>(triggertest::g_Shots.size());
+    triggertest::g_Shots.emplace_back();
+    trigger->onShot = ValueCallback_o::New(probe, vo::ClassGetMethod(TriggerProbe_o::vo_Class(), "OnShot", 5));
+    MuzzleFlash_o* muzzle = Add<MuzzleFlash_o>(gun);
+    muzzle->flashPrefab = MakeObject("Flash", nullptr, false);
+    // The flash is made on the wake, after the prefab is set.
+    gun->SetActive(true);
+    Frame(0.01f);
+    ASSERT_NE(muzzle->flash, nullptr);
+    EXPECT_FALSE(muzzle->flash->get_activeSelf());
+
+    const float t0 = DorodEngine::Time_o::get_time();
+    std::vector<float> starts;
+    float last = -1.0f;
+    float midScale = -1.0f;
+    for (int i = 0; i < 50; ++i)
+    {
+        trigger->Fire(static_cast<GameObject_o*>(nullptr));
+        if (muzzle->flashStart != last)
+            starts.push_back((last = muzzle->flashStart) - t0);
+        Frame(0.01f);
+        if (i == 7)
+            midScale = muzzle->flash->get_transform()->localScale().x;
+    }
+    // Shots every 0.1 s; a shot inside a 0.15 s flash does not restart it.
+    ASSERT_GE(starts.size(), 3u);
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_NEAR(starts[k] - starts[k - 1], 0.2f, 0.011f) << k;
+    EXPECT_NEAR(midScale, 1.0f - 0.8f * (0.08f / 0.15f), 0.06f) << "1 down to 0.2 over 0.15 s";
+    EXPECT_TRUE(muzzle->flash->get_activeSelf());
+    Frame(0.01f);
+    EXPECT_FALSE(muzzle->flash->get_activeSelf()) << "the press ended";
+    EXPECT_FALSE(muzzle->flashing);
 }
 } // namespace
