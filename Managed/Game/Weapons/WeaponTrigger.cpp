@@ -13,10 +13,8 @@ using DorodEngine::Vector3_v;
 
 constexpr Vector3_v kNowhere{0.0f, 0.0f, 0.0f};
 
-ValueCallback_o* Handler(WeaponTrigger_o* self, const char* name)
-{
-    return ValueCallback_o::New(self, vo::ClassGetMethod(WeaponTrigger_o::vo_Class(), name, 5));
-}
+constexpr int32_t kAfterDelay = 1;
+constexpr int32_t kAtRate = 2;
 
 int32_t TargetMode(GameObject_o* target)
 {
@@ -74,7 +72,11 @@ bool WeaponTrigger_o::Fire(int32_t mode, GameObject_o* owner, GameObject_o* targ
         firing = true;
         StartFiring();
     }
-    return fireHandler != nullptr ? fireHandler->Invoke(mode, owner, target, position, value) : false;
+    if (fireHandler == kAfterDelay)
+        return FireAfterDelay(mode, owner, target, position, value);
+    if (fireHandler == kAtRate)
+        return FireAtRate(mode, owner, target, position, value);
+    return false;
 }
 
 float WeaponTrigger_o::GetInterval()
@@ -101,12 +103,12 @@ void WeaponTrigger_o::StartFiring()
     {
         cooldown.start = DorodEngine::Time_o::get_time();
         cooldown.interval = firstDelay;
-        fireHandler = Handler(this, "FireAfterDelay");
+        fireHandler = kAfterDelay;
     }
     else
     {
         cooldown.Restart(GetInterval());
-        fireHandler = Handler(this, "FireAtRate");
+        fireHandler = kAtRate;
     }
 }
 
@@ -118,7 +120,7 @@ bool WeaponTrigger_o::FireAfterDelay(int32_t mode, GameObject_o* owner, GameObje
         return false;
     cooldown.interval = GetInterval();
     cooldown.start = now - cooldown.interval - 0.001f;
-    fireHandler = Handler(this, "FireAtRate");
+    fireHandler = kAtRate;
     return FireAtRate(mode, owner, target, position, value);
 }
 

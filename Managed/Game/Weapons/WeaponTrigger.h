@@ -45,7 +45,9 @@ VO_MANAGED_CLASS(WeaponTrigger, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, TriggerCallback_o*, onStart),
     FIELD(Public | NonSerialized, ValueCallback_o*, onShot),
     FIELD(Public | NonSerialized, TriggerCallback_o*, onStop),
-    FIELD(Private | NonSerialized, ValueCallback_o*, fireHandler),
+    // The fire handler: 0 none yet, 1 FireAfterDelay, 2 FireAtRate (called
+    // directly, not through a delegate).
+    FIELD(Private | NonSerialized, int32_t, fireHandler),
     FIELD(Public | NonSerialized, bool, held),
     FIELD(Public | NonSerialized, bool, firing),
     // The cooldown: the last shot's time (start) and the interval in force.
