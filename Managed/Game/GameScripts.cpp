@@ -285,6 +285,7 @@
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
+#include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Effects/BlinkTimer.h"
 #include "Managed/Game/Effects/ContactReactions.h"
 #include "Managed/Game/Weapons/DepthShots.h"
@@ -1512,6 +1513,7 @@ VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
 VO_DEFINE_TYPE(SpaceShooter::MuzzleFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponLoopSound_o);

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
@@ -254,6 +255,22 @@ void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count
         entity->position = TubeCoord_v{polar.x, polar.y, polar.z};
         GameUtil_o::CopyPosition(entity->position, t, true);
     }
+}
+
+void GameEntity_o::Tick()
+{
+}
+
+void GameEntity_o::RegisterUpdate(GameEntity_o* entity)
+{
+    if (ShotRegistry_o* registry = Singleton<ShotRegistry_o>::get_Instance())
+        registry->RegisterUpdate(entity);
+}
+
+void GameEntity_o::UnregisterUpdate(GameEntity_o* entity)
+{
+    if (Singleton<ShotRegistry_o>::get_Exists())
+        Singleton<ShotRegistry_o>::get_Instance()->UnregisterUpdate(entity);
 }
 
 void GameEntity_o::OnSpawned()

@@ -29,7 +29,11 @@
 // - SpawnPrefabs(prefab, count, position): count copies through the object
 //   pool under the director's spawn root, each placed at the position, an
 //   entity among them jittered from the previous one's place;
-// - fireSchedule: the shot schedule its behaviours fire.
+// - fireSchedule: the shot schedule its behaviours fire;
+// - Tick: its per-frame hook, run by the shot registry for entities listed
+//   with RegisterUpdate (nothing in the entity itself); RegisterUpdate and
+//   UnregisterUpdate list and unlist an object there (the removal only while
+//   the registry exists).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -84,6 +88,9 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public, void, ForEachMember, (EntityVisitor_o * visitor)),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
+    METHOD(Public, void, Tick, ()),
+    STATIC_METHOD(Public, void, RegisterUpdate, (GameEntity_o * entity)),
+    STATIC_METHOD(Public, void, UnregisterUpdate, (GameEntity_o * entity)),
     STATIC_METHOD(Public, void, SpawnPrefabs,
                   (DorodEngine::GameObject_o * prefab, int32_t count, DorodEngine::Vector3_v position)),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
