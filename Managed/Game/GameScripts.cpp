@@ -288,6 +288,7 @@
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Effects/BlinkTimer.h"
 #include "Managed/Game/Effects/ContactReactions.h"
+#include "Managed/Game/Effects/ColourEffects.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1522,6 +1523,8 @@ VO_DEFINE_TYPE(SpaceShooter::BlinkTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::HitSound_o);
 VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);
 VO_DEFINE_TYPE(SpaceShooter::Destructible_o);
+VO_DEFINE_TYPE(SpaceShooter::ColourRotation_o);
+VO_DEFINE_TYPE(SpaceShooter::GlowFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);
