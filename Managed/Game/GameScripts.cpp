@@ -298,6 +298,16 @@
 #include "Managed/Game/Enemies/OrbitGunner.h"
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
+#include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Weapons/WeaponAttachments.h"
+#include "Managed/Game/Weapons/WeaponTrigger.h"
+#include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/Effects/BlinkTimer.h"
+#include "Managed/Game/Effects/ContactReactions.h"
+#include "Managed/Game/Effects/ColourEffects.h"
+#include "Managed/Game/Weapons/DepthShots.h"
+#include "Managed/Game/Weapons/HomingShots.h"
+#include "Managed/Game/Weapons/ShotRequester.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
@@ -1513,6 +1523,31 @@ VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotRegistry_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
+VO_DEFINE_TYPE(SpaceShooter::MuzzleFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponLoopSound_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponShotSound_o);
+VO_DEFINE_TYPE(SpaceShooter::BlinkTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::HitSound_o);
+VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);
+VO_DEFINE_TYPE(SpaceShooter::Destructible_o);
+VO_DEFINE_TYPE(SpaceShooter::ColourRotation_o);
+VO_DEFINE_TYPE(SpaceShooter::GlowFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthRequestShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthRateShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::HomingProjectile_o);
+VO_DEFINE_TYPE(SpaceShooter::RequestShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::RateShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::StarShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::RingMine_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveUtil_o);
@@ -1675,6 +1710,8 @@ VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::FireSchedule_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitKillCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityData_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectRegistry_o);

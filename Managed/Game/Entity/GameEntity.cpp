@@ -1,7 +1,13 @@
 #include "Managed/Game/Entity/GameEntity.h"
 
 #include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Levels/TubeProjection.h"
+#include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/GameScripts.h"
@@ -82,6 +88,197 @@ void GameEntity_o::Leave()
 {
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::Release()
+{
+    Leave();
+    Unlink();
+    if (ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance())
+        pool->Despawn(get_gameObject());
+}
+
+namespace
+{
+bool Alive(GameEntity_o* entity)
+{
+    return DorodEngine::Object_o::op_Implicit(entity);
+}
+
+// The head of the chain through live links; a chain closed into a ring by
+// bad links stops once it has walked as many links as there are members.
+GameEntity_o* HeadOf(GameEntity_o* self)
+{
+    GameEntity_o* head = self;
+    for (int32_t steps = 0; Alive(head->previous) && head->previous != self && steps < 100000; ++steps)
+        head = head->previous;
+    return head;
+}
+
+GameEntity_o* TailOf(GameEntity_o* self)
+{
+    GameEntity_o* tail = self;
+    for (int32_t steps = 0; Alive(tail->next) && tail->next != self && steps < 100000; ++steps)
+        tail = tail->next;
+    return tail;
+}
+
+// The live members from `from` on along next, stopping before `stop` (a
+// ring closed by bad links stops where it began).
+int32_t CountLive(GameEntity_o* from, GameEntity_o* stop)
+{
+    int32_t n = 0;
+    GameEntity_o* e = from;
+    while (Alive(e) && e != stop)
+    {
+        if (!e->dead)
+            ++n;
+        e = e->next;
+        if (e == from)
+            break;
+    }
+    return n;
+}
+} // namespace
+
+void GameEntity_o::AppendToChain(GameEntity_o* other)
+{
+    if (!Alive(other) || other == this)
+        return;
+    GameEntity_o* tail = TailOf(this);
+    tail->next = other;
+    other->previous = tail;
+}
+
+void GameEntity_o::Unlink()
+{
+    if (Alive(previous))
+        previous->next = next;
+    if (Alive(next))
+        next->previous = previous;
+    previous = nullptr;
+    next = nullptr;
+}
+
+bool GameEntity_o::get_IsChainHead()
+{
+    return !Alive(previous);
+}
+
+bool GameEntity_o::get_IsChainTail()
+{
+    return !Alive(next);
+}
+
+int32_t GameEntity_o::get_ChainLength()
+{
+    GameEntity_o* head = HeadOf(this);
+    return CountLive(head, nullptr);
+}
+
+int32_t GameEntity_o::get_FollowerCount()
+{
+    return Alive(next) ? CountLive(next, this) : 0;
+}
+
+void GameEntity_o::ForEachMember(EntityVisitor_o* visitor)
+{
+    GameEntity_o* tail = TailOf(this);
+    GameEntity_o* e = tail;
+    while (Alive(e))
+    {
+        GameEntity_o* before = e->previous;
+        if (!e->dead && visitor != nullptr)
+            visitor->Invoke(e);
+        if (before == tail)
+            break;
+        e = before;
+    }
+}
+
+void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
+{
+    GameEntity_o* head = HeadOf(this);
+    GameEntity_o* e = head;
+    while (Alive(e))
+    {
+        GameEntity_o* after = e->next;
+        if (!e->dead && visitor != nullptr)
+            visitor->Invoke(e);
+        if (after == head)
+            break;
+        e = after;
+    }
+}
+
+void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
+{
+    int32_t left = get_ChainLength();
+    GameEntity_o* head = HeadOf(this);
+    GameEntity_o* e = head;
+    while (Alive(e) && count >= 1 && left >= 1)
+    {
+        GameEntity_o* after = e->next;
+        if (!e->dead)
+        {
+            const float r = DorodEngine::Random_o::Range(0.0f, 100.0f);
+            if (r < static_cast<float>(count) / static_cast<float>(left) * 100.0f)
+            {
+                if (visitor != nullptr)
+                    visitor->Invoke(e);
+                --count;
+            }
+            --left;
+        }
+        if (after == head)
+            break;
+        e = after;
+    }
+}
+
+void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count, DorodEngine::Vector3_v position)
+{
+    if (!DorodEngine::Object_o::op_Implicit(prefab))
+        return;
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (pool == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DorodEngine::GameObject_o* go = pool->Spawn(prefab);
+        if (!DorodEngine::Object_o::op_Implicit(go))
+            continue;
+        DorodEngine::Transform_o* t = go->get_transform();
+        if (director != nullptr)
+            t->SetParent(director->get_SpawnRoot());
+        t->set_position(position);
+        GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
+        if (!Alive(entity))
+            continue;
+        const float d = static_cast<float>(count / 5) * 0.1f + 0.2f;
+        position.x += DorodEngine::Random_o::Range(-d, d);
+        position.y += DorodEngine::Random_o::Range(-d, d);
+        const DorodEngine::Vector3_v polar = TubeProjection_o::UnprojectAtDepth(position, 0.0f);
+        entity->position = TubeCoord_v{polar.x, polar.y, polar.z};
+        GameUtil_o::CopyPosition(entity->position, t, true);
+    }
+}
+
+void GameEntity_o::Tick()
+{
+}
+
+void GameEntity_o::RegisterUpdate(GameEntity_o* entity)
+{
+    if (ShotRegistry_o* registry = Singleton<ShotRegistry_o>::get_Instance())
+        registry->RegisterUpdate(entity);
+}
+
+void GameEntity_o::UnregisterUpdate(GameEntity_o* entity)
+{
+    if (Singleton<ShotRegistry_o>::get_Exists())
+        Singleton<ShotRegistry_o>::get_Instance()->UnregisterUpdate(entity);
 }
 
 void GameEntity_o::OnSpawned()

@@ -17,7 +17,23 @@
 //   dying);
 // - Spawn (on the object pool's spawn message): a new life of maxHitPoints
 //   (the record's hit points when the maximum is 0 or less), the record's
-//   spawn sound, onSpawned.
+//   spawn sound, onSpawned;
+// - Release: Leave, then out of its chain and back to the object pool;
+// - its chain (a group flying together): previous and next, the tail being
+//   the member without a next. Live members are alive objects not dead.
+//   ChainLength counts the live members of the whole chain, FollowerCount
+//   the live ones after it; ForEachMember visits the live members from the
+//   tail back to the head, ForEachInChain from the head on; PickFromChain
+//   visits n members drawn at random in one pass (every member when n is at
+//   least the length);
+// - SpawnPrefabs(prefab, count, position): count copies through the object
+//   pool under the director's spawn root, each placed at the position, an
+//   entity among them jittered from the previous one's place;
+// - fireSchedule: the shot schedule its behaviours fire;
+// - Tick: its per-frame hook, run by the shot registry for entities listed
+//   with RegisterUpdate (nothing in the entity itself); RegisterUpdate and
+//   UnregisterUpdate list and unlist an object there (the removal only while
+//   the registry exists).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -27,12 +43,17 @@
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Weapons/FireSchedule.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace SpaceShooter
 {
+struct GameEntity_o;
+VO_MANAGED_DELEGATE(EntityVisitor, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameEntity_o*));
+
 VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, hitPoints),
     FIELD(Public | NonSerialized, bool, dead),
@@ -53,7 +74,25 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // when a behaviour finishes it (before it leaves).
     FIELD(Public | NonSerialized, int32_t, chainSlot),
     FIELD(Public | NonSerialized, EntityCallback_o*, finishListener),
+    FIELD(Public | NonSerialized, GameEntity_o*, previous),
+    FIELD(Public | NonSerialized, GameEntity_o*, next),
+    FIELD(Public, FireSchedule_o*, fireSchedule),
     METHOD(Public, void, Leave, ()),
+    METHOD(Public, void, Release, ()),
+    METHOD(Public, void, AppendToChain, (GameEntity_o * other)),
+    METHOD(Public, void, Unlink, ()),
+    METHOD(Public | SpecialName, bool, get_IsChainHead, ()),
+    METHOD(Public | SpecialName, bool, get_IsChainTail, ()),
+    METHOD(Public | SpecialName, int32_t, get_ChainLength, ()),
+    METHOD(Public | SpecialName, int32_t, get_FollowerCount, ()),
+    METHOD(Public, void, ForEachMember, (EntityVisitor_o * visitor)),
+    METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
+    METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
+    METHOD(Public, void, Tick, ()),
+    STATIC_METHOD(Public, void, RegisterUpdate, (GameEntity_o * entity)),
+    STATIC_METHOD(Public, void, UnregisterUpdate, (GameEntity_o * entity)),
+    STATIC_METHOD(Public, void, SpawnPrefabs,
+                  (DorodEngine::GameObject_o * prefab, int32_t count, DorodEngine::Vector3_v position)),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),

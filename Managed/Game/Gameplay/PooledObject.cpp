@@ -21,6 +21,26 @@ DorodEngine::MonoBehaviour_o* PooledObject_o::get_Spawner()
     return spawner;
 }
 
+void PooledObject_o::SetOwner(vo::Vo2ZozObject* link)
+{
+    owner = link;
+}
+
+vo::Vo2ZozObject* PooledObject_o::GetOwner()
+{
+    return owner != nullptr ? owner : this;
+}
+
+int32_t PooledObject_o::GetState()
+{
+    return 1;
+}
+
+DorodEngine::GameObject_o* PooledObject_o::GetGameObject()
+{
+    return get_gameObject();
+}
+
 void PooledObject_o::OnSpawned()
 {
     released = false;

@@ -27,6 +27,32 @@ bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*)
     ++shots;
     return true;
 }
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, float v)
+{
+    return Fire(owner, nullptr, v);
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
+{
+    return Fire(owner, nullptr, 0.0f);
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float v)
+{
+    return Fire(owner, nullptr, v);
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* target)
+{
+    ++shots;
+    lastTarget = target;
+    lastValue = 0.0f;
+    return true;
+}
+bool CountingWeapon_o::Fire(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* target, float v)
+{
+    ++shots;
+    lastTarget = target;
+    lastValue = v;
+    return true;
+}
 VO_DEFINE_TYPE(SpaceShooter::CountingWeapon_o);
 } // namespace SpaceShooter
 

@@ -52,6 +52,31 @@ bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner)
     return Fire(owner, 0.0f, 0);
 }
 
+bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, float)
+{
+    return Fire(owner, 0.0f, 0);
+}
+
+bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
+{
+    return Fire(owner, 0.0f, 0);
+}
+
+bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float)
+{
+    return Fire(owner, 0.0f, 0);
+}
+
+bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*)
+{
+    return Fire(owner, 0.0f, 0);
+}
+
+bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*, float)
+{
+    return Fire(owner, 0.0f, 0);
+}
+
 bool WeaponComponent_o::Fire(DorodEngine::GameObject_o* owner, float angleOffset, int32_t /*flag*/)
 {
     const float now = DorodEngine::Time_o::get_time();

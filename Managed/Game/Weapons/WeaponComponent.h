@@ -25,7 +25,9 @@ VO_MANAGED_CLASS(WeaponComponent, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Private | NonSerialized, bool, reportedMissing),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)),
+    // The other forms fire along the gun's own angle whatever the target,
+    // the point and the number.
+    DOROD_WEAPON_FIRE_METHODS,
     METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner, float angleOffset, int32_t flag)));
 
 // Spawns shotPrefab through the object pool at position, turned to angle

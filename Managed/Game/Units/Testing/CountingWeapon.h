@@ -14,7 +14,10 @@ VO_MANAGED_CLASS(CountingWeapon, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     INTERFACES(IWeapon_o),
     FIELD(Public, float, value),
     FIELD(Public, int32_t, shots),
+    // The last aimed shot's target and number.
+    FIELD(Public, DorodEngine::GameObject_o*, lastTarget),
+    FIELD(Public, float, lastValue),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float v)),
-    METHOD(Public, bool, Fire, (DorodEngine::GameObject_o * owner)));
+    DOROD_WEAPON_FIRE_METHODS);
 } // namespace SpaceShooter
