@@ -276,6 +276,10 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Bosses/ChainBody.h"
+#include "Managed/Game/Bosses/ChainHitPoints.h"
+#include "Managed/Game/Bosses/ChainRowSpawner.h"
+#include "Managed/Game/Bosses/ChainSegment.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1490,6 +1494,15 @@ VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainBody_o);
+VO_DEFINE_TYPE(SpaceShooter::BodyAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainRowSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSpawnTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::DamagedHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
