@@ -276,10 +276,14 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainBody.h"
 #include "Managed/Game/Bosses/ChainHitPoints.h"
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
 #include "Managed/Game/Bosses/ChainSegment.h"
+#include "Managed/Game/Bosses/SegmentBoss.h"
+#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1503,6 +1507,18 @@ VO_DEFINE_TYPE(SpaceShooter::ChainRowSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSpawnTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::DamagedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
+VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
+VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentSwayPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentFlipPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentBobPose_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedTripleSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedStaggeredFade_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);

@@ -121,8 +121,12 @@ void ChainSegment_o::SetColor(float r, float g, float b, float a)
 
 float ChainSegment_o::LeaderHeading(ChainSegment_o* leader)
 {
-    DorodEngine::Transform_o* at = leader->get_CachedTransform();
-    if (Alive(leader->previous) || useLocalSpace)
+    return HeadingOf(leader, leader->get_CachedTransform());
+}
+
+float ChainSegment_o::HeadingOf(ChainSegment_o* leader, DorodEngine::Transform_o* at)
+{
+    if (useLocalSpace || Alive(leader->previous))
         return at->localEulerAngles().z;
     return at->eulerAngles().z;
 }
@@ -155,7 +159,7 @@ float ChainSegment_o::FollowStep(ChainSegment_o* leader, float distance, float l
     DorodEngine::Transform_o* lead = leader->get_CachedTransform();
     const Vector3_v from = useLocalSpace ? lead->localPosition() : lead->position();
     const Vector3_v self = useLocalSpace ? own->localPosition() : own->position();
-    const float heading = LeaderHeading(leader);
+    const float heading = HeadingOf(leader, lead);
     Vector3_v w = Vector3_v::MoveTowards(Vector3_v{from.x - self.x, from.y - self.y, 0.0f},
                                          GameUtil_o::AngleToVector(heading),
                                          DorodEngine::Time_o::get_deltaTime() * followSpeed);
@@ -212,6 +216,11 @@ void ChainSegment_o::Start()
 }
 
 void ChainSegment_o::Update()
+{
+    WalkChain();
+}
+
+void ChainSegment_o::WalkChain()
 {
     if (Alive(previous) || frozen)
         return;

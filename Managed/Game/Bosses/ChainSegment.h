@@ -50,7 +50,11 @@ VO_MANAGED_CLASS(ChainSegment, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, float, FollowStep, (ChainSegment_o * leader, float distance, float leaderTurn)),
     // The leader's heading as this segment sees it.
     METHOD(Public, float, LeaderHeading, (ChainSegment_o * leader)),
+    CPP(float HeadingOf(ChainSegment_o* leader, DorodEngine::Transform_o* leaderTransform);),
     METHOD(Public, void, StartChain, ()),
+    // The head's walk of its chain (each frame; nothing for a linked or
+    // frozen segment).
+    METHOD(Public, void, WalkChain, ()),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDisable, ()));
