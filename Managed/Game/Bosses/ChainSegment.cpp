@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Bosses/PartAngles.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -127,8 +128,8 @@ float ChainSegment_o::LeaderHeading(ChainSegment_o* leader)
 float ChainSegment_o::HeadingOf(ChainSegment_o* leader, DorodEngine::Transform_o* at)
 {
     if (useLocalSpace || Alive(leader->previous))
-        return at->localEulerAngles().z;
-    return at->eulerAngles().z;
+        return PartLocalZ(at);
+    return PartWorldZ(at);
 }
 
 void ChainSegment_o::PlaceAfter(ChainSegment_o* leader, float distance)
@@ -169,13 +170,13 @@ float ChainSegment_o::FollowStep(ChainSegment_o* leader, float distance, float l
     w = w.get_normalized();
     const float a = Atan2Degrees(w.y, w.x) + turnCarry * leaderTurn;
     const Vector3_v u = GameUtil_o::AngleToVector(a);
-    const float turn = Mathf_v::DeltaAngle(0.0f, GameUtil_o::NormalizeAngle(a - own->localEulerAngles().z));
+    const float turn = Mathf_v::DeltaAngle(0.0f, GameUtil_o::NormalizeAngle(a - PartLocalZ(own)));
     const float reach = distanceScale * distance;
     if (useLocalSpace)
         own->set_localPosition(Vector3_v{from.x - u.x * reach, from.y - u.y * reach, self.z});
     else
         own->set_position(Vector3_v{from.x - u.x * reach, from.y - u.y * reach, self.z});
-    own->set_localEulerAngles(Vector3_v{0.0f, 0.0f, a});
+    SetPartLocalZ(own, a);
     return turn;
 }
 

@@ -1,6 +1,7 @@
 #include "Managed/Game/Bosses/SegmentPartModels.h"
 
 #include "Managed/DorodEngine/Mathf.h"
+#include "Managed/Game/Bosses/PartAngles.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ void Hop(Transform_o* part, float p, float offset)
     const Vector3_v at = part->localPosition();
     const float rise = static_cast<float>(std::sin(static_cast<double>(180.0f * p * 0.017453292f)));
     part->set_localPosition(Vector3_v{at.x, rise + offset, at.z});
-    part->set_localEulerAngles(Vector3_v{0.0f, 0.0f, 0.0f});
+    SetPartLocalZ(part, 0.0f);
 }
 } // namespace
 
@@ -35,18 +36,18 @@ void TimedTripleSpin_o::Start(vo::Vo2ZozObject* owner)
 {
     TimedModel_o::Start(owner);
     SegmentBoss_o* b = vo::NullCheck(boss);
-    startAngle1 = b->part1->localEulerAngles().z;
-    startAngle2 = b->part2->localEulerAngles().z;
-    startAngle3 = b->part3->localEulerAngles().z;
+    startAngle1 = PartLocalZ(b->part1);
+    startAngle2 = PartLocalZ(b->part2);
+    startAngle3 = PartLocalZ(b->part3);
 }
 
 void TimedTripleSpin_o::Apply(float t)
 {
     const float span = turns * t * 360.0f;
     // fmod keeps the dividend's sign.
-    boss->part1->set_localEulerAngles(Vector3_v{0.0f, 0.0f, std::fmod(startAngle1 + span, 360.0f)});
-    boss->part2->set_localEulerAngles(Vector3_v{0.0f, 0.0f, std::fmod(startAngle2 + span, 360.0f)});
-    boss->part3->set_localEulerAngles(Vector3_v{0.0f, 0.0f, std::fmod(startAngle3 + span, 360.0f)});
+    SetPartLocalZ(boss->part1, std::fmod(startAngle1 + span, 360.0f));
+    SetPartLocalZ(boss->part2, std::fmod(startAngle2 + span, 360.0f));
+    SetPartLocalZ(boss->part3, std::fmod(startAngle3 + span, 360.0f));
 }
 
 void TimedStaggeredFade_o::Constructor(float, SegmentBoss_o* target, bool leading)

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Bosses/PartAngles.h"
 
 #include <cmath>
 
@@ -20,12 +21,12 @@ float Now()
 
 float ZOf(Transform_o* part)
 {
-    return part->localEulerAngles().z;
+    return PartLocalZ(part);
 }
 
 void SetZ(Transform_o* part, float z)
 {
-    part->set_localEulerAngles(Vector3_v{0.0f, 0.0f, z});
+    SetPartLocalZ(part, z);
 }
 
 // Between 150 and 210 degrees, rising and falling with period 2 in x.
