@@ -281,6 +281,8 @@
 #include "Managed/Game/Bosses/ChainHitPoints.h"
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
 #include "Managed/Game/Bosses/ChainSegment.h"
+#include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentPartModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
@@ -1519,6 +1521,9 @@ VO_DEFINE_TYPE(SpaceShooter::SegmentBobPose_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedTripleSpin_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedStaggeredFade_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
+VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);

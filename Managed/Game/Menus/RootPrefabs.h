@@ -5,6 +5,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
@@ -22,5 +23,7 @@ VO_MANAGED_CLASS(RootPrefabs, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, StageEntryArray*, stageEntries),
     FIELD(Public, SceneSetup_o*, sceneSetup),
     // The scene references' ship list: each entry the unit prefab of a ship.
-    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, ships));
+    FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, ships),
+    // The scene's boss rotation record keeper (none in scenes without bosses).
+    FIELD(Public, ProgressTracker_o*, bossProgress));
 } // namespace SpaceShooter
