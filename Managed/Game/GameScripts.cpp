@@ -276,6 +276,7 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainBody.h"
 #include "Managed/Game/Bosses/ChainHitPoints.h"
@@ -1524,6 +1525,12 @@ VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
+VO_DEFINE_TYPE(SpaceShooter::TaggedAttractor_o);
+VO_DEFINE_TYPE(SpaceShooter::CurvePathAnimator_o);
+VO_DEFINE_TYPE(SpaceShooter::CentreFacingStretch_o);
+VO_DEFINE_TYPE(SpaceShooter::RegistrySpinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotIndicator_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionReset_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
