@@ -278,6 +278,7 @@
 #include "Managed/Game/Enemies/RingFormation.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
+#include "Managed/Game/Bosses/ChainArm.h"
 #include "Managed/Game/Bosses/ChainBody.h"
 #include "Managed/Game/Bosses/ChainHitPoints.h"
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
@@ -1510,6 +1511,18 @@ VO_DEFINE_TYPE(SpaceShooter::ChainRowSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSpawnTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::DamagedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmDamaged_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArm_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState4_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState5_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState6_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState7_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState8_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState10_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState11_o);
 VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
 VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
