@@ -279,6 +279,7 @@
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainArm.h"
+#include "Managed/Game/Bosses/ChainArmBoss.h"
 #include "Managed/Game/Bosses/ChainBody.h"
 #include "Managed/Game/Bosses/ChainHitPoints.h"
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
@@ -428,6 +429,15 @@ void GameDirector_o::Start()
     GameLog_o::Log(config->GetPlatformVersionText());
     if (socialService != nullptr)
         ISocialService_LogConfigEvent(socialService, config->GetPlatformVersionText());
+}
+
+void GameDirector_o::MarkBossTime(bool started)
+{
+    const float now = DorodEngine::Time_o::get_time();
+    if (started)
+        bossStartTime = now;
+    else
+        bossEndTime = now;
 }
 
 RootPrefabs_o* GameDirector_o::get_SceneRefs()
@@ -1513,6 +1523,7 @@ VO_DEFINE_TYPE(SpaceShooter::DamagedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmDamaged_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArm_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
