@@ -1537,6 +1537,8 @@ VO_DEFINE_TYPE(SpaceShooter::ChainArmState11_o);
 VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
 VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);

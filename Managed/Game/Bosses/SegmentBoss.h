@@ -1,16 +1,142 @@
-// SpaceShooter.SegmentBoss: the three-part boss. A least form: its three
-// stacked part transforms, which its poses and part models move.
+// SpaceShooter.SegmentBoss: the three-part boss. Its entity carries the hit
+// points and polar place; a UnitStateMachine of ten phases builds chains of
+// timed models for its runner while one of five poses moves the parts.
+//
+// - Awake stacks the parts ((0, 0, 0), then +(0, 0.6, 0.1) each), makes the
+//   facing (z - 90), the runner, the poses (primary = wave, secondary = bob),
+//   the phases with the order 3, 4, 5, 3, 4, 6, 8, 7, 9, finds the part
+//   animators and binds the entity's spawn, death and hit events.
+// - Start takes the unit registry, records a start in the scene's boss
+//   progress and, unless the configuration's debug (log) switch is on, sets
+//   the hit points from the saved health; then phase 2.
+// - Update: the phase machine, the runner, the pose, then the turn toward
+//   unit 0 while turnSpeed > 0 (nothing without a unit 0).
+// - NextPhase walks the order from the current index, skipping 9 below 5 %
+//   health; hits save the health, death records the defeat and enters 10,
+//   Leave records the escape and releases the entity.
+// - Hooks of the models: volley V1 AimWithFrontPart, V2 TriggerA, V3
+//   AimWithBackPart; dash D StopPoseAndShake; phase 9 TriggerB before each
+//   strike but the first and SpawnEffectA before its eighth fast strike.
 #pragma once
 
+#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Models/HeadingTransform.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Services/TaskCallback.h"
+#include "Managed/Game/Services/UnitState.h"
+#include "Managed/Game/Services/UnitStateMachine.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
 
 namespace SpaceShooter
 {
+struct SegmentPose_o;
+using PhaseOrderList = vo::List<int32_t>;
+
 VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::Transform_o*, part1),
     FIELD(Public, DorodEngine::Transform_o*, part2),
-    FIELD(Public, DorodEngine::Transform_o*, part3));
+    FIELD(Public, DorodEngine::Transform_o*, part3),
+    FIELD(Public, DorodEngine::GameObject_o*, effectA),
+    FIELD(Public, DorodEngine::GameObject_o*, effectB),
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
+    FIELD(Public | NonSerialized, UnitRegistry_o*, registry),
+    FIELD(Public, DorodEngine::GameObject_o*, bulletPrefab),
+    FIELD(Public | NonSerialized, HeadingTransform_o*, facing),
+    FIELD(Public | NonSerialized, TaskList_o*, runner),
+    FIELD(Public | NonSerialized, SegmentPose_o*, currentPose),
+    FIELD(Public | NonSerialized, SegmentPose_o*, primaryPose),
+    FIELD(Public | NonSerialized, SegmentPose_o*, spinPose),
+    FIELD(Public | NonSerialized, SegmentPose_o*, swayPose),
+    FIELD(Public | NonSerialized, SegmentPose_o*, flipPose),
+    FIELD(Public | NonSerialized, SegmentPose_o*, secondaryPose),
+    FIELD(Public | NonSerialized, UnitStateMachine_o*, phases),
+    FIELD(Public | NonSerialized, PhaseOrderList*, phaseOrder),
+    FIELD(Public | NonSerialized, int32_t, phaseIndex),
+    FIELD(Public | NonSerialized, float, turnSpeed),
+    FIELD(Public, DorodEngine::Transform_o*, gunRoot),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, animator1),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, animator2),
+    FIELD(Public | NonSerialized, DorodEngine::Animator_o*, animator3),
+    FIELD(Public, vo::Vo2ZozString*, volleySound),
+    FIELD(Public, vo::Vo2ZozString*, spinSound),
+    FIELD(Public, vo::Vo2ZozString*, loopSound),
+    FIELD(Public, vo::Vo2ZozString*, spiralSound),
+    FIELD(Public, vo::Vo2ZozString*, recoilSound),
+    FIELD(Public, vo::Vo2ZozString*, shotSound),
+    FIELD(Public, vo::Vo2ZozString*, impactSound),
+    FIELD(Public, vo::Vo2ZozString*, sweepSound),
+    FIELD(Public, vo::Vo2ZozString*, dashSound),
+    FIELD(Public, vo::Vo2ZozString*, deathSound),
+    // The trigger names of the part animators (content of the prefab).
+    FIELD(Public, vo::Vo2ZozString*, triggerA, VO_LITERAL("TriggerA")),
+    FIELD(Public, vo::Vo2ZozString*, triggerB, VO_LITERAL("TriggerB")),
+    FIELD(Public, vo::Vo2ZozString*, dashTrigger, VO_LITERAL("Dash")),
+    FIELD(Public, vo::Vo2ZozString*, impactTrigger, VO_LITERAL("Impact")),
+    // The next bullet's place and velocity, read by the pool's callback.
+    FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletPosition),
+    FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletVelocity),
+    FIELD(Private | NonSerialized, TaskCallback_o*, bulletSetup),
+    CTOR(Public, ()),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
+    METHOD(Public, void, OnSpawned, ()),
+    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, OnKilled, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, TickPose, ()),
+    METHOD(Public, void, TurnTowardTarget, (float speed)),
+    METHOD(Public, void, SetPose, (SegmentPose_o * pose)),
+    METHOD(Public, bool, CanEnterPhase, (int32_t id)),
+    METHOD(Public, void, NextPhase, ()),
+    METHOD(Public, void, ResetPhaseIndex, ()),
+    METHOD(Public, void, Leave, ()),
+    METHOD(Public, void, FadeOutHealthBar, ()),
+    METHOD(Public, void, RecordEscape, ()),
+    METHOD(Public, void, SpawnEffectA, ()),
+    METHOD(Public, void, SpawnEffectB, ()),
+    METHOD(Public, void, AimWithFrontPart, ()),
+    METHOD(Public, void, AimWithBackPart, ()),
+    METHOD(Public, void, StopPose, ()),
+    METHOD(Public, void, StopPoseAndShake, ()),
+    METHOD(Public, void, TriggerA, ()),
+    METHOD(Public, void, TriggerB, ()),
+    METHOD(Public | SpecialName, int32_t, get_GunCount, ()),
+    METHOD(Public, void, FireGun, (int32_t i)),
+    METHOD(Public, void, SpawnBullet, (DorodEngine::Vector3_v position, DorodEngine::Vector3_v velocity)),
+    METHOD(Public, void, PlaceBullet, (DorodEngine::GameObject_o * bullet)),
+    METHOD(Public, void, SetTriggerAll, (vo::Vo2ZozString * name)),
+    METHOD(Public, Holder_o*, BuildTrigger, (vo::Vo2ZozString * name, float delay)),
+    METHOD(Public, TaskSequence_o*, BuildVolley, ()),
+    METHOD(Public, TaskSequence_o*, BuildDash, (float duration, DorodEngine::Vector3_v from, DorodEngine::Vector3_v to)),
+    // The dash's lead flag for a turn from the heading to the travel.
+    STATIC_METHOD(Public, bool, DashLeads, (float turn)));
+
+// A deferred SetTriggerAll(name) for a call step.
+VO_MANAGED_CLASS(SegmentTriggerCall, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, SegmentBoss_o*, boss),
+    FIELD(Public, vo::Vo2ZozString*, name),
+    METHOD(Public, void, Fire, ()));
+
+// The boss's phases, least forms: each phase sets its pose and, after its
+// time, asks for the next phase (phase 9 leaves and parks in phase 1; the
+// death phase plays its sound and clears the runner; only 1 and 10 clear the
+// runner).
+VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, SegmentBoss_o*, boss),
+    FIELD(Public, float, enterTime),
+    CTOR(Public, (SegmentBoss_o * owner, int32_t id)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()),
+    METHOD(Public | Virtual, void, Tick, ()));
 } // namespace SpaceShooter

@@ -27,11 +27,12 @@ protected:
         LevelsTest::SetUp();
         if (HasFatalFailure())
             return;
-        DorodEngine::GameObject_o* go = MakeObject("SegmentBoss");
+        // The parts alone: the boss itself stays asleep.
+        DorodEngine::GameObject_o* go = MakeObject("SegmentBoss", nullptr, false);
         m_Boss = Add<SegmentBoss_o>(go);
-        m_Boss->part1 = MakeObject("Part1", go)->get_transform();
-        m_Boss->part2 = MakeObject("Part2", go)->get_transform();
-        m_Boss->part3 = MakeObject("Part3", go)->get_transform();
+        m_Boss->part1 = MakeObject("Part1", MakeObject("Stack"))->get_transform();
+        m_Boss->part2 = MakeObject("Part2", m_Boss->part1->get_parent()->get_gameObject())->get_transform();
+        m_Boss->part3 = MakeObject("Part3", m_Boss->part1->get_parent()->get_gameObject())->get_transform();
         m_Parts[0] = m_Boss->part1;
         m_Parts[1] = m_Boss->part2;
         m_Parts[2] = m_Boss->part3;

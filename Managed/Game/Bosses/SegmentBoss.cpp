@@ -1,0 +1,426 @@
+#include "Managed/Game/Bosses/SegmentBoss.h"
+
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/Mathf.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentPoses.h"
+#include "Managed/Game/Enemies/EnemyActions.h"
+#include "Managed/Game/Entity/EntityCallbacks.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/CameraShake.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Models/ActionStep.h"
+#include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Weapons/BossBullet.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+namespace SpaceShooter
+{
+namespace
+{
+using DorodEngine::Object_o;
+using DorodEngine::Transform_o;
+using DorodEngine::Vector3_v;
+
+ProgressTracker_o* SceneProgress()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return nullptr;
+    RootPrefabs_o* refs = Singleton<GameDirector_o>::get_Instance()->get_SceneRefs();
+    if (!Object_o::op_Implicit(refs) || !Object_o::op_Implicit(refs->bossProgress))
+        return nullptr;
+    return refs->bossProgress;
+}
+
+DorodEngine::Animator_o* PartAnimator(Transform_o* part)
+{
+    return Object_o::op_Implicit(part)
+               ? DorodEngine::GameObject_GetComponentInChildrenOf<DorodEngine::Animator_o>(part->get_gameObject())
+               : nullptr;
+}
+
+template <class D> D* BossHandler(SegmentBoss_o* self, const char* name, int32_t arguments)
+{
+    return D::New(self, vo::ClassGetMethod(SegmentBoss_o::vo_Class(), name, arguments));
+}
+
+ActionStep_o* Call(SegmentBoss_o* self, const char* hook)
+{
+    return ActionStep_o::Create(EnemyAction(self, hook));
+}
+} // namespace
+
+void SegmentBoss_o::Constructor()
+{
+    phaseIndex = -1;
+}
+
+DorodEngine::Transform_o* SegmentBoss_o::get_CachedTransform()
+{
+    if (!Object_o::op_Implicit(cachedTransform))
+        cachedTransform = get_gameObject()->get_transform();
+    return cachedTransform;
+}
+
+void SegmentBoss_o::Awake()
+{
+    if (!Object_o::op_Implicit(part1) || !Object_o::op_Implicit(part2) || !Object_o::op_Implicit(part3))
+    {
+        DorodEngine::Debug::LogError(
+            vo::Format("SegmentBoss: {0} lacks one of its three parts; it stays switched off", get_name()), this);
+        set_enabled(false);
+        return;
+    }
+    part1->set_localPosition(Vector3_v{0.0f, 0.0f, 0.0f});
+    part2->set_localPosition(part1->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
+    part3->set_localPosition(part2->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
+    entity = GetComponent<GameEntity_o>();
+    facing = vo::New<HeadingTransform_o>(get_CachedTransform(), -90.0f);
+    runner = vo::New<TaskList_o>(get_CachedTransform());
+    primaryPose = vo::New<SegmentWavePose_o>(part1, part2, part3);
+    spinPose = vo::New<SegmentSpinPose_o>(part1, part2, part3);
+    swayPose = vo::New<SegmentSwayPose_o>(part1, part2, part3);
+    flipPose = vo::New<SegmentFlipPose_o>(part1, part2, part3);
+    secondaryPose = vo::New<SegmentBobPose_o>(part1, part2, part3);
+    phases = vo::New<UnitStateMachine_o>();
+    for (int32_t id = 1; id <= 10; ++id)
+        phases->AddState(vo::New<SegmentPhase_o>(this, id));
+    phaseOrder = PhaseOrderList::New();
+    for (int32_t id : {3, 4, 5, 3, 4, 6, 8, 7, 9})
+        phaseOrder->Add(id);
+    animator1 = PartAnimator(part1);
+    animator2 = PartAnimator(part2);
+    animator3 = PartAnimator(part3);
+    bulletSetup = BossHandler<TaskCallback_o>(this, "PlaceBullet", 1);
+    if (Object_o::op_Implicit(entity))
+    {
+        entity->onSpawned = SpawnCallback_o::Combine(entity->onSpawned, BossHandler<SpawnCallback_o>(this, "OnSpawned", 0));
+        entity->onDied = EntityCallback_o::Combine(entity->onDied, BossHandler<EntityCallback_o>(this, "OnKilled", 1));
+        entity->onDamaged = EntityCallback_o::Combine(entity->onDamaged, BossHandler<EntityCallback_o>(this, "OnHit", 1));
+    }
+}
+
+void SegmentBoss_o::Start()
+{
+    registry = UnitRegistry_o::get_Current();
+    phaseIndex = -1;
+    if (ProgressTracker_o* progress = SceneProgress())
+    {
+        progress->RecordStart();
+        GameConfig_o* config = GameConfig_o::get_Instance();
+        const bool debug = Object_o::op_Implicit(config) && config->logEnabled;
+        if (!debug && Object_o::op_Implicit(entity))
+            entity->hitPoints = static_cast<int32_t>(static_cast<float>(progress->GetSavedHealth()) / 100.0f *
+                                                     static_cast<float>(entity->maxHitPoints));
+    }
+    phases->ChangeState(2);
+}
+
+void SegmentBoss_o::Update()
+{
+    phases->Update();
+    runner->Tick();
+    TickPose();
+    if (turnSpeed > 0.0f)
+        TurnTowardTarget(turnSpeed);
+}
+
+void SegmentBoss_o::OnSpawned() {}
+
+void SegmentBoss_o::OnHit(DorodEngine::GameObject_o*)
+{
+    if (ProgressTracker_o* progress = SceneProgress())
+        progress->SaveHealth(vo::NullCheck(entity)->get_HitPointPercent());
+}
+
+void SegmentBoss_o::OnKilled(DorodEngine::GameObject_o*)
+{
+    if (ProgressTracker_o* progress = SceneProgress())
+        progress->RecordDefeat();
+    phases->ChangeState(10);
+}
+
+void SegmentBoss_o::TickPose()
+{
+    if (currentPose != nullptr)
+        currentPose->Tick();
+}
+
+void SegmentBoss_o::TurnTowardTarget(float speed)
+{
+    // Without a unit in slot 0 there is nothing to turn toward.
+    GameUnit_o* unit = Object_o::op_Implicit(registry) ? registry->GetAt(0) : nullptr;
+    if (!Object_o::op_Implicit(unit))
+        return;
+    GameUtil_o::RotateTowardsTarget(get_CachedTransform(), speed, unit->get_transform()->position());
+}
+
+void SegmentBoss_o::SetPose(SegmentPose_o* pose)
+{
+    currentPose = pose;
+    if (pose != nullptr)
+        pose->Begin();
+}
+
+bool SegmentBoss_o::CanEnterPhase(int32_t id)
+{
+    if (id != 9)
+        return true;
+    return Object_o::op_Implicit(entity) && entity->get_HitPointPercent() >= 5.0f;
+}
+
+void SegmentBoss_o::NextPhase()
+{
+    const int32_t n = phaseOrder != nullptr ? phaseOrder->Count() : 0;
+    for (int32_t k = 1; k <= n; ++k)
+    {
+        const int32_t candidate = ((phaseIndex + k) % n + n) % n;
+        const int32_t id = phaseOrder->At(candidate);
+        if (!CanEnterPhase(id))
+            continue;
+        phaseIndex = candidate;
+        phases->ChangeState(id);
+        return;
+    }
+}
+
+void SegmentBoss_o::ResetPhaseIndex()
+{
+    phaseIndex = -1;
+}
+
+void SegmentBoss_o::Leave()
+{
+    FadeOutHealthBar();
+    RecordEscape();
+    if (Singleton<GameDataService_o>::get_Exists())
+        Singleton<GameDataService_o>::get_Instance()->SaveLocal();
+    if (Object_o::op_Implicit(entity))
+        entity->Leave();
+}
+
+void SegmentBoss_o::FadeOutHealthBar()
+{
+    // The boss's health bar comes with the HUD's bars; until then nothing
+    // on the boss shows its health.
+}
+
+void SegmentBoss_o::RecordEscape()
+{
+    if (ProgressTracker_o* progress = SceneProgress())
+        progress->RecordEscape(vo::NullCheck(entity)->get_HitPointPercent());
+}
+
+void SegmentBoss_o::SpawnEffectA()
+{
+    if (Object_o::op_Implicit(effectA))
+        DorodEngine::Object_InstantiateOfAt<DorodEngine::GameObject_o>(effectA, get_CachedTransform()->position(),
+                                                                      DorodEngine::Quaternion_v{0, 0, 0, 1});
+}
+
+void SegmentBoss_o::SpawnEffectB()
+{
+    if (Object_o::op_Implicit(effectB))
+        DorodEngine::Object_InstantiateOfAt<DorodEngine::GameObject_o>(effectB, get_CachedTransform()->position(),
+                                                                      DorodEngine::Quaternion_v{0, 0, 0, 1});
+}
+
+void SegmentBoss_o::AimWithFrontPart()
+{
+    static_cast<SegmentSwayPose_o*>(swayPose)->SelectFrontPart();
+    SetPose(swayPose);
+    turnSpeed = 2.0f;
+}
+
+void SegmentBoss_o::AimWithBackPart()
+{
+    static_cast<SegmentSwayPose_o*>(swayPose)->SelectBackPart();
+    SetPose(swayPose);
+    turnSpeed = 0.0f;
+}
+
+void SegmentBoss_o::StopPose()
+{
+    currentPose = nullptr;
+    turnSpeed = 0.0f;
+}
+
+void SegmentBoss_o::StopPoseAndShake()
+{
+    currentPose = nullptr;
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
+            shake->Shake(0.1f);
+}
+
+void SegmentBoss_o::TriggerA()
+{
+    SetTriggerAll(triggerA);
+}
+
+void SegmentBoss_o::TriggerB()
+{
+    SetTriggerAll(triggerB);
+}
+
+int32_t SegmentBoss_o::get_GunCount()
+{
+    return Object_o::op_Implicit(gunRoot) ? gunRoot->childCount() : 0;
+}
+
+void SegmentBoss_o::FireGun(int32_t i)
+{
+    if (i < 0 || i >= get_GunCount())
+        return;
+    Transform_o* muzzle = gunRoot->GetChild(i);
+    const Vector3_v direction = GameUtil_o::AngleToVector(muzzle->eulerAngles().z + 90.0f);
+    SpawnBullet(muzzle->position(), Vector3_v{direction.x * 1.5f, direction.y * 1.5f, direction.z * 1.5f});
+}
+
+void SegmentBoss_o::SpawnBullet(Vector3_v position, Vector3_v velocity)
+{
+    bulletPosition = position;
+    bulletVelocity = velocity;
+    vo::NullCheck(Singleton<ObjectPool_o>::get_Instance())->SpawnWithCallback(bulletPrefab, bulletSetup);
+}
+
+void SegmentBoss_o::PlaceBullet(DorodEngine::GameObject_o* spawned)
+{
+    BossBullet_o* bullet =
+        Object_o::op_Implicit(spawned) ? DorodEngine::GameObject_GetComponentOf<BossBullet_o>(spawned) : nullptr;
+    if (!Object_o::op_Implicit(bullet))
+        return;
+    spawned->get_transform()->set_position(bulletPosition);
+    bullet->velocity = bulletVelocity;
+}
+
+void SegmentBoss_o::SetTriggerAll(vo::Vo2ZozString* name)
+{
+    for (DorodEngine::Animator_o* animator : {animator1, animator2, animator3})
+        if (Object_o::op_Implicit(animator))
+            animator->SetTrigger(name);
+}
+
+Holder_o* SegmentBoss_o::BuildTrigger(vo::Vo2ZozString* name, float delay)
+{
+    TaskSequence_o* sequence = TaskSequence_o::Create();
+    if (delay > 0.0f)
+        sequence->Add(WaitStep_o::Create(delay));
+    auto* call = vo::New<SegmentTriggerCall_o>();
+    call->boss = this;
+    call->name = name;
+    sequence->Add(ActionStep_o::Create(EnemyAction(call, "Fire")));
+    return sequence;
+}
+
+TaskSequence_o* SegmentBoss_o::BuildVolley()
+{
+    TaskSequence_o* sequence = TaskSequence_o::Create();
+    sequence->Add(PlaySoundStep_o::Create(volleySound));
+    sequence->Add(Call(this, "AimWithFrontPart"));
+    sequence->Add(WaitStep_o::Create(1.0f));
+    sequence->Add(Call(this, "TriggerA"));
+    sequence->Add(Call(this, "AimWithBackPart"));
+    return sequence;
+}
+
+bool SegmentBoss_o::DashLeads(float turn)
+{
+    return turn <= 90.0f;
+}
+
+TaskSequence_o* SegmentBoss_o::BuildDash(float duration, Vector3_v from, Vector3_v to)
+{
+    const float heading = vo::NullCheck(facing)->GetAngle();
+    const float travel = GameUtil_o::Angle360(to.x - from.x, to.y - from.y);
+    const float turn = DorodEngine::Mathf_v::DeltaAngle(heading, travel);
+    StepGroup_o* together = StepGroup_o::Create();
+    together->Add(BuildTrigger(dashTrigger, 0.1f));
+    together->Add(vo::New<TimedStaggeredFade_o>(duration, this, DashLeads(turn)));
+    together->Add(EaseInOutQuadStep_o::Create(
+        vo::New<TimedLinearMove_o>(duration, from.x, from.y, from.z, to.x, to.y, to.z)));
+    together->Add(BuildTrigger(impactTrigger, duration - 0.2f));
+    TaskSequence_o* sequence = TaskSequence_o::Create();
+    sequence->Add(PlaySoundStep_o::Create(dashSound));
+    sequence->Add(together);
+    sequence->Add(Call(this, "StopPoseAndShake"));
+    sequence->Add(PlaySoundStep_o::Create(impactSound));
+    sequence->Add(WaitStep_o::Create(0.2f));
+    return sequence;
+}
+
+void SegmentTriggerCall_o::Fire()
+{
+    vo::NullCheck(boss)->SetTriggerAll(name);
+}
+
+void SegmentPhase_o::Constructor(SegmentBoss_o* owner, int32_t id)
+{
+    boss = owner;
+    set_Id(id);
+}
+
+void SegmentPhase_o::OnEnter()
+{
+    enterTime = DorodEngine::Time_o::get_time();
+    switch (get_Id())
+    {
+    case 1:
+        boss->runner->Clear();
+        boss->StopPose();
+        break;
+    case 2:
+    case 3:
+        boss->SetPose(boss->primaryPose);
+        break;
+    case 4:
+    case 5:
+        boss->runner->Add(boss->BuildVolley());
+        break;
+    case 6:
+        boss->SetPose(boss->spinPose);
+        break;
+    case 8:
+        static_cast<SegmentFlipPose_o*>(boss->flipPose)->SetFlipped(0.5f);
+        boss->SetPose(boss->flipPose);
+        break;
+    case 10:
+        boss->runner->Clear();
+        boss->StopPose();
+        vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->deathSound);
+        break;
+    default:
+        boss->SetPose(boss->secondaryPose);
+        break;
+    }
+}
+
+void SegmentPhase_o::CheckTransitions()
+{
+    const int32_t id = get_Id();
+    if (id == 1 || id == 10 || DorodEngine::Time_o::get_time() - enterTime < 3.0f)
+        return;
+    if (id == 9)
+    {
+        boss->Leave();
+        boss->phases->ChangeState(1);
+        return;
+    }
+    boss->NextPhase();
+}
+
+void SegmentPhase_o::Tick() {}
+} // namespace SpaceShooter

@@ -1,0 +1,136 @@
+// The segment boss's controller: the phase order against a walk written
+// out by hand over random health runs, the guns, the dash's lead flag and
+// the trigger step's delay.
+#include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Bosses/SegmentBoss.h"
+#include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Weapons/BossBullet.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+using DorodEngine::Vector3_v;
+
+class SegmentBossTest : public gametest::LevelsTest
+{
+protected:
+    SegmentBoss_o* Boss(int32_t guns = 0)
+    {
+        GameObject_o* go = MakeObject("SegmentBoss", nullptr, false);
+        GameEntity_o* entity = Add<GameEntity_o>(go);
+        entity->maxHitPoints = 1000;
+        entity->hitPoints = 1000;
+        SegmentBoss_o* boss = Add<SegmentBoss_o>(go);
+        boss->part1 = MakeObject("Part1", go)->get_transform();
+        boss->part2 = MakeObject("Part2", go)->get_transform();
+        boss->part3 = MakeObject("Part3", go)->get_transform();
+        boss->gunRoot = MakeObject("Guns", go)->get_transform();
+        for (int32_t i = 0; i < guns; ++i)
+            MakeObject("Gun", boss->gunRoot->get_gameObject());
+        GameObject_o* bullet = MakeObject("Bullet", nullptr, false);
+        Add<BossBullet_o>(bullet);
+        boss->bulletPrefab = bullet;
+        go->SetActive(true);
+        return boss;
+    }
+};
+
+TEST_F(SegmentBossTest, ThePhaseOrderSkipsTheLastBelowFivePercent)
+{
+    SegmentBoss_o* boss = Boss();
+    EXPECT_EQ(boss->phaseIndex, -1);
+    const int32_t order[] = {3, 4, 5, 3, 4, 6, 8, 7, 9};
+    std::mt19937 random(7);
+    for (int run = 0; run < 20; ++run)
+    {
+        boss->ResetPhaseIndex();
+        int32_t index = -1;
+        for (int step = 0; step < 30; ++step)
+        {
+            // Health percents around the threshold, 5 itself included.
+            const int32_t points = std::uniform_int_distribution<int32_t>(0, 12)(random) * 10;
+            boss->entity->hitPoints = points;
+            const float percent = points / 10.0f;
+            // The walk: the next entry, passing over a 9 below 5 %.
+            int32_t next = (index + 1) % 9;
+            if (order[next] == 9 && percent < 5.0f)
+                next = (next + 1) % 9;
+            boss->NextPhase();
+            index = next;
+            ASSERT_EQ(boss->phaseIndex, index) << run << " " << step;
+            ASSERT_EQ(boss->phases->get_CurrentStateId(), order[index]);
+        }
+    }
+    boss->entity->hitPoints = 50;
+    EXPECT_TRUE(boss->CanEnterPhase(9)) << "exactly 5 %";
+    boss->entity->hitPoints = 49;
+    EXPECT_FALSE(boss->CanEnterPhase(9));
+}
+
+TEST_F(SegmentBossTest, GunsFireAlongTheirFacingAndIgnoreOtherIndices)
+{
+    SegmentBoss_o* boss = Boss(2);
+    DorodEngine::Transform_o* gun = boss->gunRoot->GetChild(0);
+    gun->set_position(Vector3_v{1.0f, 2.0f, 0.0f});
+    gun->set_eulerAngles(Vector3_v{0.0f, 0.0f, 30.0f});
+    const int32_t before = static_cast<int32_t>(DorodEngine::Object_FindObjectsOfTypeOf<BossBullet_o>()->maxLength);
+    boss->FireGun(-1);
+    boss->FireGun(2);
+    EXPECT_EQ(static_cast<int32_t>(DorodEngine::Object_FindObjectsOfTypeOf<BossBullet_o>()->maxLength), before);
+    boss->FireGun(0);
+    auto* bullets = DorodEngine::Object_FindObjectsOfTypeOf<BossBullet_o>();
+    ASSERT_EQ(static_cast<int32_t>(bullets->maxLength), before + 1);
+    BossBullet_o* shot = bullets->At(0);
+    EXPECT_NEAR(shot->velocity.x, 1.5f * std::cos(120.0f * 0.017453292f), 1e-4f);
+    EXPECT_NEAR(shot->velocity.y, 1.5f * std::sin(120.0f * 0.017453292f), 1e-4f);
+    EXPECT_NEAR(shot->get_transform()->position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(SegmentBossTest, TheDashLeadsFromTheFrontUpToAQuarterTurn)
+{
+    const struct
+    {
+        float turn;
+        bool lead;
+    } cases[] = {{90.0f, true}, {91.0f, false}, {-170.0f, true}, {0.0f, true}, {180.0f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SegmentBoss_o::DashLeads(c.turn), c.lead) << c.turn;
+    SegmentBoss_o* boss = Boss();
+    EXPECT_NE(boss->BuildDash(0.5f, Vector3_v{0, 0, 0}, Vector3_v{1, 0, 0}), nullptr);
+}
+
+TEST_F(SegmentBossTest, ABossWithoutItsPartsIsLoggedAndStaysOff)
+{
+    LogCapture log;
+    GameObject_o* go = MakeObject("Partless", nullptr, false);
+    Add<GameEntity_o>(go);
+    SegmentBoss_o* boss = Add<SegmentBoss_o>(go);
+    go->SetActive(true);
+    EXPECT_TRUE(log.Contains(LogType_Error, "SegmentBoss: Partless lacks one of its three parts"));
+    EXPECT_FALSE(boss->get_enabled());
+    EXPECT_NO_THROW(Frames(3, 0.02f));
+}
+
+TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->phases->ChangeState(1);
+    boss->runner->Add(boss->BuildTrigger(VO_LITERAL("Go"), 0.1f));
+    boss->runner->Add(boss->BuildTrigger(VO_LITERAL("Now"), 0.0f));
+    EXPECT_EQ(boss->runner->get_Count(), 2);
+    Frame(0.02f);
+    EXPECT_EQ(boss->runner->get_Count(), 1) << "the undelayed call is done on its first tick";
+    Frames(6, 0.02f);
+    EXPECT_EQ(boss->runner->get_Count(), 0);
+}
+} // namespace
