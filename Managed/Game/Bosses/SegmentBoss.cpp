@@ -19,6 +19,7 @@
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
 #include "Managed/Game/Models/PlaySoundStep.h"
 #include "Managed/Game/Models/StepGroup.h"
+#include "Managed/Game/Models/TimedFloatCallback.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -376,51 +377,170 @@ void SegmentPhase_o::Constructor(SegmentBoss_o* owner, int32_t id)
 void SegmentPhase_o::OnEnter()
 {
     enterTime = DorodEngine::Time_o::get_time();
+    chain = nullptr;
     switch (get_Id())
     {
     case 1:
-        boss->runner->Clear();
         boss->StopPose();
+        boss->runner->Clear();
         break;
-    case 2:
     case 3:
         boss->SetPose(boss->primaryPose);
         break;
     case 4:
+        chain = TaskSequence_o::Create(boss->BuildVolley(), ActionStep_o::Create(EnemyAction(this, "FollowWithDashes")));
+        boss->runner->Add(chain);
+        break;
     case 5:
-        boss->runner->Add(boss->BuildVolley());
+        chain = TaskSequence_o::Create(boss->BuildVolley(),
+                                       ActionStep_o::Create(EnemyAction(this, "FollowWithLungeBack")));
+        boss->runner->Add(chain);
+        break;
+    case 8:
+        chain = BuildFlip();
+        boss->runner->Add(chain);
+        break;
+    case 10:
+        vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->deathSound);
+        boss->currentPose = nullptr;
+        boss->runner->Clear();
+        if (Singleton<GameDirector_o>::get_Exists())
+            Singleton<GameDirector_o>::get_Instance()->MarkBossTime(false);
         break;
     case 6:
         boss->SetPose(boss->spinPose);
         break;
-    case 8:
-        static_cast<SegmentFlipPose_o*>(boss->flipPose)->SetFlipped(0.5f);
-        boss->SetPose(boss->flipPose);
-        break;
-    case 10:
-        boss->runner->Clear();
-        boss->StopPose();
-        vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->deathSound);
-        break;
     default:
-        boss->SetPose(boss->secondaryPose);
+        boss->SetPose(boss->primaryPose);
         break;
     }
+}
+
+void SegmentPhase_o::OnLeave()
+{
+    const int32_t id = get_Id();
+    if (id == 4 || id == 5 || id == 6 || id == 8)
+        boss->currentPose = nullptr;
+    if (id == 9 && Singleton<GameDirector_o>::get_Exists())
+        Singleton<GameDirector_o>::get_Instance()->MarkBossTime(false);
 }
 
 void SegmentPhase_o::CheckTransitions()
 {
     const int32_t id = get_Id();
-    if (id == 1 || id == 10 || DorodEngine::Time_o::get_time() - enterTime < 3.0f)
-        return;
-    if (id == 9)
+    const float elapsed = DorodEngine::Time_o::get_time() - enterTime;
+    switch (id)
     {
-        boss->Leave();
-        boss->phases->ChangeState(1);
+    case 1:
+    case 10:
+        return;
+    case 3:
+        if (elapsed >= 2.0f)
+            boss->NextPhase();
+        return;
+    case 4:
+    case 5:
+    case 8:
+        if (chain != nullptr && chain->IsDone())
+            boss->NextPhase();
+        return;
+    case 9:
+        if (elapsed >= 3.0f)
+        {
+            boss->Leave();
+            boss->phases->ChangeState(1);
+        }
+        return;
+    default:
+        if (elapsed >= 3.0f)
+            boss->NextPhase();
         return;
     }
-    boss->NextPhase();
 }
 
-void SegmentPhase_o::Tick() {}
+void SegmentPhase_o::Tick()
+{
+    if (get_Id() != 3)
+        return;
+    aimSpeed = DorodEngine::Mathf_v::Lerp(0.0f, 2.0f, DorodEngine::Time_o::get_time() - enterTime);
+    boss->TurnTowardTarget(aimSpeed);
+}
+
+void SegmentPhase_o::FollowWithDashes()
+{
+    const Vector3_v p = boss->get_CachedTransform()->position();
+    const float h = boss->facing->GetAngle();
+    const Vector3_v f = boss->facing->GetDirection();
+    const Vector3_v d1 = GameUtil_o::AngleToVector(h + 40.0f);
+    const Vector3_v d2 = GameUtil_o::AngleToVector(h - 40.0f);
+    const Vector3_v p1{1.2f * d1.x, 1.2f * d1.y, 0.0f};
+    const Vector3_v p2{1.2f * d2.x, 1.2f * d2.y, 0.0f};
+    const Vector3_v p3{2.7f * f.x, 2.7f * f.y, 0.0f};
+    TaskSequence_o* dashes = TaskSequence_o::Create(boss->BuildDash(0.7f, p, p1), boss->BuildDash(0.7f, p1, p2),
+                                                    boss->BuildDash(0.7f, p2, p3));
+    dashes->Add(WaitStep_o::Create(0.2f));
+    dashes->Add(boss->BuildDash(0.7f, p3, p));
+    chain = dashes;
+    boss->runner->Add(dashes);
+}
+
+void SegmentPhase_o::FollowWithLungeBack()
+{
+    const Vector3_v p = boss->get_CachedTransform()->position();
+    const Vector3_v f = boss->facing->GetDirection();
+    const Vector3_v q{-2.0f * f.x, -2.0f * f.y, 0.0f};
+    TaskSequence_o* lunge =
+        TaskSequence_o::Create(boss->BuildDash(0.7f, p, q), WaitStep_o::Create(0.2f), boss->BuildDash(0.7f, q, p));
+    chain = lunge;
+    boss->runner->Add(lunge);
+}
+
+void SegmentPhase_o::FlipOver()
+{
+    static_cast<SegmentFlipPose_o*>(boss->flipPose)->SetFlipped(0.5f);
+    boss->SetPose(boss->flipPose);
+}
+
+void SegmentPhase_o::FlipUpright()
+{
+    static_cast<SegmentFlipPose_o*>(boss->flipPose)->SetUpright(0.5f);
+}
+
+void SegmentPhase_o::ShowFlip()
+{
+    boss->SetPose(boss->flipPose);
+}
+
+void SegmentPhase_o::ShowSecondary()
+{
+    boss->SetPose(boss->secondaryPose);
+}
+
+void SegmentPhase_o::ShakeLightly(float)
+{
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
+            shake->Shake(0.01f);
+}
+
+TaskSequence_o* SegmentPhase_o::BuildFlip()
+{
+    TaskSequence_o* first = TaskSequence_o::Create(ActionStep_o::Create(EnemyAction(this, "FlipOver")));
+    const int32_t runs = boss->get_GunCount() / 2;
+    for (int32_t i = 0; i < runs; ++i)
+    {
+        first->Add(ActionStep_o::Create(EnemyAction(this, "ShowSecondary")));
+        first->Add(PlaySoundStep_o::Create(boss->shotSound));
+        first->Add(vo::New<TimedFloatCallback_o>(
+            0.2f, FloatCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "ShakeLightly", 1))));
+    }
+    first->Add(WaitStep_o::Create(2.0f));
+    TaskSequence_o* second = TaskSequence_o::Create(boss->BuildTrigger(boss->triggerB, 0.0f),
+                                                    ActionStep_o::Create(EnemyAction(this, "ShowFlip")),
+                                                    boss->BuildTrigger(boss->flipTrigger, 0.0f));
+    second->Add(WaitStep_o::Create(1.6f));
+    second->Add(ActionStep_o::Create(EnemyAction(this, "FlipUpright")));
+    second->Add(WaitStep_o::Create(0.5f));
+    return TaskSequence_o::Create(first, second);
+}
 } // namespace SpaceShooter

@@ -82,6 +82,7 @@ VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, vo::Vo2ZozString*, triggerB, VO_LITERAL("TriggerB")),
     FIELD(Public, vo::Vo2ZozString*, dashTrigger, VO_LITERAL("Dash")),
     FIELD(Public, vo::Vo2ZozString*, impactTrigger, VO_LITERAL("Impact")),
+    FIELD(Public, vo::Vo2ZozString*, flipTrigger, VO_LITERAL("Flip")),
     // The next bullet's place and velocity, read by the pool's callback.
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletPosition),
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletVelocity),
@@ -128,15 +129,32 @@ VO_MANAGED_CLASS(SegmentTriggerCall, vo::Object_o, kGameAssembly, "SpaceShooter"
     FIELD(Public, vo::Vo2ZozString*, name),
     METHOD(Public, void, Fire, ()));
 
-// The boss's phases, least forms: each phase sets its pose and, after its
-// time, asks for the next phase (phase 9 leaves and parks in phase 1; the
-// death phase plays its sound and clears the runner; only 1 and 10 clear the
-// runner).
+// The boss's ten phases. 1 idles (runner cleared); 3 aims for 2 s with the
+// primary pose, its turn speed rising from 0 to 2 in the first second; 4 and
+// 5 run the volley, then four dashes (4) or a lunge back (5); 8 flips the
+// parts over, fires gun count / 2 shot runs and flips them back; each asks
+// for the next phase once its chain is done; 10 plays the death sound and
+// clears the runner. Least forms for now: 2 (entry), 6 (vortex), 7 (sweep)
+// set a pose and ask for the next phase after 3 s, and 9 (strikes) leaves
+// after 3 s and parks the machine in phase 1.
 VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, SegmentBoss_o*, boss),
     FIELD(Public, float, enterTime),
+    FIELD(Public, Holder_o*, chain),
+    // The aim's turn speed of the last frame.
+    FIELD(Public, float, aimSpeed),
     CTOR(Public, (SegmentBoss_o * owner, int32_t id)),
     METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()),
-    METHOD(Public | Virtual, void, Tick, ()));
+    METHOD(Public | Virtual, void, Tick, ()),
+    // The call steps of the chains.
+    METHOD(Public, void, FollowWithDashes, ()),
+    METHOD(Public, void, FollowWithLungeBack, ()),
+    METHOD(Public, void, FlipOver, ()),
+    METHOD(Public, void, FlipUpright, ()),
+    METHOD(Public, void, ShowFlip, ()),
+    METHOD(Public, void, ShowSecondary, ()),
+    METHOD(Public, void, ShakeLightly, (float t)),
+    METHOD(Public, TaskSequence_o*, BuildFlip, ()));
 } // namespace SpaceShooter

@@ -6,6 +6,8 @@
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,46 @@ TEST_F(SegmentBossTest, ABossWithoutItsPartsIsLoggedAndStaysOff)
     EXPECT_TRUE(log.Contains(LogType_Error, "SegmentBoss: Partless lacks one of its three parts"));
     EXPECT_FALSE(boss->get_enabled());
     EXPECT_NO_THROW(Frames(3, 0.02f));
+}
+
+TEST_F(SegmentBossTest, TheAimTurnsFasterForASecondAndEndsAtTwo)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->phases->ChangeState(3);
+    auto* aim = static_cast<SegmentPhase_o*>(boss->phases->get_CurrentState());
+    Frames(5, 0.1f);
+    EXPECT_NEAR(aim->aimSpeed, 1.0f, 1e-3f) << "0.5 s in";
+    Frames(5, 0.1f);
+    EXPECT_NEAR(aim->aimSpeed, 2.0f, 1e-3f) << "1 s in";
+    Frames(2, 0.1f);
+    EXPECT_FLOAT_EQ(aim->aimSpeed, 2.0f);
+    EXPECT_EQ(boss->phases->get_CurrentStateId(), 3);
+    Frames(9, 0.1f);
+    EXPECT_EQ(boss->phases->get_CurrentStateId(), 3) << "the first entry of the order";
+    EXPECT_EQ(boss->phaseIndex, 0);
+}
+
+TEST_F(SegmentBossTest, TheFlipFiresAShotRunForEachPairOfGuns)
+{
+    for (const auto& c : {std::pair<int32_t, int32_t>{5, 2}, {1, 0}, {0, 0}})
+    {
+        SegmentBoss_o* boss = Boss(c.first);
+        Frame(0.02f);
+        boss->shotSound = VO_LITERAL("event:/boss/shot");
+        boss->runner->Clear();
+        GameAudio_o::ClearStartedSounds();
+        Singleton<GameAudio_o>::get_Instance();
+        boss->phases->ChangeState(8);
+        Frames(60, 0.1f);
+        int32_t shots = 0;
+        StartedSoundList* started = GameAudio_o::GetStartedSounds();
+        for (int32_t i = 0; i < started->Count(); ++i)
+            shots += votesting::Utf8(started->At(i)) == "event:/boss/shot" ? 1 : 0;
+        EXPECT_EQ(shots, c.second) << c.first << " guns";
+        EXPECT_NE(boss->phases->get_CurrentStateId(), 8) << "the chain ended and the next phase came";
+    }
 }
 
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
