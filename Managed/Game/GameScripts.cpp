@@ -289,6 +289,7 @@
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentPartModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
+#include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1539,6 +1540,7 @@ VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);

@@ -21,12 +21,15 @@
 #include "Managed/Game/Models/StepGroup.h"
 #include "Managed/Game/Models/TimedFloatCallback.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
+#include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Platform/ScriptingRuntime/VoText.h"
+
+#include <cmath>
 
 namespace SpaceShooter
 {
@@ -400,6 +403,10 @@ void SegmentPhase_o::OnEnter()
         chain = BuildFlip();
         boss->runner->Add(chain);
         break;
+    case 9:
+        done = false;
+        steps.SetState(EnemyAction(this, "EnterPrelude"), EnemyAction(this, "UpdatePrelude"));
+        break;
     case 10:
         vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->deathSound);
         boss->currentPose = nullptr;
@@ -421,8 +428,12 @@ void SegmentPhase_o::OnLeave()
     const int32_t id = get_Id();
     if (id == 4 || id == 5 || id == 6 || id == 8)
         boss->currentPose = nullptr;
-    if (id == 9 && Singleton<GameDirector_o>::get_Exists())
-        Singleton<GameDirector_o>::get_Instance()->MarkBossTime(false);
+    if (id == 9)
+    {
+        steps.Clear();
+        if (Singleton<GameDirector_o>::get_Exists())
+            Singleton<GameDirector_o>::get_Instance()->MarkBossTime(false);
+    }
 }
 
 void SegmentPhase_o::CheckTransitions()
@@ -445,7 +456,7 @@ void SegmentPhase_o::CheckTransitions()
             boss->NextPhase();
         return;
     case 9:
-        if (elapsed >= 3.0f)
+        if (done)
         {
             boss->Leave();
             boss->phases->ChangeState(1);
@@ -460,6 +471,8 @@ void SegmentPhase_o::CheckTransitions()
 
 void SegmentPhase_o::Tick()
 {
+    if (get_Id() == 9)
+        steps.Update();
     if (get_Id() != 3)
         return;
     aimSpeed = DorodEngine::Mathf_v::Lerp(0.0f, 2.0f, DorodEngine::Time_o::get_time() - enterTime);
@@ -542,5 +555,88 @@ TaskSequence_o* SegmentPhase_o::BuildFlip()
     second->Add(ActionStep_o::Create(EnemyAction(this, "FlipUpright")));
     second->Add(WaitStep_o::Create(0.5f));
     return TaskSequence_o::Create(first, second);
+}
+void SegmentPhase_o::EnterPrelude()
+{
+    enterTime = DorodEngine::Time_o::get_time();
+    boss->currentPose = nullptr;
+    const Vector3_v f = boss->facing->GetDirection();
+    TaskSequence_o* prelude = TaskSequence_o::Create(PlaySoundStep_o::Create(boss->volleySound),
+                                                     boss->BuildTrigger(boss->hitTrigger, 0.0f), WaitStep_o::Create(1.0f));
+    prelude->Add(StepGroup_o::Create(vo::New<TimedStaggeredFade_o>(0.7f, boss, false),
+                                     vo::New<TimedLinearMove_o>(0.7f, 0.0f, 0.0f, 0.0f, 1.5f * f.x, 1.5f * f.y, 0.0f)));
+    prelude->Add(StepGroup_o::Create(Call(boss, "StopPoseAndShake"), WaitStep_o::Create(0.2f)));
+    chain = prelude;
+    boss->runner->Add(prelude);
+}
+
+void SegmentPhase_o::UpdatePrelude()
+{
+    if (chain != nullptr && chain->IsDone())
+        steps.SetState(EnemyAction(this, "EnterStrikes"), EnemyAction(this, "UpdateStrikes"));
+}
+
+void SegmentPhase_o::EnterStrikes()
+{
+    boss->currentPose = nullptr;
+    GameEntity_o* entity = vo::NullCheck(boss->entity);
+    const Vector3_v at = boss->get_CachedTransform()->position();
+    entity->position.angle = GameUtil_o::Angle360(at.x, at.y);
+    entity->position.radius = std::sqrt(at.x * at.x + at.y * at.y);
+    entity->position.depth = 0.0f;
+    strikeAngles = vo::List<float>::New();
+    TaskSequence_o* strikes = TaskSequence_o::Create();
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        if (i > 0)
+            strikes->Add(Call(boss, "TriggerB"));
+        strikes->Add(BuildStrike(0.7f, i % 3 == 0 ? -60.0f : 60.0f, 0.5f, 0.1f));
+    }
+    strikes->Add(ActionStep_o::Create(EnemyAction(this, "SwayFront")));
+    strikes->Add(WaitStep_o::Create(2.0f));
+    strikes->Add(Call(boss, "StopPose"));
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        if (i == 7)
+            strikes->Add(Call(boss, "SpawnEffectA"));
+        strikes->Add(BuildStrike(0.4f, 20.0f, 3.0f, 0.01f));
+    }
+    chain = strikes;
+    boss->runner->Add(strikes);
+}
+
+void SegmentPhase_o::UpdateStrikes()
+{
+    if (chain != nullptr && chain->IsDone())
+        done = true;
+}
+
+Holder_o* SegmentPhase_o::BuildStrike(float t, float angle, float depth, float wait)
+{
+    strikeAngles->Add(angle);
+    TaskSequence_o* strike = TaskSequence_o::Create(PlaySoundStep_o::CreateFollowing(boss->dashSound));
+    strike->Add(StepGroup_o::Create(
+        vo::New<TimedStaggeredFade_o>(t, boss, false),
+        EaseInOutQuadStep_o::Create(vo::New<TimedPolarMove_o>(t, boss->entity, angle, depth))));
+    strike->Add(ActionStep_o::Create(EnemyAction(this, "StrikeImpact")));
+    strike->Add(PlaySoundStep_o::CreateFollowing(boss->impactSound));
+    strike->Add(WaitStep_o::Create(wait));
+    return strike;
+}
+
+void SegmentPhase_o::StrikeImpact()
+{
+    boss->SetTriggerAll(boss->impactTrigger);
+    // Past depth 20 the strength is negative and the shake ignores it.
+    const float depth = vo::NullCheck(boss->entity)->position.depth;
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
+            shake->Shake((depth / -20.0f + 1.0f) * 0.1f);
+}
+
+void SegmentPhase_o::SwayFront()
+{
+    static_cast<SegmentSwayPose_o*>(boss->swayPose)->SelectFrontPart();
+    boss->SetPose(boss->swayPose);
 }
 } // namespace SpaceShooter

@@ -28,6 +28,7 @@
 #include "Managed/Game/Models/HeadingTransform.h"
 #include "Managed/Game/Models/TaskList.h"
 #include "Managed/Game/Models/TaskSequence.h"
+#include "Managed/Game/Services/StateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
@@ -83,6 +84,7 @@ VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, vo::Vo2ZozString*, dashTrigger, VO_LITERAL("Dash")),
     FIELD(Public, vo::Vo2ZozString*, impactTrigger, VO_LITERAL("Impact")),
     FIELD(Public, vo::Vo2ZozString*, flipTrigger, VO_LITERAL("Flip")),
+    FIELD(Public, vo::Vo2ZozString*, hitTrigger, VO_LITERAL("Hit")),
     // The next bullet's place and velocity, read by the pool's callback.
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletPosition),
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletVelocity),
@@ -134,15 +136,22 @@ VO_MANAGED_CLASS(SegmentTriggerCall, vo::Object_o, kGameAssembly, "SpaceShooter"
 // 5 run the volley, then four dashes (4) or a lunge back (5); 8 flips the
 // parts over, fires gun count / 2 shot runs and flips them back; each asks
 // for the next phase once its chain is done; 10 plays the death sound and
-// clears the runner. Least forms for now: 2 (entry), 6 (vortex), 7 (sweep)
-// set a pose and ask for the next phase after 3 s, and 9 (strikes) leaves
-// after 3 s and parks the machine in phase 1.
+// clears the runner; 9 runs its prelude, then eight slow and eight fast
+// strikes deeper into the tube (each shaking by (depth / -20 + 1) x 0.1),
+// then leaves and parks the machine in phase 1. Least forms for now: 2
+// (entry), 6 (vortex) and 7 (sweep) set a pose and ask for the next phase
+// after 3 s.
 VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, SegmentBoss_o*, boss),
     FIELD(Public, float, enterTime),
     FIELD(Public, Holder_o*, chain),
     // The aim's turn speed of the last frame.
     FIELD(Public, float, aimSpeed),
+    // The strikes' two steps and their end.
+    FIELD(Public, StateMachine_v, steps),
+    FIELD(Public, bool, done),
+    // The polar angle changes of the strikes made, in order.
+    FIELD(Public, vo::List<float>*, strikeAngles),
     CTOR(Public, (SegmentBoss_o * owner, int32_t id)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
@@ -156,5 +165,12 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     METHOD(Public, void, ShowFlip, ()),
     METHOD(Public, void, ShowSecondary, ()),
     METHOD(Public, void, ShakeLightly, (float t)),
-    METHOD(Public, TaskSequence_o*, BuildFlip, ()));
+    METHOD(Public, TaskSequence_o*, BuildFlip, ()),
+    METHOD(Public, void, EnterPrelude, ()),
+    METHOD(Public, void, UpdatePrelude, ()),
+    METHOD(Public, void, EnterStrikes, ()),
+    METHOD(Public, void, UpdateStrikes, ()),
+    METHOD(Public, void, StrikeImpact, ()),
+    METHOD(Public, void, SwayFront, ()),
+    METHOD(Public, Holder_o*, BuildStrike, (float t, float angle, float depth, float wait)));
 } // namespace SpaceShooter

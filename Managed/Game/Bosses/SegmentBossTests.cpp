@@ -161,6 +161,26 @@ TEST_F(SegmentBossTest, TheFlipFiresAShotRunForEachPairOfGuns)
     }
 }
 
+TEST_F(SegmentBossTest, TheStrikesDiveDeeperThenTheBossLeavesAndIdles)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->phases->ChangeState(9);
+    auto* strikes = static_cast<SegmentPhase_o*>(boss->phases->get_CurrentState());
+    for (int frame = 0; frame < 400 && boss->phases->get_CurrentStateId() == 9; ++frame)
+        Frame(0.05f);
+    EXPECT_EQ(boss->phases->get_CurrentStateId(), 1) << "parked after leaving";
+    ASSERT_NE(strikes->strikeAngles, nullptr);
+    const float expected[] = {-60, 60, 60, -60, 60, 60, -60, 60, 20, 20, 20, 20, 20, 20, 20, 20};
+    ASSERT_EQ(strikes->strikeAngles->Count(), 16);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(strikes->strikeAngles->At(i), expected[i]) << i;
+    // Eight slow strikes of 0.5 and eight fast ones of 3 deeper.
+    EXPECT_NEAR(boss->entity->position.depth, 8 * 0.5f + 8 * 3.0f, 1e-3f);
+    EXPECT_EQ(boss->runner->get_Count(), 0) << "the idle phase cleared the runner";
+}
+
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
 {
     SegmentBoss_o* boss = Boss();
