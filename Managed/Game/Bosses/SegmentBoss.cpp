@@ -17,6 +17,7 @@
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Models/ActionStep.h"
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
+#include "Managed/Game/Models/EaseInQuadStep.h"
 #include "Managed/Game/Models/PlaySoundStep.h"
 #include "Managed/Game/Models/StepGroup.h"
 #include "Managed/Game/Models/TimedFloatCallback.h"
@@ -417,6 +418,11 @@ void SegmentPhase_o::OnEnter()
     case 6:
         boss->SetPose(boss->spinPose);
         break;
+    case 7:
+        boss->currentPose = nullptr;
+        chain = BuildSweep();
+        boss->runner->Add(chain);
+        break;
     default:
         boss->SetPose(boss->primaryPose);
         break;
@@ -428,6 +434,8 @@ void SegmentPhase_o::OnLeave()
     const int32_t id = get_Id();
     if (id == 4 || id == 5 || id == 6 || id == 8)
         boss->currentPose = nullptr;
+    if (id == 6)
+        direction = -direction;
     if (id == 9)
     {
         steps.Clear();
@@ -451,6 +459,7 @@ void SegmentPhase_o::CheckTransitions()
         return;
     case 4:
     case 5:
+    case 7:
     case 8:
         if (chain != nullptr && chain->IsDone())
             boss->NextPhase();
@@ -638,5 +647,55 @@ void SegmentPhase_o::SwayFront()
 {
     static_cast<SegmentSwayPose_o*>(boss->swayPose)->SelectFrontPart();
     boss->SetPose(boss->swayPose);
+}
+void SegmentPhase_o::SweepShake()
+{
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
+            shake->Shake(0.1f);
+}
+
+TaskSequence_o* SegmentPhase_o::BuildSweepLeg(bool flag, bool eased, float t, Vector3_v from, Vector3_v to, float sign)
+{
+    // A: eased in and out, no sound; B: eased in, with the spin and impact
+    // sounds.
+    const float turns = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)) / 3.2f * sign;
+    auto* move = vo::New<TimedLinearMove_o>(t, from.x, from.y, from.z, to.x, to.y, to.z);
+    auto* spin = TimedTripleSpin_o::Create(t, boss, turns);
+    TaskSequence_o* leg = TaskSequence_o::Create();
+    if (!eased)
+        leg->Add(PlaySoundStep_o::Create(boss->spinSound));
+    if (eased)
+        leg->Add(StepGroup_o::Create(EaseInOutQuadStep_o::Create(move), EaseInOutQuadStep_o::Create(spin)));
+    else
+        leg->Add(StepGroup_o::Create(EaseInQuadStep_o::Create(move), EaseInQuadStep_o::Create(spin)));
+    if (flag)
+    {
+        leg->Add(ActionStep_o::Create(EnemyAction(this, "SweepShake")));
+        if (!eased)
+            leg->Add(PlaySoundStep_o::Create(boss->impactSound));
+    }
+    return leg;
+}
+
+TaskSequence_o* SegmentPhase_o::BuildSweep()
+{
+    const Vector3_v p = boss->get_CachedTransform()->position();
+    const Vector3_v u = GameUtil_o::AngleToVector(boss->facing->GetAngle() - 90.0f);
+    auto at = [&](float k) { return Vector3_v{p.x + k * u.x, p.y + k * u.y, p.z}; };
+    TaskSequence_o* sweep =
+        TaskSequence_o::Create(boss->BuildTrigger(boss->hitTrigger, 0.0f), PlaySoundStep_o::Create(boss->sweepSound));
+    sweep->Add(BuildSweepLeg(false, true, 0.4f, at(0.0f), at(0.7f), 1.0f));
+    sweep->Add(WaitStep_o::Create(0.4f));
+    sweep->Add(BuildSweepLeg(true, false, 0.6f, at(0.7f), at(-2.0f), -1.0f));
+    sweep->Add(WaitStep_o::Create(0.4f));
+    sweep->Add(BuildSweepLeg(true, false, 0.8f, at(-2.0f), at(2.0f), 1.0f));
+    sweep->Add(WaitStep_o::Create(0.4f));
+    sweep->Add(BuildSweepLeg(true, false, 0.8f, at(2.0f), at(-2.0f), -1.0f));
+    sweep->Add(WaitStep_o::Create(0.4f));
+    sweep->Add(BuildSweepLeg(false, true, 0.8f, at(-2.0f), at(0.7f), 1.0f));
+    sweep->Add(BuildSweepLeg(true, false, 0.6f, at(0.7f), at(0.0f), -1.0f));
+    sweep->Add(WaitStep_o::Create(0.2f));
+    return sweep;
 }
 } // namespace SpaceShooter

@@ -152,6 +152,8 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     FIELD(Public, bool, done),
     // The polar angle changes of the strikes made, in order.
     FIELD(Public, vo::List<float>*, strikeAngles),
+    // The vortex's turning direction, +1 or -1.
+    FIELD(Public, float, direction, 1.0f),
     CTOR(Public, (SegmentBoss_o * owner, int32_t id)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
@@ -172,5 +174,9 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     METHOD(Public, void, UpdateStrikes, ()),
     METHOD(Public, void, StrikeImpact, ()),
     METHOD(Public, void, SwayFront, ()),
+    METHOD(Public, void, SweepShake, ()),
+    METHOD(Public, TaskSequence_o*, BuildSweep, ()),
+    METHOD(Public, TaskSequence_o*, BuildSweepLeg,
+           (bool flag, bool eased, float t, DorodEngine::Vector3_v from, DorodEngine::Vector3_v to, float sign)),
     METHOD(Public, Holder_o*, BuildStrike, (float t, float angle, float depth, float wait)));
 } // namespace SpaceShooter

@@ -181,6 +181,34 @@ TEST_F(SegmentBossTest, TheStrikesDiveDeeperThenTheBossLeavesAndIdles)
     EXPECT_EQ(boss->runner->get_Count(), 0) << "the idle phase cleared the runner";
 }
 
+TEST_F(SegmentBossTest, TheSweepEndsWhereItBeganAndTheVortexFlipsItsTurn)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->get_transform()->set_position(Vector3_v{0.5f, -1.0f, 0.0f});
+    boss->phases->ChangeState(7);
+    Frames(3, 0.1f);
+    EXPECT_GT(std::fabs(boss->get_transform()->position().x - 0.5f) +
+                  std::fabs(boss->get_transform()->position().y + 1.0f),
+              0.01f)
+        << "under way";
+    for (int frame = 0; frame < 200 && boss->phases->get_CurrentStateId() == 7; ++frame)
+        Frame(0.1f);
+    EXPECT_NE(boss->phases->get_CurrentStateId(), 7);
+    EXPECT_NEAR(boss->get_transform()->position().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(boss->get_transform()->position().y, -1.0f, 1e-3f);
+
+    boss->phases->ChangeState(6);
+    auto* vortex = static_cast<SegmentPhase_o*>(boss->phases->get_CurrentState());
+    EXPECT_EQ(vortex->direction, 1.0f);
+    boss->phases->ChangeState(1);
+    EXPECT_EQ(vortex->direction, -1.0f);
+    boss->phases->ChangeState(6);
+    boss->phases->ChangeState(1);
+    EXPECT_EQ(vortex->direction, 1.0f);
+}
+
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
 {
     SegmentBoss_o* boss = Boss();
