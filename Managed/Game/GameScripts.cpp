@@ -287,7 +287,7 @@
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
-#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"

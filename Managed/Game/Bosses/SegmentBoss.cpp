@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
-#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Bosses/PartAngles.h"
+#include "Managed/Game/Bosses/ZRotation.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
-#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 

@@ -1,7 +1,7 @@
-#include "Managed/Game/Bosses/SegmentPartModels.h"
+#include "Managed/Game/Bosses/SegmentModels.h"
 
 #include "Managed/DorodEngine/Mathf.h"
-#include "Managed/Game/Bosses/PartAngles.h"
+#include "Managed/Game/Bosses/ZRotation.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Managed/Game/Bosses/PartAngles.h"
+#include "Managed/Game/Bosses/ZRotation.h"
 
 #include "Managed/DorodEngine/Quaternion.h"
 
