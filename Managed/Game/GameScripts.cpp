@@ -1539,6 +1539,7 @@ VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
 VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);

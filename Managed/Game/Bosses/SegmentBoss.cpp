@@ -19,10 +19,12 @@
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
 #include "Managed/Game/Models/EaseInQuadStep.h"
 #include "Managed/Game/Models/PlaySoundStep.h"
+#include "Managed/Game/Models/SoundClipStep.h"
 #include "Managed/Game/Models/StepGroup.h"
 #include "Managed/Game/Models/TimedFloatCallback.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
+#include "Managed/Game/Models/TimedSpin.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -388,6 +390,13 @@ void SegmentPhase_o::OnEnter()
         boss->StopPose();
         boss->runner->Clear();
         break;
+    case 2:
+        if (Singleton<GameDirector_o>::get_Exists())
+            Singleton<GameDirector_o>::get_Instance()->MarkBossTime(true);
+        boss->get_CachedTransform()->set_position(Vector3_v{0.0f, 100.0f, 0.0f});
+        chain = BuildEntry();
+        boss->runner->Add(chain);
+        break;
     case 3:
         boss->SetPose(boss->primaryPose);
         break;
@@ -456,6 +465,13 @@ void SegmentPhase_o::CheckTransitions()
     case 3:
         if (elapsed >= 2.0f)
             boss->NextPhase();
+        return;
+    case 2:
+        if (chain != nullptr && chain->IsDone())
+        {
+            chain = nullptr;
+            boss->NextPhase();
+        }
         return;
     case 4:
     case 5:
@@ -697,5 +713,96 @@ TaskSequence_o* SegmentPhase_o::BuildSweep()
     sweep->Add(BuildSweepLeg(true, false, 0.6f, at(0.7f), at(0.0f), -1.0f));
     sweep->Add(WaitStep_o::Create(0.2f));
     return sweep;
+}
+void SegmentPlaceCall_o::Fire()
+{
+    SegmentBoss_o* on = vo::NullCheck(boss);
+    on->SetPose(on->primaryPose);
+    on->get_CachedTransform()->set_position(at);
+    on->facing->FaceTowards(toward.x, toward.y, toward.z);
+}
+
+void SegmentPhase_o::HitAndShake()
+{
+    boss->SetTriggerAll(boss->hitTrigger);
+    SweepShake();
+}
+
+void SegmentPhase_o::FinaleSpinUp()
+{
+    boss->currentPose = nullptr;
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->spinSound);
+}
+
+void SegmentPhase_o::LightShake(float)
+{
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
+            shake->Shake(0.02f);
+}
+
+void SegmentPhase_o::ImpactAndShake()
+{
+    SweepShake();
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(boss->impactSound);
+}
+
+TaskSequence_o* SegmentPhase_o::BuildApproach(float angle, bool returns)
+{
+    const Vector3_v dir = GameUtil_o::AngleToVector(angle);
+    const Vector3_v a{10.0f * dir.x, 10.0f * dir.y, 0.0f};
+    const Vector3_v b{4.8f * dir.x, 4.8f * dir.y, 0.0f};
+    const float t = (10.0f - 4.8f) / 3.0f;
+    auto* place = vo::New<SegmentPlaceCall_o>();
+    place->boss = boss;
+    place->at = a;
+    place->toward = b;
+    TaskSequence_o* approach = TaskSequence_o::Create(ActionStep_o::Create(EnemyAction(place, "Fire")));
+    if (returns)
+        approach->Add(WaitStep_o::Create(0.2f));
+    approach->Add(WaitStep_o::Create(0.3f));
+    approach->Add(vo::New<TimedLinearMove_o>(t, a.x, a.y, a.z, b.x, b.y, b.z));
+    approach->Add(ActionStep_o::Create(EnemyAction(this, "HitAndShake")));
+    approach->Add(PlaySoundStep_o::Create(boss->volleySound));
+    approach->Add(WaitStep_o::Create(0.5f));
+    if (returns)
+        approach->Add(vo::New<TimedLinearMove_o>(t, b.x, b.y, b.z, a.x, a.y, a.z));
+    return approach;
+}
+
+TaskSequence_o* SegmentPhase_o::BuildEntry()
+{
+    const Vector3_v dir = GameUtil_o::AngleToVector(60.0f);
+    const Vector3_v b{4.8f * dir.x, 4.8f * dir.y, 0.0f};
+    const Vector3_v c{-b.x, -b.y, 0.0f};
+    const Vector3_v d{0.3f * b.x, 0.3f * b.y, 0.0f};
+    FloatCallback_o* light = FloatCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "LightShake", 1));
+    auto move = [](float t, Vector3_v from, Vector3_v to) {
+        return vo::New<TimedLinearMove_o>(t, from.x, from.y, from.z, to.x, to.y, to.z);
+    };
+    TaskSequence_o* finale = BuildApproach(60.0f, false);
+    finale->Add(WaitStep_o::Create(0.5f));
+    finale->Add(TimedSpin_o::Create(1.0f, boss->get_CachedTransform()->eulerAngles().z, 90.0f));
+    finale->Add(WaitStep_o::Create(0.5f));
+    finale->Add(ActionStep_o::Create(EnemyAction(this, "FinaleSpinUp")));
+    StepGroup_o* across = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spinSound),
+                                              EaseInOutQuadStep_o::Create(move(3.0f, b, c)),
+                                              EaseInOutQuadStep_o::Create(TimedTripleSpin_o::Create(3.0f, boss, 3.0f)));
+    across->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), vo::New<TimedFloatCallback_o>(2.2f, light)));
+    finale->Add(across);
+    finale->Add(boss->BuildTrigger(boss->impactTrigger, 0.0f));
+    StepGroup_o* back = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spinSound),
+                                            EaseInOutQuadStep_o::Create(move(1.5f, c, d)),
+                                            EaseInOutQuadStep_o::Create(TimedTripleSpin_o::Create(1.5f, boss, -1.5f)));
+    back->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), vo::New<TimedFloatCallback_o>(0.7f, light)));
+    finale->Add(back);
+    finale->Add(boss->BuildTrigger(boss->impactTrigger, 0.0f));
+    StepGroup_o* settle = StepGroup_o::Create(SoundClipStep_o::FromPath(boss->spinSound, 1.0f),
+                                              EaseInQuadStep_o::Create(move(1.0f, d, Vector3_v{0.0f, 0.0f, 0.0f})),
+                                              EaseInQuadStep_o::Create(TimedTripleSpin_o::Create(1.0f, boss, 0.4f)));
+    settle->Add(TaskSequence_o::Create(WaitStep_o::Create(0.85f),
+                                       ActionStep_o::Create(EnemyAction(this, "ImpactAndShake"))));
+    finale->Add(settle);
+    return TaskSequence_o::Create(BuildApproach(120.0f, true), BuildApproach(300.0f, true), finale);
 }
 } // namespace SpaceShooter

@@ -125,6 +125,14 @@ VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     // The dash's lead flag for a turn from the heading to the travel.
     STATIC_METHOD(Public, bool, DashLeads, (float turn)));
 
+// A call step's placing: the boss's pose set, the boss at a point facing
+// another.
+VO_MANAGED_CLASS(SegmentPlaceCall, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, SegmentBoss_o*, boss),
+    FIELD(Public, DorodEngine::Vector3_v, at),
+    FIELD(Public, DorodEngine::Vector3_v, toward),
+    METHOD(Public, void, Fire, ()));
+
 // A deferred SetTriggerAll(name) for a call step.
 VO_MANAGED_CLASS(SegmentTriggerCall, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, SegmentBoss_o*, boss),
@@ -175,6 +183,12 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     METHOD(Public, void, StrikeImpact, ()),
     METHOD(Public, void, SwayFront, ()),
     METHOD(Public, void, SweepShake, ()),
+    METHOD(Public, void, HitAndShake, ()),
+    METHOD(Public, void, FinaleSpinUp, ()),
+    METHOD(Public, void, LightShake, (float t)),
+    METHOD(Public, void, ImpactAndShake, ()),
+    METHOD(Public, TaskSequence_o*, BuildEntry, ()),
+    METHOD(Public, TaskSequence_o*, BuildApproach, (float angle, bool returns)),
     METHOD(Public, TaskSequence_o*, BuildSweep, ()),
     METHOD(Public, TaskSequence_o*, BuildSweepLeg,
            (bool flag, bool eased, float t, DorodEngine::Vector3_v from, DorodEngine::Vector3_v to, float sign)),

@@ -209,6 +209,36 @@ TEST_F(SegmentBossTest, TheSweepEndsWhereItBeganAndTheVortexFlipsItsTurn)
     EXPECT_EQ(vortex->direction, 1.0f);
 }
 
+TEST_F(SegmentBossTest, TheEntryLungesFromRadiusTenToFourPointEightAndSettlesAtTheCentre)
+{
+    SegmentBoss_o* boss = Boss();
+    auto radius = [&] {
+        const Vector3_v p = boss->get_transform()->position();
+        return std::sqrt(p.x * p.x + p.y * p.y);
+    };
+    Frames(2, 0.05f);
+    ASSERT_EQ(boss->phases->get_CurrentStateId(), 2);
+    EXPECT_NEAR(radius(), 10.0f, 1e-3f);
+    const Vector3_v a = boss->get_transform()->position();
+    EXPECT_NEAR(std::atan2(a.y, a.x) * 57.29578f, 120.0f, 1e-2f);
+    float left = -1.0f;
+    float arrived = -1.0f;
+    for (int frame = 0; frame < 400 && arrived < 0.0f; ++frame)
+    {
+        Frame(0.01f);
+        const float r = radius();
+        if (left < 0.0f && r < 10.0f - 1e-3f)
+            left = frame * 0.01f;
+        if (left >= 0.0f && r <= 4.8f + 1e-3f)
+            arrived = frame * 0.01f;
+    }
+    EXPECT_NEAR(arrived - left, (10.0f - 4.8f) / 3.0f, 0.03f);
+    for (int frame = 0; frame < 600 && boss->phases->get_CurrentStateId() == 2; ++frame)
+        Frame(0.05f);
+    EXPECT_EQ(boss->phases->get_CurrentStateId(), 3) << "the entry ends in the first phase of the order";
+    EXPECT_LT(radius(), 1e-3f) << "settled at the centre";
+}
+
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
 {
     SegmentBoss_o* boss = Boss();
