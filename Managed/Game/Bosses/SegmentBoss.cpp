@@ -25,6 +25,8 @@
 #include "Managed/Game/Models/TimedLinearMove.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Models/TimedSpin.h"
+#include "Managed/Game/Models/TimedOrbit.h"
+#include "Managed/Game/Models/EaseOutQuadStep.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -378,6 +380,9 @@ void SegmentPhase_o::Constructor(SegmentBoss_o* owner, int32_t id)
 {
     boss = owner;
     set_Id(id);
+    direction = 1.0f;
+    if (id == 6)
+        loopSound = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(owner->loopSound);
 }
 
 void SegmentPhase_o::OnEnter()
@@ -425,7 +430,10 @@ void SegmentPhase_o::OnEnter()
             Singleton<GameDirector_o>::get_Instance()->MarkBossTime(false);
         break;
     case 6:
-        boss->SetPose(boss->spinPose);
+        boss->currentPose = nullptr;
+        chain = TaskSequence_o::Create(boss->BuildVolley(),
+                                       ActionStep_o::Create(EnemyAction(this, "FollowWithDashAcross")));
+        boss->runner->Add(chain);
         break;
     case 7:
         boss->currentPose = nullptr;
@@ -475,6 +483,7 @@ void SegmentPhase_o::CheckTransitions()
         return;
     case 4:
     case 5:
+    case 6:
     case 7:
     case 8:
         if (chain != nullptr && chain->IsDone())
@@ -804,5 +813,64 @@ TaskSequence_o* SegmentPhase_o::BuildEntry()
                                        ActionStep_o::Create(EnemyAction(this, "ImpactAndShake"))));
     finale->Add(settle);
     return TaskSequence_o::Create(BuildApproach(120.0f, true), BuildApproach(300.0f, true), finale);
+}
+void SegmentPhase_o::FollowWithDashAcross()
+{
+    const Vector3_v p = boss->get_CachedTransform()->position();
+    const Vector3_v f = boss->facing->GetDirection();
+    TaskSequence_o* across = TaskSequence_o::Create(boss->BuildDash(0.7f, p, Vector3_v{-2.7f * f.x, -2.7f * f.y, 0.0f}),
+                                                    ActionStep_o::Create(EnemyAction(this, "FollowWithVortex")));
+    chain = across;
+    boss->runner->Add(across);
+}
+
+void SegmentPhase_o::FollowWithVortex()
+{
+    centre = Vector3_v{0.0f, 0.0f, 0.0f};
+    TaskSequence_o* vortex = BuildVortex();
+    chain = vortex;
+    boss->runner->Add(vortex);
+}
+
+void SegmentPhase_o::VortexWindUp(float t)
+{
+    LightShake(t);
+    boss->facing->FaceTowards(centre.x, centre.y, centre.z);
+    if (loopSound != nullptr)
+        loopSound->SetParameter(VO_LITERAL("Intensity"), t);
+}
+
+void SegmentPhase_o::VortexSpiral(float t)
+{
+    boss->facing->FaceTowards(centre.x, centre.y, centre.z);
+    if (loopSound != nullptr)
+        loopSound->SetParameter(VO_LITERAL("Intensity"), 1.0f - t * t);
+}
+
+TaskSequence_o* SegmentPhase_o::BuildVortex()
+{
+    const float d = direction;
+    auto callback = [this](const char* name) {
+        return FloatCallback_o::New(this, vo::ClassGetMethod(vo_Class(), name, 1));
+    };
+    auto clip = [this](float seconds) -> Holder_o* {
+        if (loopSound != nullptr)
+            return SoundClipStep_o::FromSound(loopSound, seconds);
+        return WaitStep_o::Create(seconds);
+    };
+    StepGroup_o* windUp =
+        StepGroup_o::Create(clip(3.0f), EaseInQuadStep_o::Create(TimedTripleSpin_o::Create(3.0f, boss, 4.0f * d)),
+                            vo::New<TimedFloatCallback_o>(3.0f, callback("VortexWindUp")));
+    StepGroup_o* spiral = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spiralSound), clip(4.0f),
+                                              EaseOutQuadStep_o::Create(TimedTripleSpin_o::Create(4.0f, boss, 6.3f * d)));
+    spiral->Add(EaseOutQuadStep_o::Create(TimedOrbit_o::Create(1, 4.0f, centre.x, centre.y, centre.z, 1.2f * d)));
+    spiral->Add(vo::New<TimedFloatCallback_o>(2.0f, callback("LightShake")));
+    spiral->Add(vo::New<TimedFloatCallback_o>(4.0f, callback("VortexSpiral")));
+    spiral->Add(boss->BuildTrigger(boss->spiralTrigger, 1.0f));
+    StepGroup_o* recoil = StepGroup_o::Create(
+        StepGroup_o::Create(EaseInQuadStep_o::Create(TimedTripleSpin_o::Create(0.15f, boss, 0.2f * d)),
+                            PlaySoundStep_o::Create(boss->recoilSound)),
+        ActionStep_o::Create(EnemyAction(this, "SweepShake")), WaitStep_o::Create(0.3f));
+    return TaskSequence_o::Create(windUp, spiral, recoil);
 }
 } // namespace SpaceShooter

@@ -23,6 +23,7 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Models/HeadingTransform.h"
@@ -85,6 +86,7 @@ VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, vo::Vo2ZozString*, impactTrigger, VO_LITERAL("Impact")),
     FIELD(Public, vo::Vo2ZozString*, flipTrigger, VO_LITERAL("Flip")),
     FIELD(Public, vo::Vo2ZozString*, hitTrigger, VO_LITERAL("Hit")),
+    FIELD(Public, vo::Vo2ZozString*, spiralTrigger, VO_LITERAL("Spiral")),
     // The next bullet's place and velocity, read by the pool's callback.
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletPosition),
     FIELD(Private | NonSerialized, DorodEngine::Vector3_v, bulletVelocity),
@@ -160,8 +162,11 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     FIELD(Public, bool, done),
     // The polar angle changes of the strikes made, in order.
     FIELD(Public, vo::List<float>*, strikeAngles),
-    // The vortex's turning direction, +1 or -1.
+    // The vortex's turning direction, +1 or -1, its centre and its loop
+    // sound (made once).
     FIELD(Public, float, direction, 1.0f),
+    FIELD(Public, DorodEngine::Vector3_v, centre),
+    FIELD(Public, GameSound_o*, loopSound),
     CTOR(Public, (SegmentBoss_o * owner, int32_t id)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
@@ -183,6 +188,11 @@ VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::k
     METHOD(Public, void, StrikeImpact, ()),
     METHOD(Public, void, SwayFront, ()),
     METHOD(Public, void, SweepShake, ()),
+    METHOD(Public, void, FollowWithDashAcross, ()),
+    METHOD(Public, void, FollowWithVortex, ()),
+    METHOD(Public, void, VortexWindUp, (float t)),
+    METHOD(Public, void, VortexSpiral, (float t)),
+    METHOD(Public, TaskSequence_o*, BuildVortex, ()),
     METHOD(Public, void, HitAndShake, ()),
     METHOD(Public, void, FinaleSpinUp, ()),
     METHOD(Public, void, LightShake, (float t)),

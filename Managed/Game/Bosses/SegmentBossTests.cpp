@@ -239,6 +239,20 @@ TEST_F(SegmentBossTest, TheEntryLungesFromRadiusTenToFourPointEightAndSettlesAtT
     EXPECT_LT(radius(), 1e-3f) << "settled at the centre";
 }
 
+TEST_F(SegmentBossTest, TheVortexSpiralsIntoTheCentre)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->get_transform()->set_position(Vector3_v{1.0f, 1.0f, 0.0f});
+    boss->phases->ChangeState(6);
+    for (int frame = 0; frame < 600 && boss->phases->get_CurrentStateId() == 6; ++frame)
+        Frame(0.05f);
+    EXPECT_NE(boss->phases->get_CurrentStateId(), 6) << "volley, dash across and vortex done";
+    const Vector3_v p = boss->get_transform()->position();
+    EXPECT_LT(std::sqrt(p.x * p.x + p.y * p.y), 1e-3f);
+}
+
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
 {
     SegmentBoss_o* boss = Boss();
