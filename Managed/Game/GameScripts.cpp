@@ -290,6 +290,7 @@
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
+#include "Managed/Game/Effects/EffectSpawner.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1542,6 +1543,8 @@ VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingEffectSpawn_v);
+VO_DEFINE_TYPE(SpaceShooter::EffectSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);

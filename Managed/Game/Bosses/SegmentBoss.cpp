@@ -9,6 +9,7 @@
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
+#include "Managed/Game/Effects/EffectSpawner.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/GameScripts.h"
@@ -235,16 +236,12 @@ void SegmentBoss_o::RecordEscape()
 
 void SegmentBoss_o::SpawnEffectA()
 {
-    if (Object_o::op_Implicit(effectA))
-        DorodEngine::Object_InstantiateOfAt<DorodEngine::GameObject_o>(effectA, get_CachedTransform()->position(),
-                                                                      DorodEngine::Quaternion_v{0, 0, 0, 1});
+    Singleton<EffectSpawner_o>::get_Instance()->Spawn(effectA, 0.0f, get_CachedTransform()->position());
 }
 
 void SegmentBoss_o::SpawnEffectB()
 {
-    if (Object_o::op_Implicit(effectB))
-        DorodEngine::Object_InstantiateOfAt<DorodEngine::GameObject_o>(effectB, get_CachedTransform()->position(),
-                                                                      DorodEngine::Quaternion_v{0, 0, 0, 1});
+    Singleton<EffectSpawner_o>::get_Instance()->Spawn(effectB, 0.0f, get_CachedTransform()->position());
 }
 
 void SegmentBoss_o::AimWithFrontPart()

@@ -7,6 +7,7 @@
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Effects/EffectSpawner.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,28 @@ TEST_F(SegmentBossTest, TheVortexSpiralsIntoTheCentre)
     EXPECT_NE(boss->phases->get_CurrentStateId(), 6) << "volley, dash across and vortex done";
     const Vector3_v p = boss->get_transform()->position();
     EXPECT_LT(std::sqrt(p.x * p.x + p.y * p.y), 1e-3f);
+}
+
+TEST_F(SegmentBossTest, EffectsSpawnAtOnceOrWhenTheirDelayIsUp)
+{
+    SegmentBoss_o* boss = Boss();
+    GameObject_o* effect = MakeObject("Flash", nullptr, false);
+    boss->effectA = effect;
+    boss->get_transform()->set_position(Vector3_v{3.0f, 4.0f, 0.0f});
+    const float before = static_cast<float>(m_Pool->GetActiveCount(effect));
+    boss->SpawnEffectA();
+    EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 1.0f);
+    boss->SpawnEffectB();
+    EffectSpawner_o* spawner = Singleton<EffectSpawner_o>::get_Instance();
+    spawner->Spawn(effect, 0.3f, Vector3_v{1.0f, 0.0f, 0.0f});
+    spawner->Spawn(nullptr, 0.0f, Vector3_v{});
+    Frames(2, 0.1f);
+    EXPECT_EQ(spawner->queue->Count(), 1);
+    Frames(2, 0.1f);
+    EXPECT_EQ(spawner->queue->Count(), 0);
+    EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 2.0f);
+    DorodEngine::Object_o::DestroyImmediate(spawner->get_gameObject());
+    Singleton<EffectSpawner_o>::ResetForTests();
 }
 
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
