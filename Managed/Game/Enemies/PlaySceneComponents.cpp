@@ -188,4 +188,67 @@ void SelectionReset_o::Run()
 }
 
 void SelectionReset_o::Ignore() {}
+bool Emitter_o::TryFire(DorodEngine::GameObject_o* source)
+{
+    if (!Object_o::op_Implicit(prefab) || rate <= 0.0f || Now() - lastShot < 1.0f / rate)
+        return false;
+    if (handle == nullptr)
+        handle = vo::New<PoolHandle_o>(prefab);
+    lastShot = Now();
+    DorodEngine::GameObject_o* shot = handle->Spawn();
+    if (Object_o::op_Implicit(shot) && Object_o::op_Implicit(source))
+        shot->get_transform()->set_position(source->get_transform()->position());
+    return true;
+}
+
+void EntitySpiral_o::Awake()
+{
+    entity = GetComponent<GameEntity_o>();
+    if (Object_o::op_Implicit(entity))
+        entity->onDamaged = EntityCallback_o::Combine(
+            entity->onDamaged, EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHit", 1)));
+}
+
+void EntitySpiral_o::OnEnable()
+{
+    // Pooled spirals come back through their enable: each spawn starts anew.
+    Reset();
+}
+
+void EntitySpiral_o::Reset()
+{
+    lastHit = -999.0f;
+    pendingTurn = 0.0f;
+    hits = 0;
+    if (Object_o::op_Implicit(entity))
+        GameUtil_o::CopyPosition(entity->position, entity->get_CachedTransform(), true);
+}
+
+void EntitySpiral_o::OnHit(DorodEngine::GameObject_o*)
+{
+    if (Now() - lastHit < 0.2f)
+        return;
+    lastHit = Now();
+    pendingTurn += 60.0f;
+    if (Object_o::op_Implicit(emitter) && Object_o::op_Implicit(entity) && entity->position.depth >= 4.0f &&
+        hits % 2 == 0)
+        emitter->TryFire(get_gameObject());
+    ++hits;
+}
+
+void EntitySpiral_o::Update()
+{
+    if (!Object_o::op_Implicit(entity))
+        return;
+    const float dt = DorodEngine::Time_o::get_deltaTime();
+    if (pendingTurn > 0.0f)
+    {
+        const float step = std::min(180.0f * dt, pendingTurn);
+        pendingTurn -= step;
+        entity->position.angle += entity->chainSlot % 2 != 0 ? -step : step;
+    }
+    else
+        entity->position.depth -= 3.0f * dt;
+    GameUtil_o::CopyPosition(entity->position, entity->get_CachedTransform(), true);
+}
 } // namespace SpaceShooter

@@ -14,6 +14,12 @@
 // - SlotIndicator: a player slot's indicator; switched off at start for a
 //   slot the run has no unit for; its animator's "Shown" follows the values.
 // - SelectionReset: the HUD's selection back to its start.
+// - Emitter: TryFire spawns its prefab through its pool handle at the
+//   source's position, at most rate times a second of game time.
+// - EntitySpiral: an enemy that sinks 3 a second toward the player and turns
+//   60 degrees aside (at 180 a second) on each hit counted at least 0.2 s
+//   after the last, firing its emitter on every second counted hit from
+//   depth 4 on; reset (counts, turn, placement) on each enable.
 #pragma once
 
 #include "Managed/DorodEngine/AnimationCurve.h"
@@ -24,6 +30,9 @@
 #include "Managed/Game/Services/StateMachine.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/Menus/EmptyBehaviour.h"
+#include "Managed/Game/Services/PoolHandle.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -83,4 +92,22 @@ VO_MANAGED_CLASS(SlotIndicator, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
 VO_MANAGED_CLASS(SelectionReset, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     STATIC_METHOD(Public, void, Run, ()),
     METHOD(Public, void, Ignore, ()));
+VO_MANAGED_CLASS(Emitter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::GameObject_o*, prefab),
+    FIELD(Public, float, rate, 1.0f),
+    FIELD(Public | NonSerialized, float, lastShot, -999.0f),
+    FIELD(Public | NonSerialized, PoolHandle_o*, handle),
+    METHOD(Public, bool, TryFire, (DorodEngine::GameObject_o * source)));
+
+VO_MANAGED_CLASS(EntitySpiral, EmptyBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    FIELD(Public | NonSerialized, float, lastHit),
+    FIELD(Public | NonSerialized, float, pendingTurn),
+    FIELD(Public, Emitter_o*, emitter),
+    FIELD(Public | NonSerialized, int32_t, hits),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, OnEnable, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public, void, Reset, ()),
+    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter)));
 } // namespace SpaceShooter

@@ -7,6 +7,8 @@
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,5 +120,40 @@ TEST_F(PlaySceneComponentsTest, ASlotIndicatorWithoutItsUnitSwitchesOff)
     EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
     EXPECT_EQ(first->get_Unit(), registry->GetAt(0));
     EXPECT_NO_THROW(first->OnValue(100.0f));
+}
+TEST_F(PlaySceneComponentsTest, TheSpiralCountsSpacedHitsAndFiresOnEverySecondFromDepthFour)
+{
+    GameObject_o* shot = MakeObject("SpiralShot", nullptr, false);
+    Emitter_o* emitter = Woken<Emitter_o>("SpiralGun", [&](Emitter_o* e) {
+        e->prefab = shot;
+        e->rate = 100.0f;
+    });
+    EntitySpiral_o* spiral = Woken<EntitySpiral_o, GameEntity_o>("Spiral", [&](EntitySpiral_o* s) { s->emitter = emitter; });
+    GameEntity_o* entity = spiral->entity;
+    entity->position = TubeCoord_v{90.0f, 2.0f, 10.0f};
+    Frame(0.05f);
+    EXPECT_NEAR(entity->position.depth, 10.0f - 0.15f, 1e-4f) << "sinking while no turn is pending";
+    struct Hit
+    {
+        float after;
+        int32_t hits;
+        int32_t shots;
+    };
+    // Hits 0.1 s apart count every second one; counted hits 0 and 2 fire.
+    const Hit hits[] = {{0.0f, 1, 1}, {0.1f, 1, 1}, {0.2f, 2, 1}, {0.25f, 3, 2}, {0.05f, 3, 2}};
+    for (const Hit& h : hits)
+    {
+        if (h.after > 0.0f)
+            Frames(static_cast<int>(std::lround(h.after / 0.05f)), 0.05f);
+        spiral->OnHit(nullptr);
+        EXPECT_EQ(spiral->hits, h.hits) << h.after;
+        EXPECT_EQ(m_Pool->GetActiveCount(shot), h.shots) << h.after;
+    }
+    // 180 pending degrees are taken at 180 a second; the depth holds meanwhile.
+    const float depth = entity->position.depth;
+    const float angle = entity->position.angle;
+    Frames(2, 0.05f);
+    EXPECT_EQ(entity->position.depth, depth);
+    EXPECT_NEAR(entity->position.angle, angle + 18.0f, 1e-3f);
 }
 } // namespace
