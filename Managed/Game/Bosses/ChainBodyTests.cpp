@@ -10,6 +10,7 @@
 #include "Managed/Game/Bosses/ChainSegment.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 
 #include <gtest/gtest.h>
 
@@ -455,5 +456,29 @@ TEST_F(ChainTest, HitPointsStartTheSwingOnTheFrameAfterEnable)
     EXPECT_TRUE(body->swingActive);
     EXPECT_EQ(body->swingAmplitude, 90.0f);
     EXPECT_EQ(body->swingSpeed, 200.0f);
+}
+TEST_F(ChainTest, SwingingSerpentsAllocateNothingAFrameAfterWarmUp)
+{
+    std::vector<ChainBody_o*> bodies;
+    for (int k = 0; k < 3; ++k)
+        bodies.push_back(Body(
+            [](ChainBody_o* b) {
+                b->initialSegments = 8;
+                b->maxSegments = 8;
+            },
+            true));
+    Frames(3, 0.02f);
+    vo::GCAllocationCounters allocated{};
+    for (int i = 0; i < 40; ++i)
+    {
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        Frame(0.02f);
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        allocated.bytes += after.bytes - before.bytes;
+        allocated.allocations += after.allocations - before.allocations;
+    }
+    EXPECT_TRUE(bodies[0]->swingActive);
+    EXPECT_EQ(allocated.bytes, 0u);
+    EXPECT_EQ(allocated.allocations, 0u);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Effects/EffectSpawner.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
@@ -274,6 +275,27 @@ TEST_F(SegmentBossTest, EffectsSpawnAtOnceOrWhenTheirDelayIsUp)
     EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 2.0f);
     DorodEngine::Object_o::DestroyImmediate(spawner->get_gameObject());
     Singleton<EffectSpawner_o>::ResetForTests();
+}
+
+TEST_F(SegmentBossTest, AFrameOfTheFightAllocatesNothingAfterWarmUp)
+{
+    SegmentBoss_o* boss = Boss();
+    Frame(0.02f);
+    boss->runner->Clear();
+    boss->phases->ChangeState(3);
+    Frames(2, 0.02f);
+    vo::GCAllocationCounters allocated{};
+    for (int i = 0; i < 40; ++i)
+    {
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        Frame(0.02f);
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        allocated.bytes += after.bytes - before.bytes;
+        allocated.allocations += after.allocations - before.allocations;
+    }
+    EXPECT_EQ(boss->phases->get_CurrentStateId(), 3) << "aiming with its pose all along";
+    EXPECT_EQ(allocated.bytes, 0u);
+    EXPECT_EQ(allocated.allocations, 0u);
 }
 
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
