@@ -286,6 +286,7 @@
 #include "Managed/Game/Bosses/ChainSegment.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Hud/BossCallout.h"
+#include "Managed/Game/Hud/BossHealthBar.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
@@ -1557,6 +1558,7 @@ VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
+VO_DEFINE_TYPE(SpaceShooter::BossHealthBar_o);
 VO_DEFINE_TYPE(SpaceShooter::TaggedAttractor_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePathAnimator_o);
 VO_DEFINE_TYPE(SpaceShooter::CentreFacingStretch_o);

@@ -15,6 +15,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Hud/BossHealthBar.h"
 #include "Managed/Game/Levels/GameUtil.h"
 #include "Managed/Game/Models/ActionStep.h"
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
@@ -224,8 +225,9 @@ void SegmentBoss_o::Leave()
 
 void SegmentBoss_o::FadeOutHealthBar()
 {
-    // The boss's health bar comes with the HUD's bars; until then nothing
-    // on the boss shows its health.
+    BossHealthBar_o* bar = GetComponent<BossHealthBar_o>();
+    if (Object_o::op_Implicit(bar))
+        bar->FadeOut();
 }
 
 void SegmentBoss_o::RecordEscape()
@@ -378,6 +380,13 @@ void SegmentPhase_o::Constructor(SegmentBoss_o* owner, int32_t id)
     boss = owner;
     set_Id(id);
     direction = 1.0f;
+    // The entry keeps the HUD's bar empty until it ends.
+    if (id == 2)
+    {
+        BossHealthBar_o* bar = owner->GetComponent<BossHealthBar_o>();
+        if (DorodEngine::Object_o::op_Implicit(bar))
+            bar->displayDelay = 9999.0f;
+    }
     if (id == 6)
         loopSound = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(owner->loopSound);
 }
@@ -450,6 +459,12 @@ void SegmentPhase_o::OnLeave()
         boss->currentPose = nullptr;
     if (id == 6)
         direction = -direction;
+    if (id == 2)
+    {
+        BossHealthBar_o* bar = boss->GetComponent<BossHealthBar_o>();
+        if (DorodEngine::Object_o::op_Implicit(bar))
+            bar->displayDelay = 0.0f;
+    }
     if (id == 9)
     {
         steps.Clear();
