@@ -43,6 +43,7 @@
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/StateMachineBehaviour.h"
 #include "Managed/DorodEngine/TextAsset.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
@@ -439,6 +440,7 @@ VO_DEFINE_TYPE(DorodEngine::RemoteNotification_o);
 VO_DEFINE_TYPE(DorodEngine::ReplayKit_o);
 VO_DEFINE_TYPE(DorodEngine::Screen_o);
 VO_DEFINE_TYPE(DorodEngine::ScriptableObject_o);
+VO_DEFINE_TYPE(DorodEngine::StateMachineBehaviour_o);
 VO_DEFINE_TYPE(DorodEngine::SerializeField_o);
 VO_DEFINE_TYPE(DorodEngine::SerializePrivateVariables_o);
 VO_DEFINE_TYPE(DorodEngine::ISerializationCallbackReceiver_o);

@@ -292,6 +292,22 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Enemies/PlaySceneComponents.h"
+#include "Managed/Game/Bosses/AnimationStateCues.h"
+#include "Managed/Game/Bosses/ChainArm.h"
+#include "Managed/Game/Bosses/ChainArmBoss.h"
+#include "Managed/Game/Bosses/ChainBody.h"
+#include "Managed/Game/Bosses/ChainHitPoints.h"
+#include "Managed/Game/Bosses/ChainRowSpawner.h"
+#include "Managed/Game/Bosses/ChainSegment.h"
+#include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Hud/BossCallout.h"
+#include "Managed/Game/Hud/BossHealthBar.h"
+#include "Managed/Game/Bosses/SegmentBoss.h"
+#include "Managed/Game/Bosses/SegmentModels.h"
+#include "Managed/Game/Bosses/SegmentPoses.h"
+#include "Managed/Game/Models/TimedPolarMove.h"
+#include "Managed/Game/Effects/EffectSpawner.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -442,6 +458,15 @@ void GameDirector_o::Start()
     GameLog_o::Log(config->GetPlatformVersionText());
     if (socialService != nullptr)
         ISocialService_LogConfigEvent(socialService, config->GetPlatformVersionText());
+}
+
+void GameDirector_o::MarkBossTime(bool started)
+{
+    const float now = DorodEngine::Time_o::get_time();
+    if (started)
+        bossStartTime = now;
+    else
+        bossEndTime = now;
 }
 
 RootPrefabs_o* GameDirector_o::get_SceneRefs()
@@ -1515,6 +1540,58 @@ VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainBody_o);
+VO_DEFINE_TYPE(SpaceShooter::BodyAction_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainRowSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSpawnTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::DamagedHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmDamaged_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArm_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState4_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState5_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState6_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState7_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState8_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState10_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmState11_o);
+VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
+VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingEffectSpawn_v);
+VO_DEFINE_TYPE(SpaceShooter::EffectSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentSwayPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentFlipPose_o);
+VO_DEFINE_TYPE(SpaceShooter::SegmentBobPose_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedTripleSpin_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedStaggeredFade_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
+VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
+VO_DEFINE_TYPE(SpaceShooter::BossHealthBar_o);
+VO_DEFINE_TYPE(SpaceShooter::TaggedAttractor_o);
+VO_DEFINE_TYPE(SpaceShooter::CurvePathAnimator_o);
+VO_DEFINE_TYPE(SpaceShooter::CentreFacingStretch_o);
+VO_DEFINE_TYPE(SpaceShooter::RegistrySpinner_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotIndicator_o);
+VO_DEFINE_TYPE(SpaceShooter::SelectionReset_o);
+VO_DEFINE_TYPE(SpaceShooter::Emitter_o);
+VO_DEFINE_TYPE(SpaceShooter::EntitySpiral_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
 VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);

@@ -123,6 +123,10 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     STATIC_METHOD(Public, vo::Vo2ZozString*, ScreenshotName, ()),
     // 60 frames a second with vertical sync 1, or 30 with vertical sync 2.
     METHOD(Public, void, SetHighFrameRate, (bool high)),
+    // The boss fight's start (started) or end game time.
+    FIELD(Public | NonSerialized, float, bossStartTime),
+    FIELD(Public | NonSerialized, float, bossEndTime),
+    METHOD(Public, void, MarkBossTime, (bool started)),
     METHOD(Public, void, SetStatusText, (vo::Vo2ZozString* text)),
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_StatusText, ()),
     // The run timer in scaled game time: the start (true) or the end.

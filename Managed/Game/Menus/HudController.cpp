@@ -141,4 +141,10 @@ SelectionModel_o* HudController_o::get_SelectionModel()
 {
     return selectionModel;
 }
+
+void HudController_o::ResetSelection()
+{
+    vo::NullCheck(selectionModel)->Reset();
+    selectionFlag = false;
+}
 } // namespace SpaceShooter

@@ -93,5 +93,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice),
     // The menus' selection model, made with the HUD and handed out.
     FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
-    METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()));
+    METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
+    // The selection model back to its initial values and the selection flag
+    // cleared.
+    METHOD(Public, void, ResetSelection, ()));
 } // namespace SpaceShooter

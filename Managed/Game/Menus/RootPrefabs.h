@@ -5,6 +5,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
@@ -24,5 +25,7 @@ VO_MANAGED_CLASS(RootPrefabs, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     // The scene references' ship list: each entry the unit prefab of a ship.
     FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, ships),
     // The power-up pickup a downed or dead ship drops.
-    FIELD(Public, DorodEngine::GameObject_o*, pickupPrefab));
+    FIELD(Public, DorodEngine::GameObject_o*, pickupPrefab),
+    // The scene's boss rotation record keeper (none in scenes without bosses).
+    FIELD(Public, ProgressTracker_o*, bossProgress));
 } // namespace SpaceShooter

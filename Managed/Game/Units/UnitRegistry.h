@@ -92,6 +92,8 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, float, gameOverTime),
     FIELD(Public | NonSerialized, GameOverCallback_o*, onGameOver),
     // The game director's registry, or null.
+    // A value published from outside the registry (the scene's spinner speed).
+    FIELD(Public | NonSerialized, float, externalValue),
     STATIC_METHOD(Public | SpecialName, UnitRegistry_o*, get_Current, ()),
     METHOD(Public, GameUnit_o*, GetAt, (int32_t index)),
     METHOD(Public, void, SetAt, (int32_t index, GameUnit_o* unit)),

@@ -1,0 +1,45 @@
+#include "Managed/Game/Bosses/ZRotation.h"
+
+#include "Managed/DorodEngine/Quaternion.h"
+
+#include <cmath>
+
+namespace SpaceShooter
+{
+namespace
+{
+float ZOf(DorodEngine::Quaternion_v q)
+{
+    if (q.x != 0.0f || q.y != 0.0f)
+        return q.get_eulerAngles().z;
+    float z = static_cast<float>(2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w))) * 57.2957802f;
+    if (z > 180.0f)
+        z -= 360.0f;
+    else if (z <= -180.0f)
+        z += 360.0f;
+    // The Euler angles' folding into [0, 360).
+    if (z < -0.00572957797f)
+        z += 360.0f;
+    else if (z > 359.994263f)
+        z -= 360.0f;
+    return z;
+}
+} // namespace
+
+float PartLocalZ(DorodEngine::Transform_o* part)
+{
+    return ZOf(part->localRotation());
+}
+
+float PartWorldZ(DorodEngine::Transform_o* part)
+{
+    return ZOf(part->rotation());
+}
+
+void SetPartLocalZ(DorodEngine::Transform_o* part, float z)
+{
+    const double half = static_cast<double>(z) * 0.00872664626;
+    part->set_localRotation(
+        DorodEngine::Quaternion_v{0.0f, 0.0f, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))});
+}
+} // namespace SpaceShooter
