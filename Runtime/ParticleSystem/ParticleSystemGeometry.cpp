@@ -158,6 +158,8 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
             for (size_t k = 0; k < 4 && i + k < count; ++k)
                 scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
         }
+    if (modules.uv.enabled && scratch.frames != nullptr)
+        modules.uv.Update(ps, scratch.frames, scratch.padded);
 }
 
 void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratch& scratch)
@@ -312,8 +314,6 @@ void ParticleGeometryJob(void* instructions, uint32_t index)
             at += n * sizeof(ColorRGBA32);
             if (frames)
             {
-                // The sheet module's frames come with its own computation;
-                // until then every particle shows frame 0.
                 scratch.frames = reinterpret_cast<float*>(at);
                 std::fill(scratch.frames, scratch.frames + n, 0.0f);
                 at += n * sizeof(float);
