@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Internal/BillboardGeometry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -128,6 +129,11 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.invTilesY = 1.0f / float(tilesY);
     r.emitterScale = st.emitterScale;
     r.meshCount = 0;
+    for (ParticleMeshSource& mesh : r.meshes)
+        mesh = ParticleMeshSource();
+    r.meshBatchCount = 0;
+    r.meshVertexCount = 0;
+    r.meshIndexCount = 0;
     r.settings = s;
     if (modules.shape.enabled && modules.shape.alignToDirection)
         r.settings.renderAlignment = kParticleAlignLocal;
@@ -283,6 +289,14 @@ void BuildBillboardQuads(uint8_t* vertices, const ParticleGeometryJobData& r, co
 
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& r)
 {
+    // The meshes first, then the storage.
+    for (uint32_t m = 0; m < kMaxParticleMeshes; ++m)
+        if (r.meshes[m].data != nullptr)
+        {
+            r.meshes[m].data->ReleaseThreadSafe();
+            r.meshes[m] = ParticleMeshSource();
+        }
+    r.meshCount = 0;
     if (r.particles == nullptr)
         return;
     ReleaseParticleSystemData(r.modules, r.particles);
@@ -323,6 +337,8 @@ void ParticleGeometryJob(void* instructions, uint32_t index)
             SetupParticleGeometryJob(*record, scratch);
             if (record->meshCount == 0)
                 BuildBillboardQuads(static_cast<uint8_t*>(in.vertices), *record, scratch);
+            else
+                BuildMeshParticles(static_cast<uint8_t*>(in.vertices), in.indices, *record, scratch);
             MemoryFree(block, kMemTempJobAlloc);
         }
     }
