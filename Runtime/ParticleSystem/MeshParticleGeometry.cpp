@@ -90,6 +90,38 @@ ColorRGBA32 ReadColor(const BatchVertexSource& src, uint32_t v)
     return c;
 }
 
+// Where a mesh's float channel lies, found once per mesh: null when the
+// channel is absent or not a float channel of at least the dimension read
+// (those take ReadFloats).
+struct FloatChannel
+{
+    const uint8_t* base = nullptr;
+    size_t stride = 0;
+};
+
+FloatChannel FindFloatChannel(const BatchVertexSource& src, int channel, int dimension)
+{
+    const ChannelInfo& ch = src.layout.channels[channel];
+    if (ch.format != kVertexFormatFloat || ch.dimension < dimension || ch.stream >= BatchVertexSource::kMaxStreams ||
+        src.streams[ch.stream] == nullptr)
+        return FloatChannel();
+    return FloatChannel{src.streams[ch.stream] + ch.offset, src.strides[ch.stream]};
+}
+
+inline void Read(const FloatChannel& c, const BatchVertexSource& src, int channel, uint32_t v, float* out, int n)
+{
+    if (c.base != nullptr)
+        std::memcpy(out, c.base + c.stride * v, sizeof(float) * size_t(n));
+    else
+        ReadFloats(src, channel, v, out, n);
+}
+
+struct MeshChannels
+{
+    FloatChannel position, normal, tangent, uv[4];
+    bool hasColor = false;
+};
+
 // A grid or sprite cell of the sheet applied to (u, v).
 void ApplySheet(const ParticleGeometryJobData& r, const ParticleSystemModules& modules, float frame, int set,
                 float& u, float& v)
@@ -189,6 +221,19 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
     const bool sheet = (r.sheetFlags & kParticleSheetAnimated) != 0 && scratch.frames != nullptr;
     const uint32_t channelMask = (r.sheetFlags >> kParticleSheetUVChannelShift) & 0x3Fu;
 
+    MeshChannels channels[kMaxParticleMeshes];
+    for (uint32_t m = 0; m < r.meshCount && m < kMaxParticleMeshes; ++m)
+        if (r.meshes[m].data != nullptr)
+        {
+            const BatchVertexSource& src = r.meshes[m].data->vertices;
+            channels[m].position = FindFloatChannel(src, kShaderChannelVertex, 3);
+            channels[m].normal = FindFloatChannel(src, kShaderChannelNormal, 3);
+            channels[m].tangent = FindFloatChannel(src, kShaderChannelTangent, 4);
+            for (int set = 0; set < 4; ++set)
+                channels[m].uv[set] = FindFloatChannel(src, kShaderChannelTexCoord0 + set, 2);
+            channels[m].hasColor = src.HasChannel(kShaderChannelColor);
+        }
+
     uint32_t batch = 0;
     uint32_t batchVertices = 0;
     uint32_t writtenVertices = 0, writtenIndices = 0;
@@ -198,7 +243,9 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
     {
         size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[slot].index : slot;
         i = std::min(i, count - 1);
-        const ParticleMeshSource& mesh = r.meshes[ChooseParticleMesh(ps.randomSeed[i], r.meshCount)];
+        const uint32_t meshIndex = ChooseParticleMesh(ps.randomSeed[i], r.meshCount);
+        const ParticleMeshSource& mesh = r.meshes[meshIndex];
+        const MeshChannels& mc = channels[meshIndex];
         if (mesh.data == nullptr)
             continue;
         // A sort order can group the meshes differently from the plan: the
@@ -269,22 +316,26 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
         for (uint32_t v = 0; v < mesh.vertexCount; ++v)
         {
             float pos[3];
-            ReadFloats(src, kShaderChannelVertex, v, pos, 3);
+            Read(mc.position, src, kShaderChannelVertex, v, pos, 3);
             const Vector3f mp = Vector3f(pos[0], pos[1], pos[2]) + pivot;
             const Vector3f wp = scaled[0] * mp.x + scaled[1] * mp.y + scaled[2] * mp.z + c;
             std::memcpy(out, &wp, 12);
             if (l.hasNormal)
             {
                 float n[3];
-                ReadFloats(src, kShaderChannelNormal, v, n, 3);
+                Read(mc.normal, src, kShaderChannelNormal, v, n, 3);
                 const Vector3f wn = orientation * Vector3f(n[0], n[1], n[2]);
                 std::memcpy(out + l.normalOffset, &wn, 12);
             }
             if (l.hasColor)
             {
-                const ColorRGBA32 mc = ReadColor(src, v);
                 auto mul = [](uint8_t a, uint8_t b) { return uint8_t((uint32_t(a) * (uint32_t(b) + 1u)) >> 8); };
-                const ColorRGBA32 vc{mul(pc.r, mc.r), mul(pc.g, mc.g), mul(pc.b, mc.b), mul(pc.a, mc.a)};
+                ColorRGBA32 vc = pc;
+                if (mc.hasColor)
+                {
+                    const ColorRGBA32 m = ReadColor(src, v);
+                    vc = ColorRGBA32{mul(pc.r, m.r), mul(pc.g, m.g), mul(pc.b, m.b), mul(pc.a, m.a)};
+                }
                 std::memcpy(out + l.colorOffset, &vc, 4);
             }
             uint8_t* uvAt = out + l.customOffset;
@@ -293,7 +344,7 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
                 if (l.texCoordComponents[set] == 0)
                     continue;
                 float uv[2];
-                ReadFloats(src, kShaderChannelTexCoord0 + set, v, uv, 2);
+                Read(mc.uv[set], src, kShaderChannelTexCoord0 + set, v, uv, 2);
                 const bool applies = sheet && (channelMask & (1u << set)) != 0;
                 if (applies)
                     ApplySheet(r, modules, sheetFrame, set, uv[0], uv[1]);
@@ -309,7 +360,7 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
             if (l.hasTangent)
             {
                 float t[4];
-                ReadFloats(src, kShaderChannelTangent, v, t, 4);
+                Read(mc.tangent, src, kShaderChannelTangent, v, t, 4);
                 const Vector3f wt = orientation * Vector3f(t[0], t[1], t[2]);
                 const float packed[4] = {wt.x, wt.y, wt.z, t[3]};
                 std::memcpy(out + l.tangentOffset, packed, 16);
