@@ -108,12 +108,13 @@ FloatChannel FindFloatChannel(const BatchVertexSource& src, int channel, int dim
     return FloatChannel{src.streams[ch.stream] + ch.offset, src.strides[ch.stream]};
 }
 
-inline void Read(const FloatChannel& c, const BatchVertexSource& src, int channel, uint32_t v, float* out, int n)
+template <int N>
+inline void Read(const FloatChannel& c, const BatchVertexSource& src, int channel, uint32_t v, float* out)
 {
-    if (c.base != nullptr)
-        std::memcpy(out, c.base + c.stride * v, sizeof(float) * size_t(n));
+    if (c.base != nullptr) [[likely]]
+        std::memcpy(out, c.base + c.stride * v, sizeof(float) * N);
     else
-        ReadFloats(src, channel, v, out, n);
+        ReadFloats(src, channel, v, out, N);
 }
 
 struct MeshChannels
@@ -245,7 +246,7 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
         i = std::min(i, count - 1);
         const uint32_t meshIndex = ChooseParticleMesh(ps.randomSeed[i], r.meshCount);
         const ParticleMeshSource& mesh = r.meshes[meshIndex];
-        const MeshChannels& mc = channels[meshIndex];
+        const MeshChannels mc = channels[meshIndex];
         if (mesh.data == nullptr)
             continue;
         // A sort order can group the meshes differently from the plan: the
@@ -312,18 +313,33 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
         const float sheetFrame = sheet ? scratch.frames[i] : 0.0f;
 
         const BatchVertexSource& src = mesh.data->vertices;
-        const ParticleVertexLayout& l = r.meshLayout;
+        // Local copies: the byte writes below could alias anything read through a reference.
+        const ParticleVertexLayout l = r.meshLayout;
+        int sets[4], setCount = 0;
+        uint8_t components[4];
+        bool applies[4];
+        for (int set = 0; set < 4; ++set)
+            if (l.texCoordComponents[set] != 0)
+            {
+                sets[setCount] = set;
+                components[setCount] = l.texCoordComponents[set];
+                applies[setCount] = sheet && (channelMask & (1u << set)) != 0;
+                ++setCount;
+            }
+        static const float kNoSheet[2] = {0.0f, 0.0f};
+        const float sheetX = sheetFrame * r.sheetFrameCount;
+        const float sheetExtra[2] = {sheetX - std::trunc(sheetX), sheetX};
         for (uint32_t v = 0; v < mesh.vertexCount; ++v)
         {
             float pos[3];
-            Read(mc.position, src, kShaderChannelVertex, v, pos, 3);
+            Read<3>(mc.position, src, kShaderChannelVertex, v, pos);
             const Vector3f mp = Vector3f(pos[0], pos[1], pos[2]) + pivot;
             const Vector3f wp = scaled[0] * mp.x + scaled[1] * mp.y + scaled[2] * mp.z + c;
             std::memcpy(out, &wp, 12);
             if (l.hasNormal)
             {
                 float n[3];
-                Read(mc.normal, src, kShaderChannelNormal, v, n, 3);
+                Read<3>(mc.normal, src, kShaderChannelNormal, v, n);
                 const Vector3f wn = orientation * Vector3f(n[0], n[1], n[2]);
                 std::memcpy(out + l.normalOffset, &wn, 12);
             }
@@ -339,28 +355,22 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
                 std::memcpy(out + l.colorOffset, &vc, 4);
             }
             uint8_t* uvAt = out + l.customOffset;
-            for (int set = 0; set < 4; ++set)
+            for (int k = 0; k < setCount; ++k)
             {
-                if (l.texCoordComponents[set] == 0)
-                    continue;
+                const int set = sets[k];
                 float uv[2];
-                Read(mc.uv[set], src, kShaderChannelTexCoord0 + set, v, uv, 2);
-                const bool applies = sheet && (channelMask & (1u << set)) != 0;
-                if (applies)
+                Read<2>(mc.uv[set], src, kShaderChannelTexCoord0 + set, v, uv);
+                if (applies[k])
                     ApplySheet(r, modules, sheetFrame, set, uv[0], uv[1]);
                 std::memcpy(uvAt, uv, 8);
-                if (l.texCoordComponents[set] == 4)
-                {
-                    const float x = sheetFrame * r.sheetFrameCount;
-                    const float extra[2] = {applies ? x - std::trunc(x) : 0.0f, applies ? x : 0.0f};
-                    std::memcpy(uvAt + 8, extra, 8);
-                }
-                uvAt += size_t(l.texCoordComponents[set]) * 4;
+                if (components[k] == 4)
+                    std::memcpy(uvAt + 8, applies[k] ? sheetExtra : kNoSheet, 8);
+                uvAt += size_t(components[k]) * 4;
             }
             if (l.hasTangent)
             {
                 float t[4];
-                Read(mc.tangent, src, kShaderChannelTangent, v, t, 4);
+                Read<4>(mc.tangent, src, kShaderChannelTangent, v, t);
                 const Vector3f wt = orientation * Vector3f(t[0], t[1], t[2]);
                 const float packed[4] = {wt.x, wt.y, wt.z, t[3]};
                 std::memcpy(out + l.tangentOffset, packed, 16);

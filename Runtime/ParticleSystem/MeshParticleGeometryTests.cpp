@@ -141,6 +141,11 @@ protected:
         scratch.padded = (scratch.count + 3) & ~size_t(3);
         m_Colors.assign(std::max<size_t>(scratch.padded, 4), ColorRGBA32{0, 0, 0, 0});
         scratch.colors = m_Colors.data();
+        if (m_Modules->uv.enabled)
+        {
+            m_Frames.assign(std::max<size_t>(scratch.padded, 4), 0.0f);
+            scratch.frames = m_Frames.data();
+        }
         FillParticleColorsAndFrames(*m_Modules, *m_Particles, scratch);
         BuildMeshParticles(vertices.data(), indices.data(), m_Record, scratch);
     }
@@ -150,6 +155,7 @@ protected:
     ParticleGeometryJobData m_Record;
     ParticleMeshBatchTotals m_Totals;
     std::vector<ColorRGBA32> m_Colors;
+    std::vector<float> m_Frames;
 };
 
 TEST_F(MeshParticleFixture, ThreeQuadsMatchTheReferenceTransform)
@@ -230,6 +236,42 @@ TEST_F(MeshParticleFixture, DeadParticlesCollapseOntoTheirCenter)
         EXPECT_FLOAT_EQ(p[0], 6.0f);
         EXPECT_FLOAT_EQ(p[1], 8.0f);
         EXPECT_FLOAT_EQ(p[2], 10.0f);
+    }
+}
+
+// A 4 × 2 sheet at 30 % of the life (frame value 0.29997, X = 2.39976): set 0
+// shows frame 2, set 1 the next one with the blend and X behind it.
+TEST_F(MeshParticleFixture, SheetFramesOnTwoCoordinateSets)
+{
+    TestMesh quad(kQuad, {0, 1, 2, 0, 2, 3});
+    m_Record.meshCount = 1;
+    m_Record.meshes[0] = quad.Source();
+    m_Record.meshLayout = CalculateMeshParticleVertexLayout(true, false, 2);
+    ASSERT_EQ(m_Record.meshLayout.stride, 52u);
+    m_Modules->uv.enabled = true;
+    m_Modules->uv.tilesX = 4;
+    m_Modules->uv.tilesY = 2;
+    m_Record.sheetFlags = 4u | (2u << kParticleSheetTilesYShift) | (3u << kParticleSheetUVChannelShift) |
+                          kParticleSheetAnimated;
+    m_Record.sheetFrameCount = 8.0f;
+    m_Record.invTilesX = 0.25f;
+    m_Record.invTilesY = 0.5f;
+    AddParticle(Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), ColorRGBA32{255, 255, 255, 255}, 30.0f);
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    Build(vertices, indices);
+    for (int v = 0; v < 4; ++v)
+    {
+        float uv[6];
+        std::memcpy(uv, vertices.data() + size_t(v) * 52 + 28, sizeof(uv));
+        const float* mv = kQuad.data() + v * 8;
+        EXPECT_NEAR(uv[0], (mv[6] + 2.0f) / 4.0f, 1e-6) << v;
+        EXPECT_NEAR(uv[1], mv[7] / 2.0f + 0.5f, 1e-6) << v;
+        // The mesh has no second set: (0, 0) of frame 3.
+        EXPECT_NEAR(uv[2], 0.75f, 1e-6);
+        EXPECT_NEAR(uv[3], 0.5f, 1e-6);
+        EXPECT_NEAR(uv[4], 0.39976f, 1e-4);
+        EXPECT_NEAR(uv[5], 2.39976f, 1e-4);
     }
 }
 
