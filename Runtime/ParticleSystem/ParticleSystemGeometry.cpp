@@ -164,6 +164,29 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
             for (size_t k = 0; k < 4 && i + k < count; ++k)
                 scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
         }
+    if (modules.colorBySpeed.enabled && count > 0)
+    {
+        // t = (speed − x) / (y − x), held to [0, 1].
+        const Vector2f range = modules.colorBySpeed.range;
+        const float scale = 1.0f / (range.y - range.x), offset = -range.x * scale;
+        for (size_t i = 0; i < count; i += 4)
+        {
+            float times[4], randoms[4];
+            ColorRGBA32 factors[4];
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const size_t j = std::min(i + k, count - 1);
+                const Vector3f v(ps.velocity[0][j] + ps.animatedVelocity[0][j], ps.velocity[1][j] + ps.animatedVelocity[1][j],
+                                 ps.velocity[2][j] + ps.animatedVelocity[2][j]);
+                const float t = Magnitude(v) * scale + offset;
+                times[k] = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+                randoms[k] = ParticleRandomFactor(ps.randomSeed[j], 1089181156u);
+            }
+            modules.colorBySpeed.gradient.Evaluate4(times, randoms, factors);
+            for (size_t k = 0; k < 4 && i + k < count; ++k)
+                scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
+        }
+    }
     if (modules.uv.enabled && scratch.frames != nullptr)
         modules.uv.Update(ps, scratch.frames, scratch.padded);
 }

@@ -118,8 +118,9 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
 // horizontal and vertical billboards and the normal bend.
 void SetupParticleGeometryJob(ParticleGeometryJobData& record, ParticleGeometryScratch& scratch);
 
-// Copies every particle's colour and multiplies the enabled colour modules
-// into it.
+// Copies every particle's colour, multiplies colour over lifetime and then
+// colour by speed into it when enabled, and lets the sheet module write the
+// frames when the scratch has them.
 void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& particles,
                                  ParticleGeometryScratch& scratch);
 

@@ -399,6 +399,27 @@ TEST_F(BillboardFixture, RandomRowsStayInTheSheet)
     EXPECT_EQ(m_Frames[63], m_Frames[62]);
 }
 
+// Colour by speed over a black-to-white gradient and the range 1..3: speeds
+// 0, 2 and 5 give t = 0, 0.5 and 1, multiplied into the particle colour.
+TEST_F(BillboardFixture, ColourBySpeedScalesTheDrawColours)
+{
+    m_Modules->colorBySpeed.enabled = true;
+    m_Modules->colorBySpeed.range = Vector2f(1.0f, 3.0f);
+    m_Modules->colorBySpeed.gradient.SetMinMaxState(kMMGGradient);
+    GradientColorKey keys[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    m_Modules->colorBySpeed.gradient.GetMaxGradient().SetColorKeys(keys, 2);
+    const float speeds[3] = {0.0f, 2.0f, 5.0f};
+    for (float speed : speeds)
+        AddParticle(Vector3f(0, 0, 0), Vector3f(0, speed * 0.6f, speed * 0.8f), 1.0f, 0.0f);
+    Build();
+    // 255 × (g + 1) >> 8 with g = 0, about 128 and 255.
+    EXPECT_EQ(m_Colors[0].r, 0);
+    EXPECT_NEAR(m_Colors[1].r, 128, 1);
+    EXPECT_EQ(m_Colors[2].r, 255);
+    EXPECT_NEAR(m_Colors[1].g, 64, 1);
+    EXPECT_EQ(m_Colors[2].a, 255);
+}
+
 TEST_F(BillboardFixture, FiveParticlesWriteEightQuadsAndColoursComeFromTheStorage)
 {
     for (int i = 0; i < 5; ++i)
