@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -543,5 +545,165 @@ void BM_BillboardsVsMemcpy(benchmark::State& state)
         });
 }
 BENCHMARK(BM_BillboardsVsMemcpy);
+
+// Mesh particles: a 24-vertex mesh (a cube of four vertices per face with
+// normals and coordinates) for 5,000 particles with 3D rotation, the engine
+// routine against a glm loop that builds each particle's matrix and
+// transforms every vertex with mat4 × vec4 (normals by its 3×3 part), with the
+// same colour product and copied coordinates.
+struct MeshBench
+{
+    static constexpr size_t kCount = 5000;
+    static constexpr uint32_t kVertices = 24;
+    ParticleSystemModules* modules = nullptr;
+    ParticleSystemParticles* particles = nullptr;
+    SharedMeshData* mesh = nullptr;
+    std::vector<uint16_t> indices;
+    ParticleGeometryJobData record;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint8_t> out;
+    std::vector<uint16_t> outIndices;
+
+    MeshBench()
+    {
+        CreateParticleSystemData(modules, particles);
+        particles->SetUses3DRotation(true);
+        particles->SetSize(kCount);
+        std::mt19937 rng(123);
+        std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                particles->position[k][i] = u(rng);
+                particles->velocity[k][i] = 0.0f;
+                particles->animatedVelocity[k][i] = 0.0f;
+                particles->rotation[k][i] = u(rng);
+            }
+            particles->startSize[0][i] = 0.5f + 0.05f * std::fabs(u(rng));
+            particles->color[i] = ColorRGBA32{255, 200, 100, 255};
+            particles->randomSeed[i] = uint32_t(i);
+            particles->agePercent[i] = 50.0f;
+            particles->invStartLifetime[i] = 1.0f;
+        }
+        mesh = NewSharedObject<SharedMeshData>(kMemVertexData);
+        mesh->vertexBytes.resize_uninitialized(kVertices * 32);
+        float* v = reinterpret_cast<float*>(mesh->vertexBytes.data());
+        for (uint32_t face = 0; face < 6; ++face)
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                float* at = v + (face * 4 + k) * 8;
+                const int axis = int(face / 2);
+                const float side = face % 2 == 0 ? 0.5f : -0.5f;
+                const float a = k == 0 || k == 3 ? -0.5f : 0.5f, b = k < 2 ? -0.5f : 0.5f;
+                float p[3];
+                p[axis] = side;
+                p[(axis + 1) % 3] = a;
+                p[(axis + 2) % 3] = b;
+                at[0] = p[0], at[1] = p[1], at[2] = p[2];
+                at[3] = at[4] = at[5] = 0.0f;
+                at[3 + axis] = side * 2.0f;
+                at[6] = a + 0.5f, at[7] = b + 0.5f;
+                const uint16_t base = uint16_t(face * 4);
+                if (k == 0)
+                    indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base,
+                                                   uint16_t(base + 2), uint16_t(base + 3)});
+            }
+        BatchVertexSource& src = mesh->vertices;
+        src.vertexCount = kVertices;
+        src.streams[0] = mesh->vertexBytes.data();
+        src.strides[0] = 32;
+        src.layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+        src.layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kVertexFormatFloat, 3};
+        src.layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 24, kVertexFormatFloat, 2};
+
+        record = ParticleGeometryJobData();
+        record.worldToCamera = record.cameraToWorld = Matrix4x4f::identity;
+        record.simulationToWorld = record.simulationToCamera = record.systemRotation = Matrix4x4f::identity;
+        record.emitterScale = Vector3f(1, 1, 1);
+        record.sheetFlags = 1u | (1u << kParticleSheetTilesYShift);
+        record.sheetFrameCount = 1.0f;
+        record.settings.renderMode = kParticleRenderMesh;
+        record.settings.renderAlignment = kParticleAlignWorld;
+        record.meshLayout = CalculateMeshParticleVertexLayout(true, false, 1);
+        record.meshCount = 1;
+        record.meshes[0] = ParticleMeshSource{mesh, indices.data(), uint32_t(indices.size()), kVertices};
+        record.particles = particles;
+        record.modules = modules;
+        PlanParticleMeshBatches(record, *particles);
+        colors.resize(kCount);
+        out.resize(size_t(record.meshVertexCount) * record.meshLayout.stride);
+        outIndices.resize(record.meshIndexCount);
+    }
+    ~MeshBench()
+    {
+        mesh->ReleaseThreadSafe();
+        ReleaseParticleSystemData(modules, particles);
+    }
+
+    void Engine()
+    {
+        ParticleGeometryScratch scratch;
+        scratch.count = kCount;
+        scratch.padded = kCount;
+        scratch.colors = colors.data();
+        FillParticleColorsAndFrames(*modules, *particles, scratch);
+        BuildMeshParticles(out.data(), outIndices.data(), record, scratch);
+    }
+
+    void Glm()
+    {
+        struct Vertex
+        {
+            glm::vec3 position, normal;
+            uint32_t color;
+            glm::vec2 uv;
+        };
+        static_assert(sizeof(Vertex) == 36);
+        const ParticleSystemParticles& ps = *particles;
+        const float* mv = reinterpret_cast<const float*>(mesh->vertexBytes.data());
+        Vertex* o = reinterpret_cast<Vertex*>(out.data());
+        uint16_t* oi = outIndices.data();
+        uint32_t offset = 0;
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const glm::quat q = glm::angleAxis(ps.rotation[1][i], glm::vec3(0, 1, 0)) *
+                                glm::angleAxis(ps.rotation[0][i], glm::vec3(1, 0, 0)) *
+                                glm::angleAxis(ps.rotation[2][i], glm::vec3(0, 0, 1));
+            const glm::mat3 rotation = glm::mat3_cast(q);
+            const float size = ps.startSize[0][i];
+            glm::mat4 m(rotation * size);
+            m[3] = glm::vec4(ps.position[0][i], ps.position[1][i], ps.position[2][i], 1.0f);
+            const ColorRGBA32 pc = ps.color[i];
+            for (uint32_t k = 0; k < kVertices; ++k, ++o)
+            {
+                const float* at = mv + k * 8;
+                o->position = glm::vec3(m * glm::vec4(at[0], at[1], at[2], 1.0f));
+                o->normal = rotation * glm::vec3(at[3], at[4], at[5]);
+                auto mul = [](uint8_t a, uint8_t b) { return uint32_t((uint32_t(a) * (uint32_t(b) + 1u)) >> 8); };
+                o->color = mul(pc.r, 255) | (mul(pc.g, 255) << 8) | (mul(pc.b, 255) << 16) | (mul(pc.a, 255) << 24);
+                o->uv = glm::vec2(at[6], at[7]);
+            }
+            for (uint16_t index : indices)
+                *oi++ = uint16_t(index + offset);
+            offset += kVertices;
+        }
+    }
+};
+
+void BM_MeshParticlesVsGlmLoop(benchmark::State& state)
+{
+    MeshBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(MeshBench::kCount), [&] {
+            bench.Engine();
+            benchmark::DoNotOptimize(bench.out.data());
+        },
+        [&] {
+            bench.Glm();
+            benchmark::DoNotOptimize(bench.out.data());
+        });
+}
+BENCHMARK(BM_MeshParticlesVsGlmLoop);
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Internal/BillboardGeometry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -128,6 +129,11 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.invTilesY = 1.0f / float(tilesY);
     r.emitterScale = st.emitterScale;
     r.meshCount = 0;
+    for (ParticleMeshSource& mesh : r.meshes)
+        mesh = ParticleMeshSource();
+    r.meshBatchCount = 0;
+    r.meshVertexCount = 0;
+    r.meshIndexCount = 0;
     r.settings = s;
     if (modules.shape.enabled && modules.shape.alignToDirection)
         r.settings.renderAlignment = kParticleAlignLocal;
@@ -158,6 +164,31 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
             for (size_t k = 0; k < 4 && i + k < count; ++k)
                 scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
         }
+    if (modules.colorBySpeed.enabled && count > 0)
+    {
+        // t = (speed − x) / (y − x), held to [0, 1].
+        const Vector2f range = modules.colorBySpeed.range;
+        const float scale = 1.0f / (range.y - range.x), offset = -range.x * scale;
+        for (size_t i = 0; i < count; i += 4)
+        {
+            float times[4], randoms[4];
+            ColorRGBA32 factors[4];
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const size_t j = std::min(i + k, count - 1);
+                const Vector3f v(ps.velocity[0][j] + ps.animatedVelocity[0][j], ps.velocity[1][j] + ps.animatedVelocity[1][j],
+                                 ps.velocity[2][j] + ps.animatedVelocity[2][j]);
+                const float t = Magnitude(v) * scale + offset;
+                times[k] = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+                randoms[k] = ParticleRandomFactor(ps.randomSeed[j], 1089181156u);
+            }
+            modules.colorBySpeed.gradient.Evaluate4(times, randoms, factors);
+            for (size_t k = 0; k < 4 && i + k < count; ++k)
+                scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
+        }
+    }
+    if (modules.uv.enabled && scratch.frames != nullptr)
+        modules.uv.Update(ps, scratch.frames, scratch.padded);
 }
 
 void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratch& scratch)
@@ -281,6 +312,14 @@ void BuildBillboardQuads(uint8_t* vertices, const ParticleGeometryJobData& r, co
 
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& r)
 {
+    // The meshes first, then the storage.
+    for (uint32_t m = 0; m < kMaxParticleMeshes; ++m)
+        if (r.meshes[m].data != nullptr)
+        {
+            r.meshes[m].data->ReleaseThreadSafe();
+            r.meshes[m] = ParticleMeshSource();
+        }
+    r.meshCount = 0;
     if (r.particles == nullptr)
         return;
     ReleaseParticleSystemData(r.modules, r.particles);
@@ -312,8 +351,6 @@ void ParticleGeometryJob(void* instructions, uint32_t index)
             at += n * sizeof(ColorRGBA32);
             if (frames)
             {
-                // The sheet module's frames come with its own computation;
-                // until then every particle shows frame 0.
                 scratch.frames = reinterpret_cast<float*>(at);
                 std::fill(scratch.frames, scratch.frames + n, 0.0f);
                 at += n * sizeof(float);
@@ -323,6 +360,8 @@ void ParticleGeometryJob(void* instructions, uint32_t index)
             SetupParticleGeometryJob(*record, scratch);
             if (record->meshCount == 0)
                 BuildBillboardQuads(static_cast<uint8_t*>(in.vertices), *record, scratch);
+            else
+                BuildMeshParticles(static_cast<uint8_t*>(in.vertices), in.indices, *record, scratch);
             MemoryFree(block, kMemTempJobAlloc);
         }
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -36,6 +37,30 @@ struct ParticleSortPair
     float key;
 };
 
+class SharedMeshData;
+
+// Mesh-mode limits: a batch addresses its vertices with 16-bit indices.
+inline constexpr uint32_t kParticleMeshBatchVertexLimit = 65534;
+inline constexpr uint32_t kMaxParticleMeshBatches = 8;
+inline constexpr uint32_t kMaxParticleMeshes = 4;
+
+// One mesh of a mesh-mode renderer as the job reads it; the record holds a
+// counted reference on data.
+struct ParticleMeshSource
+{
+    SharedMeshData* data = nullptr;
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    uint32_t vertexCount = 0;
+};
+
+struct ParticleMeshBatch
+{
+    uint32_t firstParticle;
+    uint32_t firstVertex;
+    uint32_t firstIndex;
+};
+
 struct ParticleGeometryJobData
 {
     Matrix4x4f worldToCamera;
@@ -58,6 +83,14 @@ struct ParticleGeometryJobData
     Vector3f bendForward;
     Vector3f emitterScale;
     uint16_t meshCount;
+    uint16_t meshBatchCount;
+    // The planned totals: the mapped range holds exactly these.
+    uint32_t meshVertexCount;
+    uint32_t meshIndexCount;
+    ParticleMeshSource meshes[kMaxParticleMeshes];
+    ParticleMeshBatch meshBatches[kMaxParticleMeshBatches];
+    // The vertex layout of mesh mode.
+    ParticleVertexLayout meshLayout;
     ParticleRendererSettings settings;
     ParticleSystemParticles* particles;
     ParticleSystemModules* modules;
@@ -85,8 +118,9 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
 // horizontal and vertical billboards and the normal bend.
 void SetupParticleGeometryJob(ParticleGeometryJobData& record, ParticleGeometryScratch& scratch);
 
-// Copies every particle's colour and multiplies the enabled colour modules
-// into it.
+// Copies every particle's colour, multiplies colour over lifetime and then
+// colour by speed into it when enabled, and lets the sheet module write the
+// frames when the scratch has them.
 void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& particles,
                                  ParticleGeometryScratch& scratch);
 
@@ -110,3 +144,26 @@ void ParticleGeometryJob(void* instructions, uint32_t index);
 // Drops the record's references: the last holder of the storage destroys
 // the module set and the storage.
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& record);
+
+// The mesh a particle shows among meshCount meshes, from its seed; the
+// batch planning and the geometry agree on it.
+uint32_t ChooseParticleMesh(uint32_t randomSeed, uint32_t meshCount);
+
+struct ParticleMeshBatchTotals
+{
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    // Vertices every particle would need, and the particles left out.
+    size_t estimatedVertices = 0;
+    size_t droppedParticles = 0;
+};
+
+// Cuts the particles into at most 8 batches of at most 65534 vertices in
+// the record's meshBatches; particles past the last batch are counted as
+// dropped.
+ParticleMeshBatchTotals PlanParticleMeshBatches(ParticleGeometryJobData& record, const ParticleSystemParticles& particles);
+
+// Every particle as a copy of its mesh (default mesh layout of the record):
+// vertices and 16-bit indices relative to each batch's first vertex.
+void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeometryJobData& record,
+                        const ParticleGeometryScratch& scratch);

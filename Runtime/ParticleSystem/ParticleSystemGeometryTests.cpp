@@ -59,6 +59,17 @@ protected:
     }
     void TearDown() override { ReleaseParticleSystemData(m_Modules, m_Particles); }
 
+    void SetSheet(int tilesX, int tilesY)
+    {
+        m_Modules->uv.enabled = true;
+        m_Modules->uv.tilesX = tilesX;
+        m_Modules->uv.tilesY = tilesY;
+        m_Record.sheetFlags = uint32_t(tilesX) | (uint32_t(tilesY) << kParticleSheetTilesYShift);
+        m_Record.sheetFrameCount = float(tilesX * tilesY);
+        m_Record.invTilesX = 1.0f / float(tilesX);
+        m_Record.invTilesY = 1.0f / float(tilesY);
+    }
+
     void SetCamera(const Matrix4x4f& worldToCamera)
     {
         m_Record.worldToCamera = worldToCamera;
@@ -96,6 +107,11 @@ protected:
         scratch.padded = (scratch.count + 3) & ~size_t(3);
         m_Colors.assign(std::max<size_t>(scratch.padded, 4), ColorRGBA32{0, 0, 0, 0});
         scratch.colors = m_Colors.data();
+        if (m_Modules->uv.enabled && (m_Modules->uv.tilesX > 1 || m_Modules->uv.tilesY > 1))
+        {
+            m_Frames.assign(std::max<size_t>(scratch.padded, 4), -1.0f);
+            scratch.frames = m_Frames.data();
+        }
         ParticleGeometryJobData record = m_Record;
         SetupParticleGeometryJob(record, scratch);
         m_Setup = record;
@@ -180,6 +196,7 @@ protected:
     ParticleGeometryJobData m_Record;
     ParticleGeometryJobData m_Setup;
     std::vector<ColorRGBA32> m_Colors;
+    std::vector<float> m_Frames;
 };
 
 void ExpectNear(V3 a, V3 b, double tolerance, const std::string& what)
@@ -313,6 +330,94 @@ TEST_F(BillboardFixture, PivotAndSheetAndFlips)
         EXPECT_FLOAT_EQ(uv[0], expected[k][0]) << k;
         EXPECT_FLOAT_EQ(uv[1], expected[k][1]) << k;
     }
+}
+
+// The sheet module picks each particle's frame from its age: a 4 × 2 grid
+// with the default frame curve (0 to 0.9999 over life); frame f sits at
+// column f mod 4, row f / 4 counted from the top.
+TEST_F(BillboardFixture, SheetFramesFollowTheParticleAge)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    SetSheet(4, 2);
+    m_Modules->uv.uvChannelMask = 1;
+    const struct
+    {
+        int animationType;
+        int rowIndex;
+        float cycles;
+        float age;
+        int frame;
+    } cases[] = {
+        {0, 0, 1.0f, 0.0f, 0},   {0, 0, 1.0f, 30.0f, 2},  {0, 0, 1.0f, 99.0f, 7},
+        // Two cycles: 0.6 of the sheet at 30 % of the life.
+        {0, 0, 2.0f, 30.0f, 4},  {0, 0, 2.0f, 60.0f, 1},
+        // One row (the second), half of the sheet: 0.5 + 0.5 × 0.3.
+        {1, 1, 1.0f, 30.0f, 5},  {1, 0, 1.0f, 80.0f, 3},
+    };
+    for (const auto& c : cases)
+    {
+        m_Particles->SetSize(0);
+        AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 2.0f, 0.0f, c.age);
+        m_Modules->uv.animationType = c.animationType;
+        m_Modules->uv.rowIndex = c.rowIndex;
+        m_Modules->uv.randomRow = false;
+        m_Modules->uv.cycles = c.cycles;
+        const std::vector<float> out = Build();
+        EXPECT_NE(m_Setup.sheetFlags & kParticleSheetAnimated, 0u);
+        const float u0 = float(c.frame % 4) * 0.25f, v0 = 0.5f - float(c.frame / 4) * 0.5f;
+        const float expected[4][2] = {{u0, v0 + 0.5f}, {u0 + 0.25f, v0 + 0.5f}, {u0 + 0.25f, v0}, {u0, v0}};
+        for (int k = 0; k < 4; ++k)
+        {
+            float uv[2];
+            UV(out, 0, k, uv);
+            EXPECT_NEAR(uv[0], expected[k][0], 1e-6) << "age " << c.age << " corner " << k;
+            EXPECT_NEAR(uv[1], expected[k][1], 1e-6) << "age " << c.age << " corner " << k;
+        }
+    }
+}
+
+// Random rows stay inside the grid and spread over both rows; the padding
+// repeats the last particle.
+TEST_F(BillboardFixture, RandomRowsStayInTheSheet)
+{
+    SetSheet(4, 2);
+    m_Modules->uv.animationType = 1;
+    m_Modules->uv.randomRow = true;
+    for (int i = 0; i < 63; ++i)
+        AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1.0f, 0.0f, float(i));
+    Build();
+    int rows[2] = {0, 0};
+    for (size_t i = 0; i < 63; ++i)
+    {
+        ASSERT_GE(m_Frames[i], 0.0f);
+        ASSERT_LT(m_Frames[i], 1.0f);
+        rows[m_Frames[i] < 0.5f ? 0 : 1]++;
+    }
+    EXPECT_GT(rows[0], 10);
+    EXPECT_GT(rows[1], 10);
+    EXPECT_EQ(m_Frames[63], m_Frames[62]);
+}
+
+// Colour by speed over a black-to-white gradient and the range 1..3: speeds
+// 0, 2 and 5 give t = 0, 0.5 and 1, multiplied into the particle colour.
+TEST_F(BillboardFixture, ColourBySpeedScalesTheDrawColours)
+{
+    m_Modules->colorBySpeed.enabled = true;
+    m_Modules->colorBySpeed.range = Vector2f(1.0f, 3.0f);
+    m_Modules->colorBySpeed.gradient.SetMinMaxState(kMMGGradient);
+    GradientColorKey keys[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    m_Modules->colorBySpeed.gradient.GetMaxGradient().SetColorKeys(keys, 2);
+    const float speeds[3] = {0.0f, 2.0f, 5.0f};
+    for (float speed : speeds)
+        AddParticle(Vector3f(0, 0, 0), Vector3f(0, speed * 0.6f, speed * 0.8f), 1.0f, 0.0f);
+    Build();
+    // 255 × (g + 1) >> 8 with g = 0, about 128 and 255.
+    EXPECT_EQ(m_Colors[0].r, 0);
+    EXPECT_NEAR(m_Colors[1].r, 128, 1);
+    EXPECT_EQ(m_Colors[2].r, 255);
+    EXPECT_NEAR(m_Colors[1].g, 64, 1);
+    EXPECT_EQ(m_Colors[2].a, 255);
 }
 
 TEST_F(BillboardFixture, FiveParticlesWriteEightQuadsAndColoursComeFromTheStorage)

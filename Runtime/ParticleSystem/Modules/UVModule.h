@@ -15,12 +15,19 @@ struct SpriteData
     }
 };
 
+class ParticleSystemParticles;
+
 class UVModule : public ParticleSystemModule
 {
 public:
     UVModule();
     void Reset();
     void CheckConsistency();
+
+    // Each particle's position in the sheet, in [0, 1), into positions (room
+    // for the particle count raised to a multiple of 4; the padding repeats
+    // the last particle). The geometry turns it into a frame.
+    void Update(const ParticleSystemParticles& particles, float* positions, size_t padded) const;
 
     static const char* GetTypeString() { return "UVModule"; }
     template <class TransferFunction>
