@@ -7,7 +7,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 

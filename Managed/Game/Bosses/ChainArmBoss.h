@@ -16,7 +16,7 @@
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 

@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Random.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 

@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Bosses/ZRotation.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"

@@ -29,7 +29,7 @@
 #include "Managed/Game/Models/HeadingTransform.h"
 #include "Managed/Game/Models/TaskList.h"
 #include "Managed/Game/Models/TaskSequence.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"

@@ -11,7 +11,7 @@
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/UI/Core/Graphic.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

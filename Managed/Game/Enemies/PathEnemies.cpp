@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/SceneGraphValueTypes.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 

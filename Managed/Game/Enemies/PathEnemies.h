@@ -23,7 +23,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Tube/CurveUtil.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Weapons/FireSchedule.h"

@@ -6,7 +6,7 @@
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/HudController.h"
 
 #include <algorithm>

@@ -27,7 +27,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/PathFollower.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Entity/GameEntity.h"

@@ -5,7 +5,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/UI/UIModule/RectTransformUtility.h"
 #include "Platform/ScriptingRuntime/VoText.h"

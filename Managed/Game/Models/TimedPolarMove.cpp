@@ -1,7 +1,7 @@
 #include "Managed/Game/Models/TimedPolarMove.h"
 
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {

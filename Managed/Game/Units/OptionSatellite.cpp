@@ -12,7 +12,7 @@
 #include "Managed/Game/GameConstants.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/FrameTime.h"

@@ -31,7 +31,7 @@
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>

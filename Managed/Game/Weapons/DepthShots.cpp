@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/GameScripts.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ vo::Vo2ZozObject* LinkOf(DorodEngine::GameObject_o* go)
     return Alive(link) ? link : nullptr;
 }
 
-template <class T> TaskCallback_o* SetUpCallback(T* self)
+template <class T> TaskCallback_o* SetUpDepthShotCallback(T* self)
 {
     return TaskCallback_o::New(self, vo::ClassGetMethod(T::vo_Class(), "SetUpShot", 1));
 }
@@ -139,7 +139,7 @@ void DepthRequestShooter_o::Awake()
     requester = GetComponent<ShotRequester_o>();
     if (Alive(requester))
         requester->AddHandler(ShotRequest_o::New(this, vo::ClassGetMethod(vo_Class(), "Fire", 6)));
-    setup = SetUpCallback(this);
+    setup = SetUpDepthShotCallback(this);
 }
 
 void DepthRequestShooter_o::Start()
@@ -179,7 +179,7 @@ float DepthRateShooter_o::GetInterval()
 void DepthRateShooter_o::Awake()
 {
     cachedTransform = get_transform();
-    setup = SetUpCallback(this);
+    setup = SetUpDepthShotCallback(this);
 }
 
 void DepthRateShooter_o::Start()

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 

@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
-#include "Managed/Game/Levels/GameUtil.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ template <class T> void Spawn(T* self, int32_t mode, DorodEngine::GameObject_o* 
     self->pendingSource = self->pendingTarget = nullptr;
 }
 
-template <class T> TaskCallback_o* SetUpCallback(T* self)
+template <class T> TaskCallback_o* SetUpHomingShotCallback(T* self)
 {
     return TaskCallback_o::New(self, vo::ClassGetMethod(T::vo_Class(), "SetUpShot", 1));
 }
@@ -118,7 +118,7 @@ void RequestShooter_o::Awake()
     requester = GetComponent<ShotRequester_o>();
     if (Alive(requester))
         requester->AddHandler(ShotRequest_o::New(this, vo::ClassGetMethod(vo_Class(), "Fire", 6)));
-    setup = SetUpCallback(this);
+    setup = SetUpHomingShotCallback(this);
 }
 
 void RequestShooter_o::Start()
@@ -159,7 +159,7 @@ void RateShooter_o::Reset()
 
 void RateShooter_o::Awake()
 {
-    setup = SetUpCallback(this);
+    setup = SetUpHomingShotCallback(this);
 }
 
 void RateShooter_o::Start()

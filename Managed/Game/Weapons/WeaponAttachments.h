@@ -18,7 +18,7 @@
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/StateMachine.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
