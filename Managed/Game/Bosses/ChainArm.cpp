@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -12,11 +13,6 @@ namespace SpaceShooter
 namespace
 {
 using DorodEngine::Object_o;
-
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 
 // Transition -> target of each state, as the arm builds them.
 struct ArmStateRow

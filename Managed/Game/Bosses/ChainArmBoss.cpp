@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -20,11 +21,6 @@ namespace
 using DorodEngine::Mathf_v;
 using DorodEngine::Object_o;
 using DorodEngine::Vector3_v;
-
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 
 float Dt()
 {

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 
@@ -19,20 +20,11 @@ using DorodEngine::Mathf_v;
 using DorodEngine::Object_o;
 using DorodEngine::Vector3_v;
 
-bool Alive(DorodEngine::Object_o* object)
-{
-    return Object_o::op_Implicit(object);
-}
-
 bool HasKeys(DorodEngine::AnimationCurve_o* curve)
 {
     return curve != nullptr && curve->get_length() > 0;
 }
 
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 } // namespace
 
 DorodEngine::Transform_o* ChainBody_o::get_CachedTransform()

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Bosses/ZRotation.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -22,11 +23,6 @@ namespace
 using DorodEngine::Mathf_v;
 using DorodEngine::Object_o;
 using DorodEngine::Vector3_v;
-
-bool Alive(ChainSegment_o* segment)
-{
-    return Object_o::op_Implicit(segment);
-}
 
 // atan2 in degrees, in (-180, 180].
 float Atan2Degrees(float y, float x)

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Bosses/ZRotation.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 
 #include <cmath>
 
@@ -13,11 +14,6 @@ namespace
 {
 using DorodEngine::Transform_o;
 using DorodEngine::Vector3_v;
-
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 
 float ZOf(Transform_o* part)
 {

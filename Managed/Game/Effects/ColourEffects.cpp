@@ -1,5 +1,6 @@
 #include "Managed/Game/Effects/ColourEffects.h"
 
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -20,11 +21,6 @@ Graphic_o* FindGraphic(DorodEngine::Component_o* self)
 {
     Graphic_o* g = DorodEngine::Component_GetComponentInChildrenOf<Graphic_o>(self);
     return DorodEngine::Object_o::op_Implicit(g) ? g : nullptr;
-}
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
 }
 
 int32_t IndexOfPhase(float phase)

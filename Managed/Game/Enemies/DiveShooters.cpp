@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 
@@ -16,16 +17,6 @@ namespace SpaceShooter
 namespace
 {
 constexpr float kFarDepth = 16.964602f;
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
-
-template <class T> StateAction_o* Action(T* self, const char* name)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(T::vo_Class(), name, 0));
-}
 
 // The entity's spawn event starts the behaviour; its weapon is the weapon
 // object's spawn action.

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -22,11 +23,6 @@ constexpr float kOrbitRadius = 1.215f;
 bool GunnerAlive(DorodEngine::Object_o* object)
 {
     return DorodEngine::Object_o::op_Implicit(object);
-}
-
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
 }
 
 template <class T> StateAction_o* GunnerAction(T* self, const char* name)

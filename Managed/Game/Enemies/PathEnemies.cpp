@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/SceneGraphValueTypes.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -13,18 +14,7 @@ namespace SpaceShooter
 {
 namespace
 {
-constexpr float kRimRadius = 2.7f;
 constexpr const char* kSpawnMessage = "OnSpawned";
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
-
-template <class T> StateAction_o* Action(T* self, const char* name)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(T::vo_Class(), name, 0));
-}
 
 template <class T> EntityVisitor_o* Visitor(T* self, const char* name)
 {

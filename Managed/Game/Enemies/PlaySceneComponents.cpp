@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/HudController.h"
@@ -18,10 +19,6 @@ namespace
 using DorodEngine::Object_o;
 using DorodEngine::Vector3_v;
 
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 } // namespace
 
 void TaggedAttractor_o::Start()

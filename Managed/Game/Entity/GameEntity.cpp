@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -100,11 +101,6 @@ void GameEntity_o::Release()
 
 namespace
 {
-bool Alive(GameEntity_o* entity)
-{
-    return DorodEngine::Object_o::op_Implicit(entity);
-}
-
 // The head of the chain through live links; a chain closed into a ring by
 // bad links stops once it has walked as many links as there are members.
 GameEntity_o* HeadOf(GameEntity_o* self)

@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
@@ -23,11 +24,6 @@ namespace
 {
 constexpr const char* kStageEntranceTag = "StageEntrance";
 constexpr const char* kRootPrefabPath = "GameRoot";
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
 
 GameDirector_o* Director()
 {

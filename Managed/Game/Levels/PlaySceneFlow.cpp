@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -33,10 +34,6 @@ HudController_o* FlowHud()
     return vo::NullCheck(HudController_o::get_Current());
 }
 
-float Now()
-{
-    return DorodEngine::Time_o::get_time();
-}
 } // namespace
 
 void PlaySceneFlow_o::Awake()

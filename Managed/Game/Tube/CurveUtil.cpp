@@ -1,5 +1,6 @@
 #include "Managed/Game/Tube/CurveUtil.h"
 
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/DorodEngine/Keyframe.h"
 #include "Managed/DorodEngine/Time.h"
 
@@ -9,7 +10,6 @@ namespace
 {
 constexpr float kDepthSpan = 16.964602f;
 constexpr float kFullCircle = 360.0f;
-constexpr float kRimRadius = 2.7f;
 
 int32_t KeyCount(DorodEngine::AnimationCurve_o* curve)
 {

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/SceneGraphValueTypes.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/GameConstants.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
@@ -38,16 +39,6 @@ constexpr float kSearchLimit = 100.0f; // hundredths: 1 unit
 constexpr int32_t kAttachedDamage = 10;
 constexpr int32_t kFullEscort = 10;
 constexpr int32_t kFleetEscort = 11;
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
-
-StateAction_o* Action(OptionSatellite_o* self, const char* name)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(OptionSatellite_o::vo_Class(), name, 0));
-}
 
 CollisionHandler_o* Handler(OptionSatellite_o* self, const char* name)
 {

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -17,13 +18,7 @@ namespace
 using DorodEngine::Vector3_v;
 
 constexpr float kOrbitLength = 16.964602f;
-constexpr float kRimRadius = 2.7f;
 constexpr float kUnseenLimit = 3.0f;
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
 
 vo::Vo2ZozObject* LinkOf(DorodEngine::GameObject_o* go)
 {

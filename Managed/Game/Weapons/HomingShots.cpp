@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Weapons/DepthShots.h"
@@ -16,12 +17,6 @@ namespace
 using DorodEngine::Vector3_v;
 
 constexpr float kDegrees = 57.29578f;
-constexpr float kRimRadius = 2.7f;
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
 
 // The shot at the shooter, facing its z angle; launched when `launch`, at
 // the pending target and aim point (mode 3: no aim, so no homing).

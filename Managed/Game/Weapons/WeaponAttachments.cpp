@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 
@@ -17,11 +18,6 @@ using DorodEngine::Vector3_v;
 
 constexpr float kFlashTime = 0.15f;
 constexpr float kFlashEndScale = 0.2f;
-
-bool Alive(DorodEngine::Object_o* object)
-{
-    return DorodEngine::Object_o::op_Implicit(object);
-}
 
 // The source's trigger gets the attachment's three handlers.
 template <class T> void Attach(T* self)
