@@ -232,35 +232,6 @@ void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
     }
 }
 
-void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count, DorodEngine::Vector3_v position)
-{
-    if (!DorodEngine::Object_o::op_Implicit(prefab))
-        return;
-    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
-    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
-    if (pool == nullptr)
-        return;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        DorodEngine::GameObject_o* go = pool->Spawn(prefab);
-        if (!DorodEngine::Object_o::op_Implicit(go))
-            continue;
-        DorodEngine::Transform_o* t = go->get_transform();
-        if (director != nullptr)
-            t->SetParent(director->get_SpawnRoot());
-        t->set_position(position);
-        GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
-        if (!Alive(entity))
-            continue;
-        const float d = static_cast<float>(count / 5) * 0.1f + 0.2f;
-        position.x += DorodEngine::Random_o::Range(-d, d);
-        position.y += DorodEngine::Random_o::Range(-d, d);
-        const DorodEngine::Vector3_v polar = TubeProjection_o::UnprojectAtDepth(position, 0.0f);
-        entity->position = TubeCoord_v{polar.x, polar.y, polar.z};
-        GameUtil_o::CopyPosition(entity->position, t, true);
-    }
-}
-
 void GameEntity_o::Tick()
 {
 }

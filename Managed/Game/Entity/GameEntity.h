@@ -91,8 +91,6 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public, void, Tick, ()),
     STATIC_METHOD(Public, void, RegisterUpdate, (GameEntity_o * entity)),
     STATIC_METHOD(Public, void, UnregisterUpdate, (GameEntity_o * entity)),
-    STATIC_METHOD(Public, void, SpawnPrefabs,
-                  (DorodEngine::GameObject_o * prefab, int32_t count, DorodEngine::Vector3_v position)),
     METHOD(Public | SpecialName, bool, get_IsAlive, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
