@@ -7,7 +7,7 @@
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/Animus/AvatarConstantTransfer.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -237,6 +237,84 @@ TEST_F(AvatarTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
     ReadObjectStreamed(*avatar, indices.Record());
     EXPECT_EQ(avatar->GetAsset(), nullptr);
     EXPECT_TRUE(log.Contains(LogType_Error, "m_HumanSkeletonIndexArray[0]: 2 is neither -1"));
+}
+
+// An older avatar as stored: its skeleton under the former name
+// "m_Skeleton", no human and no poses.
+struct OlderConstant
+{
+    animus::Node nodes[2];
+    uint32_t ids[2] = {11, 22};
+    animus::Skeleton skeleton;
+    int32_t rootMotionBone = 1;
+
+    struct SkeletonField
+    {
+        animus::Skeleton& skeleton;
+        static const char* GetTypeString() { return "OffsetPtr"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(skeleton, "data");
+        }
+    };
+    static const char* GetTypeString() { return "AvatarConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        SkeletonField field{skeleton};
+        transfer.Transfer(field, "m_Skeleton");
+        transfer.Transfer(rootMotionBone, "m_RootMotionBoneIndex");
+    }
+};
+
+struct OlderAvatar
+{
+    core::string name = "A";
+    uint32_t size = 0;
+    OlderConstant constant;
+
+    OlderAvatar()
+    {
+        constant.nodes[1].m_ParentId = 0;
+        constant.skeleton.m_NodeCount = 2;
+        constant.skeleton.m_Node = constant.nodes;
+        constant.skeleton.m_ID = constant.ids;
+    }
+    static TypeRecord s_Record;
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(size, "m_AvatarSize");
+        transfer.Transfer(constant, "m_Avatar");
+    }
+};
+TypeRecord OlderAvatar::s_Record;
+
+TEST_F(AvatarTest, AnOlderAvatarReadsItsFormerSkeletonNameAndKeepsItsMissingHumanNull)
+{
+    OlderAvatar::s_Record.className = "Avatar";
+    OlderAvatar stored;
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    const std::vector<uint8_t> data = WriteStreamed(stored);
+
+    Avatar* avatar = New<Avatar>();
+    ReadObjectTolerantly(*avatar, tree, data);
+    const animus::AvatarConstant* constant = avatar->GetAsset();
+    ASSERT_NE(constant, nullptr);
+    ASSERT_NE(constant->m_AvatarSkeleton.Get(), nullptr);
+    EXPECT_EQ(constant->m_AvatarSkeleton.Get()->m_NodeCount, 2u);
+    EXPECT_EQ(constant->m_AvatarSkeleton.Get()->m_ID.Get()[1], 22u);
+    EXPECT_EQ(constant->m_RootMotionBoneIndex, 1);
+    EXPECT_EQ(constant->m_Human.Get(), nullptr);
+    EXPECT_EQ(constant->m_HumanSkeletonIndexArray.count, 0u);
+    EXPECT_FALSE(avatar->IsHuman());
+    avatar->CheckConsistency();
+    EXPECT_EQ(constant->m_HumanSkeletonIndexArray.count, 0u);
 }
 
 int s_AvatarNotices = 0;
