@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/FieldRename.h"
 
 DOROD_IMPLEMENT_OBJECT(Animator)
 
@@ -12,6 +13,10 @@ Animator::Animator(MemLabel label, ObjectCreationMode mode)
 
 void Animator::InitializeClass()
 {
+    // Older avatar constants named their skeleton and its pose without the
+    // "Avatar" prefix.
+    RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
 }
 
 void Animator::CleanupClass()

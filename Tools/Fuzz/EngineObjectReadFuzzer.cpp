@@ -38,6 +38,8 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Platform/SystemFonts/SystemFonts.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -966,6 +968,49 @@ struct FuzzedAnimationClipHolder
     }
 };
 
+// An avatar outside the registry: after reading, its name table holds no
+// more entries than the input has bytes, a constant it kept passes the check
+// after reading, its consistency check and awake run, and it writes back.
+struct FuzzedAvatarHolder
+{
+    Avatar avatar{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return avatar.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        avatar.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        size_t largest = avatar.GetTOS().size();
+        if (const animus::AvatarConstant* constant = avatar.GetAsset())
+        {
+            largest = std::max<size_t>({largest, constant->m_SkeletonNameIDArray.count,
+                                        constant->m_HumanSkeletonIndexArray.count,
+                                        constant->m_HumanSkeletonReverseIndexArray.count});
+            if (const animus::Skeleton* skeleton = constant->m_AvatarSkeleton.Get())
+                largest = std::max<size_t>(largest, skeleton->m_NodeCount);
+        }
+        return largest;
+    }
+    void CheckAwake()
+    {
+        if (const animus::AvatarConstant* constant = avatar.GetAsset())
+        {
+            core::string field;
+            DOROD_FUZZ_CHECK(animus::ValidateAvatarConstant(*constant, field));
+        }
+        avatar.CheckConsistency();
+        avatar.AwakeAfterLoad(0);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        avatar.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 // An animator controller outside the registry: after reading, its lists
 // and every array of its constant hold no more elements than the input has
 // bytes, a constant it kept passes the check after reading, it awakes
@@ -1125,11 +1170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
     // 235 an animation clip, 234 an animator controller, 233 a particle
-    // system renderer; the others keep the first thirteen
+    // system renderer, 232 an avatar; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
+                     : data[0] == 232 ? 33
                      : data[0] == 239 ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
@@ -1243,6 +1289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 32:
             ReadBothWays<FuzzedParticleSystemRendererHolder>(source, size - 1);
+            break;
+        case 33:
+            ReadBothWays<FuzzedAvatarHolder>(source, size - 1);
             break;
     }
     return 0;

@@ -10,6 +10,8 @@
 #include "Runtime/Animation/Animus/ClipMuscleTransfer.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/StoredCountGrowth.h"
+#include "Runtime/Serialize/StreamedBinaryReader.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <algorithm>
@@ -50,11 +52,77 @@ void CopyIntoArray(memory::Allocator* allocator, BlobArray<T>& array, const T* s
     array.data = elements;
 }
 
+// The streamed reader reads arrays straight into their new buffers.
+template <class TransferFunction>
+constexpr bool kReadsStreamedInPlace = std::is_same_v<TransferFunction, StreamedBinaryReader>;
+
+// A streamed array's count, checked as the reader checks its containers'
+// counts: each element takes at least minimum stored bytes, and elements
+// of memory bytes each must be plausible for the bytes left. A bad count
+// is reported through the cursor as a read past the data and answers 0.
+inline uint32_t ReadStreamedCount(StreamedBinaryReader& reader, size_t minimum, size_t memory)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    uint32_t count = 0;
+    cache.Read(count);
+    if (count == 0)
+        return 0;
+    const uint64_t remaining = cache.GetRemainingBytes();
+    if (count <= remaining / minimum && StoredCountGrowth::IsPlausibleMemory(count, memory, remaining))
+        return count;
+    cache.CheckBounds(cache.GetAbsolutePosition(), uint64_t(count) * minimum);
+    return 0;
+}
+
+// Elements read into a new buffer by the streamed reader; a read that runs
+// past the data leaves the array empty.
+template <class T>
+void ReadStreamedPlainArray(BlobArray<T>& array, StreamedBinaryReader& reader, uint32_t flags)
+{
+    array.count = 0;
+    array.data = nullptr;
+    constexpr bool kDirect = kIsSerializeBasicType<T> && !std::is_same_v<T, bool>;
+    const uint32_t count = ReadStreamedCount(reader, kIsSerializeBasicType<T> ? sizeof(T) : 1, sizeof(T));
+    T* elements = AllocateElements<T>(reader.GetAllocator(), count);
+    CachedReader& cache = reader.GetCachedReader();
+    const bool wasCorrupt = cache.HasOutOfBoundsError();
+    if (elements == nullptr)
+    {
+        // Nowhere to keep them: read past them.
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            T element{};
+            reader.Transfer(element, "data");
+        }
+    }
+    else if constexpr (kDirect)
+        reader.ReadDirect(elements, size_t(count) * sizeof(T));
+    else
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            new (&elements[i]) T();
+            reader.Transfer(elements[i], "data");
+        }
+    }
+    if ((flags & kAlignBytesFlag) != 0)
+        reader.Align();
+    if (elements == nullptr || (!wasCorrupt && cache.HasOutOfBoundsError()))
+        return;
+    array.count = count;
+    array.data = elements;
+}
+
 // An array of plain elements (bools included) through a stored copy.
 template <class T, class TransferFunction>
 void TransferPlainArray(BlobArray<T>& array, const char* name, TransferFunction& transfer,
                         uint32_t flags = kNoTransferFlags)
 {
+    if constexpr (kReadsStreamedInPlace<TransferFunction>)
+    {
+        ReadStreamedPlainArray(array, transfer, flags);
+        return;
+    }
     dynamic_array<T> stored(kMemTempAlloc);
     if constexpr (!TransferFunction::IsReading())
         stored.assign(array.begin(), array.end());
@@ -88,6 +156,31 @@ struct RecordSlot
 template <class T, class TransferFunction>
 void TransferRecordArray(BlobArray<OffsetPtr<T>>& array, const char* name, TransferFunction& transfer)
 {
+    if constexpr (kReadsStreamedInPlace<TransferFunction>)
+    {
+        // Each record is made as its turn comes and read in place.
+        array.count = 0;
+        array.data = nullptr;
+        const uint32_t count = ReadStreamedCount(transfer, 1, sizeof(OffsetPtr<T>) + sizeof(T));
+        OffsetPtr<T>* elements = AllocateElements<OffsetPtr<T>>(transfer.GetAllocator(), count);
+        CachedReader& cache = transfer.GetCachedReader();
+        const bool wasCorrupt = cache.HasOutOfBoundsError();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            RecordSlot<T> slot;
+            slot.Transfer(transfer);
+            if (elements != nullptr)
+            {
+                new (&elements[i]) OffsetPtr<T>();
+                elements[i] = slot.record;
+            }
+        }
+        if (elements == nullptr || (!wasCorrupt && cache.HasOutOfBoundsError()))
+            return;
+        array.count = count;
+        array.data = elements;
+        return;
+    }
     dynamic_array<RecordSlot<T>> stored(kMemTempAlloc);
     if constexpr (!TransferFunction::IsReading())
     {

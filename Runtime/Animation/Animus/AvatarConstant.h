@@ -1,0 +1,155 @@
+// The avatar constant: the rig an animator evaluates against. The avatar
+// skeleton with its poses and node-name IDs; for humanoid rigs the human
+// description (its skeleton, hands, handles, colliders, bone map and masses)
+// with the index maps between the human and the avatar skeletons; and the
+// root-motion skeleton of generic rigs.
+//
+// Like the controller constant it is one relocatable block of the owning
+// asset's chained allocator: pointers are OffsetPtr, arrays blob arrays.
+// The records' defaults are those of a new record.
+#pragma once
+
+#include "Runtime/Animation/Animus/ClipMuscle.h"
+#include "Runtime/Utilities/CoreString.h"
+
+#include <cstdint>
+
+namespace animus
+{
+struct Node
+{
+    int32_t m_ParentId = -1;
+    int32_t m_AxesId = -1;
+};
+
+struct Limit
+{
+    float3 m_Min{1.0f, 1.0f, 1.0f, 1.0f};
+    float3 m_Max{-1.0f, -1.0f, -1.0f, -1.0f};
+};
+
+struct alignas(16) Axes
+{
+    float4 m_PreQ{0.0f, 0.0f, 0.0f, 1.0f};
+    float4 m_PostQ{0.0f, 0.0f, 0.0f, 1.0f};
+    float3 m_Sgn{1.0f, 1.0f, 1.0f, 1.0f};
+    Limit m_Limit;
+    float m_Length = 1.0f;
+    uint32_t m_Type = 3;
+};
+
+// m_Node and m_ID share m_NodeCount.
+struct Skeleton
+{
+    uint32_t m_NodeCount = 0;
+    OffsetPtr<Node> m_Node;
+    OffsetPtr<uint32_t> m_ID;
+    BlobArray<Axes> m_AxesArray;
+};
+
+struct SkeletonPose
+{
+    BlobArray<xform> m_X;
+};
+
+struct Hand
+{
+    static constexpr uint32_t kBoneCount = 15;
+    int32_t m_HandBoneIndex[kBoneCount];
+    Hand()
+    {
+        for (int32_t& index : m_HandBoneIndex)
+            index = -1;
+    }
+};
+
+struct alignas(16) Handle
+{
+    xform m_X;
+    uint32_t m_ParentHumanIndex = 0xFFFFFFFFu;
+    uint32_t m_ID = 0xFFFFFFFFu;
+};
+
+struct alignas(16) Collider
+{
+    xform m_X;
+    uint32_t m_Type = 1;
+    uint32_t m_XMotionType = 0;
+    uint32_t m_YMotionType = 0;
+    uint32_t m_ZMotionType = 0;
+    float m_MinLimitX = 0.0f;
+    float m_MaxLimitX = 0.0f;
+    float m_MaxLimitY = 0.0f;
+    float m_MaxLimitZ = 0.0f;
+};
+
+// The human bones, "Hips" (0) to "Jaw" (24); "UpperChest" is 9.
+constexpr uint32_t kHumanBoneCount = 25;
+
+struct alignas(16) Human
+{
+    xform m_RootX;
+    OffsetPtr<Skeleton> m_Skeleton;
+    OffsetPtr<SkeletonPose> m_SkeletonPose;
+    OffsetPtr<Hand> m_LeftHand;
+    OffsetPtr<Hand> m_RightHand;
+    BlobArray<Handle> m_Handles;
+    BlobArray<Collider> m_ColliderArray;
+    int32_t m_HumanBoneIndex[kHumanBoneCount];
+    float m_HumanBoneMass[kHumanBoneCount];
+    int32_t m_ColliderIndex[kHumanBoneCount];
+    float m_Scale = 1.0f;
+    float m_ArmTwist = 0.5f;
+    float m_ForeArmTwist = 0.5f;
+    float m_UpperLegTwist = 0.5f;
+    float m_LegTwist = 0.5f;
+    float m_ArmStretch = 0.05f;
+    float m_LegStretch = 0.05f;
+    float m_FeetSpacing = 0.0f;
+    bool m_HasLeftHand = false;
+    bool m_HasRightHand = false;
+    bool m_HasTDoF = false;
+
+    Human()
+    {
+        // Relative weights of the bones, in bone order, summing to 82.5.
+        static constexpr float kWeights[kHumanBoneCount] = {12.0f, 10.0f, 10.0f, 4.0f, 4.0f, 0.8f, 0.8f, 2.5f, 12.0f,
+                                                            12.0f, 1.0f,  4.0f,  0.5f, 0.5f, 2.0f, 2.0f, 1.5f, 1.5f,
+                                                            0.5f,  0.5f,  0.2f,  0.2f, 0.0f, 0.0f, 0.0f};
+        for (uint32_t i = 0; i < kHumanBoneCount; ++i)
+        {
+            m_HumanBoneIndex[i] = -1;
+            m_HumanBoneMass[i] = kWeights[i] / 82.5f;
+            m_ColliderIndex[i] = -1;
+        }
+    }
+};
+
+struct alignas(16) AvatarConstant
+{
+    OffsetPtr<Skeleton> m_AvatarSkeleton;
+    OffsetPtr<SkeletonPose> m_AvatarSkeletonPose;
+    OffsetPtr<SkeletonPose> m_DefaultPose;
+    BlobArray<uint32_t> m_SkeletonNameIDArray;
+    OffsetPtr<Human> m_Human;
+    BlobArray<int32_t> m_HumanSkeletonIndexArray;
+    BlobArray<int32_t> m_HumanSkeletonReverseIndexArray;
+    int32_t m_RootMotionBoneIndex = -1;
+    xform m_RootMotionBoneX{float3{}, float4{0.0f, 0.0f, 0.0f, 1.0f}, float3{1.0f, 1.0f, 1.0f, 1.0f}};
+    OffsetPtr<Skeleton> m_RootMotionSkeleton;
+    OffsetPtr<SkeletonPose> m_RootMotionSkeletonPose;
+    BlobArray<int32_t> m_RootMotionSkeletonIndexArray;
+};
+
+// For each node of from, the index of the node of to with the same ID (-1
+// when to has none); indices holds from's node count.
+void SkeletonBuildIndexArray(int32_t* indices, const Skeleton& from, const Skeleton& to);
+
+// Checks every index of a constant read from a file: each skeleton's node
+// and ID arrays present together, parents below their own node (-1 for a
+// root), axes indices below the axes count, poses as long as their
+// skeletons, the index maps and the human's bone, hand and collider indices
+// inside the arrays they index. On the first fault, field names it and rule
+// says what failed; true when all hold.
+bool ValidateAvatarConstant(const AvatarConstant& constant, core::string& field);
+} // namespace animus
