@@ -70,27 +70,11 @@ bool BlockLayerLit(const CulledLight& light, const RenderNode& node)
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
-// The light's share of a node's ambient harmonics: a directional light from
-// where it shines, any other from its position, attenuated by distance.
+// The block builder folds a node's culled light over the node's bounds.
 void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const CulledLight& visible, const RenderNode& node,
                        float weight)
 {
-    const SharedLightData& light = *visible.light;
-    ColorRGBAf color = light.finalColor;
-    Vector3f from;
-    if (light.m_Type == kLightDirectional)
-        from = -light.GetDirection();
-    else
-    {
-        const Vector3f delta = light.GetPosition() - node.worldBounds.GetCenter();
-        const float d2 = Dot(delta, delta);
-        const float range = light.GetEffectiveRange();
-        const float attenuation = 1.0f / (1.0f + 25.0f * d2 / std::max(range * range, 1e-6f));
-        weight *= attenuation;
-        const float length = std::sqrt(d2);
-        from = length > 1e-6f ? delta / length : Vector3f(0, 1, 0);
-    }
-    sh.AddDirectionalLight(from, ColorRGBAf(color.r * weight, color.g * weight, color.b * weight, color.a));
+    AddLightToObjectSH(node.worldBounds, *visible.light, sh, weight);
 }
 
 float BlockCrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
@@ -848,4 +832,28 @@ void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previ
         device.SetScissorRect(previous);
     else
         device.DisableScissor();
+}
+
+void AddLightToObjectSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& sh, float weight)
+{
+    Vector3f direction;
+    ColorRGBAf color = light.finalColor;
+    if (light.m_Type == kLightDirectional)
+        direction = -light.GetDirection();
+    else
+    {
+        const Vector3f delta = light.GetPosition() - bounds.GetCenter();
+        const float d2 = Dot(delta, delta);
+        direction = d2 > 1e-30f ? delta / std::sqrt(d2) : Vector3f(0, 0, 0);
+        const float r2 = light.GetEffectiveRange() * light.GetEffectiveRange();
+        const float e2 = Dot(bounds.GetExtent(), bounds.GetExtent());
+        // A light of range 0 reaches nothing (25 / 0 would give 0 x inf at
+        // the light's own position).
+        float attenuation = r2 > 0.0f ? 1.0f / (25.0f / r2 * std::max(d2, e2) + 1.0f) : 0.0f;
+        // Bounds larger than the light's reach take the light's share of them.
+        if (e2 > r2)
+            attenuation *= r2 / e2;
+        color = color * attenuation;
+    }
+    sh.AddDirectionalLight(direction, color * weight);
 }

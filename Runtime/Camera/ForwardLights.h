@@ -268,6 +268,14 @@ void SetupFogAndAmbient(GfxDevice& device);
 // for all three).
 SphericalHarmonicsL2 ComputeRenderingAmbientProbe(const RenderSettingsLighting& values);
 
+// Folds one light into an object's harmonics with weight: a directional
+// light from where it shines with its final colour; any other from its
+// position seen from the bounds' centre (no direction when they meet), its
+// colour times 1 / (25 / r^2 x max(d^2, e^2) + 1) with r its range, d its
+// distance and e the bounds' extents, and times r^2 / e^2 when the bounds
+// reach past the range.
+void AddLightToObjectSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& sh, float weight);
+
 // ---- light probes and lightmaps of the scene
 
 // What the loops read of the scene's lightmaps and light probes: the

@@ -621,3 +621,51 @@ TEST(ForwardLightValues, VertexLitLightsInViewSpace)
     sun->ReleaseThreadSafe();
     spot->ReleaseThreadSafe();
 }
+
+namespace
+{
+// The share of each light worked out by hand: d^2, e^2 and r^2 from the
+// case's numbers, a = 1 / (25 / r^2 x max(d^2, e^2) + 1), times r^2 / e^2
+// when e^2 > r^2.
+TEST(AddLightToObjectSH, FoldsEachLightWithItsDistanceAndTheBoundsShare)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        Vector3f position;
+        float range;
+        Vector3f extent;
+        Vector3f direction;
+        float share;
+    };
+    const Case cases[] = {
+        {"point within range", kLightPoint, Vector3f(0, 0, 4), 10.0f, Vector3f(1, 0, 0), Vector3f(0, 0, 1), 0.2f},
+        {"bounds beyond range", kLightPoint, Vector3f(0, 0.5f, 0), 1.0f, Vector3f(2, 0, 0), Vector3f(0, 1, 0),
+         1.0f / 404.0f},
+        {"light at the centre", kLightPoint, Vector3f(0, 0, 0), 10.0f, Vector3f(1, 0, 0), Vector3f(0, 0, 0), 0.8f},
+        {"range zero", kLightPoint, Vector3f(0, 0, 0), 0.0f, Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0.0f},
+        // Identity rotation: forward +z, so the light comes from -z.
+        {"directional", kLightDirectional, Vector3f(5, 5, 5), 1.0f, Vector3f(9, 9, 9), Vector3f(0, 0, -1), 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        light->m_Type = c.type;
+        light->m_Range = c.range;
+        light->SetTransform(c.position, Quaternionf::identity);
+        light->finalColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+        SphericalHarmonicsL2 folded, expected;
+        folded.SetZero();
+        expected.SetZero();
+        AddLightToObjectSH(AABB(Vector3f(0, 0, 0), c.extent), *light, folded, 0.5f);
+        expected.AddDirectionalLight(c.direction, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f) * (c.share * 0.5f));
+        for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+        {
+            ASSERT_FALSE(std::isnan(folded.sh[k])) << c.name;
+            EXPECT_NEAR(folded.sh[k], expected.sh[k], 1e-6f) << c.name << " " << k;
+        }
+        light->ReleaseThreadSafe();
+    }
+}
+} // namespace

@@ -299,14 +299,14 @@ Vector4f GetProbeOcclusionChannels(const LightProbeData& probes, int32_t probe)
     return Vector4f(channels[0], channels[1], channels[2], channels[3]);
 }
 
-Vector4f InterpolateOcclusionChannels(const LightProbeData& probes, const LightProbeSample& sample)
+namespace
 {
-    if (probes.occlusion == nullptr || !ValidTetrahedron(probes, sample.index))
-        return Vector4f(1, 1, 1, 1);
-    const LightProbeTetrahedron& t = probes.tetrahedra[sample.index];
+// Adds weight x occlusion of the cell's probes into the channels their
+// channel numbers name, marking each channel that received a value.
+void AccumulateOcclusionChannels(const LightProbeData& probes, const LightProbeTetrahedron& t, const float weights[4],
+                                 float channels[4], bool received[4])
+{
     const int n = TetrahedronProbeCount(t);
-    float channels[4] = {0, 0, 0, 0};
-    bool received[4] = {false, false, false, false};
     for (int i = 0; i < n; ++i)
     {
         const LightProbeOcclusion* record = OcclusionOf(probes, t.indices[i]);
@@ -317,14 +317,77 @@ Vector4f InterpolateOcclusionChannels(const LightProbeData& probes, const LightP
             const int channel = record->channels[k];
             if (channel < 0 || channel >= 4)
                 continue;
-            channels[channel] += sample.weights[i] * record->occlusion[k];
+            channels[channel] += weights[i] * record->occlusion[k];
             received[channel] = true;
         }
     }
+}
+} // namespace
+
+Vector4f InterpolateOcclusionChannels(const LightProbeData& probes, const LightProbeSample& sample)
+{
+    if (probes.occlusion == nullptr || !ValidTetrahedron(probes, sample.index))
+        return Vector4f(1, 1, 1, 1);
+    float channels[4] = {0, 0, 0, 0};
+    bool received[4] = {false, false, false, false};
+    AccumulateOcclusionChannels(probes, probes.tetrahedra[sample.index], sample.weights, channels, received);
     for (int c = 0; c < 4; ++c)
         if (!received[c])
             channels[c] = 1.0f;
     return Vector4f(channels[0], channels[1], channels[2], channels[3]);
+}
+
+void LightProbeContext::Init(const LightProbeData& assetProbes, const SphericalHarmonicsL2& ambient, float scale)
+{
+    ambientProbe = ambient;
+    realtimeScale = scale;
+    probes = assetProbes.HasPositions() ? assetProbes : LightProbeData();
+    probes.indirectOutputScale = scale;
+    hasProbePositions = probes.HasPositions();
+    hasProbePositionsAndTetrahedra = probes.HasTetrahedra();
+}
+
+bool LightProbeContext::FindSamplingCoordinates(const Vector3f& position, int32_t start,
+                                                LightProbeSamplingCoordinates& out) const
+{
+    if (!hasProbePositionsAndTetrahedra)
+    {
+        out.cellIndex = -1;
+        return false;
+    }
+    int32_t index = start;
+    FindTetrahedron(probes, position, index, out.weights, out.rayParameter);
+    out.cellIndex = index;
+    return true;
+}
+
+void LightProbeContext::GetProbeSH(int32_t probe, SphericalHarmonicsL2& out) const
+{
+    ::GetProbeSH(probes, probe, out);
+}
+
+void LightProbeContext::InterpolateSH(const LightProbeSamplingCoordinates& coordinates, SphericalHarmonicsL2& out) const
+{
+    LightProbeSample sample;
+    std::memcpy(sample.weights, coordinates.weights, sizeof(sample.weights));
+    sample.index = coordinates.cellIndex;
+    InterpolateProbeSH(probes, sample, out);
+}
+
+void LightProbeContext::InterpolateOcclusion(const LightProbeSamplingCoordinates& coordinates, float channels[4]) const
+{
+    if (probes.occlusion == nullptr || !ValidTetrahedron(probes, coordinates.cellIndex))
+    {
+        for (int c = 0; c < 4; ++c)
+            channels[c] = 1.0f;
+        return;
+    }
+    float sums[4] = {0, 0, 0, 0};
+    bool received[4] = {false, false, false, false};
+    AccumulateOcclusionChannels(probes, probes.tetrahedra[coordinates.cellIndex], coordinates.weights, sums, received);
+    for (int c = 0; c < 4; ++c)
+        if (received[c])
+            channels[c] = sums[c];
 }
 
 bool SelectNodeProbeSH(const LightProbeData& probes, const LightProbeSample& sample, bool fixedProbe,

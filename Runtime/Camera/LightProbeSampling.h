@@ -138,3 +138,38 @@ bool SelectNodeProbeSH(const LightProbeData& probes, const LightProbeSample& sam
                        bool usesProbes, const SphericalHarmonicsL2& ambient, SphericalHarmonicsL2& last);
 bool SelectNodeProbeOcclusion(const LightProbeData& probes, const LightProbeSample& sample, bool fixedProbe,
                               bool wanted, Vector4f& last);
+
+// Where a position lies among the probes' cells: the cell's weights, the
+// last outer cell's ray parameter and the cell index (-1 none).
+struct LightProbeSamplingCoordinates
+{
+    float weights[4] = {0, 0, 0, 0};
+    float rayParameter = 0;
+    int32_t cellIndex = -1;
+};
+
+// The probe data one frame's lighting reads: the rendering ambient probe,
+// the realtime scale and the current asset's arrays (empty unless it holds
+// at least one probe). Filled by InitLightProbeContext (Runtime/GI) from the
+// current lightmap and render settings, or by Init from given values.
+struct LightProbeContext
+{
+    LightProbeContext() { ambientProbe.SetZero(); }
+
+    SphericalHarmonicsL2 ambientProbe;
+    float realtimeScale = 1.0f;
+    LightProbeData probes;
+    bool hasProbePositions = false;
+    bool hasProbePositionsAndTetrahedra = false;
+
+    void Init(const LightProbeData& assetProbes, const SphericalHarmonicsL2& ambient, float scale);
+    // False with cell index -1 without cells; else the walk from start.
+    bool FindSamplingCoordinates(const Vector3f& position, int32_t start, LightProbeSamplingCoordinates& out) const;
+    void GetProbeSH(int32_t probe, SphericalHarmonicsL2& out) const;
+    // Zero for a cell index outside the cells.
+    void InterpolateSH(const LightProbeSamplingCoordinates& coordinates, SphericalHarmonicsL2& out) const;
+    // Every channel that receives occlusion takes its weighted sum, the
+    // others keep their value; all four become 1 without occlusion data or
+    // for a cell index outside the cells.
+    void InterpolateOcclusion(const LightProbeSamplingCoordinates& coordinates, float channels[4]) const;
+};

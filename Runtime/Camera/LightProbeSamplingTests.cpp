@@ -229,3 +229,80 @@ TEST(LightProbeSampling, NoProbesGiveZeroLightingAndNoOcclusion)
     EXPECT_FALSE(SelectNodeProbeOcclusion(none, sample, false, true, occlusion));
 }
 } // namespace
+
+namespace
+{
+TEST_F(LightProbeSamplingData, ContextSamplesWithItsOwnScaleAndKeepsUnreachedChannels)
+{
+    SphericalHarmonicsL2 ambient = ProbeCoefficients(7.0f);
+    LightProbeContext context;
+    // The context's scale replaces the one the arrays came with.
+    m_Data.indirectOutputScale = 3.0f;
+    context.Init(m_Data, ambient, 0.5f);
+    EXPECT_TRUE(context.hasProbePositions);
+    EXPECT_TRUE(context.hasProbePositionsAndTetrahedra);
+    EXPECT_EQ(context.ambientProbe.sh[4], ambient.sh[4]);
+
+    LightProbeSamplingCoordinates at;
+    ASSERT_TRUE(context.FindSamplingCoordinates(Vector3f(0.1f, 0.1f, 0.3f), 0, at));
+    EXPECT_EQ(at.cellIndex, 1);
+    // The weights rebuild the point from corners 4, 1, 2, 3.
+    const int probes[4] = {4, 1, 2, 3};
+    Vector3f rebuilt(0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        rebuilt = rebuilt + m_Positions[size_t(probes[i])] * at.weights[i];
+    EXPECT_NEAR(rebuilt.x, 0.1f, 1e-5f);
+    EXPECT_NEAR(rebuilt.z, 0.3f, 1e-5f);
+
+    SphericalHarmonicsL2 sh;
+    context.GetProbeSH(1, sh);
+    EXPECT_NEAR(sh.sh[3], Expected(1, 3), 1e-4);
+    context.InterpolateSH(at, sh);
+    for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+    {
+        double expected = 0;
+        for (int i = 0; i < 4; ++i)
+            expected += double(at.weights[i]) * Expected(probes[i], k);
+        EXPECT_NEAR(sh.sh[k], expected, 1e-3) << k;
+    }
+
+    // Channels 0 and 2 receive; 1 and 3 keep the caller's values.
+    float channels[4] = {0.7f, 0.6f, 0.5f, 0.4f};
+    context.InterpolateOcclusion(at, channels);
+    double expected0 = 0;
+    for (int i = 0; i < 4; ++i)
+        expected0 += double(at.weights[i]) * 0.25 * probes[i];
+    EXPECT_NEAR(channels[0], expected0, 1e-5);
+    EXPECT_FLOAT_EQ(channels[1], 0.6f);
+    EXPECT_NEAR(channels[2], 0.5, 1e-5);
+    EXPECT_FLOAT_EQ(channels[3], 0.4f);
+
+    // A cell outside the cells: zero lighting, every channel 1.
+    at.cellIndex = 40;
+    context.InterpolateSH(at, sh);
+    EXPECT_EQ(sh.sh[0], 0.0f);
+    context.InterpolateOcclusion(at, channels);
+    for (float c : channels)
+        EXPECT_EQ(c, 1.0f);
+}
+
+TEST(LightProbeSampling, ContextWithoutProbesFindsNothing)
+{
+    LightProbeContext context;
+    LightProbeData cellsOnly;
+    LightProbeTetrahedron cell = {};
+    cellsOnly.tetrahedra = &cell;
+    cellsOnly.tetrahedronCount = 1;
+    // Cells without probe positions are no probes at all.
+    context.Init(cellsOnly, context.ambientProbe, 1.0f);
+    EXPECT_FALSE(context.hasProbePositions);
+    EXPECT_EQ(context.probes.tetrahedra, nullptr);
+    LightProbeSamplingCoordinates at;
+    at.cellIndex = 3;
+    EXPECT_FALSE(context.FindSamplingCoordinates(Vector3f(1, 2, 3), 0, at));
+    EXPECT_EQ(at.cellIndex, -1);
+    float channels[4] = {0, 0, 0, 0};
+    context.InterpolateOcclusion(at, channels);
+    EXPECT_EQ(channels[2], 1.0f);
+}
+} // namespace

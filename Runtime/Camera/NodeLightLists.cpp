@@ -240,9 +240,23 @@ void SetNodeLightListShaderQuery(NodeLightListShaderQuery* query)
     s_NodeLightShaderQuery = query;
 }
 
+float GetRenderModeImportanceBias(int32_t renderMode)
+{
+    static const float kBias[4] = {0.0f, 1000.0f, -1000.0f, 0.0f};
+    // The mode comes from the light's stored data: others count as automatic.
+    return renderMode >= 0 && renderMode < 4 ? kBias[renderMode] : 0.0f;
+}
+
+Vector4f LightAttenuation4(const Vector4f& rangesSquared, const Vector4f& distancesSquared)
+{
+    const Vector4f& r2 = rangesSquared;
+    const Vector4f& d2 = distancesSquared;
+    return Vector4f(1.0f / (1.0f + 25.0f / r2.x * d2.x), 1.0f / (1.0f + 25.0f / r2.y * d2.y),
+                    1.0f / (1.0f + 25.0f / r2.z * d2.z), 1.0f / (1.0f + 25.0f / r2.w * d2.w));
+}
+
 float ComputeLightImportance(const CulledLight& visible, const RenderNode& node)
 {
-    static const float kRenderModeBonus[3] = {0.0f, 1000.0f, -1000.0f};
     const SharedLightData& light = *visible.light;
     float importance;
     if (light.m_Type == kLightDirectional)
@@ -255,10 +269,9 @@ float ComputeLightImportance(const CulledLight& visible, const RenderNode& node)
         // A light of range 0 would divide by zero: its reach is kept at
         // least 0.001.
         const float r2 = std::max(range * range, 1e-6f);
-        importance = visible.sortIntensity * (1.0f / (1.0f + 25.0f * d2 / r2));
+        importance = visible.sortIntensity * LightAttenuation4(Vector4f(r2, r2, r2, r2), Vector4f(d2, d2, d2, d2)).x;
     }
-    const int32_t mode = visible.renderMode;
-    return importance + (mode >= 0 && mode < 3 ? kRenderModeBonus[mode] : 0.0f);
+    return importance + GetRenderModeImportanceBias(visible.renderMode);
 }
 
 bool SpotLightMissesNode(const CulledLight& visible, const RenderNode& node)

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/AABB.h"
 #include "Runtime/Utilities/Math/Rectf.h"
+#include "Runtime/Utilities/Math/Vector4f.h"
 
 #include <cstdint>
 
@@ -171,5 +172,10 @@ void ScheduleNodeLightLists(int renderPath, const RenderNodeQueue& queue, const 
 // shadowed directional light), attenuated by distance for the other kinds,
 // plus 1000 for an important light and minus 1000 for a not important one.
 float ComputeLightImportance(const CulledLight& light, const RenderNode& node);
+// The ranking's bias by render mode: 0 automatic 0, 1 always per pixel
+// +1000, 2 always per vertex -1000, 3 (and any other value) 0.
+float GetRenderModeImportanceBias(int32_t renderMode);
+// Four lanes at once: 1 / (1 + (25 / r^2) x d^2).
+Vector4f LightAttenuation4(const Vector4f& rangesSquared, const Vector4f& distancesSquared);
 // Whether a spot light (of the second or third group) misses node.
 bool SpotLightMissesNode(const CulledLight& light, const RenderNode& node);

@@ -313,3 +313,23 @@ TEST_F(NodeLightListsTest, ManyJobsGiveTheListsOfOneNodeAtATime)
     EXPECT_GT(withLights, 100u) << "the scene should give many nodes several lights";
 }
 } // namespace
+
+namespace
+{
+TEST(LightRanking, RenderModeBiasAndAttenuationLanes)
+{
+    const struct
+    {
+        int32_t mode;
+        float bias;
+    } biases[] = {{0, 0.0f}, {1, 1000.0f}, {2, -1000.0f}, {3, 0.0f}, {7, 0.0f}, {-1, 0.0f}};
+    for (const auto& b : biases)
+        EXPECT_EQ(GetRenderModeImportanceBias(b.mode), b.bias) << b.mode;
+    // 1 / (1 + 25 / r^2 x d^2) per lane, by hand.
+    const Vector4f a = LightAttenuation4(Vector4f(100, 25, 1, 4), Vector4f(16, 0, 1, 4));
+    EXPECT_FLOAT_EQ(a.x, 0.2f);
+    EXPECT_FLOAT_EQ(a.y, 1.0f);
+    EXPECT_FLOAT_EQ(a.z, 1.0f / 26.0f);
+    EXPECT_FLOAT_EQ(a.w, 1.0f / 26.0f);
+}
+} // namespace

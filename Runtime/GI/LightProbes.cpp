@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -330,6 +331,18 @@ LightProbes* GetLightProbes()
 {
     const LightmapSettings* settings = GetLightmapSettings();
     return settings != nullptr ? settings->m_LightProbes.Get() : nullptr;
+}
+
+void InitLightProbeContext(LightProbeContext& context)
+{
+    SphericalHarmonicsL2 ambient;
+    ambient.SetZero();
+    if (const RenderSettings* renderSettings = GetRenderSettings())
+        ambient = renderSettings->GetRenderingAmbientProbe();
+    const LightmapSettings* settings = GetLightmapSettings();
+    const float scale = settings != nullptr ? settings->GetGISettings().m_IndirectOutputScale : 1.0f;
+    const LightProbes* probes = GetLightProbes();
+    context.Init(probes != nullptr ? probes->GetProbeData() : LightProbeData(), ambient, scale);
 }
 
 LightProbeData LightProbes::GetProbeData() const

@@ -107,3 +107,7 @@ struct ProbeSetOffsetMap
 // The light probes the current lightmap settings reference; null without
 // lightmap settings or when they reference none.
 LightProbes* GetLightProbes();
+// Fills the context from the current settings: the render settings'
+// rendering ambient probe (zero without them), the lightmap settings'
+// "m_IndirectOutputScale" (1 without them) and the current asset's arrays.
+void InitLightProbeContext(LightProbeContext& context);

@@ -229,6 +229,18 @@ TEST_F(LightProbesTest, TheCurrentSettingsProbesReachTheLoops)
     EXPECT_EQ(data.bakedCoefficients, probes->GetBakedCoefficients().data());
     EXPECT_EQ(data.occlusionCount, 4u);
     EXPECT_EQ(data.indirectOutputScale, 0.5f);
+    // The frame's probe context reads the same arrays and scale; without
+    // render settings its ambient probe is zero.
+    LightProbeContext context;
+    InitLightProbeContext(context);
+    EXPECT_TRUE(context.hasProbePositionsAndTetrahedra);
+    EXPECT_EQ(context.probes.bakedCoefficients, probes->GetBakedCoefficients().data());
+    EXPECT_EQ(context.realtimeScale, 0.5f);
+    EXPECT_EQ(context.ambientProbe.sh[0], 0.0f);
+    settings->m_LightProbes = nullptr;
+    InitLightProbeContext(context);
+    EXPECT_FALSE(context.hasProbePositions);
+    EXPECT_EQ(context.probes.positions, nullptr);
     ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
     DestroySingleObject(settings);
     DestroySingleObject(probes);
