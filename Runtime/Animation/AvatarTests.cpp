@@ -47,7 +47,7 @@ Bytes SkeletonBytes(const std::vector<NodeBytes>& nodes, int idCount = -1)
     return b.U32(0);
 }
 
-Bytes Identity()
+Bytes IdentityTransformBytes()
 {
     return Bytes().Floats({0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
 }
@@ -93,7 +93,7 @@ struct AvatarBytes
     std::vector<uint8_t> Record() const
     {
         Bytes human;
-        human.Append(Identity()).Append(SkeletonBytes(humanNodes)).Append(PoseBytes(uint32_t(humanNodes.size())));
+        human.Append(IdentityTransformBytes()).Append(SkeletonBytes(humanNodes)).Append(PoseBytes(uint32_t(humanNodes.size())));
         human.Append(Fixed(15, -1)).Append(Fixed(15, -1)).U32(0).U32(0);
         human.U32(25).I32(hipsIndex);
         for (int i = 1; i < 25; ++i)
@@ -110,7 +110,7 @@ struct AvatarBytes
         b.Append(Ints({11, 22}));
         b.Append(human);
         b.Append(humanIndices).Append(Ints({}));
-        b.I32(rootMotionBone).Append(Identity());
+        b.I32(rootMotionBone).Append(IdentityTransformBytes());
         b.Append(SkeletonBytes({})).Append(PoseBytes(0)).Append(Ints({}));
         b.U32(1).U32(7).Str("Hips").Align();
         return b.data;
@@ -345,7 +345,7 @@ TEST_F(AvatarTest, AwakeAndDestructionTellEachUserOnce)
     GetMessageHandler().ResolveCallbacks();
 }
 
-std::vector<std::string> TreeLines(const TypeTree& tree)
+std::vector<std::string> AvatarTreeLines(const TypeTree& tree)
 {
     std::vector<std::string> lines;
     for (const TypeTreeNode& node : tree.Nodes())
@@ -356,7 +356,7 @@ std::vector<std::string> TreeLines(const TypeTree& tree)
 
 TEST_F(AvatarTest, TheTypeTreeFollowsTheRecordTables)
 {
-    const std::vector<std::string> lines = TreeLines(ObjectTypeTree(*New<Avatar>()));
+    const std::vector<std::string> lines = AvatarTreeLines(ObjectTypeTree(*New<Avatar>()));
     const std::vector<std::string> head = {
         "0 Avatar Base",
         "1 string m_Name",
