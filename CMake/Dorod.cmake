@@ -220,16 +220,18 @@ if(DOROD_FUZZ)
   # position-independent link went on the dynamic relocations of a PIE. The
   # objects stay position-independent code, which links either way.
   list(APPEND DOROD_LINK_FLAGS -no-pie)
-  # clang's half-float conversions (__fp16) call helpers that live in its own
-  # builtins library, not in libgcc; linked last, it only fills those gaps.
+  # The same sanitizer code paths as the sanitizer build (allocator options,
+  # leak checks of the test main).
+  add_compile_definitions(DOROD_SANITIZE=1 DOROD_FUZZ=1)
+endif()
+# clang's half-float conversions (__fp16) call helpers that live in its own
+# builtins library, not in libgcc; linked last, it only fills those gaps.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} --rtlib=compiler-rt -print-libgcc-file-name
                   OUTPUT_VARIABLE DOROD_CLANG_BUILTINS OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(EXISTS "${DOROD_CLANG_BUILTINS}")
     link_libraries("${DOROD_CLANG_BUILTINS}")
   endif()
-  # The same sanitizer code paths as the sanitizer build (allocator options,
-  # leak checks of the test main).
-  add_compile_definitions(DOROD_SANITIZE=1 DOROD_FUZZ=1)
 endif()
 if(DOROD_TSAN)
   list(APPEND DOROD_CXX_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
@@ -423,9 +425,10 @@ set(DOROD_THREADED_TESTS
     # the device command stream read on a second thread; the render thread
     # in front of Mesa's driver
     GfxDeviceThreadedTests ThreadedClientGLTests ThreadedClientMetalTests)
-# Single-threaded: no thread is ever started (checked by running each), or,
-# for MathTests, only the test's own split of its exhaustive checks of pure
-# functions over threads that share nothing.
+# The half-float conversions' exhaustive checks split over threads of their own.
+list(APPEND DOROD_THREADED_TESTS MathTests)
+# Single-threaded: no thread is ever started (checked by running each: every
+# thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS
     # the video provider's region reads and the audio ring's writes
     VideoAudioFuzzer
@@ -435,7 +438,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
-    MathTests GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
@@ -716,7 +719,7 @@ list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
-set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
+set(DOROD_LAYER_core DorodCore DorodMath DorodGeometry DorodFiles DorodThreadStartCount DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain
     DorodEAGL DorodEAGLTesting)
 # The in-memory Metal layer logs through the core as well.
 list(APPEND DOROD_LAYER_core DorodMetal)

@@ -7,6 +7,7 @@
 // which list it belongs in.
 #pragma once
 
+#include "Runtime/Testing/ThreadStartCount.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <dirent.h>
@@ -32,23 +33,28 @@ inline int CountOtherLiveThreads()
 }
 
 // True unless the environment says this program is single-threaded and it
-// started a thread through the engine's Thread or, with countLiveThreads
-// (false where the harness keeps threads of its own, as libFuzzer does), still
-// has another thread alive; then it prints what it found to standard error.
-inline bool CheckSingleThreadedProgram(bool countLiveThreads)
+// started a thread: through the engine's Thread or any other way (every
+// pthread_create of the program counts, Runtime/Testing/ThreadStartCount.h,
+// less harnessThreads, those a harness started for itself before the program's
+// own code ran, as libFuzzer does), or, with countLiveThreads (false where the
+// harness keeps threads of its own), it still has another thread alive; then
+// it prints what it found to standard error.
+inline bool CheckSingleThreadedProgram(bool countLiveThreads, uint32_t harnessThreads = 0)
 {
     const char* program = std::getenv("DOROD_EXPECT_SINGLE_THREADED");
     if (program == nullptr || *program == '\0')
         return true;
     const uint32_t started = Thread::GetStartedThreadCount();
+    const uint32_t created = GetCreatedThreadCount();
+    const uint32_t own = created > harnessThreads ? created - harnessThreads : 0;
     const int alive = countLiveThreads ? CountOtherLiveThreads() : 0;
-    if (started == 0 && alive == 0)
+    if (started == 0 && own == 0 && alive == 0)
         return true;
     std::fprintf(stderr,
-                 "%s is in DOROD_SINGLE_THREADED_TESTS (CMake/Dorod.cmake), yet it started %u thread(s) through the "
-                 "engine and has %d other thread(s) alive at its end: move it to DOROD_THREADED_TESTS, so that "
-                 "ThreadSanitizer runs it.\n",
-                 program, static_cast<unsigned>(started), alive);
+                 "%s is in DOROD_SINGLE_THREADED_TESTS (CMake/Dorod.cmake), yet it started %u thread(s) in all, %u "
+                 "of them through the engine, and has %d other thread(s) alive at its end: move it to "
+                 "DOROD_THREADED_TESTS, so that ThreadSanitizer runs it.\n",
+                 program, static_cast<unsigned>(own), static_cast<unsigned>(started), alive);
     std::fflush(stderr);
     return false;
 }

@@ -2,11 +2,13 @@
 
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/SingleThreadedCheck.h"
+#include "Runtime/Testing/ThreadStartCount.h"
 #include "Runtime/Threads/Internal/ThreadSleepTime.h"
 #include "Runtime/Testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -163,6 +165,45 @@ TEST(Thread, StartsAreCountedAndASingleThreadedProgramThatStartedOneFailsItsChec
     EXPECT_FALSE(passed);
     EXPECT_NE(std::string::npos, said.find("ThreadsTests is in DOROD_SINGLE_THREADED_TESTS"));
     EXPECT_NE(std::string::npos, said.find("move it to DOROD_THREADED_TESTS"));
+}
+
+// The single-threaded check also sees threads started outside the engine and
+// joined long before the end: every successful pthread_create of a test
+// program counts, however the thread was made, and a refused one does not.
+TEST(Thread, EveryThreadThatTheProgramStartsIsCountedHoweverItWasStarted)
+{
+    const uint32_t before = GetCreatedThreadCount();
+    std::thread joined([] {});
+    joined.join();
+    EXPECT_EQ(before + 1, GetCreatedThreadCount());
+
+    pthread_t raw;
+    ASSERT_EQ(0, pthread_create(&raw, nullptr, ReturnAtOnce, nullptr));
+    pthread_join(raw, nullptr);
+    EXPECT_EQ(before + 2, GetCreatedThreadCount());
+
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    ASSERT_EQ(0, pthread_attr_setstacksize(&huge, static_cast<size_t>(1) << 47));
+    pthread_t refused;
+    EXPECT_NE(0, pthread_create(&refused, &huge, ReturnAtOnce, nullptr));
+    EXPECT_EQ(before + 2, GetCreatedThreadCount());
+    pthread_attr_destroy(&huge);
+
+    Thread thread;
+    ASSERT_TRUE(thread.Run(ReturnAtOnce, nullptr));
+    thread.WaitForExit();
+    EXPECT_EQ(before + 3, GetCreatedThreadCount());
+
+    // A harness's own threads, started before the program's code ran, are
+    // left out of the check; the program's own are not.
+    setenv("DOROD_EXPECT_SINGLE_THREADED", "ThreadsTests", 1);
+    testing::internal::CaptureStderr();
+    const bool passedWithOwnThreads = CheckSingleThreadedProgram(false, before);
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("DOROD_EXPECT_SINGLE_THREADED");
+    EXPECT_FALSE(passedWithOwnThreads);
+    EXPECT_NE(std::string::npos, said.find("thread(s) in all"));
 }
 
 TEST(Thread, PrioritiesSetBeforeTheStartLowerTheThreadsNiceValue)

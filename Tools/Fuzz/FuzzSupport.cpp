@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Testing/SingleThreadedCheck.h"
+#include "Runtime/Testing/ThreadStartCount.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -17,12 +18,15 @@ bool SwallowConsole(int32_t, const char*, va_list)
     return false;
 }
 
+// The threads started before the target's first input: libFuzzer's own.
+uint32_t s_HarnessThreads = 0;
+
 // A replay of a target listed as single-threaded fails at its exit when the
-// target started a thread. Only the engine's own threads count here: under
-// libFuzzer the harness runs threads of its own.
+// target started a thread. Threads still alive are not counted here: under
+// libFuzzer the harness keeps threads of its own.
 void CheckSingleThreadedAtExit()
 {
-    if (!CheckSingleThreadedProgram(false))
+    if (!CheckSingleThreadedProgram(false, s_HarnessThreads))
         std::_Exit(1);
 }
 }
@@ -33,6 +37,7 @@ void EnsureFuzzEnvironment()
     if (s_Started)
         return;
     s_Started = true;
+    s_HarnessThreads = GetCreatedThreadCount();
     if (std::getenv("DOROD_EXPECT_SINGLE_THREADED") != nullptr)
         std::atexit(CheckSingleThreadedAtExit);
     // Every rejected input logs an error; printing millions of them would be
