@@ -1,22 +1,32 @@
 // A picker's list on a stepped clock: the focus effect settling at rest
 // and while moving (scale and shadow by distance from the centre), the
 // cursor following the centred entry, shrinking without one and sized by
-// an offset, scrolling and flicking speeds, and the two-sprite icon.
+// an offset, scrolling and flicking speeds, browsing and withdrawing with
+// their sounds, and the two-sprite icon.
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Menus/ChoicePicker.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Effects/Shadow.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,9 +37,40 @@ using DorodEngine::RectTransform_o;
 using DorodEngine::Vector2_v;
 using DorodEngine::Vector3_v;
 
+// The game log's sound lines since the last call, "|"-separated.
+std::string Sounds()
+{
+    std::string out;
+    const std::string all = votesting::Utf8(SpaceShooter::GameLog_o::GetConsoleText());
+    SpaceShooter::GameLog_o::ClearConsole();
+    for (size_t at = all.find("preset sound "); at != std::string::npos; at = all.find("preset sound ", at + 1))
+        out += "|" + all.substr(at, 14);
+    for (size_t at = all.find("sound event:/ui/browse"); at != std::string::npos;
+         at = all.find("sound event:/ui/browse", at + 1))
+        out += "|loop";
+    return out;
+}
+
 class ChoicePickerTest : public gametest::GameTest
 {
 protected:
+    void SetUp() override
+    {
+        gametest::GameTest::SetUp();
+        GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+        config->logEnabled = true;
+        GameConfig_o::vo_GetStatics()->s_Instance = config;
+        hud = Add<HudController_o>(MakeObject("HUD"));
+        Add<GameDirector_o>(MakeObject("Director"))->set_Hud(hud);
+        auto* audio = Add<GameAudio_o>(MakeObject("Audio"));
+        audio->presetSound7 = vo::StringNew("event:/ui/browse");
+    }
+    void TearDown() override
+    {
+        Singleton<GameDirector_o>::ResetForTests();
+        GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+        gametest::GameTest::TearDown();
+    }
     // A picker over entries at the given x positions of its content, each
     // entry with an icon child carrying a shadow; the picker's object and
     // everything under it wake together once wired.
@@ -77,6 +118,7 @@ protected:
     }
     float IconScale(size_t i) { return icons[i]->get_localScale().x; }
 
+    HudController_o* hud = nullptr;
     ChoicePicker_o* picker = nullptr;
     SnapScroller_o* scroller = nullptr;
     RectTransform_o* content = nullptr;
@@ -197,6 +239,46 @@ TEST_F(ChoicePickerTest, TheCursorScalesByTheOffsetAndShrinksWhileFlicked)
     scroller->set_Velocity(Vector2_v{20.0f, 0.0f});
     cursor->ScaleFor(Vector2_v{0.0f, 0.0f}); // flicked: a fifth of the way to 0
     EXPECT_NEAR(cursorRect->get_localScale().x, 0.8f, 1e-5f);
+}
+
+TEST_F(ChoicePickerTest, MovingAwayFromAPickWithdrawsItWithTheWithdrawSound)
+{
+    MakePicker({0.0f, 100.0f});
+    Frames(30, 0.02f);
+    Sounds();
+    picker->chosen = true;
+    picker->OnIndexChanged(1);
+    EXPECT_FALSE(picker->chosen);
+    Frames(10, 0.05f);
+    EXPECT_EQ(Sounds(), "|preset sound 3") << "no browse tick, no loop";
+}
+
+TEST_F(ChoicePickerTest, AClickOnAnEntryAwayFromTheCentreOnlyScrollsToIt)
+{
+    MakePicker({0.0f, 100.0f, 200.0f});
+    Frames(30, 0.02f);
+    Sounds();
+    picker->OnItemClicked(2);
+    EXPECT_TRUE(scroller->get_HasTarget());
+    EXPECT_FALSE(picker->chosen);
+    EXPECT_EQ(Sounds(), "");
+    Frames(300, 0.02f);
+    EXPECT_EQ(picker->get_CurrentIndex(), 2);
+    Sounds();
+    picker->OnItemClicked(2); // centred, not this player's pick: no withdrawal
+    EXPECT_EQ(Sounds().find("preset sound 3"), std::string::npos);
+
+    // The player's pick, clicked again while centred, is withdrawn.
+    SelectionModel_o* selection = hud->get_SelectionModel();
+    ASSERT_NE(selection, nullptr);
+    selection->SetPlayerCount(2);
+    selection->SetChoice(0, 2);
+    picker->chosen = true;
+    ASSERT_TRUE(picker->IsChosen(2));
+    picker->OnItemClicked(2);
+    EXPECT_FALSE(picker->chosen);
+    EXPECT_EQ(selection->GetChoice(0), -1);
+    EXPECT_EQ(Sounds(), "|preset sound 3");
 }
 
 TEST_F(ChoicePickerTest, AStateImageShowsOnlyItsTwoSprites)
