@@ -112,6 +112,10 @@
 #include "Managed/Game/Menus/PointerDragRelay.h"
 #include "Managed/Game/Menus/SnapPointSet.h"
 #include "Managed/Game/Menus/SnapScroller.h"
+#include "Managed/Game/Menus/ChoicePicker.h"
+#include "Managed/Game/Menus/PickerCursor.h"
+#include "Managed/Game/Menus/PickerFocusEffect.h"
+#include "Managed/Game/Menus/StateImage.h"
 #include "Managed/Game/Menus/DragVelocity.h"
 #include "Managed/Game/Menus/LevelCarouselModel.h"
 #include "Managed/Game/Hud/LeaderboardRow.h"
@@ -1811,6 +1815,11 @@ VO_DEFINE_TYPE(SpaceShooter::SnapScroller_IndexChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::DragVelocity_v);
 VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCarouselModel_IndexChangedHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PickerFocusEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::StateImage_o);
+VO_DEFINE_TYPE(SpaceShooter::ChoiceItem_o);
+VO_DEFINE_TYPE(SpaceShooter::ChoicePicker_o);
+VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);

@@ -51,6 +51,21 @@ void GameAudio_o::PlayPresetSound2()
     GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 2"));
 }
 
+void GameAudio_o::PlayPresetSound3()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 3"));
+}
+
+void GameAudio_o::PlayPresetSound6()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 6"));
+}
+
+vo::Vo2ZozString* GameAudio_o::get_PresetSound7Path()
+{
+    return presetSound7;
+}
+
 void GameAudio_o::PlayPresetSound4()
 {
     GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 4"));

@@ -67,8 +67,13 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
     FIELD(Private | NonSerialized, float, lastSoundTime),
     METHOD(Public, void, PlayPresetSound2, ()),
+    METHOD(Public, void, PlayPresetSound3, ()),
     METHOD(Public, void, PlayPresetSound4, ()),
     METHOD(Public, void, PlayPresetSound5, ()),
+    METHOD(Public, void, PlayPresetSound6, ()),
+    // The seventh preset path (the pickers' browse loop), not played.
+    FIELD(Public | NonSerialized, vo::Vo2ZozString*, presetSound7),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_PresetSound7Path, ()),
     METHOD(Public, void, PlayTrack, (int32_t track)),
     METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
     METHOD(Public, void, ApplyFlagToTarget, (bool flag)),

@@ -1,0 +1,65 @@
+// SpaceShooter.ChoicePicker: one player's snapping list of entries on the
+// set-up screen, and SpaceShooter.ChoiceItem, one entry of it. A change of
+// the centred entry withdraws a pick (the third preset sound) or, while
+// browsing, ticks (the sixth) and restarts the browse loop 0.3 s after the
+// last step. A click on another entry scrolls to it; on the centred one it
+// withdraws the player's pick when it is that entry. The picks live in the
+// HUD's selection model, slot playerIndex. The cursor and focus effect
+// read the current index, an entry's offset from the viewport centre
+// (content position plus the entry's anchored position), scrolling (a drag
+// or a speed above 5) and flicking (a speed above 10).
+#pragma once
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/RectTransform.h"
+#include "Managed/DorodEngine/Vector2.h"
+#include "Managed/Game/Audio/GameSound.h"
+#include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Menus/PickerFocusEffect.h"
+#include "Managed/Game/Menus/SnapScroller.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
+
+#include <cstdint>
+
+namespace SpaceShooter
+{
+struct PickerCursor_o;
+
+VO_MANAGED_CLASS(ChoiceItem, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, variant),
+    FIELD(Public, int32_t, index));
+
+using ChoiceItemArray = vo::Array<ChoiceItem_o*>;
+
+VO_MANAGED_CLASS(ChoicePicker, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, playerIndex),
+    FIELD(Public, SnapScroller_o*, scroller),
+    FIELD(Public, DorodEngine::RectTransform_o*, content),
+    FIELD(Public, PickerCursor_o*, cursor),
+    FIELD(Public, ChoiceItemArray*, items),
+    FIELD(Private | NonSerialized, PickerFocusEffect_o*, focusEffect),
+    FIELD(Private | NonSerialized, HudController_o*, hud),
+    FIELD(Private | NonSerialized, SelectionModel_o*, selection),
+    FIELD(Private | NonSerialized, GameSound_o*, loopSound),
+    FIELD(Public | NonSerialized, bool, active, true),
+    FIELD(Public | NonSerialized, bool, chosen),
+    FIELD(Private | NonSerialized, HudListener_o*, hudHandler),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, OnDestroy, ()),
+    METHOD(Public, void, OnHudState, (int32_t previous, int32_t state)),
+    METHOD(Public, void, OnIndexChanged, (int32_t index)),
+    METHOD(Public, void, PlayLoop, ()),
+    METHOD(Public, void, OnChoiceChanged, (int32_t slot, int32_t value)),
+    METHOD(Public, void, OnItemClicked, (int32_t index)),
+    METHOD(Public, bool, IsChosen, (int32_t index)),
+    METHOD(Public, void, Unchoose, ()),
+    METHOD(Public, void, ClearChoice, ()),
+    METHOD(Public, bool, IsCurrent, (int32_t index)),
+    METHOD(Public | SpecialName, int32_t, get_CurrentIndex, ()),
+    METHOD(Public, DorodEngine::Vector2_v, GetItemOffset, (int32_t index)),
+    METHOD(Public, bool, IsScrolling, ()),
+    METHOD(Public, bool, IsFlicking, ()),
+    METHOD(Public | SpecialName, PickerFocusEffect_o*, get_FocusEffect, ()),
+    CPP(float Speed();));
+} // namespace SpaceShooter
