@@ -36,10 +36,13 @@ struct AvatarConstantField
         {
             if (constant == nullptr)
             {
-                uint64_t reserve = size;
+                // Only a read reserves the stored size (capped by the bytes it can
+                // still read): a write after a constant was refused keeps the
+                // file's size, which may be anything.
+                uint64_t reserve = 0;
                 if constexpr (TransferFunction::IsReading())
-                    reserve = std::min<uint64_t>(reserve, transfer.GetCachedReader().GetRemainingBytes() +
-                                                              sizeof(animus::AvatarConstant));
+                    reserve = std::min<uint64_t>(size, transfer.GetCachedReader().GetRemainingBytes() +
+                                                           sizeof(animus::AvatarConstant));
                 if (reserve != 0)
                     allocator.Reserve(size_t(reserve));
                 constant = animus::detail::CreateRecord<animus::AvatarConstant>(&allocator);

@@ -27,10 +27,13 @@ class ParticleSystemRendererTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    // Newest first: a renderer read back from another's stored form names
+    // that one's game object as its own, so the copy goes while it still
+    // stands (the deletion thread frees what goes first).
     void TearDown() override
     {
-        for (GameObject* go : m_Objects)
-            DestroyObjectHighLevel(go);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectHighLevel(*it);
     }
     // A renderer with its system holding count particles along x.
     ParticleSystemRenderer& MakeRenderer(size_t count)
