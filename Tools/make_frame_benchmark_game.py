@@ -5,7 +5,8 @@ scaled up to game size.
     make_frame_benchmark_game.py <sample game.json> <output game.json>
 
 The output keeps the sample's settings, textures, text assets, sprites,
-meshes and materials (the sample's texture and text files copied beside the
+meshes and materials (every file the sample's asset lists name, its
+textures, text assets and animation clips among them, copied beside the
 output, since the builder reads them relative to the description) and has one scene: the sample's level, with an OnGUI
 overlay, and added to it
   - 800 sprites in a grid over the play field, from the shared sheet;
@@ -99,10 +100,14 @@ def main(argv):
     sample_folder = os.path.dirname(os.path.abspath(sample_path))
     output_folder = os.path.dirname(os.path.abspath(output_path))
     os.makedirs(output_folder, exist_ok=True)
-    for texture in description.get("textures", []) + description.get("textAssets", []):
-        copy = os.path.join(output_folder, texture["file"])
-        os.makedirs(os.path.dirname(copy), exist_ok=True)
-        shutil.copyfile(os.path.join(sample_folder, texture["file"]), copy)
+    for assets in description.values():
+        if not isinstance(assets, list):
+            continue
+        for asset in assets:
+            if isinstance(asset, dict) and isinstance(asset.get("file"), str):
+                copy = os.path.join(output_folder, asset["file"])
+                os.makedirs(os.path.dirname(copy), exist_ok=True)
+                shutil.copyfile(os.path.join(sample_folder, asset["file"]), copy)
     level = level_scene(description)
     level["objects"] = level["objects"] + [overlay_object(description)] + added_objects()
     description["scenes"] = [level]
