@@ -77,6 +77,9 @@ protected:
         ParticleSystemMainSettings& settings = system.GetMainSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 1234;
+        // The step's tests follow particles born at the emitter along its z
+        // axis: no emission shape.
+        system.GetModules().shape.enabled = false;
         return system;
     }
     Transform& MakeTransform()
