@@ -471,6 +471,7 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
     auto* records = reinterpret_cast<ParticleGeometryJobData*>(static_cast<uint8_t*>(block) + instructionBytes);
     dynamic_array<ParticleSystemRenderer*> drawn(kMemTempAlloc);
     drawn.reserve(size_t(count));
+    dynamic_array<ParticleSystemRenderer*> meshDrawn(kMemTempAlloc);
 
     uint64_t vertexOffset = 0, indexOffset = 0, largest = 0;
     int jobs = 0;
@@ -490,16 +491,51 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         draw.renderMode = renderer->GetRenderMode();
         if (n == 0)
             continue;
+        if (draw.renderMode == kParticleRenderMesh)
+        {
+            // Mesh particles: their own vertices and indices, batch by batch.
+            ParticleGeometryJobData& record = records[jobs];
+            PrepareParticleGeometryJobData(*renderer, *system, culling, worldToCamera, record);
+            const ParticleMeshBatchTotals totals = renderer->PrepareMeshBatches(record);
+            const uint32_t meshStride = draw.vertexStride;
+            const uint64_t offset = meshStride != 0 ? RoundUp(vertexOffset, meshStride) : 0;
+            const bool fits = meshStride != 0 &&
+                              offset + uint64_t(totals.vertexCount) * meshStride <= DynamicVBO::kMaxChunkVertexBytes;
+            if (totals.vertexCount == 0 || totals.indexCount == 0 || !fits)
+            {
+                if (totals.vertexCount != 0 && !fits)
+                    LogString(Format("ParticleSystemRenderer: %zu particles do not fit into one frame's geometry; "
+                                     "the system is not drawn",
+                                     n)
+                                  .c_str(),
+                              __FILE__, __LINE__, kLogModeError, renderer->GetInstanceID());
+                record.particles = nullptr;
+                ReleaseParticleGeometryJobData(record);
+                draw.particleCount = 0;
+                continue;
+            }
+            record.particles->Retain();
+            DynamicVBOGeometryJobInstruction& in = instructions[jobs];
+            in = DynamicVBOGeometryJobInstruction();
+            in.vertexCount = totals.vertexCount;
+            in.indexCount = totals.indexCount;
+            in.stride = meshStride;
+            in.userData = &record;
+            draw.vertexByteOffset = uint32_t(offset);
+            draw.indexByteOffset = uint32_t(indexOffset * 2);
+            vertexOffset = offset + uint64_t(totals.vertexCount) * meshStride;
+            indexOffset += totals.indexCount;
+            meshDrawn.push_back(renderer);
+            ++jobs;
+            continue;
+        }
         renderer->UpdateVertexStreamLayout();
         const uint32_t stride = renderer->GetSettings().vertexStride;
         draw.vertexStride = stride;
         draw.vertexFormat = renderer->GetVertexFormat();
-        // Mesh particles and trails come with their own geometry.
-        if (draw.renderMode == kParticleRenderNone || draw.renderMode == kParticleRenderMesh || stride == 0)
-        {
-            draw.particleCount = draw.renderMode == kParticleRenderNone ? draw.particleCount : 0;
+        // Trails come with their own geometry.
+        if (draw.renderMode == kParticleRenderNone || stride == 0)
             continue;
-        }
         const uint64_t quads = RoundUp(n, 4);
         const uint64_t offset = RoundUp(vertexOffset, stride);
         if (offset + quads * 4 * stride > DynamicVBO::kMaxChunkVertexBytes)
@@ -549,6 +585,8 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
     device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions, jobs,
                                            kPrimitiveTriangles, &chunk);
     for (ParticleSystemRenderer* renderer : drawn)
+        renderer->GetDrawData().chunk = chunk;
+    for (ParticleSystemRenderer* renderer : meshDrawn)
         renderer->GetDrawData().chunk = chunk;
     manager.GeometryBatchScheduled(device->InsertCPUFence());
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -246,5 +247,55 @@ TEST_F(ParticleSystemBatchTest, TheSharedListIsCappedAt16384Quads)
     EXPECT_EQ(d.chunk.indexData[16383 * 6 + 5], 65535);
     DynamicVBODrawRange ranges[2];
     EXPECT_EQ(BuildParticleBillboardRanges(d, ranges), 2);
+}
+TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBeforeTheSharedQuadList)
+{
+    // A quad mesh (4 vertices, 6 indices) on three particles beside a
+    // billboard system of five.
+    Mesh* quad = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(quad, nullptr);
+    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(corners, 4));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(0, triangles, 6, kPrimitiveTriangles, true));
+    ParticleSystemRenderer& meshes = MakeRenderer(3);
+    meshes.SetRenderMode(kParticleRenderMesh);
+    meshes.SetMesh(0, quad->GetInstanceID());
+    meshes.GetParticleSystem()->GetParticles().SetUsesRotationAxis();
+    ParticleSystemRenderer& billboards = MakeRenderer(5);
+    ParticleSystemRenderer& missing = MakeRenderer(2);
+    missing.SetRenderMode(kParticleRenderMesh);
+    BaseRenderer* renderers[3] = {&meshes, &missing, &billboards};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 3, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+
+    EXPECT_EQ(missing.GetDrawData().particleCount, 0) << "mesh mode without a mesh draws nothing";
+    const ParticleSystemRendererDrawData& dm = meshes.GetDrawData();
+    const ParticleSystemRendererDrawData& db = billboards.GetDrawData();
+    ASSERT_TRUE(dm.chunk.IsValid());
+    EXPECT_EQ(dm.chunk.id, db.chunk.id);
+    // Position, colour and one texture-coordinate set: 24-byte vertices.
+    EXPECT_EQ(dm.vertexStride, 24u);
+    EXPECT_EQ(dm.vertexByteOffset, 0u);
+    EXPECT_EQ(dm.indexByteOffset, 0u);
+    EXPECT_EQ(db.vertexByteOffset, 12u * 24u);
+    EXPECT_EQ(db.indexByteOffset, 18u * 2u) << "the shared list follows the meshes' own indices";
+    const uint16_t* indices = dm.chunk.indexData;
+    ASSERT_NE(indices, nullptr);
+    for (uint16_t p = 0; p < 3; ++p)
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(indices[p * 6 + k], uint16_t(4 * p + triangles[k])) << p << " " << k;
+    EXPECT_EQ(indices[18], 0) << "the shared quad list";
+    EXPECT_EQ(indices[19], 1);
+    DynamicVBODrawRange ranges[8];
+    ASSERT_EQ(BuildParticleMeshRanges(dm, ranges), 1);
+    EXPECT_EQ(ranges[0].vertexCount, 12u);
+    EXPECT_EQ(ranges[0].indexCount, 18u);
+    EXPECT_EQ(ranges[0].firstIndexByte, 0u);
+    EXPECT_EQ(meshes.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
+    DestroySingleObject(quad);
 }
 } // namespace
