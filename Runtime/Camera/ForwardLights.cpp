@@ -731,7 +731,8 @@ void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, Glo
         const SharedLightData& data = *light->light;
         const int i = written++;
         const ColorRGBAf c = GetVertexLightColor(data);
-        const float fade = fades[l];
+        // The culled light's fade at the view times its occlusion here.
+        const float fade = light->fade * fades[l];
         builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
         const Vector3f forward = data.GetDirection();
         if (data.m_Type == kLightDirectional)

@@ -639,17 +639,18 @@ TEST(ForwardLightValues, VertexLitLightsInViewSpace)
     spot->Precalc();
     CulledLight lights[2];
     lights[0].light = sun;
+    lights[0].fade = 0.8f;
     lights[1].light = spot;
     std::vector<uint64_t> storage = MakeVertexLightsBlock({&lights[0], &lights[1]}, 1.0f, 1.0f);
     float* fades = const_cast<float*>(reinterpret_cast<ObjectLightsBlock*>(storage.data())->GetOcclusionFactors());
-    fades[0] = 0.5f;
+    fades[0] = 0.625f;
 
     GfxDeviceNull device;
     device.GetBuiltinParamValues().matrices[kShaderMatView] = Matrix4x4f::identity;
     GlobalShaderState context(kMemDefault);
     SetupVertexLitLights(*reinterpret_cast<ObjectLightsBlock*>(storage.data()), device, context);
     const BuiltinShaderValues& b = device.GetBuiltinParamValues();
-    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f);
+    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f) << "the view fade 0.8 times the occlusion 0.625";
     EXPECT_EQ(b.vectors[0].w, 1.0f);
     const Vector4f& sunPosition = b.vectors[8];
     EXPECT_NEAR(sunPosition.y, 1.0f, 1e-5f);
