@@ -194,3 +194,14 @@ uint64_t CountParticleTrailVertices(const ParticleSystemParticles& particles);
 // lifetime and over the trail, widths from the particle's size and the
 // width curve. Returns the write position after the last vertex.
 uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job, const ColorRGBA32* particleColors);
+
+// One system's trail record for the camera from its renderer's settings:
+// the trail-space matrix, the camera and emitter data and the flags. The
+// caller takes the storage reference.
+void PrepareParticleTrailJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+                                 const Matrix4x4f& worldToCamera, ParticleTrailJobData& record);
+
+// The device's trail job entry (userData of each instruction is its
+// ParticleTrailJobData): writes nothing when the trails need more vertices
+// than the entry holds; drops the record's storage reference.
+void ParticleTrailGeometryJob(void* instructions, uint32_t index);

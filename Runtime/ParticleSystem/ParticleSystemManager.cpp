@@ -1,9 +1,11 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/LineGeometry.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -475,6 +477,14 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
 
     uint64_t vertexOffset = 0, indexOffset = 0, largest = 0;
     int jobs = 0;
+    // The trails: their own chunk of strips, count entries then count
+    // records, allocated with the first trail.
+    void* trailBlock = nullptr;
+    DynamicVBOGeometryJobInstruction* trailInstructions = nullptr;
+    ParticleTrailJobData* trailRecords = nullptr;
+    dynamic_array<ParticleSystemRenderer*> trailDrawn(kMemTempAlloc);
+    uint64_t trailOffset = 0;
+    int trailJobs = 0;
     for (int i = 0; i < count; ++i)
     {
         auto* renderer = static_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -491,6 +501,43 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         draw.renderMode = renderer->GetRenderMode();
         if (n == 0)
             continue;
+        // The trail job (render mode 5 keeps it; a mesh renderer without a
+        // usable mesh has none).
+        auto addTrails = [&] {
+            const TrailModule& trail = system->GetModules().trail;
+            const uint64_t trailVertices = trail.enabled ? system->GetParticles().trailVertexCount : 0;
+            if (trailVertices > 0)
+            {
+                const uint32_t trailStride = trail.generateLightingData ? kLineVertexStrideLighting : kLineVertexStridePlain;
+                const uint64_t offset = RoundUp(trailOffset, trailStride);
+                if (trailBlock == nullptr)
+                {
+                    const size_t entryBytes = RoundUp(sizeof(DynamicVBOGeometryJobInstruction) * size_t(count), 16);
+                    trailBlock = MemoryAllocate(entryBytes + sizeof(ParticleTrailJobData) * size_t(count), 16,
+                                                kMemTempJobAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                                __LINE__);
+                    trailInstructions = static_cast<DynamicVBOGeometryJobInstruction*>(trailBlock);
+                    trailRecords = reinterpret_cast<ParticleTrailJobData*>(static_cast<uint8_t*>(trailBlock) + entryBytes);
+                }
+                if (trailBlock != nullptr && offset + trailVertices * trailStride <= DynamicVBO::kMaxChunkVertexBytes)
+                {
+                    ParticleTrailJobData& record = *new (&trailRecords[trailJobs]) ParticleTrailJobData();
+                    PrepareParticleTrailJobData(*renderer, *system, worldToCamera, record);
+                    system->GetParticles().Retain();
+                    DynamicVBOGeometryJobInstruction& in = trailInstructions[trailJobs];
+                    in = DynamicVBOGeometryJobInstruction();
+                    in.vertexCount = uint32_t(trailVertices);
+                    in.stride = trailStride;
+                    in.userData = &record;
+                    draw.trailVertexByteOffset = uint32_t(offset);
+                    draw.trailVertexCount = uint32_t(trailVertices);
+                    draw.trailVertexStride = trailStride;
+                    trailOffset = offset + trailVertices * trailStride;
+                    trailDrawn.push_back(renderer);
+                    ++trailJobs;
+                }
+            }
+        };
         if (draw.renderMode == kParticleRenderMesh)
         {
             // Mesh particles: their own vertices and indices, batch by batch.
@@ -527,13 +574,14 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
             indexOffset += totals.indexCount;
             meshDrawn.push_back(renderer);
             ++jobs;
+            addTrails();
             continue;
         }
         renderer->UpdateVertexStreamLayout();
         const uint32_t stride = renderer->GetSettings().vertexStride;
         draw.vertexStride = stride;
         draw.vertexFormat = renderer->GetVertexFormat();
-        // Trails come with their own geometry.
+        addTrails();
         if (draw.renderMode == kParticleRenderNone || stride == 0)
             continue;
         const uint64_t quads = RoundUp(n, 4);
@@ -575,19 +623,32 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         ++jobs;
     }
     if (jobs == 0)
-    {
         MemoryFree(block, kMemTempJobAlloc);
+    else
+    {
+        manager.m_GeometryBatchesInFlight.fetch_add(1, std::memory_order_acq_rel);
+        DynamicVBOChunkHandle chunk;
+        // From here the block belongs to the jobs; their completion frees it.
+        device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions,
+                                               jobs, kPrimitiveTriangles, &chunk);
+        for (ParticleSystemRenderer* renderer : drawn)
+            renderer->GetDrawData().chunk = chunk;
+        for (ParticleSystemRenderer* renderer : meshDrawn)
+            renderer->GetDrawData().chunk = chunk;
+        manager.GeometryBatchScheduled(device->InsertCPUFence());
+    }
+    if (trailJobs == 0)
+    {
+        if (trailBlock != nullptr)
+            MemoryFree(trailBlock, kMemTempJobAlloc);
         return;
     }
     manager.m_GeometryBatchesInFlight.fetch_add(1, std::memory_order_acq_rel);
-    DynamicVBOChunkHandle chunk;
-    // From here the block belongs to the jobs; their completion frees it.
-    device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions, jobs,
-                                           kPrimitiveTriangles, &chunk);
-    for (ParticleSystemRenderer* renderer : drawn)
-        renderer->GetDrawData().chunk = chunk;
-    for (ParticleSystemRenderer* renderer : meshDrawn)
-        renderer->GetDrawData().chunk = chunk;
+    DynamicVBOChunkHandle trailChunk;
+    device->ScheduleDynamicVBOGeometryJobs(&ParticleTrailGeometryJob, &CompleteParticleGeometryBatch, trailInstructions,
+                                           trailJobs, kPrimitiveTriangleStrip, &trailChunk);
+    for (ParticleSystemRenderer* renderer : trailDrawn)
+        renderer->GetDrawData().trailChunk = trailChunk;
     manager.GeometryBatchScheduled(device->InsertCPUFence());
 }
 

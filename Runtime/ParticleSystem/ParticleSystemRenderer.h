@@ -94,6 +94,11 @@ struct ParticleSystemRendererDrawData
     uint16_t meshBatchCount = 0;
     uint32_t meshBatchFirstVertex[9] = {};
     uint32_t meshBatchFirstIndex[9] = {};
+    // The trails' strip in the frame's trail chunk (none: count 0).
+    DynamicVBOChunkHandle trailChunk;
+    uint32_t trailVertexByteOffset = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailVertexStride = 0;
 };
 
 class ParticleSystemRenderer final : public Renderer

@@ -2,7 +2,10 @@
 // strip of its own, the strips of one system joined by doubled end vertices.
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/LineGeometry.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
@@ -177,4 +180,57 @@ uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job,
         scratch.Free();
     }
     return writer.out;
+}
+
+void PrepareParticleTrailJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+                                 const Matrix4x4f& worldToCamera, ParticleTrailJobData& record)
+{
+    const ParticleSystemRuntimeState& st = system.GetState();
+    const bool world = system.GetMainSettings().moveWithTransform == kSimulationSpaceWorld;
+    const bool worldSpaceTrails = system.GetModules().trail.worldSpace && !world;
+    const Matrix4x4f simulationToWorld = world ? Matrix4x4f::identity : st.currentLocalToWorld;
+    record.trailToCamera = worldSpaceTrails ? worldToCamera : worldToCamera * simulationToWorld;
+    if (!InvertMatrix4x4_General3D(worldToCamera, record.cameraToWorld))
+        record.cameraToWorld = Matrix4x4f::identity;
+    record.currentLocalToWorld = st.currentLocalToWorld;
+    record.emitterScale = st.emitterScale;
+    record.worldSpaceTrails = worldSpaceTrails;
+    record.meshMode = renderer.GetRenderMode() == kParticleRenderMesh;
+    record.particles = &system.GetParticles();
+    record.modules = &system.GetModules();
+}
+
+void ParticleTrailGeometryJob(void* instructions, uint32_t index)
+{
+    DynamicVBOGeometryJobInstruction& in = static_cast<DynamicVBOGeometryJobInstruction*>(instructions)[index];
+    auto* record = static_cast<ParticleTrailJobData*>(in.userData);
+    if (record == nullptr || record->particles == nullptr)
+        return;
+    const ParticleSystemParticles& ps = *record->particles;
+    if (in.vertices != nullptr && CountParticleTrailVertices(ps) <= in.vertexCount)
+    {
+        ColorRGBA32* colors = nullptr;
+        if (record->modules->trail.inheritParticleColor)
+        {
+            ParticleGeometryScratch scratch;
+            scratch.count = ps.count();
+            scratch.padded = (scratch.count + 3) & ~size_t(3);
+            colors = static_cast<ColorRGBA32*>(MemoryAllocate(std::max<size_t>(scratch.padded, 4) * sizeof(ColorRGBA32),
+                                                              16, kMemTempJobAlloc,
+                                                              kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                                              __LINE__));
+            scratch.colors = colors;
+            if (colors != nullptr)
+                FillParticleColorsAndFrames(*record->modules, ps, scratch);
+        }
+        if (!record->modules->trail.inheritParticleColor || colors != nullptr)
+            BuildParticleTrails(static_cast<uint8_t*>(in.vertices), *record, colors);
+        if (colors != nullptr)
+            MemoryFree(colors, kMemTempJobAlloc);
+    }
+    ParticleSystemModules* modules = const_cast<ParticleSystemModules*>(record->modules);
+    ParticleSystemParticles* particles = const_cast<ParticleSystemParticles*>(record->particles);
+    record->particles = nullptr;
+    record->modules = nullptr;
+    ReleaseParticleSystemData(modules, particles);
 }
