@@ -177,7 +177,11 @@ uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry
         if (lights.firstIsMainLight && !lights.lights.empty())
         {
             const CulledLight& candidate = lights.lights[0];
-            if (ObjectLayerLit(candidate, node) && candidate.hasCookie == 0)
+            // A lightmapped node has a baked main light in its lightmaps
+            // already, as the node's light list leaves out its other baked
+            // lights.
+            const bool bakedHere = candidate.baked != 0 && !IsLightmapIndexNone(node.lightmapIndex);
+            if (ObjectLayerLit(candidate, node) && candidate.hasCookie == 0 && !bakedHere)
                 main = &candidate;
         }
         if (!probeLit)

@@ -175,6 +175,20 @@ TEST_F(ForwardLightsTest, RenderModesCookiesAndDirectionalLightsChooseTheirClass
     ASSERT_NE(block->mainLight, nullptr);
     EXPECT_EQ(IndexOf(block->mainLight), 0);
     EXPECT_EQ(block->pixelLightCount, 1);
+
+    // A baked main light does not light a lightmapped node again (its light
+    // list, which leaves out baked lights there, does not hold it).
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}}, {10, 1}, true);
+    m_List.lights[0].baked = 1;
+    m_Entries.erase(m_Entries.begin());
+    m_Node.lightmapIndex = 0;
+    block = Append(kObjectLightsNoVertexLights, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mainLight, nullptr);
+    m_Node.lightmapIndex = 0xFFFF;
+    block = Append(0, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block->mainLight, nullptr) << "not lightmapped: the baked light lights it";
 }
 
 TEST_F(ForwardLightsTest, VertexLitModeListsEightAndOffScreenLightsAreSkippedOnlyWhenAsked)
