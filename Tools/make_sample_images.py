@@ -19,7 +19,9 @@ Samples/SpaceShooter/Textures/white.png, 4 x 4 opaque white, which strips colour
 filling it (the pixels whose centre lies within 16 of the image's centre), alpha 0 around it, which the menu's
 porthole mask cuts its sheet with, and Samples/SpaceShooter/Textures/digits.png, 128 x 16 RGBA: the digits 0 to 9
 in cells of 8 x 12 from the bottom left (the score popups' sprites), each a 3 x 5 pixel glyph drawn twice the size,
-white on transparent.
+white on transparent. Samples/SpaceShooter/Textures/spark.png, 32 x 32 RGBA: a soft round spark, white, its
+alpha 255·(1 − d)² with d the distance of the pixel's centre from the image's centre over 16 (0 from there on),
+which the particle systems (the engine flame, the explosion) draw additively.
 
 Samples/SpaceShooter/Textures/ui.png, 128 x 128 RGBA: the canvas UI's sprites, cut by game.json at 100 pixels
 per unit, each with two transparent pixels around it (so that bilinear sampling at a sprite's edge reads no
@@ -57,6 +59,7 @@ left, level, right, strong right from the left), transparent around each shape:
   32                     5 of 16 x 16     ship 2's body: an orange dart
   48                     5 of 16 x 16     ship 2's overlay: a pale orange outline
 """
+import math
 import os
 import struct
 import zlib
@@ -280,6 +283,18 @@ SHIP_CELLS = [(i * 16, row * 16, 16, 16, dart(colour, lean, outline))
               for i, lean in enumerate((-4, -2, 0, 2, 4))]
 
 
+def spark_rows():
+    rows = []
+    for y in reversed(range(32)):
+        row = []
+        for x in range(32):
+            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+            a = int(round(255 * (1 - d) ** 2)) if d < 1 else 0
+            row.append((255, 255, 255, a))
+        rows.append(row)
+    return rows
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -314,6 +329,8 @@ def main():
         out.write(png(ARENA_WIDTH, ARENA_HEIGHT, sheet_rows(ARENA_WIDTH, ARENA_CELLS, ARENA_HEIGHT)))
     with open(os.path.join(os.path.dirname(path), "ships.png"), "wb") as out:
         out.write(png(80, 64, sheet_rows(80, SHIP_CELLS, 64)))
+    with open(os.path.join(os.path.dirname(path), "spark.png"), "wb") as out:
+        out.write(png(32, 32, spark_rows()))
 
 
 if __name__ == "__main__":

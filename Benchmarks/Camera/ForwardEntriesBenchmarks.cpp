@@ -1,6 +1,6 @@
 // The forward loop's preparation of 1,000 and 10,000 objects under a sun and
 // 8 point lights: RenderForwardObjects on the opaque list (sub-shader choice,
-// each object's ForwardLightsBlock, its ForwardPassEntry records, then the
+// each object's ObjectLightsBlock, its ForwardPassEntry records, then the
 // sort job and the render jobs on the null device, whose passes and draws do
 // nothing), beside a plain loop filling a vector with the same entries and
 // copying each object's light pointers into another (goal: ratio at most 2;

@@ -127,7 +127,7 @@ void BM_NodeLightListsAgainstFlatLoop(benchmark::State& state)
 }
 BENCHMARK(BM_NodeLightListsAgainstFlatLoop)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_ForwardLightsBlocksAgainstPlainCopy(benchmark::State& state)
+void BM_ObjectLightsBlocksAgainstPlainCopy(benchmark::State& state)
 {
     const LightBenchScene scene;
     NodeLightLists lists;
@@ -137,8 +137,9 @@ void BM_ForwardLightsBlocksAgainstPlainCopy(benchmark::State& state)
     buffer.reserve(size_t(kLightBenchNodeCount) * 168);
     std::vector<const CulledLight*> plain;
     plain.reserve(size_t(kLightBenchNodeCount) * 8);
-    ForwardLightsContext context;
-    context.ambient.SetZero();
+    ObjectLightsSettings settings;
+    settings.maximumPixelLights = 4;
+    std::vector<NodeLightEntry> ranked;
     BenchmarkRatio::Run(
         state, kLightBenchNodeCount,
         [&] {
@@ -147,8 +148,7 @@ void BM_ForwardLightsBlocksAgainstPlainCopy(benchmark::State& state)
             {
                 uint32_t count = 0;
                 const NodeLightEntry* entries = lists.GetNodeLights(n, count);
-                AppendForwardLightsBlock(buffer, entries, count, scene.lights, scene.queue[n], false, 0, 4, 0.0f,
-                                         context);
+                AssignObjectLights(buffer, entries, count, scene.lights, scene.queue[n], false, settings, 0.0f);
             }
             benchmark::DoNotOptimize(buffer.data());
         },
@@ -158,13 +158,18 @@ void BM_ForwardLightsBlocksAgainstPlainCopy(benchmark::State& state)
             {
                 uint32_t count = 0;
                 const NodeLightEntry* entries = lists.GetNodeLights(n, count);
+                // The baseline ranks the node's importances and copies the
+                // light pointers flat.
+                ranked.assign(entries, entries + count);
+                std::partial_sort(ranked.begin(), ranked.end(), ranked.end(),
+                                  [](const NodeLightEntry& a, const NodeLightEntry& b) { return a.importance > b.importance; });
                 for (uint32_t i = 0; i < count; ++i)
-                    plain.push_back(&scene.lights.lights[size_t(entries[i].lightIndex)]);
+                    plain.push_back(&scene.lights.lights[size_t(ranked[i].lightIndex)]);
             }
             benchmark::DoNotOptimize(plain.data());
         });
 }
-BENCHMARK(BM_ForwardLightsBlocksAgainstPlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectLightsBlocksAgainstPlainCopy)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

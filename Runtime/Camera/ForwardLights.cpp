@@ -46,7 +46,6 @@ enum
 
 constexpr int kMaxVertexLights = 4;
 constexpr int kMaxVertexLitLights = 8;
-constexpr int kMaxBlockLights = 16;
 
 ColorRGBAf LinearisedColor(const ColorRGBAf& c, bool linear)
 {
@@ -60,105 +59,117 @@ Vector4f ColorToVector(const ColorRGBAf& c)
     return Vector4f(c.r, c.g, c.b, c.a);
 }
 
-bool BlockBakedForNode(const CulledLight& light, bool lightmapped)
+// The light's type from its record (the culled copy's fields besides).
+bool ObjectLightIsDirectional(const CulledLight& light)
 {
-    return lightmapped && light.baked != 0;
+    return light.light != nullptr ? light.light->m_Type == kLightDirectional : light.type == kLightDirectional;
 }
 
-bool BlockLayerLit(const CulledLight& light, const RenderNode& node)
+bool ObjectLayerLit(const CulledLight& light, const RenderNode& node)
 {
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
-// The block builder folds a node's culled light over the node's bounds.
-void FoldIntoHarmonics(SphericalHarmonicsL2& sh, const CulledLight& visible, const RenderNode& node,
-                       float weight)
+float ObjectLightsBlend(const NodeLightEntry* list, uint32_t n, uint32_t k)
 {
-    AddLightToObjectSH(node.worldBounds, *visible.light, sh, weight);
-}
-
-float BlockCrossFade(const NodeLightEntry* entries, uint32_t count, uint32_t i)
-{
-    if (i == 0 || i + 1 >= count)
-        return 1.0f;
-    const float gap = entries[i - 1].importance - entries[i + 1].importance;
-    if (!(gap < 1000.0f))
-        return 1.0f;
-    const float f = (entries[i].importance - entries[i + 1].importance) / (gap + 0.001f);
+    const float gap = list[k - 1].importance - list[k + 1].importance;
+    const float f = (list[k].importance - list[k + 1].importance) / (gap + 0.001f);
     return std::min(std::max(f, 0.0f), 1.0f);
 }
 
-struct PickedLight
+// Whether position k of a list of n has neighbours close enough in
+// importance to blend (the render-mode bias of 1000 separates the rest).
+bool ObjectLightsBlends(const NodeLightEntry* list, uint32_t n, int64_t k)
 {
-    const CulledLight* light;
-    float fade;
+    return k >= 1 && k + 1 < int64_t(n) && list[k - 1].importance - list[k + 1].importance < 1000.0f;
+}
+
+// A small list on the stack, growing onto the heap past its room.
+template <class T, size_t N>
+struct ObjectLightsScratch
+{
+    T local[N];
+    dynamic_array<T> heap{kMemTempAlloc};
+    T* data = local;
+    void Reserve(size_t count)
+    {
+        if (count > N)
+        {
+            heap.resize_uninitialized(count);
+            data = heap.data();
+        }
+    }
 };
 } // namespace
 
 // ---- blocks
 
-size_t ForwardLightsBlock::GetSize() const
+size_t ObjectLightsBlock::GetSize() const
 {
     const size_t lights = size_t(GetLightCount());
-    const size_t size = sizeof(ForwardLightsBlock) + lights * sizeof(const CulledLight*) + lights * sizeof(float);
+    const size_t size = sizeof(ObjectLightsBlock) + lights * sizeof(const CulledLight*) + lights * sizeof(float);
     return (size + 7) & ~size_t(7);
 }
 
-uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const CulledLightList& lights, const RenderNode& node, bool hasOtherGroups,
-                                  uint32_t flags, int pixelLightCount, float shadowmaskFade,
-                                  const ForwardLightsContext& context)
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+                            const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
+                            const ObjectLightsSettings& settings, float occlusionBias)
 {
-    ForwardLightsBlock block;
-    std::memset(&block, 0, sizeof(block));
-    block.mainLightFade = 1.0f;
-    block.lastAddLightFade = 1.0f;
-    block.lastVertexLightFade = 1.0f;
-    PickedLight added[kMaxBlockLights];
-    PickedLight vertex[kMaxVertexLitLights];
-    int addCount = 0;
-    int vertexCount = 0;
-    const bool lightmapped = (flags & kForwardLightsLightmapped) != 0;
-    const bool probeLit = (flags & kForwardLightsProbeLit) != 0;
-    // The ambient term, except for probe-lit nodes (their probes' harmonics
-    // instead) and the vertex-lit path; set once, not cleared first.
-    const bool takesNoLights = (flags & kForwardLightsTakesNoLights) != 0;
-    const bool vertexLitPath = !takesNoLights && (flags & kForwardLightsVertexLit) != 0;
-    SphericalHarmonicsL2 sh;
-    if (probeLit && !vertexLitPath && context.probeHarmonics != nullptr)
-        sh = *context.probeHarmonics;
-    else if (probeLit || vertexLitPath)
-        sh.SetZero();
-    else
-        sh = context.ambient;
-    const int32_t lightTotal = int32_t(lights.lights.size());
-    const int32_t otherGroupsStart = lights.GroupStart(kCulledLightsSpotOther);
-    auto lightAt = [&](uint32_t i) -> const CulledLight* {
-        const int32_t index = entries[i].lightIndex;
-        if (index < 0 || index >= lightTotal)
-            return nullptr;
-        if (hasOtherGroups && index >= otherGroupsStart && context.excludedFromObjectLighting != nullptr &&
-            context.excludedFromObjectLighting[index] != 0)
-            return nullptr;
-        return &lights.lights[size_t(index)];
-    };
-    auto lightFade = [&](const CulledLight* light) {
-        if (!probeLit)
-            return 1.0f;
-        const size_t index = size_t(light - lights.lights.data());
-        const float occlusion = context.probeOcclusion != nullptr ? context.probeOcclusion[index] : 1.0f;
-        return occlusion + (1.0f - occlusion) * shadowmaskFade;
-    };
+    const uint32_t flags = settings.flags;
+    const bool vertexLitMode = (flags & kObjectLightsVertexLit) != 0;
+    const bool probeLit = (flags & kObjectLightsProbeLit) != 0;
+    const bool noVertexLights = (flags & kObjectLightsNoVertexLights) != 0;
+    const size_t lightTotal = lights.lights.size();
 
-    if (takesNoLights)
+    // The ranking this node works on: entries naming no culled light (or one
+    // without its record) never count, and off-screen lights are left out when asked.
+    ObjectLightsScratch<NodeLightEntry, 32> filtered;
+    const NodeLightEntry* list = importances;
+    uint32_t n = importances != nullptr ? count : 0;
+    auto leftOut = [&](uint32_t index) {
+        return index >= lightTotal || lights.lights[index].light == nullptr ||
+               (skipOffScreen && !vertexLitMode && lights.lights[index].offScreen != 0);
+    };
+    bool needsCopy = false;
+    for (uint32_t i = 0; i < n && !needsCopy; ++i)
     {
-        // Takes no lights: only the ambient term.
+        const uint32_t index = uint32_t(importances[i].lightIndex);
+        needsCopy = leftOut(index);
     }
-    else if (vertexLitPath)
+    if (needsCopy)
     {
-        for (uint32_t i = 0; i < count && vertexCount < kMaxVertexLitLights; ++i)
-            if (const CulledLight* light = lightAt(i))
-                vertex[vertexCount++] = PickedLight{light, lightFade(light)};
+        filtered.Reserve(n);
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const uint32_t index = uint32_t(importances[i].lightIndex);
+            if (leftOut(index))
+                continue;
+            filtered.data[kept++] = importances[i];
+        }
+        list = filtered.data;
+        n = kept;
+    }
+    auto lightAt = [&](uint32_t k) -> const CulledLight* { return &lights.lights[size_t(list[k].lightIndex)]; };
+
+    ObjectLightsBlock block;
+    std::memset(&block, 0, sizeof(block));
+    block.mainLightFactor = 1.0f;
+    block.pixelBlend = 1.0f;
+    block.vertexBlend = 1.0f;
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    ObjectLightsScratch<const CulledLight*, 16> pixel;
+    const CulledLight* vertex[kMaxVertexLitLights] = {};
+    int32_t pixelCount = 0;
+    int32_t vertexCount = 0;
+
+    if (vertexLitMode)
+    {
+        // The first eight in ranking order, no main light, no harmonics.
+        vertexCount = int32_t(std::min<uint32_t>(n, kMaxVertexLitLights));
+        for (int32_t i = 0; i < vertexCount; ++i)
+            vertex[i] = lightAt(uint32_t(i));
     }
     else
     {
@@ -166,119 +177,166 @@ uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLigh
         if (lights.firstIsMainLight && !lights.lights.empty())
         {
             const CulledLight& candidate = lights.lights[0];
-            if (BlockLayerLit(candidate, node) && !BlockBakedForNode(candidate, lightmapped))
+            // A lightmapped node has a baked main light in its lightmaps
+            // already, as the node's light list leaves out its other baked
+            // lights.
+            const bool bakedHere = candidate.baked != 0 && !IsLightmapIndexNone(node.lightmapIndex);
+            if (ObjectLayerLit(candidate, node) && candidate.hasCookie == 0 && !bakedHere)
                 main = &candidate;
         }
-        if (main == nullptr)
+        if (!probeLit)
+            sh = settings.ambient;
+
+        if ((flags & kObjectLightsMainLightAndSHOnly) == 0)
         {
-            for (uint32_t i = 0; i < count && main == nullptr; ++i)
+            pixel.Reserve(n);
+            const int32_t maximum = settings.maximumPixelLights;
+            const bool noPixelLights = (flags & kObjectLightsNoPixelLights) != 0;
+            int64_t lastAutoPixel = -1;
+            for (uint32_t k = 0; k < n; ++k)
             {
-                const CulledLight* light = lightAt(i);
-                if (light != nullptr && light->light->m_Type == kLightDirectional &&
-                    light->renderMode != kLightRenderModeNotImportant && !BlockBakedForNode(*light, lightmapped))
+                const CulledLight* light = lightAt(k);
+                if (list[k].lightIndex == 0 && main != nullptr)
+                    continue;
+                const bool directional = ObjectLightIsDirectional(*light);
+                if (main == nullptr && directional && light->renderMode != kLightRenderModeNotImportant &&
+                    light->hasCookie == 0)
+                {
                     main = light;
+                    continue;
+                }
+                const int32_t mode = light->renderMode;
+                const bool perPixel = !noPixelLights && (mode == kLightRenderModeImportant ||
+                                                         (mode == kLightRenderModeAuto && pixelCount < maximum));
+                if (perPixel)
+                {
+                    pixel.data[pixelCount++] = light;
+                    if (pixelCount == maximum && mode != kLightRenderModeImportant)
+                        lastAutoPixel = int64_t(k);
+                    continue;
+                }
+                if (noVertexLights)
+                    continue;
+                if (directional || vertexCount >= kMaxVertexLights)
+                    AddLightToObjectSH(node.worldBounds, *light->light, sh, 1.0f);
+                else
+                    vertex[vertexCount++] = light;
+            }
+
+            // Blends between the classes, so that lights change class
+            // smoothly as their ranking changes.
+            const int32_t vertexBefore = vertexCount;
+            bool fellOff = false;
+            if (lastAutoPixel >= 0 && ObjectLightsBlends(list, n, lastAutoPixel))
+            {
+                block.pixelBlend = ObjectLightsBlend(list, n, uint32_t(lastAutoPixel));
+                if (!noVertexLights)
+                {
+                    const CulledLight* light = lightAt(uint32_t(lastAutoPixel));
+                    if (ObjectLightIsDirectional(*light))
+                        AddLightToObjectSH(node.worldBounds, *light->light, sh, 1.0f - block.pixelBlend);
+                    else
+                    {
+                        fellOff = vertexCount == kMaxVertexLights;
+                        for (int32_t i = std::min(vertexCount, kMaxVertexLights - 1); i > 0; --i)
+                            vertex[i] = vertex[i - 1];
+                        vertex[0] = light;
+                        vertexCount = std::min(vertexCount + 1, kMaxVertexLights);
+                    }
+                }
+            }
+            if (vertexCount > 0)
+            {
+                const int64_t j = int64_t(pixelCount) + vertexBefore - 1 - (fellOff ? 1 : 0);
+                if (ObjectLightsBlends(list, n, j))
+                    block.vertexBlend = ObjectLightsBlend(list, n, uint32_t(j));
             }
         }
         block.mainLight = main;
-        if (main != nullptr)
-            block.mainLightFade = lightFade(main);
-
-        // The main light takes the first per-pixel slot.
-        int pixelCount = main != nullptr ? 1 : 0;
-        const bool noPixelPasses = (flags & kForwardLightsNoPixelLightPasses) != 0;
-        auto toVertexOrHarmonics = [&](const CulledLight* light, float weight, uint32_t i) {
-            if (lightmapped)
-                return;
-            if (light->light->m_Type == kLightDirectional || vertexCount >= kMaxVertexLights)
-            {
-                FoldIntoHarmonics(sh, *light, node, weight);
-                return;
-            }
-            float fade = weight;
-            if (vertexCount == kMaxVertexLights - 1)
-            {
-                // The last vertex slot fades into the harmonics.
-                const float f = BlockCrossFade(entries, count, i);
-                fade = weight * f;
-                if (f < 1.0f)
-                    FoldIntoHarmonics(sh, *light, node, weight * (1.0f - f));
-                block.lastVertexLightFade = f;
-            }
-            vertex[vertexCount++] = PickedLight{light, fade * lightFade(light)};
-        };
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const CulledLight* light = lightAt(i);
-            if (light == nullptr || light == main)
-                continue;
-            const int32_t mode = light->renderMode;
-            const bool perPixel = !noPixelPasses && addCount < kMaxBlockLights &&
-                                  (mode == kLightRenderModeImportant ||
-                                   (mode == kLightRenderModeAuto && pixelCount < pixelLightCount));
-            if (perPixel)
-            {
-                float fade = 1.0f;
-                ++pixelCount;
-                if (mode == kLightRenderModeAuto && pixelCount == pixelLightCount)
-                {
-                    // The light that fills the last slot fades out; its
-                    // remainder goes to the vertex lights or harmonics.
-                    fade = BlockCrossFade(entries, count, i);
-                    block.lastAddLightFade = fade;
-                    if (fade < 1.0f)
-                        toVertexOrHarmonics(light, 1.0f - fade, i);
-                }
-                added[addCount++] = PickedLight{light, fade * lightFade(light)};
-                continue;
-            }
-            toVertexOrHarmonics(light, 1.0f, i);
-        }
     }
 
-    block.addLightCount = addCount;
+    // Probe-lit nodes add their probes' harmonics.
+    if (probeLit && !vertexLitMode && settings.probeHarmonics != nullptr)
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            sh.sh[i] += settings.probeHarmonics->sh[i];
+
+    block.pixelLightCount = pixelCount;
     block.vertexLightCount = vertexCount;
     std::memcpy(block.sh, sh.sh, sizeof(block.sh));
 
+    // Blocks are addressed by offset: the buffer moves as it grows.
     const size_t offset = (buffer.size() + 7) & ~size_t(7);
     const size_t size = block.GetSize();
+    if (offset + size > buffer.capacity())
+        buffer.reserve(std::max(buffer.capacity() * 2, offset + size));
     buffer.resize_uninitialized(offset + size);
     uint8_t* out = buffer.data() + offset;
     std::memcpy(out, &block, sizeof(block));
-    ForwardLightsBlock* written = reinterpret_cast<ForwardLightsBlock*>(out);
+    ObjectLightsBlock* written = reinterpret_cast<ObjectLightsBlock*>(out);
     const CulledLight** pointers = const_cast<const CulledLight**>(written->GetLights());
-    float* fades = const_cast<float*>(written->GetLightFades());
-    for (int i = 0; i < addCount; ++i)
+    for (int32_t i = 0; i < pixelCount; ++i)
+        pointers[i] = pixel.data[i];
+    for (int32_t i = 0; i < vertexCount; ++i)
+        pointers[pixelCount + i] = vertex[i];
+    if (probeLit)
+        ComputeLightOcclusionFactors(*written, written->GetLightCount(), lights, node, settings, occlusionBias);
+    else
     {
-        pointers[i] = added[i].light;
-        fades[i] = added[i].fade;
-    }
-    for (int i = 0; i < vertexCount; ++i)
-    {
-        pointers[addCount + i] = vertex[i].light;
-        fades[addCount + i] = vertex[i].fade;
+        float* factors = const_cast<float*>(written->GetOcclusionFactors());
+        for (int32_t i = 0; i < written->GetLightCount(); ++i)
+            factors[i] = 1.0f;
     }
     return uint32_t(offset);
 }
 
-const ForwardLightsBlock* GetForwardLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset)
+void ComputeLightOcclusionFactors(ObjectLightsBlock& block, int32_t lightCount, const CulledLightList& lights,
+                                  const RenderNode& node, const ObjectLightsSettings& settings, float occlusionBias)
 {
-    if (size_t(offset) + sizeof(ForwardLightsBlock) > buffer.size() || (offset & 7) != 0)
+    const bool fromHint = (node.flags & kRendererLightProbesFromHint) != 0;
+    auto occlusionOf = [&](const CulledLight* light) -> float {
+        const size_t index = size_t(light - lights.lights.data());
+        if (settings.probeOcclusion == nullptr || index >= lights.lights.size())
+            return 1.0f;
+        return settings.probeOcclusion[index];
+    };
+    auto factorOf = [&](const CulledLight* light, bool isMain) -> float {
+        if (light == nullptr)
+            return 1.0f;
+        if (fromHint && !isMain)
+            return occlusionOf(light);
+        if (light->probeOcclusionLightIndex == -1)
+            return 1.0f;
+        if (fromHint)
+            return occlusionOf(light);
+        return std::min(std::max(occlusionOf(light) + occlusionBias, 0.0f), 1.0f);
+    };
+    block.mainLightFactor = factorOf(block.mainLight, true);
+    const CulledLight* const* listed = block.GetLights();
+    float* factors = const_cast<float*>(block.GetOcclusionFactors());
+    for (int32_t i = 0; i < lightCount; ++i)
+        factors[i] = factorOf(listed[i], false);
+}
+
+const ObjectLightsBlock* GetObjectLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset)
+{
+    if (size_t(offset) + sizeof(ObjectLightsBlock) > buffer.size() || (offset & 7) != 0)
         return nullptr;
-    const ForwardLightsBlock* block = reinterpret_cast<const ForwardLightsBlock*>(buffer.data() + offset);
-    if (block->addLightCount < 0 || block->vertexLightCount < 0 || size_t(offset) + block->GetSize() > buffer.size())
+    const ObjectLightsBlock* block = reinterpret_cast<const ObjectLightsBlock*>(buffer.data() + offset);
+    if (block->pixelLightCount < 0 || block->vertexLightCount < 0 || size_t(offset) + block->GetSize() > buffer.size())
         return nullptr;
     return block;
 }
 
-bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+bool ObjectLightsBlocksEqual(const ObjectLightsBlock& a, const ObjectLightsBlock& b)
 {
-    if (a.mainLight != b.mainLight || a.mainLightFade != b.mainLightFade || a.addLightCount != b.addLightCount ||
-        a.vertexLightCount != b.vertexLightCount || a.lastAddLightFade != b.lastAddLightFade ||
-        a.lastVertexLightFade != b.lastVertexLightFade)
+    if (a.mainLight != b.mainLight || a.mainLightFactor != b.mainLightFactor ||
+        a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount ||
+        a.pixelBlend != b.pixelBlend || a.vertexBlend != b.vertexBlend)
         return false;
     const int32_t n = a.GetLightCount();
     for (int32_t i = 0; i < n; ++i)
-        if (a.GetLights()[i] != b.GetLights()[i] || std::fabs(a.GetLightFades()[i] - b.GetLightFades()[i]) > 1e-6f)
+        if (a.GetLights()[i] != b.GetLights()[i] ||
+            std::fabs(a.GetOcclusionFactors()[i] - b.GetOcclusionFactors()[i]) > 1e-6f)
             return false;
     return true;
 }
@@ -603,9 +661,9 @@ void WriteLightValues(const SharedLightData& data, const Vector4f& position, flo
 }
 } // namespace
 
-void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
 {
-    const int p = std::max(block.addLightCount, 0);
+    const int p = std::max(block.pixelLightCount, 0);
     const int v = std::min(std::max(block.vertexLightCount, 0), 4);
     if (v == 0)
     {
@@ -613,9 +671,9 @@ void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device
         return;
     }
     const CulledLight* const* lights = block.GetLights();
-    const float* fades = block.GetLightFades();
-    const float a = block.lastAddLightFade;
-    const float b = block.lastVertexLightFade;
+    const float* fades = block.GetOcclusionFactors();
+    const float a = block.pixelBlend;
+    const float b = block.vertexBlend;
     float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, atten[4] = {1, 1, 1, 1};
     Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
     for (int i = 0; i < v; ++i)
@@ -660,11 +718,11 @@ Vector3f RotateByView(const Matrix4x4f& view, const Vector3f& v)
 }
 } // namespace
 
-void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
 {
     const int count = std::min(std::max(block.GetLightCount(), 0), 8);
     const CulledLight* const* lights = block.GetLights();
-    const float* fades = block.GetLightFades();
+    const float* fades = block.GetOcclusionFactors();
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     const Matrix4x4f view = builtins.matrices[kShaderMatView];
     bool anySpot = false, anyLocal = false;
@@ -677,7 +735,8 @@ void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, Gl
         const SharedLightData& data = *light->light;
         const int i = written++;
         const ColorRGBAf c = GetVertexLightColor(data);
-        const float fade = fades[l];
+        // The culled light's fade at the view times its occlusion here.
+        const float fade = light->fade * fades[l];
         builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
         const Vector3f forward = data.GetDirection();
         if (data.m_Type == kLightDirectional)

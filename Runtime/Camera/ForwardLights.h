@@ -1,5 +1,5 @@
 // What the light manager gives the forward render loops: each
-// object's ForwardLightsBlock (its main light, additional per-pixel lights,
+// object's ObjectLightsBlock (its main light, additional per-pixel lights,
 // vertex lights and ambient spherical harmonics), the per-camera cache of the
 // frame's shadow maps, and the render settings' fog and ambient values as the
 // device's built-in vectors. The culled lights come from the lighting
@@ -41,60 +41,72 @@ inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
 
 // One object's lights for the forward passes, followed in the lights buffer
 // by its light pointers (additional per-pixel lights, then vertex lights)
-// and one fade per light.
-struct ForwardLightsBlock
+// and one occlusion factor per light.
+struct ObjectLightsBlock
 {
     float sh[SphericalHarmonicsL2::kFloatCount];
     const CulledLight* mainLight;
-    float mainLightFade;
-    int32_t addLightCount;
+    float mainLightFactor;
+    int32_t pixelLightCount;
     int32_t vertexLightCount;
-    // The fade of the last additional per-pixel light and of the last vertex
-    // light (compared for state equality).
-    float lastAddLightFade;
-    float lastVertexLightFade;
+    // The weight of the last automatic per-pixel light and of the last
+    // vertex light (1: no blend).
+    float pixelBlend;
+    float vertexBlend;
 
-    int32_t GetLightCount() const { return addLightCount + vertexLightCount; }
+    int32_t GetLightCount() const { return pixelLightCount + vertexLightCount; }
     const CulledLight* const* GetLights() const { return reinterpret_cast<const CulledLight* const*>(this + 1); }
-    const float* GetLightFades() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
+    const float* GetOcclusionFactors() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
     // The whole block with its trailing arrays, 8-byte aligned.
     size_t GetSize() const;
 };
 
-enum ForwardLightsFlags : uint32_t
+enum ObjectLightsFlags : uint32_t
 {
-    kForwardLightsLightmapped = 1u << 0,
-    kForwardLightsVertexLit = 1u << 1,
-    kForwardLightsProbeLit = 1u << 2,
-    kForwardLightsNoPixelLightPasses = 1u << 3,
-    kForwardLightsTakesNoLights = 1u << 4
+    // Lights that would go to the vertex lights or the harmonics are dropped
+    // (lightmapped objects).
+    kObjectLightsNoVertexLights = 1u << 0,
+    kObjectLightsVertexLit = 1u << 1,
+    // The harmonics start at zero and take the object's probe harmonics; the
+    // occlusion factors come from the probes.
+    kObjectLightsProbeLit = 1u << 2,
+    kObjectLightsNoPixelLights = 1u << 3,
+    kObjectLightsMainLightAndSHOnly = 1u << 4
 };
 
-// What the block builder reads besides the node's list: the ambient
-// spherical harmonics of the probe context (zero for none), and, optional,
-// per visible light whether light culling keeps it out of per-object
-// lighting (lights of the fourth and fifth groups) and its baked probe
-// occlusion (1 without probes), and the light probes' harmonics at a
-// probe-lit node (zero without).
-struct ForwardLightsContext
+// What the render loop gives the assignment besides the node's ranking: the
+// flags, the additional per-pixel lights allowed, the ambient harmonics of
+// the probe context, and at a probe-lit node its probe harmonics and, per
+// culled light, the baked probe occlusion there (from the node's own probe
+// sample, or from its fixed probe when the node takes its probe from its
+// hint); null arrays answer 1.
+struct ObjectLightsSettings
 {
+    uint32_t flags = 0;
+    int32_t maximumPixelLights = 0;
     SphericalHarmonicsL2 ambient = ZeroSphericalHarmonics();
-    const uint8_t* excludedFromObjectLighting = nullptr;
-    const float* probeOcclusion = nullptr;
     const SphericalHarmonicsL2* probeHarmonics = nullptr;
+    const float* probeOcclusion = nullptr;
 };
 
 // Appends the node's block to buffer (growing it) and returns its offset.
-// entries are the node's lights from NodeLightLists, most important first.
-uint32_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const NodeLightEntry* entries, uint32_t count,
-                                  const CulledLightList& lights, const RenderNode& node, bool hasOtherGroups,
-                                  uint32_t flags, int pixelLightCount, float shadowmaskFade,
-                                  const ForwardLightsContext& context);
+// importances are the node's lights ranked most important first; with
+// skipOffScreen (outside vertex-lit mode) off-screen lights are left out.
+// Entries naming no culled light are ignored.
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+                            const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
+                            const ObjectLightsSettings& settings, float occlusionBias);
+// The main light's and every listed light's occlusion factor: at a node that
+// takes its probe from its hint, the occlusion there; otherwise the probe
+// occlusion plus bias, clamped to 0..1; 1 for lights without a probe
+// occlusion index (and for the main light there).
+void ComputeLightOcclusionFactors(ObjectLightsBlock& block, int32_t lightCount, const CulledLightList& lights,
+                                  const RenderNode& node, const ObjectLightsSettings& settings, float occlusionBias);
 // The block at offset of buffer (null when it does not fit).
-const ForwardLightsBlock* GetForwardLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset);
-// Same main light and fade, same counts, lights and fades equal within 1e-6,
-// same last fades.
-bool ForwardLightsBlocksEqual(const ForwardLightsBlock& a, const ForwardLightsBlock& b);
+const ObjectLightsBlock* GetObjectLightsBlock(const dynamic_array<uint8_t>& buffer, uint32_t offset);
+// Same main light and factor, same counts, lights and factors equal within
+// 1e-6, same blends.
+bool ObjectLightsBlocksEqual(const ObjectLightsBlock& a, const ObjectLightsBlock& b);
 
 // ---- shadow maps of the frame
 
@@ -365,13 +377,13 @@ void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLig
 // the keyword is cleared and the values are left as they are. The first
 // vertex light takes 1 - the last pixel light's fade, the last one the
 // block's vertex fade, each times its own fade.
-void SetupForwardVertexLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
 // The vertex-lit path's lights: the block's first eight lights in view space
 // ("dorod_LightColor", "dorod_LightPosition", "dorod_SpotDirection",
 // "dorod_LightAtten" 0..7 and "dorod_VertexLightParams"), each colour times
 // its fade; "SPOT" when one is a spot light, else "POINT" when one is not
 // directional.
-void SetupVertexLitLights(const ForwardLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service: the main light for "FORWARDBASE",

@@ -53,6 +53,7 @@ protected:
             CulledLight visible;
             visible.light = MakeShared(tm.first, Vector3f(0, 2, 0));
             visible.renderMode = tm.second;
+            visible.type = tm.first;
             visible.sortIntensity = 1.0f;
             // Keep list order equal to the given order: everything in one
             // group.
@@ -67,11 +68,14 @@ protected:
         m_Node.worldMatrix = Matrix4x4f::identity;
     }
 
-    const ForwardLightsBlock* Append(uint32_t flags, int pixelLightCount, const ForwardLightsContext& context = {})
+    const ObjectLightsBlock* Append(uint32_t flags, int maximumPixelLights, ObjectLightsSettings settings = {},
+                                    bool skipOffScreen = false, float occlusionBias = 0.0f)
     {
-        const uint32_t offset = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), uint32_t(m_Entries.size()),
-                                                         m_List, m_Node, false, flags, pixelLightCount, 0.0f, context);
-        return GetForwardLightsBlock(m_Buffer, offset);
+        settings.flags = flags;
+        settings.maximumPixelLights = maximumPixelLights;
+        const uint32_t offset = AssignObjectLights(m_Buffer, m_Entries.data(), uint32_t(m_Entries.size()), m_List,
+                                                   m_Node, skipOffScreen, settings, occlusionBias);
+        return GetObjectLightsBlock(m_Buffer, offset);
     }
 
     int IndexOf(const CulledLight* light) const { return int(light - m_List.lights.data()); }
@@ -83,7 +87,7 @@ protected:
     dynamic_array<uint8_t> m_Buffer{kMemRenderer};
 };
 
-bool HarmonicsZero(const ForwardLightsBlock& block)
+bool HarmonicsZero(const ObjectLightsBlock& block)
 {
     for (float v : block.sh)
         if (v != 0.0f)
@@ -91,121 +95,185 @@ bool HarmonicsZero(const ForwardLightsBlock& block)
     return true;
 }
 
-TEST_F(ForwardLightsTest, LightsSplitIntoMainPerPixelAndVertexLightsByRenderMode)
+TEST_F(ForwardLightsTest, RankedLightsSplitIntoMainPixelVertexAndHarmonicsWithBlendsBetween)
 {
-    // List order = importance order: a directional main light, then point
-    // lights important, auto, auto, not important.
-    Build({{kLightDirectional, 0}, {kLightPoint, 1}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 2}},
-          {8.0f, 1000.5f, 0.8f, 0.5f, -999.5f}, true);
-    // The entries as NodeLightLists gives them: most important first.
-    m_Entries = {{1, 1000.5f}, {0, 8.0f}, {2, 0.8f}, {3, 0.5f}, {4, -999.5f}};
+    // The main directional light, then automatic point lights of importance
+    // 5, 4, 3 and 1 under a maximum of two additional pixel lights: 5 and 4
+    // per pixel, 3 and 1 per vertex; the light of 4 fills the last pixel
+    // slot, blends by (4 - 3) / (5 - 3 + 0.001) and also comes first among
+    // the vertex lights; the vertex blend is (3 - 1) / (4 - 1 + 0.001).
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}},
+          {100, 5, 4, 3, 1}, true);
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        int maximum;
+        std::vector<int> pixel;
+        std::vector<int> vertex;
+        float pixelBlend;
+        float vertexBlend;
+    } cases[] = {
+        {"the worked ranking", 0, 2, {1, 2}, {2, 3, 4}, 1.0f / 2.001f, 2.0f / 3.001f},
+        {"no vertex lights: only the pixel lights, nothing duplicated", kObjectLightsNoVertexLights, 2, {1, 2}, {}, 1.0f / 2.001f, 1.0f},
+        {"no pixel lights: the first four per vertex", kObjectLightsNoPixelLights, 2, {}, {1, 2, 3, 4}, 1.0f, 2.0f / 3.001f},
+        {"one pixel light", 0, 1, {1}, {1, 2, 3, 4}, (5.0f - 4.0f) / (100.0f - 4.0f + 0.001f), 2.0f / 3.001f},
+        {"main light and harmonics only", kObjectLightsMainLightAndSHOnly, 2, {}, {}, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ObjectLightsBlock* block = Append(c.flags, c.maximum);
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(block->mainLight, nullptr);
+        EXPECT_EQ(IndexOf(block->mainLight), 0);
+        ASSERT_EQ(block->pixelLightCount, int32_t(c.pixel.size()));
+        ASSERT_EQ(block->vertexLightCount, int32_t(c.vertex.size()));
+        for (size_t i = 0; i < c.pixel.size(); ++i)
+            EXPECT_EQ(IndexOf(block->GetLights()[i]), c.pixel[i]);
+        for (size_t i = 0; i < c.vertex.size(); ++i)
+            EXPECT_EQ(IndexOf(block->GetLights()[c.pixel.size() + i]), c.vertex[i]);
+        EXPECT_NEAR(block->pixelBlend, c.pixelBlend, 1e-6);
+        EXPECT_NEAR(block->vertexBlend, c.vertexBlend, 1e-6);
+        for (int i = 0; i < block->GetLightCount(); ++i)
+            EXPECT_EQ(block->GetOcclusionFactors()[i], 1.0f);
+    }
+}
 
-    // Two pixel lights: the main light and the important one; the rest are
-    // vertex lights.
-    const ForwardLightsBlock* block = Append(0, 2);
+TEST_F(ForwardLightsTest, RenderModesCookiesAndDirectionalLightsChooseTheirClass)
+{
+    // An important light is per pixel beyond the maximum, a not important
+    // one never; a cookie directional light is never the main light and is
+    // classed like any other light; a directional light past the pixel
+    // slots goes into the harmonics, never into the vertex list.
+    Build({{kLightPoint, 1}, {kLightDirectional, 0}, {kLightDirectional, 0}, {kLightPoint, 2}, {kLightDirectional, 0}},
+          {1000.5f, 9, 8, -999.5f, 2}, false);
+    m_List.lights[1].hasCookie = 1;
+    const ObjectLightsBlock* block = Append(0, 2);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->mainLight, nullptr);
+    EXPECT_EQ(IndexOf(block->mainLight), 2) << "the first directional light without a cookie";
+    ASSERT_EQ(block->pixelLightCount, 2);
+    EXPECT_EQ(IndexOf(block->GetLights()[0]), 0) << "important: per pixel past the maximum";
+    EXPECT_EQ(IndexOf(block->GetLights()[1]), 1) << "the cookie light fills the one automatic slot";
+    ASSERT_EQ(block->vertexLightCount, 1);
+    EXPECT_EQ(IndexOf(block->GetLights()[2]), 3);
+    EXPECT_NEAR(block->pixelBlend, 1.0f / 992.501f, 1e-7);
+    EXPECT_EQ(block->vertexBlend, 1.0f) << "the not important light is 1000 below its neighbour";
+    EXPECT_FALSE(HarmonicsZero(*block)) << "the last directional light and the cookie light's remainder";
+    block = Append(kObjectLightsNoVertexLights, 2);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(HarmonicsZero(*block)) << "dropped, not folded";
+    EXPECT_EQ(block->vertexLightCount, 0);
+
+    // With the list's main light masked out of the node's layer, the walk
+    // still makes it main when it comes first.
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}}, {10, 1}, true);
+    m_List.lights[0].cullingMask = ~1u;
+    block = Append(0, 4);
     ASSERT_NE(block, nullptr);
     ASSERT_NE(block->mainLight, nullptr);
     EXPECT_EQ(IndexOf(block->mainLight), 0);
-    ASSERT_EQ(block->addLightCount, 1);
-    EXPECT_EQ(IndexOf(block->GetLights()[0]), 1);
-    ASSERT_EQ(block->vertexLightCount, 3);
-    EXPECT_EQ(IndexOf(block->GetLights()[1]), 2);
-    EXPECT_EQ(IndexOf(block->GetLights()[2]), 3);
-    EXPECT_EQ(IndexOf(block->GetLights()[3]), 4);
-    EXPECT_TRUE(HarmonicsZero(*block)) << "no ambient and nothing folded";
+    EXPECT_EQ(block->pixelLightCount, 1);
 
-    // Three pixel lights: the auto light at list position 2 fills the last
-    // slot and fades by (0.8 - 0.5) / (8 - 0.5 + 0.001); its remainder
-    // comes in again as a vertex light.
-    block = Append(0, 3);
-    ASSERT_NE(block, nullptr);
-    ASSERT_EQ(block->addLightCount, 2);
-    EXPECT_EQ(IndexOf(block->GetLights()[1]), 2);
-    const float f = 0.3f / 7.501f;
-    EXPECT_NEAR(block->lastAddLightFade, f, 1e-5);
-    EXPECT_NEAR(block->GetLightFades()[1], f, 1e-5);
-    ASSERT_EQ(block->vertexLightCount, 3);
-    EXPECT_EQ(IndexOf(block->GetLights()[2]), 2);
-    EXPECT_NEAR(block->GetLightFades()[2], 1.0f - f, 1e-5);
-
-    // Without per-pixel light passes only the main light is per-pixel.
-    block = Append(kForwardLightsNoPixelLightPasses, 8);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->addLightCount, 0);
-    EXPECT_EQ(block->vertexLightCount, 4);
-
-    // A lightmapped node drops what is not per-pixel.
-    block = Append(kForwardLightsLightmapped, 2);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->addLightCount, 1);
-    EXPECT_EQ(block->vertexLightCount, 0);
-}
-
-TEST_F(ForwardLightsTest, VertexLitTakesEightLightsInListOrderAndNoLightsTakesNone)
-{
-    Build({{kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0},
-           {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightDirectional, 0}},
-          {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, false);
-    ForwardLightsContext context;
-    context.ambient.SetZero();
-    context.ambient.sh[0] = 0.25f;
-
-    const ForwardLightsBlock* block = Append(kForwardLightsVertexLit, 4, context);
+    // A baked main light does not light a lightmapped node again (its light
+    // list, which leaves out baked lights there, does not hold it).
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}}, {10, 1}, true);
+    m_List.lights[0].baked = 1;
+    m_Entries.erase(m_Entries.begin());
+    m_Node.lightmapIndex = 0;
+    block = Append(kObjectLightsNoVertexLights, 4);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->mainLight, nullptr);
-    EXPECT_EQ(block->addLightCount, 0);
+    m_Node.lightmapIndex = 0xFFFF;
+    block = Append(0, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block->mainLight, nullptr) << "not lightmapped: the baked light lights it";
+}
+
+TEST_F(ForwardLightsTest, VertexLitModeListsEightAndOffScreenLightsAreSkippedOnlyWhenAsked)
+{
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0},
+           {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}, {kLightPoint, 0}},
+          {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, true);
+    ObjectLightsSettings settings;
+    settings.ambient.sh[0] = 0.25f;
+    m_List.lights[1].offScreen = 1;
+
+    const ObjectLightsBlock* block = Append(kObjectLightsVertexLit, 4, settings, true);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mainLight, nullptr);
+    EXPECT_EQ(block->pixelLightCount, 0);
     ASSERT_EQ(block->vertexLightCount, 8);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(IndexOf(block->GetLights()[i]), i);
+        EXPECT_EQ(IndexOf(block->GetLights()[i]), i) << "off-screen lights stay in vertex-lit mode";
     EXPECT_TRUE(HarmonicsZero(*block));
 
-    block = Append(kForwardLightsTakesNoLights, 4, context);
+    block = Append(0, 0, settings, true);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->GetLightCount(), 0);
-    EXPECT_EQ(block->mainLight, nullptr);
-    EXPECT_EQ(block->sh[0], 0.25f) << "the ambient term stays";
+    ASSERT_EQ(block->vertexLightCount, 4);
+    EXPECT_EQ(IndexOf(block->GetLights()[0]), 2) << "the off-screen light is left out";
+    EXPECT_GT(block->sh[0], 0.25f) << "the ambient and the lights past four";
+    block = Append(0, 0, settings, false);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(IndexOf(block->GetLights()[0]), 1);
 
-    // Forward with no pixel lights: the directional light is the main one,
-    // four point lights are vertex lights, the other five go into the
-    // harmonics beside the ambient term.
-    block = Append(0, 1, context);
+    // Entries naming no culled light are ignored.
+    m_Entries.push_back(NodeLightEntry{999, 0.5f});
+    m_Entries.insert(m_Entries.begin() + 1, NodeLightEntry{-3, 9.5f});
+    block = Append(0, 0, settings, false);
     ASSERT_NE(block, nullptr);
-    ASSERT_NE(block->mainLight, nullptr);
-    EXPECT_EQ(IndexOf(block->mainLight), 9);
-    EXPECT_EQ(block->addLightCount, 0);
-    EXPECT_EQ(block->vertexLightCount, 4);
-    EXPECT_GT(block->sh[0], 0.25f);
+    EXPECT_EQ(IndexOf(block->GetLights()[0]), 1);
 }
 
-TEST_F(ForwardLightsTest, MainLightSkipsMaskedOrBakedLightsAndNotImportantOnes)
+TEST_F(ForwardLightsTest, ProbeLitBlocksTakeTheProbeHarmonicsAndOcclusionWithTheBias)
 {
-    Build({{kLightDirectional, 0}, {kLightDirectional, 2}, {kLightDirectional, 0}}, {3, 2, 1}, true);
-    m_List.lights[0].cullingMask = ~1u; // the node's layer 0 is masked out
-    const ForwardLightsBlock* block = Append(0, 4);
+    Build({{kLightDirectional, 0}, {kLightPoint, 0}, {kLightPoint, 0}}, {10, 5, 1}, true);
+    m_List.lights[0].probeOcclusionLightIndex = 0;
+    m_List.lights[1].probeOcclusionLightIndex = 1;
+    m_List.lights[2].probeOcclusionLightIndex = -1;
+    ObjectLightsSettings settings;
+    settings.ambient.sh[0] = 5.0f;
+    SphericalHarmonicsL2 probe = ZeroSphericalHarmonics();
+    probe.sh[3] = 0.5f;
+    const float occlusion[3] = {0.25f, 0.5f, 0.0f};
+    settings.probeHarmonics = &probe;
+    settings.probeOcclusion = occlusion;
+    const ObjectLightsBlock* block = Append(kObjectLightsProbeLit, 1, settings, false, 0.6f);
     ASSERT_NE(block, nullptr);
-    ASSERT_NE(block->mainLight, nullptr);
-    EXPECT_EQ(IndexOf(block->mainLight), 0) << "the list's first directional light that may be main";
-    m_List.lights[0].baked = 1;
-    m_List.firstIsMainLight = false;
-    block = Append(kForwardLightsLightmapped, 4);
+    EXPECT_EQ(block->sh[0], 0.0f) << "no ambient at a probe-lit node";
+    EXPECT_EQ(block->sh[3], 0.5f);
+    EXPECT_FLOAT_EQ(block->mainLightFactor, 0.85f);
+    // The pixel light of 5, again as the first vertex light, and the light of 1.
+    ASSERT_EQ(block->GetLightCount(), 3);
+    EXPECT_FLOAT_EQ(block->GetOcclusionFactors()[0], 1.0f) << "0.5 + 0.6, clamped";
+    EXPECT_FLOAT_EQ(block->GetOcclusionFactors()[1], 1.0f);
+    EXPECT_FLOAT_EQ(block->GetOcclusionFactors()[2], 1.0f) << "no probe occlusion index";
+
+    // A node taking its probe from its hint reads the occlusion as it is.
+    m_Node.flags |= kRendererLightProbesFromHint;
+    block = Append(kObjectLightsProbeLit, 1, settings, false, 0.6f);
     ASSERT_NE(block, nullptr);
-    ASSERT_NE(block->mainLight, nullptr);
-    EXPECT_EQ(IndexOf(block->mainLight), 2) << "baked for the node, then not important";
+    EXPECT_FLOAT_EQ(block->mainLightFactor, 0.25f);
+    EXPECT_FLOAT_EQ(block->GetOcclusionFactors()[0], 0.5f);
+    EXPECT_FLOAT_EQ(block->GetOcclusionFactors()[2], 0.0f) << "the hint's probe answers without an index too";
 }
 
-TEST_F(ForwardLightsTest, BlocksCompareByTheirLightsAndFadesAndRejectBadOffsets)
+TEST_F(ForwardLightsTest, BlocksCompareByTheirLightsAndFactorsAndRejectBadOffsets)
 {
     Build({{kLightDirectional, 0}, {kLightPoint, 1}}, {2, 1}, true);
-    const uint32_t a = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, 0, 4, 0, {});
-    const uint32_t b = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, 0, 4, 0, {});
-    const uint32_t c = AppendForwardLightsBlock(m_Buffer, m_Entries.data(), 1, m_List, m_Node, false, 0, 4, 0, {});
+    ObjectLightsSettings settings;
+    settings.maximumPixelLights = 4;
+    const uint32_t a = AssignObjectLights(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, settings, 0);
+    const uint32_t b = AssignObjectLights(m_Buffer, m_Entries.data(), 2, m_List, m_Node, false, settings, 0);
+    const uint32_t c = AssignObjectLights(m_Buffer, m_Entries.data(), 1, m_List, m_Node, false, settings, 0);
     EXPECT_EQ(a % 8, 0u);
     EXPECT_EQ(b % 8, 0u);
-    ASSERT_NE(GetForwardLightsBlock(m_Buffer, a), nullptr);
-    EXPECT_TRUE(ForwardLightsBlocksEqual(*GetForwardLightsBlock(m_Buffer, a), *GetForwardLightsBlock(m_Buffer, b)));
-    EXPECT_FALSE(ForwardLightsBlocksEqual(*GetForwardLightsBlock(m_Buffer, a), *GetForwardLightsBlock(m_Buffer, c)));
-    EXPECT_EQ(GetForwardLightsBlock(m_Buffer, uint32_t(m_Buffer.size())), nullptr);
-    EXPECT_EQ(GetForwardLightsBlock(m_Buffer, 4), nullptr);
+    ASSERT_NE(GetObjectLightsBlock(m_Buffer, a), nullptr);
+    EXPECT_TRUE(ObjectLightsBlocksEqual(*GetObjectLightsBlock(m_Buffer, a), *GetObjectLightsBlock(m_Buffer, b)));
+    EXPECT_FALSE(ObjectLightsBlocksEqual(*GetObjectLightsBlock(m_Buffer, a), *GetObjectLightsBlock(m_Buffer, c)));
+    EXPECT_EQ(GetObjectLightsBlock(m_Buffer, uint32_t(m_Buffer.size())), nullptr);
+    EXPECT_EQ(GetObjectLightsBlock(m_Buffer, 4), nullptr);
 }
 
 TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)
@@ -476,16 +544,16 @@ namespace
 std::vector<uint64_t> MakeVertexLightsBlock(const std::vector<const CulledLight*>& lights, float pixelFade,
                                             float vertexFade)
 {
-    std::vector<uint64_t> storage((sizeof(ForwardLightsBlock) + lights.size() * (sizeof(void*) + sizeof(float))) / 8 +
+    std::vector<uint64_t> storage((sizeof(ObjectLightsBlock) + lights.size() * (sizeof(void*) + sizeof(float))) / 8 +
                                   2);
-    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(storage.data());
+    ObjectLightsBlock& block = *reinterpret_cast<ObjectLightsBlock*>(storage.data());
     block.vertexLightCount = int32_t(lights.size());
-    block.lastAddLightFade = pixelFade;
-    block.lastVertexLightFade = vertexFade;
+    block.pixelBlend = pixelFade;
+    block.vertexBlend = vertexFade;
     const CulledLight** out = reinterpret_cast<const CulledLight**>(&block + 1);
     for (size_t i = 0; i < lights.size(); ++i)
         out[i] = lights[i];
-    float* fades = const_cast<float*>(block.GetLightFades());
+    float* fades = const_cast<float*>(block.GetOcclusionFactors());
     for (size_t i = 0; i < lights.size(); ++i)
         fades[i] = 1.0f;
     return storage;
@@ -517,7 +585,7 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
 
     // Two lights: lanes 2 and 3 are position 0, attenuation 1, colour 0.
     std::vector<uint64_t> two = MakeVertexLightsBlock({&visible[0], &visible[1]}, 1.0f, 1.0f);
-    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(two.data()), device, context);
+    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(two.data()), device, context);
     EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
     const Vector4f& px = b.vectors[kShaderVecForward4LightPosX0];
     const Vector4f& att = b.vectors[kShaderVecForward4LightPosX0 + 3];
@@ -530,14 +598,14 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
 
     // Pixel blend 0.25 scales the first by 0.75, vertex blend 0.4 the third.
     std::vector<uint64_t> three = MakeVertexLightsBlock({&visible[0], &visible[1], &visible[2]}, 0.25f, 0.4f);
-    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(three.data()), device, context);
+    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(three.data()), device, context);
     EXPECT_NEAR(b.vectors[0].x, 0.75f, 1e-6f);
     EXPECT_NEAR(b.vectors[1].x, 1.0f, 1e-6f);
     EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
 
     // No vertex lights: the keyword goes, the values stay.
     std::vector<uint64_t> none = MakeVertexLightsBlock({}, 1.0f, 1.0f);
-    SetupForwardVertexLights(*reinterpret_cast<ForwardLightsBlock*>(none.data()), device, context);
+    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(none.data()), device, context);
     EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
     EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
     for (SharedLightData* light : shared)
@@ -585,17 +653,18 @@ TEST(ForwardLightValues, VertexLitLightsInViewSpace)
     spot->Precalc();
     CulledLight lights[2];
     lights[0].light = sun;
+    lights[0].fade = 0.8f;
     lights[1].light = spot;
     std::vector<uint64_t> storage = MakeVertexLightsBlock({&lights[0], &lights[1]}, 1.0f, 1.0f);
-    float* fades = const_cast<float*>(reinterpret_cast<ForwardLightsBlock*>(storage.data())->GetLightFades());
-    fades[0] = 0.5f;
+    float* fades = const_cast<float*>(reinterpret_cast<ObjectLightsBlock*>(storage.data())->GetOcclusionFactors());
+    fades[0] = 0.625f;
 
     GfxDeviceNull device;
     device.GetBuiltinParamValues().matrices[kShaderMatView] = Matrix4x4f::identity;
     GlobalShaderState context(kMemDefault);
-    SetupVertexLitLights(*reinterpret_cast<ForwardLightsBlock*>(storage.data()), device, context);
+    SetupVertexLitLights(*reinterpret_cast<ObjectLightsBlock*>(storage.data()), device, context);
     const BuiltinShaderValues& b = device.GetBuiltinParamValues();
-    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f);
+    EXPECT_NEAR(b.vectors[0].x, 0.5f, 1e-6f) << "the view fade 0.8 times the occlusion 0.625";
     EXPECT_EQ(b.vectors[0].w, 1.0f);
     const Vector4f& sunPosition = b.vectors[8];
     EXPECT_NEAR(sunPosition.y, 1.0f, 1e-5f);

@@ -342,7 +342,7 @@ struct ForwardDrawState
     const ShaderLab::Pass* pass = nullptr;
     uint32_t stateWord = 0;
     uint32_t lightmapWord = 0;
-    const ForwardLightsBlock* lights = nullptr;
+    const ObjectLightsBlock* lights = nullptr;
     bool valid = false;
 };
 
@@ -442,11 +442,11 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
 
         const RenderNodeMaterial& slot = node.materials[object.materialSlot];
-        const ForwardLightsBlock* block =
-            GetForwardLightsBlock(loop.lightsBuffer, loop.lightOffsets[size_t(entry.objectIndex)]);
+        const ObjectLightsBlock* block =
+            GetObjectLightsBlock(loop.lightsBuffer, loop.lightOffsets[size_t(entry.objectIndex)]);
         if (block == nullptr)
             continue;
-        const ForwardLightsBlock& lights = *block;
+        const ObjectLightsBlock& lights = *block;
         ForwardDrawState state;
         state.material = slot.sharedData;
         state.shader = object.shader;
@@ -471,7 +471,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         bool changed = kind == kPassLightModeForwardAdd || afterForwardAdd || !last.valid ||
                        state.material != last.material || state.pass != last.pass ||
                        state.stateWord != last.stateWord || state.lightmapWord != last.lightmapWord ||
-                       !ForwardLightsBlocksEqual(lights, *last.lights);
+                       !ObjectLightsBlocksEqual(lights, *last.lights);
         if (!changed && batcher.CheckPassState(node, instancing) != kPassStateFits)
             changed = true;
         afterForwardAdd = kind == kPassLightModeForwardAdd;
@@ -530,12 +530,12 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         {
             const RenderNodeBatcherPass pass = MakeBatcherPass(slot.sharedData, object.shader, entry.pass, passIndex);
             const CulledLight* const* blockLights = lights.GetLights();
-            const float* fades = lights.GetLightFades();
-            for (int l = 0; l < lights.addLightCount; ++l)
+            const float* fades = lights.GetOcclusionFactors();
+            for (int l = 0; l < lights.pixelLightCount; ++l)
             {
                 float fade = fades[l];
-                if (l == lights.addLightCount - 1)
-                    fade *= lights.lastAddLightFade;
+                if (l == lights.pixelLightCount - 1)
+                    fade *= lights.pixelBlend;
                 if (gForwardServices.setLight != nullptr)
                     gForwardServices.setLight(blockLights[l], fade, kind, loop.lightTextures, *device,
                                               passContext);
@@ -572,7 +572,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
                 if (kind == kPassLightModeForwardBase)
                 {
                     SetupForwardVertexLights(lights, *device, passContext);
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFade, kind, loop.lightTextures, *device,
+                    gForwardServices.setLight(lights.mainLight, lights.mainLightFactor, kind, loop.lightTextures, *device,
                                               passContext);
                     if (lights.mainLight != nullptr)
                         SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
@@ -1013,7 +1013,7 @@ void AppendShadowReceiver(const AABB& bounds, const CulledLight& light, const Pl
     records.push_back(record);
 }
 
-void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
+void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ObjectLightsBlock& block, const AABB& bounds,
                              const Plane& nearPlane, float shadowDistance, bool localShadows)
 {
     const CulledLight* main = block.mainLight;
@@ -1029,7 +1029,7 @@ void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLig
     if (!localShadows)
         return;
     const CulledLight* const* lights = block.GetLights();
-    for (int l = 0; l < block.addLightCount; ++l)
+    for (int l = 0; l < block.pixelLightCount; ++l)
     {
         const CulledLight* light = lights[l];
         if (LightCastsShadows(light) && light->castsShadows != 0 && light != receivers.main.light)
@@ -1111,7 +1111,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
     const CulledLightList& visibleLights = context.visibleLights != nullptr ? *context.visibleLights : kNoLights;
     if (context.nodeLightLists != nullptr)
         context.nodeLightLists->Wait();
-    ForwardLightsContext lightsContext;
+    ObjectLightsSettings lightsContext;
     lightsContext.ambient = GetRenderSettingsLighting().renderingAmbientProbe;
     SphericalHarmonicsL2 probeHarmonics;
     dynamic_array<float> probeOcclusion(kMemTempAlloc);
@@ -1135,7 +1135,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             IsNodeLitByProbes(node, loop->lighting.probes.HasPositions(), loop->lighting.probes.HasTetrahedra());
         if (probeLit)
         {
-            lightFlags |= kForwardLightsProbeLit;
+            lightFlags |= kObjectLightsProbeLit;
             SampleForwardProbeLighting(loop->lighting.probes, node, visibleLights, probeHarmonics, probeOcclusion);
         }
         lightsContext.probeHarmonics = probeLit ? &probeHarmonics : nullptr;
@@ -1178,10 +1178,11 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
             shadowmaskFade = 1.0f;
         else if (distanceShadowmask)
             shadowmaskFade = ComputeShadowmaskFade(context.cameraPosition, node.worldBounds.GetCenter(), shadowDistance);
-        loop->lightOffsets[i] = AppendForwardLightsBlock(loop->lightsBuffer, nodeLights, lightCount, visibleLights,
-                                                         node, otherGroups, lightFlags, pixelLightCount,
-                                                         shadowmaskFade, lightsContext);
-        const ForwardLightsBlock* block = GetForwardLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
+        lightsContext.flags = lightFlags;
+        lightsContext.maximumPixelLights = pixelLightCount;
+        loop->lightOffsets[i] = AssignObjectLights(loop->lightsBuffer, nodeLights, lightCount, visibleLights, node,
+                                                   otherGroups, lightsContext, shadowmaskFade);
+        const ObjectLightsBlock* block = GetObjectLightsBlock(loop->lightsBuffer, loop->lightOffsets[i]);
         if (shadowsPossible && block != nullptr && (node.flags & kRendererReceiveShadows) != 0 &&
             IsInShadowReceiverRegion(context.shadowCullData, node.worldBounds))
             AddShadowReceiverLights(loop->shadows, *block, node.worldBounds,
@@ -1190,7 +1191,7 @@ void RenderForwardObjects(RenderLoopContext& context, RenderObjectDataList& list
 
         loop->sortKeys[i] = MakeForwardSortKey(object, node);
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedData;
-        const bool hasAdditional = block != nullptr && block->addLightCount > 0;
+        const bool hasAdditional = block != nullptr && block->pixelLightCount > 0;
         int usable = 0;
         for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
         {

@@ -175,7 +175,7 @@ void AppendShadowReceiver(const AABB& bounds, const CulledLight& light, const Pl
 // shadows: its main light (the first one becomes the main shadow light; a
 // later, different one counts as an additional light), and, when
 // localShadows, each additional light that light culling gave shadows.
-void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ForwardLightsBlock& block, const AABB& bounds,
+void AddShadowReceiverLights(ForwardShadowReceivers& receivers, const ObjectLightsBlock& block, const AABB& bounds,
                              const Plane& nearPlane, float shadowDistance, bool localShadows);
 
 // The loop record of one call: referenced by the sort and render jobs,

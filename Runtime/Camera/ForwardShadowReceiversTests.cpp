@@ -17,18 +17,18 @@ namespace
 struct TestBlock
 {
     TestBlock(const CulledLight* main, std::vector<const CulledLight*> add)
-        : storage((sizeof(ForwardLightsBlock) + add.size() * (sizeof(void*) + sizeof(float))) / 8 + 2)
+        : storage((sizeof(ObjectLightsBlock) + add.size() * (sizeof(void*) + sizeof(float))) / 8 + 2)
     {
-        ForwardLightsBlock& b = Get();
+        ObjectLightsBlock& b = Get();
         std::memset(&b, 0, sizeof(b));
         b.mainLight = main;
-        b.mainLightFade = 1.0f;
-        b.addLightCount = int32_t(add.size());
+        b.mainLightFactor = 1.0f;
+        b.pixelLightCount = int32_t(add.size());
         const CulledLight** lights = reinterpret_cast<const CulledLight**>(&b + 1);
         for (size_t i = 0; i < add.size(); ++i)
             lights[i] = add[i];
     }
-    ForwardLightsBlock& Get() { return *reinterpret_cast<ForwardLightsBlock*>(storage.data()); }
+    ObjectLightsBlock& Get() { return *reinterpret_cast<ObjectLightsBlock*>(storage.data()); }
     std::vector<uint64_t> storage;
 };
 

@@ -1177,6 +1177,8 @@ TEST_F(SceneRenderTest, ProbeLitNodesTakeTheProbesHarmonicsAndOcclusion)
     CulledLightList visible;
     CulledLight light;
     light.light = sun;
+    // As light culling copies it from the record.
+    light.probeOcclusionLightIndex = 7;
     light.screenRect = Rectf(0, 0, 1, 1);
     visible.Append(kCulledLightsDirectional, light);
     NodeLightLists lists;

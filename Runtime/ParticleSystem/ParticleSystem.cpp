@@ -159,9 +159,9 @@ void ParticleSystem::StartNewSeed()
 
 void ParticleSystem::RefreshPerPlayback()
 {
-    // Of the per-playback caches only the initial module's generator exists
-    // so far.
+    // The per-playback caches: the initial and shape modules' generators.
     m_Modules->initial.ResetSeed(m_Settings.randomSeed);
+    m_Modules->shape.ResetSeed(m_Settings.randomSeed);
 }
 
 void ParticleSystem::RefreshTransformState()

@@ -167,3 +167,41 @@ ParticleMeshBatchTotals PlanParticleMeshBatches(ParticleGeometryJobData& record,
 // vertices and 16-bit indices relative to each batch's first vertex.
 void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeometryJobData& record,
                         const ParticleGeometryScratch& scratch);
+
+// ---- Trails
+
+// One system's trails for one camera: trail space is the world for
+// world-space trails, else the simulation space.
+struct ParticleTrailJobData
+{
+    Matrix4x4f trailToCamera;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f currentLocalToWorld;
+    Vector3f emitterScale;
+    bool worldSpaceTrails = false;
+    bool meshMode = false;
+    const ParticleSystemParticles* particles = nullptr;
+    const ParticleSystemModules* modules = nullptr;
+};
+
+// 2 (h + 1) + 2 vertices for every particle with h > 0 history points.
+uint64_t CountParticleTrailVertices(const ParticleSystemParticles& particles);
+
+// Every particle's trail from its current position back through its
+// history, camera-facing, in the trail module's vertex layout (24 bytes, or
+// 52 with lighting data): u by the texture mode, colours from the particle
+// (particleColors, when the module inherits it), the trail's colour over
+// lifetime and over the trail, widths from the particle's size and the
+// width curve. Returns the write position after the last vertex.
+uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job, const ColorRGBA32* particleColors);
+
+// One system's trail record for the camera from its renderer's settings:
+// the trail-space matrix, the camera and emitter data and the flags. The
+// caller takes the storage reference.
+void PrepareParticleTrailJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+                                 const Matrix4x4f& worldToCamera, ParticleTrailJobData& record);
+
+// The device's trail job entry (userData of each instruction is its
+// ParticleTrailJobData): writes nothing when the trails need more vertices
+// than the entry holds; drops the record's storage reference.
+void ParticleTrailGeometryJob(void* instructions, uint32_t index);

@@ -452,3 +452,153 @@ TEST(ParticleQuadIndices, CountsBelowAQuadWriteNothingAndEachQuadSharesItsDiagon
     }
 }
 } // namespace
+
+// ---- Trails ------------------------------------------------------------------------------
+
+namespace
+{
+class ParticleTrailGeometryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateParticleSystemData(m_Modules, m_Particles);
+        ParticleSystemParticles& ps = *m_Particles;
+        ps.SetSize(3);
+        ps.SetUsesTrailHistory();
+        const float positions[3][3] = {{0, 0, 0}, {9, 9, 0}, {5, 5, 0}};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                ps.position[k][i] = positions[i][k];
+            ps.startSize[0][i] = 0.5f;
+            ps.agePercent[i] = 50.0f;
+            ps.invStartLifetime[i] = 1.0f;
+            ps.randomSeed[i] = uint32_t(17 + i);
+        }
+        ParticleTrailHistory& t = ps.trailHistory;
+        ASSERT_EQ(t.ringSize, 4u);
+        // Particle 0: newest (2, 0, 0), then 4 and 6 along x; particle 1 has
+        // no history; particle 2 three points where the particle is.
+        ParticleTrailHistoryEntry* ring0 = t.entries.data();
+        ring0[2] = {2, 0, 0, 0};
+        ring0[1] = {4, 0, 0, 0};
+        ring0[0] = {6, 0, 0, 0};
+        t.head[0] = 2;
+        t.count[0] = 3;
+        ParticleTrailHistoryEntry* ring2 = t.entries.data() + 2 * t.ringSize;
+        for (int k = 0; k < 4; ++k)
+            ring2[k] = {5, 5, 0, 0};
+        t.head[2] = 3;
+        t.count[2] = 3;
+        m_Modules->trail.enabled = true;
+        m_Job.trailToCamera.SetTranslate(Vector3f(0, 0, 10));
+        m_Job.cameraToWorld = Matrix4x4f::identity;
+        m_Job.currentLocalToWorld = Matrix4x4f::identity;
+        m_Job.emitterScale = Vector3f(2, 2, 2);
+        m_Job.particles = m_Particles;
+        m_Job.modules = m_Modules;
+    }
+    void TearDown() override { ReleaseParticleSystemData(m_Modules, m_Particles); }
+
+    // The written vertices (24-byte layout) of the trails.
+    std::vector<uint8_t> Build(const ColorRGBA32* colors = nullptr)
+    {
+        const uint64_t count = CountParticleTrailVertices(*m_Particles);
+        std::vector<uint8_t> out(size_t(count) * 24 + 24, 0xCD);
+        uint8_t* end = BuildParticleTrails(out.data(), m_Job, colors);
+        EXPECT_EQ(size_t(end - out.data()), size_t(count) * 24);
+        EXPECT_EQ(out[size_t(count) * 24], 0xCD) << "nothing past the counted vertices";
+        return out;
+    }
+    static float At(const std::vector<uint8_t>& v, size_t vertex, size_t offset)
+    {
+        float x;
+        std::memcpy(&x, v.data() + vertex * 24 + offset, 4);
+        return x;
+    }
+
+    ParticleSystemModules* m_Modules = nullptr;
+    ParticleSystemParticles* m_Particles = nullptr;
+    ParticleTrailJobData m_Job;
+};
+
+TEST_F(ParticleTrailGeometryTest, ThreeHistoryPointsWriteTenVerticesWithUByTextureMode)
+{
+    EXPECT_EQ(CountParticleTrailVertices(*m_Particles), 20u) << "ten per trail, none without history";
+    // The vertex of each of the four points that carries its u.
+    const size_t pointVertex[4] = {0, 3, 5, 7};
+    struct Case
+    {
+        int mode;
+        float u[4];
+        float coincidingU[4];
+    } cases[] = {
+        {0, {0, 1.0f / 3, 2.0f / 3, 1}, {0, 1.0f / 3, 2.0f / 3, 1}},
+        {1, {0, 2, 4, 6}, {0, 0, 0, 0}},
+        {2, {0, 1.0f / 3, 2.0f / 3, 1}, {0, 1.0f / 3, 2.0f / 3, 1}},
+        {3, {0, 1, 2, 3}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        m_Modules->trail.textureMode = c.mode;
+        const std::vector<uint8_t> v = Build();
+        for (int j = 0; j < 4; ++j)
+        {
+            EXPECT_NEAR(At(v, pointVertex[j], 16), c.u[j], 1e-5f) << j;
+            // The coinciding trail: finite, by point where it has no length.
+            EXPECT_NEAR(At(v, 10 + pointVertex[j], 16), c.coincidingU[j], 1e-5f) << j;
+        }
+    }
+}
+
+TEST_F(ParticleTrailGeometryTest, EndsAreDoubledAndTheWidthFollowsSizeAndEmitterScale)
+{
+    const std::vector<uint8_t> v = Build();
+    // Points lie on the x axis (10 in front of the camera); a width scale of
+    // 2 × 0.5 puts each side 0.5 off the axis.
+    const float v0[4] = {At(v, 0, 4), At(v, 1, 4), At(v, 2, 4), At(v, 9, 4)};
+    EXPECT_NEAR(std::fabs(v0[0]), 0.5f, 1e-5f);
+    EXPECT_EQ(v0[0], v0[1]) << "the first vertex is written twice";
+    EXPECT_NEAR(v0[2], -v0[0], 1e-5f);
+    EXPECT_EQ(std::memcmp(v.data() + 8 * 24, v.data() + 9 * 24, 24), 0) << "the last vertex is written twice";
+    EXPECT_NEAR(At(v, 0, 8), 10.0f, 1e-5f);
+    // The v coordinates: 1, 1, 0 at the start, 1 then 0 inside, 1, 0, 0 at the end.
+    const float expectedV[10] = {1, 1, 0, 1, 0, 1, 0, 1, 0, 0};
+    for (size_t k = 0; k < 10; ++k)
+        EXPECT_EQ(At(v, k, 20), expectedV[k]) << k;
+}
+
+TEST_F(ParticleTrailGeometryTest, ColoursAreTheParticlesOnlyWhenInherited)
+{
+    TrailModule& trail = m_Modules->trail;
+    trail.colorOverLifetime.Reset(kMMGColor);
+    trail.colorOverLifetime.maxColor = ColorRGBAf(1.0f, 128.0f / 255.0f, 0.0f, 1.0f);
+    trail.colorOverTrail.Reset(kMMGColor);
+    trail.colorOverTrail.maxColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 128.0f / 255.0f);
+    const ColorRGBA32 particle[3] = {{100, 200, 255, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    struct Case
+    {
+        bool inherit;
+        ColorRGBA32 expected;
+    } cases[] = {
+        // 255 × (g + 1) >> 8 per product: white × (255, 128, 0, 255) × (255, 255, 255, 128).
+        {false, {255, 128, 0, 128}},
+        // (100, 200, 255, 255) × (255, 128, 0, 255) = (100, 100, 0, 255), then × alpha 128.
+        {true, {100, 100, 0, 128}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.inherit);
+        trail.inheritParticleColor = c.inherit;
+        const std::vector<uint8_t> v = Build(particle);
+        ColorRGBA32 color;
+        std::memcpy(&color, v.data() + 3 * 24 + 12, 4);
+        EXPECT_EQ(color.r, c.expected.r);
+        EXPECT_EQ(color.g, c.expected.g);
+        EXPECT_EQ(color.b, c.expected.b);
+        EXPECT_EQ(color.a, c.expected.a);
+    }
+}
+} // namespace

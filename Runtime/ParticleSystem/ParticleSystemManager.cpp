@@ -1,9 +1,11 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/LineGeometry.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -471,9 +473,18 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
     auto* records = reinterpret_cast<ParticleGeometryJobData*>(static_cast<uint8_t*>(block) + instructionBytes);
     dynamic_array<ParticleSystemRenderer*> drawn(kMemTempAlloc);
     drawn.reserve(size_t(count));
+    dynamic_array<ParticleSystemRenderer*> meshDrawn(kMemTempAlloc);
 
     uint64_t vertexOffset = 0, indexOffset = 0, largest = 0;
     int jobs = 0;
+    // The trails: their own chunk of strips, count entries then count
+    // records, allocated with the first trail.
+    void* trailBlock = nullptr;
+    DynamicVBOGeometryJobInstruction* trailInstructions = nullptr;
+    ParticleTrailJobData* trailRecords = nullptr;
+    dynamic_array<ParticleSystemRenderer*> trailDrawn(kMemTempAlloc);
+    uint64_t trailOffset = 0;
+    int trailJobs = 0;
     for (int i = 0; i < count; ++i)
     {
         auto* renderer = static_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -490,16 +501,89 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         draw.renderMode = renderer->GetRenderMode();
         if (n == 0)
             continue;
+        // The trail job (render mode 5 keeps it; a mesh renderer without a
+        // usable mesh has none).
+        auto addTrails = [&] {
+            const TrailModule& trail = system->GetModules().trail;
+            const uint64_t trailVertices = trail.enabled ? system->GetParticles().trailVertexCount : 0;
+            if (trailVertices > 0)
+            {
+                const uint32_t trailStride = trail.generateLightingData ? kLineVertexStrideLighting : kLineVertexStridePlain;
+                const uint64_t offset = RoundUp(trailOffset, trailStride);
+                if (trailBlock == nullptr)
+                {
+                    const size_t entryBytes = RoundUp(sizeof(DynamicVBOGeometryJobInstruction) * size_t(count), 16);
+                    trailBlock = MemoryAllocate(entryBytes + sizeof(ParticleTrailJobData) * size_t(count), 16,
+                                                kMemTempJobAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                                __LINE__);
+                    trailInstructions = static_cast<DynamicVBOGeometryJobInstruction*>(trailBlock);
+                    trailRecords = reinterpret_cast<ParticleTrailJobData*>(static_cast<uint8_t*>(trailBlock) + entryBytes);
+                }
+                if (trailBlock != nullptr && offset + trailVertices * trailStride <= DynamicVBO::kMaxChunkVertexBytes)
+                {
+                    ParticleTrailJobData& record = *new (&trailRecords[trailJobs]) ParticleTrailJobData();
+                    PrepareParticleTrailJobData(*renderer, *system, worldToCamera, record);
+                    system->GetParticles().Retain();
+                    DynamicVBOGeometryJobInstruction& in = trailInstructions[trailJobs];
+                    in = DynamicVBOGeometryJobInstruction();
+                    in.vertexCount = uint32_t(trailVertices);
+                    in.stride = trailStride;
+                    in.userData = &record;
+                    draw.trailVertexByteOffset = uint32_t(offset);
+                    draw.trailVertexCount = uint32_t(trailVertices);
+                    draw.trailVertexStride = trailStride;
+                    trailOffset = offset + trailVertices * trailStride;
+                    trailDrawn.push_back(renderer);
+                    ++trailJobs;
+                }
+            }
+        };
+        if (draw.renderMode == kParticleRenderMesh)
+        {
+            // Mesh particles: their own vertices and indices, batch by batch.
+            ParticleGeometryJobData& record = records[jobs];
+            PrepareParticleGeometryJobData(*renderer, *system, culling, worldToCamera, record);
+            const ParticleMeshBatchTotals totals = renderer->PrepareMeshBatches(record);
+            const uint32_t meshStride = draw.vertexStride;
+            const uint64_t offset = meshStride != 0 ? RoundUp(vertexOffset, meshStride) : 0;
+            const bool fits = meshStride != 0 &&
+                              offset + uint64_t(totals.vertexCount) * meshStride <= DynamicVBO::kMaxChunkVertexBytes;
+            if (totals.vertexCount == 0 || totals.indexCount == 0 || !fits)
+            {
+                if (totals.vertexCount != 0 && !fits)
+                    LogString(Format("ParticleSystemRenderer: %zu particles do not fit into one frame's geometry; "
+                                     "the system is not drawn",
+                                     n)
+                                  .c_str(),
+                              __FILE__, __LINE__, kLogModeError, renderer->GetInstanceID());
+                record.particles = nullptr;
+                ReleaseParticleGeometryJobData(record);
+                draw.particleCount = 0;
+                continue;
+            }
+            record.particles->Retain();
+            DynamicVBOGeometryJobInstruction& in = instructions[jobs];
+            in = DynamicVBOGeometryJobInstruction();
+            in.vertexCount = totals.vertexCount;
+            in.indexCount = totals.indexCount;
+            in.stride = meshStride;
+            in.userData = &record;
+            draw.vertexByteOffset = uint32_t(offset);
+            draw.indexByteOffset = uint32_t(indexOffset * 2);
+            vertexOffset = offset + uint64_t(totals.vertexCount) * meshStride;
+            indexOffset += totals.indexCount;
+            meshDrawn.push_back(renderer);
+            ++jobs;
+            addTrails();
+            continue;
+        }
         renderer->UpdateVertexStreamLayout();
         const uint32_t stride = renderer->GetSettings().vertexStride;
         draw.vertexStride = stride;
         draw.vertexFormat = renderer->GetVertexFormat();
-        // Mesh particles and trails come with their own geometry.
-        if (draw.renderMode == kParticleRenderNone || draw.renderMode == kParticleRenderMesh || stride == 0)
-        {
-            draw.particleCount = draw.renderMode == kParticleRenderNone ? draw.particleCount : 0;
+        addTrails();
+        if (draw.renderMode == kParticleRenderNone || stride == 0)
             continue;
-        }
         const uint64_t quads = RoundUp(n, 4);
         const uint64_t offset = RoundUp(vertexOffset, stride);
         if (offset + quads * 4 * stride > DynamicVBO::kMaxChunkVertexBytes)
@@ -539,17 +623,32 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         ++jobs;
     }
     if (jobs == 0)
-    {
         MemoryFree(block, kMemTempJobAlloc);
+    else
+    {
+        manager.m_GeometryBatchesInFlight.fetch_add(1, std::memory_order_acq_rel);
+        DynamicVBOChunkHandle chunk;
+        // From here the block belongs to the jobs; their completion frees it.
+        device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions,
+                                               jobs, kPrimitiveTriangles, &chunk);
+        for (ParticleSystemRenderer* renderer : drawn)
+            renderer->GetDrawData().chunk = chunk;
+        for (ParticleSystemRenderer* renderer : meshDrawn)
+            renderer->GetDrawData().chunk = chunk;
+        manager.GeometryBatchScheduled(device->InsertCPUFence());
+    }
+    if (trailJobs == 0)
+    {
+        if (trailBlock != nullptr)
+            MemoryFree(trailBlock, kMemTempJobAlloc);
         return;
     }
     manager.m_GeometryBatchesInFlight.fetch_add(1, std::memory_order_acq_rel);
-    DynamicVBOChunkHandle chunk;
-    // From here the block belongs to the jobs; their completion frees it.
-    device->ScheduleDynamicVBOGeometryJobs(&ParticleGeometryJob, &CompleteParticleGeometryBatch, instructions, jobs,
-                                           kPrimitiveTriangles, &chunk);
-    for (ParticleSystemRenderer* renderer : drawn)
-        renderer->GetDrawData().chunk = chunk;
+    DynamicVBOChunkHandle trailChunk;
+    device->ScheduleDynamicVBOGeometryJobs(&ParticleTrailGeometryJob, &CompleteParticleGeometryBatch, trailInstructions,
+                                           trailJobs, kPrimitiveTriangleStrip, &trailChunk);
+    for (ParticleSystemRenderer* renderer : trailDrawn)
+        renderer->GetDrawData().trailChunk = trailChunk;
     manager.GeometryBatchScheduled(device->InsertCPUFence());
 }
 

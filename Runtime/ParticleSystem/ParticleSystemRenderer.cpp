@@ -11,8 +11,12 @@
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -164,6 +168,26 @@ int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, Dyn
     return pieces;
 }
 
+int BuildParticleMeshRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
+{
+    int pieces = 0;
+    const int batches = std::min<int>(data.meshBatchCount, int(kMaxParticleMeshBatches));
+    for (int b = 0; b < batches; ++b)
+    {
+        const uint32_t vertices = data.meshBatchFirstVertex[b + 1] - data.meshBatchFirstVertex[b];
+        const uint32_t indices = data.meshBatchFirstIndex[b + 1] - data.meshBatchFirstIndex[b];
+        if (vertices == 0 || indices == 0)
+            continue;
+        DynamicVBODrawRange& r = ranges[pieces++];
+        r.stride = data.vertexStride;
+        r.firstVertexByte = data.vertexByteOffset + data.meshBatchFirstVertex[b] * data.vertexStride;
+        r.vertexCount = vertices;
+        r.firstIndexByte = data.indexByteOffset + data.meshBatchFirstIndex[b] * 2;
+        r.indexCount = indices;
+    }
+    return pieces;
+}
+
 // ---- Construction -----------------------------------------------------------------------
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode)
@@ -292,6 +316,81 @@ MeshVertexFormat* ParticleSystemRenderer::GetVertexFormat() const
     return MakeParticleVertexFormat(CalculateParticleVertexLayout(m_Settings.activeStreams));
 }
 
+// ---- Mesh batches -----------------------------------------------------------------------
+
+namespace
+{
+// The mesh's first sub-mesh as a triangle list of 16-bit indices inside its
+// vertices, or false.
+bool ParticleMeshIndices(const SharedMeshData& data, const uint16_t*& indices, uint32_t& count)
+{
+    if (!data.KeepsCPUVertices() || data.subMeshes.empty() || !data.vertices.HasChannel(kShaderChannelVertex))
+        return false;
+    const DrawBuffersRange range = GetSubMeshDrawRange(data.subMeshes[0], false);
+    if (range.topology != kPrimitiveTriangles || range.baseVertex != 0 || (range.firstIndexByte & 1u) != 0)
+        return false;
+    const size_t first = range.firstIndexByte / 2;
+    if (range.indexCount == 0 || first + range.indexCount > data.indices.size())
+        return false;
+    const uint16_t* at = data.indices.data() + first;
+    for (uint32_t i = 0; i < range.indexCount; ++i)
+        if (at[i] >= data.vertices.vertexCount)
+            return false;
+    indices = at;
+    count = range.indexCount;
+    return true;
+}
+} // namespace
+
+ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeometryJobData& record)
+{
+    record.meshCount = 0;
+    for (int m = 0; m < int(kMaxParticleMeshes); ++m)
+    {
+        Mesh* mesh = PPtr<Mesh>(m_Meshes[m]).Get();
+        if (mesh == nullptr)
+            break;
+        SharedMeshData* data = mesh->AcquireSharedData();
+        const uint16_t* indices = nullptr;
+        uint32_t indexCount = 0;
+        if (data == nullptr || !ParticleMeshIndices(*data, indices, indexCount))
+        {
+            if (data != nullptr)
+                data->ReleaseThreadSafe();
+            break;
+        }
+        record.meshes[m] = ParticleMeshSource{data, indices, indexCount, data->vertices.vertexCount};
+        record.meshCount = uint16_t(m + 1);
+    }
+    if (record.meshCount == 0 || record.particles == nullptr)
+        return ParticleMeshBatchTotals();
+    const BatchVertexSource& first = record.meshes[0].data->vertices;
+    int uvSets = 0;
+    while (uvSets < 4 && first.HasChannel(kShaderChannelTexCoord0 + uvSets))
+        ++uvSets;
+    record.meshLayout = CalculateMeshParticleVertexLayout(first.HasChannel(kShaderChannelNormal),
+                                                          first.HasChannel(kShaderChannelTangent), std::max(uvSets, 1));
+    const ParticleMeshBatchTotals totals = PlanParticleMeshBatches(record, *record.particles);
+    ParticleSystemRendererDrawData& draw = m_DrawData;
+    draw.vertexStride = record.meshLayout.stride;
+    draw.vertexFormat = MakeParticleVertexFormat(record.meshLayout);
+    draw.meshBatchCount = record.meshBatchCount;
+    for (uint32_t b = 0; b < record.meshBatchCount; ++b)
+    {
+        draw.meshBatchFirstVertex[b] = record.meshBatches[b].firstVertex;
+        draw.meshBatchFirstIndex[b] = record.meshBatches[b].firstIndex;
+    }
+    draw.meshBatchFirstVertex[record.meshBatchCount] = totals.vertexCount;
+    draw.meshBatchFirstIndex[record.meshBatchCount] = totals.indexCount;
+    if (totals.droppedParticles > 0)
+        LogString(Format("Mesh particle system has too many vertices - some particles will be ignored (%zu exceeds "
+                         "limit of %d)",
+                         std::max<size_t>(totals.estimatedVertices, 524281), 524280)
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+    return totals;
+}
+
 // ---- Bounds -----------------------------------------------------------------------------
 
 void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data)
@@ -371,9 +470,19 @@ void ParticleSystemRenderer::DrawNodesBatched(GfxDevice& device, const RenderNod
             continue;
         const RenderNode& node = nodes[entries[i].nodeIndex];
         const auto* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
-        if (data == nullptr || data->draw.particleCount <= 0 || data->draw.renderMode == kParticleRenderNone ||
-            data->draw.renderMode == kParticleRenderMesh)
+        if (data == nullptr || data->draw.particleCount <= 0 || data->draw.renderMode == kParticleRenderNone)
             continue;
+        if (data->draw.renderMode == kParticleRenderMesh)
+        {
+            // Meshes draw with their own indices and format, batch by batch.
+            if (const ShaderPropertySheet* sheet = SheetOf(node))
+                device.SetShaderProperties(*sheet);
+            DynamicVBODrawRange meshRanges[kMaxParticleMeshBatches];
+            const int pieces = BuildParticleMeshRanges(data->draw, meshRanges);
+            if (pieces > 0)
+                DrawParticleRanges(device, data->draw, channels, meshRanges, pieces);
+            continue;
+        }
         if (first == nullptr)
             first = &data->draw;
         if (const ShaderPropertySheet* sheet = SheetOf(node))

@@ -27,6 +27,8 @@
 class GfxDevice;
 class ParticleSystem;
 class MeshVertexFormat;
+struct ParticleGeometryJobData;
+struct ParticleMeshBatchTotals;
 struct RenderNodeDrawEntry;
 struct RenderNodePrepareJob;
 
@@ -87,6 +89,16 @@ struct ParticleSystemRendererDrawData
     uint32_t vertexStride = 0;
     uint16_t renderMode = kParticleRenderBillboard;
     MeshVertexFormat* vertexFormat = nullptr;
+    // Mesh mode: each batch's first vertex and first index within the
+    // renderer's range, and one end entry after the last batch.
+    uint16_t meshBatchCount = 0;
+    uint32_t meshBatchFirstVertex[9] = {};
+    uint32_t meshBatchFirstIndex[9] = {};
+    // The trails' strip in the frame's trail chunk (none: count 0).
+    DynamicVBOChunkHandle trailChunk;
+    uint32_t trailVertexByteOffset = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailVertexStride = 0;
 };
 
 class ParticleSystemRenderer final : public Renderer
@@ -120,6 +132,12 @@ public:
     // next preparation.
     ParticleRendererSettings& GetWritableSettings() { return m_Settings; }
     uint16_t GetRenderMode() const { return m_Settings.renderMode; }
+    // Mesh slot 0..3 of mesh mode (other slots are ignored).
+    void SetMesh(int slot, InstanceID mesh)
+    {
+        if (slot >= 0 && slot < 4)
+            m_Meshes[slot] = mesh;
+    }
     void SetRenderMode(uint16_t mode);
 
     // The effective stream list, stride and custom-record size from the
@@ -127,6 +145,14 @@ public:
     void UpdateVertexStreamLayout();
     // The device format of the current layout (null without a manager).
     MeshVertexFormat* GetVertexFormat() const;
+    // Mesh mode: up to four meshes ("m_Mesh" first, stopping at the first
+    // missing or unusable one: no CPU vertices, no first triangle sub-mesh,
+    // or an index past its vertices) into record with a counted reference
+    // on each one's shared data, the default mesh layout from the first
+    // mesh (its stride and format into the draw data), and the particles
+    // cut into batches (their starts into the draw data); a warning when
+    // particles are left out. The totals are zero without a usable mesh.
+    ParticleMeshBatchTotals PrepareMeshBatches(ParticleGeometryJobData& record);
 
     // ---- Rendering ---------------------------------------------------------
     ParticleSystemRendererDrawData& GetDrawData() { return m_DrawData; }
@@ -161,3 +187,6 @@ void PrepareParticleSystemRenderNodesInJob(RenderNodePrepareJob& job);
 // each from the front of the shared index list. Returns the piece count
 // (ranges holds at least (particleCount + 16383) / 16384 entries).
 int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges);
+// The draw ranges of a mesh-mode snapshot: one per batch with its own
+// indices. Returns the range count (ranges holds at least 8 entries).
+int BuildParticleMeshRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges);

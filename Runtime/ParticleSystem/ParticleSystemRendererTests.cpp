@@ -9,7 +9,9 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -246,5 +248,113 @@ TEST_F(ParticleSystemBatchTest, TheSharedListIsCappedAt16384Quads)
     EXPECT_EQ(d.chunk.indexData[16383 * 6 + 5], 65535);
     DynamicVBODrawRange ranges[2];
     EXPECT_EQ(BuildParticleBillboardRanges(d, ranges), 2);
+}
+TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBeforeTheSharedQuadList)
+{
+    // A quad mesh (4 vertices, 6 indices) on three particles beside a
+    // billboard system of five.
+    Mesh* quad = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(quad, nullptr);
+    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(corners, 4));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(0, triangles, 6, kPrimitiveTriangles, true));
+    ParticleSystemRenderer& meshes = MakeRenderer(3);
+    meshes.SetRenderMode(kParticleRenderMesh);
+    meshes.SetMesh(0, quad->GetInstanceID());
+    meshes.GetParticleSystem()->GetParticles().SetUsesRotationAxis();
+    ParticleSystemRenderer& billboards = MakeRenderer(5);
+    ParticleSystemRenderer& missing = MakeRenderer(2);
+    missing.SetRenderMode(kParticleRenderMesh);
+    BaseRenderer* renderers[3] = {&meshes, &missing, &billboards};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 3, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+
+    EXPECT_EQ(missing.GetDrawData().particleCount, 0) << "mesh mode without a mesh draws nothing";
+    const ParticleSystemRendererDrawData& dm = meshes.GetDrawData();
+    const ParticleSystemRendererDrawData& db = billboards.GetDrawData();
+    ASSERT_TRUE(dm.chunk.IsValid());
+    EXPECT_EQ(dm.chunk.id, db.chunk.id);
+    // Position, colour and one texture-coordinate set: 24-byte vertices.
+    EXPECT_EQ(dm.vertexStride, 24u);
+    EXPECT_EQ(dm.vertexByteOffset, 0u);
+    EXPECT_EQ(dm.indexByteOffset, 0u);
+    EXPECT_EQ(db.vertexByteOffset, 12u * 24u);
+    EXPECT_EQ(db.indexByteOffset, 18u * 2u) << "the shared list follows the meshes' own indices";
+    const uint16_t* indices = dm.chunk.indexData;
+    ASSERT_NE(indices, nullptr);
+    for (uint16_t p = 0; p < 3; ++p)
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(indices[p * 6 + k], uint16_t(4 * p + triangles[k])) << p << " " << k;
+    EXPECT_EQ(indices[18], 0) << "the shared quad list";
+    EXPECT_EQ(indices[19], 1);
+    DynamicVBODrawRange ranges[8];
+    ASSERT_EQ(BuildParticleMeshRanges(dm, ranges), 1);
+    EXPECT_EQ(ranges[0].vertexCount, 12u);
+    EXPECT_EQ(ranges[0].indexCount, 18u);
+    EXPECT_EQ(ranges[0].firstIndexByte, 0u);
+    EXPECT_EQ(meshes.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
+    DestroySingleObject(quad);
+}
+TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSize)
+{
+    // Two systems with one trail of 3 history points each (10 vertices),
+    // the first with lighting data (52-byte vertices), the second, drawing
+    // no particles, with the plain 24-byte ones; a third with trails on but
+    // no history gets no trail job.
+    auto withTrail = [&](size_t count, bool lit, uint16_t mode) -> ParticleSystemRenderer& {
+        ParticleSystemRenderer& renderer = MakeRenderer(count);
+        renderer.SetRenderMode(mode);
+        ParticleSystem& system = *renderer.GetParticleSystem();
+        system.GetModules().trail.enabled = true;
+        system.GetModules().trail.generateLightingData = lit;
+        ParticleSystemParticles& ps = system.GetParticles();
+        ps.SetUsesTrailHistory();
+        ParticleTrailHistory& t = ps.trailHistory;
+        for (uint64_t k = 0; k < 3 && count > 0; ++k)
+            t.entries[size_t(k)] = ParticleTrailHistoryEntry{0.0f, float(k + 1), 0.0f, 0.0f};
+        if (count > 0)
+        {
+            t.head[0] = 2;
+            t.count[0] = 3;
+        }
+        ps.trailVertexCount = CountParticleTrailVertices(ps);
+        return renderer;
+    };
+    ParticleSystemRenderer& lit = withTrail(2, true, kParticleRenderBillboard);
+    ParticleSystemRenderer& plain = withTrail(1, false, kParticleRenderNone);
+    ParticleSystemRenderer& bare = MakeRenderer(2);
+    bare.GetParticleSystem()->GetModules().trail.enabled = true;
+    BaseRenderer* renderers[3] = {&lit, &plain, &bare};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 3, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+
+    const ParticleSystemRendererDrawData& dl = lit.GetDrawData();
+    const ParticleSystemRendererDrawData& dp = plain.GetDrawData();
+    EXPECT_EQ(bare.GetDrawData().trailVertexCount, 0u);
+    ASSERT_TRUE(dl.trailChunk.IsValid());
+    EXPECT_EQ(dl.trailChunk.id, dp.trailChunk.id);
+    EXPECT_NE(dl.trailChunk.id, dl.chunk.id) << "the trails' chunk is not the particles'";
+    EXPECT_EQ(dl.trailVertexStride, 52u);
+    EXPECT_EQ(dp.trailVertexStride, 24u);
+    EXPECT_EQ(dl.trailVertexCount, 10u);
+    EXPECT_EQ(dp.trailVertexCount, 10u);
+    EXPECT_EQ(dl.trailVertexByteOffset, 0u);
+    EXPECT_EQ(dp.trailVertexByteOffset, 528u) << "520 bytes rounded up to a multiple of 24";
+    // The plain trail's first point is its particle at the origin; its
+    // vertices carry u = 0 at the start and 1 at the end.
+    const uint8_t* vertices = static_cast<const uint8_t*>(dp.trailChunk.vertexData) + dp.trailVertexByteOffset;
+    float u0, u9;
+    std::memcpy(&u0, vertices + 16, 4);
+    std::memcpy(&u9, vertices + 9 * 24 + 16, 4);
+    EXPECT_EQ(u0, 0.0f);
+    EXPECT_FLOAT_EQ(u9, 1.0f);
+    EXPECT_EQ(plain.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
+    EXPECT_EQ(lit.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
 }
 } // namespace

@@ -390,6 +390,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
 {
     ParticleSystemParticles& ps = *m_Particles;
     m_Modules->initial.InitializeNewParticles(ps, frame, first, normalizedTime);
+    if (m_Modules->shape.enabled)
+        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
     const float A = m_State.emission.interval;
@@ -947,6 +949,8 @@ void ParticleSystem::MaterializeProceduralBatches()
         const float normalized = batch.cycleTime / length;
         const float age = batch.age + static_cast<float>(st.proceduralClock - batch.recordedAt);
         initial.InitializeNewParticles(ps, frame, writeIndex, normalized);
+        if (m_Modules->shape.enabled)
+            m_Modules->shape.Emit(ps, writeIndex, frame, st.shapeScale, granted);
         const float t4[4] = {normalized, normalized, normalized, normalized};
         const float gv[3] = {g.x, g.y, g.z};
         for (size_t q = 0; q < granted; q += 4)

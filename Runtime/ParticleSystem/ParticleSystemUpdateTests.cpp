@@ -77,6 +77,9 @@ protected:
         ParticleSystemMainSettings& settings = system.GetMainSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 1234;
+        // The step's tests follow particles born at the emitter along its z
+        // axis: no emission shape.
+        system.GetModules().shape.enabled = false;
         return system;
     }
     Transform& MakeTransform()
@@ -178,6 +181,60 @@ TEST_F(ParticleSystemUpdateTest, TheStartDelayRunsOutInTheThirdStepWhoseInterval
     system.Simulate(0, 0.4f); // the fourth: the cycle and the emission start
     EXPECT_NEAR(system.GetState().cycleTime, 0.4f, 1e-6f);
     EXPECT_EQ(system.GetParticleCount(), 40u);
+}
+
+TEST_F(ParticleSystemUpdateTest, ADelayedSphereBurstFliesOutAtItsSpeedsAndEndsWithItsLastParticle)
+{
+    // The sample's explosion: one burst of 40 from a sphere of 0.2 after a
+    // delay of 1.5 s, speeds 2 to 5, lifetimes 0.7 to 1.1 s, not looping.
+    ParticleSystem& system = MakeSystem();
+    m_Time->SetMaximumParticleTimestep(0.05f);
+    ParticleSystemMainSettings& settings = system.GetMainSettings();
+    settings.looping = false;
+    settings.lengthInSec = 1.0f;
+    settings.startDelay.SetScalar(1.5f);
+    ParticleSystemModules& m = system.GetModules();
+    m.shape.enabled = true;
+    m.shape.type = kShapeSphere;
+    m.shape.radius.value = 0.2f;
+    m.initial.startSpeed.Reset(kMMCTwoConstants, 5.0f);
+    m.initial.startSpeed.minScalar = 2.0f;
+    m.initial.startLifetime.Reset(kMMCTwoConstants, 1.1f);
+    m.initial.startLifetime.minScalar = 0.7f;
+    m.emission.rateOverTime.SetScalar(0.0f);
+    m.emission.SetBurstCount(1);
+    m.emission.m_Bursts[0].time = 0.0f;
+    m.emission.m_Bursts[0].countCurve.SetScalar(40.0f);
+    system.Play(false);
+    system.Simulate(0, 1.45f);
+    EXPECT_EQ(system.GetParticleCount(), 0u) << "still delayed";
+    system.Simulate(0, 0.25f);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.count(), 40u);
+    float nearest = 100.0f, farthest = 0.0f;
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
+        const Vector3f v(ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]);
+        const float speed = std::sqrt(Dot(v, v));
+        EXPECT_GE(speed, 2.0f - 1e-4f);
+        EXPECT_LE(speed, 5.0f + 1e-4f);
+        // Outward from the centre: along the velocity, past its start.
+        const float distance = std::sqrt(Dot(p, p));
+        EXPECT_GT(Dot(p, v), 0.0f);
+        nearest = std::min(nearest, distance);
+        farthest = std::max(farthest, distance);
+    }
+    // Born at the end of the step that ran the delay out, then flown for up
+    // to 0.25 s.
+    EXPECT_LE(farthest, 0.2f + 5.0f * 0.25f + 1e-3f);
+    EXPECT_GT(farthest, nearest);
+    system.Simulate(0, 1.2f);
+    EXPECT_TRUE(system.GetState().stopEmitting) << "past its length of 1 s";
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    SetIsWorldPlaying(true);
+    system.EndPlaybackIfFinished();
+    EXPECT_EQ(system.GetState().playState, kPlayStateStopped);
 }
 
 TEST_F(ParticleSystemUpdateTest, BurstParticlesAreBornAtTheStepEndAndRateParticlesAgedByTheirShare)

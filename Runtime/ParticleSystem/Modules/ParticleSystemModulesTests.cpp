@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -463,4 +464,140 @@ TEST(ParticleSystemModulesTests, OlderModuleLayoutsAreConverted)
     EXPECT_EQ(emission.m_Bursts[1].countCurve.scalar, 9.0f);
     EXPECT_EQ(emission.m_Bursts[1].time, 0.75f);
     EXPECT_EQ(emission.m_Bursts[0].countCurve.scalar, 0.0f); // cnt0 absent
+}
+
+// ---- Emission shapes ----------------------------------------------------------------------
+
+namespace
+{
+// n fresh particles at `at`, moving along z, as the initial module leaves them.
+void AddShapeTestParticles(ParticleSystemParticles& ps, size_t n, const Vector3f& at)
+{
+    size_t requested = n, oldCount = 0;
+    const size_t writeIndex = AddParticles(ps, 1000, requested, oldCount);
+    for (size_t i = writeIndex; i < writeIndex + requested; ++i)
+    {
+        ps.position[0][i] = at.x;
+        ps.position[1][i] = at.y;
+        ps.position[2][i] = at.z;
+        ps.velocity[0][i] = 0.0f;
+        ps.velocity[1][i] = 0.0f;
+        ps.velocity[2][i] = 1.0f;
+    }
+    CompactAfterAdd(ps, writeIndex, oldCount, requested);
+}
+Vector3f ShapeTestPosition(const ParticleSystemParticles& ps, size_t i)
+{
+    return Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
+}
+Vector3f ShapeTestVelocity(const ParticleSystemParticles& ps, size_t i)
+{
+    return Vector3f(ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]);
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, SphereShapesPlaceParticlesWithinTheirShellAndMoveThemOutward)
+{
+    struct Case
+    {
+        int32_t type;
+        float thickness;
+        float minRadius; // of 2: 2·∛0.01 for the whole volume
+        float maxRadius;
+    } cases[] = {{kShapeSphere, 0.0f, 2.0f, 2.0f}, {kShapeSphere, 1.0f, 0.43088694f, 2.0f}, {kShapeHemisphere, 0.0f, 2.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type * 10 + c.thickness);
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius.value = 2.0f;
+        shape.radiusThickness = c.thickness;
+        shape.ResetSeed(77);
+        ParticleSystemParticles ps;
+        const Vector3f emitter(5.0f, -1.0f, 0.5f);
+        AddShapeTestParticles(ps, 203, emitter);
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 203);
+        float lowest = 10.0f;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i) - emitter;
+            const float r = std::sqrt(Dot(p, p));
+            lowest = std::min(lowest, r);
+            EXPECT_GE(r, c.minRadius - 1e-4f);
+            EXPECT_LE(r, c.maxRadius + 1e-4f);
+            if (c.type == kShapeHemisphere)
+                EXPECT_GE(p.z, 0.0f);
+            const Vector3f v = ShapeTestVelocity(ps, i);
+            EXPECT_NEAR(Dot(v, v), 1.0f, 1e-5f);
+            EXPECT_NEAR(Dot(v, p / r), 1.0f, 1e-4f);
+        }
+        EXPECT_LT(lowest, c.thickness == 0.0f ? 2.0001f : 1.0f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ConeShapeOpensByItsAngleAndSpreadsABurstEvenlyOverItsArc)
+{
+    // A rim emitter (thickness 0) of radius 1 and 30°, arc 360 in burst-spread
+    // mode, four particles: the rim at 0°, 90°, 180° and 270°, each moving
+    // outward by sin 30° and forward by cos 30°. The frame turns shape z into
+    // world −y, as a system under a ship pointing down the screen.
+    ShapeModule shape;
+    shape.type = kShapeCone;
+    shape.radius.value = 1.0f;
+    shape.radiusThickness = 0.0f;
+    shape.angle = 30.0f;
+    shape.arc.mode = 3;
+    shape.ResetSeed(5);
+    Matrix4x4f frame = Matrix4x4f::identity;
+    frame.Get(1, 1) = 0.0f;
+    frame.Get(2, 1) = 1.0f; // shape y → world z
+    frame.Get(1, 2) = -1.0f;
+    frame.Get(2, 2) = 0.0f; // shape z → world −y
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 4, Vector3f(0.0f, 0.0f, 0.0f));
+    shape.Emit(ps, 0, frame, Vector3f(1.0f, 1.0f, 1.0f), 4);
+    const float s = 0.5f, c = 0.8660254f;
+    const Vector3f positions[] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
+    const Vector3f directions[] = {{s, -c, 0}, {0, -c, s}, {-s, -c, 0}, {0, -c, -s}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Vector3f p = ShapeTestPosition(ps, i), v = ShapeTestVelocity(ps, i);
+        EXPECT_NEAR(p.x, positions[i].x, 1e-5f);
+        EXPECT_NEAR(p.y, positions[i].y, 1e-5f);
+        EXPECT_NEAR(p.z, positions[i].z, 1e-5f);
+        EXPECT_NEAR(v.x, directions[i].x, 1e-5f);
+        EXPECT_NEAR(v.y, directions[i].y, 1e-5f);
+        EXPECT_NEAR(v.z, directions[i].z, 1e-5f);
+    }
+
+    // Angle 0: every particle moves along the shape's z, wherever it starts.
+    shape.angle = 0.0f;
+    shape.arc.mode = 0;
+    shape.radiusThickness = 1.0f;
+    ParticleSystemParticles straight;
+    AddShapeTestParticles(straight, 50, Vector3f(0.0f, 0.0f, 0.0f));
+    shape.Emit(straight, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 50);
+    for (size_t i = 0; i < straight.count(); ++i)
+    {
+        const Vector3f p = ShapeTestPosition(straight, i), v = ShapeTestVelocity(straight, i);
+        EXPECT_LE(p.x * p.x + p.y * p.y, 1.0f + 1e-5f);
+        EXPECT_EQ(p.z, 0.0f);
+        EXPECT_NEAR(v.z, 1.0f, 1e-6f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeTypesWithoutPlacementKeepTheInitialModulesParticles)
+{
+    ShapeModule shape;
+    shape.type = kShapeBox;
+    shape.ResetSeed(1);
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 3, Vector3f(1.0f, 2.0f, 3.0f));
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(ShapeTestPosition(ps, i).y, 2.0f);
+        EXPECT_EQ(ShapeTestVelocity(ps, i).z, 1.0f);
+    }
 }

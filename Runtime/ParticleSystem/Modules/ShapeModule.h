@@ -4,6 +4,11 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
+#include <cstddef>
+
+class Matrix4x4f;
+class ParticleSystemParticles;
+
 enum ParticleSystemShapeType : int32_t
 {
     kShapeSphere = 0,
@@ -56,6 +61,18 @@ public:
     // Leaves the three object references as they are.
     void Reset();
     void CheckConsistency();
+
+    // Places the new particles from `first` to the end of `ps` on the shape
+    // and gives them their start directions: positions gain the shape offset
+    // through `frame`'s 3x3 part (the identity in local space, the emitter's
+    // basis otherwise), velocities become the unit start direction. The
+    // sphere, hemisphere and cone place particles; other types leave what
+    // the initial module set. `batchCount` is the number of particles of this
+    // emission call (the burst spread of the arc).
+    void Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame, const Vector3f& shapeScale,
+              size_t batchCount);
+    // The generator restarts from the system's seed with every playback.
+    void ResetSeed(uint32_t seed) { random.SetSeed(seed); }
 
     static const char* GetTypeString() { return "ShapeModule"; }
     // Version 5; the tolerant reader upgrades versions 2 to 4.
