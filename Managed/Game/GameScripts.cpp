@@ -114,6 +114,7 @@
 #include "Managed/Game/Menus/SnapPointSet.h"
 #include "Managed/Game/Menus/SnapScroller.h"
 #include "Managed/Game/Menus/ChoicePicker.h"
+#include "Managed/Game/Menus/PlayerSetupPanel.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
@@ -1860,6 +1861,7 @@ VO_DEFINE_TYPE(SpaceShooter::StateImage_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoiceItem_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoicePicker_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoiceEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerSetupPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
