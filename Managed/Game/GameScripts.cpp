@@ -115,6 +115,8 @@
 #include "Managed/Game/Menus/SnapScroller.h"
 #include "Managed/Game/Menus/ChoicePicker.h"
 #include "Managed/Game/Menus/PlayerSetupPanel.h"
+#include "Managed/Game/Menus/LeaderboardScreen.h"
+#include "Managed/Game/Hud/ShipCard.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
@@ -1862,6 +1864,9 @@ VO_DEFINE_TYPE(SpaceShooter::ChoiceItem_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoicePicker_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoiceEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayerSetupPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardListView_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipCard_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);

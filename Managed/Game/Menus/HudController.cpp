@@ -111,6 +111,25 @@ void HudController_o::ShowNextUnlock()
     }
 }
 
+void HudController_o::OnPanelOpened()
+{
+    if (!Singleton<GameDataService_o>::get_Exists())
+        return;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (data->get_Play() == nullptr)
+        return;
+    for (int32_t flag = 1; flag <= 3; ++flag)
+    {
+        if (!data->HasFlag(flag))
+            continue;
+        if (DorodEngine::Object_o::op_Implicit(unlockPanel))
+            unlockPanel->Show(flag);
+        data->SetFlag(flag, 2);
+        data->SaveLocal();
+        return;
+    }
+}
+
 bool HudController_o::get_OverlayShown()
 {
     return overlayShown;

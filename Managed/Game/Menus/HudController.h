@@ -82,6 +82,10 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The first of the items 1 to 3 flagged new (1) is shown, flagged shown
     // (2), and the remote bundle requested; nothing when none is new.
     METHOD(Public, void, ShowNextUnlock, ()),
+    // Once a panel has opened: the first of the play record's flags 1 to 3
+    // that is new (1) is announced on the unlock panel as that ship,
+    // flagged announced (2) and saved; nothing when none is new.
+    METHOD(Public, void, OnPanelOpened, ()),
     // A console line of each level, passed to the console widget when there
     // is one.
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),

@@ -21,6 +21,10 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        // A director an earlier program's test left behind is not this one's.
+        if (Singleton<GameDirector_o>::get_Exists())
+            DorodEngine::Object_o::DestroyImmediate(Singleton<GameDirector_o>::get_Instance()->get_gameObject());
+        Singleton<GameDirector_o>::ResetForTests();
         GameConfig_o::vo_GetStatics()->s_Instance = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
         hud = Add<HudController_o>(MakeObject("HUD"));
         Add<GameDirector_o>(MakeObject("Director"))->set_Hud(hud);
