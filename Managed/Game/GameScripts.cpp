@@ -117,6 +117,7 @@
 #include "Managed/Game/Menus/PlayerSetupPanel.h"
 #include "Managed/Game/Menus/LeaderboardScreen.h"
 #include "Managed/Game/Hud/ShipCard.h"
+#include "Managed/Game/Menus/LevelCarousel.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
@@ -1867,6 +1868,10 @@ VO_DEFINE_TYPE(SpaceShooter::PlayerSetupPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::LeaderboardListView_o);
 VO_DEFINE_TYPE(SpaceShooter::LeaderboardScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipCard_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelTarget_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelButton_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelPreviewSet_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarousel_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);

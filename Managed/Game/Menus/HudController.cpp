@@ -1,6 +1,10 @@
 #include "Managed/Game/Menus/HudController.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -165,5 +169,27 @@ void HudController_o::ResetSelection()
 {
     vo::NullCheck(selectionModel)->Reset();
     selectionFlag = false;
+}
+} // namespace SpaceShooter
+
+// The start of the chosen level.
+namespace SpaceShooter
+{
+void HudController_o::StartSelectedLevel()
+{
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+    {
+        audio->PlayPresetSound2();
+        audio->ApplyValueToTarget(0);
+    }
+    const int32_t stage = selectionModel != nullptr ? selectionModel->get_Stage() : -1;
+    GameLog_o::Log(vo::Format("HudController: level {0} starts", stage));
+    SetState(0);
+    if (playScene == nullptr || vo::StringLength(playScene) == 0)
+    {
+        DorodEngine::Debug::LogError(VO_LITERAL("HudController: no play scene to start the level in"));
+        return;
+    }
+    DorodEngine::SceneManager_o::LoadScene(playScene, DorodEngine::LoadSceneMode_Single);
 }
 } // namespace SpaceShooter

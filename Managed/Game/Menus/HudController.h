@@ -100,5 +100,12 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
     // The selection model back to its initial values and the selection flag
     // cleared.
-    METHOD(Public, void, ResetSelection, ()));
+    METHOD(Public, void, ResetSelection, ()),
+    // The view object (its children hold the camera the level selection
+    // picks with) and the play scene the chosen level starts in.
+    FIELD(Public, DorodEngine::GameObject_o*, viewObject),
+    FIELD(Public, vo::Vo2ZozString*, playScene),
+    // The second preset sound, the music value 0, the HUD on screen 0 and
+    // the play scene loaded (logged and left when the HUD names none).
+    METHOD(Public, void, StartSelectedLevel, ()));
 } // namespace SpaceShooter

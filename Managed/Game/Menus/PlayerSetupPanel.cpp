@@ -124,8 +124,8 @@ void PlayerSetupPanel_o::Show(int32_t previous)
     if (shown)
         return;
     shown = selecting = true;
-    if (Singleton<GameAudio_o>::get_Exists())
-        Singleton<GameAudio_o>::get_Instance()->ApplyValueToTarget(2);
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->ApplyValueToTarget(2);
     SetupPanelClear(picker1);
     SetupPanelClear(picker2);
     SetTwoPlayers(selection != nullptr && selection->get_PlayerCount() > 1);
