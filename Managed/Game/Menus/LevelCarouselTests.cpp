@@ -4,6 +4,9 @@
 // hidden), the buttons and arrows of the selection, the previous and next
 // steps stopping at the ends, and the panel put away once hidden.
 #include "Managed/DorodEngine/ScriptableObject.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/PhysicsModule/Collider.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/LevelCarousel.h"
@@ -134,5 +137,53 @@ TEST_F(LevelCarouselTest, AClickWhileBusyIsIgnored)
     carousel->ClickAt(DorodEngine::Vector2_v{10.0f, 10.0f});
     EXPECT_EQ(Count("preset sound"), 0);
     EXPECT_EQ(Count("chosen"), 0);
+}
+TEST_F(LevelCarouselTest, ATapPicksTheStationUnderItThroughTheViewCamera)
+{
+    // The HUD's view holds the camera; station 1 straight ahead of it, a
+    // station on the ignore-raycast layer in front of it is looked through.
+    ScreenManager screenSize(640, 960);
+    SetScreenManager(&screenSize);
+    GameObject_o* view = MakeObject("View");
+    GameObject_o* cameraGo = MakeObject("Camera", view);
+    auto* camera = Add<DorodEngine::Camera_o>(cameraGo);
+    hud->viewObject = view;
+    auto* selection = hud->get_SelectionModel();
+    GameObject_o* station = MakeObject("Station1");
+    station->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 10.0f});
+    Add<DorodEngine::BoxCollider_o>(station);
+    auto* target = Add<LevelTarget_o>(station);
+    target->level = 1;
+    GameObject_o* screen = MakeObject("Screen");
+    screen->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 5.0f});
+    screen->set_layer(2);
+    Add<DorodEngine::BoxCollider_o>(screen);
+    Add<LevelTarget_o>(screen)->level = 3;
+
+    const DorodEngine::Vector3_v centre = camera->WorldToScreenPoint(Vector3_v{0.0f, 0.0f, 10.0f});
+    const DorodEngine::Vector2_v tap{centre.x, centre.y};
+    EXPECT_EQ(carousel->PickLevel(tap), 1);
+    const DorodEngine::Vector3_v aside = camera->WorldToScreenPoint(Vector3_v{5.0f, 5.0f, 10.0f});
+    EXPECT_EQ(carousel->PickLevel(DorodEngine::Vector2_v{aside.x, aside.y}), -1) << "beside the station: nothing";
+
+    // Unlocked: the fourth preset sound, the stage stored and the level started.
+    hud->selectionFlag = true;
+    GameLog_o::ClearConsole();
+    carousel->ClickAt(tap);
+    EXPECT_EQ(Count("preset sound 4"), 1);
+    EXPECT_EQ(Count("level 1 chosen"), 1);
+    EXPECT_EQ(selection->get_Stage(), 1);
+    EXPECT_FALSE(hud->selectionFlag);
+    EXPECT_EQ(hud->get_ScreenState(), 0);
+
+    // Locked: the third preset sound and nothing else.
+    director->unlockAll = false;
+    selection->SetStage(-1);
+    GameLog_o::ClearConsole();
+    target->level = 40;
+    carousel->ClickAt(tap);
+    EXPECT_EQ(Count("preset sound 3"), 1);
+    EXPECT_EQ(selection->get_Stage(), -1);
+    SetScreenManager(nullptr);
 }
 } // namespace
