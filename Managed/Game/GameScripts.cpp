@@ -118,6 +118,8 @@
 #include "Managed/Game/Menus/LeaderboardScreen.h"
 #include "Managed/Game/Hud/ShipCard.h"
 #include "Managed/Game/Menus/LevelCarousel.h"
+#include "Managed/Game/Menus/MarkerTypes.h"
+#include "Managed/Game/Hud/SoundPopup.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
@@ -1872,6 +1874,11 @@ VO_DEFINE_TYPE(SpaceShooter::LevelTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelButton_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelPreviewSet_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCarousel_o);
+VO_DEFINE_TYPE(SpaceShooter::MarkerAsset_o);
+VO_DEFINE_TYPE(SpaceShooter::TripleSettings_o);
+VO_DEFINE_TYPE(SpaceShooter::UiPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::UiPopupClosed_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
