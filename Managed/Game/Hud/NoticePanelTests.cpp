@@ -162,4 +162,23 @@ TEST_F(NoticePanelTest, ASoundPopupPlaysOnOpeningAndClosesOnlyOnceAllowed)
     EXPECT_EQ(g_Answers, " closed");
     EXPECT_EQ(popup->closed, nullptr) << "the callback is cleared";
 }
+TEST_F(NoticePanelTest, TheHudForwardsANoticeToItsPanel)
+{
+    HudController_o* hud = HudController_o::get_Current();
+    ASSERT_NE(hud, nullptr);
+    hud->ShowNotice(vo::StringNew("No panel yet"), 0, nullptr); // kept only
+    auto* panel = Add<NoticePanel_o>(MakeObject("Notice"));
+    panel->pairedObjectA = MakeObject("Yes");
+    panel->singleObject = MakeObject("Ok");
+    panel->messageText = Add<DorodEngine::UI::Text_o>(MakeObject("Message"));
+    hud->noticePanel = panel;
+    hud->ShowNotice(vo::StringNew("Locked ship"), 0, nullptr);
+    EXPECT_EQ(votesting::Utf8(panel->messageText->get_text()), "Locked ship");
+    EXPECT_TRUE(panel->singleObject->get_activeSelf()) << "one choice without an answer";
+    hud->ShowNotice(vo::StringNew("Sure?"), 0, Answer());
+    EXPECT_TRUE(panel->pairedObjectA->get_activeSelf()) << "two with one";
+    Logged();
+    panel->Confirm();
+    EXPECT_EQ(g_Answers, "|GameAudio: preset sound 2 yes");
+}
 } // namespace

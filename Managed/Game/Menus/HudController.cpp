@@ -151,9 +151,13 @@ void HudController_o::ConsoleError(vo::Vo2ZozString*)
 {
 }
 
-void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject*)
+void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject* callback)
 {
     latestNotice = text;
+    if (!DorodEngine::Object_o::op_Implicit(noticePanel))
+        return;
+    NoticeAnswer_o* answer = vo::As<NoticeAnswer_o>(callback);
+    noticePanel->Show(text, answer != nullptr, answer);
 }
 } // namespace SpaceShooter
 

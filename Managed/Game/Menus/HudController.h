@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Levels/OverlayPanel.h"
 #include "Managed/Game/Menus/MenuAnimator.h"
@@ -91,10 +92,11 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleWarning, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleError, (vo::Vo2ZozString* text)),
-    // A notice on the notice panel, when there is one; its text is kept as
-    // the latest notice.
+    // A notice on the notice panel, when there is one (two choices when an
+    // answer callback is given); its text is kept as the latest notice.
     METHOD(Public, void, ShowNotice, (vo::Vo2ZozString* text, int32_t kind, vo::Vo2ZozObject* callback)),
     FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice),
+    FIELD(Public, NoticePanel_o*, noticePanel),
     // The menus' selection model, made with the HUD and handed out.
     FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
     METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
