@@ -13,8 +13,8 @@ using DorodEngine::Object_o;
 
 namespace
 {
-constexpr int32_t kSocialKind = 1;
-constexpr int32_t kRankShownBelow = 1000;
+constexpr int32_t kListViewSocialKind = 1;
+constexpr int32_t kListViewRankShownBelow = 1000;
 } // namespace
 
 void LeaderboardListView_o::Reload()
@@ -62,7 +62,7 @@ void LeaderboardListView_o::OnLoaded(vo::Vo2ZozObject* loaded)
         return;
     }
     const int32_t sourceKind = ILeaderboardSource_get_Kind(loaded);
-    const bool ownStyle = sourceKind != kSocialKind;
+    const bool ownStyle = sourceKind != kListViewSocialKind;
     const int32_t count = ILeaderboardSource_get_Count(loaded);
     const int32_t player = ILeaderboardSource_get_PlayerIndex(loaded);
     if (iconsHandler == nullptr)
@@ -78,7 +78,7 @@ void LeaderboardListView_o::OnLoaded(vo::Vo2ZozObject* loaded)
             continue;
         row->SetIndex(i);
         const int32_t rank = entry != nullptr ? entry->rank : 0;
-        row->SetRank(rank < kRankShownBelow ? rank : 0);
+        row->SetRank(rank < kListViewRankShownBelow ? rank : 0);
         row->SetScore(ownStyle, entry != nullptr ? entry->score : 0);
         row->SetName(ownStyle, entry != nullptr ? entry->name : nullptr);
         row->SetHighlighted(i == player);
@@ -92,7 +92,7 @@ void LeaderboardListView_o::OnIcons(int32_t index, DorodEngine::Sprite_o* first,
     LeaderboardRow_o* row = GetRow(index);
     if (!Object_o::op_Implicit(row) || source == nullptr)
         return;
-    row->SetIcons(ILeaderboardSource_get_Kind(source) != kSocialKind, first, second);
+    row->SetIcons(ILeaderboardSource_get_Kind(source) != kListViewSocialKind, first, second);
 }
 
 int32_t LeaderboardListView_o::get_RowCount()

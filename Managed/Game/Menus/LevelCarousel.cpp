@@ -23,7 +23,7 @@ using DorodEngine::Vector3_v;
 
 namespace
 {
-constexpr int32_t kSelectionScreen = 3;
+constexpr int32_t kCarouselScreen = 3;
 // Every layer but the ignore-raycast layer (2).
 constexpr int32_t kCarouselPickMask = ~(1 << 2);
 
@@ -170,7 +170,7 @@ float LevelCarousel_o::GetPose(Vector3_v* position, Vector3_v* angles)
 
 void LevelCarousel_o::OnHudScreen(int32_t, int32_t screen)
 {
-    if (screen == kSelectionScreen)
+    if (screen == kCarouselScreen)
     {
         if (shown)
             return;

@@ -19,10 +19,10 @@ using DorodEngine::Object_o;
 
 namespace
 {
-constexpr int32_t kTitleScreen = 1;
-constexpr int32_t kSetupScreen = 2;
-constexpr int32_t kLevelScreen = 3;
-constexpr float kHoldTime = 0.5f;
+constexpr int32_t kSetupPanelTitleScreen = 1;
+constexpr int32_t kSetupPanelScreen = 2;
+constexpr int32_t kSetupPanelNextScreen = 3;
+constexpr float kSetupPanelHoldTime = 0.5f;
 
 StateAction_o* SetupPanelAction(PlayerSetupPanel_o* panel, const char* method)
 {
@@ -113,7 +113,7 @@ float PlayerSetupPanel_o::GetPose(DorodEngine::Vector3_v* position, DorodEngine:
 
 void PlayerSetupPanel_o::OnHudState(int32_t previous, int32_t next)
 {
-    if (next == kSetupScreen)
+    if (next == kSetupPanelScreen)
         Show(previous);
     else
         Hide(next);
@@ -131,7 +131,7 @@ void PlayerSetupPanel_o::Show(int32_t previous)
     SetTwoPlayers(selection != nullptr && selection->get_PlayerCount() > 1);
     SyncProgress();
     state.SetState(SetupPanelAction(this, "EnterShow"),
-                   SetupPanelAction(this, previous == kTitleScreen ? "TickPathShow" : "TickFadeShow"));
+                   SetupPanelAction(this, previous == kSetupPanelTitleScreen ? "TickPathShow" : "TickFadeShow"));
 }
 
 void PlayerSetupPanel_o::Hide(int32_t next)
@@ -141,7 +141,7 @@ void PlayerSetupPanel_o::Hide(int32_t next)
     shown = selecting = false;
     SyncProgress();
     state.SetState(SetupPanelAction(this, "EnterHide"),
-                   SetupPanelAction(this, next == kTitleScreen ? "TickPathHide" : "TickFadeHide"));
+                   SetupPanelAction(this, next == kSetupPanelTitleScreen ? "TickPathHide" : "TickFadeHide"));
 }
 
 void PlayerSetupPanel_o::SyncProgress()
@@ -219,7 +219,7 @@ void PlayerSetupPanel_o::StartRun()
     if (service != nullptr)
         ISocialService_LogCountersEvent(service, first, second);
     if (Object_o::op_Implicit(hud))
-        hud->SetState(kLevelScreen);
+        hud->SetState(kSetupPanelNextScreen);
 }
 
 void PlayerSetupPanel_o::EnterShow()
@@ -264,7 +264,7 @@ void PlayerSetupPanel_o::TickWaiting()
         pickStableSince = now;
         return;
     }
-    if (now - pickStableSince >= kHoldTime)
+    if (now - pickStableSince >= kSetupPanelHoldTime)
     {
         state.Clear();
         StartRun();
