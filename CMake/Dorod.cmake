@@ -438,7 +438,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
-    GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
@@ -702,6 +702,8 @@ set(DOROD_LAYERS platform core objectmodel subsystems managed player)
 set(DOROD_LAYER_platform DorodTLSF DorodScriptingRuntime)
 # The system-font lookup over fontconfig.
 list(APPEND DOROD_LAYER_platform DorodSystemFonts)
+# The least 3D collision layer over Bullet.
+list(APPEND DOROD_LAYER_platform DorodPhysics3D)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
 # The procedural-material engine and linker the glue calls (null and fake).

@@ -92,6 +92,7 @@
 #include "Managed/Game/Services/LegacyRecordKind4.h"
 #include "Managed/Game/Services/SaveSync.h"
 #include "Managed/Game/Menus/SceneSetup.h"
+#include "Managed/Game/Menus/ChoiceEntry.h"
 #include "Managed/Game/Menus/StageEntry.h"
 // The presentation pieces: the event hub, the curve path and line, the tints
 // and the gradient effect.
@@ -113,6 +114,12 @@
 #include "Managed/Game/Menus/SnapPointSet.h"
 #include "Managed/Game/Menus/SnapScroller.h"
 #include "Managed/Game/Menus/ChoicePicker.h"
+#include "Managed/Game/Menus/PlayerSetupPanel.h"
+#include "Managed/Game/Menus/LeaderboardScreen.h"
+#include "Managed/Game/Hud/ShipCard.h"
+#include "Managed/Game/Menus/LevelCarousel.h"
+#include "Managed/Game/Menus/MarkerTypes.h"
+#include "Managed/Game/Hud/SoundPopup.h"
 #include "Managed/Game/Menus/PickerCursor.h"
 #include "Managed/Game/Menus/PickerFocusEffect.h"
 #include "Managed/Game/Menus/StateImage.h"
@@ -908,6 +915,45 @@ bool GameDirector_o::IsLevelUnlocked(int32_t level)
     if (DorodEngine::Object_o::op_Equality(data, nullptr) || data->record == nullptr)
         return false;
     return static_cast<int64_t>(data->record->progressLevel) + 1 >= level;
+}
+
+bool GameDirector_o::IsChoiceUnlocked(int32_t index)
+{
+    if (unlockAll)
+        return true;
+    ChoiceEntryArray* table = DorodEngine::Object_o::op_Implicit(prefabRefs) ? prefabRefs->choiceEntries : nullptr;
+    if (index < 0 || table == nullptr || static_cast<uintptr_t>(index) >= table->maxLength)
+        return false;
+    ChoiceEntry_o* entry = table->At(static_cast<uintptr_t>(index));
+    if (entry == nullptr || entry->unlockFlag <= 0)
+        return entry != nullptr;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Exists() ? Singleton<GameDataService_o>::get_Instance() : nullptr;
+    PlayRecord_o* play = data != nullptr ? data->get_Play() : nullptr;
+    if (play == nullptr)
+        return false;
+    switch (entry->unlockFlag)
+    {
+    case 1:
+        return play->flag1 != 0;
+    case 2:
+        return play->flag2 != 0;
+    case 3:
+        return play->flag3 != 0;
+    default:
+        return false;
+    }
+}
+
+vo::Vo2ZozString* GameDirector_o::GetChoiceLockNotice(int32_t index)
+{
+    ChoiceEntryArray* table = DorodEngine::Object_o::op_Implicit(prefabRefs) ? prefabRefs->choiceEntries : nullptr;
+    ChoiceEntry_o* entry = (table != nullptr && index >= 0 && static_cast<uintptr_t>(index) < table->maxLength)
+                               ? table->At(static_cast<uintptr_t>(index))
+                               : nullptr;
+    UiRoot_o* ui = get_UiRoot();
+    if (entry != nullptr && entry->lockNoticeId > 0 &&DorodEngine::Object_o::op_Implicit(ui))
+        return ui->GetText(entry->lockNoticeId);
+    return VO_LITERAL("This ship is locked");
 }
 
 void GameDirector_o::SetHighFrameRate(bool high)
@@ -1819,6 +1865,20 @@ VO_DEFINE_TYPE(SpaceShooter::PickerFocusEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::StateImage_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoiceItem_o);
 VO_DEFINE_TYPE(SpaceShooter::ChoicePicker_o);
+VO_DEFINE_TYPE(SpaceShooter::ChoiceEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerSetupPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardListView_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaderboardScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::ShipCard_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelTarget_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelButton_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelPreviewSet_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelCarousel_o);
+VO_DEFINE_TYPE(SpaceShooter::MarkerAsset_o);
+VO_DEFINE_TYPE(SpaceShooter::TripleSettings_o);
+VO_DEFINE_TYPE(SpaceShooter::UiPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::UiPopupClosed_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);

@@ -139,7 +139,12 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     // joystick detector, unit registry, UI root, level prefabs, level
     // controller, social service, mode providers and spawn root. (Members of
     // the C++ class only: the class's member list is at the macros' limit.)
-    CPP(void SetupScreen(); void BuildPersistentObjects();),
+    // IsChoiceUnlocked(index): every entry with unlockAll; none beyond the
+    // scene references' choice table; else the entry's unlock flag (0 none,
+    // 1 to 3 a play-record flag that was set). GetChoiceLockNotice(index):
+    // the UI root's text of the entry's notice id, or a fixed text.
+    CPP(void SetupScreen(); void BuildPersistentObjects(); bool IsChoiceUnlocked(int32_t index);
+        vo::Vo2ZozString* GetChoiceLockNotice(int32_t index);),
     METHOD(Public | SpecialName, RootPrefabs_o*, get_SceneRefs, ()),
     METHOD(Public | SpecialName, LevelCatalogue_o*, get_LevelPrefabs, ()),
     METHOD(Public | SpecialName, UiRoot_o*, get_UiRoot, ()),

@@ -1,5 +1,6 @@
 #include "Modules/Physics/Collider.h"
 
+#include "Modules/Physics/PhysicsScene3D.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
@@ -8,6 +9,18 @@ DOROD_IMPLEMENT_ABSTRACT_OBJECT(Collider)
 Collider::Collider(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+}
+
+void Collider::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    PhysicsScene3D::Register(this);
+}
+
+void Collider::CleanupBeforeDestroy()
+{
+    PhysicsScene3D::Unregister(this);
+    Super::CleanupBeforeDestroy();
 }
 
 void Collider::InitializeClass()

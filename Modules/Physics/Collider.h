@@ -16,4 +16,9 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // Joins the scene's 3D collision world when it wakes and leaves it when
+    // destroyed (PhysicsScene3D).
+    void AwakeAfterLoad(int awakeMode) override;
+    void CleanupBeforeDestroy() override;
 };

@@ -4,6 +4,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/Joint.h"
+#include "Modules/Physics/PhysicsScene3D.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -157,12 +158,39 @@ void HingeJoint_Set_Custom_PropUseLimits(ScriptingObjectPtr self, ScriptingBool 
         hinge->m_UseLimits = value != 0;
 }
 
-// No collider is in any world yet: every query misses and leaves the hit as
-// the caller zeroed it.
-ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f*, const Vector3f*, void*, float, int32_t,
-                                                            int32_t)
+// The managed RaycastHit as the query writes it: point, normal, face index,
+// distance, barycentric coordinates and the hit collider.
+struct ManagedRaycastHit3D
 {
-    return BoolToScriptingBool(false);
+    Vector3f point;
+    Vector3f normal;
+    uint32_t faceId;
+    float distance;
+    float uv[2];
+    ScriptingObjectPtr collider;
+};
+static_assert(sizeof(ManagedRaycastHit3D) == 48, "the managed RaycastHit");
+
+// The closest box or sphere collider of the scene on the ray; a miss leaves
+// the hit as the caller zeroed it. Triggers are not told apart yet.
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                                            void* hitInfo, float maxDistance, int32_t layerMask, int32_t)
+{
+    if (origin == nullptr || direction == nullptr)
+        return BoolToScriptingBool(false);
+    Physics3D::RayHit hit;
+    if (!PhysicsScene3D::Raycast(*origin, *direction, maxDistance, static_cast<uint32_t>(layerMask), &hit))
+        return BoolToScriptingBool(false);
+    if (hitInfo != nullptr)
+    {
+        ManagedRaycastHit3D out{};
+        out.point = Vector3f(hit.point.x, hit.point.y, hit.point.z);
+        out.normal = Vector3f(hit.normal.x, hit.normal.y, hit.normal.z);
+        out.distance = hit.distance;
+        out.collider = GetOrCreateScriptingWrapper(static_cast<Collider*>(hit.owner));
+        std::memcpy(hitInfo, &out, sizeof(out));
+    }
+    return BoolToScriptingBool(true);
 }
 
 ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f*, const Vector3f*, float,

@@ -1,7 +1,9 @@
 // The least natives of the managed 3D physics assembly through its managed
 // members: what is set is answered back, a body stands at its transform,
 // attached bodies are found up the hierarchy, a destroyed connected body is
-// none, and every query misses without touching the hit.
+// none; rays meet the scene's box and sphere colliders where their
+// transforms put them (the closest first, masked layers, inactive and
+// destroyed colliders left out), sphere casts miss without touching the hit.
 #include "Managed/DorodEngine/PhysicsModule/Collider.h"
 #include "Managed/DorodEngine/PhysicsModule/Joint.h"
 #include "Managed/DorodEngine/PhysicsModule/Physics.h"
@@ -68,10 +70,44 @@ TEST_F(PhysicsBindingsTest, BodiesCollidersAndJointsKeepWhatIsSet)
     EXPECT_EQ(nullptr, hinge->connectedBody());
 }
 
-TEST_F(PhysicsBindingsTest, EveryQueryMissesAndIgnoringCollisionsDoesNothing)
+TEST_F(PhysicsBindingsTest, RaysMeetTheCollidersWhereTheirTransformsAre)
+{
+    GameObject_o* boxGo = MakeObject("box");
+    boxGo->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 10.0f});
+    boxGo->get_transform()->set_localScale(Vector3_v{2.0f, 2.0f, 2.0f});
+    auto* box = Add<BoxCollider_o>(boxGo);
+    box->set_center(Vector3_v{0.0f, 0.0f, -0.5f}); // the front face at 10 - (0.5 + 0.5) x 2 = 8
+    GameObject_o* sphereGo = MakeObject("sphere");
+    sphereGo->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 20.0f});
+    auto* sphere = Add<SphereCollider_o>(sphereGo);
+    sphere->set_radius(1.5f);
+
+    RaycastHit_v hit{};
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 2.0f}, &hit, 100.0f, -1));
+    EXPECT_EQ(box, hit.get_collider());
+    EXPECT_NEAR(8.0f, hit.get_distance(), 1e-4f);
+    EXPECT_NEAR(8.0f, hit.get_point().z, 1e-4f);
+    EXPECT_NEAR(-1.0f, hit.get_normal().z, 1e-5f);
+
+    boxGo->set_layer(2); // left out by a mask without layer 2
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, ~(1 << 2)));
+    EXPECT_EQ(sphere, hit.get_collider());
+    EXPECT_NEAR(18.5f, hit.get_distance(), 1e-4f);
+    boxGo->set_layer(0);
+    boxGo->SetActive(false);
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, -1));
+    EXPECT_EQ(sphere, hit.get_collider()) << "an inactive collider is not met";
+    sphereGo->get_transform()->set_position(Vector3_v{5.0f, 0.0f, 20.0f});
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, -1))
+        << "moved out of the ray";
+    boxGo->SetActive(true);
+    DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(box), true);
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, -1));
+}
+
+TEST_F(PhysicsBindingsTest, SphereCastsMissAndIgnoringCollisionsDoesNothing)
 {
     RaycastHit_v hit{};
-    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 5.0f, 0.0f}, Vector3_v{0.0f, -1.0f, 0.0f}, &hit, 10.0f, -1));
     EXPECT_FALSE(Physics_o::SphereCast(Vector3_v{0.0f, 5.0f, 0.0f}, 0.5f, Vector3_v{0.0f, -1.0f, 0.0f}, &hit, 10.0f, -1));
     EXPECT_EQ(nullptr, hit.get_collider());
     EXPECT_EQ(0.0f, hit.get_point().y);

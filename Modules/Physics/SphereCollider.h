@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Modules/Physics/Collider.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 class SphereCollider final : public Collider
 {
@@ -14,4 +15,5 @@ public:
 
     // The sphere's radius, until the subsystem gives it a shape.
     float m_Radius = 0.5f;
+    Vector3f m_Center = Vector3f(0.0f, 0.0f, 0.0f);
 };

@@ -203,7 +203,9 @@ TEST_F(CameraBindingsTest, RaycastsGoThroughThePhysicsSlotsAndAnswerNullWithoutT
     CameraRay ray{Vector3f(1, 2, 3), Vector3f(0, 0, 1)};
     CameraRaycast raycast3D = CameraNative<CameraRaycast>("DorodEngine.Camera::INTERNAL_CALL_RaycastTry");
     CameraRaycast raycast2D = CameraNative<CameraRaycast>("DorodEngine.Camera::INTERNAL_CALL_RaycastTry2D");
-    ASSERT_EQ(GetRaycastInterface(), nullptr);
+    // The 3D physics module fills its slot at start-up; emptied here.
+    IRaycast* physicsModule = GetRaycastInterface();
+    SetRaycastInterface(nullptr);
     ASSERT_EQ(GetPhysicsManager2D(), nullptr);
     EXPECT_EQ(raycast3D(self, &ray, 5.0f, -1), nullptr);
     EXPECT_EQ(raycast2D(self, &ray, 5.0f, -1), nullptr);
@@ -226,7 +228,7 @@ TEST_F(CameraBindingsTest, RaycastsGoThroughThePhysicsSlotsAndAnswerNullWithoutT
     physics2D.distance = 0;
     EXPECT_NE(Raised([&] { raycast2D(nullptr, &ray, 1.0f, -1); }), "");
     EXPECT_EQ(physics2D.distance, 0.0f);
-    SetRaycastInterface(nullptr);
+    SetRaycastInterface(physicsModule);
     SetPhysicsManager2D(nullptr);
 }
 

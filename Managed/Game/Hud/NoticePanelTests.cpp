@@ -1,10 +1,12 @@
 // The notice panel's choices, answers and sounds (the second preset sound
-// before the answer), the sound list's paths, and the action relay.
+// before the answer), the sound list's paths, the action relay, and the
+// sound popup that closes only once allowed.
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/ActionRelay.h"
 #include "Managed/Game/Hud/NoticePanel.h"
+#include "Managed/Game/Hud/SoundPopup.h"
 #include "Managed/Game/Hud/SoundList.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -38,7 +40,12 @@ namespace SpaceShooter
 // Records each answer with the sounds logged before it.
 VO_MANAGED_CLASS(NoticeProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Public, void, OnAnswer, (bool confirmed)),
-    METHOD(Public, void, OnRelay, ()));
+    METHOD(Public, void, OnRelay, ()),
+    METHOD(Public, void, OnClosed, (UiPopup_o * popup)));
+void NoticeProbe_o::OnClosed(UiPopup_o* popup)
+{
+    g_Answers += popup != nullptr ? " closed" : " closed none";
+}
 void NoticeProbe_o::OnAnswer(bool confirmed)
 {
     g_Answers += Logged() + (confirmed ? " yes" : " no");
@@ -132,5 +139,46 @@ TEST_F(NoticePanelTest, SoundListPathsAndTheRelay)
     relay->action = RelayAction_o::New(m_Probe, vo::ClassGetMethod(NoticeProbe_o::vo_Class(), "OnRelay", 0));
     relay->Relay();
     EXPECT_EQ(g_Answers, " relay");
+}
+TEST_F(NoticePanelTest, ASoundPopupPlaysOnOpeningAndClosesOnlyOnceAllowed)
+{
+    DorodEngine::GameObject_o* go = MakeObject("Popup", nullptr, false);
+    auto* popup = Add<SoundPopup_o>(go);
+    popup->openSoundPath = vo::StringNew("event:/ui/popup");
+    popup->closed = UiPopupClosed_o::New(m_Probe, vo::ClassGetMethod(NoticeProbe_o::vo_Class(), "OnClosed", 1));
+    popup->Close(); // not open: nothing
+    EXPECT_EQ(g_Answers, "");
+    popup->Open(7, nullptr);
+    EXPECT_EQ(popup->popupId, 7);
+    EXPECT_TRUE(popup->get_IsOpen());
+    EXPECT_TRUE(go->get_activeSelf()) << "the show step";
+    EXPECT_NE(Logged().find("event:/ui/popup"), std::string::npos);
+    popup->Close(); // not yet allowed
+    EXPECT_TRUE(popup->get_IsOpen());
+    EXPECT_EQ(g_Answers, "");
+    popup->AllowClose();
+    popup->Close();
+    EXPECT_FALSE(popup->get_IsOpen());
+    EXPECT_EQ(g_Answers, " closed");
+    EXPECT_EQ(popup->closed, nullptr) << "the callback is cleared";
+}
+TEST_F(NoticePanelTest, TheHudForwardsANoticeToItsPanel)
+{
+    HudController_o* hud = HudController_o::get_Current();
+    ASSERT_NE(hud, nullptr);
+    hud->ShowNotice(vo::StringNew("No panel yet"), 0, nullptr); // kept only
+    auto* panel = Add<NoticePanel_o>(MakeObject("Notice"));
+    panel->pairedObjectA = MakeObject("Yes");
+    panel->singleObject = MakeObject("Ok");
+    panel->messageText = Add<DorodEngine::UI::Text_o>(MakeObject("Message"));
+    hud->noticePanel = panel;
+    hud->ShowNotice(vo::StringNew("Locked ship"), 0, nullptr);
+    EXPECT_EQ(votesting::Utf8(panel->messageText->get_text()), "Locked ship");
+    EXPECT_TRUE(panel->singleObject->get_activeSelf()) << "one choice without an answer";
+    hud->ShowNotice(vo::StringNew("Sure?"), 0, Answer());
+    EXPECT_TRUE(panel->pairedObjectA->get_activeSelf()) << "two with one";
+    Logged();
+    panel->Confirm();
+    EXPECT_EQ(g_Answers, "|GameAudio: preset sound 2 yes");
 }
 } // namespace

@@ -1,8 +1,16 @@
 #include "Managed/Game/Menus/ChoicePicker.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Menus/StateImage.h"
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Core/Graphic.h"
 #include "Managed/Game/Menus/PickerCursor.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>
@@ -17,6 +25,17 @@ namespace
 vo::Vo2ZozString* LoopMethod()
 {
     return VO_LITERAL("PlayLoop");
+}
+
+GameDirector_o* PickerDirector()
+{
+    return Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance() : nullptr;
+}
+
+bool PickerEntryUnlocked(int32_t index)
+{
+    GameDirector_o* director = PickerDirector();
+    return director != nullptr && director->IsChoiceUnlocked(index);
 }
 } // namespace
 
@@ -98,6 +117,26 @@ void ChoicePicker_o::OnItemClicked(int32_t index)
     }
     if (IsChosen(index))
         Unchoose();
+    else
+        Choose(index);
+}
+
+void ChoicePicker_o::Choose(int32_t index)
+{
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->PlayPresetSound4();
+    if (PickerEntryUnlocked(index))
+    {
+        if (Object_o::op_Implicit(cursor))
+            cursor->ShowChosen();
+        if (selection != nullptr)
+            selection->SetChoice(playerIndex, index);
+        chosen = true;
+        return;
+    }
+    GameDirector_o* director = PickerDirector();
+    if (Object_o::op_Implicit(hud) && director != nullptr)
+        hud->ShowNotice(director->GetChoiceLockNotice(index), 0, nullptr);
 }
 
 bool ChoicePicker_o::IsChosen(int32_t index)
@@ -119,6 +158,19 @@ void ChoicePicker_o::ClearChoice()
         cursor->ShowIdle();
     if (selection != nullptr)
         selection->SetChoice(playerIndex, -1);
+    RefreshItems();
+}
+
+void ChoicePicker_o::RefreshItems()
+{
+    if (items == nullptr)
+        return;
+    for (uintptr_t i = 0; i < items->maxLength; ++i)
+    {
+        ChoiceItem_o* item = items->At(i);
+        if (Object_o::op_Implicit(item))
+            item->SetLocked(!PickerEntryUnlocked(static_cast<int32_t>(i)));
+    }
 }
 
 PickerFocusEffect_o* ChoicePicker_o::get_FocusEffect()
@@ -161,5 +213,111 @@ bool ChoicePicker_o::IsScrolling()
 bool ChoicePicker_o::IsFlicking()
 {
     return Speed() > 10.0f;
+}
+
+} // namespace SpaceShooter
+
+// The entries.
+namespace SpaceShooter
+{
+void ChoiceItem_o::Awake()
+{
+    auto* button = DorodEngine::Component_GetComponentOf<DorodEngine::UI::Button_o>(this);
+    if (Object_o::op_Implicit(button))
+        button->get_onClick()->AddListener(
+            DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnClick", 0)));
+    picker = DorodEngine::Component_GetComponentInParentOf<ChoicePicker_o>(this);
+    if (Object_o::op_Implicit(label))
+    {
+        labelColour = label->get_color();
+        localizedLabel = DorodEngine::Component_GetComponentOf<LocalisedLabel_o>(label);
+    }
+    GameDirector_o* director = PickerDirector();
+    RootPrefabs_o* refs = director != nullptr ? director->get_SceneRefs() : nullptr;
+    ChoiceEntryArray* table = Object_o::op_Implicit(refs) ? refs->choiceEntries : nullptr;
+    ChoiceEntry_o* found = nullptr;
+    if (table != nullptr && index >= 0 && static_cast<uintptr_t>(index) < table->maxLength)
+        found = table->At(static_cast<uintptr_t>(index));
+    else
+        GameLog_o::Log(vo::Format("ChoiceItem: no choice entry {0}", index));
+    Setup(variant, index, found);
+}
+
+void ChoiceItem_o::OnClick()
+{
+    if (Object_o::op_Implicit(picker))
+        picker->OnItemClicked(index);
+}
+
+void ChoiceItem_o::Setup(int32_t variantValue, int32_t indexValue, ChoiceEntry_o* entryValue)
+{
+    index = indexValue;
+    entry = entryValue;
+    if (entry == nullptr)
+        return;
+    SetTextId(entry->nameTextId);
+    CreateIcon(variantValue, entry->iconPrefab);
+}
+
+void ChoiceItem_o::SetTextId(int32_t id)
+{
+    if (Object_o::op_Implicit(localizedLabel))
+        localizedLabel->SetTextId(id);
+}
+
+void ChoiceItem_o::SetLabelText(vo::Vo2ZozString* text)
+{
+    if (Object_o::op_Implicit(localizedLabel))
+        localizedLabel->SetTextId(0);
+    if (Object_o::op_Implicit(label))
+        label->set_text(text);
+}
+
+void ChoiceItem_o::CreateIcon(int32_t variantValue, DorodEngine::GameObject_o* prefab)
+{
+    if (Object_o::op_Implicit(icon))
+        Object_o::Destroy(icon->get_gameObject());
+    icon = nullptr;
+    if (!Object_o::op_Implicit(prefab))
+        return;
+    auto* copy = static_cast<DorodEngine::GameObject_o*>(Object_o::Instantiate(prefab));
+    auto* rect = DorodEngine::GameObject_GetComponentOf<DorodEngine::RectTransform_o>(copy);
+    if (Object_o::op_Implicit(rect))
+    {
+        rect->SetParent(iconRoot, false);
+        rect->set_anchoredPositionWithDepth(DorodEngine::Vector3_v{0.0f, 0.0f, 0.0f});
+        rect->set_localScale(DorodEngine::Vector3_v{1.0f, 1.0f, 1.0f});
+        rect->set_localRotation(DorodEngine::Quaternion_v{0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    icon = DorodEngine::GameObject_GetComponentOf<StateImage_o>(copy);
+    if (Object_o::op_Implicit(icon))
+        icon->SetState(variantValue);
+}
+
+void ChoiceItem_o::SetLocked(bool locked)
+{
+    if (!Object_o::op_Implicit(iconRoot))
+        return;
+    const DorodEngine::Color_v grey{0.5f, 0.5f, 0.5f, 1.0f};
+    const DorodEngine::Color_v white{1.0f, 1.0f, 1.0f, 1.0f};
+    auto* graphics = DorodEngine::Component_GetComponentsInChildrenOf<DorodEngine::UI::Graphic_o>(iconRoot, true);
+    for (uintptr_t i = 0; graphics != nullptr && i < graphics->maxLength; ++i)
+        graphics->At(i)->set_color(locked ? grey : white);
+    if (locked)
+    {
+        if (Object_o::op_Implicit(label))
+            label->set_color(grey);
+        SetLabelText(VO_LITERAL("LOCKED"));
+        return;
+    }
+    if (Object_o::op_Implicit(label))
+        label->set_color(labelColour);
+    if (entry != nullptr && Object_o::op_Implicit(localizedLabel))
+        SetTextId(entry->nameTextId);
+}
+
+StateImage_o* ChoiceItem_o::get_Icon()
+{
+    return icon;
 }
 } // namespace SpaceShooter

@@ -15,6 +15,7 @@
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -61,7 +62,19 @@ protected:
         config->logEnabled = true;
         GameConfig_o::vo_GetStatics()->s_Instance = config;
         hud = Add<HudController_o>(MakeObject("HUD"));
-        Add<GameDirector_o>(MakeObject("Director"))->set_Hud(hud);
+        director = Add<GameDirector_o>(MakeObject("Director"));
+        director->set_Hud(hud);
+        // Ships 0 and 1 open, ship 2 behind the play record's third flag.
+        refs = Add<RootPrefabs_o>(MakeObject("Refs"));
+        refs->choiceEntries = ChoiceEntryArray::New(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* entry = vo::New<ChoiceEntry_o>();
+            entry->nameTextId = 0;
+            entry->unlockFlag = i == 2 ? 3 : 0;
+            refs->choiceEntries->At(static_cast<uintptr_t>(i)) = entry;
+        }
+        director->prefabRefs = refs;
         auto* audio = Add<GameAudio_o>(MakeObject("Audio"));
         audio->presetSound7 = vo::StringNew("event:/ui/browse");
     }
@@ -119,6 +132,8 @@ protected:
     float IconScale(size_t i) { return icons[i]->get_localScale().x; }
 
     HudController_o* hud = nullptr;
+    GameDirector_o* director = nullptr;
+    RootPrefabs_o* refs = nullptr;
     ChoicePicker_o* picker = nullptr;
     SnapScroller_o* scroller = nullptr;
     RectTransform_o* content = nullptr;
@@ -301,5 +316,79 @@ TEST_F(ChoicePickerTest, AStateImageShowsOnlyItsTwoSprites)
     icon->SetState(2);
     EXPECT_EQ(icon->state, 2);
     EXPECT_EQ(image->get_sprite(), icon->sprite0);
+}
+TEST_F(ChoicePickerTest, ASecondClickPicksTheCentredEntryAndALockedOneShowsItsNotice)
+{
+    MakePicker({0.0f, 100.0f, 200.0f});
+    Frames(30, 0.02f);
+    SelectionModel_o* selection = hud->get_SelectionModel();
+    selection->SetPlayerCount(2);
+    picker->OnItemClicked(1); // away from the centre: scrolls only
+    Frames(300, 0.02f);
+    ASSERT_EQ(picker->get_CurrentIndex(), 1);
+    Sounds();
+    picker->OnItemClicked(1);
+    EXPECT_TRUE(picker->chosen);
+    EXPECT_EQ(selection->GetChoice(0), 1);
+    EXPECT_EQ(Sounds(), "|preset sound 4");
+
+    // Ship 2 is locked: the pick stays withdrawn and the HUD shows a notice.
+    picker->ClearChoice();
+    hud->latestNotice = nullptr;
+    picker->OnItemClicked(2);
+    Frames(300, 0.02f);
+    ASSERT_EQ(picker->get_CurrentIndex(), 2);
+    Sounds();
+    picker->OnItemClicked(2);
+    EXPECT_FALSE(picker->chosen);
+    EXPECT_EQ(selection->GetChoice(0), -1);
+    EXPECT_EQ(Sounds(), "|preset sound 4");
+    ASSERT_NE(hud->latestNotice, nullptr);
+    EXPECT_EQ(votesting::Utf8(hud->latestNotice), "This ship is locked");
+}
+
+TEST_F(ChoicePickerTest, TheDirectorUnlocksEntriesByTheirTableAndFlag)
+{
+    // Without saved data the flagged entry stays locked; outside the table
+    // nothing is open; unlockAll opens everything.
+    const struct
+    {
+        int32_t index;
+        bool open, openWithAll;
+    } rows[] = {{-1, false, true}, {0, true, true}, {1, true, true}, {2, false, true}, {3, false, true}};
+    for (const auto& row : rows)
+    {
+        director->unlockAll = false;
+        EXPECT_EQ(director->IsChoiceUnlocked(row.index), row.open) << row.index;
+        director->unlockAll = true;
+        EXPECT_EQ(director->IsChoiceUnlocked(row.index), row.openWithAll) << row.index;
+    }
+    director->unlockAll = false;
+}
+
+TEST_F(ChoicePickerTest, ClearingAPickGreysTheLockedEntries)
+{
+    MakePicker({0.0f, 100.0f, 200.0f});
+    std::vector<DorodEngine::UI::Text_o*> labels;
+    for (uintptr_t i = 0; i < 3; ++i)
+    {
+        ChoiceItem_o* item = picker->items->At(i);
+        GameObject_o* labelGo = MakeObject("Label", item->get_gameObject());
+        Add<RectTransform_o>(labelGo);
+        auto* label = Add<DorodEngine::UI::Text_o>(labelGo);
+        label->set_text(vo::StringNew("Ship"));
+        label->set_color(DorodEngine::Color_v{0.2f, 0.4f, 0.6f, 1.0f});
+        item->label = label;
+        item->iconRoot = icons[i];
+        labels.push_back(label);
+    }
+    picker->ClearChoice();
+    auto* lockedIcon = DorodEngine::GameObject_GetComponentOf<DorodEngine::UI::Image_o>(icons[2]->get_gameObject());
+    auto* openIcon = DorodEngine::GameObject_GetComponentOf<DorodEngine::UI::Image_o>(icons[0]->get_gameObject());
+    EXPECT_FLOAT_EQ(lockedIcon->get_color().r, 0.5f);
+    EXPECT_FLOAT_EQ(labels[2]->get_color().g, 0.5f);
+    EXPECT_EQ(votesting::Utf8(labels[2]->get_text()), "LOCKED");
+    EXPECT_FLOAT_EQ(openIcon->get_color().r, 1.0f);
+    EXPECT_EQ(votesting::Utf8(labels[0]->get_text()), "Ship");
 }
 } // namespace

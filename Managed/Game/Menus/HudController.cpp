@@ -1,6 +1,10 @@
 #include "Managed/Game/Menus/HudController.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -111,6 +115,25 @@ void HudController_o::ShowNextUnlock()
     }
 }
 
+void HudController_o::OnPanelOpened()
+{
+    if (!Singleton<GameDataService_o>::get_Exists())
+        return;
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    if (data->get_Play() == nullptr)
+        return;
+    for (int32_t flag = 1; flag <= 3; ++flag)
+    {
+        if (!data->HasFlag(flag))
+            continue;
+        if (DorodEngine::Object_o::op_Implicit(unlockPanel))
+            unlockPanel->Show(flag);
+        data->SetFlag(flag, 2);
+        data->SaveLocal();
+        return;
+    }
+}
+
 bool HudController_o::get_OverlayShown()
 {
     return overlayShown;
@@ -128,9 +151,13 @@ void HudController_o::ConsoleError(vo::Vo2ZozString*)
 {
 }
 
-void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject*)
+void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject* callback)
 {
     latestNotice = text;
+    if (!DorodEngine::Object_o::op_Implicit(noticePanel))
+        return;
+    NoticeAnswer_o* answer = vo::As<NoticeAnswer_o>(callback);
+    noticePanel->Show(text, answer != nullptr, answer);
 }
 } // namespace SpaceShooter
 
@@ -146,5 +173,27 @@ void HudController_o::ResetSelection()
 {
     vo::NullCheck(selectionModel)->Reset();
     selectionFlag = false;
+}
+} // namespace SpaceShooter
+
+// The start of the chosen level.
+namespace SpaceShooter
+{
+void HudController_o::StartSelectedLevel()
+{
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+    {
+        audio->PlayPresetSound2();
+        audio->ApplyValueToTarget(0);
+    }
+    const int32_t stage = selectionModel != nullptr ? selectionModel->get_Stage() : -1;
+    GameLog_o::Log(vo::Format("HudController: level {0} starts", stage));
+    SetState(0);
+    if (playScene == nullptr || vo::StringLength(playScene) == 0)
+    {
+        DorodEngine::Debug::LogError(VO_LITERAL("HudController: no play scene to start the level in"));
+        return;
+    }
+    DorodEngine::SceneManager_o::LoadScene(playScene, DorodEngine::LoadSceneMode_Single);
 }
 } // namespace SpaceShooter

@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Levels/OverlayPanel.h"
 #include "Managed/Game/Menus/MenuAnimator.h"
@@ -82,19 +83,31 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The first of the items 1 to 3 flagged new (1) is shown, flagged shown
     // (2), and the remote bundle requested; nothing when none is new.
     METHOD(Public, void, ShowNextUnlock, ()),
+    // Once a panel has opened: the first of the play record's flags 1 to 3
+    // that is new (1) is announced on the unlock panel as that ship,
+    // flagged announced (2) and saved; nothing when none is new.
+    METHOD(Public, void, OnPanelOpened, ()),
     // A console line of each level, passed to the console widget when there
     // is one.
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleWarning, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleError, (vo::Vo2ZozString* text)),
-    // A notice on the notice panel, when there is one; its text is kept as
-    // the latest notice.
+    // A notice on the notice panel, when there is one (two choices when an
+    // answer callback is given); its text is kept as the latest notice.
     METHOD(Public, void, ShowNotice, (vo::Vo2ZozString* text, int32_t kind, vo::Vo2ZozObject* callback)),
     FIELD(Public | NonSerialized, vo::Vo2ZozString*, latestNotice),
+    FIELD(Public, NoticePanel_o*, noticePanel),
     // The menus' selection model, made with the HUD and handed out.
     FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
     METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
     // The selection model back to its initial values and the selection flag
     // cleared.
-    METHOD(Public, void, ResetSelection, ()));
+    METHOD(Public, void, ResetSelection, ()),
+    // The view object (its children hold the camera the level selection
+    // picks with) and the play scene the chosen level starts in.
+    FIELD(Public, DorodEngine::GameObject_o*, viewObject),
+    FIELD(Public, vo::Vo2ZozString*, playScene),
+    // The second preset sound, the music value 0, the HUD on screen 0 and
+    // the play scene loaded (logged and left when the HUD names none).
+    METHOD(Public, void, StartSelectedLevel, ()));
 } // namespace SpaceShooter

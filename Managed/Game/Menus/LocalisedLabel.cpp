@@ -15,4 +15,10 @@ void LocalisedLabel_o::Apply()
     if (DorodEngine::Object_o::op_Implicit(shown))
         shown->set_text(text);
 }
+
+void LocalisedLabel_o::SetTextId(int32_t id)
+{
+    textId = id;
+    Apply();
+}
 } // namespace SpaceShooter

@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Menus/ChoiceEntry.h"
 #include "Managed/Game/Menus/SceneSetup.h"
 #include "Managed/Game/Menus/StageEntry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -27,5 +28,7 @@ VO_MANAGED_CLASS(RootPrefabs, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     // The power-up pickup a downed or dead ship drops.
     FIELD(Public, DorodEngine::GameObject_o*, pickupPrefab),
     // The scene's boss rotation record keeper (none in scenes without bosses).
-    FIELD(Public, ProgressTracker_o*, bossProgress));
+    FIELD(Public, ProgressTracker_o*, bossProgress),
+    // The set-up screen's choice table: one entry per ship, in list order.
+    FIELD(Public, ChoiceEntryArray*, choiceEntries));
 } // namespace SpaceShooter

@@ -80,6 +80,16 @@ void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t
     vo::CallInterface<void(vo::Vo2ZozObject*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 14, t);
 }
 
+void ISocialService_LogCountersEvent(vo::Vo2ZozObject* service, int32_t a, int32_t b)
+{
+    vo::CallInterface<void(int32_t, int32_t)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 15, a, b);
+}
+
+void ISocialService_LogPickEvent(vo::Vo2ZozObject* service, int32_t index, bool multi)
+{
+    vo::CallInterface<void(int32_t, bool)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 16, index, multi);
+}
+
 void ISocialService_Login(vo::Vo2ZozObject* service, LoginDone_o* done)
 {
     vo::CallInterface<void(LoginDone_o*)>(vo::NullCheck(service), ISocialService_o::vo_Class(), 18, done);

@@ -73,6 +73,10 @@ bool ISocialService_get_IsLoggingIn(vo::Vo2ZozObject* service);
 void ISocialService_add_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
 void ISocialService_remove_Changed(vo::Vo2ZozObject* service, SocialChanged_o* listener);
 void ISocialService_LogNamedEvent(vo::Vo2ZozObject* service, vo::Vo2ZozObject* t);
+// The menus' picks: the ships of slots 0 and 1, and a level with whether
+// more than one player plays.
+void ISocialService_LogCountersEvent(vo::Vo2ZozObject* service, int32_t a, int32_t b);
+void ISocialService_LogPickEvent(vo::Vo2ZozObject* service, int32_t index, bool multi);
 // The level controller's reports: a new highest level (level, mode, time
 // since the first start in ticks, runs) and a cleared wave (level, wave,
 // whether the mode is not 0, seconds, more than one unit).
