@@ -1148,16 +1148,17 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
     }
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "1900");
+    ChildProcessResult run = PlaySampleFrames(first, script, "4000");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "1900");
+    ChildProcessResult again = PlaySampleFrames(second, script, "4000");
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
         "StageEntrance: entrance",         "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
         "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
         "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
-        "Analytics: stage_2_2_lost_multi", "SaveFile: saving",                "StageEntrance: exit",
+        "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
+        "StageEntrance: exit",
     };
     size_t at = 0;
     for (const char* line : order)
