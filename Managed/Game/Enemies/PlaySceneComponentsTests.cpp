@@ -112,6 +112,8 @@ TEST_F(PlaySceneComponentsTest, StepLinksThatLoopEndTheGroupsWalk)
     EXPECT_TRUE(log.Contains(LogType_Error, "step links loop"));
     EXPECT_GT(c->begins, 1);
     EXPECT_LT(c->begins, BasicBehaviour_o::kMaxGroupSteps);
+    a->TickChain();
+    EXPECT_EQ(log.Count(), 1u) << "the loop is reported once";
 }
 
 // The tag search needs the project's tag table, which the test player has

@@ -44,6 +44,9 @@ BasicBehaviour_o* BasicBehaviour_o::GroupStepAfter(BasicBehaviour_o* step, int32
         return nullptr;
     if (walked + 1 >= kMaxGroupSteps)
     {
+        if (loopReported)
+            return nullptr;
+        loopReported = true;
         DorodEngine::Debug::LogError(
             vo::Format("BasicBehaviour: the step group of {0} runs past {1} steps; its step links loop", get_name(),
                        kMaxGroupSteps),

@@ -11,7 +11,8 @@
 // - get_IsChainDone: every step of the group is done.
 // The walk along nextStep stops at a dead link, a link to the step itself or
 // back to the group's first step; a group longer than kMaxGroupSteps (a
-// loop further along, from bad prefab data) logs an error and is cut there.
+// loop further along, from bad prefab data) is cut there, its first step
+// logging the error once.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -26,6 +27,7 @@ VO_MANAGED_CLASS(BasicBehaviour, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public, BasicBehaviour_o*, nextGroup),
     FIELD(Public, BasicBehaviour_o*, nextStep),
     FIELD(Public | NonSerialized, bool, finished),
+    FIELD(Private | NonSerialized, bool, loopReported),
     METHOD(Public | SpecialName, bool, get_Finished, ()),
     METHOD(Public | SpecialName, void, set_Finished, (bool value)),
     METHOD(Public | Virtual | NewSlot, void, Begin, ()),
