@@ -1641,6 +1641,7 @@ VO_DEFINE_TYPE(SpaceShooter::RegistrySpinner_o);
 VO_DEFINE_TYPE(SpaceShooter::SlotIndicator_o);
 VO_DEFINE_TYPE(SpaceShooter::SelectionReset_o);
 VO_DEFINE_TYPE(SpaceShooter::Emitter_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityStepRunner_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySpiral_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);

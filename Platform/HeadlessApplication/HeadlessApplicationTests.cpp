@@ -494,8 +494,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // players' ships (build index 6), whose run ends in game over: the
     // game-over scene loads once more (frame 2031); at frame 2050 the script
     // loads a run (build index 7), whose play scene flow plays the
-    // catalogue's two levels one after the other, at frame 2660 the showcase
-    // (build index 8), and quits at frame 2990. The run's start destroyed the
+    // catalogue's two levels one after the other, at frame 3555 the showcase
+    // (build index 8), and quits at frame 3885. The run's start destroyed the
     // pools, so that scene runs with its flow (the stage starter and the
     // play scene flow), its showcase loop over three triggers (and the
     // markers beside them), the stage entrance, the first level and its
@@ -506,11 +506,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin and the ship
     // prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 2991 frames, 12 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 3886 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
-    // two others.
-    EXPECT_NE(result.output.find(" objects alive, 59 scripts running\n"), std::string::npos) << result.output;
+    // two others. The rest are the levels' enemies: the scripts of the
+    // enemy, shot, mine, piece and serpent prefabs the loaded levels name,
+    // and the pooled shots, mines and ring pieces the showcase's first level
+    // left parked in the pool when the script quits.
+    EXPECT_NE(result.output.find(" objects alive, 191 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

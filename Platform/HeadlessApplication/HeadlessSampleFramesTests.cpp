@@ -1148,16 +1148,17 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
     }
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "1440");
+    ChildProcessResult run = PlaySampleFrames(first, script, "4000");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "1440");
+    ChildProcessResult again = PlaySampleFrames(second, script, "4000");
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
         "StageEntrance: entrance",         "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
         "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
         "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
-        "SaveFile: saving",                "StageEntrance: exit",
+        "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
+        "StageEntrance: exit",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1175,5 +1176,25 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
         // Beside it, between the score and the players' labels: no ink.
         EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+    }
+    // 18.75 s in, the second level's chain arm boss has entered: its ring
+    // at the centre, its six arms held out at 30 + 60 j degrees, each link
+    // 0.75 units (106.5 pixels) past the one before.
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-001500.png");
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-001500.png"));
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame));
+        const int cx = kScreenWidth / 2;
+        const int cy = kScreenHeight / 2;
+        EXPECT_EQ(frame.At(cx, cy - 50), (std::vector<int>{210, 60, 200})) << "the boss's ring";
+        for (int j = 0; j < 6; ++j)
+            for (int k = 1; k <= 3; ++k)
+            {
+                const double a = (30.0 + 60.0 * j) * 3.14159265358979 / 180.0;
+                const int x = static_cast<int>(std::lround(cx + 106.5 * k * std::cos(a)));
+                const int y = static_cast<int>(std::lround(cy - 106.5 * k * std::sin(a)));
+                EXPECT_EQ(frame.At(x, y), (std::vector<int>{60, 200, 90})) << "arm " << j << " link " << k;
+            }
     }
 }
