@@ -20,11 +20,12 @@ void MakeStreamedKeys(StreamedClipCache& cache, uint32_t count, memory::Allocato
     cache.position = 0;
     if (count == 0)
         return;
-    void* memory = allocator.Allocate(sizeof(StreamedCurveKey) * size_t(count), 4);
+    const size_t bytes = sizeof(float) * 5 * size_t(count);
+    void* memory = allocator.Allocate(bytes, 16);
     if (memory == nullptr)
         return;
-    std::memset(memory, 0, sizeof(StreamedCurveKey) * size_t(count));
-    cache.keys = static_cast<StreamedCurveKey*>(memory);
+    std::memset(memory, 0, bytes);
+    cache.keys = static_cast<float*>(memory);
     cache.curveCount = count;
 }
 
@@ -79,13 +80,16 @@ void SeekStreamedClip(const StreamedClip& clip, StreamedClipCache& cache, float 
             break;
         }
         const uint32_t* key = &words[at + 2];
+        const uint32_t curves = cache.curveCount;
+        float* times = cache.keys;
         for (uint64_t k = 0; k < keys; ++k, key += 5)
         {
-            if (key[0] >= cache.curveCount)
+            const uint32_t curve = key[0];
+            if (curve >= curves)
                 continue;
-            StreamedCurveKey& entry = cache.keys[key[0]];
-            entry.time = frameTime;
-            std::memcpy(entry.coefficients, &key[1], sizeof(entry.coefficients));
+            times[curve] = frameTime;
+            for (uint32_t c = 0; c < 4; ++c)
+                times[size_t(c + 1) * curves + curve] = WordAsFloat(key[1 + c]);
         }
         at += 2 + 5 * keys;
     }
@@ -100,11 +104,17 @@ void SeekStreamedClip(const StreamedClip& clip, StreamedClipCache& cache, float 
 void SampleStreamedClip(const StreamedClip& clip, StreamedClipCache& cache, float* output, float time)
 {
     SeekStreamedClip(clip, cache, time);
-    for (uint32_t i = 0; i < cache.curveCount; ++i)
+    const uint32_t curves = cache.curveCount;
+    const float* __restrict times = cache.keys;
+    const float* __restrict c0 = times + curves;
+    const float* __restrict c1 = c0 + curves;
+    const float* __restrict c2 = c1 + curves;
+    const float* __restrict c3 = c2 + curves;
+    float* __restrict out = output;
+    for (uint32_t i = 0; i < curves; ++i)
     {
-        const StreamedCurveKey& key = cache.keys[i];
-        const float d = time - key.time;
-        output[i] = ((key.coefficients[0] * d + key.coefficients[1]) * d + key.coefficients[2]) * d + key.coefficients[3];
+        const float d = time - times[i];
+        out[i] = ((c0[i] * d + c1[i]) * d + c2[i]) * d + c3[i];
     }
 }
 

@@ -21,16 +21,12 @@
 
 namespace animus
 {
-struct StreamedCurveKey
-{
-    float time;
-    float coefficients[4];
-};
-
 struct StreamedClipCache
 {
-    // One entry per streamed curve, zeroed when made.
-    StreamedCurveKey* keys = nullptr;
+    // Each streamed curve's current key, zeroed when made: curveCount key
+    // times, then curveCount of each coefficient c0, c1, c2 and c3 (by
+    // coefficient, so that sampling runs over whole lanes of curves).
+    float* keys = nullptr;
     uint32_t curveCount = 0;
     // The time of the last seek (-infinity before the first).
     float time;
