@@ -37,11 +37,22 @@ struct MotionOutput;
 struct HumanPose;
 } // namespace animus
 
+namespace animus
+{
+struct ClipSet;
+}
+
 // What the Animator gives at binding time.
 struct AnimationPlayableBindingContext
 {
     const animus::ValueArrayConstant* valueConstant = nullptr;
     const animus::ValueArray* defaultValues = nullptr;
+    // The clips the bindings were made for, with each one's curve maps.
+    const animus::ClipSet* clipSet = nullptr;
+    // A clip samples only the curves its map counts, not all of its own.
+    bool useEvaluatedCurveCount = false;
+    bool rootMotion = false;
+    bool human = false;
     Animator* animator = nullptr;
 };
 
