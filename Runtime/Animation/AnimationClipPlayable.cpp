@@ -3,9 +3,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/StateConstant.h"
+#include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -88,6 +90,7 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableBindingConte
         {
             m_ClipConstant = constant;
             m_CurveMap = entry;
+            m_ClipSet = context.clipSet;
             m_HasRootCurves = false;
             for (int32_t slot : kClipPlayableRootCurveSlots)
                 m_HasRootCurves = m_HasRootCurves || constant->m_IndexArray[slot] != -1;
@@ -115,6 +118,7 @@ void AnimationClipPlayable::DeallocateBindings()
         m_MotionScratch = nullptr;
         m_ClipConstant = nullptr;
         m_CurveMap = nullptr;
+        m_ClipSet = nullptr;
     }
     AnimationPlayable::DeallocateBindings();
 }
@@ -135,26 +139,209 @@ float AnimationClipPlayable::SampleCurrent(const AnimationPlayableEvaluationCont
     return normalized;
 }
 
+namespace
+{
+// The curves at index c to c + lanes - 1 are sampled values.
+bool ClipCurvesInRange(int32_t c, uint32_t lanes, uint32_t count)
+{
+    return c >= 0 && uint64_t(c) + lanes <= count;
+}
+
+void ClearClipPlayableMask(AnimationPlayableEvaluationOutput& output)
+{
+    if (output.mask != nullptr)
+        animus::SetValueMask(*output.mask, false);
+}
+} // namespace
+
+void AnimationClipPlayable::WriteValues(const AnimationPlayableEvaluationContext& context,
+                                        const animus::ValueArray* defaults, AnimationPlayableEvaluationOutput& output,
+                                        bool rootOnly, bool floats) const
+{
+    if (output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr || m_ClipSet == nullptr ||
+        m_ClipOutput == nullptr)
+        return;
+    animus::ValueArray& out = *output.values;
+    animus::ValueArrayMask& mask = *output.mask;
+    const float* v = m_ClipOutput->m_Values;
+    const uint32_t sampled = v != nullptr ? m_ClipOutput->m_Count : 0;
+    const uint8_t unanimated = m_LeaveUnanimated ? 0 : 1;
+    const animus::ClipCurveMap& map = *m_CurveMap;
+
+    // Slot i of a kind, or only the root's slot of that kind.
+    auto eachSlot = [&](int32_t rootSlot, uint32_t mapCount, uint32_t outCount, uint32_t maskCount, auto write) {
+        const uint32_t count = std::min({mapCount, outCount, maskCount});
+        if (rootOnly)
+        {
+            if (rootSlot >= 0 && uint32_t(rootSlot) < count)
+                write(uint32_t(rootSlot));
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            write(i);
+    };
+    const bool rootOrAll = rootOnly ? context.rootTransformBound : true;
+    if (rootOrAll)
+    {
+        eachSlot(context.rootPositionIndex, m_ClipSet->positionCount, out.m_PositionValues.count,
+                 mask.m_PositionValues.count, [&](uint32_t i) {
+                     const int32_t c = map.positionMap != nullptr ? map.positionMap[i] : -1;
+                     if (ClipCurvesInRange(c, 3, sampled))
+                     {
+                         out.m_PositionValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
+                         mask.m_PositionValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_PositionValues.count)
+                         out.m_PositionValues[i] = defaults->m_PositionValues[i];
+                     mask.m_PositionValues[i] = unanimated;
+                 });
+        eachSlot(context.rootRotationIndex, m_ClipSet->rotationCount, out.m_QuaternionValues.count,
+                 mask.m_QuaternionValues.count, [&](uint32_t i) {
+                     const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[i] : -1;
+                     const int32_t e = map.eulerMap != nullptr ? map.eulerMap[i] : -1;
+                     if (ClipCurvesInRange(q, 4, sampled))
+                     {
+                         animus::float4 r{v[q], v[q + 1], v[q + 2], v[q + 3]};
+                         const float length2 = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+                         if (length2 > 1e-30f)
+                         {
+                             const float inverse = 1.0f / std::sqrt(length2);
+                             r = animus::float4{r.x * inverse, r.y * inverse, r.z * inverse, r.w * inverse};
+                         }
+                         else
+                             r = animus::float4{0.0f, 0.0f, 0.0f, 1.0f};
+                         out.m_QuaternionValues[i] = r;
+                         mask.m_QuaternionValues[i] = 1;
+                         return;
+                     }
+                     if (ClipCurvesInRange(e, 3, sampled))
+                     {
+                         const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[i]) : 0;
+                         out.m_QuaternionValues[i] = animus::EulerToQuaternion(v[e], v[e + 1], v[e + 2], order);
+                         mask.m_QuaternionValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_QuaternionValues.count)
+                         out.m_QuaternionValues[i] = defaults->m_QuaternionValues[i];
+                     mask.m_QuaternionValues[i] = unanimated;
+                 });
+        eachSlot(context.rootScaleIndex, m_ClipSet->scaleCount, out.m_ScaleValues.count, mask.m_ScaleValues.count,
+                 [&](uint32_t i) {
+                     const int32_t c = map.scaleMap != nullptr ? map.scaleMap[i] : -1;
+                     if (ClipCurvesInRange(c, 3, sampled))
+                     {
+                         out.m_ScaleValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
+                         mask.m_ScaleValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_ScaleValues.count)
+                         out.m_ScaleValues[i] = defaults->m_ScaleValues[i];
+                     mask.m_ScaleValues[i] = unanimated;
+                 });
+    }
+    if (!floats)
+        return;
+    const uint32_t floatCount = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
+    for (uint32_t i = 0; i < floatCount; ++i)
+    {
+        const int32_t c = map.floatMap != nullptr ? map.floatMap[i] : -1;
+        if (ClipCurvesInRange(c, 1, sampled))
+        {
+            out.m_FloatValues[i] = v[c];
+            mask.m_FloatValues[i] = 1;
+            continue;
+        }
+        if (defaults != nullptr && i < defaults->m_FloatValues.count)
+            out.m_FloatValues[i] = defaults->m_FloatValues[i];
+        mask.m_FloatValues[i] = unanimated;
+    }
+    if (rootOnly)
+        return;
+    // Object curves sample the index of their object.
+    const uint32_t intCount = std::min({m_ClipSet->objectCount, out.m_IntValues.count, mask.m_IntValues.count});
+    for (uint32_t i = 0; i < intCount; ++i)
+    {
+        const int32_t c = map.objectMap != nullptr ? map.objectMap[i] : -1;
+        if (ClipCurvesInRange(c, 1, sampled))
+        {
+            out.m_IntValues[i] = int32_t(v[c]);
+            mask.m_IntValues[i] = 1;
+            continue;
+        }
+        if (defaults != nullptr && i < defaults->m_IntValues.count)
+            out.m_IntValues[i] = defaults->m_IntValues[i];
+        mask.m_IntValues[i] = unanimated;
+    }
+}
+
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluationContext& context,
                                                const AnimationPlayableEvaluationInput& input,
                                                AnimationPlayableEvaluationOutput& output)
 {
-    (void)input;
     output.hasRootMotion = output.hasRootMotion || m_HasRootCurves;
+    const bool writes = context.rootTransformBound || input.floatValues;
     if (m_ClipConstant == nullptr)
+    {
+        if (!writes || output.mask == nullptr)
+            return;
+        ClearClipPlayableMask(output);
+        animus::SetTransformValueMask(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                      *output.mask, !m_LeaveUnanimated);
+        if (m_LeaveUnanimated || input.baseValues == nullptr || output.values == nullptr)
+            return;
+        animus::CopyTransformValues(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                    *input.baseValues, *output.values);
+        if (input.floatValues && input.defaultMask != nullptr)
+        {
+            animus::CopyFloatValueMask(*input.defaultMask, *output.mask);
+            const animus::ValueArrayMask& defaults = *input.defaultMask;
+            const uint32_t count = std::min({input.baseValues->m_FloatValues.count, output.values->m_FloatValues.count,
+                                             defaults.m_FloatValues.count});
+            for (uint32_t i = 0; i < count; ++i)
+                if (defaults.m_FloatValues[i] != 0)
+                    output.values->m_FloatValues[i] = input.baseValues->m_FloatValues[i];
+        }
         return;
+    }
     m_CycleFraction = SampleCurrent(context);
+    if (!writes)
+        return;
+    const animus::ValueArray* defaults =
+        input.defaultValuesOverride != nullptr ? input.defaultValuesOverride : context.defaultValues;
+    if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
+        defaults = input.baseValues;
+    ClearClipPlayableMask(output);
+    WriteValues(context, defaults, output, true, input.floatValues);
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,
                                      const AnimationPlayableEvaluationInput& input,
                                      AnimationPlayableEvaluationOutput& output)
 {
-    (void)input;
-    (void)output;
     if (m_ClipConstant == nullptr)
+    {
+        if (output.mask == nullptr)
+            return;
+        if (m_LeaveUnanimated)
+        {
+            ClearClipPlayableMask(output);
+            return;
+        }
+        animus::SetValueMask(*output.mask, true);
+        animus::SetTransformValueMask(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                      *output.mask, false);
+        if (input.defaultMask != nullptr)
+            animus::CopyFloatValueMask(*input.defaultMask, *output.mask);
+        if (input.baseValues != nullptr && output.values != nullptr)
+            animus::ValueArrayMaskedCopy(*input.baseValues, *output.values, *output.mask);
         return;
+    }
     SampleCurrent(context);
+    const animus::ValueArray* defaults = context.defaultValues;
+    if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
+        defaults = input.baseValues;
+    WriteValues(context, defaults, output, false, true);
 }
 
 void AnimationClipPlayable::CollectAnimationClips(AnimationClipVector& clips)

@@ -4,10 +4,12 @@
 // muscle clip at the playable's normalized time; and each frame it reports
 // the stretch of clip time it crossed, for the clip's events.
 //
-// The writing of the sampled values into the pose (the curve maps, the
-// masks, root motion and the human pose) comes with the value arrays of the
-// animation runtime; until then the passes sample and claim the root-motion
-// flag only. Main thread for binding; the passes may run in the animator's
+// The passes write the sampled values that the clip's curve maps bind into
+// the pose (the root transform, and the float values when asked, in the
+// root-motion pass; every bound value in the value pass), each unanimated
+// value from the defaults and claimed unless leave-unanimated is set. Root
+// motion, the target pass and the human pose come with the runtime's motion
+// records. Main thread for binding; the passes may run in the animator's
 // jobs, using only this playable's scratch.
 #pragma once
 
@@ -21,6 +23,7 @@ namespace animus
 struct ClipMemory;
 struct ClipOutput;
 struct ClipCurveMap;
+struct ClipSet;
 struct ClipMuscleConstant;
 struct TransitionConstant;
 } // namespace animus
@@ -106,10 +109,17 @@ private:
     // Samples the clip at the playable's normalized time into the clip
     // output; answers the cycle fraction reached.
     float SampleCurrent(const AnimationPlayableEvaluationContext& context);
+    // The sampled values the curve map binds into output (the root
+    // transform only, or everything; floats when asked), the others from
+    // defaults with the flag !leave unanimated.
+    void WriteValues(const AnimationPlayableEvaluationContext& context, const animus::ValueArray* defaults,
+                     AnimationPlayableEvaluationOutput& output, bool rootOnly, bool floats) const;
 
     Memory m_Memory;
     const animus::ClipMuscleConstant* m_ClipConstant = nullptr;
     const animus::ClipCurveMap* m_CurveMap = nullptr;
+    // The set the map belongs to, whose counts size the maps.
+    const animus::ClipSet* m_ClipSet = nullptr;
     animus::ClipMemory* m_ClipMemory = nullptr;
     animus::ClipOutput* m_ClipOutput = nullptr;
     // The root-motion pass's motion, kept for the value pass.

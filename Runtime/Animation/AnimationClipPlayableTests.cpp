@@ -5,6 +5,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/ValueArray.h"
+#include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -46,19 +49,19 @@ protected:
         CleanupDirector();
     }
 
-    // A clip from 0 to stop with two constant curves (3 and 4) and events,
-    // listed in the set.
-    AnimationClip* NewClip(float stop, bool loop, const std::vector<float>& events)
+    // A clip from 0 to stop with constant curves (3 and 4 unless given) and
+    // events, listed in the set.
+    AnimationClip* NewClip(float stop, bool loop, const std::vector<float>& events,
+                           const std::vector<float>& constants = {3.0f, 4.0f})
     {
         auto* clip = static_cast<AnimationClip*>(Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(),
                                                                  kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         made.push_back(clip->GetInstanceID());
         animus::ClipMuscleConstant* constant = animus::CreateClipMuscleConstant(clip->GetBlobAllocator());
         animus::Clip* curves = animus::CreateClip(clip->GetBlobAllocator());
-        float* values = static_cast<float*>(clip->GetBlobAllocator().Allocate(2 * sizeof(float), 4));
-        values[0] = 3.0f;
-        values[1] = 4.0f;
-        curves->m_ConstantClip.data.count = 2;
+        float* values = static_cast<float*>(clip->GetBlobAllocator().Allocate(constants.size() * sizeof(float), 4));
+        std::copy(constants.begin(), constants.end(), values);
+        curves->m_ConstantClip.data.count = uint32_t(constants.size());
         curves->m_ConstantClip.data.data = values;
         constant->m_Clip = curves;
         constant->m_StopTime = stop;
@@ -83,6 +86,14 @@ protected:
         for (const ClipEventWindow& window : windows)
             window.clip->FireAnimationEvents(window, nullptr, &RecordClipPlayableEvent);
         return std::vector<ClipEventWindow>(windows.begin(), windows.end());
+    }
+
+    // A map of count entries in the set's allocator.
+    int16_t* Map(std::initializer_list<int16_t> entries)
+    {
+        auto* map = static_cast<int16_t*>(allocator.Allocate(sizeof(int16_t) * entries.size(), 2));
+        std::copy(entries.begin(), entries.end(), map);
+        return map;
     }
 
     animus::memory::AnimusAllocator allocator{kMemAnimation};
@@ -225,5 +236,96 @@ TEST_F(AnimationClipPlayableTest, ALoopCrossingItsEndCountsTheCrossedCycle)
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].previousTime, 0.0f);
     EXPECT_EQ(windows[0].currentTime, 0.0f);
+}
+
+// Values by hand: a position from curves 0-2, a rotation of 90 degrees about
+// z from the Euler curves 3-5, a second rotation without curves, a float
+// from curve 6 and a second without.
+TEST_F(AnimationClipPlayableTest, ThePassesWriteWhatTheMapsBindAndDefaultTheRest)
+{
+    AnimationClip* clip = NewClip(1.0f, false, {}, {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 90.0f, 0.5f});
+    set->positionCount = 1;
+    set->rotationCount = 2;
+    set->floatCount = 2;
+    animus::ClipCurveMap& map = set->curveMaps[0];
+    map.positionMap = Map({0});
+    map.quaternionMap = Map({-1, -1});
+    map.eulerMap = Map({3, -1});
+    map.eulerOrderMap = Map({4, 0});
+    map.floatMap = Map({6, -1});
+
+    animus::ValueArrayConstant* layout = animus::CreateValueArrayConstant(animus::kQuaternionType, 5, allocator);
+    ASSERT_NE(layout, nullptr);
+    const uint32_t types[] = {animus::kPositionType, animus::kQuaternionType, animus::kQuaternionType,
+                              animus::kFloatType, animus::kFloatType};
+    const uint32_t slots[] = {0, 0, 1, 0, 1};
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        layout->m_ValueArray[i].m_Type = types[i];
+        layout->m_ValueArray[i].m_Index = slots[i];
+    }
+    animus::ValueArray* defaults = animus::CreateValueArray(layout, allocator);
+    animus::ValueArray* values = animus::CreateValueArray(layout, allocator);
+    animus::ValueArrayMask* mask = animus::CreateValueArrayMask(layout, allocator);
+    ASSERT_TRUE(defaults != nullptr && values != nullptr && mask != nullptr);
+    defaults->m_QuaternionValues[1] = animus::float4{0.0f, 1.0f, 0.0f, 0.0f};
+    defaults->m_FloatValues[1] = 7.0f;
+
+    AnimationClipPlayable playable;
+    playable.SetClip(clip);
+    playable.Bind(context);
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.defaultValues = defaults;
+    AnimationPlayableEvaluationInput input;
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
+
+    // Unanimated values from the defaults, claimed.
+    playable.SetLeaveUnanimated(false);
+    playable.Evaluate(evaluation, input, output);
+    EXPECT_EQ(values->m_PositionValues[0].x, 1.0f);
+    EXPECT_EQ(values->m_PositionValues[0].z, 3.0f);
+    const float half = std::sqrt(0.5f);
+    EXPECT_NEAR(values->m_QuaternionValues[0].z, half, 1e-6f);
+    EXPECT_NEAR(values->m_QuaternionValues[0].w, half, 1e-6f);
+    EXPECT_NEAR(values->m_QuaternionValues[0].x, 0.0f, 1e-6f);
+    EXPECT_EQ(values->m_QuaternionValues[1].y, 1.0f);
+    EXPECT_EQ(values->m_FloatValues[0], 0.5f);
+    EXPECT_EQ(values->m_FloatValues[1], 7.0f);
+    EXPECT_EQ(mask->m_QuaternionValues[1], 1);
+    EXPECT_EQ(mask->m_FloatValues[1], 1);
+
+    // Left unanimated: the defaults still fill the slot, which stays
+    // unclaimed.
+    animus::SetValueMask(*mask, true);
+    values->m_FloatValues[1] = -1.0f;
+    playable.SetLeaveUnanimated(true);
+    playable.Evaluate(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[1], 7.0f);
+    EXPECT_EQ(mask->m_FloatValues[1], 0);
+    EXPECT_EQ(mask->m_FloatValues[0], 1);
+
+    // The root-motion pass writes the root's slots, and floats only when asked.
+    evaluation.rootTransformBound = true;
+    evaluation.rootPositionIndex = 0;
+    evaluation.rootRotationIndex = 1;
+    animus::SetValueMask(*mask, true);
+    values->m_FloatValues[0] = -1.0f;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(mask->m_PositionValues[0], 1);
+    EXPECT_EQ(mask->m_QuaternionValues[0], 0);
+    EXPECT_EQ(mask->m_QuaternionValues[1], 0);
+    EXPECT_EQ(mask->m_FloatValues[0], 0);
+    EXPECT_EQ(values->m_FloatValues[0], -1.0f);
+    input.floatValues = true;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 0.5f);
+    EXPECT_EQ(mask->m_FloatValues[0], 1);
+
+    animus::DestroyValueArrayMask(mask, allocator);
+    animus::DestroyValueArray(values, allocator);
+    animus::DestroyValueArray(defaults, allocator);
+    animus::DestroyValueArrayConstant(layout, allocator);
 }
 } // namespace

@@ -104,6 +104,27 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
+float4 EulerToQuaternion(float x, float y, float z, uint32_t order)
+{
+    // The sign rows of the two products for each rotation order.
+    static const float kSigns[6][2][4] = {
+        {{1, 1, 1, 1}, {-1, 1, -1, 1}}, {{1, 1, 1, 1}, {1, 1, -1, -1}}, {{1, -1, 1, 1}, {-1, 1, 1, 1}},
+        {{1, 1, 1, 1}, {-1, 1, 1, -1}}, {{1, -1, 1, 1}, {1, 1, -1, 1}}, {{1, -1, 1, 1}, {1, 1, 1, -1}},
+    };
+    const float (&s)[2][4] = kSigns[order < 6 ? order : 0];
+    const float half = 3.14159265358979f / 180.0f * 0.5f;
+    const float cx = std::cos(x * half), cy = std::cos(y * half), cz = std::cos(z * half);
+    const float sx = std::sin(x * half), sy = std::sin(y * half), sz = std::sin(z * half);
+    const float a[4] = {cy * (sx * cz), cy * (sx * sz), cy * (cx * sz), cy * (cx * cz)};
+    const float b[4] = {sy * (cx * sz), sy * (cx * cz), sy * (sx * cz), sy * (sx * sz)};
+    float4 q;
+    q.x = s[0][0] * a[0] + s[1][0] * b[0];
+    q.y = s[0][1] * a[1] + s[1][1] * b[1];
+    q.z = s[0][2] * a[2] + s[1][2] * b[2];
+    q.w = s[0][3] * a[3] + s[1][3] * b[3];
+    return q;
+}
+
 void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output)
 {
     float* values = output.m_Values;

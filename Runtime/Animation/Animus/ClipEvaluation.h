@@ -51,6 +51,10 @@ ClipOutput* CreateClipOutput(uint32_t count, memory::Allocator& allocator);
 ClipOutput* CreateClipOutputForClip(const Clip& clip, memory::Allocator& allocator);
 void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
 
+// The rotation of Euler angles e (degrees) in rotation order order (0 to 5;
+// another order is taken as 0), not normalized.
+float4 EulerToQuaternion(float x, float y, float z, uint32_t order);
+
 // Samples the clip at time into output: the streamed curves, the dense
 // curves, then the memory's constant curves, none past the output's count.
 void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output);
