@@ -181,18 +181,25 @@ void ValueArrayAccumulate(const ValueBlendSlots& slots, const ValueArray& source
         const uint32_t count = BlendCount(destination.m_FloatValues.count, destinationMask.m_FloatValues.count,
                                           weights.m_FloatValues.count,
                                           std::min(source.m_FloatValues.count, sourceMask.m_FloatValues.count));
-        EachBlendSlot(slots, -1, true, count, [&](uint32_t i) {
-            if (sourceMask.m_FloatValues[i] == 0)
-                return;
-            if (destinationMask.m_FloatValues[i] == 0)
+        if (slots.scope != ValueBlendSlots::kTransform)
+        {
+            // Without branches, so that the loop runs over whole lanes.
+            const uint8_t* __restrict srcFlags = sourceMask.m_FloatValues.begin();
+            uint8_t* __restrict dstFlags = destinationMask.m_FloatValues.begin();
+            const float* __restrict src = source.m_FloatValues.begin();
+            float* __restrict dst = destination.m_FloatValues.begin();
+            float* __restrict weight = weights.m_FloatValues.begin();
+            for (uint32_t i = 0; i < count; ++i)
             {
-                weights.m_FloatValues[i] = 0.0f;
-                destination.m_FloatValues[i] = 0.0f;
-                destinationMask.m_FloatValues[i] = 1;
+                const bool contributes = srcFlags[i] != 0;
+                const bool claimed = dstFlags[i] != 0;
+                const float sum = claimed ? dst[i] : 0.0f;
+                const float total = claimed ? weight[i] : 0.0f;
+                dst[i] = contributes ? sum + w * src[i] : dst[i];
+                weight[i] = contributes ? total + w : weight[i];
+                dstFlags[i] = uint8_t(contributes || claimed);
             }
-            weights.m_FloatValues[i] += w;
-            destination.m_FloatValues[i] += w * source.m_FloatValues[i];
-        });
+        }
     }
     if (slots.scope != ValueBlendSlots::kAll)
         return;
@@ -249,12 +256,19 @@ void ValueArrayCompleteWithDefaults(const ValueBlendSlots& slots, const ValueArr
     }
     const uint32_t floats = BlendCount(destination.m_FloatValues.count, destinationMask.m_FloatValues.count,
                                        weights.m_FloatValues.count, destination.m_FloatValues.count);
-    EachBlendSlot(slots, -1, true, floats, [&](uint32_t i) {
-        if (destinationMask.m_FloatValues[i] == 0 || defaults == nullptr || i >= defaults->m_FloatValues.count ||
-            !(weights.m_FloatValues[i] < 1.0f))
-            return;
-        destination.m_FloatValues[i] += (1.0f - weights.m_FloatValues[i]) * defaults->m_FloatValues[i];
-    });
+    if (slots.scope != ValueBlendSlots::kTransform && defaults != nullptr)
+    {
+        const uint32_t count = std::min(floats, defaults->m_FloatValues.count);
+        const uint8_t* __restrict flags = destinationMask.m_FloatValues.begin();
+        const float* __restrict weight = weights.m_FloatValues.begin();
+        const float* __restrict fallback = defaults->m_FloatValues.begin();
+        float* __restrict dst = destination.m_FloatValues.begin();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const bool completes = flags[i] != 0 && weight[i] < 1.0f;
+            dst[i] = completes ? dst[i] + (1.0f - weight[i]) * fallback[i] : dst[i];
+        }
+    }
 }
 
 void ValueArrayLayerBlend(const ValueBlendSlots& slots, const ValueArray* defaults, const ValueArray& source,
@@ -310,21 +324,25 @@ void ValueArrayLayerBlend(const ValueBlendSlots& slots, const ValueArray* defaul
     {
         const uint32_t count = BlendCount(source.m_FloatValues.count, sourceMask.m_FloatValues.count,
                                           destination.m_FloatValues.count, destinationMask.m_FloatValues.count);
-        EachBlendSlot(slots, -1, true, count, [&](uint32_t i) {
-            if (sourceMask.m_FloatValues[i] == 0)
-                return;
-            const float base = destinationMask.m_FloatValues[i] != 0
-                                   ? destination.m_FloatValues[i]
-                                   : (defaults != nullptr && i < defaults->m_FloatValues.count ? defaults->m_FloatValues[i] : 0.0f);
-            const float src = source.m_FloatValues[i];
-            if (additive)
-                destination.m_FloatValues[i] = w * src + base;
-            else if (w < 1.0f)
-                destination.m_FloatValues[i] = w * src + (1.0f - w) * base;
-            else
-                destination.m_FloatValues[i] = src;
-            destinationMask.m_FloatValues[i] = 1;
-        });
+        if (slots.scope != ValueBlendSlots::kTransform)
+        {
+            // Without branches in the loop, so that it runs over whole lanes.
+            const uint32_t fallbackCount = defaults != nullptr ? defaults->m_FloatValues.count : 0;
+            const uint8_t* __restrict srcFlags = sourceMask.m_FloatValues.begin();
+            uint8_t* __restrict dstFlags = destinationMask.m_FloatValues.begin();
+            const float* __restrict src = source.m_FloatValues.begin();
+            float* __restrict dst = destination.m_FloatValues.begin();
+            const float* fallback = defaults != nullptr ? defaults->m_FloatValues.begin() : nullptr;
+            const int mode = additive ? 0 : (w < 1.0f ? 1 : 2);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const float otherwise = i < fallbackCount ? fallback[i] : 0.0f;
+                const float base = dstFlags[i] != 0 ? dst[i] : otherwise;
+                const float laid = mode == 0 ? w * src[i] + base : (mode == 1 ? w * src[i] + (1.0f - w) * base : src[i]);
+                dst[i] = srcFlags[i] != 0 ? laid : dst[i];
+                dstFlags[i] = uint8_t(srcFlags[i] != 0 || dstFlags[i] != 0);
+            }
+        }
     }
     if (slots.scope != ValueBlendSlots::kAll)
         return;
