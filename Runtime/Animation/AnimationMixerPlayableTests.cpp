@@ -4,6 +4,7 @@
 // is passed straight, integers go to the heaviest input and the first on a
 // tie.
 #include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -213,5 +214,41 @@ TEST_F(AnimationMixerPlayableTest, OneFullInputPassesStraightAndAdditiveMixesHav
     mixer.Evaluate(context, input, output);
     EXPECT_EQ(mask->m_FloatValues[0], 0);
     EXPECT_EQ(first.evaluations, 2);
+}
+
+// The pose playable keeps the record it is handed only when asked to, and
+// lays what it captured over the output, the root's slots left to the
+// root-motion pass.
+TEST_F(AnimationMixerPlayableTest, APosePlayableReplaysTheCaptureItAskedFor)
+{
+    AnimationPosePlayable pose;
+    AnimationPlayableBindingContext binding;
+    binding.valueConstant = layout;
+    pose.Bind(binding);
+    ASSERT_NE(pose.GetPose().values, nullptr);
+
+    FixedPosePlayable source(FixedPose{{1, 2, 3}, {0, 0, 0, 1}, 4, 5});
+    source.Evaluate(context, input, output);
+    pose.SetPoseRecord(context, &output);
+    EXPECT_EQ(pose.GetPose().values->m_FloatValues[0], 0.0f);
+    pose.RequestCapture();
+    pose.SetPoseRecord(context, &output);
+    EXPECT_FALSE(pose.IsCaptureRequested());
+    EXPECT_EQ(pose.GetPose().values->m_FloatValues[0], 4.0f);
+
+    // A fresh output: everything but the root's rotation comes from the pose.
+    SetValueMask(*mask, false);
+    values->m_FloatValues[0] = -1.0f;
+    values->m_QuaternionValues[0] = float4{1, 0, 0, 0};
+    context.rootTransformBound = true;
+    context.rootRotationIndex = 0;
+    pose.Evaluate(context, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 4.0f);
+    EXPECT_EQ(values->m_IntValues[0], 5);
+    EXPECT_EQ(mask->m_QuaternionValues[0], 0);
+    EXPECT_EQ(values->m_QuaternionValues[0].x, 1.0f);
+    pose.EvaluateRootMotion(context, input, output);
+    EXPECT_EQ(mask->m_QuaternionValues[0], 1);
+    EXPECT_EQ(values->m_QuaternionValues[0].w, 1.0f);
 }
 } // namespace
