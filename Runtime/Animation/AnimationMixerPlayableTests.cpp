@@ -3,6 +3,7 @@
 // weights above 1 overshoot without dividing, one input of weight exactly 1
 // is passed straight, integers go to the heaviest input and the first on a
 // tie.
+#include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
 
@@ -250,5 +251,72 @@ TEST_F(AnimationMixerPlayableTest, APosePlayableReplaysTheCaptureItAskedFor)
     pose.EvaluateRootMotion(context, input, output);
     EXPECT_EQ(mask->m_QuaternionValues[0], 1);
     EXPECT_EQ(values->m_QuaternionValues[0].w, 1.0f);
+}
+
+// Layers by hand: a full override layer under one at 0.4 (which blends its
+// values but leaves its integer unclaimed), a lone additive layer over the
+// defaults, and a skeleton mask of weight 0 that keeps only the floats.
+TEST_F(AnimationMixerPlayableTest, LayersOverrideAddAndMaskByTheirRules)
+{
+    const FixedPose a{{1, 2, 3}, {0, 0, 0, 1}, 4, 5};
+    const FixedPose b{{-3, 0, 6}, {0, 0, 0, 1}, -2, 7};
+    const uint32_t paths[] = {0xA1u, 0xA1u, 0u, 0xA1u};
+    AnimationPlayableBindingContext binding;
+    binding.valueConstant = layout;
+    binding.defaultValues = defaults;
+    binding.valuePathHashes = paths;
+
+    {
+        AnimationLayerMixerPlayable layers;
+        FixedPosePlayable under(a), over(b);
+        ASSERT_TRUE(Playable::Connect(&under, &layers, 0, -1));
+        ASSERT_TRUE(Playable::Connect(&over, &layers, 0, -1));
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, 0.4f);
+        layers.Bind(binding);
+        layers.Evaluate(context, input, output);
+        EXPECT_NEAR(values->m_PositionValues[0].x, 1.0f + 0.4f * (-3.0f - 1.0f), 1e-6f);
+        EXPECT_NEAR(values->m_FloatValues[0], 0.4f * -2.0f + 0.6f * 4.0f, 1e-6f);
+        EXPECT_EQ(values->m_IntValues[0], 5);
+        EXPECT_EQ(mask->m_IntValues[0], 0);
+
+        // Weights are kept even when negative.
+        layers.SetInputWeight(1, -0.5f);
+        EXPECT_EQ(layers.GetLayerWeight(1), -0.5f);
+
+        // A skeleton mask of weight 0 over the second layer: its floats only.
+        animus::SkeletonMaskElement element{0xA1u, 0.0f};
+        animus::SkeletonMask skeleton;
+        skeleton.m_Data.count = 1;
+        skeleton.m_Data.data = &element;
+        layers.SetLayerMasks(1, animus::HumanPoseMask{}, &skeleton);
+        layers.SetInputWeight(1, 1.0f);
+        EXPECT_TRUE(layers.GetNeedsRebinding());
+        layers.DeallocateBindings();
+        layers.Bind(binding);
+        EXPECT_EQ(layers.GetLayerValueMask(1)->m_PositionValues[0], 0);
+        EXPECT_EQ(layers.GetLayerValueMask(1)->m_FloatValues[0], 1);
+        EXPECT_FALSE(layers.GetLayerRootFlag(1));
+        EXPECT_TRUE(layers.GetLayerRootFlag(0));
+        layers.Evaluate(context, input, output);
+        EXPECT_EQ(values->m_PositionValues[0].x, 1.0f);
+        EXPECT_EQ(values->m_FloatValues[0], -2.0f);
+        EXPECT_EQ(values->m_IntValues[0], 5);
+    }
+    {
+        // A lone additive layer takes the general path over the defaults.
+        AnimationLayerMixerPlayable layers;
+        FixedPosePlayable only(a);
+        ASSERT_TRUE(Playable::Connect(&only, &layers, 0, -1));
+        layers.SetInputWeight(0, 0.5f);
+        layers.SetLayerAdditive(0, true);
+        layers.Bind(binding);
+        SetValueMask(*mask, true);
+        layers.Evaluate(context, input, output);
+        EXPECT_NEAR(values->m_PositionValues[0].y, 0.5f * 2.0f + 20.0f, 1e-6f);
+        EXPECT_NEAR(values->m_FloatValues[0], 0.5f * 4.0f + 100.0f, 1e-5f);
+        EXPECT_EQ(values->m_IntValues[0], 9);
+        EXPECT_EQ(mask->m_IntValues[0], 0);
+    }
 }
 } // namespace

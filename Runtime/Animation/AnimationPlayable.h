@@ -53,6 +53,13 @@ struct AnimationPlayableBindingContext
     bool useEvaluatedCurveCount = false;
     bool rootMotion = false;
     bool human = false;
+    // Per entry of valueConstant, the path hash of the transform or object
+    // it is bound to (null when not known): a layer's skeleton mask picks
+    // values by it.
+    const uint32_t* valuePathHashes = nullptr;
+    // The avatar's root node's path hash, when it has one.
+    bool hasAvatarRoot = false;
+    uint32_t avatarRootPathHash = 0;
     Animator* animator = nullptr;
 };
 
