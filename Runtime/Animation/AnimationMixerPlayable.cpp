@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 
+#include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 
@@ -138,4 +140,81 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
     animus::DestroyValueArrayMask(mask, scratch);
     animus::DestroyValueArray(values, scratch);
     animus::DestroyValueArrayWeight(weights, scratch);
+}
+
+AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
+{
+}
+
+namespace
+{
+Playable* StateMixerSource(const Playable& mixer, int32_t port)
+{
+    Playable* source = mixer.GetInput(port);
+    return IsRealPlayable(source) ? source : nullptr;
+}
+
+void SetPosePropagated(Playable* playable, bool flag)
+{
+    if (auto* pose = dynamic_cast<AnimationPosePlayable*>(playable))
+        pose->SetPropagatedFlag(flag);
+}
+} // namespace
+
+void AnimationStateMachineMixerPlayable::CompleteTransition()
+{
+    if (GetInputCount() < 3)
+        return;
+    if (m_PoseInput != 0)
+    {
+        Playable* current = StateMixerSource(*this, 0);
+        Playable* next = StateMixerSource(*this, 1);
+        QuietDisconnect(this, 0);
+        QuietDisconnect(this, 1);
+        QuietConnect(next, this, 0, 0);
+        QuietConnect(current, this, 0, 1);
+        if (current != nullptr)
+            for (int32_t j = 0; j + 1 < current->GetInputCount(); ++j)
+            {
+                current->SetInputWeight(j, 0.0f);
+                if (auto* clip = dynamic_cast<AnimationClipPlayable*>(StateMixerSource(*current, j)))
+                    clip->SetClip(nullptr);
+            }
+    }
+    else
+    {
+        Playable* sources[3] = {StateMixerSource(*this, 0), StateMixerSource(*this, 1), StateMixerSource(*this, 2)};
+        for (int32_t port = 0; port < 3; ++port)
+            QuietDisconnect(this, port);
+        QuietConnect(sources[1], this, 0, 0);
+        QuietConnect(sources[2], this, 0, 1);
+        QuietConnect(sources[0], this, 0, 2);
+        m_PoseInput = 2;
+        SetPosePropagated(sources[0], false);
+    }
+    SetInputWeight(1, 0.0f);
+    SetInputWeight(2, 0.0f);
+}
+
+void AnimationStateMachineMixerPlayable::InterruptTransition(bool flag)
+{
+    if (GetInputCount() < 3)
+        return;
+    Playable* current = StateMixerSource(*this, 0);
+    Playable* pose = StateMixerSource(*this, m_PoseInput);
+    SetPosePropagated(pose, flag);
+    QuietDisconnect(this, 0);
+    QuietDisconnect(this, m_PoseInput);
+    QuietConnect(pose, this, 0, 0);
+    QuietConnect(current, this, -1, 2);
+    SetInputWeight(2, 0.0f);
+    m_PoseInput = 0;
+}
+
+void AnimationStateMachineMixerPlayable::UpdateTransitionInputs(bool interrupted, bool flag)
+{
+    if (!interrupted && m_PoseInput == 0)
+        CompleteTransition();
+    else if (m_PoseInput != 0 && interrupted)
+        InterruptTransition(flag);
 }

@@ -31,3 +31,34 @@ private:
     void Blend(bool rootMotionPass, const AnimationPlayableEvaluationContext& context,
                const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output);
 };
+
+// The mixer of one controller layer's state machine: the current state at
+// input 0, the next state (during a transition) at 1 and the pose playable
+// that holds an interrupted transition at the pose input (2 at first). The
+// state machine's evaluation rotates the inputs as transitions complete or
+// are interrupted; every connect and disconnect is a quiet one.
+class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
+{
+public:
+    AnimationStateMachineMixerPlayable();
+
+    // which 0: the source of input 1; which 1: the source of input 0.
+    Playable* GetStateInput(int32_t which) const { return GetInput(which == 0 ? 1 : 0); }
+    Playable* GetPoseInput() const { return GetInput(m_PoseInput); }
+    int32_t GetPoseInputIndex() const { return m_PoseInput; }
+
+    // The next state becomes the current one; the old current state's
+    // inputs but its last lose their weight and clips. From an interrupted
+    // transition (pose input 0) the states move down and the pose goes back
+    // to input 2. Inputs 1 and 2 end at weight 0.
+    void CompleteTransition();
+    // The pose of the interrupted transition becomes the current input
+    // (its propagated flag set to flag), the current state moves to input 2.
+    void InterruptTransition(bool flag);
+    // Completes when not interrupted and the pose is at input 0; interrupts
+    // when interrupted and it is not.
+    void UpdateTransitionInputs(bool interrupted, bool flag);
+
+private:
+    int32_t m_PoseInput = 2;
+};

@@ -3,6 +3,7 @@
 // weights above 1 overshoot without dividing, one input of weight exactly 1
 // is passed straight, integers go to the heaviest input and the first on a
 // tie.
+#include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
@@ -318,5 +319,52 @@ TEST_F(AnimationMixerPlayableTest, LayersOverrideAddAndMaskByTheirRules)
         EXPECT_EQ(values->m_IntValues[0], 9);
         EXPECT_EQ(mask->m_IntValues[0], 0);
     }
+}
+
+// The state-machine mixer's inputs through a completed transition, an
+// interruption and the completion that follows it.
+TEST_F(AnimationMixerPlayableTest, TheStateMachineMixerRotatesItsInputs)
+{
+    AnimationStateMachineMixerPlayable machine;
+    AnimationMixerPlayable current, next;
+    AnimationPosePlayable pose;
+    AnimationClipPlayable clipA, clipB;
+    // The clips are only named, never read.
+    alignas(AnimationClip) static char clipStandIn[sizeof(void*)];
+    clipA.SetClip(reinterpret_cast<AnimationClip*>(clipStandIn));
+    ASSERT_TRUE(Playable::Connect(&clipA, &current, 0, -1));
+    ASSERT_TRUE(Playable::Connect(&clipB, &current, 0, -1));
+    for (Playable* input : {static_cast<Playable*>(&current), static_cast<Playable*>(&next),
+                            static_cast<Playable*>(&pose)})
+        ASSERT_TRUE(Playable::Connect(input, &machine, 0, -1));
+    machine.SetInputWeight(1, 0.5f);
+    EXPECT_EQ(machine.GetStateInput(1), &current);
+    EXPECT_EQ(machine.GetStateInput(0), &next);
+
+    machine.CompleteTransition();
+    EXPECT_EQ(machine.GetInput(0), &next);
+    EXPECT_EQ(machine.GetInput(1), &current);
+    EXPECT_EQ(machine.GetInput(2), &pose);
+    EXPECT_EQ(machine.GetInputWeight(1), 0.0f);
+    // The old state's inputs but its last: no weight, no clip.
+    EXPECT_EQ(current.GetInputWeight(0), 0.0f);
+    EXPECT_EQ(clipA.GetClip(), nullptr);
+    EXPECT_EQ(current.GetInputWeight(1), 1.0f);
+    EXPECT_FALSE(machine.HaveInputsChanged());
+
+    machine.UpdateTransitionInputs(true, true);
+    EXPECT_EQ(machine.GetPoseInputIndex(), 0);
+    EXPECT_EQ(machine.GetInput(0), &pose);
+    EXPECT_EQ(machine.GetInput(2), &next);
+    EXPECT_TRUE(pose.GetPropagatedFlag());
+    EXPECT_EQ(machine.GetInputWeight(2), 0.0f);
+
+    machine.UpdateTransitionInputs(false, false);
+    EXPECT_EQ(machine.GetPoseInputIndex(), 2);
+    EXPECT_EQ(machine.GetInput(0), &current);
+    EXPECT_EQ(machine.GetInput(1), &next);
+    EXPECT_EQ(machine.GetInput(2), &pose);
+    EXPECT_FALSE(pose.GetPropagatedFlag());
+    EXPECT_EQ(next.GetOutput(0), &machine);
 }
 } // namespace
