@@ -313,6 +313,139 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
         defaults = input.baseValues;
     ClearClipPlayableMask(output);
     WriteValues(context, defaults, output, true, input.floatValues);
+    CorrectValues(context, output, input.additive, input.floatValues);
+}
+
+namespace
+{
+animus::float4 ClipQuatMultiply(const animus::float4& a, const animus::float4& b)
+{
+    return animus::float4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+animus::float4 ClipQuatNormalize(const animus::float4& q)
+{
+    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(length2 > 1e-30f))
+        return animus::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float inverse = 1.0f / std::sqrt(length2);
+    return animus::float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+}
+
+animus::float4 ClipQuatConjugate(const animus::float4& q)
+{
+    return animus::float4{-q.x, -q.y, -q.z, q.w};
+}
+} // namespace
+
+void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationContext& context,
+                                          AnimationPlayableEvaluationOutput& output, bool additive, bool floats) const
+{
+    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
+    if ((!additive && !loopBlend) || output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr ||
+        m_ClipSet == nullptr)
+        return;
+    const animus::ClipMuscleConstant& constant = *m_ClipConstant;
+    const animus::BlobArray<animus::ValueDelta>& deltas = constant.m_ValueArrayDelta;
+    const animus::BlobArray<float>& reference = constant.m_ValueArrayReferencePose;
+    const bool hasReference = reference.begin() != nullptr;
+    const float fraction = m_CycleFraction;
+    // A curve's start, stop and reference values; false when its curves
+    // run past the clip's deltas.
+    auto lanes = [&](int32_t c, uint32_t count, float* start, float* stop, float* ref) {
+        if (c < 0 || uint64_t(c) + count > deltas.count ||
+            (hasReference && uint64_t(c) + count > reference.count))
+            return false;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            start[k] = deltas[uint32_t(c) + k].m_Start;
+            stop[k] = deltas[uint32_t(c) + k].m_Stop;
+            ref[k] = hasReference ? reference[uint32_t(c) + k] : start[k];
+        }
+        return true;
+    };
+    const animus::ClipCurveMap& map = *m_CurveMap;
+    animus::ValueArray& out = *output.values;
+    animus::ValueArrayMask& mask = *output.mask;
+
+    auto correctVector = [&](int32_t slot, uint32_t mapCount, const int16_t* curves, animus::BlobArray<animus::float3>& values,
+                             const animus::BlobArray<uint8_t>& flags) {
+        if (!context.rootTransformBound || slot < 0 || uint32_t(slot) >= std::min({mapCount, values.count, flags.count}) ||
+            flags[uint32_t(slot)] == 0 || curves == nullptr)
+            return;
+        float start[3], stop[3], ref[3];
+        if (!lanes(curves[slot], 3, start, stop, ref))
+            return;
+        animus::float3& v = values[uint32_t(slot)];
+        float* lane[3] = {&v.x, &v.y, &v.z};
+        for (int k = 0; k < 3; ++k)
+        {
+            if (additive)
+                *lane[k] -= ref[k];
+            if (loopBlend)
+                *lane[k] += (start[k] - stop[k]) * fraction;
+        }
+    };
+    correctVector(context.rootPositionIndex, m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
+                  mask.m_PositionValues);
+    correctVector(context.rootScaleIndex, m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues, mask.m_ScaleValues);
+
+    const int32_t r = context.rootRotationIndex;
+    if (context.rootTransformBound && r >= 0 &&
+        uint32_t(r) < std::min({m_ClipSet->rotationCount, out.m_QuaternionValues.count, mask.m_QuaternionValues.count}) &&
+        mask.m_QuaternionValues[uint32_t(r)] != 0)
+    {
+        animus::float4 start{0, 0, 0, 1}, stop{0, 0, 0, 1}, ref{0, 0, 0, 1};
+        bool found = false;
+        float s4[4], e4[4], r4[4];
+        const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[r] : -1;
+        const int32_t e = map.eulerMap != nullptr ? map.eulerMap[r] : -1;
+        if (q >= 0 && lanes(q, 4, s4, e4, r4))
+        {
+            start = animus::float4{s4[0], s4[1], s4[2], s4[3]};
+            stop = animus::float4{e4[0], e4[1], e4[2], e4[3]};
+            ref = animus::float4{r4[0], r4[1], r4[2], r4[3]};
+            found = true;
+        }
+        else if (e >= 0 && lanes(e, 3, s4, e4, r4))
+        {
+            const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[r]) : 0;
+            start = animus::EulerToQuaternion(s4[0], s4[1], s4[2], order);
+            stop = animus::EulerToQuaternion(e4[0], e4[1], e4[2], order);
+            ref = animus::EulerToQuaternion(r4[0], r4[1], r4[2], order);
+            found = true;
+        }
+        if (found)
+        {
+            animus::float4& v = out.m_QuaternionValues[uint32_t(r)];
+            if (additive)
+                v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
+            if (loopBlend)
+            {
+                // The rotation from the stop to the start, scaled towards
+                // identity by the cycle fraction.
+                const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
+                const animus::float4 weighted =
+                    ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
+                v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
+            }
+        }
+    }
+
+    if (!floats)
+        return;
+    const uint32_t count = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float start, stop, ref;
+        if (mask.m_FloatValues[i] == 0 || map.floatMap == nullptr || !lanes(map.floatMap[i], 1, &start, &stop, &ref))
+            continue;
+        if (additive)
+            out.m_FloatValues[i] -= ref;
+        if (loopBlend)
+            out.m_FloatValues[i] += (start - stop) * fraction;
+    }
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,

@@ -7,8 +7,10 @@
 // The passes write the sampled values that the clip's curve maps bind into
 // the pose (the root transform, and the float values when asked, in the
 // root-motion pass; every bound value in the value pass), each unanimated
-// value from the defaults and claimed unless leave-unanimated is set. Root
-// motion, the target pass and the human pose come with the runtime's motion
+// value from the defaults and claimed unless leave-unanimated is set; the
+// root-motion pass then takes an additive clip's reference off the root and
+// the floats and closes a blended loop. Root motion, the target pass, the
+// whole-pose corrections and the human pose come with the runtime's motion
 // records. Main thread for binding; the passes may run in the animator's
 // jobs, using only this playable's scratch.
 #pragma once
@@ -114,6 +116,11 @@ private:
     // defaults with the flag !leave unanimated.
     void WriteValues(const AnimationPlayableEvaluationContext& context, const animus::ValueArray* defaults,
                      AnimationPlayableEvaluationOutput& output, bool rootOnly, bool floats) const;
+    // An additive clip's reference taken off, then a looping clip's loop
+    // closed by (start - stop) x the cycle fraction: the root transform's
+    // values, and the claimed float values when floats is set.
+    void CorrectValues(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
+                       bool additive, bool floats) const;
 
     Memory m_Memory;
     const animus::ClipMuscleConstant* m_ClipConstant = nullptr;

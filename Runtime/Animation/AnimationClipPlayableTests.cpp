@@ -328,4 +328,56 @@ TEST_F(AnimationClipPlayableTest, ThePassesWriteWhatTheMapsBindAndDefaultTheRest
     animus::DestroyValueArray(defaults, allocator);
     animus::DestroyValueArrayConstant(layout, allocator);
 }
+
+// A float curve holding 3 whose clip starts at 1 and stops at 3: a blended
+// loop played backward from time 0 (cycle position 1) closes on the start,
+// and an additive clip whose reference is 3 leaves 0.
+TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndClosesTheLoop)
+{
+    AnimationClip* clip = NewClip(1.0f, true, {}, {3.0f});
+    animus::ClipMuscleConstant* constant = clip->GetMuscleClipConstant();
+    constant->m_LoopBlend = true;
+    auto* delta = static_cast<animus::ValueDelta*>(clip->GetBlobAllocator().Allocate(sizeof(animus::ValueDelta), 4));
+    delta->m_Start = 1.0f;
+    delta->m_Stop = 3.0f;
+    constant->m_ValueArrayDelta.count = 1;
+    constant->m_ValueArrayDelta.data = delta;
+    set->floatCount = 1;
+    set->curveMaps[0].floatMap = Map({0});
+
+    animus::ValueArrayConstant* layout = animus::CreateValueArrayConstant(animus::kFloatType, 1, allocator);
+    animus::ValueArray* values = animus::CreateValueArray(layout, allocator);
+    animus::ValueArrayMask* mask = animus::CreateValueArrayMask(layout, allocator);
+    AnimationPlayableEvaluationContext evaluation;
+    AnimationPlayableEvaluationInput input;
+    input.floatValues = true;
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
+
+    AnimationClipPlayable playable;
+    playable.SetClip(clip);
+    playable.SetClipSpeed(-1.0f);
+    playable.Bind(context);
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(playable.GetCycleFraction(), 1.0f);
+    EXPECT_EQ(values->m_FloatValues[0], 1.0f);
+
+    // Additive without a loop blend: the reference (the start without a
+    // reference pose) is taken off.
+    constant->m_LoopBlend = false;
+    input.additive = true;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 2.0f);
+    float* reference = static_cast<float*>(clip->GetBlobAllocator().Allocate(sizeof(float), 4));
+    *reference = 3.0f;
+    constant->m_ValueArrayReferencePose.count = 1;
+    constant->m_ValueArrayReferencePose.data = reference;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 0.0f);
+
+    animus::DestroyValueArrayMask(mask, allocator);
+    animus::DestroyValueArray(values, allocator);
+    animus::DestroyValueArrayConstant(layout, allocator);
+}
 } // namespace
