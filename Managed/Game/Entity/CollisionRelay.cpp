@@ -172,15 +172,16 @@ void CollisionRelay_o::Update()
     if (count < 1 || now - lastTick < interval)
         return;
     lastTick += interval;
-    int32_t sharers = 0;
-    for (RelayContacts::Enumerator it = contacts->Begin(); it.MoveNext();)
-    {
-        if (it.Key()->takesShare)
-            ++sharers;
-    }
     int32_t share = amount;
-    if (sharers > 0 && divideAmount)
-        share = amount / sharers > 1 ? amount / sharers : 1;
+    if (divideAmount)
+    {
+        int32_t sharers = 0;
+        for (RelayContacts::Enumerator it = contacts->Begin(); it.MoveNext();)
+            if (it.Key()->takesShare)
+                ++sharers;
+        if (sharers > 0)
+            share = amount / sharers > 1 ? amount / sharers : 1;
+    }
     // A handler that changes this relay's contacts (a reset or a clearing
     // from a kill) ends the tick: the rest were recorded for the old map.
     for (RelayContacts::Enumerator it = contacts->Begin(); it.MoveNext();)
@@ -205,6 +206,14 @@ void CollisionRelay_o::Deliver(CollisionRelay_o* to, int32_t value)
 void CollisionRelay_o::Receive(CollisionRelay_o* from, int32_t value)
 {
     if (handlers != nullptr)
-        handlers->Invoke(get_gameObject(), from->get_gameObject(), value);
+        handlers->Invoke(Holder(), from->Holder(), value);
+}
+
+DorodEngine::GameObject_o* CollisionRelay_o::Holder()
+{
+    // A component never moves to another game object.
+    if (holder == nullptr)
+        holder = get_gameObject();
+    return holder;
 }
 } // namespace SpaceShooter

@@ -54,6 +54,8 @@ VO_MANAGED_CLASS(CollisionRelay, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public | NonSerialized, CollisionHandler_o*, handlers),
     FIELD(Public | NonSerialized, bool, hasContacts),
     FIELD(Public | NonSerialized, bool, restartTimer),
+    // The relay's own game object, fetched once: every delivery names it.
+    FIELD(Private | NonSerialized, DorodEngine::GameObject_o*, holder),
     METHOD(Public | SpecialName, int16_t, get_LifeId, ()),
     METHOD(Public | SpecialName, void, set_LifeId, (int16_t value)),
     METHOD(Public, int32_t, ContactCount, ()),
@@ -78,5 +80,6 @@ VO_MANAGED_CLASS(CollisionRelay, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     STATIC_METHOD(Public, void, SetAmount, (DorodEngine::GameObject_o * go, int32_t value)),
     STATIC_METHOD(Public, void, SetAmountInChildren, (DorodEngine::GameObject_o * go, int32_t value)),
     STATIC_METHOD(Public, void, RemoveHandlers, (DorodEngine::GameObject_o * go)),
-    STATIC_METHOD(Public, CollisionRelay_o*, Of, (DorodEngine::GameObject_o * go)));
+    STATIC_METHOD(Public, CollisionRelay_o*, Of, (DorodEngine::GameObject_o * go)),
+    CPP(DorodEngine::GameObject_o* Holder();));
 } // namespace SpaceShooter
