@@ -328,7 +328,6 @@
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
@@ -1598,7 +1597,6 @@ VO_DEFINE_TYPE(SpaceShooter::Emitter_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySpiral_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
-VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
 VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);

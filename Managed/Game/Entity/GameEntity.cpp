@@ -177,21 +177,6 @@ int32_t GameEntity_o::get_FollowerCount()
     return Alive(next) ? CountLive(next, this) : 0;
 }
 
-void GameEntity_o::ForEachMember(EntityVisitor_o* visitor)
-{
-    GameEntity_o* tail = TailOf(this);
-    GameEntity_o* e = tail;
-    while (Alive(e))
-    {
-        GameEntity_o* before = e->previous;
-        if (!e->dead && visitor != nullptr)
-            visitor->Invoke(e);
-        if (before == tail)
-            break;
-        e = before;
-    }
-}
-
 void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
 {
     GameEntity_o* head = HeadOf(this);

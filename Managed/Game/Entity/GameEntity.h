@@ -22,8 +22,8 @@
 // - its chain (a group flying together): previous and next, the tail being
 //   the member without a next. Live members are alive objects not dead.
 //   ChainLength counts the live members of the whole chain, FollowerCount
-//   the live ones after it; ForEachMember visits the live members from the
-//   tail back to the head, ForEachInChain from the head on; PickFromChain
+//   the live ones after it; ForEachInChain visits the live members from the
+//   head on; PickFromChain
 //   visits n members drawn at random in one pass (every member when n is at
 //   least the length);
 // - SpawnPrefabs(prefab, count, position): count copies through the object
@@ -85,7 +85,6 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, bool, get_IsChainTail, ()),
     METHOD(Public | SpecialName, int32_t, get_ChainLength, ()),
     METHOD(Public | SpecialName, int32_t, get_FollowerCount, ()),
-    METHOD(Public, void, ForEachMember, (EntityVisitor_o * visitor)),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
     METHOD(Public, void, Tick, ()),
