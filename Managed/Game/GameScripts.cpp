@@ -311,7 +311,7 @@
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
-#include "Managed/Game/Effects/EffectSpawner.h"
+#include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1572,8 +1572,12 @@ VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
-VO_DEFINE_TYPE(SpaceShooter::PendingEffectSpawn_v);
-VO_DEFINE_TYPE(SpaceShooter::EffectSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstEntry_v);
+VO_DEFINE_TYPE(SpaceShooter::BurstSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstRun_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstPlacement_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingEffect_v);
+VO_DEFINE_TYPE(SpaceShooter::EffectScheduler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);
