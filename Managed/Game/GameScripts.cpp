@@ -236,7 +236,7 @@
 #include "Managed/Game/Models/ChaseModel.h"
 #include "Managed/Game/Models/SteeringMotion.h"
 #include "Managed/Game/Models/HeadingTransform.h"
-#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Weapons/ShotCooldown.h"
 #include "Managed/Game/Core/ITickA.h"
 #include "Managed/Game/Core/ITickB.h"
 #include "Managed/Game/Core/ITickC.h"
@@ -1911,7 +1911,7 @@ VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
 VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
 VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
-VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ShotCooldown_v);
 VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
 VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
 VO_DEFINE_TYPE(SpaceShooter::ITickC_o);
