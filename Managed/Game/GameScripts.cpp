@@ -517,9 +517,9 @@ Transform_o* GameDirector_o::get_SpawnRoot()
     return spawnRoot;
 }
 
-EnemyList_o* GameDirector_o::get_EntityTracker()
+EnemyList_o* GameDirector_o::get_EnemyList()
 {
-    return entityTracker;
+    return enemyList;
 }
 
 int32_t GameDirector_o::get_SpawnedCount()
@@ -654,9 +654,9 @@ void GameDirector_o::PrepareSceneB()
 {
 }
 
-void GameDirector_o::DamageAllEntities()
+void GameDirector_o::DamageAllEnemies()
 {
-    entityTracker->DamageAll();
+    enemyList->DamageAll();
 }
 
 void GameDirector_o::ReportResults()

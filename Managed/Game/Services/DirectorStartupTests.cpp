@@ -218,7 +218,7 @@ TEST_F(DirectorStartupTest, WithoutAConfigurationTheSetUpStopsButFramesGoOn)
     EXPECT_TRUE(Object_o::op_Implicit(director->get_UnitRegistry()));
     EXPECT_EQ(director->get_SocialService(), nullptr);
     EXPECT_EQ(director->get_SpawnRoot(), nullptr);
-    EXPECT_NE(director->get_EntityTracker(), nullptr);
+    EXPECT_NE(director->get_EnemyList(), nullptr);
     Frames(3);
     EXPECT_FALSE(log.Contains(LogType_Exception, ""));
 }
@@ -369,8 +369,8 @@ TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
     kept->protection->set_enabled(false);
     GameEntity_o* gone = Add<GameEntity_o>(MakeObject("Gone"));
     for (GameEntity_o* entity : {plain, kept, gone})
-        director->get_EntityTracker()->entities->Add(entity);
-    director->DamageAllEntities();
+        director->get_EnemyList()->Add(entity);
+    director->DamageAllEnemies();
     EXPECT_EQ(plain->hitPoints, 0);
     EXPECT_TRUE(plain->dead);
     EXPECT_EQ(plain->lastSource, plain->get_gameObject());
