@@ -21,14 +21,4 @@ void ShotCooldown_v::Restart(float seconds)
     lastTime = now - seconds - 0.001f;
     interval = seconds;
 }
-
-bool ShotCooldown_v::Check()
-{
-    if (DorodEngine::Time_o::get_time() - lastTime >= interval)
-    {
-        lastTime += interval;
-        return true;
-    }
-    return false;
-}
 } // namespace SpaceShooter

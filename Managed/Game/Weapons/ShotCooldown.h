@@ -5,6 +5,7 @@
 // interval; otherwise it leaves it due by 0.001 s, so the next Check is true.
 #pragma once
 
+#include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -16,4 +17,15 @@ VO_MANAGED_STRUCT(ShotCooldown, kGameAssembly, "SpaceShooter", vo::kClassPublic 
     CTOR(Public, (float interval)),
     METHOD(Public, void, Restart, (float interval)),
     METHOD(Public, bool, Check, ()));
+
+// Inline: a gun checks it on every fire call.
+inline bool ShotCooldown_v::Check()
+{
+    if (DorodEngine::Time_o::get_time() - lastTime >= interval)
+    {
+        lastTime += interval;
+        return true;
+    }
+    return false;
+}
 } // namespace SpaceShooter
