@@ -34,7 +34,7 @@
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Entity/IPooledLifecycle.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/Social/AnalyticsEvents.h"
 #include "Managed/Game/Services/Social/AnalyticsSend.h"
@@ -1664,7 +1664,9 @@ VO_DEFINE_TYPE(SpaceShooter::ReplayButton_o);
 VO_DEFINE_TYPE(SpaceShooter::UnlockPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::GameEntity_o);
 VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
+VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
