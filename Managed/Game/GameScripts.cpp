@@ -312,6 +312,7 @@
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/EntityAddOns.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -1667,6 +1668,9 @@ VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
 VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
+VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);

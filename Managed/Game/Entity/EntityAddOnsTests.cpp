@@ -1,0 +1,125 @@
+// The entity add-ons on a stepped clock: leaving play after the grace and
+// the out-of-view delay, the death weapon's chance, the entity sound's
+// countdown.
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Entity/EntityAddOns.h"
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
+
+#include <gtest/gtest.h>
+
+namespace SpaceShooter
+{
+int32_t g_AddOnShots = 0;
+int32_t g_AddOnLeaves = 0;
+
+VO_MANAGED_CLASS(AddOnGun, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    INTERFACES(IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(AddOnGun_o)
+bool AddOnGun_o::Shoot(DorodEngine::GameObject_o*)
+{
+    ++g_AddOnShots;
+    return true;
+}
+
+VO_MANAGED_CLASS(LeaveCounter, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)));
+void LeaveCounter_o::OnLeft(DorodEngine::GameObject_o*)
+{
+    ++g_AddOnLeaves;
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::AddOnGun_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaveCounter_o);
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+
+class EntityAddOnsTest : public gametest::ArenaTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaTest::SetUp();
+        g_AddOnShots = 0;
+        g_AddOnLeaves = 0;
+    }
+};
+
+// Never seen: the 3-second grace, then outDelay 2 out of view, so it leaves
+// 5 s after its life began (and a frame for each change of state), once.
+TEST_F(EntityAddOnsTest, AnEntityNeverSeenLeavesAfterTheGraceAndTheDelay)
+{
+    GameObject_o* go = MakeObject("Flier", nullptr, false);
+    GameEntity_o* entity = Add<GameEntity_o>(go);
+    auto* counter = Keep(vo::New<LeaveCounter_o>());
+    entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnLeft", 1));
+    Add<EnemyLeftWhenOut_o>(go)->outDelay = 2.0f;
+    go->SetActive(true);
+    Frames(49, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 0) << "at 4.9 s";
+    Frames(4, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1) << "by 5.3 s";
+    Frames(30, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1) << "the watch ends with the leave";
+    // A new life waits again.
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(49, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1);
+    Frames(4, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 2);
+}
+
+// The death weapon fires once a death at chance 100, never at chance 0, and
+// nothing happens without a weapon object.
+TEST_F(EntityAddOnsTest, TheDeathWeaponFiresByItsChance)
+{
+    GameObject_o* gun = MakeObject("Gun");
+    Add<AddOnGun_o>(gun);
+    for (float chance : {100.0f, 0.0f})
+    {
+        GameObject_o* go = MakeObject("Mine", nullptr, false);
+        GameEntity_o* entity = Add<GameEntity_o>(go);
+        WeaponOnDeath_o* death = Add<WeaponOnDeath_o>(go);
+        death->weaponObject = gun;
+        death->chance = chance;
+        go->SetActive(true);
+        entity->hitPoints = 1;
+        entity->Kill();
+    }
+    EXPECT_EQ(g_AddOnShots, 1);
+    GameObject_o* bare = MakeObject("Bare Mine");
+    GameEntity_o* entity = Add<GameEntity_o>(bare);
+    Add<WeaponOnDeath_o>(bare);
+    entity->hitPoints = 1;
+    entity->Kill();
+    EXPECT_EQ(g_AddOnShots, 1);
+}
+
+// The countdown runs from each enable and stops below 0 once it played.
+TEST_F(EntityAddOnsTest, TheSoundCountsDownFromEachActivation)
+{
+    GameObject_o* go = MakeObject("Hummer", nullptr, false);
+    Add<GameEntity_o>(go);
+    EntitySound_o* sound = Add<EntitySound_o>(go);
+    sound->delay = 0.25f;
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(sound->countdown, 0.25f);
+    Frames(2, 0.1f);
+    EXPECT_GT(sound->countdown, 0.0f);
+    Frame(0.1f);
+    EXPECT_LT(sound->countdown, 0.0f);
+    const float after = sound->countdown;
+    Frames(3, 0.1f);
+    EXPECT_EQ(sound->countdown, after) << "once an activation";
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(sound->countdown, 0.25f);
+}
+} // namespace
