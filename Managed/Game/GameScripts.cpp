@@ -1668,6 +1668,7 @@ VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
 VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);

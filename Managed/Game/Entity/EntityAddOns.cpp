@@ -22,6 +22,41 @@ template <class T> EntityCallback_o* AddOnHandler(T* self, const char* name)
 }
 } // namespace
 
+// ---- EnemyDeadTime
+
+void EnemyDeadTime_o::Awake()
+{
+    entity = GetComponent<GameEntity_o>();
+    if (Alive(entity))
+        entity->onDied = EntityCallback_o::Combine(entity->onDied, AddOnHandler(this, "OnEntityDied"));
+}
+
+void EnemyDeadTime_o::OnEnable()
+{
+    deathTime = 0.0f;
+    deathPending = false;
+    if (delay <= 0.0f)
+        delay = 0.0001f;
+}
+
+void EnemyDeadTime_o::OnEntityDied(DorodEngine::GameObject_o*)
+{
+    if (!get_isActiveAndEnabled())
+        return;
+    deathTime = Now();
+    deathPending = true;
+}
+
+void EnemyDeadTime_o::Update()
+{
+    if (!deathPending || Now() - deathTime < delay)
+        return;
+    deathTime = 0.0f;
+    deathPending = false;
+    if (Alive(entity))
+        entity->Finish();
+}
+
 // ---- EnemyLeftWhenOut
 
 void EnemyLeftWhenOut_o::Awake()

@@ -1,6 +1,10 @@
 // Components a designer adds beside a GameEntity for one more reaction to
 // its life; each finds the entity on its own object when it wakes.
 //
+// SpaceShooter.EnemyDeadTime: finishes its entity delay seconds (at least
+//   0.0001, so on a later frame) after a death it saw while active and
+//   enabled; a pending flag beside the death time, so that a death at game
+//   time 0 is finished too.
 // SpaceShooter.EnemyLeftWhenOut: a living entity leaves play (Leave) once its
 //   renderer (the first in the object's children) has been out of view for
 //   outDelay seconds. Each life waits to appear first: visible, or 3 s
@@ -24,6 +28,16 @@
 
 namespace SpaceShooter
 {
+VO_MANAGED_CLASS(EnemyDeadTime, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, delay, 0.5f),
+    FIELD(Public | NonSerialized, float, deathTime),
+    FIELD(Public | NonSerialized, bool, deathPending),
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, OnEnable, ()),
+    METHOD(Public, void, OnEntityDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Private, void, Update, ()));
+
 VO_MANAGED_CLASS(EnemyLeftWhenOut, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, outDelay),
     FIELD(Public | NonSerialized, GameEntity_o*, entity),

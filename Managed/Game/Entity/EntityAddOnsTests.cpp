@@ -26,10 +26,16 @@ bool AddOnGun_o::Shoot(DorodEngine::GameObject_o*)
 }
 
 VO_MANAGED_CLASS(LeaveCounter, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
-    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)));
+    FIELD(Public, int32_t, finishes),
+    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)),
+    METHOD(Public, void, OnFinished, (DorodEngine::GameObject_o * go)));
 void LeaveCounter_o::OnLeft(DorodEngine::GameObject_o*)
 {
     ++g_AddOnLeaves;
+}
+void LeaveCounter_o::OnFinished(DorodEngine::GameObject_o*)
+{
+    ++finishes;
 }
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::AddOnGun_o);
@@ -50,6 +56,49 @@ protected:
         g_AddOnLeaves = 0;
     }
 };
+
+// Two finishes in a frame raise the event twice and give the entity back to
+// its pool once, at the late step; with a delay of 0 the dead-time add-on
+// finishes on the frame after the death, and a disabled one never.
+TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
+{
+    GameObject_o* prefab = MakeObject("Drone", nullptr, false);
+    Add<GameEntity_o>(prefab);
+    Add<EnemyDeadTime_o>(prefab)->delay = 0.0f;
+    auto* counter = Keep(vo::New<LeaveCounter_o>());
+    auto finished = [&](GameEntity_o* e) {
+        e->onFinished = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnFinished", 1));
+    };
+    GameObject_o* first = m_Pool->Spawn(prefab);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(first);
+    finished(entity);
+    entity->Finish();
+    entity->Finish();
+    EXPECT_EQ(counter->finishes, 2);
+    EXPECT_TRUE(first->get_activeSelf());
+    Frame(0.02f);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    EXPECT_EQ(m_Pool->GetIdleCount(prefab), 1);
+
+    counter->finishes = 0;
+    GameObject_o* second = m_Pool->Spawn(prefab);
+    entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(second);
+    entity->hitPoints = 3;
+    entity->Kill();
+    EXPECT_TRUE(second->get_activeSelf());
+    Frame(0.02f);
+    EXPECT_EQ(counter->finishes, 1) << "the frame after the death";
+    EXPECT_FALSE(second->get_activeSelf());
+
+    GameObject_o* third = m_Pool->Spawn(prefab);
+    entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(third);
+    DorodEngine::GameObject_GetComponentOf<EnemyDeadTime_o>(third)->set_enabled(false);
+    entity->hitPoints = 3;
+    entity->Kill();
+    Frames(5, 0.1f);
+    EXPECT_TRUE(third->get_activeSelf());
+    EXPECT_EQ(counter->finishes, 1);
+}
 
 // Never seen: the 3-second grace, then outDelay 2 out of view, so it leaves
 // 5 s after its life began (and a frame for each change of state), once.

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -75,6 +76,7 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
 
 void GameEntity_o::Spawn()
 {
+    finished = false;
     hitPoints = maxHitPoints > 0 ? maxHitPoints : (entityData != nullptr ? entityData->hitPoints : 1);
     dead = false;
     lastSource = nullptr;
@@ -89,6 +91,29 @@ void GameEntity_o::Leave()
 {
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::Finish()
+{
+    CollisionRelay_o::SetAmount(get_gameObject(), 0);
+    finished = true;
+    if (onFinished != nullptr)
+        onFinished->Invoke(get_gameObject());
+}
+
+void GameEntity_o::LateUpdate()
+{
+    LateStep();
+}
+
+void GameEntity_o::LateStep()
+{
+    if (!finished)
+        return;
+    finished = false;
+    Unlink();
+    if (ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance())
+        pool->Despawn(get_gameObject());
 }
 
 void GameEntity_o::Release()

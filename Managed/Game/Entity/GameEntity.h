@@ -19,6 +19,10 @@
 //   (the record's hit points when the maximum is 0 or less), the record's
 //   spawn sound, onSpawned;
 // - Release: Leave, then out of its chain and back to the object pool;
+// - Finish (what a behaviour calls once a dead entity's death is over): its
+//   relay deals nothing more, onFinished is raised (each call), and at its
+//   next late step the entity leaves its chain and goes back to the pool,
+//   once however often it was finished;
 // - its chain (a group flying together): previous and next, the tail being
 //   the member without a next. Live members are alive objects not dead.
 //   ChainLength counts the live members of the whole chain, FollowerCount
@@ -77,7 +81,14 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, GameEntity_o*, previous),
     FIELD(Public | NonSerialized, GameEntity_o*, next),
     FIELD(Public, FireSchedule_o*, fireSchedule),
+    // Raised with the entity's object when it finishes after dying; set by
+    // Finish until the next late step gives the object back to the pool.
+    FIELD(Public | NonSerialized, EntityCallback_o*, onFinished),
+    FIELD(Public | NonSerialized, bool, finished),
     METHOD(Public, void, Leave, ()),
+    METHOD(Public, void, Finish, ()),
+    METHOD(Private, void, LateUpdate, ()),
+    METHOD(Public, void, LateStep, ()),
     METHOD(Public, void, Release, ()),
     METHOD(Public, void, AppendToChain, (GameEntity_o * other)),
     METHOD(Public, void, Unlink, ()),
