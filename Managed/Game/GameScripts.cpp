@@ -1670,6 +1670,7 @@ VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);

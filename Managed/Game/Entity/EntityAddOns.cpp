@@ -129,17 +129,43 @@ void EnemyLeftWhenOut_o::UpdateOutOfView()
         LeavePlay();
 }
 
-// ---- WeaponOnDeath
+// ---- WeaponOnFinish and WeaponOnDeath
+
+namespace
+{
+DorodEngine::Component_o* WeaponOfObject(DorodEngine::GameObject_o* weaponObject)
+{
+    if (!Alive(weaponObject))
+        return nullptr;
+    DorodEngine::Component_o* found = weaponObject->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
+    return Alive(found) ? found : nullptr;
+}
+} // namespace
+
+void WeaponOnFinish_o::Awake()
+{
+    entity = GetComponent<GameEntity_o>();
+    weapon = WeaponOfObject(weaponObject);
+}
+
+void WeaponOnFinish_o::Start()
+{
+    if (Alive(entity))
+        entity->onFinished = EntityCallback_o::Combine(entity->onFinished, AddOnHandler(this, "OnEntityFinished"));
+}
+
+void WeaponOnFinish_o::OnEntityFinished(DorodEngine::GameObject_o*)
+{
+    const int32_t r = DorodEngine::Random_o::Range(0, 99);
+    if (r < chance && weapon != nullptr)
+        FireWeapon(weapon, get_gameObject());
+}
 
 void WeaponOnDeath_o::Awake()
 {
     if (GameEntity_o* entity = GetComponent<GameEntity_o>())
         entity->onDied = EntityCallback_o::Combine(entity->onDied, AddOnHandler(this, "OnEntityDied"));
-    if (Alive(weaponObject))
-    {
-        DorodEngine::Component_o* found = weaponObject->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
-        weapon = Alive(found) ? found : nullptr;
-    }
+    weapon = WeaponOfObject(weaponObject);
 }
 
 void WeaponOnDeath_o::OnEntityDied(DorodEngine::GameObject_o*)

@@ -10,6 +10,9 @@
 //   outDelay seconds. Each life waits to appear first: visible, or 3 s
 //   passed (the grace of an entity spawned off screen); then on screen until
 //   unseen; then out of view, where a return into view cancels the wait.
+// SpaceShooter.WeaponOnFinish: when the entity finishes after dying, an
+//   integer draw from 0 to 98 below chance fires the weapon of weaponObject
+//   once (so a chance of 99 or more always fires).
 // SpaceShooter.WeaponOnDeath: on the entity's death, a float draw in
 //   [0, 100] below chance fires the weapon of weaponObject once (owner: this
 //   object).
@@ -57,6 +60,15 @@ VO_MANAGED_CLASS(EnemyLeftWhenOut, DorodEngine::MonoBehaviour_o, kGameAssembly, 
     METHOD(Private, void, UpdateOnScreen, ()),
     METHOD(Private, void, EnterOutOfView, ()),
     METHOD(Private, void, UpdateOutOfView, ()));
+
+VO_MANAGED_CLASS(WeaponOnFinish, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::GameObject_o*, weaponObject),
+    FIELD(Public, int32_t, chance, 100),
+    FIELD(Public | NonSerialized, DorodEngine::Component_o*, weapon),
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Public, void, OnEntityFinished, (DorodEngine::GameObject_o * go)));
 
 VO_MANAGED_CLASS(WeaponOnDeath, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::GameObject_o*, weaponObject),

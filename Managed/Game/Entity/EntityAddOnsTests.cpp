@@ -151,6 +151,27 @@ TEST_F(EntityAddOnsTest, TheDeathWeaponFiresByItsChance)
     EXPECT_EQ(g_AddOnShots, 1);
 }
 
+// The finish weapon's integer draw (0 to 98): chance 99 fires at every
+// finish, chance 0 never.
+TEST_F(EntityAddOnsTest, TheFinishWeaponFiresByItsIntegerChance)
+{
+    GameObject_o* gun = MakeObject("Gun");
+    Add<AddOnGun_o>(gun);
+    for (int32_t chance : {99, 0})
+    {
+        GameObject_o* go = MakeObject("Pod", nullptr, false);
+        GameEntity_o* entity = Add<GameEntity_o>(go);
+        WeaponOnFinish_o* finish = Add<WeaponOnFinish_o>(go);
+        finish->weaponObject = gun;
+        finish->chance = chance;
+        go->SetActive(true);
+        Frame(0.02f);
+        for (int i = 0; i < 20; ++i)
+            entity->Finish();
+    }
+    EXPECT_EQ(g_AddOnShots, 20);
+}
+
 // The countdown runs from each enable and stops below 0 once it played.
 TEST_F(EntityAddOnsTest, TheSoundCountsDownFromEachActivation)
 {
