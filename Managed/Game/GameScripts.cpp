@@ -312,6 +312,7 @@
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EntityAddOns.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
@@ -1668,6 +1669,7 @@ VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
 VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyBase_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);

@@ -2,7 +2,10 @@
 // backward walks of KillAll and DamageAll when a kill takes several members
 // off the list.
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EnemyList.h"
+#include "Managed/Game/GameScripts.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,5 +82,41 @@ TEST_F(EnemyListTest, BackwardWalksSkipIndicesAKillTookAway)
         EXPECT_EQ(thinner->deaths, 2) << (kill ? "KillAll" : "DamageAll");
         EXPECT_EQ(list->get_Count(), 0);
     }
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+class EnemyBaseTest : public gametest::ArenaTest
+{
+};
+
+// From the pool: in the director's list once however often it spawns, out
+// of it when it goes back; an uncounted enemy never enters; one placed at
+// the top of the scene spawns itself at start.
+TEST_F(EnemyBaseTest, EnemiesInPlayAreInTheDirectorsList)
+{
+    UseRegistry();
+    EnemyList_o* list = Singleton<GameDirector_o>::get_Instance()->get_EnemyList();
+    GameObject_o* prefab = MakeObject("Drone", nullptr, false);
+    Add<EnemyBase_o>(prefab)->entityData = vo::New<EntityData_o>();
+    GameObject_o* made = m_Pool->Spawn(prefab);
+    auto* enemy = DorodEngine::GameObject_GetComponentOf<EnemyBase_o>(made);
+    made->BroadcastMessage(vo::StringNew("OnSpawned"), 1);
+    EXPECT_EQ(list->get_Count(), 1);
+    EXPECT_EQ(enemy->hitPoints, 1);
+    m_Pool->Despawn(made);
+    EXPECT_EQ(list->get_Count(), 0);
+
+    GameObject_o* quiet = MakeObject("Quiet", nullptr, false);
+    auto* uncounted = Add<EnemyBase_o>(quiet);
+    uncounted->entityData = vo::New<EntityData_o>();
+    uncounted->entityData->uncounted = true;
+    quiet->SetActive(true);
+    Frame(0.02f);
+    EXPECT_EQ(list->get_Count(), 0);
+    EXPECT_EQ(uncounted->hitPoints, 1) << "spawned itself at the top of the scene";
 }
 } // namespace
