@@ -5,7 +5,9 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
@@ -51,9 +53,43 @@ void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
     hitPoints -= damage;
     lastSource = source;
     if (hitPoints <= 0)
+    {
         Die(source);
-    else if (damage > 0 && onDamaged != nullptr)
+        return;
+    }
+    OnHit(source, damage);
+    if (damage > 0 && onDamaged != nullptr)
         onDamaged->Invoke(source);
+}
+
+StageState_o* GameEntity_o::CurrentStageState()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return nullptr;
+    LevelController_o* level = Singleton<GameDirector_o>::get_Instance()->get_LevelController();
+    return DorodEngine::Object_o::op_Implicit(level) ? level->get_StageState() : nullptr;
+}
+
+void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
+{
+    if (entityData == nullptr)
+        return;
+    if (entityData->hitSound != nullptr && vo::StringLength(entityData->hitSound) > 0)
+        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+            audio->PlaySound(entityData->hitSound);
+    GameUnit_o* unit = UnitOfShooter(hitter);
+    if (unit == nullptr || remainingScore < 1 || spawnHitPoints < 1)
+        return;
+    const float exact = static_cast<float>(dealt) / static_cast<float>(spawnHitPoints) *
+                            static_cast<float>(entityData->scoreValue) +
+                        0.5f;
+    int32_t share = vo::ConvertToInt32(exact);
+    share = share < remainingScore ? share : remainingScore;
+    if (share < 1)
+        return;
+    if (StageState_o* stage = CurrentStageState())
+        stage->AddPlayerScore(share, unit->playerIndex);
+    remainingScore -= share;
 }
 
 void GameEntity_o::Kill()
@@ -67,6 +103,21 @@ void GameEntity_o::Kill()
 void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
 {
     dead = true;
+    if (entityData != nullptr)
+    {
+        const DorodEngine::Vector3_v at = get_CachedTransform()->position();
+        if (DorodEngine::Object_o::op_Implicit(entityData->deathEffect))
+            EffectScheduler_o::get_Instance()->PlayEffect(entityData->deathEffect, entityData->effectDelay, at);
+        if (GameUnit_o* payee = UnitOfShooter(killer))
+        {
+            StageState_o* stage = CurrentStageState();
+            if (remainingScore >= 1 && stage != nullptr)
+                stage->AddPlayerScore(remainingScore, payee->playerIndex);
+            remainingScore = 0;
+            if (entityData->killBonus >= 1 && stage != nullptr)
+                stage->AddPlayerScoreAt(entityData->killBonus, payee->playerIndex, at.x, at.y, at.z);
+        }
+    }
     if (onDied != nullptr)
         onDied->Invoke(killer);
     GameUnit_o* unit = UnitOfShooter(killer);
@@ -78,6 +129,17 @@ void GameEntity_o::Spawn()
 {
     finished = false;
     hitPoints = maxHitPoints > 0 ? maxHitPoints : (entityData != nullptr ? entityData->hitPoints : 1);
+    // A record of more than 1000 hit points gets 70 % more with two units in
+    // play (saturating: a product past the integer range is the largest).
+    if (maxHitPoints <= 0 && entityData != nullptr && entityData->hitPoints >= 1001 &&
+        Singleton<GameDirector_o>::get_Exists())
+    {
+        UnitRegistry_o* units = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
+        if (DorodEngine::Object_o::op_Implicit(units) && units->get_Count() >= 2)
+            hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
+    }
+    spawnHitPoints = hitPoints;
+    remainingScore = entityData != nullptr ? entityData->scoreValue : 0;
     dead = false;
     lastSource = nullptr;
     if (entityData != nullptr && entityData->spawnSound != nullptr && vo::StringLength(entityData->spawnSound) > 0)

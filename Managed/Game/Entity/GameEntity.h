@@ -11,6 +11,9 @@
 //   when the protection keeps the entity alive; a hit that leaves points
 //   raises onDamaged with the source, one that takes the last point dies;
 // - Kill: with at least one point, points to 0 and death by its own object;
+// - score: each non-lethal hit by a unit pays it a share (OnHit); the
+//   killing unit is paid the rest and the record's kill bonus (shown where
+//   the entity died); the death effect plays through the effect scheduler;
 // - death: dead set, onDied raised with the killer, then onKilledByUnit with
 //   the unit behind the killer when there is one (UnitOfShooter);
 // - Leave: onLeft raised with the entity's object (it leaves play without
@@ -46,6 +49,7 @@
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
+#include "Managed/Game/Levels/StageState.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Weapons/FireSchedule.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
@@ -85,6 +89,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // Finish until the next late step gives the object back to the pool.
     FIELD(Public | NonSerialized, EntityCallback_o*, onFinished),
     FIELD(Public | NonSerialized, bool, finished),
+    // This life's hit points at spawn and the part of the record's score
+    // value not yet paid out.
+    FIELD(Public | NonSerialized, int32_t, spawnHitPoints),
+    FIELD(Public | NonSerialized, int32_t, remainingScore),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
     METHOD(Private, void, LateUpdate, ()),
@@ -106,6 +114,11 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
     METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)),
     METHOD(Public, void, Kill, ()),
+    // A non-lethal hit: the record's hit sound, and the share of the score
+    // trunc(dealt / hit points at spawn x score value + 0.5) (single
+    // precision, at most what is left) to the unit behind the hitter.
+    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter, int32_t dealt)),
+    STATIC_METHOD(Public, StageState_o*, CurrentStageState, ()),
     METHOD(Public, void, Die, (DorodEngine::GameObject_o * killer)),
     METHOD(Public, void, Spawn, ()),
     // The object pool's spawn message.

@@ -1,7 +1,10 @@
-// The entity's chain picks: n distinct members a call, each member equally
-// likely (a chi-square test over seeded draws).
+// The entity's hit points for two units, the score it pays in shares on hits
+// and in full on the kill, and its chain picks: n distinct members a call,
+// each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,75 @@ using namespace SpaceShooter;
 class GameEntityChainTest : public gametest::ArenaTest
 {
 };
+
+class GameEntityScoreTest : public gametest::ArenaTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaTest::SetUp();
+        UseRegistry();
+        LevelController_o* level = Add<LevelController_o>(MakeObject("Level"));
+        m_Stage = level->get_StageState();
+        m_Stage->ClearScores();
+        m_Stage->playerScores = vo::Array<int32_t>::New(2);
+        m_Stage->multiplier = 1;
+        Singleton<GameDirector_o>::get_Instance()->levelController = level;
+        m_Unit = MakeUnit(0, 90.0f);
+    }
+    GameEntity_o* Entity(int32_t hitPoints, int32_t score)
+    {
+        GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Target"));
+        entity->entityData = vo::New<EntityData_o>();
+        entity->entityData->hitPoints = hitPoints;
+        entity->entityData->scoreValue = score;
+        entity->Spawn();
+        return entity;
+    }
+    StageState_o* m_Stage = nullptr;
+    GameUnit_o* m_Unit = nullptr;
+};
+
+// 1200 hit points with two units in play: 1200 x 1.7 = 2040; 1000 stay 1000,
+// and with one unit 1200 stay 1200.
+TEST_F(GameEntityScoreTest, BigEntitiesGetMoreHitPointsForTwoUnits)
+{
+    EXPECT_EQ(Entity(1200, 10)->hitPoints, 1200);
+    MakeUnit(1, 270.0f);
+    EXPECT_EQ(Entity(1200, 10)->hitPoints, 2040);
+    EXPECT_EQ(Entity(1000, 10)->hitPoints, 1000);
+}
+
+// 30 of 400 hit points on a score of 100: 30 / 400 x 100 + 0.5 = 8 on the
+// hit, the other 92 on the kill; over seeded random hit sequences the shares
+// and the kill always add up to the score value.
+TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
+{
+    GameEntity_o* entity = Entity(400, 100);
+    entity->Damage(30, m_Unit->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 8);
+    entity->Damage(370, m_Unit->get_gameObject());
+    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 100);
+
+    DorodEngine::Random_o::InitState(777);
+    for (int run = 0; run < 50; ++run)
+    {
+        const int32_t hp = DorodEngine::Random_o::Range(1, 500);
+        const int32_t score = DorodEngine::Random_o::Range(1, 1000);
+        const int32_t before = m_Stage->GetPlayerScore(0);
+        GameEntity_o* target = Entity(hp, score);
+        while (!target->dead)
+            target->Damage(DorodEngine::Random_o::Range(1, hp / 3 + 2), m_Unit->get_gameObject());
+        EXPECT_EQ(m_Stage->GetPlayerScore(0) - before, score) << hp << " hit points, score " << score;
+    }
+    // A hitter without a unit behind it pays nothing.
+    const int32_t before = m_Stage->GetPlayerScore(0);
+    GameEntity_o* target = Entity(10, 50);
+    target->Damage(5, target->get_gameObject());
+    target->Damage(5, target->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), before);
+}
 
 TEST_F(GameEntityChainTest, PickFromChainVisitsNDistinctMembersUniformly)
 {
