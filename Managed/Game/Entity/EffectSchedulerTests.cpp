@@ -117,6 +117,8 @@ TEST_F(BurstTest, TheSchedulerPlaysDelayedEffectsWhenDue)
     scheduler->PlayEffect(first, 0.0f, Vector3_v{});
     EXPECT_EQ(Counts(a, b), (std::pair<int32_t, int32_t>{2, 1}));
 
+    // Other tests' entities may have left theirs in the scene's scheduler.
+    scheduler->ResetLiveCount();
     scheduler->AddLiveCount(3);
     scheduler->AddLiveCount(-1);
     EXPECT_EQ(scheduler->get_LiveCount(), 2);

@@ -139,6 +139,11 @@ void GameEntity_o::Spawn()
             hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
     }
     spawnHitPoints = hitPoints;
+    if (entityData != nullptr && !entityData->uncounted)
+    {
+        EffectScheduler_o::get_Instance()->AddLiveCount(1);
+        ++liveCountHeld;
+    }
     remainingScore = entityData != nullptr ? entityData->scoreValue : 0;
     dead = false;
     lastSource = nullptr;
@@ -151,14 +156,24 @@ void GameEntity_o::Spawn()
 
 void GameEntity_o::Leave()
 {
+    GiveBackLiveCount();
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::GiveBackLiveCount()
+{
+    if (liveCountHeld < 1)
+        return;
+    EffectScheduler_o::get_Instance()->AddLiveCount(-liveCountHeld);
+    liveCountHeld = 0;
 }
 
 void GameEntity_o::Finish()
 {
     CollisionRelay_o::SetAmount(get_gameObject(), 0);
     finished = true;
+    GiveBackLiveCount();
     if (onFinished != nullptr)
         onFinished->Invoke(get_gameObject());
 }

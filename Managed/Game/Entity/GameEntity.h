@@ -93,6 +93,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // value not yet paid out.
     FIELD(Public | NonSerialized, int32_t, spawnHitPoints),
     FIELD(Public | NonSerialized, int32_t, remainingScore),
+    // What this life holds of the scene's live count (0 or 1): taken at a
+    // spawn with a record not uncounted, given back by Finish and Leave.
+    FIELD(Public | NonSerialized, int32_t, liveCountHeld),
+    CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
     METHOD(Private, void, LateUpdate, ()),

@@ -62,6 +62,27 @@ protected:
     GameUnit_o* m_Unit = nullptr;
 };
 
+// Each counted life adds one to the scene's live count until it finishes or
+// leaves; an uncounted one adds nothing.
+TEST_F(GameEntityScoreTest, CountedLivesHoldTheLiveCount)
+{
+    EffectScheduler_o* scheduler = EffectScheduler_o::get_Instance();
+    scheduler->ResetLiveCount(); // what other tests' objects left in it
+    GameEntity_o* a = Entity(5, 10);
+    GameEntity_o* b = Entity(5, 10);
+    GameEntity_o* quiet = Add<GameEntity_o>(MakeObject("Quiet"));
+    quiet->entityData = vo::New<EntityData_o>();
+    quiet->entityData->uncounted = true;
+    quiet->Spawn();
+    EXPECT_EQ(scheduler->get_LiveCount(), 2);
+    a->Finish();
+    a->Finish();
+    b->Leave();
+    EXPECT_EQ(scheduler->get_LiveCount(), 0);
+    a->Spawn();
+    EXPECT_EQ(scheduler->get_LiveCount(), 1);
+}
+
 // 1200 hit points with two units in play: 1200 x 1.7 = 2040; 1000 stay 1000,
 // and with one unit 1200 stay 1200.
 TEST_F(GameEntityScoreTest, BigEntitiesGetMoreHitPointsForTwoUnits)

@@ -99,6 +99,7 @@ TEST_F(PooledObjectTest, AContactUsesItsHitsAndReleasesOnceALife)
 TEST_F(PooledObjectTest, AnEntitysObjectsCountInTheLiveCount)
 {
     EffectScheduler_o* scheduler = EffectScheduler_o::get_Instance();
+    scheduler->ResetLiveCount(); // what other tests' objects left in it
     auto* entityLink = Add<BlastLinkProbe_o>(MakeObject("Entity"));
     auto* shotLink = Add<BlastLinkProbe_o>(MakeObject("Other Shot"));
     shotLink->kind = 1;
