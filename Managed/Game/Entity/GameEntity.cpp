@@ -62,6 +62,18 @@ void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
         onDamaged->Invoke(source);
 }
 
+bool GameEntity_o::get_CanBeHit()
+{
+    return !invulnerable && !dead;
+}
+
+void GameEntity_o::TakeHit(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (!get_CanBeHit())
+        return;
+    Damage(damage, hitter);
+}
+
 StageState_o* GameEntity_o::CurrentStageState()
 {
     if (!Singleton<GameDirector_o>::get_Exists())
@@ -139,6 +151,18 @@ void GameEntity_o::Spawn()
             hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
     }
     spawnHitPoints = hitPoints;
+    if (entityData != nullptr)
+    {
+        if (firstSpawn)
+        {
+            firstSpawn = false;
+            CollisionRelay_o::SetAmountAndAddHandler(
+                get_gameObject(), entityData->contactDamage,
+                CollisionHandler_o::New(this, vo::ClassGetMethod(GameEntity_o::vo_Class(), "TakeHit", 3)));
+        }
+        else
+            CollisionRelay_o::SetAmount(get_gameObject(), entityData->contactDamage);
+    }
     if (entityData != nullptr && !entityData->uncounted)
     {
         EffectScheduler_o::get_Instance()->AddLiveCount(1);

@@ -10,6 +10,8 @@
 //   amount or hit points of 0 or less; min(hit points, amount), less one
 //   when the protection keeps the entity alive; a hit that leaves points
 //   raises onDamaged with the source, one that takes the last point dies;
+// - Spawn sets its relay's amount to the record's contact damage, and the
+//   first spawn adds TakeHit to the relay's handlers, so contacts hurt it;
 // - Kill: with at least one point, points to 0 and death by its own object;
 // - score: each non-lethal hit by a unit pays it a share (OnHit); the
 //   killing unit is paid the rest and the record's kill bonus (shown where
@@ -96,6 +98,8 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // What this life holds of the scene's live count (0 or 1): taken at a
     // spawn with a record not uncounted, given back by Finish and Leave.
     FIELD(Public | NonSerialized, int32_t, liveCountHeld),
+    // True until the first spawn, which hooks TakeHit to the object's relay.
+    FIELD(Public | NonSerialized, bool, firstSpawn, true),
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
@@ -123,6 +127,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // precision, at most what is left) to the unit behind the hitter.
     METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter, int32_t dealt)),
     STATIC_METHOD(Public, StageState_o*, CurrentStageState, ()),
+    // The relay's contact handler: nothing while invulnerable or dead, else
+    // Damage by the hitter.
+    METHOD(Public, void, TakeHit, (DorodEngine::GameObject_o * own, DorodEngine::GameObject_o* hitter, int32_t damage)),
+    METHOD(Public | SpecialName, bool, get_CanBeHit, ()),
     METHOD(Public, void, Die, (DorodEngine::GameObject_o * killer)),
     METHOD(Public, void, Spawn, ()),
     // The object pool's spawn message.

@@ -2,6 +2,7 @@
 // and in full on the kill, and its chain picks: n distinct members a call,
 // each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -81,6 +82,31 @@ TEST_F(GameEntityScoreTest, CountedLivesHoldTheLiveCount)
     EXPECT_EQ(scheduler->get_LiveCount(), 0);
     a->Spawn();
     EXPECT_EQ(scheduler->get_LiveCount(), 1);
+}
+
+// Spawned, the entity's relay deals the record's contact damage and its hits
+// reach the entity (the handler added once over two spawns); invulnerable,
+// nothing.
+TEST_F(GameEntityScoreTest, ContactsThroughTheRelayHurtTheEntity)
+{
+    GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Target"));
+    CollisionRelay_o* own = Add<CollisionRelay_o>(entity->get_gameObject());
+    entity->entityData = vo::New<EntityData_o>();
+    entity->entityData->hitPoints = 10;
+    entity->entityData->contactDamage = 4;
+    entity->Spawn();
+    entity->Spawn();
+    EXPECT_EQ(own->amount, 4);
+    CollisionRelay_o* rock = Add<CollisionRelay_o>(MakeObject("Rock"));
+    rock->amount = 3;
+    Frame(0.05f);
+    rock->AddRelay(own);
+    Frame(0.05f);
+    EXPECT_EQ(entity->hitPoints, 7) << "one hit of 3, once";
+    entity->invulnerable = true;
+    rock->AddRelay(own);
+    Frame(0.05f);
+    EXPECT_EQ(entity->hitPoints, 7);
 }
 
 // 1200 hit points with two units in play: 1200 x 1.7 = 2040; 1000 stay 1000,
