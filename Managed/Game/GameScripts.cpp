@@ -312,6 +312,7 @@
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EntityAddOns.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
@@ -1669,6 +1670,7 @@ VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
 VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
+VO_DEFINE_TYPE(SpaceShooter::DamageKind_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyBase_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);

@@ -5,6 +5,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -71,7 +72,17 @@ void GameEntity_o::TakeHit(DorodEngine::GameObject_o*, DorodEngine::GameObject_o
 {
     if (!get_CanBeHit())
         return;
-    Damage(damage, hitter);
+    Damage(ModifyDamage(hitter, damage), hitter);
+}
+
+int32_t GameEntity_o::ModifyDamage(DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (!DorodEngine::Object_o::op_Implicit(damageTable) || !DorodEngine::Object_o::op_Implicit(hitter))
+        return damage;
+    DamageKind_o* kind = DorodEngine::GameObject_GetComponentOf<DamageKind_o>(hitter);
+    if (!DorodEngine::Object_o::op_Implicit(kind))
+        return damage;
+    return vo::ConvertToInt32(damageTable->Apply(kind->kind, static_cast<float>(damage)));
 }
 
 StageState_o* GameEntity_o::CurrentStageState()
@@ -151,6 +162,7 @@ void GameEntity_o::Spawn()
             hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
     }
     spawnHitPoints = hitPoints;
+    damageTable = GetComponent<DamageTable_o>();
     if (entityData != nullptr)
     {
         if (firstSpawn)

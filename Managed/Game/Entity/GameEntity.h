@@ -11,7 +11,8 @@
 //   when the protection keeps the entity alive; a hit that leaves points
 //   raises onDamaged with the source, one that takes the last point dies;
 // - Spawn sets its relay's amount to the record's contact damage, and the
-//   first spawn adds TakeHit to the relay's handlers, so contacts hurt it;
+//   first spawn adds TakeHit to the relay's handlers, so contacts hurt it,
+//   scaled by the entity's damage table for the hitter's damage kind;
 // - Kill: with at least one point, points to 0 and death by its own object;
 // - score: each non-lethal hit by a unit pays it a share (OnHit); the
 //   killing unit is paid the rest and the record's kill bonus (shown where
@@ -52,6 +53,7 @@
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Tube/DamageTable.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Weapons/FireSchedule.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
@@ -100,6 +102,8 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, int32_t, liveCountHeld),
     // True until the first spawn, which hooks TakeHit to the object's relay.
     FIELD(Public | NonSerialized, bool, firstSpawn, true),
+    // The object's damage table, looked up at each spawn.
+    FIELD(Public | NonSerialized, DamageTable_o*, damageTable),
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
@@ -131,6 +135,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // Damage by the hitter.
     METHOD(Public, void, TakeHit, (DorodEngine::GameObject_o * own, DorodEngine::GameObject_o* hitter, int32_t damage)),
     METHOD(Public | SpecialName, bool, get_CanBeHit, ()),
+    // The damage scaled by the damage table for the hitter's damage kind
+    // (its own DamageKind component), converted back toward zero with
+    // saturation; unchanged without a table or a kind.
+    METHOD(Public, int32_t, ModifyDamage, (DorodEngine::GameObject_o * hitter, int32_t damage)),
     METHOD(Public, void, Die, (DorodEngine::GameObject_o * killer)),
     METHOD(Public, void, Spawn, ()),
     // The object pool's spawn message.

@@ -3,6 +3,7 @@
 // each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -107,6 +108,30 @@ TEST_F(GameEntityScoreTest, ContactsThroughTheRelayHurtTheEntity)
     rock->AddRelay(own);
     Frame(0.05f);
     EXPECT_EQ(entity->hitPoints, 7);
+}
+
+// A hit scaled by the table for the hitter's kind: 3 x 2.5 = 7.5 deals 7;
+// a kind without pairs, or a hitter without a kind, deals the hit as it is;
+// a product past the integer range saturates.
+TEST_F(GameEntityScoreTest, TheDamageTableScalesHitsByTheHittersKind)
+{
+    GameEntity_o* entity = Entity(100, 10);
+    DamageTable_o* table = Add<DamageTable_o>(entity->get_gameObject());
+    table->pairs = vo::Array<DamagePair_v>::New(2);
+    table->pairs->At(0) = DamagePair_v{1, 2.5f};
+    table->pairs->At(1) = DamagePair_v{2, 3.0e30f};
+    entity->Spawn();
+    DorodEngine::GameObject_o* laser = MakeObject("Laser");
+    Add<DamageKind_o>(laser)->kind = 1;
+    DorodEngine::GameObject_o* plain = MakeObject("Plain");
+    DorodEngine::GameObject_o* huge = MakeObject("Huge");
+    Add<DamageKind_o>(huge)->kind = 2;
+    DorodEngine::GameObject_o* other = MakeObject("Other");
+    Add<DamageKind_o>(other)->kind = 5;
+    EXPECT_EQ(entity->ModifyDamage(laser, 3), 7);
+    EXPECT_EQ(entity->ModifyDamage(plain, 3), 3);
+    EXPECT_EQ(entity->ModifyDamage(other, 3), 3);
+    EXPECT_EQ(entity->ModifyDamage(huge, 3), INT32_MAX);
 }
 
 // 1200 hit points with two units in play: 1200 x 1.7 = 2040; 1000 stay 1000,
