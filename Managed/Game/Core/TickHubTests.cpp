@@ -9,7 +9,7 @@
 #include "Managed/Game/Core/TickHub.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Models/HeadingTransform.h"
-#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Weapons/ShotCooldown.h"
 #include "Managed/Game/Models/SteeringMotion.h"
 #include "Managed/Game/Models/TimedOrbit.h"
 #include "Managed/Game/Models/TimedSpin.h"
@@ -259,7 +259,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     }
 }
 
-TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
+TEST_F(TickHubTest, SteeringHeadingAndShotCooldownKeepTheirHandValues)
 {
     Frame(0.105f); // game time 0.125 s
     DorodEngine::GameObject_o* mover = MakeObject("Mover");
@@ -289,7 +289,7 @@ TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
     EXPECT_EQ(t->eulerAngles().z, 0.0f);
     EXPECT_EQ(heading->GetAngle(), 90.0f);
 
-    RepeatTimer_v timer{};
+    ShotCooldown_v timer{};
     timer.Constructor(1.0f);
     std::string checks;
     for (float at : {0.5f, 0.75f, 0.125f, 2.25f})
@@ -302,15 +302,15 @@ TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
     EXPECT_EQ(checks, "FTFTT"); // at 0.5, 1.25, 1.375, 3.625 s, then again
 
     // Restart on a due timer: due at once; on a running one: only the interval.
-    RepeatTimer_v due = timer;
-    due.start -= 5.0f;
+    ShotCooldown_v due = timer;
+    due.lastTime -= 5.0f;
     due.Restart(2.0f);
     EXPECT_TRUE(due.Check());
-    RepeatTimer_v running{};
+    ShotCooldown_v running{};
     running.Constructor(1.0f);
-    const float start = running.start;
+    const float start = running.lastTime;
     running.Restart(2.0f);
-    EXPECT_EQ(running.start, start);
+    EXPECT_EQ(running.lastTime, start);
     EXPECT_EQ(running.interval, 2.0f);
     EXPECT_FALSE(running.Check());
 }
