@@ -196,6 +196,10 @@
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Effects/ArcGaugeMesh.h"
+#include "Managed/Game/Effects/FlatRingMesh.h"
+#include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/Game/Effects/IRingEdge.h"
+#include "Managed/Game/Effects/PolarSphereMesh.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1786,6 +1790,10 @@ VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::IRingEdge_o);
+VO_DEFINE_TYPE(SpaceShooter::FunnelMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatRingMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::PolarSphereMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
