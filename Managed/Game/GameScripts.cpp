@@ -200,6 +200,7 @@
 #include "Managed/Game/Effects/FunnelMesh.h"
 #include "Managed/Game/Effects/IRingEdge.h"
 #include "Managed/Game/Effects/PolarSphereMesh.h"
+#include "Managed/Game/Effects/StarField.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1794,6 +1795,9 @@ VO_DEFINE_TYPE(SpaceShooter::IRingEdge_o);
 VO_DEFINE_TYPE(SpaceShooter::FunnelMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::FlatRingMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarSphereMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::StarCell_o);
+VO_DEFINE_TYPE(SpaceShooter::Twinkle_v);
+VO_DEFINE_TYPE(SpaceShooter::StarField_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
