@@ -201,6 +201,14 @@
 #include "Managed/Game/Effects/IRingEdge.h"
 #include "Managed/Game/Effects/PolarSphereMesh.h"
 #include "Managed/Game/Effects/StarField.h"
+#include "Managed/Game/Effects/RendererAdjusters.h"
+#include "Managed/Game/Effects/ScaleIn.h"
+#include "Managed/Game/Effects/WaveLine.h"
+#include "Managed/Game/Effects/ColourFlasher.h"
+#include "Managed/Game/Effects/MaterialGroup.h"
+#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1798,6 +1806,16 @@ VO_DEFINE_TYPE(SpaceShooter::PolarSphereMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::StarCell_o);
 VO_DEFINE_TYPE(SpaceShooter::Twinkle_v);
 VO_DEFINE_TYPE(SpaceShooter::StarField_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSortingApplier_o);
+VO_DEFINE_TYPE(SpaceShooter::TextureScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::ScaleIn_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveLineItem_v);
+VO_DEFINE_TYPE(SpaceShooter::WaveLine_o);
+VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
+VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
