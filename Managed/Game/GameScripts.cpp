@@ -206,6 +206,7 @@
 #include "Managed/Game/Effects/WaveLine.h"
 #include "Managed/Game/Effects/ColourFlasher.h"
 #include "Managed/Game/Effects/MaterialGroup.h"
+#include "Managed/Game/Effects/ShrinkOnContact.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/SampleTubeMouth.h"
@@ -1813,6 +1814,7 @@ VO_DEFINE_TYPE(SpaceShooter::WaveLineItem_v);
 VO_DEFINE_TYPE(SpaceShooter::WaveLine_o);
 VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);

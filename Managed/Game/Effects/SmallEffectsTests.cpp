@@ -15,6 +15,9 @@
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/RendererAdjusters.h"
 #include "Managed/Game/Effects/ScaleIn.h"
+#include "Managed/Game/Effects/ShrinkOnContact.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Effects/WaveLine.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
@@ -297,5 +300,28 @@ TEST_F(SmallEffectsTest, TheMaterialGroupTintsThroughItsCopy)
     group->SetFlash(1.0f, 0.0f, 0.0f, 1.0f, 0.75f);
     EXPECT_FLOAT_EQ(FloatOf(group->get_InstanceMaterial(), DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"))),
                     0.75f);
+}
+TEST_F(SmallEffectsTest, AnObstacleShrinksByItsContactsDamageAndGrowsBack)
+{
+    GameObject_o* go = MakeObject("Obstacle", nullptr, false);
+    Add<GameEntity_o>(go);
+    auto* relay = Add<CollisionRelay_o>(go);
+    auto* shrink = Add<ShrinkOnContact_o>(go);
+    shrink->target = go->get_transform();
+    go->SetActive(true);
+    EXPECT_NE(relay->handlers, nullptr) << "it listens to its object's contact damage";
+    EXPECT_EQ(shrink->scale, 1.0f);
+    shrink->OnContactDamage(go, nullptr, 10);
+    EXPECT_NEAR(go->get_transform()->get_localScale().x, 0.7f, 1e-6f);
+    shrink->OnContactDamage(go, nullptr, 30);
+    EXPECT_NEAR(shrink->scale, 0.3f, 1e-6f) << "never below 0.3";
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_NEAR(shrink->scale, 0.4f, 1e-5f) << "0.2 a second";
+    for (int i = 0; i < 40; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(shrink->scale, 1.0f) << "never above 1";
+    shrink->OnContactDamage(go, nullptr, -100);
+    EXPECT_EQ(shrink->scale, 1.0f);
 }
 } // namespace
