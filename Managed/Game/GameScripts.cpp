@@ -207,6 +207,7 @@
 #include "Managed/Game/Effects/ColourFlasher.h"
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/ShrinkOnContact.h"
+#include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/SampleTubeMouth.h"
@@ -1815,6 +1816,12 @@ VO_DEFINE_TYPE(SpaceShooter::WaveLine_o);
 VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
+VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
