@@ -509,8 +509,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("Played 2991 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
-    // two others.
-    EXPECT_NE(result.output.find(" objects alive, 59 scripts running\n"), std::string::npos) << result.output;
+    // two others, the screen texture service made by its singleton in the
+    // run and the showcase's capture window two more.
+    EXPECT_NE(result.output.find(" objects alive, 61 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
