@@ -36,7 +36,8 @@ void FlatRingMesh_o::Build(DorodEngine::GameObject_o* outerNeighbour, DorodEngin
     shape.rings = RingCount;
     shape.segments = SegmentCount;
     shape.outerRadius = OuterRadius;
-    BuiltMesh = BuildRingGrid(shape, BuiltMesh, FilterRef);
+    BuiltMesh = BuildRingGrid(shape, BuiltMesh, FilterRef,
+                              RingGridArrays{keptVertices, keptUvs, keptNormals, keptTriangles, keptMesh});
 }
 
 float FlatRingMesh_o::get_EdgeWidth() { return 0.0f; }

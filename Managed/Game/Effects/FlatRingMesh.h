@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Vector2.h"
 #include "Managed/Game/Effects/IRingEdge.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -27,6 +28,12 @@ VO_MANAGED_CLASS(FlatRingMesh, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, DorodEngine::Mesh_o*, BuiltMesh),
     FIELD(Public | NonSerialized, DorodEngine::MeshFilter_o*, FilterRef),
     FIELD(Public | NonSerialized, bool, Initialised),
+    // What the last build handed its mesh, written again by the next.
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector3_v>*, keptVertices),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector2_v>*, keptUvs),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector3_v>*, keptNormals),
+    FIELD(Private | NonSerialized, vo::Array<int32_t>*, keptTriangles),
+    FIELD(Private | NonSerialized, DorodEngine::Mesh_o*, keptMesh),
     METHOD(Private, void, Start, ()),
     METHOD(Public, void, EnsureInit, ()),
     METHOD(Public, void, Build, (DorodEngine::GameObject_o * outerNeighbour, DorodEngine::GameObject_o* innerNeighbour)),

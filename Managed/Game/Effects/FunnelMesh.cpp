@@ -47,7 +47,8 @@ void FunnelMesh_o::Build(DorodEngine::GameObject_o* outerNeighbour, DorodEngine:
     shape.innerEdge = FindRingEdge(innerNeighbour);
     // The side neighbour's edge stands in for the outer row only.
     shape.sideEdge = shape.outerEdge == nullptr ? FindRingEdge(sideNeighbour) : nullptr;
-    builtMesh = BuildRingGrid(shape, builtMesh, filterRef);
+    builtMesh = BuildRingGrid(shape, builtMesh, filterRef,
+                              RingGridArrays{keptVertices, keptUvs, keptNormals, keptTriangles, keptMesh});
     builtMesh->RecalculateBounds();
 }
 

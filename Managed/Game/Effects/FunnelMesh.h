@@ -14,6 +14,7 @@
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Vector2.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Texture.h"
 #include "Managed/Game/Effects/IRingEdge.h"
@@ -36,6 +37,12 @@ VO_MANAGED_CLASS(FunnelMesh, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Private | NonSerialized, DorodEngine::MeshFilter_o*, filterRef),
     FIELD(Private | NonSerialized, DorodEngine::Renderer_o*, rendererRef),
     FIELD(Private | NonSerialized, bool, initialised),
+    // What the last build handed its mesh, written again by the next.
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector3_v>*, keptVertices),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector2_v>*, keptUvs),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector3_v>*, keptNormals),
+    FIELD(Private | NonSerialized, vo::Array<int32_t>*, keptTriangles),
+    FIELD(Private | NonSerialized, DorodEngine::Mesh_o*, keptMesh),
     METHOD(Private, void, Start, ()),
     METHOD(Public, void, EnsureInit, ()),
     METHOD(Public, void, Build, (DorodEngine::GameObject_o * outerNeighbour, DorodEngine::GameObject_o* innerNeighbour,

@@ -55,7 +55,7 @@ Vector3_v RingGridVertex(DorodEngine::Mesh_o* mesh, int32_t index)
 }
 
 DorodEngine::Mesh_o* BuildRingGrid(const RingGridShape& shape, DorodEngine::Mesh_o* mesh,
-                                   DorodEngine::MeshFilter_o* filter)
+                                   DorodEngine::MeshFilter_o* filter, RingGridArrays kept)
 {
     const int32_t rings = shape.rings;
     const int32_t segments = shape.segments;
@@ -70,7 +70,19 @@ DorodEngine::Mesh_o* BuildRingGrid(const RingGridShape& shape, DorodEngine::Mesh
     vo::Array<Vector2_v>* uvs = nullptr;
     vo::Array<Vector3_v>* normals = nullptr;
     vo::Array<int32_t>* triangles = nullptr;
-    if (DorodEngine::Object_o::op_Implicit(mesh) && mesh->get_vertexCount() == count)
+    const bool ownArrays = DorodEngine::Object_o::op_Implicit(mesh) && kept.filled == mesh &&
+                           RingGridLength(kept.vertices) == count && RingGridLength(kept.uvs) == count &&
+                           RingGridLength(kept.normals) == count && RingGridLength(kept.triangles) == indexCount &&
+                           mesh->get_vertexCount() == count;
+    if (ownArrays)
+    {
+        // The arrays this piece handed the mesh last time: the grid's sizes.
+        vertices = kept.vertices;
+        uvs = kept.uvs;
+        normals = kept.normals;
+        triangles = kept.triangles;
+    }
+    else if (DorodEngine::Object_o::op_Implicit(mesh) && mesh->get_vertexCount() == count)
     {
         vertices = mesh->get_vertices();
         uvs = mesh->get_uv();
@@ -188,6 +200,11 @@ DorodEngine::Mesh_o* BuildRingGrid(const RingGridShape& shape, DorodEngine::Mesh
     mesh->set_uv(uvs);
     mesh->set_normals(normals);
     mesh->set_triangles(triangles);
+    kept.vertices = vertices;
+    kept.uvs = uvs;
+    kept.normals = normals;
+    kept.triangles = triangles;
+    kept.filled = mesh;
     return mesh;
 }
 } // namespace SpaceShooter

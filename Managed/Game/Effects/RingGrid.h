@@ -37,12 +37,24 @@ bool RingGridCountsValid(int32_t rings, int32_t segments, DorodEngine::Object_o*
 // number n - 1 - (j x n) / (segments + 1) of its n points.
 int32_t RingGridResampledIndex(int32_t j, int32_t n, int32_t segments);
 
+// The arrays a piece last handed its mesh, kept in the piece's own fields
+// (so the collector sees them) and written again by the next build of the
+// same mesh rather than read back from it.
+struct RingGridArrays
+{
+    vo::Array<DorodEngine::Vector3_v>*& vertices;
+    vo::Array<DorodEngine::Vector2_v>*& uvs;
+    vo::Array<DorodEngine::Vector3_v>*& normals;
+    vo::Array<int32_t>*& triangles;
+    DorodEngine::Mesh_o*& filled; // the mesh they were handed to
+};
+
 // Fills the mesh (counts already valid): reuses `mesh` when all four of its
 // arrays have the grid's lengths, else makes a new mesh and gives it to the
 // filter. Assigns vertices, uv, normals and triangles in that order and
 // answers the mesh filled.
 DorodEngine::Mesh_o* BuildRingGrid(const RingGridShape& shape, DorodEngine::Mesh_o* mesh,
-                                   DorodEngine::MeshFilter_o* filter);
+                                   DorodEngine::MeshFilter_o* filter, RingGridArrays kept);
 
 // The vertex at index of the mesh, zero when out of range or without one.
 DorodEngine::Vector3_v RingGridVertex(DorodEngine::Mesh_o* mesh, int32_t index);
