@@ -210,6 +210,7 @@
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
@@ -1824,6 +1825,7 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
