@@ -3,9 +3,16 @@
 //   component each round) and ten rebuilds of the same one, against filling
 //   the same vertex, uv, normal and index arrays in std::vectors with the
 //   same formulas and copying them into a native mesh (goals: within 2x for
-//   a first build, 1.5x for a rebuild).
+//   a first build, 1.5x for a rebuild);
+// - a StarField frame (every cell re-tested: its refresh forced) of 1,500
+//   and 15,000 cells on a camera moving a little each frame, against a plain
+//   loop projecting the same points with glm through the camera's matrices
+//   and testing the same distance band and viewport margins (goal: within
+//   3x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MeshFilter.h"
@@ -13,15 +20,21 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Effects/FlatRingMesh.h"
 #include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/DorodEngine/SpriteRenderer.h"
+#include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Effects/StarField.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Services/ObjectPool.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -177,6 +190,93 @@ void BM_RingMeshBuildVsVectors(benchmark::State& state)
     DorodEngine::Object_o::DestroyImmediate(kept);
 }
 BENCHMARK(BM_RingMeshBuildVsVectors)->Args({0, 1})->Args({0, 10})->Args({1, 1})->Args({1, 10});
+
+// range(0): cells. The box is 100 x 100 x 100 round the origin; the camera
+// looks along z from z = -80 and moves 0.01 along x each frame.
+void BM_StarFieldFrameVsGlmLoop(benchmark::State& state)
+{
+    if (!StartTubeLookScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    static ScreenManager s_Screen(640, 1136);
+    SetScreenManager(&s_Screen);
+    const int32_t cells = static_cast<int32_t>(state.range(0));
+    DorodEngine::GameObject_o* root = DorodEngine::NewGameObject(vo::StringNew("Star Bench"));
+    DorodEngine::GameObject_AddComponentOf<ObjectPool_o>(root);
+    DorodEngine::GameObject_o* cameraObject = DorodEngine::NewGameObject(vo::StringNew("Star Bench Camera"));
+    auto* camera = DorodEngine::GameObject_AddComponentOf<DorodEngine::Camera_o>(cameraObject);
+    DorodEngine::Transform_o* eye = cameraObject->get_transform();
+    eye->set_position(DorodEngine::Vector3_v{0.0f, 0.0f, -80.0f});
+    DorodEngine::GameObject_o* prefab = DorodEngine::NewGameObject(vo::StringNew("Star Bench Star"));
+    DorodEngine::GameObject_AddComponentOf<DorodEngine::SpriteRenderer_o>(prefab);
+    prefab->SetActive(false);
+    DorodEngine::GameObject_o* fieldObject = DorodEngine::NewGameObject(vo::StringNew("Star Bench Field"));
+    fieldObject->SetActive(false);
+    auto* field = DorodEngine::GameObject_AddComponentOf<StarField_o>(fieldObject);
+    field->viewCamera = camera;
+    auto* prefabs = vo::Array<DorodEngine::GameObject_o*>::New(1);
+    prefabs->Data()[0] = prefab;
+    field->prefabs = prefabs;
+    field->boxOrigin = DorodEngine::Vector3_v{-50.0f, -50.0f, -50.0f};
+    field->boxSize = DorodEngine::Vector3_v{100.0f, 100.0f, 100.0f};
+    field->minDistance = 0.0f;
+    field->maxDistance = 1000.0f;
+    field->density = 0;
+    fieldObject->SetActive(true);
+    // Its start (the camera's transform; no cells at density 0), then the
+    // benchmark's cells.
+    field->Start();
+    field->Populate(cells);
+    float x = 0.0f;
+    auto engineRound = [&] {
+        x += 0.01f;
+        eye->set_position(DorodEngine::Vector3_v{x, 0.0f, -80.0f});
+        field->lastCheck = -1.0f;
+        field->Update();
+    };
+    std::vector<glm::vec3> points(static_cast<size_t>(cells));
+    for (int32_t i = 0; i < cells; ++i)
+    {
+        const DorodEngine::Vector3_v p = field->cells->At(i)->position;
+        points[static_cast<size_t>(i)] = glm::vec3(p.x, p.y, p.z);
+    }
+    int64_t baselineVisible = 0;
+    auto baselineRound = [&] {
+        x += 0.01f;
+        eye->set_position(DorodEngine::Vector3_v{x, 0.0f, -80.0f});
+        const DorodEngine::Matrix4x4_v view = camera->get_worldToCameraMatrix();
+        const DorodEngine::Matrix4x4_v projection = camera->get_projectionMatrix();
+        glm::mat4 v, pr;
+        std::memcpy(&v, &view, sizeof v);
+        std::memcpy(&pr, &projection, sizeof pr);
+        const glm::mat4 vp = pr * v;
+        const DorodEngine::Vector3_v at = eye->get_position();
+        const glm::vec3 from(at.x, at.y, at.z);
+        int32_t visible = 0;
+        for (const glm::vec3& p : points)
+        {
+            const float d = glm::distance(p, from);
+            if (d < 0.0f || d > 1000.0f)
+                continue;
+            const glm::vec4 clip = vp * glm::vec4(p, 1.0f);
+            const float vx = (clip.x / clip.w + 1.0f) * 0.5f, vy = (clip.y / clip.w + 1.0f) * 0.5f;
+            visible += vx >= -0.01f && vx <= 1.01f && vy >= -0.01f && vy <= 1.01f ? 1 : 0;
+        }
+        baselineVisible += visible;
+        benchmark::DoNotOptimize(visible);
+    };
+    engineRound();
+    BenchmarkRatio::Run(state, 1, engineRound, baselineRound);
+    state.counters["visible"] = static_cast<double>(field->peakVisible);
+    DorodEngine::Object_o::DestroyImmediate(fieldObject);
+    DorodEngine::Object_o::DestroyImmediate(prefab);
+    DorodEngine::Object_o::DestroyImmediate(cameraObject);
+    DorodEngine::Object_o::DestroyImmediate(root);
+    SetScreenManager(nullptr);
+}
+BENCHMARK(BM_StarFieldFrameVsGlmLoop)->Arg(1500)->Arg(15000);
 } // namespace
 
 BENCHMARK_MAIN();

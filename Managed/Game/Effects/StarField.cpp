@@ -1,6 +1,7 @@
 #include "Managed/Game/Effects/StarField.h"
 
 #include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -22,6 +23,28 @@ bool StarFieldSame(Vector3_v a, Vector3_v b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+// The camera's viewport test over its matrices, taken once for a whole cell
+// step: the viewport point of a position is its projected point's x and y
+// mapped from [-1, 1] to [0, 1], as the camera's own viewport point is.
+struct StarFieldView
+{
+    DorodEngine::Matrix4x4_v m;
+
+    explicit StarFieldView(DorodEngine::Camera_o* camera)
+        : m(DorodEngine::Matrix4x4_v::op_Multiply(camera->get_projectionMatrix(), camera->get_worldToCameraMatrix()))
+    {
+    }
+    bool Sees(Vector3_v p) const
+    {
+        const float x = m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03;
+        const float y = m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13;
+        const float w = m.m30 * p.x + m.m31 * p.y + m.m32 * p.z + m.m33;
+        const float vx = (x / w + 1.0f) * 0.5f;
+        const float vy = (y / w + 1.0f) * 0.5f;
+        return vx >= -0.01f && vx <= 1.01f && vy >= -0.01f && vy <= 1.01f;
+    }
+};
 } // namespace
 
 void StarCell_o::Constructor() {}
@@ -131,8 +154,7 @@ DorodEngine::Transform_o* StarField_o::SpawnAt(DorodEngine::GameObject_o* prefab
 
 bool StarField_o::IsInView(Vector3_v position)
 {
-    const Vector3_v p = viewCamera->WorldToViewportPoint(position);
-    return p.x >= -0.01f && p.x <= 1.01f && p.y >= -0.01f && p.y <= 1.01f;
+    return StarFieldView(viewCamera).Sees(position);
 }
 
 void StarField_o::Update()
@@ -159,6 +181,12 @@ void StarField_o::UpdateCells()
         lastCheck = now;
     const Vector3_v forward = viewTransform->get_forward();
     const Vector3_v eye = viewTransform->get_position();
+    const StarFieldView view(viewCamera);
+    // Live instances already face the camera's way unless it turned since
+    // they were last turned (each new one is turned as it comes).
+    const bool turnLive = refresh && !StarFieldSame(forward, appliedForward);
+    if (refresh)
+        appliedForward = forward;
     int32_t visible = 0;
     const int32_t count = cells->Count();
     for (int32_t i = 0; i < count; ++i)
@@ -168,9 +196,10 @@ void StarField_o::UpdateCells()
         {
             if (!refresh)
                 ++visible;
-            else if (IsInView(cell->position))
+            else if (view.Sees(cell->position))
             {
-                cell->instance->set_forward(forward);
+                if (turnLive)
+                    cell->instance->set_forward(forward);
                 ++visible;
             }
             else
@@ -185,7 +214,7 @@ void StarField_o::UpdateCells()
             continue;
         }
         const float d = Vector3_v::Distance(cell->position, eye);
-        if (d < minDistance || d > maxDistance || !IsInView(cell->position))
+        if (d < minDistance || d > maxDistance || !view.Sees(cell->position))
             continue;
         DorodEngine::Transform_o* made = SpawnAt(cell->prefab, cell->position);
         if (!Object_o::op_Implicit(made))

@@ -66,6 +66,8 @@ VO_MANAGED_CLASS(StarField, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, FastRandom_o*, phaseRandom),
     FIELD(Public | NonSerialized, float, lastCheck),
     FIELD(Public | NonSerialized, int32_t, peakVisible),
+    // The camera's forward the live instances were last turned to.
+    FIELD(Private | NonSerialized, DorodEngine::Vector3_v, appliedForward),
     CTOR(Public, ()),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),

@@ -169,6 +169,15 @@ TEST_F(StarFieldTest, OnlyAMovingCameraDoesCellWork)
     ASSERT_NE(live, nullptr);
     EXPECT_NEAR(live->instance->get_forward().z, 1.0f, 1e-5f);
     EXPECT_EQ(live->instance->get_position().x, live->position.x);
+    // Turned a little (still seeing the cell): the live instances turn with it.
+    camera->get_transform()->set_eulerAngles(Vector3_v{0.0f, 2.0f, 0.0f});
+    Frame(0.1f);
+    ASSERT_TRUE(DorodEngine::Object_o::op_Implicit(live->instance));
+    const Vector3_v want = camera->get_transform()->get_forward();
+    const Vector3_v got = live->instance->get_forward();
+    EXPECT_NEAR(got.x, want.x, 1e-5f);
+    EXPECT_NEAR(got.z, want.z, 1e-5f);
+    EXPECT_GT(std::fabs(want.x), 0.01f);
 }
 
 TEST_F(StarFieldTest, TheDistanceBandDecidesNewInstancesOnly)
