@@ -208,6 +208,8 @@
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/ShrinkOnContact.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
+#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
@@ -1823,6 +1825,9 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);

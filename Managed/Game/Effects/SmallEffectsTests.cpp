@@ -12,6 +12,8 @@
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/ColourFlasher.h"
+#include "Managed/Game/Effects/DeathShiver.h"
+#include "Managed/Game/Effects/MaterialFlashSequence.h"
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/RendererAdjusters.h"
 #include "Managed/Game/Effects/ScaleIn.h"
@@ -323,5 +325,78 @@ TEST_F(SmallEffectsTest, AnObstacleShrinksByItsContactsDamageAndGrowsBack)
     EXPECT_EQ(shrink->scale, 1.0f) << "never above 1";
     shrink->OnContactDamage(go, nullptr, -100);
     EXPECT_EQ(shrink->scale, 1.0f);
+}
+TEST_F(SmallEffectsTest, AFlashSequenceLoopsItsStepsUntilItsTotal)
+{
+    DorodEngine::Material_o* material = NewMaterial();
+    const int32_t colourId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashColor"));
+    const int32_t amountId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"));
+    auto* flash = Keep(vo::New<MaterialFlashSequence_o>());
+    EXPECT_EQ(flash->stepIndex, -1);
+    flash->AddStep(0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0.8f);
+    flash->AddStep(0.1f, 0.0f, 0.0f, 1.0f, 1.0f, 0.4f);
+    flash->materials->Add(material);
+    flash->Play(0.5f, 0.2f);
+    flash->Update();
+    EXPECT_EQ(flash->stepIndex, -1) << "nothing during the delay";
+    const float start = DorodEngine::Time_o::get_time();
+    auto at = [&](float t) {
+        while (DorodEngine::Time_o::get_time() - start < t - 1e-4f)
+            Frame(0.05f);
+        flash->Update();
+    };
+    at(0.2f);
+    EXPECT_EQ(material->GetColor(colourId).r, 1.0f);
+    EXPECT_FLOAT_EQ(FloatOf(material, amountId), 0.8f);
+    at(0.3f);
+    EXPECT_EQ(material->GetColor(colourId).b, 1.0f);
+    EXPECT_FLOAT_EQ(FloatOf(material, amountId), 0.4f);
+    at(0.4f);
+    EXPECT_EQ(flash->stepIndex, 0) << "the steps loop";
+    at(0.75f);
+    EXPECT_FALSE(flash->playing) << "over once the total has passed";
+    EXPECT_EQ(material->GetColor(colourId).g, 1.0f) << "stopped: white";
+    EXPECT_EQ(FloatOf(material, amountId), 0.0f);
+}
+
+TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
+{
+    GameObject_o* go = MakeObject("Dying", nullptr, false);
+    auto* entity = Add<GameEntity_o>(go);
+    auto* shiver = Add<DeathShiver_o>(go);
+    go->SetActive(true);
+    EXPECT_NE(entity->onDied, nullptr) << "it listens to its entity's death";
+    ASSERT_EQ(shiver->flash->steps->Count(), 6);
+    EXPECT_NEAR(shiver->flash->steps->At(0).colour.r, 220.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(shiver->flash->steps->At(1).amount, 0.0f);
+    go->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
+    shiver->OnDeath(go);
+    Frame(0.05f);
+    const float start = shiver->startTime;
+    double slowest = 0.0, fastest = 0.0;
+    Vector3_v last = go->get_transform()->get_localPosition();
+    while (DorodEngine::Time_o::get_time() - start < 5.2f)
+    {
+        const float amplitude = shiver->amplitude;
+        const float before = DorodEngine::Time_o::get_time() - start;
+        Frame(0.05f);
+        const Vector3_v now = go->get_transform()->get_localPosition();
+        const double step = std::sqrt(double(now.x - last.x) * (now.x - last.x) + double(now.y - last.y) * (now.y - last.y) +
+                                      double(now.z - last.z) * (now.z - last.z));
+        last = now;
+        EXPECT_LE(std::fabs(now.x - 1.0f), 0.15f + 1e-5f) << "within the amplitude round where it stood";
+        if (before + 0.05f < 2.0f - 1e-4f)
+        {
+            EXPECT_LE(step, amplitude * 40.0 * 0.05 + 1e-5) << "slow for the first 2 s, at " << before;
+            slowest = std::max(slowest, step);
+        }
+        else if (before > 2.0f && before < 4.9f)
+            fastest = std::max(fastest, step);
+    }
+    EXPECT_GT(fastest, 0.15 * 40.0 * 0.05) << "faster than the first two seconds allowed";
+    EXPECT_NEAR(shiver->amplitude, 0.15f, 1e-6f);
+    const Vector3_v stopped = go->get_transform()->get_localPosition();
+    Frames(5, 0.05f);
+    EXPECT_EQ(go->get_transform()->get_localPosition().x, stopped.x) << "still after 5 s";
 }
 } // namespace
