@@ -1832,6 +1832,7 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
+VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);

@@ -33,4 +33,12 @@ void SampleTubeMouth_o::Start()
     rim->Build(nullptr, funnel->get_gameObject());
     SampleTubeWhiten(rim->BuiltMesh);
 }
+
+void SamplePlanet_o::Start()
+{
+    if (!DorodEngine::Object_o::op_Implicit(planet))
+        return;
+    planet->Build();
+    SampleTubeWhiten(planet->get_Mesh());
+}
 } // namespace SpaceShooter

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Effects/FlatRingMesh.h"
 #include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/Game/Effects/PolarSphereMesh.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -16,5 +17,12 @@ namespace SpaceShooter
 VO_MANAGED_CLASS(SampleTubeMouth, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, FunnelMesh_o*, funnel),
     FIELD(Public, FlatRingMesh_o*, rim),
+    METHOD(Private, void, Start, ()));
+
+// SpaceShooter.SamplePlanet: the sample's planet, a polar sphere whose mesh
+// it colours white on start (after the sphere's own build) for the sprite
+// shader that draws it.
+VO_MANAGED_CLASS(SamplePlanet, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, PolarSphereMesh_o*, planet),
     METHOD(Private, void, Start, ()));
 } // namespace SpaceShooter

@@ -510,8 +510,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
-    // run and the showcase's capture window two more.
-    EXPECT_NE(result.output.find(" objects alive, 61 scripts running\n"), std::string::npos) << result.output;
+    // run, the showcase's capture window and its planet's two scripts four
+    // more.
+    EXPECT_NE(result.output.find(" objects alive, 63 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
