@@ -375,6 +375,7 @@ set(DOROD_THREADED_TESTS
     GameAssemblyTests
     GameClockworkTests
     GameTubeTests
+    GameTubeLookTests
     GameLevelsTests
     GameXmlFileTests
     GameSaveTests

@@ -58,6 +58,9 @@ left, level, right, strong right from the left), transparent around each shape:
   16                     5 of 16 x 16     ship 1's overlay: a pale blue outline of the same dart
   32                     5 of 16 x 16     ship 2's body: an orange dart
   48                     5 of 16 x 16     ship 2's overlay: a pale orange outline
+
+Samples/SpaceShooter/Textures/tube.png, 64 x 64 RGBA: the tube's mouth, opaque: rings of teal light round a dark
+centre, brighter towards the rim, crossed by twelve darker spokes.
 """
 import math
 import os
@@ -295,6 +298,23 @@ def spark_rows():
     return rows
 
 
+def tube_rows(size):
+    """The tube's mouth: rings of teal light round a dark centre, brighter
+    towards the rim, with twelve darker spokes, so that its scroll shows."""
+    rows = []
+    for y in reversed(range(size)):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            r = math.hypot(dx, dy) * 2.0
+            band = 0.5 + 0.5 * math.cos(r * math.pi * 8.0)
+            spoke = 0.7 + 0.3 * math.cos(math.atan2(dy, dx) * 12.0)
+            level = min(1.0, r) * band * spoke
+            row.append((int(30 + 40 * level), int(60 + 170 * level), int(90 + 150 * level), 255))
+        rows.append(row)
+    return rows
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -331,6 +351,8 @@ def main():
         out.write(png(80, 64, sheet_rows(80, SHIP_CELLS, 64)))
     with open(os.path.join(os.path.dirname(path), "spark.png"), "wb") as out:
         out.write(png(32, 32, spark_rows()))
+    with open(os.path.join(os.path.dirname(path), "tube.png"), "wb") as out:
+        out.write(png(64, 64, tube_rows(64)))
 
 
 if __name__ == "__main__":

@@ -1198,3 +1198,124 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
             }
     }
 }
+
+namespace
+{
+// The run's tube in the frames: teal, green and blue well above red.
+bool TubeLookPixel(const uint8_t* p)
+{
+    return p[1] >= p[0] + 25 && p[2] >= p[0] + 40;
+}
+
+// The share of the pixels of an annulus round the screen's centre (radii
+// in pixels) that show the tube.
+double TubeLookShare(const SampleFrame& frame, double inner, double outer)
+{
+    int tube = 0, all = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const double r = std::hypot(x + 0.5 - frame.width / 2.0, y + 0.5 - frame.height / 2.0);
+            if (r < inner || r > outer)
+                continue;
+            ++all;
+            tube += TubeLookPixel(frame.Bytes(x, y)) ? 1 : 0;
+        }
+    return all ? static_cast<double>(tube) / all : 0.0;
+}
+
+// The star field's first cells by its generator (xorshift-128, seeded as the
+// field seeds its positions), in the run's box from (-3, -5, 3), 6 x 10 x 20.
+std::vector<std::pair<double, double>> TubeLookStarPoints(int count)
+{
+    const uint32_t seed = 1323567800u;
+    uint32_t x = (seed << 5) ^ 123456789u, y = (seed * 13u) ^ 436063629u, z = (seed * 7u) ^ 862952128u, w = seed;
+    auto next = [&] {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return static_cast<double>(w) / 4294967295.0;
+    };
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < count; ++i)
+    {
+        const double px = -3.0 + 6.0 * next(), py = -5.0 + 10.0 * next();
+        next(); // depth: the run's camera is orthographic
+        points.emplace_back(px, py);
+    }
+    return points;
+}
+} // namespace
+
+// The run's look: the tube's mouth fills the screen round its dark centre,
+// the star field's cells shine where its seeds put them (142 pixels a unit
+// on the run's camera of half height 4), the O key's capture shows in the
+// showcase's window, and the frames are the same bytes on each run.
+TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/tube.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n30 key down o\n32 key up o\n50 load 8\n";
+    }
+    const std::string first = m_Root + "/tube-first";
+    const std::string second = m_Root + "/tube-second";
+    ChildProcessResult run = PlaySampleFrames(first, script, "80");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "80");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(run.output.find("ScreenTextureService: capturing the screen texture"), std::string::npos) << run.output;
+
+    SampleFrame frames[2];
+    const char* const files[2] = {"frame-000040.png", "frame-000080.png"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + files[i]);
+        ASSERT_FALSE(bytes.empty()) << files[i];
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + files[i])) << files[i] << " differs between runs";
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frames[i])) << files[i];
+    }
+    const SampleFrame& tube = frames[0];
+    const double unit = kScreenHeight / 8.0;
+    // The funnel (out to 3 units) and its rim (3 to 6) round the centre;
+    // the stars, the ring and the ships cover a little of them.
+    EXPECT_GT(TubeLookShare(tube, 0.5 * unit, 2.5 * unit), 0.75);
+    EXPECT_GT(TubeLookShare(tube, 3.2 * unit, 4.0 * unit), 0.75);
+    // Of the field's first 30 cells, those on the screen show a star: a
+    // grey dot over the tube (its alpha twinkling between 0.3 and 1), redder
+    // than the tube's texture ever is (its red stays at 70 or below).
+    int shown = 0, onScreen = 0;
+    for (const auto& [wx, wy] : TubeLookStarPoints(30))
+    {
+        const int px = static_cast<int>(kScreenWidth / 2.0 + wx * unit);
+        const int py = static_cast<int>(kScreenHeight / 2.0 - wy * unit);
+        if (px < 2 || py < 2 || px >= kScreenWidth - 2 || py >= kScreenHeight - 2)
+            continue;
+        ++onScreen;
+        bool star = false;
+        for (int dy = -2; dy <= 2 && !star; ++dy)
+            for (int dx = -2; dx <= 2 && !star; ++dx)
+            {
+                const uint8_t* p = tube.Bytes(px + dx, py + dy);
+                star = p[0] >= 80;
+            }
+        shown += star ? 1 : 0;
+    }
+    EXPECT_GT(onScreen, 10);
+    EXPECT_GE(shown, onScreen * 8 / 10) << shown << " of " << onScreen;
+    // The showcase's clear colour is dark green; its window at (-1.4, 2.6),
+    // 1.2 x 2.13 units, shows the frozen run: mostly tube.
+    const SampleFrame& showcase = frames[1];
+    int window = 0, windowTube = 0;
+    for (int y = static_cast<int>(kScreenHeight / 2.0 - 3.5 * unit); y < static_cast<int>(kScreenHeight / 2.0 - 1.7 * unit); ++y)
+        for (int x = static_cast<int>(kScreenWidth / 2.0 - 1.9 * unit); x < static_cast<int>(kScreenWidth / 2.0 - 0.9 * unit); ++x)
+        {
+            ++window;
+            windowTube += TubeLookPixel(showcase.Bytes(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(windowTube, window * 6 / 10) << windowTube << " of " << window;
+    EXPECT_LT(TubeLookShare(showcase, 0.5 * unit, 1.5 * unit), 0.05) << "no tube outside the window";
+}
