@@ -634,7 +634,19 @@ set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
 # side by side, their compiles took 42% less CPU time in the instrumented
 # build (258 to 149 CPU seconds), and the suite no measurable time more (347
 # and 328 CPU seconds); 36% less in the ThreadSanitizer build (166 to 106).
-set(_dorod_managed_opt "")
+#
+# Elsewhere the cache setting DOROD_MANAGED_OPT chooses their level: empty
+# (the build's own, -O2, what release configures) or -O1, what ./play.sh's
+# build configures (Tools/setup.sh play): gcc compiled them in 12% less CPU
+# time (386 to 339 CPU seconds for the 682 sources, side by side, cold), and
+# the sample played in the same CPU time, its log and frames the same
+# bytes. Their numeric rules above keep the results the same at either level.
+set(DOROD_MANAGED_OPT "" CACHE STRING "Optimisation of the managed assemblies outside the sanitizer builds: empty (the build's own) or -O1")
+set_property(CACHE DOROD_MANAGED_OPT PROPERTY STRINGS "" -O1)
+if(NOT DOROD_MANAGED_OPT STREQUAL "" AND NOT DOROD_MANAGED_OPT STREQUAL "-O1")
+  message(FATAL_ERROR "DOROD_MANAGED_OPT is empty or -O1, not '${DOROD_MANAGED_OPT}'")
+endif()
+set(_dorod_managed_opt "${DOROD_MANAGED_OPT}")
 if(DOROD_FUZZ OR DOROD_TSAN)
   set(_dorod_managed_opt -O0)
 endif()
