@@ -133,6 +133,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/DorodBatchSeparate.cmake")
 # clone at the path of an earlier one (CI clones to one path) hits all of it;
 # one at another path misses the objects that use a precompiled header, whose
 # binary differs with its path (the default mode missed about half of them).
+# ccache hashes every file a compile read, the precompiled header too (70 to
+# 80 MB in the gcc builds): its inode cache (CCACHE_INODECACHE) keeps each
+# file's hash, keyed by its device, inode, size and times, for the compiles
+# after. Cold, side by side, ccache's own share of the play build's compiles
+# (one unit a source over the engine's precompiled header) fell from 16% to
+# 2% of their CPU time (140 sources: 102.5 CPU seconds with ccache, 88.7
+# without; then 96.6 with its inode cache, 95.0 without), and the whole play
+# build took 9% less (1,005 to 918 CPU seconds, its system time 233 to 144);
+# a warm cache hits as before.
 # The compilers allocate and free small blocks by the million; with jemalloc
 # in place of the C library's allocator a whole cold build took 4% less CPU
 # time (7% on a sample of the largest batches), the objects unchanged.
@@ -166,6 +175,7 @@ if(DOROD_CCACHE)
       "CCACHE_DEPEND=1"
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_MAXSIZE=10G"
+      "CCACHE_INODECACHE=true"
       ${_dorod_compile_env}
       ${DOROD_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_dorod_launcher})
