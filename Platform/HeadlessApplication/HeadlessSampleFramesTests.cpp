@@ -1175,5 +1175,32 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
         // Beside it, between the score and the players' labels: no ink.
         EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+        // The tube's lights: light i of a row (from 0) at depth 0.32 i,
+        // 1.02 degrees to alternate sides of 270 (below the centre) and 90
+        // (above), drawn at the perspective scale F / (F - d) of the
+        // director's focal value for half height 5.68 (F = -5.68 /
+        // tan 70 degrees), 142 pixels a unit on the camera's half height 4.
+        // The lights the ships and their shots leave free (from the sixth
+        // on) are lit above the clear colour (13, 5, 31): at least the wave's
+        // floor of 0.3 at a dot's centre.
+        const double focal = -5.68 / std::tan(70.0 * 3.14159265358979 / 180.0);
+        for (int i = 6; i < 20; ++i)
+        {
+            const double depth = 0.32 * i;
+            const double scale = focal / (focal - depth);
+            const double side = i % 2 == 0 ? 1.0 : -1.0;
+            const double angle = (270.0 + side * 1.02) * 3.14159265358979 / 180.0;
+            const int x = static_cast<int>(std::lround(kScreenWidth / 2 + 2.7 * std::cos(angle) * scale * 142.0));
+            const int y = static_cast<int>(std::lround(kScreenHeight / 2 - 2.7 * std::sin(angle) * scale * 142.0));
+            for (const int row : {y, kScreenHeight - y})
+            {
+                const std::vector<int> p = frame.At(row == y ? x : kScreenWidth - x, row);
+                EXPECT_GT(*std::max_element(p.begin(), p.end()), 60) << name << " light " << i << " at " << row;
+            }
+        }
     }
+    // The director sets the projection up once, for the screen's half height.
+    const size_t focalAt = run.output.find("TubeProjection: focal -2.067351 for half height 5.68");
+    ASSERT_NE(focalAt, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("TubeProjection: focal", focalAt + 1), std::string::npos);
 }
