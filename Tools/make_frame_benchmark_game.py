@@ -4,8 +4,8 @@ scaled up to game size.
 
     make_frame_benchmark_game.py <sample game.json> <output game.json>
 
-The output keeps the sample's settings, textures, text assets, sprites,
-meshes and materials (the sample's texture and text files copied beside the
+The output keeps the sample's settings, textures, text assets, animation clips, sprites,
+meshes and materials (the sample's texture, text and clip files copied beside the
 output, since the builder reads them relative to the description) and has one scene: the sample's level, with an OnGUI
 overlay, and added to it
   - 800 sprites in a grid over the play field, from the shared sheet;
@@ -99,7 +99,8 @@ def main(argv):
     sample_folder = os.path.dirname(os.path.abspath(sample_path))
     output_folder = os.path.dirname(os.path.abspath(output_path))
     os.makedirs(output_folder, exist_ok=True)
-    for texture in description.get("textures", []) + description.get("textAssets", []):
+    for texture in (description.get("textures", []) + description.get("textAssets", [])
+                    + description.get("animationClips", [])):
         copy = os.path.join(output_folder, texture["file"])
         os.makedirs(os.path.dirname(copy), exist_ok=True)
         shutil.copyfile(os.path.join(sample_folder, texture["file"]), copy)
