@@ -45,7 +45,9 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
 {
     // One entry of an invocation list. The common shapes first, with nothing
     // on the stack: a class virtual on a reference-type target (the
-    // target's vtable entry, as a typed virtual call), then a static method.
+    // target's vtable entry, as a typed virtual call), then a static method,
+    // then a non-virtual method of a reference type on its target (the
+    // state machines' actions).
     __attribute__((always_inline)) static R Entry(Vo2ZozDelegate* entry, A... args)
     {
         const MethodInfo* method = entry->method;
@@ -62,6 +64,8 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
         }
         else if ((method->flags & kMethodStatic) != 0)
             return reinterpret_cast<R (*)(A...)>(entry->methodPtr)(args...);
+        else if (target != nullptr && method->slot < 0 && !method->klass->valueType) [[likely]]
+            return reinterpret_cast<R (*)(void*, A...)>(method->methodPointer)(target, args...);
         return OtherEntry(entry, args...);
     }
 
