@@ -49,6 +49,8 @@ Samples/SpaceShooter/Textures/arena.png, 128 x 64 RGBA: the arena's sprites, tra
   (64, 16) 8 x 8               Hunter Segment  green disc
   (72, 16) 8 x 8               Hunter Head     yellow disc
   (80, 16) 8 x 8               Arena Shot      pink disc
+  (112, 48) 16 x 16            Tube Light      soft white dot: opaque in the middle, its alpha falling to 0 at
+                                               the cell's edge (the tube lights' brightness is their tint's alpha)
 
 Samples/SpaceShooter/Textures/ships.png, 80 x 64 RGBA: the players' ships in five banked poses each (strong left,
 left, level, right, strong right from the left), transparent around each shape:
@@ -76,6 +78,12 @@ def disc(colour):
         dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
         return colour if dx * dx + dy * dy <= (w / 2) * (w / 2) else CLEAR
     return shade
+
+
+def soft_dot(x, y, w, h):
+    dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+    d = (dx * dx + dy * dy) ** 0.5 / (w / 2)
+    return (255, 255, 255, int(round(255 * max(0.0, 1.0 - d) ** 1.5))) if d < 1 else CLEAR
 
 
 def asteroid(x, y, w, h):
@@ -234,6 +242,7 @@ ARENA_CELLS = [
     (64, 16, 8, 8, disc((60, 200, 90, 255))),
     (72, 16, 8, 8, disc((250, 220, 60, 255))),
     (80, 16, 8, 8, disc((255, 120, 180, 255))),
+    (112, 48, 16, 16, soft_dot),
 ]
 
 

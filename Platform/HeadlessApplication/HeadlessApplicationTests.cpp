@@ -494,19 +494,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // players' ships (build index 6), whose run ends in game over: the
     // game-over scene loads once more (frame 2031); at frame 2050 the script
     // loads a run (build index 7), whose play scene flow plays the
-    // catalogue's two levels one after the other, at frame 3555 the showcase
-    // (build index 8), and quits at frame 3885. The run's start destroyed the
-    // pools, so that scene runs with its flow (the stage starter and the
-    // play scene flow), its showcase loop over three triggers (and the
-    // markers beside them), the stage entrance, the first level and its
-    // wave, and the ship (its unit, body relay, contact and rescue zone
-    // relays and model); the director
+    // catalogue's three levels one after the other, at frame 4019 (once the
+    // result relay has scheduled the first level again) the showcase (build
+    // index 8), and quits at frame 4349. The run's start destroyed the pools,
+    // so that scene runs with its flow (the stage starter and the play scene
+    // flow), its showcase loop over three triggers (and the markers beside
+    // them), the stage entrance, the first level and its wave, and the ship
+    // (its unit, body relay, contact and rescue zone relays and model); the
+    // director
     // made by its singleton, its persistent objects (the social service among
     // them), the game data service live on from the boot scene, the tick hub
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin and the ship
     // prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 3886 frames, 12 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 4350 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the

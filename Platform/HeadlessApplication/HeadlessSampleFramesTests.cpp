@@ -1134,11 +1134,11 @@ int WhitePixels(const SampleFrame& frame, int left, int top, int right, int bott
 // The sample's run (build index 7) loaded at frame 1, on the 0.0125 s step:
 // the play scene's flow flies the two ships in, the first level's two waves
 // run and report, its completion saves, the exit flies them out, the result
-// relay schedules the second level, which runs and saves the same way: in
-// that order in the log. The HUD's score text (seven digits, white, 68
-// pixels from the top of the screen at its centre) is in the frames, and
-// two runs give the same bytes.
-TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
+// relay schedules the second level, which runs and saves the same way, then
+// the third with its three waves: in that order in the log. The HUD's score
+// text (seven digits, white, 68 pixels from the top of the screen at its
+// centre) is in the frames, and two runs give the same bytes.
+TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string script = m_Root + "/run.txt";
@@ -1148,9 +1148,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
     }
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "4000");
+    ChildProcessResult run = PlaySampleFrames(first, script, "5000");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "4000");
+    ChildProcessResult again = PlaySampleFrames(second, script, "5000");
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
@@ -1158,7 +1158,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
         "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
         "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
-        "StageEntrance: exit",
+        "StageEntrance: exit",             "ResultRelay: level 2 next",       "GameAudio: music 3",
+        "StageEntrance: entrance",         "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
+        "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "StageEntrance: exit",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1167,8 +1169,24 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
     }
-    for (const char* name : {"frame-000400.png", "frame-001400.png"})
+    // One frame a level, each with its level's tint of the ring (the pale
+    // blue (150, 190, 255) of its sprite times the variant's colour: (0.6, 1,
+    // 0.7), (1, 0.8, 0.5), (1, 0.6, 0.9)), read on the ring's band at 60
+    // degrees, where neither ships nor lights are. The frames are 5 s into
+    // the first level, 5.4 s into the second (its arm boss coming in) and
+    // 3 s into the third (its drone wave).
+    const struct
     {
+        const char* name;
+        bool (*tinted)(const std::vector<int>&);
+    } levels[] = {
+        {"frame-000400.png", [](const std::vector<int>& p) { return p[1] > p[0] + 50 && p[2] > p[0] + 50; }},
+        {"frame-001400.png", [](const std::vector<int>& p) { return p[2] < p[0] - 10 && p[2] < p[1] - 10; }},
+        {"frame-004300.png", [](const std::vector<int>& p) { return p[2] > p[0] + 50 && p[0] > p[1] + 20; }},
+    };
+    for (const auto& level : levels)
+    {
+        const char* name = level.name;
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
         EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
         SampleFrame frame;
@@ -1176,6 +1194,42 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
         // Beside it, between the score and the players' labels: no ink.
         EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+        EXPECT_TRUE(level.tinted(frame.At(510, 239))) << name;
+        // The lives row, 2.9 below the centre, a pip each 0.8 from -1.6: the
+        // registry's one reserve life lights the first (the grey (200, 200,
+        // 200) of its sprite), the other four are dim (0.1, 0.2, 0.2 of it).
+        for (int i = 0; i < 5; ++i)
+        {
+            const int x = static_cast<int>(std::lround(kScreenWidth / 2 + (-1.6 + 0.8 * i) * 142.0));
+            EXPECT_EQ(frame.At(x, 980), i == 0 ? (std::vector<int>{200, 200, 200}) : (std::vector<int>{20, 40, 40}))
+                << name << " pip " << i;
+        }
+        // The transition's beacon, flown in out of the depth, stays at the
+        // centre: the grey of its dot tinted (0.7, 0.9, 1).
+        EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{140, 180, 200})) << name;
+        // The tube's lights: light i of a row (from 0) at depth 0.32 i,
+        // 1.02 degrees to alternate sides of 270 (below the centre) and 90
+        // (above), drawn at the perspective scale F / (F - d) of the
+        // director's focal value for half height 5.68 (F = -5.68 /
+        // tan 70 degrees), 142 pixels a unit on the camera's half height 4.
+        // The lights the ships and their shots leave free (from the sixth
+        // on) are lit above the clear colour (13, 5, 31): at least the wave's
+        // floor of 0.3 at a dot's centre.
+        const double focal = -5.68 / std::tan(70.0 * 3.14159265358979 / 180.0);
+        for (int i = 6; i < 20; ++i)
+        {
+            const double depth = 0.32 * i;
+            const double scale = focal / (focal - depth);
+            const double side = i % 2 == 0 ? 1.0 : -1.0;
+            const double angle = (270.0 + side * 1.02) * 3.14159265358979 / 180.0;
+            const int x = static_cast<int>(std::lround(kScreenWidth / 2 + 2.7 * std::cos(angle) * scale * 142.0));
+            const int y = static_cast<int>(std::lround(kScreenHeight / 2 - 2.7 * std::sin(angle) * scale * 142.0));
+            for (const int row : {y, kScreenHeight - y})
+            {
+                const std::vector<int> p = frame.At(row == y ? x : kScreenWidth - x, row);
+                EXPECT_GT(*std::max_element(p.begin(), p.end()), 60) << name << " light " << i << " at " << row;
+            }
+        }
     }
     // 18.75 s in, the second level's chain arm boss has entered: its ring
     // at the centre, its six arms held out at 30 + 60 j degrees, each link
@@ -1197,6 +1251,10 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
                 EXPECT_EQ(frame.At(x, y), (std::vector<int>{60, 200, 90})) << "arm " << j << " link " << k;
             }
     }
+    // The director sets the projection up once, for the screen's half height.
+    const size_t focalAt = run.output.find("TubeProjection: focal -2.067351 for half height 5.68");
+    ASSERT_NE(focalAt, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("TubeProjection: focal", focalAt + 1), std::string::npos);
 }
 
 namespace
