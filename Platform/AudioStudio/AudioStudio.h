@@ -275,7 +275,8 @@ public:
 
     // Mixes the time that passed (the frame's unscaled time) into the
     // output: the whole frames it holds, the fraction carried to the next
-    // update. Starting instances play from this update on; released ones
+    // update (within a millionth of a frame, the clock's rounding, a frame
+    // counts as whole). Starting instances play from this update on; released ones
     // that have stopped are freed after it.
     Result update(double seconds);
     // Mixes frames of stereo output at once (as the update does, without

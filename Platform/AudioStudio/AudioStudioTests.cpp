@@ -375,12 +375,21 @@ TEST_F(AudioStudioTest, MutedBusesPausedInstancesAndTheMasterVolumeScaleTheMix)
 
 TEST_F(AudioStudioTest, UpdatesMixTheirTimeInWholeFramesCarryingTheFraction)
 {
-    size_t frames = 0;
-    System::Get().SetOutputSink([&](const float*, uint32_t n) { frames += n; });
-    const double step = 0.0333;
-    for (int i = 0; i < 100; ++i)
-        System::Get().update(step);
-    EXPECT_NEAR(static_cast<double>(frames), 100 * step * 48000, 1.0) << "1598.4 frames a frame";
+    const struct
+    {
+        double step;
+        int updates;
+        size_t frames;
+    } cases[] = {{0.0333, 100, 159840}, {0.0333, 3, 4795}, {0.02, 30, 28800}, {0.1, 10, 48000}, {1.0 / 60, 60, 48000}};
+    for (const auto& c : cases)
+    {
+        System::Get().Reset();
+        size_t frames = 0;
+        System::Get().SetOutputSink([&](const float*, uint32_t n) { frames += n; });
+        for (int i = 0; i < c.updates; ++i)
+            System::Get().update(c.step);
+        EXPECT_EQ(frames, c.frames) << c.updates << " updates of " << c.step << " s";
+    }
     EXPECT_EQ(System::Get().update(-1.0), kResultErrInvalidParam);
 }
 

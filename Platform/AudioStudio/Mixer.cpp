@@ -345,7 +345,9 @@ Result System::update(double seconds)
     // A frame longer than a minute (a debugger stop) mixes its last minute.
     const double kLongestUpdate = 60.0;
     m_Carry += std::min(seconds, kLongestUpdate) * kMixRate;
-    const double whole = std::floor(m_Carry);
+    // A fraction within a millionth of a frame of the next frame is the
+    // clock's rounding: that frame is mixed now (0.02 s is 960 frames).
+    const double whole = std::floor(m_Carry + 1e-6);
     m_Carry -= whole;
     // Mixed in blocks so that a long frame needs no long buffer.
     const uint32_t kBlock = 4096;
