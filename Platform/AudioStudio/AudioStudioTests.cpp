@@ -17,8 +17,8 @@ namespace
 {
 using namespace audiostudio;
 
-// A mono 16-bit WAV file of the given values.
-std::vector<uint8_t> MonoWav(const std::vector<float>& values, uint32_t rate = 48000)
+// A 16-bit WAV file of the given values (interleaved when stereo).
+std::vector<uint8_t> MonoWav(const std::vector<float>& values, uint32_t rate = 48000, uint32_t channels = 1)
 {
     std::vector<uint8_t> bytes;
     auto put = [&](uint32_t value, int count) {
@@ -33,10 +33,10 @@ std::vector<uint8_t> MonoWav(const std::vector<float>& values, uint32_t rate = 4
     text("fmt ");
     put(16, 4);
     put(1, 2);
-    put(1, 2);
+    put(channels, 2);
     put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
+    put(rate * 2 * channels, 4);
+    put(2 * channels, 2);
     put(16, 2);
     text("data");
     put(dataSize, 4);
@@ -303,6 +303,59 @@ TEST_F(AudioStudioTest, ParametersAutomateGainAndPitchLinearlyAndClampToTheirRan
                 ++sounding;
         EXPECT_NEAR(out[0], c.level, 1e-4f) << "stage " << c.stage;
         EXPECT_EQ(sounding, c.sounding) << "speed " << c.speed << ": pitch 2 plays the 0.1 s event in half the time";
+    }
+}
+
+TEST_F(AudioStudioTest, LoopingSamplesWrapToTheirStartAtUnitAndOtherPitches)
+{
+    // Eight frames 0, 1/16, ... 7/16 looped: at pitch 1 frame j is (j % 8) / 16;
+    // at pitch 0.5 every other frame lies halfway, the one after 7/16 halfway
+    // back to 0.
+    std::vector<float> ramp;
+    for (int i = 0; i < 8; ++i)
+        ramp.push_back(i / 16.0f);
+    BankData data;
+    data.samples.push_back({kSampleFormatWav, MonoWav(ramp)});
+    data.events.push_back(OneInstrumentEvent("event:/Ramp", kMasterBus, -1.0f, 1.0f, true));
+    data.events[0].parameters.push_back({"speed", 0.0f, 1.0f, 0.0f, kParameterTargetPitch, 1.0f, 0.5f});
+    // A stereo sample keeps its sides apart at either pitch.
+    BankData stereo = data;
+    stereo.samples[0].bytes = MonoWav({0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f}, 48000, 2);
+    for (const float speed : {0.0f, 1.0f})
+    {
+        System::Get().Reset();
+        EventInstance* instance = Playing(stereo, "event:/Ramp");
+        ASSERT_NE(instance, nullptr);
+        ParameterInstance* parameter = nullptr;
+        ASSERT_EQ(instance->getParameter("speed", &parameter), kResultOk);
+        parameter->setValue(speed);
+        const std::vector<float> out = Mixed(0.001);
+        for (int j = 0; j < 48; ++j)
+        {
+            ASSERT_NEAR(out[2 * j], 0.5f, 1e-5f) << "speed " << speed << " frame " << j;
+            ASSERT_NEAR(out[2 * j + 1], -0.25f, 1e-5f) << "speed " << speed << " frame " << j;
+        }
+    }
+    for (const float speed : {0.0f, 1.0f})
+    {
+        System::Get().Reset();
+        EventInstance* instance = Playing(data, "event:/Ramp");
+        ASSERT_NE(instance, nullptr);
+        ParameterInstance* parameter = nullptr;
+        ASSERT_EQ(instance->getParameter("speed", &parameter), kResultOk);
+        parameter->setValue(speed);
+        const std::vector<float> out = Mixed(0.001);
+        ASSERT_EQ(out.size(), 2u * 48);
+        for (int j = 0; j < 48; ++j)
+        {
+            float expected = (j % 8) / 16.0f;
+            if (speed == 1.0f)
+            {
+                const int at = (j / 2) % 8;
+                expected = j % 2 == 0 ? at / 16.0f : (at == 7 ? 7 / 32.0f : (2 * at + 1) / 32.0f);
+            }
+            ASSERT_NEAR(out[2 * j], expected, 1e-5f) << "speed " << speed << " frame " << j;
+        }
     }
 }
 

@@ -92,7 +92,7 @@ bool BankFail(std::string& error, const std::string& reason)
     return false;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
+bool BankStartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -114,7 +114,7 @@ bool ReadBuses(BankByteReader& reader, std::vector<BusData>& buses, std::string&
     {
         if (!reader.Text(bus.path) || !reader.F32(bus.volume))
             return BankFail(error, "a bus record is cut short");
-        if (!StartsWith(bus.path, "bus:/"))
+        if (!BankStartsWith(bus.path, "bus:/"))
             return BankFail(error, "bus path \"" + bus.path + "\" does not start with \"bus:/\"");
         if (!std::isfinite(bus.volume) || bus.volume < 0.0f)
             return BankFail(error, "bus " + bus.path + " has a volume that is not a number of 0 or more");
@@ -155,7 +155,7 @@ bool ReadEvent(BankByteReader& reader, EventData& event, size_t busCount, size_t
         !reader.F32(event.maxDistance))
         return BankFail(error, "an event record is cut short");
     const std::string& path = event.path;
-    if (!StartsWith(path, "event:/"))
+    if (!BankStartsWith(path, "event:/"))
         return BankFail(error, "event path \"" + path + "\" does not start with \"event:/\"");
     if (event.bus != kMasterBus && event.bus >= busCount)
         return BankFail(error, "event " + path + " names bus " + std::to_string(event.bus) + " of " +
@@ -213,7 +213,7 @@ bool ReadEvents(BankByteReader& reader, std::vector<EventData>& events, size_t b
     return true;
 }
 
-uint32_t Tag(const char* text)
+uint32_t BankTag(const char* text)
 {
     return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
@@ -241,7 +241,7 @@ public:
     }
     void Chunk(const char* tag, const BankByteWriter& payload)
     {
-        U32(Tag(tag));
+        U32(BankTag(tag));
         U32(static_cast<uint32_t>(payload.bytes.size()));
         bytes.insert(bytes.end(), payload.bytes.begin(), payload.bytes.end());
     }
@@ -262,7 +262,7 @@ bool ReadBankData(const uint8_t* bytes, size_t size, BankData& data, std::string
     // whatever the order.
     const uint8_t* chunks[3] = {};
     uint32_t sizes[3] = {};
-    const uint32_t tags[3] = {Tag("BUSS"), Tag("SMPL"), Tag("EVNT")};
+    const uint32_t tags[3] = {BankTag("BUSS"), BankTag("SMPL"), BankTag("EVNT")};
     while (header.Remaining() > 0)
     {
         uint32_t tag = 0, chunkSize = 0;
@@ -446,7 +446,7 @@ WavWriter::~WavWriter()
 
 namespace
 {
-void WavHeader(uint8_t* header, uint32_t rate, uint64_t frames)
+void BankWavHeader(uint8_t* header, uint32_t rate, uint64_t frames)
 {
     const uint64_t dataBytes64 = frames * 4;
     const uint32_t dataBytes = dataBytes64 > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(dataBytes64);
@@ -479,7 +479,7 @@ bool WavWriter::Open(const std::string& path, uint32_t rate, std::string& error)
         return false;
     }
     uint8_t header[44];
-    WavHeader(header, rate, 0);
+    BankWavHeader(header, rate, 0);
     if (std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
     {
         error = "the header could not be written";
@@ -520,7 +520,7 @@ bool WavWriter::Close()
     FILE* file = static_cast<FILE*>(m_File);
     m_File = nullptr;
     uint8_t header[44];
-    WavHeader(header, m_Rate, m_Frames);
+    BankWavHeader(header, m_Rate, m_Frames);
     if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof(header), file) != sizeof(header))
         m_Failed = true;
     if (std::fclose(file) != 0)

@@ -154,24 +154,63 @@ struct MixVector
     float x, y, z;
 };
 
-MixVector Sub(const Vector3& a, const Vector3& b)
+MixVector MixSub(const Vector3& a, const Vector3& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-MixVector Cross(const Vector3& a, const Vector3& b)
+MixVector MixCross(const Vector3& a, const Vector3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Dot(const MixVector& a, const MixVector& b)
+float MixDot(const MixVector& a, const MixVector& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-float Length(const MixVector& a)
+float MixLength(const MixVector& a)
 {
-    return std::sqrt(Dot(a, a));
+    return std::sqrt(MixDot(a, a));
+}
+
+// Frames first .. first + n - 1 from position on, every one with both
+// neighbours inside the sample (the index is held below the last frame
+// against rounding); the position after them.
+template <bool kStereo>
+double MixInterpolatedRun(float* out, const float* data, uint32_t count, double position, double step,
+                          uint32_t first, uint32_t n, float left, float right, double fadeLeft, double fadeLength)
+{
+    const uint32_t last = count - 2;
+    const bool fading = fadeLength > 0.0;
+    for (uint32_t i = first; i < first + n; ++i, position += step)
+    {
+        uint32_t index = static_cast<uint32_t>(position);
+        const float t = static_cast<float>(position - index);
+        index = index < last ? index : last;
+        float l = left, r = right;
+        if (fading)
+        {
+            const float gain = static_cast<float>(std::max(0.0, fadeLeft - i) / fadeLength);
+            l *= gain;
+            r *= gain;
+        }
+        if (kStereo)
+        {
+            const float l0 = data[2 * index], r0 = data[2 * index + 1];
+            const float l1 = data[2 * index + 2], r1 = data[2 * index + 3];
+            out[2 * i] += (l0 + (l1 - l0) * t) * l;
+            out[2 * i + 1] += (r0 + (r1 - r0) * t) * r;
+        }
+        else
+        {
+            const float s0 = data[index], s1 = data[index + 1];
+            const float s = s0 + (s1 - s0) * t;
+            out[2 * i] += s * l;
+            out[2 * i + 1] += s * r;
+        }
+    }
+    return position;
 }
 
 // One instrument's samples from timeline frame `time` on, `step` source
@@ -188,63 +227,98 @@ void MixInstrument(float* out, uint32_t frames, const DecodedSample& sample, dou
     const bool stereo = sample.channels == 2;
     const bool fading = fadeLength > 0.0;
     // Unit step from a whole position without a fade: the samples as they
-    // stand.
-    if (step == 1.0 && !fading && position >= 0.0 && position == std::floor(position) && !loop)
+    // stand, in runs up to the sample's end (and on from its start when it
+    // loops).
+    if (step == 1.0 && !fading && position >= 0.0 && position == std::floor(position))
     {
-        const uint64_t first = static_cast<uint64_t>(position);
-        if (first >= count)
-            return;
-        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, count - first));
-        if (stereo)
-            for (uint32_t i = 0; i < n; ++i)
+        uint64_t at = static_cast<uint64_t>(position);
+        uint32_t done = 0;
+        while (done < frames)
+        {
+            if (loop)
+                at %= count;
+            else if (at >= count)
+                return;
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - done, count - at));
+            float* to = out + 2 * static_cast<size_t>(done);
+            if (stereo)
             {
-                out[2 * i] += data[2 * (first + i)] * left;
-                out[2 * i + 1] += data[2 * (first + i) + 1] * right;
+                const float* from = data + 2 * at;
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    to[2 * i] += from[2 * i] * left;
+                    to[2 * i + 1] += from[2 * i + 1] * right;
+                }
             }
-        else
-            for (uint32_t i = 0; i < n; ++i)
+            else
             {
-                const float s = data[first + i];
-                out[2 * i] += s * left;
-                out[2 * i + 1] += s * right;
+                const float* from = data + at;
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    const float s = from[i];
+                    to[2 * i] += s * left;
+                    to[2 * i + 1] += s * right;
+                }
             }
+            done += n;
+            at += n;
+        }
         return;
     }
-    for (uint32_t i = 0; i < frames; ++i, position += step)
+    uint32_t i = 0;
+    while (i < frames)
     {
         if (position < 0.0)
-            continue;
-        double at = position;
-        if (loop)
-            at = std::fmod(at, static_cast<double>(count));
-        else if (at >= count)
-            break;
-        const uint32_t index = static_cast<uint32_t>(at);
-        const float t = static_cast<float>(at - index);
-        uint32_t next = index + 1;
-        bool haveNext = next < count;
-        if (!haveNext && loop)
         {
-            next = 0;
-            haveNext = true;
+            // Before the instrument's offset: nothing to add yet.
+            if (step <= 0.0)
+                return;
+            const double skip = std::min<double>(frames - i, std::max(1.0, std::ceil(-position / step)));
+            i += static_cast<uint32_t>(skip);
+            position += skip * step;
+            continue;
         }
-        float gain = 1.0f;
-        if (fading)
-            gain = static_cast<float>(std::max(0.0, fadeLeft - i) / fadeLength);
+        if (position >= count)
+        {
+            if (!loop)
+                return;
+            position = std::fmod(position, static_cast<double>(count));
+        }
+        if (position < count - 1.0)
+        {
+            // A run of frames whose both neighbours lie inside the sample.
+            double run = step > 0.0 ? std::ceil((count - 1.0 - position) / step) : static_cast<double>(frames - i);
+            run = std::max(1.0, std::min<double>(run, frames - i));
+            const uint32_t n = static_cast<uint32_t>(run);
+            if (stereo)
+                position = MixInterpolatedRun<true>(out, data, count, position, step, i, n, left, right, fadeLeft,
+                                                    fadeLength);
+            else
+                position = MixInterpolatedRun<false>(out, data, count, position, step, i, n, left, right, fadeLeft,
+                                                     fadeLength);
+            i += n;
+            continue;
+        }
+        // The last frame's neighbour: the first when looping, else silence.
+        const uint32_t index = count - 1;
+        const float t = static_cast<float>(position - index);
+        const float gain = fadeLength > 0.0 ? static_cast<float>(std::max(0.0, fadeLeft - i) / fadeLength) : 1.0f;
         if (stereo)
         {
             const float l0 = data[2 * index], r0 = data[2 * index + 1];
-            const float l1 = haveNext ? data[2 * next] : 0.0f, r1 = haveNext ? data[2 * next + 1] : 0.0f;
+            const float l1 = loop ? data[0] : 0.0f, r1 = loop ? data[1] : 0.0f;
             out[2 * i] += (l0 + (l1 - l0) * t) * left * gain;
             out[2 * i + 1] += (r0 + (r1 - r0) * t) * right * gain;
         }
         else
         {
-            const float s0 = data[index], s1 = haveNext ? data[next] : 0.0f;
+            const float s0 = data[index], s1 = loop ? data[0] : 0.0f;
             const float s = (s0 + (s1 - s0) * t) * gain;
             out[2 * i] += s * left;
             out[2 * i + 1] += s * right;
         }
+        ++i;
+        position += step;
     }
 }
 } // namespace
@@ -266,17 +340,17 @@ void EventInstance::MixInto(float* stereo, uint32_t frames, const Attributes3D& 
     float left = 1.0f, right = 1.0f;
     if (m_Description->Is3D())
     {
-        const MixVector offset = Sub(m_Attributes.position, listener.position);
-        const float distance = Length(offset);
+        const MixVector offset = MixSub(m_Attributes.position, listener.position);
+        const float distance = MixLength(offset);
         const float minimum = data.minDistance, maximum = data.maxDistance;
         if (distance > minimum)
             gain *= minimum / std::min(distance, maximum);
         // The listener's right is up × forward (+x for +y up, +z forward).
-        MixVector rightAxis = Cross(listener.up, listener.forward);
-        const float axisLength = Length(rightAxis);
+        MixVector rightAxis = MixCross(listener.up, listener.forward);
+        const float axisLength = MixLength(rightAxis);
         float pan = 0.0f;
         if (distance > 0.0f && axisLength > 0.0f)
-            pan = std::max(-1.0f, std::min(1.0f, Dot(offset, rightAxis) / (distance * axisLength)));
+            pan = std::max(-1.0f, std::min(1.0f, MixDot(offset, rightAxis) / (distance * axisLength)));
         const float angle = (pan + 1.0f) * 0.78539816339744831f;
         left = std::cos(angle);
         right = std::sin(angle);
