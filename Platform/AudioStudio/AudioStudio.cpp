@@ -134,7 +134,7 @@ const DecodedSample* Bank::Sample(uint32_t index)
         if (sample.source.format == kSampleFormatWav)
             ok = DecodeWav(sample.source.bytes.data(), sample.source.bytes.size(), sample.decoded, error);
         else
-            error = "Ogg Vorbis samples are not decoded by this build";
+            ok = DecodeOgg(sample.source.bytes.data(), sample.source.bytes.size(), sample.decoded, error);
         if (ok)
             sample.loaded = true;
         else

@@ -218,6 +218,39 @@ TEST_F(AudioStudioTest, ASineAtHalfGainOnAHalfBusHasAQuarterOfSoxsRms)
     EXPECT_NE(info.find("48000 samples"), std::string::npos) << info;
 }
 
+TEST_F(AudioStudioTest, OggSamplesPlayAtTheLevelSoxReadsAndDamagedOnesAreRefused)
+{
+    // At half scale: the decoded waves overshoot no full scale, which sox
+    // would clip.
+    const std::string sine = (m_Folder / "sine.wav").string(), ogg = (m_Folder / "sine.ogg").string();
+    RunCommand("sox -n -r 48000 -c 2 -b 16 " + sine + " synth 0.5 sine 440 vol 0.5");
+    RunCommand("oggenc -Q -q 6 -o " + ogg + " " + sine);
+    const std::string stat = RunCommand("sox " + ogg + " -n stat");
+    const double soxRms = SoxValue(stat, "RMS     amplitude:");
+    const double soxSamples = SoxValue(stat, "Samples read:");
+    ASSERT_GT(soxRms, 0.3) << stat;
+
+    const std::vector<uint8_t> bytes = ReadFileBytes(ogg);
+    DecodedSample sample;
+    std::string error;
+    ASSERT_TRUE(DecodeOgg(bytes.data(), bytes.size(), sample, error)) << error;
+    EXPECT_EQ(sample.channels, 2u);
+    EXPECT_EQ(sample.rate, 48000u);
+    EXPECT_EQ(static_cast<double>(sample.frames.size()), soxSamples) << "every value sox reads";
+    EXPECT_FALSE(DecodeOgg(bytes.data(), 20, sample, error));
+    EXPECT_EQ(error, "not an Ogg Vorbis stream");
+
+    BankData data;
+    data.samples.push_back({kSampleFormatOgg, bytes});
+    data.events.push_back(OneInstrumentEvent("event:/Sine", kMasterBus, 0.5f, 1.0f, false));
+    ASSERT_NE(Playing(data, "event:/Sine"), nullptr);
+    const std::vector<float> out = Mixed(0.5);
+    double sum = 0.0;
+    for (const float value : out)
+        sum += static_cast<double>(value) * value;
+    EXPECT_NEAR(std::sqrt(sum / out.size()), soxRms, 1e-3);
+}
+
 TEST_F(AudioStudioTest, AnEventStartsAtTheNextUpdateAndStopsAtItsLastSampleThenIsFreedOnceReleased)
 {
     Bank* bank = nullptr;
@@ -570,6 +603,7 @@ TEST_F(AudioStudioTest, WavSamplesDecodeTheirFormatsAndBadOnesStaySilentWithAnEr
     EXPECT_NE(error.find("3 channels"), std::string::npos) << error;
 
     // A bank whose sample is not a WAV file loads; the sample is silent.
+    // (Ogg Vorbis samples are read by their own decoder.)
     BankData data = ConstantBank(0.5f, 100, -1.0f, 0.0f, true);
     data.samples[0].bytes = {'R', 'I', 'F', 'F'};
     Bank* bank = nullptr;

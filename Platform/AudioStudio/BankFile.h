@@ -108,6 +108,12 @@ struct DecodedSample
 // channels, 1 to 384,000 Hz. False with the reason for anything else.
 bool DecodeWav(const uint8_t* bytes, size_t size, DecodedSample& sample, std::string& error);
 
+// An Ogg Vorbis file of one or two channels (every link alike), decoded
+// through libvorbisfile reading the bytes in memory; at most
+// kMaxOggFrames frames. False with the reason for anything else.
+const uint32_t kMaxOggFrames = 3 * 60 * 48000;
+bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::string& error);
+
 // A 16-bit stereo WAV file written as it goes: the sizes are put in the
 // header when it closes.
 class WavWriter

@@ -1,5 +1,6 @@
-// Fuzzes the audio studio's bank reader and its WAV decoder: the input is a
-// bank file. A bank it reads writes back to the same bytes' meaning (it
+// Fuzzes the audio studio's bank reader and its WAV and Ogg Vorbis decoders
+// (the latter through libvorbisfile over our memory callbacks): the input is
+// a bank file. A bank it reads writes back to the same bytes' meaning (it
 // reads again to the same bank), and each of its samples decodes or is
 // refused with a reason.
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -28,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const audiostudio::SampleSource& source : bank.samples)
     {
         audiostudio::DecodedSample sample;
-        if (source.format == audiostudio::kSampleFormatWav &&
-            !audiostudio::DecodeWav(source.bytes.data(), source.bytes.size(), sample, error) && error.empty())
+        error.clear();
+        const bool decoded = source.format == audiostudio::kSampleFormatWav
+                                 ? audiostudio::DecodeWav(source.bytes.data(), source.bytes.size(), sample, error)
+                                 : audiostudio::DecodeOgg(source.bytes.data(), source.bytes.size(), sample, error);
+        if (decoded ? sample.frames.size() % sample.channels != 0 : error.empty())
             std::abort();
     }
     return 0;
