@@ -1,6 +1,8 @@
-// The save cipher against the published Blowfish test vectors and against
-// OpenSSL's command line (Blowfish in CBC mode, no padding, from the legacy
-// provider) as an independent oracle; its text front ends and its errors.
+// The save cipher against the published Blowfish test vectors, against
+// nettle's Blowfish and CBC (keys of every length from 1 to 56 bytes) and
+// against OpenSSL's command line (Blowfish in CBC mode, no padding, from the
+// legacy provider) as independent oracles; its text front ends and its
+// errors.
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -8,6 +10,8 @@
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <gtest/gtest.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +151,37 @@ TEST_F(SaveCipherTest, BlockCipherGivesThePublishedVectors)
         // The text front end: the hexadecimal digits of the ASCII bytes.
         EXPECT_EQ(votesting::Utf8(cipher->EncryptTextEcb(Text("\x01"))),
                   HexOf(BytesOf(cipher->EncryptBytesEcb(ArrayOf(Bytes{1})))));
+    }
+}
+
+TEST_F(SaveCipherTest, CbcMatchesNettleForRandomKeysOfEveryLengthVectorsAndTexts)
+{
+    std::mt19937 random(4321);
+    for (size_t keyLength = 1; keyLength <= 56; ++keyLength)
+    {
+        Bytes key(keyLength), iv(8), text(static_cast<size_t>(random() % 100));
+        for (uint8_t& b : key)
+            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : iv)
+            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : text)
+            b = static_cast<uint8_t>(random());
+        Bytes padded = text;
+        padded.resize((text.size() + 7) / 8 * 8, 0);
+        blowfish_ctx context;
+        blowfish_set_key(&context, key.size(), key.data());
+        Bytes chain = iv, expected(padded.size());
+        if (!padded.empty())
+            cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(&blowfish_encrypt), BLOWFISH_BLOCK_SIZE,
+                        chain.data(), padded.size(), expected.data(), padded.data());
+        SCOPED_TRACE(HexOf(key) + " " + HexOf(iv) + " " + std::to_string(text.size()));
+
+        auto* cipher = vo::New<SaveCipher_o>(ArrayOf(key));
+        cipher->set_Iv(ArrayOf(iv));
+        EXPECT_EQ(HexOf(BytesOf(cipher->EncryptBytes(ArrayOf(text)))), HexOf(expected));
+        auto* reader = vo::New<SaveCipher_o>(ArrayOf(key));
+        reader->set_Iv(ArrayOf(iv));
+        EXPECT_EQ(HexOf(BytesOf(reader->DecryptBytes(ArrayOf(expected)))), HexOf(padded));
     }
 }
 
