@@ -247,9 +247,17 @@ TEST_F(SaveCipherTest, TextFrontEndsPadAndDrawAVectorPerObject)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(votesting::Utf8(reader->DecryptText(Text(upper))), "123456789");
-    // Outside ASCII each character (a surrogate pair is one) becomes '?'.
-    EXPECT_EQ(votesting::Utf8(reader->DecryptText(reader->EncryptText(Text("a\xC3\xA9\xF0\x9F\x98\x80z")))),
-              "a??z");
+    // Text outside ASCII crosses as UTF-8 and reads back whole: "é" is C3 A9,
+    // the emoji (a surrogate pair) F0 9F 98 80; a lone surrogate becomes
+    // U+FFFD (EF BF BD).
+    const std::string wide = "a\xC3\xA9\xF0\x9F\x98\x80z";
+    EXPECT_EQ(votesting::Utf8(reader->DecryptText(reader->EncryptText(Text(wide)))), wide);
+    EXPECT_EQ(HexOf(BytesOf(cipher->DecryptBytesEcb(SaveCipher_o::HexToBytes(cipher->EncryptTextEcb(Text("\xC3\xA9")))))),
+              "c3a9000000000000");
+    const char16_t lone[] = {u'a', 0xD800, u'b'};
+    EXPECT_EQ(votesting::Utf8(reader->DecryptTextEcb(reader->EncryptTextEcb(vo::StringNewUTF16(lone, 3)))),
+              "a\xEF\xBF\xBD"
+              "b");
     // An odd last digit after the vector is ignored.
     EXPECT_EQ(votesting::Utf8(reader->DecryptText(vo::Concat(nine, "f"))), "123456789");
     // The ECB front end has no vector and pads the same way.
