@@ -302,6 +302,24 @@ TEST_F(SaveCipherTest, HexDigitRule)
         EXPECT_EQ(HexOf(BytesOf(SaveCipher_o::HexToBytes(Text(c.text)))), c.bytes);
     }
     EXPECT_EQ(votesting::Utf8(SaveCipher_o::BytesToHex(ArrayOf(Bytes{0x00, 0x0f, 0xa0, 0xff}))), "000fa0ff");
+    // Every byte value, against xxd's plain hexadecimal dump, and back.
+    Bytes all(512);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const std::string file = testing::TempDir() + "save_cipher_hex_" + std::to_string(getpid());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(all.data()), all.size());
+    std::string dumped;
+    if (FILE* pipe = popen(("xxd -p '" + file + "' | tr -d '\\n'").c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            dumped += buffer;
+        pclose(pipe);
+    }
+    std::remove(file.c_str());
+    ASSERT_EQ(dumped.size(), 2 * all.size()) << "xxd -p gave no dump";
+    EXPECT_EQ(votesting::Utf8(SaveCipher_o::BytesToHex(ArrayOf(all))), dumped);
+    EXPECT_EQ(HexOf(BytesOf(SaveCipher_o::HexToBytes(Text(dumped)))), dumped);
     EXPECT_EQ(SaveCipher_o::ByteOfWord(0x11223344u), 0x11);
     EXPECT_EQ(SaveCipher_o::Byte2OfWord(0x11223344u), 0x22);
     EXPECT_EQ(SaveCipher_o::Byte1OfWord(0x11223344u), 0x33);
