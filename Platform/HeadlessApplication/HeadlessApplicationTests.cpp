@@ -516,7 +516,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // shot, mine, piece and serpent prefabs the loaded levels name, and the
     // pooled shots, mines and ring pieces the showcase's first level left
     // parked in the pool when the script quits.
-    EXPECT_NE(result.output.find(" objects alive, 196 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 198 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

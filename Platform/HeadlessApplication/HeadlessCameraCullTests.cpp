@@ -67,8 +67,8 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
     for (const auto& entry : cullsPerFrameAndCamera)
         EXPECT_EQ(entry.second, 1) << "frame " << entry.first.first << " camera " << entry.first.second;
     // The menu (twice), the level and the game-over scene each bring their
-    // own camera; one scene is loaded at a time. The run (loaded for the 610
-    // frames from 2050) also draws through its capture camera.
+    // own camera; one scene is loaded at a time. The run (loaded for the 1969
+    // frames from 2050 to the showcase) also draws through its capture camera.
     EXPECT_GE(cameras.size(), 3u);
     std::map<int, int> camerasPerFrame;
     for (const auto& entry : cullsPerFrameAndCamera)
@@ -79,7 +79,7 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
         EXPECT_LE(count, 2) << "frame " << frame;
         twoCameraFrames += count == 2 ? 1 : 0;
     }
-    EXPECT_EQ(twoCameraFrames, 610u);
+    EXPECT_EQ(twoCameraFrames, 1969u);
     EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + twoCameraFrames);
     EXPECT_GE(frames.size(), 150u);
 }

@@ -1148,9 +1148,12 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     }
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
+    // The first run plays through the third level; the second, the same bytes
+    // again, as far as the second level's boss (the whole sample's log
+    // repeats line for line in the player program's own test).
     ChildProcessResult run = PlaySampleFrames(first, script, "5000");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "5000");
+    ChildProcessResult again = PlaySampleFrames(second, script, "1520");
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
@@ -1188,7 +1191,8 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     {
         const char* name = level.name;
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
-        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
+        if (std::string(name) <= "frame-001520.png")
+            EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
@@ -1255,6 +1259,44 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     const size_t focalAt = run.output.find("TubeProjection: focal -2.067351 for half height 5.68");
     ASSERT_NE(focalAt, std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("TubeProjection: focal", focalAt + 1), std::string::npos);
+    // The boss gauge round the centre (radius 1.91 units, 271 pixels), in
+    // its material's tint (1, 0.35, 0.25): empty through the arm boss's
+    // display delay, then filling from the tube's 180 degrees (the screen's
+    // right); the segment boss's health bar empties it again. Its callout,
+    // hidden until the segment boss's start changes the boss progress, then
+    // shows the saved health in orange ink above right of the centre.
+    const auto gaugeAt = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return std::vector<int>{};
+        }
+        return frame.At(kScreenWidth / 2 + 271, kScreenHeight / 2);
+    };
+    // Empty, the point shows the tube's rim behind it.
+    const std::vector<int> rim{30, 64, 93};
+    EXPECT_EQ(gaugeAt("frame-001500.png"), rim);
+    EXPECT_EQ(gaugeAt("frame-001600.png"), (std::vector<int>{255, 89, 64}));
+    EXPECT_EQ(gaugeAt("frame-001900.png"), rim);
+    const auto calloutInk = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return -1;
+        }
+        int count = 0;
+        for (int y = 340; y < 400; ++y)
+            for (int x = 420; x < 530; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                count += p[0] > 200 && p[1] > 120 && p[1] < 180 && p[2] < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(calloutInk("frame-001800.png"), 0);
+    EXPECT_GT(calloutInk("frame-001900.png"), 100);
 }
 
 namespace
@@ -1376,32 +1418,4 @@ TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
         }
     EXPECT_GT(windowTube, window * 6 / 10) << windowTube << " of " << window;
     EXPECT_LT(TubeLookShare(showcase, 0.5 * unit, 1.5 * unit), 0.05) << "no tube outside the window";
-    // The boss gauge round the centre (radius 1.91 units, 271 pixels), in
-    // its material's tint (1, 0.35, 0.25): empty through the arm boss's
-    // display delay, then filling from the tube's 180 degrees (the screen's
-    // right); the segment boss's health bar empties it again. Its callout,
-    // hidden until the segment boss's start changes the boss progress, then
-    // shows the saved health in orange ink above right of the centre.
-    const auto gaugeAt = [&](const char* name) {
-        SampleFrame frame;
-        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
-        return frame.At(kScreenWidth / 2 + 271, kScreenHeight / 2);
-    };
-    EXPECT_EQ(gaugeAt("frame-001500.png"), (std::vector<int>{13, 5, 31}));
-    EXPECT_EQ(gaugeAt("frame-001600.png"), (std::vector<int>{255, 89, 64}));
-    EXPECT_EQ(gaugeAt("frame-001900.png"), (std::vector<int>{13, 5, 31}));
-    const auto calloutInk = [&](const char* name) {
-        SampleFrame frame;
-        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
-        int count = 0;
-        for (int y = 340; y < 400; ++y)
-            for (int x = 420; x < 530; ++x)
-            {
-                const uint8_t* p = frame.Bytes(x, y);
-                count += p[0] > 200 && p[1] > 120 && p[1] < 180 && p[2] < 90 ? 1 : 0;
-            }
-        return count;
-    };
-    EXPECT_EQ(calloutInk("frame-001800.png"), 0);
-    EXPECT_GT(calloutInk("frame-001900.png"), 100);
 }

@@ -1262,7 +1262,9 @@ TEST_F(DataFolderBuilderTest, TheSampleRockMeshLoadsCompressedWithItsVerticesAnd
     GameDescription d;
     std::string error;
     ASSERT_TRUE(LoadGameDescription(DOROD_SAMPLE_DESCRIPTION, d, error)) << error;
-    ASSERT_EQ(d.meshes.size(), 1u);
+    // The rock is the first of the sample's meshes: it follows the sprites.
+    ASSERT_GE(d.meshes.size(), 1u);
+    ASSERT_EQ(d.meshes[0].name, "AsteroidRock");
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();

@@ -291,6 +291,11 @@ TEST_F(ServicesTest, TheHudIsTheDirectorsAndItsStateIsToldBeforeItIsStored)
 
 TEST_F(ServicesTest, TheOverlayAddsNumbersKeepsItsOrderAndIgnoresNullKeys)
 {
+    // The overlay starts empty: earlier tests' directors write values too.
+    DebugOverlay_o::vo_Statics* overlay = DebugOverlay_o::vo_GetStatics();
+    overlay->keys = nullptr;
+    overlay->values = nullptr;
+    overlay->dirty = true;
     DebugOverlay_o::SetValue(VO_LITERAL("score"), 0.0f);
     DebugOverlay_o::AddValue(VO_LITERAL("score"), 2.5f);
     DebugOverlay_o::AddValue(VO_LITERAL("score"), 1.0f);

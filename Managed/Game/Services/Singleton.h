@@ -4,11 +4,15 @@
 // object named after T carrying one; after T's end of life (its
 // OnApplicationQuit calls OnEndOfLife) it gives out nothing and warns.
 // PlainSingleton<T>: a plain manager made with its default constructor on
-// first use, never released. Swap<T>: exchanges two values.
+// first use, never released outside tests. Swap<T>: exchanges two values.
 //
 // The per-T state is held here for each T (the instance through a strong
 // handle, since the collector does not scan these statics); T is a script
 // component class of the concise form. Main thread.
+//
+// The handles belong to the scripting runtime that made them. A test suite
+// that stops the runtime first calls ResetAllSingletonsForTests, so that
+// no T keeps a handle number the next runtime gives to another object.
 #pragma once
 
 #include "Managed/DorodEngine/Debug.h"
@@ -19,9 +23,26 @@
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <utility>
+#include <vector>
 
 namespace SpaceShooter
 {
+// Tests only: the reset of every Singleton<T> and PlainSingleton<T> that has
+// held an instance, in the order they first did.
+inline std::vector<void (*)()>& SingletonResetsForTests()
+{
+    static std::vector<void (*)()> s_Resets;
+    return s_Resets;
+}
+
+// Tests only: every singleton forgets its instance and frees its handle,
+// while the runtime that made the handles is still up.
+inline void ResetAllSingletonsForTests()
+{
+    for (void (*reset)() : SingletonResetsForTests())
+        reset();
+}
+
 template <class T> class Singleton
 {
 public:
@@ -76,6 +97,7 @@ private:
     {
         uint32_t handle = 0;
         bool shuttingDown = false;
+        bool resetRegistered = false;
     };
     static State& GetState()
     {
@@ -93,6 +115,11 @@ private:
         if (state.handle != 0)
             vo::GCHandleFree(state.handle);
         state.handle = instance != nullptr ? vo::GCHandleNew(instance, vo::kGCHandleKindStrong) : 0;
+        if (state.handle != 0 && !state.resetRegistered)
+        {
+            state.resetRegistered = true;
+            SingletonResetsForTests().push_back(&ResetForTests);
+        }
     }
 };
 
@@ -101,10 +128,30 @@ template <class T> class PlainSingleton
 public:
     static T* get_Instance()
     {
+        uint32_t& handle = Handle();
+        if (handle == 0)
+        {
+            handle = vo::GCHandleNew(vo::New<T>(), vo::kGCHandleKindStrong);
+            static const bool s_Registered = (SingletonResetsForTests().push_back(&ResetForTests), true);
+            static_cast<void>(s_Registered);
+        }
+        return static_cast<T*>(vo::GCHandleGetTarget(handle));
+    }
+
+    // Tests only: the next use makes a new instance.
+    static void ResetForTests()
+    {
+        uint32_t& handle = Handle();
+        if (handle != 0)
+            vo::GCHandleFree(handle);
+        handle = 0;
+    }
+
+private:
+    static uint32_t& Handle()
+    {
         static uint32_t s_Handle = 0;
-        if (s_Handle == 0)
-            s_Handle = vo::GCHandleNew(vo::New<T>(), vo::kGCHandleKindStrong);
-        return static_cast<T*>(vo::GCHandleGetTarget(s_Handle));
+        return s_Handle;
     }
 };
 

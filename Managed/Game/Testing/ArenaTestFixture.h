@@ -20,12 +20,6 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Transform/Transform.h"
-
-#include <set>
 
 namespace gametest
 {
@@ -37,7 +31,6 @@ protected:
         GameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Before = LiveGameObjects();
         DorodEngine::Random_o::InitState(1234);
         m_Pool = Add<SpaceShooter::ObjectPool_o>(MakeObject("Pool"));
     }
@@ -54,28 +47,6 @@ protected:
         SpaceShooter::TubeProjection_o::vo_GetStatics()->halfHeight = 4.8f;
         SetTimeScale(1.0f);
         GameTest::TearDown();
-    }
-    // What the code under test made at the top of the scene (the pool's
-    // clones and roots among them) goes with the test.
-    void DestroyLeftovers() override
-    {
-        for (InstanceID id : LiveGameObjects())
-            if (m_Before.count(id) == 0)
-                if (Object* o = FindObjectInRegistry(id))
-                {
-                    const Transform* t = static_cast<GameObject*>(o)->QueryComponent<Transform>();
-                    if (t == nullptr || t->GetParent() == nullptr)
-                        DestroyObjectHighLevel(o);
-                }
-    }
-    static std::set<InstanceID> LiveGameObjects()
-    {
-        dynamic_array<Object*> found(kMemTempAlloc);
-        FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), found, false);
-        std::set<InstanceID> ids;
-        for (Object* o : found)
-            ids.insert(o->GetInstanceID());
-        return ids;
     }
     template <class T> void DestroySingleton()
     {
@@ -103,7 +74,6 @@ protected:
         return unit;
     }
 
-    std::set<InstanceID> m_Before;
     SpaceShooter::ObjectPool_o* m_Pool = nullptr;
     SpaceShooter::UnitRegistry_o* m_Registry = nullptr;
 };

@@ -3,6 +3,11 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace gametest
 {
@@ -11,11 +16,57 @@ void GameTest::SetUpTestSuite()
     StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly);
 }
 
+void GameTest::TearDownTestSuite()
+{
+    SpaceShooter::ResetAllSingletonsForTests();
+    StopEngineScripting();
+}
+
+void GameTest::SetUp()
+{
+    ManagedFrameTest::SetUp();
+    m_Before = LiveGameObjects();
+}
+
+std::set<InstanceID> GameTest::LiveGameObjects()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<GameObject>(), found, false);
+    std::set<InstanceID> ids;
+    for (Object* o : found)
+        ids.insert(o->GetInstanceID());
+    return ids;
+}
+
+void GameTest::DestroyLeftovers()
+{
+    // A few sweeps: an object's OnDestroy may make a singleton's object.
+    for (int sweep = 0; sweep < 4; ++sweep)
+    {
+        bool destroyed = false;
+        for (InstanceID id : LiveGameObjects())
+            if (m_Before.count(id) == 0)
+                if (Object* o = FindObjectInRegistry(id))
+                {
+                    const Transform* t = static_cast<GameObject*>(o)->QueryComponent<Transform>();
+                    if (t == nullptr || t->GetParent() == nullptr)
+                    {
+                        DestroyObjectHighLevel(o);
+                        destroyed = true;
+                    }
+                }
+        if (!destroyed)
+            return;
+    }
+}
+
 void GameTest::TearDown()
 {
     SpaceShooter::GameLog_o::ClearConsole();
     // A director's start-up sets the tube projection up for its screen.
     SpaceShooter::TubeProjection_o::ResetForTests();
     ManagedFrameTest::TearDown();
+    // The next test finds or makes its own singletons.
+    SpaceShooter::ResetAllSingletonsForTests();
 }
 } // namespace gametest

@@ -18,6 +18,8 @@
 
 #include "Runtime/Mono/Testing/ManagedFrameTest.h"
 
+#include <set>
+
 namespace gametest
 {
 class GameTest : public ManagedFrameTest
@@ -27,11 +29,23 @@ protected:
     // component hooks, the game assembly's registration; script exceptions
     // are logged, not fatal.
     static void SetUpTestSuite();
-    static void TearDownTestSuite() { StopEngineScripting(); }
+    // The game's singletons forget their handles before the runtime stops.
+    static void TearDownTestSuite();
+    void SetUp() override;
     // Each test ends with the game's process-wide state as it found it: the
     // game log's console emptied (its lines outlive the objects that wrote
-    // them), the tube projection as before its set-up, then the objects
-    // destroyed as every suite does.
+    // them), the tube projection as before its set-up, the objects
+    // destroyed as every suite does, then every singleton forgotten.
     void TearDown() override;
+    // What the code under test made at the top of the scene (singletons'
+    // persistent objects, the pool's clones and roots) goes with the test,
+    // and so does whatever their destruction made in turn.
+    void DestroyLeftovers() override;
+
+    // The instance IDs of every live game object.
+    static std::set<InstanceID> LiveGameObjects();
+
+private:
+    std::set<InstanceID> m_Before;
 };
 } // namespace gametest

@@ -1,6 +1,7 @@
 #include "Managed/Game/Services/Testing/ServicesTestFixture.h"
 
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,6 +28,12 @@ std::set<InstanceID> LiveGameObjects()
 void ServicesTest::SetUpTestSuite()
 {
     StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly);
+}
+
+void ServicesTest::TearDownTestSuite()
+{
+    SpaceShooter::ResetAllSingletonsForTests();
+    StopEngineScripting();
 }
 
 void ServicesTest::SetUp()
@@ -56,6 +63,8 @@ void ServicesTest::DestroyLeftovers()
 void ServicesTest::TearDown()
 {
     ManagedFrameTest::TearDown();
+    // The next test finds or makes its own singletons.
+    SpaceShooter::ResetAllSingletonsForTests();
     if (m_Input == nullptr)
         return;
     SetGameManager(kInputManager, m_OldInput);

@@ -25,7 +25,8 @@ class ServicesTest : public ManagedFrameTest
 {
 protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite() { StopEngineScripting(); }
+    // The game's singletons forget their handles before the runtime stops.
+    static void TearDownTestSuite();
     // Each test also gets an input manager of its own.
     void SetUp() override;
     // Also destroys what the code under test made for the test (singleton
