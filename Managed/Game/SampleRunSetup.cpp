@@ -3,8 +3,12 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/ShipStateIds.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
@@ -37,6 +41,47 @@ void SampleRunSetup_o::Awake()
     m_Registry = registry;
     m_OnLives = CountChanged_o::New(this, vo::ClassGetMethod(SampleRunSetup_o::vo_Class(), "OnLivesChanged", 1));
     registry->livesChanged = CountChanged_o::Combine(registry->livesChanged, m_OnLives);
+}
+
+namespace
+{
+const char* SetupStateName(int32_t id)
+{
+    const ShipStateIds_o::vo_Statics* ids = ShipStateIds_o::vo_GetStatics();
+    if (id == ids->s_Wait)
+        return "waiting";
+    if (id == ids->s_Enter)
+        return "entering";
+    if (id == ids->s_Play)
+        return "in play";
+    if (id == ids->s_Downed)
+        return "down";
+    if (id == ids->s_Dead)
+        return "dead";
+    if (id == ids->s_Suspended)
+        return "suspended";
+    return nullptr;
+}
+} // namespace
+
+void SampleRunSetup_o::Update()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!DorodEngine::Object_o::op_Implicit(registry))
+        return;
+    for (int32_t slot = 0; slot < 2; ++slot)
+    {
+        GameUnit_o* unit = registry->GetAt(slot);
+        if (unit == nullptr || unit->machine == nullptr)
+            continue;
+        const int32_t id = unit->machine->get_CurrentStateId();
+        int32_t& shown = slot == 0 ? m_ShownState0 : m_ShownState1;
+        const char* name = SetupStateName(id);
+        if (id == shown || name == nullptr)
+            continue;
+        shown = id;
+        GameLog_o::Log(vo::Format("SampleRunSetup: slot {0} ship {1}", slot, name));
+    }
 }
 
 void SampleRunSetup_o::OnDestroy()

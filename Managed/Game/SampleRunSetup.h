@@ -8,6 +8,10 @@
 // It also stands in for the HUD's lives display: with m_LivesPips set, the
 // row gets one pip per life the registry can hold (maxLives) and lights as
 // many as the registry's livesChanged event reports, until the scene ends.
+//
+// Each frame it logs each slot's ship when its state changes ("slot 0 ship
+// waiting", then "entering", "in play", "down", "dead" or "suspended"), so
+// that the log shows the ships taking part in the run.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -26,7 +30,11 @@ VO_MANAGED_CLASS(SampleRunSetup, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public, PipRow_o*, m_LivesPips),
     FIELD(Private | NonSerialized, UnitRegistry_o*, m_Registry),
     FIELD(Private | NonSerialized, CountChanged_o*, m_OnLives),
+    // The state each slot's ship was last logged in (0: none yet).
+    FIELD(Private | NonSerialized, int32_t, m_ShownState0),
+    FIELD(Private | NonSerialized, int32_t, m_ShownState1),
     METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, OnLivesChanged, (int32_t lives)));
 } // namespace SpaceShooter

@@ -711,6 +711,15 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SampleShipRun: lives 3",
         "SampleShipRun: lives 2",
         "SampleShipRun: lives 1",
+        // The run's two ships wait behind the HUD's cover; the cover opens
+        // on the first level's entrance, they enter and take their play.
+        "SampleRunSetup: slot 0 ship waiting",
+        "SampleRunSetup: slot 1 ship waiting",
+        "StageEntrance: entrance",
+        "SampleRunSetup: slot 0 ship entering",
+        "SampleRunSetup: slot 1 ship entering",
+        "SampleRunSetup: slot 0 ship in play",
+        "SampleRunSetup: slot 1 ship in play",
     };
     size_t at = 0;
     for (const char* line : expected)

@@ -169,6 +169,9 @@ void PlaySceneFlow_o::UpdateStartLevel()
     if (Now() - stateStartTime < 0.1f)
         return;
     FlowHud()->SetCover(false, false);
+    // As in the selection: the cover opens on the ships, which now enter
+    // (the stage entrance, already under way, carries them in).
+    vo::NullCheck(registry)->ReadyAll();
     stateMachine.Clear();
 }
 

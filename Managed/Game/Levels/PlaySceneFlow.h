@@ -11,7 +11,7 @@
 //   the selection state or (counting the run) the begin-run state, and the
 //   run-start report.
 // - States (game time): begin-run (BeginRun; 1 s) -> start-level
-//   (StartLevel; 0.1 s, the cover opened); selection (the catalogue's
+//   (StartLevel; 0.1 s, the cover opened, the units let in); selection (the catalogue's
 //   levels and waves walked; 1 s, the cover opened, the units let in).
 // - Losing focus (OnApplicationFocus false) pauses only while a level plays
 //   and a unit lives. OnDestroy: the units despawned, four time factors

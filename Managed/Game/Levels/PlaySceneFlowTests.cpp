@@ -1,7 +1,8 @@
 // The play scene's start: the ships spawned below both the ship list and
 // the player count (a choice past the list skipped with an error), the
 // weapon start bonus, the run counted and reported only on the run path,
-// the states on game time, the focus pause, and the end of the scene; the
+// the ships let in as the cover opens on either path, the states on game
+// time, the focus pause, and the end of the scene; the
 // stage starter's slots, shared input and restored factors.
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
@@ -133,11 +134,17 @@ TEST_F(PlaySceneFlowTest, TheRunPathCountsReportsAndStartsTheLevel)
     SetTimeScale(0.0f);
     Frames(30);
     EXPECT_FALSE(m_Controller->get_IsPlaying());
+    GameUnit_o* unit = m_Registry->GetAt(0);
+    ASSERT_TRUE(Object_o::op_Implicit(unit));
+    EXPECT_FALSE(unit->ready) << "the ships wait behind the cover";
     SetTimeScale(1.0f);
-    Frames(30, 0.05f);
+    // Past the begin-run state's second, short of the start-level's tenth.
+    Frames(21, 0.05f);
     EXPECT_TRUE(m_Controller->get_IsPlaying()) << "started without an entrance";
-    Frames(3, 0.05f);
+    EXPECT_FALSE(unit->ready);
+    Frames(12, 0.05f);
     EXPECT_FALSE(m_Hud->coverShown);
+    EXPECT_TRUE(unit->ready) << "the cover opens on the ships";
 
     // Focus lost while playing with a unit alive: paused; regained: nothing.
     PlaySceneFlow_o* flow = DorodEngine::Object_FindObjectOfTypeOf<PlaySceneFlow_o>();
@@ -173,8 +180,10 @@ TEST_F(PlaySceneFlowTest, TheSelectionPathWalksTheCatalogueWithoutCounting)
     EXPECT_EQ(flow->walkedLevels, 1);
     EXPECT_EQ(flow->walkedWaves, 1);
     EXPECT_EQ(m_Controller->pendingLevel, nullptr);
+    EXPECT_FALSE(m_Registry->GetAt(0)->ready);
     Frames(25, 0.05f);
     EXPECT_FALSE(m_Hud->coverShown);
+    EXPECT_TRUE(m_Registry->GetAt(0)->ready);
 }
 
 TEST_F(PlaySceneFlowTest, WeaponStartBonusIsTheLevelClampedToTwo)
