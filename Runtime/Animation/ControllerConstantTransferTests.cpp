@@ -1,17 +1,21 @@
 // The controller constant's stored form: hand-laid bytes of the smallest
 // constants, a whole controller through the streamed reader and the tolerant
 // reader and back to the same bytes, and the upgrades of older states and
-// nodes; the check after reading passes on what was read.
+// nodes; the check after reading passes on what was read; a type tree takes
+// nothing from the allocator.
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/Animation/Animus/ControllerConstantTransfer.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // A state as older versions stored it: the current fields, then the leaf
 // table of versions 2 and below, under the stored version.
@@ -52,6 +56,15 @@ struct ConstantHolder
         TransferControllerConstant(transfer, constant, size, *allocator);
     }
 };
+
+template <class Root>
+TypeTree TreeOf(Root& root)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(root);
+    return tree;
+}
 
 class ControllerConstantTransferTest : public ::testing::Test
 {
@@ -251,4 +264,31 @@ TEST_F(ControllerConstantTransferTest, OlderStatesDropTheirCycleOffsetAndRenumbe
         EXPECT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID, c.clip);
     }
 }
+
+// Type trees describe a temporary constant: a controller's allocator is used
+// exactly as much after the tree as before, with or without a constant.
+TEST_F(ControllerConstantTransferTest, ATypeTreeTakesNothingFromTheAllocator)
+{
+    ConstantHolder fresh;
+    const TypeTree freshTree = TreeOf(fresh);
+    EXPECT_EQ(fresh.allocator->GetUsedSize(), 0u);
+    EXPECT_EQ(fresh.constant, nullptr);
+
+    ConstantHolder loaded;
+    FillController(loaded);
+    const size_t used = loaded.allocator->GetUsedSize();
+    ASSERT_GT(used, 0u);
+    const TypeTree loadedTree = TreeOf(loaded);
+    EXPECT_EQ(loaded.allocator->GetUsedSize(), used);
+    // The whole shape still, pointer targets and record arrays included.
+    EXPECT_TRUE(TypeTreesEqual(freshTree, loadedTree));
+    bool hasMask = false;
+    for (size_t i = 0; i < freshTree.Nodes().size(); ++i)
+    {
+        const TypeTreeIterator node(&freshTree, i);
+        hasMask |= std::string(node.Type()) == "SkeletonMaskElement";
+    }
+    EXPECT_TRUE(hasMask);
+}
+
 } // namespace
