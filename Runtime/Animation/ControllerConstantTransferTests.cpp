@@ -1,17 +1,21 @@
 // The controller constant's stored form: hand-laid bytes of the smallest
 // constants, a whole controller through the streamed reader and the tolerant
 // reader and back to the same bytes, and the upgrades of older states and
-// nodes; the check after reading passes on what was read.
+// nodes; the check after reading passes on what was read; a type tree takes
+// nothing from the allocator.
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/Animation/Animus/ControllerConstantTransfer.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // A state as older versions stored it: the current fields, then the leaf
 // table of versions 2 and below, under the stored version.
@@ -35,6 +39,87 @@ struct SerializeTraits<OldState>
     }
 };
 
+// Stored shapes written out field by field, as older or other files lay
+// them: a layer without its skeleton mask, a node of version 1 with its
+// thresholds directly under it.
+struct StoredPoseMask
+{
+    uint32_t words[3] = {};
+};
+
+template <>
+struct SerializeTraits<StoredPoseMask>
+{
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction>
+    static void Transfer(StoredPoseMask& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.words[0], "word0");
+        transfer.Transfer(data.words[1], "word1");
+        transfer.Transfer(data.words[2], "word2");
+    }
+};
+
+struct StoredLayerWithoutMask
+{
+    uint32_t machine = 0;
+    uint32_t motionSet = 0;
+    StoredPoseMask bodyMask;
+    uint32_t binding = 0;
+    int32_t blendingMode = 0;
+    float weight = 0.0f;
+    bool ikPass = false;
+    bool syncedTiming = false;
+};
+
+template <>
+struct SerializeTraits<StoredLayerWithoutMask>
+{
+    static const char* GetTypeString() { return "LayerConstant"; }
+    template <class TransferFunction>
+    static void Transfer(StoredLayerWithoutMask& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.machine, "m_StateMachineIndex");
+        transfer.Transfer(data.motionSet, "m_StateMachineMotionSetIndex");
+        transfer.Transfer(data.bodyMask, "m_BodyMask");
+        transfer.Transfer(data.binding, "m_Binding");
+        transfer.Transfer(data.blendingMode, "(int&)m_LayerBlendingMode");
+        transfer.Transfer(data.weight, "m_DefaultWeight");
+        transfer.Transfer(data.ikPass, "m_IKPass");
+        transfer.Transfer(data.syncedTiming, "m_SyncedLayerAffectsTiming", kAlignBytesFlag);
+    }
+};
+
+struct StoredVersion1Node
+{
+    int version = 1;
+    uint32_t blendType = 0;
+    uint32_t eventID = 0;
+    std::vector<uint32_t> children;
+    std::vector<float> thresholds;
+    uint32_t clipID = 0;
+    float duration = 0.0f;
+    bool mirror = false;
+};
+
+template <>
+struct SerializeTraits<StoredVersion1Node>
+{
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction>
+    static void Transfer(StoredVersion1Node& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(data.version);
+        transfer.Transfer(data.blendType, "m_BlendType");
+        transfer.Transfer(data.eventID, "m_BlendEventID");
+        transfer.Transfer(data.children, "m_ChildIndices");
+        transfer.Transfer(data.thresholds, "m_ChildThresholdArray");
+        transfer.Transfer(data.clipID, "m_ClipID");
+        transfer.Transfer(data.duration, "m_Duration");
+        transfer.Transfer(data.mirror, "m_Mirror", kAlignBytesFlag);
+    }
+};
+
 namespace
 {
 using namespace animus;
@@ -52,6 +137,58 @@ struct ConstantHolder
         TransferControllerConstant(transfer, constant, size, *allocator);
     }
 };
+
+// One record of the constant as the root's only field "m_Record", made in
+// the holder's allocator as the constant's records are.
+template <class T>
+struct RecordHolder
+{
+    std::unique_ptr<memory::ChainedAllocator> allocator = std::make_unique<memory::ChainedAllocator>(4096, kMemAnimation);
+    T* record = detail::CreateZeroed<T>(allocator.get());
+    const TypeRecord* GetType() const { return TypeOf<AnimatorController>(); }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetAllocator(allocator.get());
+        transfer.Transfer(*record, "m_Record");
+    }
+};
+
+// A stored shape as the root's only field "m_Record".
+template <class T>
+struct ShapeHolder
+{
+    T record;
+    const TypeRecord* GetType() const { return TypeOf<AnimatorController>(); }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(record, "m_Record");
+    }
+};
+
+// Reads bytes laid out as tree describes them into target through the
+// tolerant reader (which finds each field by its place in the tree).
+template <class Target>
+void ReadTolerantly(const TypeTree& tree, const std::vector<uint8_t>& data, Target& target)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data.data(), data.data() + data.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    reader.TransferRoot(target);
+    reader.End();
+}
+
+template <class Root>
+TypeTree TreeOf(Root& root)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(root);
+    return tree;
+}
 
 class ControllerConstantTransferTest : public ::testing::Test
 {
@@ -250,5 +387,149 @@ TEST_F(ControllerConstantTransferTest, OlderStatesDropTheirCycleOffsetAndRenumbe
         ASSERT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray.count, 1u);
         EXPECT_EQ(upgraded.m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID, c.clip);
     }
+}
+
+// Type trees describe a temporary constant: a controller's allocator is used
+// exactly as much after the tree as before, with or without a constant.
+TEST_F(ControllerConstantTransferTest, ATypeTreeTakesNothingFromTheAllocator)
+{
+    ConstantHolder fresh;
+    const TypeTree freshTree = TreeOf(fresh);
+    EXPECT_EQ(fresh.allocator->GetUsedSize(), 0u);
+    EXPECT_EQ(fresh.constant, nullptr);
+
+    ConstantHolder loaded;
+    FillController(loaded);
+    const size_t used = loaded.allocator->GetUsedSize();
+    ASSERT_GT(used, 0u);
+    const TypeTree loadedTree = TreeOf(loaded);
+    EXPECT_EQ(loaded.allocator->GetUsedSize(), used);
+    // The whole shape still, pointer targets and record arrays included.
+    EXPECT_TRUE(TypeTreesEqual(freshTree, loadedTree));
+    bool hasMask = false;
+    for (size_t i = 0; i < freshTree.Nodes().size(); ++i)
+    {
+        const TypeTreeIterator node(&freshTree, i);
+        hasMask |= std::string(node.Type()) == "SkeletonMaskElement";
+    }
+    EXPECT_TRUE(hasMask);
+}
+
+// A layer stored without its skeleton mask: the tolerant reader leaves the
+// mask null; writing makes an empty one (a zero count after the body mask),
+// and the streamed reader always makes one.
+TEST_F(ControllerConstantTransferTest, ALayerWithoutItsMaskHasNoneUntilStreamed)
+{
+    ShapeHolder<StoredLayerWithoutMask> shape;
+    // Machine 2, motion set 1, body mask, binding 9, additive, weight 0.5,
+    // no IK pass, synced timing, padding.
+    Bytes head;
+    head.U32(2).U32(1).U32(0x10).U32(0x20).U32(0x40);
+    const std::vector<uint8_t> stored = Bytes(head).U32(9).I32(1).F32(0.5f).U8(0).U8(1).U8(0).U8(0).data;
+    // The same with an empty mask after the body mask.
+    const std::vector<uint8_t> streamed = Bytes(head).U32(0).U32(9).I32(1).F32(0.5f).U8(0).U8(1).U8(0).U8(0).data;
+    auto expectLayer = [](const LayerConstant& layer) {
+        EXPECT_EQ(layer.m_StateMachineIndex, 2u);
+        EXPECT_EQ(layer.m_StateMachineMotionSetIndex, 1u);
+        EXPECT_EQ(layer.m_BodyMask.word0, 0x10u);
+        EXPECT_EQ(layer.m_BodyMask.word1, 0x20u);
+        EXPECT_EQ(layer.m_BodyMask.word2, 0x40u);
+        EXPECT_EQ(layer.m_Binding, 9u);
+        EXPECT_EQ(layer.m_LayerBlendingMode, 1);
+        EXPECT_EQ(layer.m_DefaultWeight, 0.5f);
+        EXPECT_FALSE(layer.m_IKPass);
+        EXPECT_TRUE(layer.m_SyncedLayerAffectsTiming);
+    };
+
+    RecordHolder<LayerConstant> tolerant;
+    ReadTolerantly(TreeOf(shape), stored, tolerant);
+    expectLayer(*tolerant.record);
+    EXPECT_EQ(tolerant.record->m_SkeletonMask.Get(), nullptr);
+    EXPECT_EQ(WriteStreamed(tolerant), streamed);
+    ASSERT_NE(tolerant.record->m_SkeletonMask.Get(), nullptr);
+    EXPECT_EQ(tolerant.record->m_SkeletonMask->m_Data.count, 0u);
+
+    RecordHolder<LayerConstant> read;
+    EXPECT_EQ(ReadStreamed(read, streamed), streamed.size());
+    expectLayer(*read.record);
+    ASSERT_NE(read.record->m_SkeletonMask.Get(), nullptr);
+    EXPECT_EQ(read.record->m_SkeletonMask->m_Data.count, 0u);
+    EXPECT_EQ(read.record->m_SkeletonMask->m_Data.data.Get(), nullptr);
+    EXPECT_EQ(WriteStreamed(read), streamed);
+}
+
+// A node of version 1 kept its thresholds directly under it: they move into
+// its one-dimensional data, made for them (the stored node has none); a
+// node of version 2 does not read an array of that name there. Written, the node takes the current form with its
+// three data records.
+TEST_F(ControllerConstantTransferTest, AVersion1NodesThresholdsMoveIntoItsOneDimensionalData)
+{
+    // Type 0 over parameter 77, children 1 and 2 at thresholds -1 and 1, no
+    // clip, duration 0, not mirrored.
+    const std::vector<uint8_t> stored =
+        Bytes().U32(0).U32(77).U32(2).U32(1).U32(2).U32(2).F32(-1.0f).F32(1.0f).U32(0xFFFFFFFF).F32(0.0f).U32(0).data;
+    for (int version : {1, 2})
+    {
+        SCOPED_TRACE(version);
+        ShapeHolder<StoredVersion1Node> shape;
+        shape.record.version = version;
+        RecordHolder<BlendTreeNodeConstant> read;
+        ReadTolerantly(TreeOf(shape), stored, read);
+        const BlendTreeNodeConstant& node = *read.record;
+        EXPECT_EQ(node.m_BlendEventID, 77u);
+        EXPECT_EQ(node.m_BlendEventYID, 0xFFFFFFFFu);
+        ASSERT_EQ(node.m_ChildIndices.count, 2u);
+        EXPECT_EQ(node.m_ChildIndices[1], 2u);
+        EXPECT_EQ(node.m_Blend2dData.Get(), nullptr);
+        EXPECT_EQ(node.m_BlendDirectData.Get(), nullptr);
+        if (version == 2)
+        {
+            EXPECT_EQ(node.m_Blend1dData.Get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(node.m_Blend1dData.Get(), nullptr);
+        ASSERT_EQ(node.m_Blend1dData->m_ChildThresholdArray.count, 2u);
+        EXPECT_EQ(node.m_Blend1dData->m_ChildThresholdArray[0], -1.0f);
+        EXPECT_EQ(node.m_Blend1dData->m_ChildThresholdArray[1], 1.0f);
+
+        Bytes current;
+        current.U32(0).U32(77).U32(0xFFFFFFFF).U32(2).U32(1).U32(2);
+        current.U32(2).F32(-1.0f).F32(1.0f);          // 1D data
+        current.U32(0).U32(0).U32(0).U32(0).U32(0);   // 2D data
+        current.U32(0).U8(0).U8(0).U8(0).U8(0);       // direct data
+        current.U32(0xFFFFFFFF).F32(0.0f).F32(0.0f).U32(0);
+        EXPECT_EQ(WriteStreamed(read), current.data);
+    }
+}
+
+// One bool and nothing else: five zero counts, the count 1, the bool and
+// three bytes of padding, 28 bytes, by both readers and back.
+TEST_F(ControllerConstantTransferTest, AValueArrayOfOneBoolIs28Bytes)
+{
+    const std::vector<uint8_t> bytes =
+        Bytes().U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U8(1).U8(0).U8(0).U8(0).data;
+    ASSERT_EQ(bytes.size(), 28u);
+    auto expectOneBool = [](const ValueArray& values) {
+        EXPECT_EQ(values.m_PositionValues.count, 0u);
+        EXPECT_EQ(values.m_PositionValues.data.Get(), nullptr);
+        EXPECT_EQ(values.m_QuaternionValues.count, 0u);
+        EXPECT_EQ(values.m_ScaleValues.count, 0u);
+        EXPECT_EQ(values.m_FloatValues.count, 0u);
+        EXPECT_EQ(values.m_IntValues.count, 0u);
+        EXPECT_EQ(values.m_IntValues.data.Get(), nullptr);
+        ASSERT_EQ(values.m_BoolValues.count, 1u);
+        EXPECT_TRUE(values.m_BoolValues[0]);
+    };
+
+    RecordHolder<ValueArray> streamed;
+    EXPECT_EQ(ReadStreamed(streamed, bytes), bytes.size());
+    expectOneBool(*streamed.record);
+    EXPECT_EQ(WriteStreamed(streamed), bytes);
+
+    RecordHolder<ValueArray> current;
+    RecordHolder<ValueArray> tolerant;
+    ReadTolerantly(TreeOf(current), bytes, tolerant);
+    expectOneBool(*tolerant.record);
+    EXPECT_EQ(WriteStreamed(tolerant), bytes);
 }
 } // namespace

@@ -139,6 +139,16 @@ void ChainedAllocator::Reset()
     m_NextFree = m_End = nullptr;
 }
 
+size_t ChainedAllocator::GetUsedSize() const
+{
+    size_t used = 0;
+    for (const Block* block = m_First; block != nullptr && block != m_Current; block = block->next)
+        used += block->capacity;
+    if (m_Current != nullptr)
+        used += size_t(m_NextFree - m_Current->dataStart);
+    return used;
+}
+
 void* AnimusAllocator::Allocate(size_t size, size_t align)
 {
     if (!IsPowerOfTwo(align))

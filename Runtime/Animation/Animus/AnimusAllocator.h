@@ -66,6 +66,9 @@ public:
     bool Reserve(size_t size);
     // Frees every block and empties the chain.
     void Reset();
+    // The bytes of the chain no longer free: every block before the current
+    // one whole, the current one up to its next free byte.
+    size_t GetUsedSize() const;
 
     const Block* GetFirstBlock() const { return m_First; }
     const Block* GetCurrentBlock() const { return m_Current; }

@@ -54,6 +54,8 @@ TEST(AnimusAllocatorTests, ChainedBlocksFollowTheirRequests)
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(BlockCapacities(a), (std::vector<size_t>{5000, 4096}));
     EXPECT_EQ(small, a.GetCurrentBlock()->dataStart);
+    // A block left behind counts whole.
+    EXPECT_EQ(a.GetUsedSize(), 5000u + 16u);
     // A deallocation changes nothing.
     const char* free = a.GetNextFree();
     a.Deallocate(small);
@@ -62,6 +64,7 @@ TEST(AnimusAllocatorTests, ChainedBlocksFollowTheirRequests)
     // A reserved block takes exactly what fits, alignment included.
     a.Reset();
     EXPECT_EQ(a.GetFirstBlock(), nullptr);
+    EXPECT_EQ(a.GetUsedSize(), 0u);
     ASSERT_TRUE(a.Reserve(1000));
     const char* start = a.GetCurrentBlock()->dataStart;
     EXPECT_EQ(Address(start) % 16, 0u);
@@ -69,12 +72,14 @@ TEST(AnimusAllocatorTests, ChainedBlocksFollowTheirRequests)
     EXPECT_EQ(a.Allocate(500, 16), start + 16);
     EXPECT_EQ(a.Allocate(474, 2), start + 516);
     EXPECT_EQ(a.GetNextFree(), start + 990);
+    EXPECT_EQ(a.GetUsedSize(), 990u);
     EXPECT_EQ(BlockCapacities(a), (std::vector<size_t>{1000}));
     void* next = a.Allocate(16, 16);
     EXPECT_EQ(BlockCapacities(a), (std::vector<size_t>{1000, 4096}));
     EXPECT_EQ(next, a.GetCurrentBlock()->dataStart);
     a.Allocate(6000, 4);
     EXPECT_EQ(BlockCapacities(a), (std::vector<size_t>{1000, 4096, 6000}));
+    EXPECT_EQ(a.GetUsedSize(), 1000u + 4096u + 6000u);
 }
 
 TEST(AnimusAllocatorTests, RequestsThatCannotBeMetLeaveTheAllocatorAsItWas)

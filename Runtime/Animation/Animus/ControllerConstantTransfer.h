@@ -4,7 +4,8 @@
 // field); an array stores its count and elements ("vector"), an array of
 // records each element as a pointer field; float3 as three floats. Arrays
 // read are new zeroed buffers in the transfer's allocator (the owning
-// asset's); type trees come from temporary records and allocate nothing.
+// asset's); type trees come from a temporary constant in a scratch
+// allocator and take nothing from the asset's.
 #pragma once
 
 #include "Runtime/Animation/Animus/ClipMuscleTransfer.h"
@@ -341,7 +342,8 @@ void TransferNeighborLists(BlobArray<MotionNeighborList>& array, const char* nam
 // The constant's entry as the owning asset transfers it: the size first;
 // a missing constant is made after reserving that many bytes (an existing
 // one is read into); then the constant's fields, with allocator as the
-// transfer's allocator.
+// transfer's allocator. A type tree describes a temporary constant and
+// leaves constant and allocator alone.
 template <class TransferFunction>
 void TransferControllerConstant(TransferFunction& transfer, ControllerConstant*& constant, uint32_t& size,
                                 memory::ChainedAllocator& allocator);
@@ -708,8 +710,20 @@ void animus::TransferControllerConstant(TransferFunction& transfer, ControllerCo
 {
     transfer.Transfer(size, "m_ControllerSize");
     memory::Allocator* previous = transfer.GetAllocator();
+    if constexpr (TransferFunction::IsTypeTreeGenerator())
+    {
+        // The shapes come from a temporary constant whose records (one per
+        // array and pointer) live in a scratch allocator, released here:
+        // the asset's allocator and its constant stay as they are.
+        memory::ChainedAllocator scratch(1024, kMemTempAlloc);
+        transfer.SetAllocator(&scratch);
+        ControllerConstant temporary;
+        transfer.Transfer(temporary, "m_Controller");
+        transfer.SetAllocator(previous);
+        return;
+    }
     transfer.SetAllocator(&allocator);
-    if (constant == nullptr && !TransferFunction::IsTypeTreeGenerator())
+    if (constant == nullptr)
     {
         // The size is a hint from the file: never more than the bytes left.
         uint64_t reserve = size;
@@ -721,10 +735,5 @@ void animus::TransferControllerConstant(TransferFunction& transfer, ControllerCo
     }
     if (constant != nullptr)
         transfer.Transfer(*constant, "m_Controller");
-    else if constexpr (TransferFunction::IsTypeTreeGenerator())
-    {
-        ControllerConstant temporary;
-        transfer.Transfer(temporary, "m_Controller");
-    }
     transfer.SetAllocator(previous);
 }
