@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlareList.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SceneLightList.h"
@@ -419,7 +420,11 @@ void Light::RemoveFromManager()
         m_HaloHandle = 0;
     }
     if (m_FlareHandle != -1)
+    {
+        if (LensFlareList* flares = GetLensFlareListIfCreated())
+            flares->RemoveFlare(m_FlareHandle);
         m_FlareHandle = -1;
+    }
 }
 
 void Light::UpdateHalo()
@@ -454,9 +459,28 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    // No flare asset type exists in this player: a flare reference never
-    // resolves, so the light never holds a flare entry.
-    m_FlareHandle = -1;
+    if (m_LightData != nullptr && LensFlareAssetResolves(m_Flare) && IsEnabledAndActive())
+    {
+        SyncTransform();
+        LensFlareList& flares = GetLensFlareList();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = GetRenderSettings();
+        const float brightness = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+        const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+        // Layers 1 and 2 (transparent effects and ignore-raycast) never hide
+        // a flare.
+        const uint32_t ignoreLayers = 6;
+        flares.UpdateFlare(m_FlareHandle, m_Flare, GetLightTransform(), m_LightData->m_Type == kLightDirectional,
+                           LightGlowColor(*m_LightData), 1u << (GetGameObject().GetLayer() & 31u), ignoreLayers,
+                           brightness, fadeSpeed);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        if (LensFlareList* flares = GetLensFlareListIfCreated())
+            flares->RemoveFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 // ---- setters

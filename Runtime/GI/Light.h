@@ -58,7 +58,11 @@ public:
     bool IsTransformCurrent();
     // When not current, the list processes every pending light transform.
     void SyncTransform();
+    // The halo entry while the halo is on and the light enabled and active,
+    // else none (handle 0).
     void UpdateHalo();
+    // The flare entry while the flare asset resolves and the light is
+    // enabled and active, else none (handle -1).
     void UpdateFlare();
 
     // The record; never null between construction and CleanupBeforeDestroy.
