@@ -10,6 +10,8 @@
 #include "Runtime/Camera/LensFlareList.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/GI/SceneLightList.h"
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -256,6 +258,7 @@ Light::~Light()
 void Light::InitializeClass()
 {
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    SetLightCookieQuery(&LightCookieTextureQuery);
     InitializeAnimationBinding();
 }
 
@@ -294,6 +297,7 @@ GenericPropertyBinding* Light::GetAnimationBinding()
 
 void Light::CleanupClass()
 {
+    SetLightCookieQuery(nullptr);
     GenericPropertyBinding::Destroy(s_LightPropertyBinding);
     s_LightPropertyBinding = nullptr;
 }
@@ -675,4 +679,44 @@ void RegisterClass_Light()
     desc.initializeClass = &Light::InitializeClass;
     desc.cleanupClass = &Light::CleanupClass;
     RegisterEngineClass(desc);
+}
+
+LightTextureFacts GetLightTextureFacts(const Texture& texture)
+{
+    LightTextureFacts facts;
+    facts.isExactlyCubemap = texture.GetType() == TypeOf<Cubemap>();
+    facts.width = texture.GetDataWidth();
+    facts.height = texture.GetDataHeight();
+    // Textures here are never scaled on the device: the unscaled id is the
+    // device id.
+    facts.textureID = texture.GetTextureID().m_ID;
+    facts.unscaledTextureID = facts.textureID;
+    facts.dimension = texture.GetDimension();
+    facts.auxiliary = texture.GetRenderTextureValue();
+    facts.deviceWidth = texture.GetGPUWidth();
+    facts.deviceHeight = texture.GetGPUHeight();
+    texture.GetTexelSize(facts.texelSizeX, facts.texelSizeY);
+    facts.usageMode = texture.GetUsageMode();
+    facts.colorSpace = texture.GetStoredColorSpace();
+    return facts;
+}
+
+void FillLightTextureInfo(LightTextureInfo& info, const Texture* texture, bool useDeviceSize)
+{
+    if (texture == nullptr)
+    {
+        FillLightTextureInfo(info, static_cast<const LightTextureFacts*>(nullptr), useDeviceSize);
+        return;
+    }
+    const LightTextureFacts facts = GetLightTextureFacts(*texture);
+    FillLightTextureInfo(info, &facts, useDeviceSize);
+}
+
+bool LightCookieTextureQuery(InstanceID cookie, LightTextureFacts& facts)
+{
+    const Texture* texture = PPtr<Texture>(cookie).Get();
+    if (texture == nullptr)
+        return false;
+    facts = GetLightTextureFacts(*texture);
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GI/SceneLightList.h"
 
 class GenericPropertyBinding;
+class Texture;
 class Transform;
 
 class Light final : public Behaviour
@@ -106,3 +107,12 @@ private:
     int32_t m_HaloHandle;
     int32_t m_FlareHandle;
 };
+
+// What texture tells a light's record: its kind, ids, sizes, texel size,
+// usage mode and stored colour space.
+LightTextureFacts GetLightTextureFacts(const Texture& texture);
+// FillLightTextureInfo of texture's facts (null: texture id 0 only).
+void FillLightTextureInfo(LightTextureInfo& info, const Texture* texture, bool useDeviceSize);
+// The records' cookie query over loaded textures: the light class installs
+// it at start-up and removes it at shutdown.
+bool LightCookieTextureQuery(InstanceID cookie, LightTextureFacts& facts);

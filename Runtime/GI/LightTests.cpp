@@ -189,6 +189,8 @@ TEST_F(LightTest, AnimatedPropertiesFollowTheSetterRules)
     Light::CleanupClass();
     EXPECT_EQ(Light::GetAnimationBinding(), nullptr);
     SetIAnimation(nullptr);
+    // The class clean-up also took the records' cookie query away.
+    SetLightCookieQuery(&LightCookieTextureQuery);
 }
 
 TEST_F(LightTest, HaloFollowsTheFlagAndTheEnabledState)
