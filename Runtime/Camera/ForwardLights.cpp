@@ -798,7 +798,7 @@ void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextu
                            GlobalShaderState& context)
 {
     static const FastPropertyName s_LightTexture0 = ShaderLab_Property("_LightTexture0");
-    const LightCookieInfo& cookie = light.cookieInfo;
+    const LightTextureInfo& cookie = light.cookieInfo;
     TextureID texture;
     int32_t dimension = kTexDim2D;
     if (cookie.textureID != 0 && light.m_Type != kLightArea)

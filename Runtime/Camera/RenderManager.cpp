@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlareList.h"
 #include "Runtime/Camera/ScriptableRenderPipeline.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
@@ -88,6 +89,7 @@ RenderManager::~RenderManager()
     {
         g_RenderManager = nullptr;
         DestroyHaloManager();
+        DestroyLensFlareList();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
@@ -31,7 +32,7 @@ float AtLeastZeroOrDefault(float value, float fallback)
     return value < 0.0f ? 0.0f : value;
 }
 
-bool ResolveCookie(InstanceID cookie, LightCookieFacts& facts)
+bool ResolveCookie(InstanceID cookie, LightTextureFacts& facts)
 {
     return cookie != kInstanceIDNone && s_LightCookieQuery != nullptr && s_LightCookieQuery(cookie, facts);
 }
@@ -57,9 +58,27 @@ void SetLightCookieQuery(LightCookieQuery* query)
     s_LightCookieQuery = query;
 }
 
+void FillLightTextureInfo(LightTextureInfo& info, const LightTextureFacts* texture, bool useDeviceSize)
+{
+    if (texture == nullptr)
+    {
+        info.textureID = 0;
+        return;
+    }
+    info.textureID = useDeviceSize ? texture->textureID : texture->unscaledTextureID;
+    info.dimension = texture->dimension;
+    info.auxiliary = texture->auxiliary;
+    info.texelSizeX = texture->texelSizeX;
+    info.texelSizeY = texture->texelSizeY;
+    info.width = float(useDeviceSize ? texture->deviceWidth : texture->width);
+    info.height = float(useDeviceSize ? texture->deviceHeight : texture->height);
+    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? texture->colorSpace : 0;
+    info.hdrDecode = GetTextureDecodeValues(texture->usageMode, colorSpace != 0);
+}
+
 bool LightCookieResolves(InstanceID cookie)
 {
-    LightCookieFacts facts;
+    LightTextureFacts facts;
     return ResolveCookie(cookie, facts);
 }
 
@@ -144,7 +163,7 @@ void SharedLightData::Reset()
     m_RenderMode = kLightRenderModeAuto;
     m_Lightmapping = 4;
     m_DrawHalo = false;
-    cookieInfo = LightCookieInfo();
+    cookieInfo.textureID = 0;
     m_ColorTemperature = 6570.0f;
     m_UseColorTemperature = false;
     m_Shadows = ShadowSettings();
@@ -160,7 +179,7 @@ void SharedLightData::Reset()
 void SharedLightData::CheckConsistency()
 {
     const ShadowSettings defaults;
-    LightCookieFacts facts;
+    LightTextureFacts facts;
     if (ResolveCookie(m_Cookie, facts))
     {
         if (m_Type == kLightPoint && !facts.isExactlyCubemap)
@@ -376,16 +395,8 @@ Vector3f SharedLightData::GetDirection() const
 
 void SharedLightData::UpdateCookieInfo()
 {
-    LightCookieFacts facts;
-    if (ResolveCookie(m_Cookie, facts))
-    {
-        cookieInfo.textureID = facts.textureID;
-        cookieInfo.width = facts.width;
-        cookieInfo.height = facts.height;
-        cookieInfo.dimension = facts.dimension;
-    }
-    else
-        cookieInfo.textureID = 0;
+    LightTextureFacts facts;
+    FillLightTextureInfo(cookieInfo, ResolveCookie(m_Cookie, facts) ? &facts : nullptr, true);
 }
 
 void SharedLightData::ReleaseCommandBuffers()

@@ -58,31 +58,55 @@ struct LightBakingOutput
     int32_t lightmappingMask = 0;
 };
 
-// What a cookie texture tells the light: whether it is exactly a Cubemap (not
-// a subclass), its size, and its device texture id and dimension.
-struct LightCookieFacts
+// What a texture tells a light: whether it is exactly a Cubemap (not a
+// subclass), its data size, its device texture id (and the id before any
+// dynamic scaling), dimension and auxiliary kind value (0 for 2D textures and
+// cubemaps), device size and texel size (1 / device width, 1 / device height,
+// as the texture stores them), usage mode and stored colour space (1 sRGB).
+struct LightTextureFacts
 {
     bool isExactlyCubemap = false;
     int32_t width = 0;
     int32_t height = 0;
     uint32_t textureID = 0;
     int32_t dimension = 0;
+    uint32_t unscaledTextureID = 0;
+    int32_t auxiliary = 0;
+    int32_t deviceWidth = 0;
+    int32_t deviceHeight = 0;
+    float texelSizeX = 0.0f;
+    float texelSizeY = 0.0f;
+    int32_t usageMode = 0;
+    int32_t colorSpace = 0;
 };
 // Answers whether cookie resolves to a texture, with its facts. Installed by
 // the texture layer; unfilled, no cookie resolves.
-typedef bool LightCookieQuery(InstanceID cookie, LightCookieFacts& facts);
+typedef bool LightCookieQuery(InstanceID cookie, LightTextureFacts& facts);
 void SetLightCookieQuery(LightCookieQuery* query);
 // Whether cookie resolves to a texture through the installed query.
 bool LightCookieResolves(InstanceID cookie);
 
-// The cached cookie: texture id 0 when there is none.
-struct LightCookieInfo
+// The device view of a light's texture (its cookie): texture id 0 when there
+// is none, and then the other fields mean nothing.
+struct LightTextureInfo
 {
     uint32_t textureID = 0;
-    int32_t width = 0;
-    int32_t height = 0;
     int32_t dimension = 0;
+    int32_t auxiliary = 0;
+    float texelSizeX = 0.0f;
+    float texelSizeY = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    // How shaders decode the texture's high-range values.
+    Vector4f hdrDecode = Vector4f(1, 1, 0, 0);
 };
+
+// Fills info from texture (null: only the texture id, to 0). With
+// useDeviceSize the device texture id and device size, else the unscaled id
+// and the data size; the decode values of the texture's usage mode in its own
+// colour space when the active colour space is linear, else in gamma space.
+// Pure apart from the colour-space query; any thread.
+void FillLightTextureInfo(LightTextureInfo& info, const LightTextureFacts* texture, bool useDeviceSize);
 
 // What per-vertex lighting takes of a light: where it is ((forward axis,
 // 0) for a directional light, (position, 1) otherwise), the direction a spot
@@ -133,7 +157,8 @@ public:
     // Both matrices from the transform's world position and rotation.
     void SetTransform(Transform& transform);
     void SetTransform(const Vector3f& position, const Quaternionf& rotation);
-    // The cookie's texture id and size, or id 0 without a cookie.
+    // The cookie's device view (FillLightTextureInfo with the device size),
+    // or texture id 0 without a cookie.
     void UpdateCookieInfo();
     // Releases every light-event command buffer.
     void ReleaseCommandBuffers();
@@ -163,7 +188,7 @@ public:
     // Set by the light when a cookie is set (refreshed before the derived
     // values are computed).
     bool hasCookie = false;
-    LightCookieInfo cookieInfo;
+    LightTextureInfo cookieInfo;
     float m_ColorTemperature;
     bool m_UseColorTemperature;
     ShadowSettings m_Shadows;

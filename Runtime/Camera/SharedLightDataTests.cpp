@@ -15,12 +15,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace
 {
-std::map<InstanceID, LightCookieFacts> s_Cookies;
+std::map<InstanceID, LightTextureFacts> s_Cookies;
 
-bool TestCookieQuery(InstanceID cookie, LightCookieFacts& facts)
+bool TestCookieQuery(InstanceID cookie, LightTextureFacts& facts)
 {
     auto it = s_Cookies.find(cookie);
     if (it == s_Cookies.end())
@@ -299,9 +300,9 @@ TEST_F(SharedLightDataTest, ValidationClampsByTable)
 TEST_F(SharedLightDataTest, CookiesThatTheLightCannotUseAreDropped)
 {
     const InstanceID square2D = 11, wide2D = 12, cube = 13;
-    s_Cookies[square2D] = LightCookieFacts{false, 64, 64, 5, 2};
-    s_Cookies[wide2D] = LightCookieFacts{false, 128, 64, 6, 2};
-    s_Cookies[cube] = LightCookieFacts{true, 32, 32, 7, 4};
+    s_Cookies[square2D] = LightTextureFacts{false, 64, 64, 5, 2};
+    s_Cookies[wide2D] = LightTextureFacts{false, 128, 64, 6, 2};
+    s_Cookies[cube] = LightTextureFacts{true, 32, 32, 7, 4, 7, 0, 32, 32, 1.0f / 32, 1.0f / 32};
     struct Case
     {
         int32_t type;
@@ -336,10 +337,76 @@ TEST_F(SharedLightDataTest, CookiesThatTheLightCannotUseAreDropped)
     m_Light->m_Cookie = cube;
     m_Light->UpdateCookieInfo();
     EXPECT_EQ(m_Light->cookieInfo.textureID, 7u);
-    EXPECT_EQ(m_Light->cookieInfo.width, 32);
+    EXPECT_EQ(m_Light->cookieInfo.dimension, 4);
+    EXPECT_EQ(m_Light->cookieInfo.width, 32.0f);
+    EXPECT_EQ(m_Light->cookieInfo.texelSizeX, 0.03125f);
     m_Light->m_Cookie = kInstanceIDNone;
     m_Light->UpdateCookieInfo();
     EXPECT_EQ(m_Light->cookieInfo.textureID, 0u);
+}
+
+int LinearColorSpaceForSharedLightTests()
+{
+    return kLinearColorSpace;
+}
+
+TEST_F(SharedLightDataTest, TextureInfoTakesDeviceOrDataSizeAndDecodesInTheTexturesColourSpace)
+{
+    // A 256 x 128 texture sent to the device at half size (texel size
+    // 1/128, 1/64), ids 21 on the device and 20 before scaling.
+    LightTextureFacts texture{false, 256, 128, 21, 2, 20, 0, 128, 64, 1.0f / 128, 1.0f / 64};
+    LightTextureInfo info;
+    FillLightTextureInfo(info, &texture, true);
+    EXPECT_EQ(info.textureID, 21u);
+    EXPECT_EQ(info.dimension, 2);
+    EXPECT_EQ(info.auxiliary, 0);
+    EXPECT_EQ(info.width, 128.0f);
+    EXPECT_EQ(info.height, 64.0f);
+    EXPECT_EQ(info.texelSizeX, 0.0078125f);
+    EXPECT_EQ(info.texelSizeY, 0.015625f);
+    texture.auxiliary = 2;
+    FillLightTextureInfo(info, &texture, false);
+    EXPECT_EQ(info.textureID, 20u);
+    EXPECT_EQ(info.auxiliary, 2);
+    EXPECT_EQ(info.width, 256.0f);
+    EXPECT_EQ(info.height, 128.0f);
+    // The texel size is the texture's own either way.
+    EXPECT_EQ(info.texelSizeX, 0.0078125f);
+    EXPECT_EQ(info.texelSizeY, 0.015625f);
+
+    // No texture: only the id is cleared.
+    FillLightTextureInfo(info, nullptr, true);
+    EXPECT_EQ(info.textureID, 0u);
+    EXPECT_EQ(info.width, 256.0f);
+
+    // Decode values: double range (mode 1) and RGBM (mode 5) in the
+    // texture's colour space only under linear rendering: 2^2.2 = 4.5947934,
+    // 5^2.2 = 34.493242; other modes decode as is.
+    struct Case
+    {
+        bool linear;
+        int32_t usageMode, colorSpace;
+        float x, y, z, w;
+    };
+    const Case cases[] = {
+        {false, 1, 1, 2.0f, 1, 0, 0},       {true, 1, 1, 4.5947934f, 1, 0, 0}, {true, 1, 0, 2.0f, 1, 0, 0},
+        {false, 5, 1, 5.0f, 1, 0, 1},       {true, 5, 1, 34.493242f, 2.2f, 0, 1}, {true, 5, 0, 5.0f, 1, 0, 1},
+        {true, 0, 1, 1.0f, 1, 0, 0},        {false, 0, 0, 1.0f, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SetActiveColorSpaceQuery(c.linear ? &LinearColorSpaceForSharedLightTests : nullptr);
+        texture.usageMode = c.usageMode;
+        texture.colorSpace = c.colorSpace;
+        FillLightTextureInfo(info, &texture, true);
+        const std::string what = std::to_string(c.linear) + " " + std::to_string(c.usageMode) + " " +
+                                 std::to_string(c.colorSpace);
+        EXPECT_NEAR(info.hdrDecode.x, c.x, 1e-5f) << what;
+        EXPECT_FLOAT_EQ(info.hdrDecode.y, c.y) << what;
+        EXPECT_FLOAT_EQ(info.hdrDecode.z, c.z) << what;
+        EXPECT_FLOAT_EQ(info.hdrDecode.w, c.w) << what;
+    }
+    SetActiveColorSpaceQuery(nullptr);
 }
 
 TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversion)

@@ -7,8 +7,11 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlareList.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/GI/SceneLightList.h"
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -255,6 +258,7 @@ Light::~Light()
 void Light::InitializeClass()
 {
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    SetLightCookieQuery(&LightCookieTextureQuery);
     InitializeAnimationBinding();
 }
 
@@ -293,6 +297,7 @@ GenericPropertyBinding* Light::GetAnimationBinding()
 
 void Light::CleanupClass()
 {
+    SetLightCookieQuery(nullptr);
     GenericPropertyBinding::Destroy(s_LightPropertyBinding);
     s_LightPropertyBinding = nullptr;
 }
@@ -419,7 +424,11 @@ void Light::RemoveFromManager()
         m_HaloHandle = 0;
     }
     if (m_FlareHandle != -1)
+    {
+        if (LensFlareList* flares = GetLensFlareListIfCreated())
+            flares->RemoveFlare(m_FlareHandle);
         m_FlareHandle = -1;
+    }
 }
 
 void Light::UpdateHalo()
@@ -454,9 +463,28 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    // No flare asset type exists in this player: a flare reference never
-    // resolves, so the light never holds a flare entry.
-    m_FlareHandle = -1;
+    if (m_LightData != nullptr && LensFlareAssetResolves(m_Flare) && IsEnabledAndActive())
+    {
+        SyncTransform();
+        LensFlareList& flares = GetLensFlareList();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = GetRenderSettings();
+        const float brightness = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+        const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+        // Layers 1 and 2 (transparent effects and ignore-raycast) never hide
+        // a flare.
+        const uint32_t ignoreLayers = 6;
+        flares.UpdateFlare(m_FlareHandle, m_Flare, GetLightTransform(), m_LightData->m_Type == kLightDirectional,
+                           LightGlowColor(*m_LightData), 1u << (GetGameObject().GetLayer() & 31u), ignoreLayers,
+                           brightness, fadeSpeed);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        if (LensFlareList* flares = GetLensFlareListIfCreated())
+            flares->RemoveFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 // ---- setters
@@ -651,4 +679,44 @@ void RegisterClass_Light()
     desc.initializeClass = &Light::InitializeClass;
     desc.cleanupClass = &Light::CleanupClass;
     RegisterEngineClass(desc);
+}
+
+LightTextureFacts GetLightTextureFacts(const Texture& texture)
+{
+    LightTextureFacts facts;
+    facts.isExactlyCubemap = texture.GetType() == TypeOf<Cubemap>();
+    facts.width = texture.GetDataWidth();
+    facts.height = texture.GetDataHeight();
+    // Textures here are never scaled on the device: the unscaled id is the
+    // device id.
+    facts.textureID = texture.GetTextureID().m_ID;
+    facts.unscaledTextureID = facts.textureID;
+    facts.dimension = texture.GetDimension();
+    facts.auxiliary = texture.GetRenderTextureValue();
+    facts.deviceWidth = texture.GetGPUWidth();
+    facts.deviceHeight = texture.GetGPUHeight();
+    texture.GetTexelSize(facts.texelSizeX, facts.texelSizeY);
+    facts.usageMode = texture.GetUsageMode();
+    facts.colorSpace = texture.GetStoredColorSpace();
+    return facts;
+}
+
+void FillLightTextureInfo(LightTextureInfo& info, const Texture* texture, bool useDeviceSize)
+{
+    if (texture == nullptr)
+    {
+        FillLightTextureInfo(info, static_cast<const LightTextureFacts*>(nullptr), useDeviceSize);
+        return;
+    }
+    const LightTextureFacts facts = GetLightTextureFacts(*texture);
+    FillLightTextureInfo(info, &facts, useDeviceSize);
+}
+
+bool LightCookieTextureQuery(InstanceID cookie, LightTextureFacts& facts)
+{
+    const Texture* texture = PPtr<Texture>(cookie).Get();
+    if (texture == nullptr)
+        return false;
+    facts = GetLightTextureFacts(*texture);
+    return true;
 }

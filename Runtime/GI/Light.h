@@ -12,6 +12,7 @@
 #include "Runtime/GI/SceneLightList.h"
 
 class GenericPropertyBinding;
+class Texture;
 class Transform;
 
 class Light final : public Behaviour
@@ -58,7 +59,11 @@ public:
     bool IsTransformCurrent();
     // When not current, the list processes every pending light transform.
     void SyncTransform();
+    // The halo entry while the halo is on and the light enabled and active,
+    // else none (handle 0).
     void UpdateHalo();
+    // The flare entry while the flare asset resolves and the light is
+    // enabled and active, else none (handle -1).
     void UpdateFlare();
 
     // The record; never null between construction and CleanupBeforeDestroy.
@@ -102,3 +107,12 @@ private:
     int32_t m_HaloHandle;
     int32_t m_FlareHandle;
 };
+
+// What texture tells a light's record: its kind, ids, sizes, texel size,
+// usage mode and stored colour space.
+LightTextureFacts GetLightTextureFacts(const Texture& texture);
+// FillLightTextureInfo of texture's facts (null: texture id 0 only).
+void FillLightTextureInfo(LightTextureInfo& info, const Texture* texture, bool useDeviceSize);
+// The records' cookie query over loaded textures: the light class installs
+// it at start-up and removes it at shutdown.
+bool LightCookieTextureQuery(InstanceID cookie, LightTextureFacts& facts);

@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/SceneLightList.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
@@ -211,6 +212,8 @@ CulledLight SetupDirectionalCulledLight(Light& light)
     const SharedLightData& data = light.GetData();
     CulledLight out;
     CopyRecordFields(data, out);
+    // A directional light's cookie is looked at anew each frame.
+    FillLightTextureInfo(out.cookieTexture, PPtr<Texture>(data.m_Cookie).Get(), true);
     out.visible = 1;
     out.castsShadows = 1;
     const float inf = std::numeric_limits<float>::infinity();

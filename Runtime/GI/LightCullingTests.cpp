@@ -11,11 +11,14 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/SceneLightList.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +336,102 @@ TEST_F(LightCullingTest, SpotBeyondTheFarPlaneStaysVisibleGroupButNotVisible)
     EXPECT_EQ(culled.offScreen, 0);
     EXPECT_EQ(culled.screenRect.width, 0.0f);
     EXPECT_EQ(culled.screenRect.height, 0.0f);
+}
+
+int LinearColorSpaceForCullingTests()
+{
+    return kLinearColorSpace;
+}
+
+const CulledLight* FindCulledLight(const CulledLightList& list, const SharedLightData* record)
+{
+    for (const CulledLight& culled : list.lights)
+        if (culled.light == record)
+            return &culled;
+    return nullptr;
+}
+
+// A loaded cookie reaches the record and the culled lights with its device
+// view: 64 x 64 gives 64.0 and texel size 1/64; usage mode 1 (double range)
+// of an sRGB texture decodes with 2^2.2 = 4.5947934 under linear rendering.
+// Spots copy the record's view; directional lights look at the cookie anew.
+TEST_F(LightCullingTest, CookiesReachTheRecordAndTheCulledLightsWithTheirDeviceView)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    SetActiveColorSpaceQuery(&LinearColorSpaceForCullingTests);
+    Texture2D* cookie = static_cast<Texture2D*>(
+        Object::Produce(TypeOf<Texture2D>(), TypeOf<Texture2D>(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(cookie, nullptr);
+    ASSERT_TRUE(cookie->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    cookie->SetUsageMode(1);
+    cookie->SetStoredColorSpace(1);
+    const uint32_t id = cookie->GetTextureID().m_ID;
+    ASSERT_NE(id, 0u);
+
+    LightSetup spotSetup;
+    spotSetup.type = kLightSpot;
+    spotSetup.position = Vector3f(0, 0, -5);
+    spotSetup.range = 3.0f;
+    spotSetup.rotation = Vector3f(180, 0, 0);
+    LightSetup sunSetup;
+    sunSetup.type = kLightDirectional;
+    Light* spot = MakeLight(spotSetup);
+    Light* sun = MakeLight(sunSetup);
+    for (Light* light : {spot, sun})
+    {
+        light->UnshareLightData();
+        light->GetLightData()->m_Cookie = cookie->GetInstanceID();
+        light->AwakeAfterLoad(0);
+        EXPECT_TRUE(light->GetData().hasCookie);
+        const LightTextureInfo& info = light->GetData().cookieInfo;
+        EXPECT_EQ(info.textureID, id);
+        EXPECT_EQ(info.dimension, int32_t(kTexDim2D));
+        EXPECT_EQ(info.auxiliary, 0);
+        EXPECT_EQ(info.width, 64.0f);
+        EXPECT_EQ(info.height, 64.0f);
+        EXPECT_EQ(info.texelSizeX, 0.015625f);
+        EXPECT_EQ(info.texelSizeY, 0.015625f);
+        EXPECT_NEAR(info.hdrDecode.x, 4.5947934f, 1e-5f);
+        EXPECT_EQ(info.hdrDecode.y, 1.0f);
+    }
+
+    CullResults results;
+    SetCamera(results, {});
+    Cull(results);
+    const CulledLight* culledSpot = FindCulledLight(results.visibleLights, spot->GetLightData());
+    const CulledLight* culledSun = FindCulledLight(results.visibleLights, sun->GetLightData());
+    ASSERT_NE(culledSpot, nullptr);
+    ASSERT_NE(culledSun, nullptr);
+    for (const CulledLight* culled : {culledSpot, culledSun})
+    {
+        EXPECT_EQ(culled->hasCookie, 1);
+        EXPECT_EQ(culled->cookieTexture.textureID, id);
+        EXPECT_EQ(culled->cookieTexture.width, 64.0f);
+        EXPECT_EQ(culled->cookieTexture.texelSizeY, 0.015625f);
+        EXPECT_NEAR(culled->cookieTexture.hdrDecode.x, 4.5947934f, 1e-5f);
+    }
+
+    // In gamma space the directional view decodes as stored; with the cookie
+    // gone it has no texture.
+    SetActiveColorSpaceQuery(nullptr);
+    results.visibleLights.Clear();
+    Cull(results);
+    culledSun = FindCulledLight(results.visibleLights, sun->GetLightData());
+    ASSERT_NE(culledSun, nullptr);
+    EXPECT_EQ(culledSun->cookieTexture.hdrDecode.x, 2.0f);
+    DestroySingleObject(cookie);
+    results.visibleLights.Clear();
+    Cull(results);
+    culledSun = FindCulledLight(results.visibleLights, sun->GetLightData());
+    ASSERT_NE(culledSun, nullptr);
+    EXPECT_EQ(culledSun->cookieTexture.textureID, 0u);
+    // The record's own view follows on the next refresh.
+    sun->AwakeAfterLoad(0);
+    EXPECT_FALSE(sun->GetData().hasCookie);
+    EXPECT_EQ(sun->GetData().cookieInfo.textureID, 0u);
+    results.visibleLights.Clear();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(LightCullingTest, NoLightsNoJobAndClearedFlags)

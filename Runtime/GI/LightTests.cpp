@@ -1,6 +1,6 @@
 // The light component: copy on write of its record against other holders,
 // the setters' rules, the stored form of older versions read tolerantly,
-// halos, and the scene light list.
+// halos and flares, and the scene light list.
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/SceneLightList.h"
 
@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensFlareList.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -188,6 +189,8 @@ TEST_F(LightTest, AnimatedPropertiesFollowTheSetterRules)
     Light::CleanupClass();
     EXPECT_EQ(Light::GetAnimationBinding(), nullptr);
     SetIAnimation(nullptr);
+    // The class clean-up also took the records' cookie query away.
+    SetLightCookieQuery(&LightCookieTextureQuery);
 }
 
 TEST_F(LightTest, HaloFollowsTheFlagAndTheEnabledState)
@@ -220,6 +223,88 @@ TEST_F(LightTest, HaloFollowsTheFlagAndTheEnabledState)
     EXPECT_EQ(light->GetHaloHandle(), 0);
     if (!hadHalos)
         DestroyHaloManager();
+}
+
+// Flare asset ids the tests' query answers for (no flare class is loaded).
+constexpr InstanceID kTestFlareA = 4242;
+constexpr InstanceID kTestFlareB = 4244;
+
+bool TestFlareQuery(InstanceID flare)
+{
+    return flare == kTestFlareA || flare == kTestFlareB;
+}
+
+TEST_F(LightTest, FlareEntryFollowsTheAssetTheLightAndTheEnabledState)
+{
+    SetLensFlareAssetQuery(&TestFlareQuery);
+    DestroyLensFlareList();
+    const LensFlareList& flares = GetLensFlareList();
+
+    // Without a flare, and with one that does not resolve, no entry.
+    Light* plain = MakeLight();
+    EXPECT_EQ(plain->GetFlareHandle(), -1);
+    plain->SetFlare(7);
+    EXPECT_EQ(plain->GetFlareHandle(), -1);
+    plain->SetColor(ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(plain->GetFlareHandle(), -1);
+    EXPECT_EQ(flares.GetUsedCount(), 0);
+
+    Light* light = MakeLight();
+    light->SetFlare(kTestFlareA);
+    ASSERT_EQ(light->GetFlareHandle(), 0);
+    const LensFlare* entry = &flares.GetFlares()[0];
+    EXPECT_TRUE(entry->used);
+    EXPECT_EQ(entry->flare, kTestFlareA);
+    EXPECT_EQ(entry->transform, light->GetGameObject().QueryTransform());
+    EXPECT_FALSE(entry->directional);
+    // White at intensity 1, layer 0; the render settings' default strength
+    // 1 and fade speed 3; layers 1 and 2 ignored.
+    EXPECT_EQ(entry->color, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(entry->layerMask, 1u);
+    EXPECT_EQ(entry->ignoreLayers, 6u);
+    EXPECT_FLOAT_EQ(entry->brightness, 1.0f);
+    EXPECT_FLOAT_EQ(entry->fadeSpeed, 3.0f);
+
+    // Updates change the entry in place.
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(1, 0, 0, 1));
+    light->GetGameObject().SetLayer(5);
+    light->RefreshDerivedData();
+    ASSERT_EQ(light->GetFlareHandle(), 0);
+    entry = &flares.GetFlares()[0];
+    EXPECT_TRUE(entry->directional);
+    EXPECT_EQ(entry->color, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(entry->layerMask, 32u);
+
+    // A second light takes the next entry; a disabled light frees its entry
+    // for the next one, and takes a new one when enabled again.
+    Light* other = MakeLight();
+    other->SetFlare(kTestFlareB);
+    EXPECT_EQ(other->GetFlareHandle(), 1);
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(flares.GetFlares()[0].used);
+    EXPECT_EQ(flares.GetFlares()[0].transform, nullptr);
+    Light* third = MakeLight();
+    third->SetFlare(kTestFlareA);
+    EXPECT_EQ(third->GetFlareHandle(), 0);
+    light->SetEnabled(true);
+    EXPECT_EQ(light->GetFlareHandle(), 2);
+    EXPECT_EQ(flares.GetUsedCount(), 3);
+
+    // Clearing the asset and destroying the light free their entries.
+    light->SetFlare(kInstanceIDNone);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(flares.GetFlares()[2].used);
+    GameObject* otherObject = &other->GetGameObject();
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), otherObject));
+    DestroyGameObjectHierarchy(otherObject);
+    EXPECT_FALSE(flares.GetFlares()[1].used);
+    EXPECT_EQ(flares.GetUsedCount(), 1);
+    EXPECT_EQ(plain->GetFlareHandle(), -1);
+
+    SetLensFlareAssetQuery(nullptr);
+    DestroyLensFlareList();
 }
 
 TEST_F(LightTest, ListFollowsTransformsBeforeCulling)
