@@ -505,8 +505,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // made by its singleton, its persistent objects (the social service among
     // them), the game data service live on from the boot scene, the tick hub
     // and the audio manager made by their singletons in the menu live on from
-    // there, and the game's configuration, the built-in skin and the ship
-    // prefabs' scripts count too.
+    // there, and the game's configuration, the built-in skin, the boss
+    // progress and the ship prefabs' scripts count too.
     EXPECT_NE(result.output.find("Played 4350 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
@@ -516,7 +516,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // shot, mine, piece and serpent prefabs the loaded levels name, and the
     // pooled shots, mines and ring pieces the showcase's first level left
     // parked in the pool when the script quits.
-    EXPECT_NE(result.output.find(" objects alive, 195 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 196 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1038,8 +1038,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // menu.
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
-    // (both made through their singletons), the start-up prefab's scripts,
-    // the ship prefabs' eight,
+    // (both made through their singletons), the start-up prefab's scripts
+    // and the boss progress it names, the ship prefabs' eight,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1071,7 +1071,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab.
-    EXPECT_NE(out.find(" objects alive, 161 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 162 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -1376,4 +1376,32 @@ TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
         }
     EXPECT_GT(windowTube, window * 6 / 10) << windowTube << " of " << window;
     EXPECT_LT(TubeLookShare(showcase, 0.5 * unit, 1.5 * unit), 0.05) << "no tube outside the window";
+    // The boss gauge round the centre (radius 1.91 units, 271 pixels), in
+    // its material's tint (1, 0.35, 0.25): empty through the arm boss's
+    // display delay, then filling from the tube's 180 degrees (the screen's
+    // right); the segment boss's health bar empties it again. Its callout,
+    // hidden until the segment boss's start changes the boss progress, then
+    // shows the saved health in orange ink above right of the centre.
+    const auto gaugeAt = [&](const char* name) {
+        SampleFrame frame;
+        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        return frame.At(kScreenWidth / 2 + 271, kScreenHeight / 2);
+    };
+    EXPECT_EQ(gaugeAt("frame-001500.png"), (std::vector<int>{13, 5, 31}));
+    EXPECT_EQ(gaugeAt("frame-001600.png"), (std::vector<int>{255, 89, 64}));
+    EXPECT_EQ(gaugeAt("frame-001900.png"), (std::vector<int>{13, 5, 31}));
+    const auto calloutInk = [&](const char* name) {
+        SampleFrame frame;
+        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        int count = 0;
+        for (int y = 340; y < 400; ++y)
+            for (int x = 420; x < 530; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                count += p[0] > 200 && p[1] > 120 && p[1] < 180 && p[2] < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(calloutInk("frame-001800.png"), 0);
+    EXPECT_GT(calloutInk("frame-001900.png"), 100);
 }
