@@ -121,18 +121,77 @@ const char* WWW_o::ReasonPhrase(int64_t code)
 void WWW_o::Constructor(vo::Vo2ZozString* url)
 {
     _url = url != nullptr ? url : VO_LITERAL("");
-    const WWWResponse response = Transport()(support::Utf8(_url));
+    Receive(Transport()(support::Utf8(_url)));
+    _done = true;
+}
+
+void WWW_o::Constructor(vo::Vo2ZozString* url, vo::Vo2ZozString* name, Hash128_v hash, uint32_t crc)
+{
+    _url = url != nullptr ? url : VO_LITERAL("");
+    _bundleDownload = true;
+    bool wantsData = false;
+    _assetBundle = LoadCachedBundle(_url, name, &hash, crc, nullptr, &wantsData);
+    if (wantsData)
+    {
+        Receive(Transport()(support::Utf8(_url)));
+        if (_networkError == nullptr && _responseCode < 400)
+            _assetBundle = LoadCachedBundle(_url, name, &hash, crc, _bytes, &wantsData);
+    }
+    _done = true;
+}
+
+void WWW_o::Receive(const WWWResponse& response)
+{
     _responseCode = response.responseCode;
     if (!response.networkError.empty())
     {
         _networkError = vo::StringNew(response.networkError.c_str());
+        return;
     }
-    else
-    {
-        _bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(response.bytes.size()));
-        std::copy(response.bytes.begin(), response.bytes.end(), _bytes->Data());
-    }
-    _done = true;
+    _bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(response.bytes.size()));
+    std::copy(response.bytes.begin(), response.bytes.end(), _bytes->Data());
+}
+
+AssetBundle_o* WWW_o::LoadCachedBundle(vo::Vo2ZozString* url, vo::Vo2ZozString* name, Hash128_v* hash, uint32_t crc,
+                                       vo::Array<uint8_t>* data, bool* wantsData)
+{
+    typedef vo::Vo2ZozObject* (*Native)(vo::Vo2ZozString*, vo::Vo2ZozString*, Hash128_v*, uint32_t, vo::Vo2ZozArray*,
+                                        bool*);
+    return static_cast<AssetBundle_o*>(
+        VO_INTERNAL_CALL(Native, "DorodEngine.WWW::INTERNAL_CALL_LoadCachedAssetBundle(System.String,System.String,"
+                                 "DorodEngine.Hash128&,System.UInt32,System.Byte[],System.Boolean&)")(
+            url, name, hash, crc, data, wantsData));
+}
+
+WWW_o* WWW_o::LoadFromCacheOrDownload(vo::Vo2ZozString* url, int32_t version)
+{
+    return LoadFromCacheOrDownload(url, version, 0u);
+}
+
+WWW_o* WWW_o::LoadFromCacheOrDownload(vo::Vo2ZozString* url, int32_t version, uint32_t crc)
+{
+    Hash128_v hash{};
+    hash.m_u32_3 = static_cast<uint32_t>(version);
+    return LoadFromCacheOrDownload(url, hash, crc);
+}
+
+WWW_o* WWW_o::LoadFromCacheOrDownload(vo::Vo2ZozString* url, Hash128_v hash, uint32_t crc)
+{
+    return vo::New<WWW_o>(url, VO_LITERAL(""), hash, crc);
+}
+
+AssetBundle_o* WWW_o::get_assetBundle()
+{
+    if (DorodEngine::Object_o::op_Implicit(_assetBundle))
+        return _assetBundle;
+    if (!_done || _networkError != nullptr)
+        return nullptr;
+    if (_bundleDownload)
+        return _assetBundle;
+    if (_disposed || _bytes == nullptr)
+        return nullptr;
+    _assetBundle = AssetBundle_o::LoadFromMemory(_bytes);
+    return _assetBundle;
 }
 
 bool WWW_o::get_keepWaiting()

@@ -1,5 +1,8 @@
 // WWW over local files and a faked transport: what each reading answers after
-// success, a network error and the HTTP codes.
+// success, a network error and the HTTP codes; its bundles (made once from
+// the bytes, or through the engine's cached load, faked here) and its audio
+// clip.
+#include "Managed/DorodEngine/AudioClip.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/WWW.h"
 
@@ -113,5 +116,153 @@ TEST_F(WWWTest, TheErrorIsTheCodeAndReasonFrom400OnAndNullBelow)
     WWW_o* www = Get("https://example.org/a");
     EXPECT_EQ(Utf8(www->get_error()), "Cannot resolve destination host");
     EXPECT_EQ(www->get_bytes()->maxLength, 0);
+}
+
+// The engine's bundle loads, faked: what each was asked, and live bundles
+// (a non-null engine address) to answer with.
+int g_FakeEngineBundle = 0;
+AssetBundle_o* LiveBundle()
+{
+    auto* bundle = vo::New<AssetBundle_o>();
+    bundle->m_CachedPtr = &g_FakeEngineBundle;
+    return bundle;
+}
+struct CachedLoadCall
+{
+    std::string url;
+    std::string name;
+    uint32_t lastWord;
+    uint32_t crc;
+    bool withData;
+    std::string data;
+};
+std::vector<CachedLoadCall> g_CachedLoads;
+bool g_CacheHolds = false;
+vo::Vo2ZozObject* FakeCachedLoad(vo::Vo2ZozString* url, vo::Vo2ZozString* name, Hash128_v* hash, uint32_t crc,
+                                 vo::Vo2ZozArray* data, bool* wantsData)
+{
+    auto* bytes = reinterpret_cast<vo::Array<uint8_t>*>(data);
+    g_CachedLoads.push_back({Utf8(url), Utf8(name), hash->m_u32_3, crc, data != nullptr,
+                             bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes->Data()),
+                                                            static_cast<size_t>(bytes->maxLength))
+                                              : std::string()});
+    *wantsData = data == nullptr && !g_CacheHolds;
+    return data != nullptr || g_CacheHolds ? LiveBundle() : nullptr;
+}
+int g_MemoryLoads = 0;
+vo::Vo2ZozObject* FakeLoadFromMemory(vo::Vo2ZozArray*, uint32_t)
+{
+    ++g_MemoryLoads;
+    return LiveBundle();
+}
+
+class WWWBundleTest : public WWWTest
+{
+protected:
+    void SetUp() override
+    {
+        WWWTest::SetUp();
+        vo::RegisterInternalCall("DorodEngine.WWW::INTERNAL_CALL_LoadCachedAssetBundle",
+                                 reinterpret_cast<void*>(&FakeCachedLoad));
+        vo::RegisterInternalCall("DorodEngine.AssetBundle::LoadFromMemory", reinterpret_cast<void*>(&FakeLoadFromMemory));
+        g_CachedLoads.clear();
+        g_CacheHolds = false;
+        g_MemoryLoads = 0;
+    }
+    std::string WriteFile(const char* name, const std::string& bytes)
+    {
+        const std::filesystem::path file = m_Folder / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return "file://" + file.string();
+    }
+};
+
+TEST_F(WWWBundleTest, ACachedDownloadReadsTheAddressOnlyWhenTheCacheHasNoCopy)
+{
+    const std::string url = WriteFile("props.bundle", "bundle bytes");
+    // Not cached: asked once without data, the file read, asked again with it.
+    WWW_o* www = WWW_o::LoadFromCacheOrDownload(vo::StringNew(url.c_str()), 7);
+    EXPECT_TRUE(www->get_isDone());
+    EXPECT_EQ(www->get_error(), nullptr);
+    ASSERT_EQ(g_CachedLoads.size(), 2u);
+    for (const CachedLoadCall& call : g_CachedLoads)
+    {
+        EXPECT_EQ(call.url, url);
+        EXPECT_EQ(call.name, "");
+        EXPECT_EQ(call.lastWord, 7u);
+        EXPECT_EQ(call.crc, 0u);
+    }
+    EXPECT_FALSE(g_CachedLoads[0].withData);
+    EXPECT_EQ(g_CachedLoads[1].data, "bundle bytes");
+    EXPECT_EQ(www->get_bytesDownloaded(), 12);
+    AssetBundle_o* bundle = www->get_assetBundle();
+    EXPECT_TRUE(DorodEngine::Object_o::op_Implicit(bundle));
+    EXPECT_EQ(www->get_assetBundle(), bundle);
+    EXPECT_EQ(g_MemoryLoads, 0) << "the cache load's bundle, not one from the bytes";
+
+    // Cached: nothing read, even when the file is gone; the version and CRC
+    // of the three forms reach the cache as given.
+    g_CacheHolds = true;
+    Hash128_v hash{};
+    hash.m_u32_3 = 4;
+    const struct
+    {
+        WWW_o* www;
+        uint32_t lastWord;
+        uint32_t crc;
+    } cases[] = {
+        {WWW_o::LoadFromCacheOrDownload(VO_LITERAL("file:///nowhere/props.bundle"), 5), 5u, 0u},
+        {WWW_o::LoadFromCacheOrDownload(VO_LITERAL("file:///nowhere/props.bundle"), -1, 0x1234u), 0xffffffffu, 0x1234u},
+        {WWW_o::LoadFromCacheOrDownload(VO_LITERAL("file:///nowhere/props.bundle"), hash, 9u), 4u, 9u},
+    };
+    ASSERT_EQ(g_CachedLoads.size(), 5u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const CachedLoadCall& call = g_CachedLoads[2 + i];
+        EXPECT_FALSE(call.withData) << i;
+        EXPECT_EQ(call.lastWord, cases[i].lastWord) << i;
+        EXPECT_EQ(call.crc, cases[i].crc) << i;
+        EXPECT_EQ(cases[i].www->get_error(), nullptr) << i;
+        EXPECT_EQ(cases[i].www->get_bytesDownloaded(), 0) << i;
+        EXPECT_TRUE(DorodEngine::Object_o::op_Implicit(cases[i].www->get_assetBundle())) << i;
+    }
+
+    // A missing file, not cached: the read's error, no bundle, no load of
+    // nothing.
+    g_CacheHolds = false;
+    g_CachedLoads.clear();
+    const std::string missing = "file://" + (m_Folder / "missing.bundle").string();
+    www = WWW_o::LoadFromCacheOrDownload(vo::StringNew(missing.c_str()), 5);
+    EXPECT_EQ(Utf8(www->get_error()), "Cannot read " + missing + ": no such file");
+    EXPECT_EQ(www->get_assetBundle(), nullptr);
+    EXPECT_EQ(g_CachedLoads.size(), 1u);
+}
+
+TEST_F(WWWBundleTest, ThePlainDownloadsBundleIsMadeOnceWhileItLives)
+{
+    WWW_o* www = Get(WriteFile("props.bundle", "bundle bytes"));
+    AssetBundle_o* bundle = www->get_assetBundle();
+    EXPECT_TRUE(DorodEngine::Object_o::op_Implicit(bundle));
+    EXPECT_EQ(www->get_assetBundle(), bundle);
+    EXPECT_EQ(g_MemoryLoads, 1);
+    // Destroyed by the engine: the next reading loads a new one.
+    bundle->m_CachedPtr = nullptr;
+    AssetBundle_o* again = www->get_assetBundle();
+    EXPECT_NE(again, bundle);
+    EXPECT_EQ(g_MemoryLoads, 2);
+    EXPECT_TRUE(g_CachedLoads.empty());
+    // A failed download makes none.
+    EXPECT_EQ(Get("file://" + (m_Folder / "missing.bundle").string())->get_assetBundle(), nullptr);
+    EXPECT_EQ(g_MemoryLoads, 2);
+}
+
+TEST_F(WWWTest, TheDownloadsAudioClipReportsItFailedUntilTheEngineDecodesClips)
+{
+    WWW_o* www = Get("file://" + (m_Folder / "missing.wav").string());
+    AudioClip_o* clip = WWWAudioExtensions_o::GetAudioClip(www, false, false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->get_loadState(), kAudioDataFailed);
+    EXPECT_EQ(events_test::RaisedClass([] { WWWAudioExtensions_o::GetAudioClip(nullptr, false, false); }),
+              "System.NullReferenceException");
 }
 } // namespace

@@ -755,3 +755,35 @@ AssetBundle* LoadAssetBundleFromMemory(const void* bytes, size_t size, uint32_t 
     operation->Release();
     return bundle;
 }
+
+AssetBundle* LoadCachedAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash,
+                                   uint32_t crc, const void* data, size_t size, bool* wantsData)
+{
+    if (wantsData != nullptr)
+        *wantsData = false;
+    AssetBundleLoadFromCacheAsyncOperation* operation =
+        NewSharedObject<AssetBundleLoadFromCacheAsyncOperation>(kMemFile, url);
+    if (operation == nullptr)
+        return nullptr;
+    operation->Setup(bundleName, hash, crc);
+    if (!operation->TryLoadFromCache() &&
+        operation->GetResult() == AssetBundleLoadFromAsyncOperation::kResultNone)
+    {
+        if (data == nullptr)
+        {
+            if (wantsData != nullptr)
+                *wantsData = true;
+            operation->Cancel();
+            operation->Release();
+            return nullptr;
+        }
+        if (size == 0)
+            operation->SetResult(AssetBundleLoadFromAsyncOperation::kResultNotAnAssetBundle);
+        else if (operation->FeedData(data, size))
+            operation->FinishData();
+    }
+    operation->IntegrateNow();
+    AssetBundle* bundle = ObjectCast<AssetBundle>(ResolveInstanceID(operation->GetBundleInstanceID()));
+    operation->Release();
+    return bundle;
+}

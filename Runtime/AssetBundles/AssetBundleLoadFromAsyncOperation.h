@@ -221,3 +221,14 @@ public:
 // and integrated. The bundle, or null with the error logged; result (when
 // given) receives the operation's result code. Main thread.
 AssetBundle* LoadAssetBundleFromMemory(const void* bytes, size_t size, uint32_t crc, int32_t* result = nullptr);
+
+// The cached download of the simple download object (WWW), done at once: the
+// bundle of (url, bundleName, hash) from the bundle cache when it holds a
+// copy that opens and passes the CRC test (data is then not wanted);
+// otherwise, with data, the bytes are converted, tested against crc (0: no
+// test), stored in the cache and loaded. Without data and without a cached
+// copy nothing is loaded or logged and *wantsData is set: the caller fetches
+// the bytes and calls again with them. The bundle, or null with the error
+// logged (zero bytes are no bundle). Main thread.
+AssetBundle* LoadCachedAssetBundle(const core::string& url, const core::string& bundleName, const Hash128& hash,
+                                   uint32_t crc, const void* data, size_t size, bool* wantsData);

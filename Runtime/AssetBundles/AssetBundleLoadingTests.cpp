@@ -814,6 +814,47 @@ TEST_F(AssetBundleLoadingTest, FailedSecondCacheLoadLeavesTheLoadedBundlesEntryI
     EXPECT_TRUE(GetCachingManager().DeleteCachedFolder(entry));
 }
 
+// The download object's cached load in one call: a miss asks for the data
+// and logs nothing; the data is then stored and loaded; once unloaded, the
+// same version comes from the cache without data, and another version asks
+// again. Zero bytes are no bundle.
+TEST_F(AssetBundleLoadingTest, CachedLoadAsksForDataOnlyWhenTheCacheHasNoCopy)
+{
+    ScopedTestCacheRoot root(s_Folder);
+    const core::string url("file:///data/props.bundle");
+    LogCapture log;
+    bool wantsData = false;
+    EXPECT_EQ(LoadCachedAssetBundle(url, core::string(), Hash128(0, 0, 0, 5), s_Props->crc, nullptr, 0, &wantsData),
+              nullptr);
+    EXPECT_TRUE(wantsData);
+    EXPECT_EQ(log.Count(), 0u);
+
+    AssetBundle* bundle = LoadCachedAssetBundle(url, core::string(), Hash128(0, 0, 0, 5), s_Props->crc,
+                                                s_Props->lzma.data(), s_Props->lzma.size(), &wantsData);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_FALSE(wantsData);
+    EXPECT_TRUE(bundle->IsCached());
+    const core::string entry = bundle->GetPath();
+    EXPECT_EQ(entry, GetCachingManager().GetCurrentCache()->GetFolderPath(
+                         core::string("props/00000000000000000000000005000000"), false));
+    UnloadAssetBundle(bundle, true);
+
+    bundle = LoadCachedAssetBundle(url, core::string(), Hash128(0, 0, 0, 5), s_Props->crc, nullptr, 0, &wantsData);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_FALSE(wantsData);
+    EXPECT_EQ(bundle->GetPath(), entry);
+    EXPECT_EQ(ContainerPaths(*bundle), ExpectedPaths());
+    UnloadAssetBundle(bundle, true);
+
+    EXPECT_EQ(LoadCachedAssetBundle(url, core::string(), Hash128(0, 0, 0, 6), s_Props->crc, nullptr, 0, &wantsData),
+              nullptr);
+    EXPECT_TRUE(wantsData);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(LoadCachedAssetBundle(url, core::string(), Hash128(0, 0, 0, 6), 0, "", 0, &wantsData), nullptr);
+    EXPECT_FALSE(wantsData);
+    EXPECT_TRUE(log.Contains(LogType_Error, "is not a valid AssetBundle"));
+}
+
 // Writes the test bundles as the bundle fuzz target's seed corpus when
 // DOROD_WRITE_BUNDLE_CORPUS names a folder; nothing otherwise.
 TEST_F(AssetBundleLoadingTest, WriteFuzzCorpus)

@@ -1,6 +1,8 @@
 #include "Managed/Game/Levels/DevTestBench.h"
 
 #include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/AssetBundle.h"
+#include "Managed/DorodEngine/AudioClip.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/WWW.h"
@@ -18,10 +20,6 @@ namespace SpaceShooter
 {
 namespace
 {
-// The load state of a downloaded clip until the engine's audio clips come:
-// 3, failed.
-constexpr int32_t kClipLoadState = 3;
-
 StateAction_o* BenchAction(DevTestBench_o* self, const char* name)
 {
     return StateAction_o::New(self, vo::ClassGetMethod(DevTestBench_o::vo_Class(), name, 0));
@@ -71,6 +69,11 @@ void DevTestBench_o::Update()
     {
         downloadAudio = false;
         StartCoroutine(DownloadAudio(VO_LITERAL("bench.wav")));
+    }
+    if (downloadBundle)
+    {
+        downloadBundle = false;
+        StartCoroutine(DownloadBundle());
     }
     if (runDictionaryWorkload)
     {
@@ -122,11 +125,32 @@ vo::Enumerator DevTestBench_o::DownloadAudio(vo::Vo2ZozString* fileName)
     auto* www = vo::New<DorodEngine::WWW_o>(DataUrl(fileName));
     co_yield www;
     GameLog_o::Log(vo::Format("DevTestBench: {0} bytes downloaded", www->get_bytesDownloaded()));
-    const int32_t state = kClipLoadState;
-    if (state == 2)
+    DorodEngine::AudioClip_o* clip = DorodEngine::WWWAudioExtensions_o::GetAudioClip(www, false, false);
+    while (clip->get_loadState() == DorodEngine::kAudioDataLoading)
+        co_yield nullptr;
+    const int32_t state = clip->get_loadState();
+    if (state == DorodEngine::kAudioDataLoaded)
         GameLog_o::Log(VO_LITERAL("DevTestBench: the audio clip loaded"));
     else
         GameLog_o::Log(vo::Format("DevTestBench: the audio clip did not load (state {0})", state));
+}
+
+vo::Enumerator DevTestBench_o::DownloadBundle()
+{
+    GameLog_o::Log(VO_LITERAL("DevTestBench: downloading the bench bundle"));
+    DorodEngine::WWW_o* www = DorodEngine::WWW_o::LoadFromCacheOrDownload(DataUrl(VO_LITERAL("bench.bundle")), 5);
+    co_yield www;
+    vo::Vo2ZozString* error = www->get_error();
+    if (error != nullptr && vo::StringLength(error) > 0)
+        GameLog_o::Log(error);
+    DorodEngine::AssetBundle_o* bundle = www->get_assetBundle();
+    if (!DorodEngine::Object_o::op_Implicit(bundle))
+        co_return;
+    GameLog_o::Log(vo::Format("DevTestBench: bundle {0}", bundle->get_name()));
+    DorodEngine::Object_o* main = bundle->get_mainAsset();
+    if (!DorodEngine::Object_o::op_Implicit(main))
+        co_return;
+    GameLog_o::Log(vo::Format("DevTestBench: main asset {0}", main->get_name()));
 }
 
 double DevTestBench_o::RunDictionaryWorkload(int32_t count)

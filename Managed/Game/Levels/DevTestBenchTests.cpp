@@ -1,13 +1,26 @@
 // The developer's bench: the kill and the shake (after its 1 s wait), the
 // sound played and released with its flag, the dictionary workload timed on
-// the wall clock, and the download's address in the Data folder.
+// the wall clock, and the downloads of the Data folder's files with what
+// they log.
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Levels/DevTestBench.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
+#include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,12 +34,30 @@ vo::WallClockReading SteppedClock(void*)
     return {g_BenchTicks, 0};
 }
 
+// The addresses the bench asked for; a WAV name answers 12 bytes, anything
+// else is missing.
+std::vector<std::string> g_BenchAddresses;
+DorodEngine::WWWResponse BenchFiles(const std::string& url)
+{
+    g_BenchAddresses.push_back(url);
+    DorodEngine::WWWResponse response;
+    if (url.size() > 4 && url.compare(url.size() - 4, 4, ".wav") == 0)
+    {
+        response.responseCode = 200;
+        response.bytes.assign(12, 'w');
+    }
+    else
+        response.networkError = "Cannot read " + url + ": no such file";
+    return response;
+}
+
 class DevTestBenchTest : public gametest::ArenaTest
 {
 protected:
     void TearDown() override
     {
         vo::SetWallClockSource(nullptr, nullptr);
+        DorodEngine::WWW_o::Transport() = DorodEngine::WWW_o::FileTransport();
         ArenaTest::TearDown();
     }
 };
@@ -67,5 +98,56 @@ TEST_F(DevTestBenchTest, WorkloadIsTimedOnTheWallClockAndTheDownloadReadsTheData
     const std::string url = votesting::Utf8(DevTestBench_o::DataUrl(VO_LITERAL("bench.wav")));
     EXPECT_EQ(url.rfind("file://", 0), 0u);
     EXPECT_NE(url.find("/bench.wav"), std::string::npos);
+}
+
+// The two downloads read the Data folder's bench files: the clip's state 3 is
+// logged after the byte count; the bundle's missing file logs the error and
+// nothing of a bundle. The bundle's version goes to the bundle cache, here
+// one of the test's own.
+TEST_F(DevTestBenchTest, DownloadsReadTheDataFolderAndLogWhatCame)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("dorod-bench-cache-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    const char* oldHome = std::getenv("XDG_DATA_HOME");
+    const std::string kept = oldHome != nullptr ? oldHome : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    DestroyCachingManager();
+
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->logEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    DorodEngine::WWW_o::Transport() = &BenchFiles;
+    g_BenchAddresses.clear();
+    const std::string data = votesting::Utf8(DorodEngine::Application_o::get_dataPath());
+
+    DevTestBench_o* bench = Add<DevTestBench_o>(MakeObject("Bench"));
+    {
+        LogCapture log;
+        bench->downloadAudio = true;
+        Frames(3);
+        EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: 12 bytes downloaded"));
+        EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: the audio clip did not load (state 3)"));
+    }
+    {
+        LogCapture log;
+        bench->downloadBundle = true;
+        Frames(3);
+        const std::string url = "file://" + data + "/bench.bundle";
+        EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: downloading the bench bundle"));
+        EXPECT_TRUE(log.Contains(LogType_Log, "Cannot read " + url + ": no such file"));
+        EXPECT_FALSE(log.Contains(LogType_Log, "DevTestBench: bundle"));
+        for (const CapturedLogEntry& entry : log.Entries())
+            EXPECT_NE(entry.type, LogType_Error) << entry.message;
+    }
+    EXPECT_EQ(g_BenchAddresses, (std::vector<std::string>{"file://" + data + "/bench.wav",
+                                                          "file://" + data + "/bench.bundle"}));
+
+    DestroyCachingManager();
+    if (oldHome != nullptr)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(home);
 }
 } // namespace
