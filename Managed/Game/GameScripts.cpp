@@ -214,6 +214,8 @@
 #include "Managed/Game/Effects/ColourFlasher.h"
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/ShrinkOnContact.h"
+#include "Managed/Game/Effects/ShakePopup.h"
+#include "Managed/Game/Menus/PopupArgs.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Effects/MaterialFlashSequence.h"
 #include "Managed/Game/Effects/DeathShiver.h"
@@ -1941,6 +1943,8 @@ VO_DEFINE_TYPE(SpaceShooter::TripleSettings_o);
 VO_DEFINE_TYPE(SpaceShooter::UiPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::UiPopupClosed_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::PopupArgs_o);
+VO_DEFINE_TYPE(SpaceShooter::ShakePopup_o);
 VO_DEFINE_TYPE(SpaceShooter::PickerCursor_o);
 VO_DEFINE_TYPE(SpaceShooter::PathPose_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
