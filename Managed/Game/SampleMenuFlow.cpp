@@ -50,10 +50,10 @@ void SampleMenuFlow_o::OnHudState(int32_t previous, int32_t state)
     SceneManager_o::LoadScene(m_LevelScene, LoadSceneMode_Single);
 }
 
-void SampleMenuFlow_o::OnPlayButton()
+void SampleMenuFlow_o::ShowScreen(int32_t screen)
 {
     HudController_o* hud = HudController_o::get_Current();
     if (Object_o::op_Implicit(hud))
-        hud->SetState(kSampleMenuPlay);
+        hud->SetState(screen);
 }
 } // namespace SpaceShooter

@@ -23,5 +23,5 @@ VO_MANAGED_CLASS(SampleMenuFlow, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, OnDisable, ()),
     METHOD(Public, void, OnHudState, (int32_t previous, int32_t state)),
-    METHOD(Public, void, OnPlayButton, ()));
+    METHOD(Public, void, ShowScreen, (int32_t screen)));
 } // namespace SpaceShooter
