@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the sample game's animation clips as JSON files that Samples/SpaceShooter/game.json names under
-"animationClips" (the data builder compiles them into the clips' runtime form, Tools/DataBuilder/README.md):
+"""Writes the sample game's animation clips and animator controllers as JSON files that
+Samples/SpaceShooter/game.json names under "animationClips" and "animatorControllers" (the data builder compiles
+them into their runtime forms, Tools/DataBuilder/README.md):
 
   file                         clip          what it animates
   Animations/TitlePulse.json   TitlePulse    the title's scale, 1 -> 1.08 -> 1 over one second, looping
@@ -8,6 +9,19 @@
                                              sprite renderer's alpha ("m_Color.a") from 1 to 0.8
   Animations/FlameFrames.json  FlameFrames   the ship's flame: the sprite renderer's sprite stepping through
                                              the frames "Flame" and "Ember" at 12 frames a second, looping
+  Animations/TitleIntro.json   TitleIntro    the title growing from 0.5 to 1 over half a second
+  Animations/StickTiltLeft.json, Animations/StickTiltRight.json
+                               StickTiltLeft, StickTiltRight  the stick leaning 15 degrees to either side
+  Animations/MenuOpen.json     MenuOpen      a menu screen's scale from 0.9 to 1 over 0.2 s
+
+  controller file                          controller     states
+  Animations/TitleLogo.controller.json     TitleLogo      Intro (TitleIntro), then Idle (TitlePulse, looping) after
+                                                          exit time 1
+  Animations/SteeringStick.controller.json SteeringStick  Idle (no motion) and Held on the bool "Pressed"; Held a 1D
+                                                          tree over the float "Value" (-1 left, 0 pressed, 1 right)
+  Animations/MenuScreen.controller.json    MenuScreen     Closed (MenuOpen backwards) and Open (MenuOpen) on the bool
+                                                          "Open"
+  Animations/ShipFlame.controller.json     ShipFlame      Burn (FlameFrames, looping)
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets.
 
@@ -70,8 +84,93 @@ def flame_frames():
     }
 
 
+def title_intro():
+    return {
+        "name": "TitleIntro", "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [0.5, 0.5, 1.0], out_slope=[1.0, 1.0, 0.0]),
+            key(0.5, [1.0, 1.0, 1.0], in_slope=[1.0, 1.0, 0.0]),
+        ]}],
+    }
+
+
+def stick_tilt(name, degrees):
+    return lambda: {
+        "name": name, "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "euler", "path": "", "keys": [key(0.0, [0.0, 0.0, degrees])]}],
+    }
+
+
+def menu_open():
+    return {
+        "name": "MenuOpen", "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [0.9, 0.9, 1.0], out_slope=[0.5, 0.5, 0.0]),
+            key(0.2, [1.0, 1.0, 1.0], in_slope=[0.5, 0.5, 0.0]),
+        ]}],
+    }
+
+
 CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json": stick_press,
-         "Animations/FlameFrames.json": flame_frames}
+         "Animations/FlameFrames.json": flame_frames, "Animations/TitleIntro.json": title_intro,
+         "Animations/StickTiltLeft.json": stick_tilt("StickTiltLeft", 15.0),
+         "Animations/StickTiltRight.json": stick_tilt("StickTiltRight", -15.0),
+         "Animations/MenuOpen.json": menu_open}
+
+
+def on_bool(name, value, destination):
+    return {"destination": destination, "duration": 0.1,
+            "conditions": [{"parameter": name, "mode": "if" if value else "ifNot"}]}
+
+
+def title_logo():
+    return {
+        "name": "TitleLogo",
+        "layers": [{"name": "Base", "defaultState": "Intro", "states": [
+            {"name": "Intro", "clip": "TitleIntro",
+             "transitions": [{"destination": "Idle", "exitTime": 1.0, "duration": 0.0}]},
+            {"name": "Idle", "tag": "Shown", "clip": "TitlePulse"},
+        ]}],
+    }
+
+
+def steering_stick():
+    return {
+        "name": "SteeringStick",
+        "parameters": [{"name": "Pressed", "type": "bool", "default": False},
+                       {"name": "Value", "type": "float", "default": 0.0}],
+        "layers": [{"name": "Base", "states": [
+            {"name": "Idle", "transitions": [on_bool("Pressed", True, "Held")]},
+            {"name": "Held", "blendTree": {"type": "1d", "parameter": "Value", "children": [
+                {"clip": "StickTiltLeft", "threshold": -1.0}, {"clip": "StickPress", "threshold": 0.0},
+                {"clip": "StickTiltRight", "threshold": 1.0}]},
+             "transitions": [on_bool("Pressed", False, "Idle")]},
+        ]}],
+    }
+
+
+def menu_screen():
+    return {
+        "name": "MenuScreen",
+        "parameters": [{"name": "Open", "type": "bool", "default": False}],
+        "layers": [{"name": "Base", "states": [
+            {"name": "Closed", "clip": "MenuOpen", "speed": -1.0, "transitions": [on_bool("Open", True, "Open")]},
+            {"name": "Open", "clip": "MenuOpen", "transitions": [on_bool("Open", False, "Closed")]},
+        ]}],
+    }
+
+
+def ship_flame():
+    return {
+        "name": "ShipFlame",
+        "layers": [{"name": "Base", "states": [{"name": "Burn", "clip": "FlameFrames"}]}],
+    }
+
+
+CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
+               "Animations/SteeringStick.controller.json": steering_stick,
+               "Animations/MenuScreen.controller.json": menu_screen,
+               "Animations/ShipFlame.controller.json": ship_flame}
 
 
 def lanes(value):
@@ -137,7 +236,7 @@ def main(argv):
     elif len(argv) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    for name, make in CLIPS.items():
+    for name, make in list(CLIPS.items()) + list(CONTROLLERS.items()):
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:

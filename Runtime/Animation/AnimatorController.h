@@ -110,6 +110,13 @@ public:
     AnimationClipVector& GetAnimationClipsForEdit() { return m_AnimationClips; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     animus::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
+    // The data builder's: a constant built in GetAllocator() and the bytes
+    // its records take, which reading reserves.
+    void SetControllerConstant(animus::ControllerConstant* constant, uint32_t size)
+    {
+        m_Controller = constant;
+        m_ControllerSize = size;
+    }
 
 private:
     // Drops a constant whose indices do not hold, with an error.

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ForwardLights.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Plane.h"

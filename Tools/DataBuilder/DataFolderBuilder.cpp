@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 #include "Tools/DataBuilder/AnimationClipAssets.h"
+#include "Tools/DataBuilder/AnimatorControllerAssets.h"
 
 #include "Tools/DataBuilder/EngineFieldValues.h"
 #include "Tools/DataBuilder/PngImage.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -433,7 +435,8 @@ public:
             return false;
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
-        if (!TextAssets(firstShared) || !AnimationClips(firstShared) || !ScriptAssets(firstShared) ||
+        if (!TextAssets(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
+            !ScriptAssets(firstShared) ||
             !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
             return false;
@@ -1642,6 +1645,43 @@ private:
             AddObject(file, clip, NextPathID(file));
             Preload(file, clip);
             m_Assets[asset.name].push_back(clip);
+        }
+        return true;
+    }
+
+    // The described animator controllers into file, each compiled from its
+    // own JSON file over the clips above and listed in its PreloadData.
+    bool AnimatorControllers(PendingFile& file)
+    {
+        for (const AnimationClipAssetDescription& asset : m_Description.animatorControllers)
+        {
+            const std::string where = "animator controller '" + asset.name + "'";
+            std::string text;
+            AnimatorControllerDescription description;
+            std::string error;
+            if (!ReadDescribedFile(where, asset.file, text))
+                return false;
+            if (!ParseAnimatorControllerDescription(text, asset.file, description, error))
+                return Fail(where + ": " + error);
+            if (description.name != asset.name)
+                return Fail(where + ": the file '" + asset.file + "' holds the controller '" + description.name + "'");
+            auto* controller = static_cast<AnimatorController*>(Produce(TypeOf<AnimatorController>()));
+            if (controller == nullptr)
+                return Fail(where + ": cannot make the AnimatorController object");
+            auto lookup = [this](const std::string& name) -> AnimationClip* {
+                auto found = m_Assets.find(name);
+                if (found == m_Assets.end())
+                    return nullptr;
+                for (Object* object : found->second)
+                    if (auto* clip = ObjectCast<AnimationClip>(object))
+                        return clip;
+                return nullptr;
+            };
+            if (!BuildAnimatorController(description, *controller, lookup, error))
+                return Fail(where + ": " + error);
+            AddObject(file, controller, NextPathID(file));
+            Preload(file, controller);
+            m_Assets[asset.name].push_back(controller);
         }
         return true;
     }

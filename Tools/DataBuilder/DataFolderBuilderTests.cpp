@@ -15,6 +15,9 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Tools/DataBuilder/AnimationClipAssets.h"
+#include "Tools/DataBuilder/AnimatorControllerAssets.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Tools/DataBuilder/GameDescription.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -88,6 +91,8 @@
 #include "Runtime/GI/Light.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -2973,6 +2978,247 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
     EXPECT_EQ(bindings.genericBindings[1].typeID, TypeOf<SpriteRenderer>()->classID);
     EXPECT_EQ(bindings.genericBindings[1].attribute, TextCrc("m_Color.a"));
     RemoveTestPaths({art});
+}
+
+static uint32_t ZlibCrc(const std::string& text)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+}
+
+// The sample's controllers, as the tool writes them, read back from the
+// Data folder hold their files' parameters, states, motions and
+// transitions, every ID zlib's CRC-32 of its text and every text in the
+// name table.
+TEST_F(DataFolderBuilderTest, GeneratedControllersReadBackAsTheirFilesDescribe)
+{
+    const std::string art = m_Folder + "_art";
+    MakeTestFolder(art);
+    ASSERT_EQ(RunAndRead("python3 " DOROD_SAMPLE_ANIMATIONS_TOOL " --out " + art), "");
+    for (const char* name : {"Flame", "Ember"})
+        std::ofstream(art + "/" + name + ".txt") << name;
+    const char* const clipNames[] = {"TitlePulse", "StickPress", "FlameFrames", "TitleIntro",
+                                     "StickTiltLeft", "StickTiltRight", "MenuOpen"};
+    const char* const controllerNames[] = {"TitleLogo", "SteeringStick", "MenuScreen", "ShipFlame"};
+    std::string description = R"({"textAssets": [{"name": "Flame", "file": "Flame.txt"},
+        {"name": "Ember", "file": "Ember.txt"}], "animationClips": [)";
+    for (const char* name : clipNames)
+        description += std::string(name == clipNames[0] ? "" : ", ") + R"({"name": ")" + name +
+                       R"(", "file": "Animations/)" + name + R"(.json"})";
+    description += R"(], "animatorControllers": [)";
+    for (const char* name : controllerNames)
+        description += std::string(name == controllerNames[0] ? "" : ", ") + R"({"name": ")" + name +
+                       R"(", "file": "Animations/)" + name + R"(.controller.json"})";
+    description += R"(], "scenes": [{"path": "Assets/Scenes/A.dorod"}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(description, "test.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    // The preload table, the two texts, the clips, then the controllers.
+    const int64_t firstController = 4 + int64_t(std::size(clipNames));
+    for (int c = 0; c < int(std::size(controllerNames)); ++c)
+    {
+        SCOPED_TRACE(controllerNames[c]);
+        auto* controller = ObjectCast<AnimatorController>(Load("sharedassets0.assets", firstController + c));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(std::string(controller->GetName()), controllerNames[c]);
+        const animus::ControllerConstant* constant = controller->GetControllerConstant(false);
+        ASSERT_NE(constant, nullptr);
+        EXPECT_TRUE(controller->IsMultiThreaded());
+        EXPECT_GT(controller->GetControllerSize(), 0u);
+        std::ifstream in(art + "/Animations/" + controllerNames[c] + ".controller.json");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document file;
+        file.Parse(text.c_str());
+        ASSERT_FALSE(file.HasParseError());
+        auto idOf = [&](const std::string& text) {
+            EXPECT_EQ(std::string(controller->StringFromID(ZlibCrc(text)).c_str()), text);
+            return ZlibCrc(text);
+        };
+
+        // Parameters by kind, each its kind's default.
+        const animus::ValueArray& defaults = *constant->m_DefaultValues;
+        std::vector<std::pair<uint32_t, std::string>> expected;
+        if (file.HasMember("parameters"))
+            for (const auto& parameter : file["parameters"].GetArray())
+                expected.push_back({std::map<std::string, uint32_t>{{"float", 1}, {"int", 3}, {"bool", 4}, {"trigger", 9}}.at(
+                                        parameter["type"].GetString()),
+                                    parameter["name"].GetString()});
+        ASSERT_EQ(constant->m_Values->m_ValueArray.count, expected.size());
+        for (const auto& [type, name] : expected)
+        {
+            const animus::ValueConstant* entry = nullptr;
+            for (const animus::ValueConstant& value : constant->m_Values->m_ValueArray)
+                if (value.m_ID == idOf(name))
+                    entry = &value;
+            ASSERT_NE(entry, nullptr) << name;
+            EXPECT_EQ(entry->m_Type, type) << name;
+            if (type == 1)
+                EXPECT_EQ(defaults.m_FloatValues[entry->m_Index], 0.0f) << name;
+            else
+                EXPECT_FALSE(defaults.m_BoolValues[entry->m_Index]) << name;
+        }
+
+        const auto& layers = file["layers"].GetArray();
+        ASSERT_EQ(constant->m_LayerArray.count, layers.Size());
+        for (rapidjson::SizeType l = 0; l < layers.Size(); ++l)
+        {
+            const std::string layerName = layers[l]["name"].GetString();
+            const animus::LayerConstant& layer = *constant->m_LayerArray[l];
+            EXPECT_EQ(layer.m_Binding, idOf(layerName));
+            EXPECT_EQ(layer.m_StateMachineIndex, l);
+            const animus::StateMachineConstant& machine = *constant->m_StateMachineArray[layer.m_StateMachineIndex];
+            EXPECT_EQ(machine.m_MotionSetCount, 1u);
+            const auto& states = layers[l]["states"].GetArray();
+            ASSERT_EQ(machine.m_StateConstantArray.count, states.Size());
+            std::map<std::string, uint32_t> indexOf;
+            for (rapidjson::SizeType s = 0; s < states.Size(); ++s)
+                indexOf[states[s]["name"].GetString()] = s;
+            const std::string defaultState =
+                layers[l].HasMember("defaultState") ? layers[l]["defaultState"].GetString() : states[0]["name"].GetString();
+            EXPECT_EQ(machine.m_DefaultState, indexOf.at(defaultState));
+            for (rapidjson::SizeType s = 0; s < states.Size(); ++s)
+            {
+                const std::string name = states[s]["name"].GetString();
+                SCOPED_TRACE(name);
+                const animus::StateConstant& state = *machine.m_StateConstantArray[s];
+                EXPECT_EQ(state.m_NameID, idOf(name));
+                EXPECT_EQ(state.m_PathID, idOf(name));
+                EXPECT_EQ(state.m_FullPathID, idOf(layerName + "." + name));
+                EXPECT_EQ(state.m_TagID, states[s].HasMember("tag") ? idOf(states[s]["tag"].GetString()) : 0u);
+                EXPECT_EQ(state.m_Speed, states[s].HasMember("speed") ? states[s]["speed"].GetFloat() : 1.0f);
+
+                // The motion: the clips its leaves name, in child order, and
+                // a 1D tree's thresholds and parameter.
+                std::vector<std::string> clips;
+                std::vector<float> thresholds;
+                std::string parameter;
+                if (states[s].HasMember("clip"))
+                    clips.push_back(states[s]["clip"].GetString());
+                if (states[s].HasMember("blendTree"))
+                {
+                    parameter = states[s]["blendTree"]["parameter"].GetString();
+                    for (const auto& child : states[s]["blendTree"]["children"].GetArray())
+                    {
+                        clips.push_back(child["clip"].GetString());
+                        thresholds.push_back(child["threshold"].GetFloat());
+                    }
+                }
+                ASSERT_EQ(state.m_BlendTreeConstantIndexArray.count, 1u);
+                if (clips.empty())
+                {
+                    EXPECT_EQ(state.m_BlendTreeConstantIndexArray[0], -1);
+                    continue;
+                }
+                ASSERT_EQ(state.m_BlendTreeConstantIndexArray[0], 0);
+                const animus::BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[0];
+                const uint32_t firstLeaf = thresholds.empty() ? 0 : 1;
+                ASSERT_EQ(tree.m_NodeArray.count, firstLeaf + clips.size());
+                bool loops = true;
+                for (size_t k = 0; k < clips.size(); ++k)
+                {
+                    const animus::BlendTreeNodeConstant& leaf = *tree.m_NodeArray[firstLeaf + k];
+                    ASSERT_LT(leaf.m_ClipID, controller->GetAnimationClips().size());
+                    AnimationClip* clip = controller->GetAnimationClips()[leaf.m_ClipID].Get();
+                    ASSERT_NE(clip, nullptr);
+                    EXPECT_EQ(std::string(clip->GetName()), clips[k]);
+                    EXPECT_EQ(leaf.m_Duration, clip->GetMuscleClip()->m_StopTime - clip->GetMuscleClip()->m_StartTime);
+                    loops = loops && clip->IsLoopTime();
+                }
+                EXPECT_EQ(state.m_Loop, loops);
+                if (!thresholds.empty())
+                {
+                    const animus::BlendTreeNodeConstant& root = *tree.m_NodeArray[0];
+                    EXPECT_EQ(root.m_BlendType, uint32_t(animus::kBlendSimple1D));
+                    EXPECT_EQ(root.m_BlendEventID, idOf(parameter));
+                    ASSERT_EQ(root.m_Blend1dData->m_ChildThresholdArray.count, thresholds.size());
+                    for (size_t k = 0; k < thresholds.size(); ++k)
+                    {
+                        EXPECT_EQ(root.m_ChildIndices[k], firstLeaf + k);
+                        EXPECT_EQ(root.m_Blend1dData->m_ChildThresholdArray[k], thresholds[k]);
+                    }
+                }
+
+                // The transitions: destination, conditions and timing.
+                const auto noTransitions = rapidjson::Value(rapidjson::kArrayType);
+                const auto& transitions = states[s].HasMember("transitions") ? states[s]["transitions"] : noTransitions;
+                ASSERT_EQ(state.m_TransitionConstantArray.count, transitions.Size());
+                for (rapidjson::SizeType t = 0; t < transitions.Size(); ++t)
+                {
+                    const auto& described = transitions[t];
+                    const animus::TransitionConstant& transition = *state.m_TransitionConstantArray[t];
+                    const std::string destination = described["destination"].GetString();
+                    EXPECT_EQ(transition.m_DestinationState, indexOf.at(destination));
+                    EXPECT_EQ(transition.m_FullPathID, idOf(layerName + "." + name + " -> " + layerName + "." + destination));
+                    EXPECT_EQ(transition.m_HasExitTime, described.HasMember("exitTime"));
+                    if (described.HasMember("exitTime"))
+                        EXPECT_EQ(transition.m_ExitTime, described["exitTime"].GetFloat());
+                    EXPECT_EQ(transition.m_TransitionDuration, described["duration"].GetFloat());
+                    EXPECT_TRUE(transition.m_HasFixedDuration);
+                    const rapidjson::SizeType conditions = described.HasMember("conditions") ? described["conditions"].Size() : 0;
+                    ASSERT_EQ(transition.m_ConditionConstantArray.count, conditions);
+                    for (rapidjson::SizeType k = 0; k < conditions; ++k)
+                    {
+                        const auto& condition = described["conditions"][k];
+                        EXPECT_EQ(transition.m_ConditionConstantArray[k]->m_EventID, idOf(condition["parameter"].GetString()));
+                        EXPECT_EQ(transition.m_ConditionConstantArray[k]->m_ConditionMode,
+                                  std::string(condition["mode"].GetString()) == "if" ? 1u : 2u);
+                    }
+                }
+            }
+        }
+    }
+    RemoveTestPaths({art});
+}
+
+// A controller file that does not hold is refused with its key; what only
+// the build can tell, an unknown clip, too.
+TEST_F(DataFolderBuilderTest, MalformedControllersAreRefusedWithTheirKey)
+{
+    const char* const cases[][2] = {
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "transitions": [{"destination": "B",
+            "exitTime": 1}]}]}]})",
+         "c.json: controller.layers[0].states[0].transitions[0].destination: no state of the layer is named 'B'"},
+        {R"({"name": "C", "parameters": [{"name": "P", "type": "float"}], "layers": [{"name": "Base", "states": [
+            {"name": "A", "transitions": [{"destination": "A", "conditions": [{"parameter": "P", "mode": "if"}]}]}]}]})",
+         "c.json: controller.layers[0].states[0].transitions[0].conditions[0].mode: the mode does not test a parameter "
+         "of the type of 'P'"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "transitions": [{"destination": "A"}]}]}]})",
+         "c.json: controller.layers[0].states[0].transitions[0]: a transition without an exit time needs a condition"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "blendTree": {"type": "1d",
+            "parameter": "Gone", "children": [{"clip": "X", "threshold": 0}]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.parameter: no parameter is named 'Gone'"},
+        {R"({"name": "C", "parameters": [{"name": "V", "type": "float"}], "layers": [{"name": "Base", "states": [
+            {"name": "A", "blendTree": {"type": "1d", "parameter": "V", "children": [{"clip": "X", "threshold": 1},
+            {"clip": "Y", "threshold": 1}]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.children[1].threshold: thresholds ascend from child to child"},
+        {R"({"name": "C", "layers": [{"name": "Base", "defaultState": "Z", "states": [{"name": "A"}]}]})",
+         "c.json: controller.layers[0].defaultState: no state of the layer is named 'Z'"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A"}, {"name": "A"}]}]})",
+         "c.json: controller.layers[0].states[1].name: the name 'A' is used by an earlier state"},
+        {R"({"name": "C", "layers": []})", "c.json: controller.layers: expected a non-empty array of layers"},
+    };
+    for (const auto& c : cases)
+    {
+        AnimatorControllerDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseAnimatorControllerDescription(c[0], "c.json", description, error)) << c[0];
+        EXPECT_EQ(error, c[1]);
+    }
+    AnimatorControllerDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAnimatorControllerDescription(
+        R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "clip": "Gone"}]}]})", "c.json",
+        description, error))
+        << error;
+    auto* controller = static_cast<AnimatorController*>(Object::Produce(
+        TypeOf<AnimatorController>(), TypeOf<AnimatorController>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(controller->GetInstanceID());
+    EXPECT_FALSE(BuildAnimatorController(description, *controller, [](const std::string&) { return nullptr; }, error));
+    EXPECT_EQ(error, "no animation clip is named 'Gone'");
 }
 
 // Constant curves come after the others; dense curves are sampled at the

@@ -1508,7 +1508,8 @@ bool ParseFileAssets(Checker& c, const Value& root, const char* key, const char*
 bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
 {
     return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) &&
-           ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips);
+           ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips) &&
+           ParseFileAssets(c, root, "animatorControllers", "animator controller", out.animatorControllers);
 }
 
 // The script assets: a name, unique, and the script class with its fields.
@@ -1621,6 +1622,8 @@ bool ParseResources(Checker& c, const Value& root, GameDescription& out)
         known.insert(asset.name);
     for (const AnimationClipAssetDescription& asset : out.animationClips)
         known.insert(asset.name);
+    for (const AnimationClipAssetDescription& asset : out.animatorControllers)
+        known.insert(asset.name);
     for (const ScriptAssetDescription& asset : out.scriptAssets)
         known.insert(asset.name);
     for (const PrefabDescription& prefab : out.prefabs)
@@ -1654,7 +1657,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "animationClips", "scriptAssets", "prefabs", "resources", "scenes"}))
+                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.

@@ -395,6 +395,8 @@ struct GameDescription
     std::vector<MeshDescription> meshes;
     std::vector<TextAssetDescription> textAssets;
     std::vector<AnimationClipAssetDescription> animationClips;
+    // Each its own JSON file too (AnimatorControllerAssets.h), after the clips.
+    std::vector<AnimationClipAssetDescription> animatorControllers;
     std::vector<ScriptAssetDescription> scriptAssets;
     std::vector<PrefabDescription> prefabs;
     // In the given order.

@@ -121,7 +121,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, textAssets, "
-         "animationClips, scriptAssets, prefabs, resources, scenes)"},
+         "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},

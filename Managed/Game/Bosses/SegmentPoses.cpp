@@ -31,11 +31,11 @@ void Wave(Transform_o* part, float x)
     SetZ(part, SegmentPingPong(x + 0.5f) * 60.0f + 180.0f - 30.0f);
 }
 
-void Flip(Transform_o* part, float rate, float target)
+void Flip(Transform_o* part, float rate, float target, float dt)
 {
     const float z = ZOf(part);
     const float a = z > 180.0f ? 360.0f - z : z;
-    SetZ(part, DorodEngine::Mathf_v::MoveTowards(a, target, rate * 180.0f * DorodEngine::Time_o::get_deltaTime()));
+    SetZ(part, DorodEngine::Mathf_v::MoveTowards(a, target, rate * 180.0f * dt));
 }
 
 // The sine as the angle interpolation from -1 to 1 at (sin + 1) / 2.
@@ -155,9 +155,10 @@ void SegmentFlipPose_o::Tick()
 {
     if (duration <= 0.0f)
         return;
-    Flip(part1, 1.5f / duration, targetAngle);
-    Flip(part2, 1.3f / duration, targetAngle);
-    Flip(part3, 1.0f / duration, targetAngle);
+    const float dt = DorodEngine::Time_o::get_deltaTime();
+    Flip(part1, 1.5f / duration, targetAngle, dt);
+    Flip(part2, 1.3f / duration, targetAngle, dt);
+    Flip(part3, 1.0f / duration, targetAngle, dt);
 }
 
 void SegmentBobPose_o::Constructor(Transform_o*, Transform_o*, Transform_o*) {}

@@ -12,7 +12,7 @@ float ZOf(DorodEngine::Quaternion_v q)
 {
     if (q.x != 0.0f || q.y != 0.0f)
         return q.get_eulerAngles().z;
-    float z = static_cast<float>(2.0 * std::atan2(static_cast<double>(q.z), static_cast<double>(q.w))) * 57.2957802f;
+    float z = 2.0f * std::atan2(q.z, q.w) * 57.2957802f;
     if (z > 180.0f)
         z -= 360.0f;
     else if (z <= -180.0f)
@@ -38,8 +38,11 @@ float PartWorldZ(DorodEngine::Transform_o* part)
 
 void SetPartLocalZ(DorodEngine::Transform_o* part, float z)
 {
-    const double half = static_cast<double>(z) * 0.00872664626;
-    part->set_localRotation(
-        DorodEngine::Quaternion_v{0.0f, 0.0f, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))});
+    // In single precision, as the engine's own Euler conversion.
+    const float half = z * 0.00872664626f;
+    float sine;
+    float cosine;
+    ::sincosf(half, &sine, &cosine);
+    part->set_localRotation(DorodEngine::Quaternion_v{0.0f, 0.0f, sine, cosine});
 }
 } // namespace SpaceShooter

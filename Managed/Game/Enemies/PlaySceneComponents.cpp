@@ -198,6 +198,34 @@ bool Emitter_o::TryFire(DorodEngine::GameObject_o* source)
     return true;
 }
 
+void EntityStepRunner_o::Awake()
+{
+    entity = GetComponent<GameEntity_o>();
+}
+
+void EntityStepRunner_o::Start()
+{
+    if (Object_o::op_Implicit(entity))
+        GameUtil_o::CopyPosition(entity->position, entity->get_CachedTransform(), true);
+    current = first;
+    if (Object_o::op_Implicit(current))
+        current->RestartChain();
+}
+
+void EntityStepRunner_o::Update()
+{
+    if (!Object_o::op_Implicit(current))
+        return;
+    current->TickChain();
+    if (!current->get_IsChainDone())
+        return;
+    current = current->nextGroup;
+    if (Object_o::op_Implicit(current))
+        current->RestartChain();
+    else
+        current = nullptr;
+}
+
 void EntitySpiral_o::Awake()
 {
     entity = GetComponent<GameEntity_o>();

@@ -16,6 +16,10 @@
 // - SelectionReset: the HUD's selection back to its start.
 // - Emitter: TryFire spawns its prefab through its pool handle at the
 //   source's position, at most rate times a second of game time.
+// - EntityStepRunner: places its entity at its tube position on start, then
+//   plays its step groups one after another from first: a group runs until
+//   all its steps are done, then the first step's nextGroup follows; a
+//   missing next group ends the run.
 // - EntitySpiral: an enemy that sinks 3 a second toward the player and turns
 //   60 degrees aside (at 180 a second) on each hit counted at least 0.2 s
 //   after the last, firing its emitter on every second counted hit from
@@ -30,6 +34,7 @@
 #include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Entity/BasicBehaviour.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Menus/EmptyBehaviour.h"
 #include "Managed/Game/Services/PoolHandle.h"
@@ -98,6 +103,14 @@ VO_MANAGED_CLASS(Emitter, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSho
     FIELD(Public | NonSerialized, float, lastShot, -999.0f),
     FIELD(Public | NonSerialized, PoolHandle_o*, handle),
     METHOD(Public, bool, TryFire, (DorodEngine::GameObject_o * source)));
+
+VO_MANAGED_CLASS(EntityStepRunner, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, BasicBehaviour_o*, first),
+    FIELD(Public | NonSerialized, BasicBehaviour_o*, current),
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()));
 
 VO_MANAGED_CLASS(EntitySpiral, EmptyBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, GameEntity_o*, entity),

@@ -6,12 +6,34 @@
 #include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace SpaceShooter
+{
+// A step done after a set number of ticks, counting its begins and ticks.
+VO_MANAGED_CLASS(CountedStep, BasicBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, ticksToFinish),
+    FIELD(Public, int32_t, begins),
+    FIELD(Public, int32_t, ticks),
+    METHOD(Public | Virtual, void, Begin, ()),
+    METHOD(Public | Virtual, void, Tick, ()));
+void CountedStep_o::Begin()
+{
+    ++begins;
+}
+void CountedStep_o::Tick()
+{
+    if (++ticks >= ticksToFinish)
+        finished = true;
+}
+VO_DEFINE_TYPE(SpaceShooter::CountedStep_o);
+} // namespace SpaceShooter
 
 namespace
 {
@@ -22,6 +44,77 @@ using DorodEngine::Vector3_v;
 class PlaySceneComponentsTest : public gametest::LevelsTest
 {
 };
+
+// Groups of steps run side by side until all are done, then the next group
+// follows; a missing next group ends the run.
+TEST_F(PlaySceneComponentsTest, TheStepRunnerPlaysItsGroupsInTurn)
+{
+    GameObject_o* go = MakeObject("Stepper", nullptr, false);
+    Add<GameEntity_o>(go);
+    auto step = [&](int32_t ticks) {
+        CountedStep_o* s = Add<CountedStep_o>(go);
+        s->ticksToFinish = ticks;
+        return s;
+    };
+    CountedStep_o* a1 = step(2);
+    CountedStep_o* a2 = step(3);
+    CountedStep_o* b1 = step(1);
+    a1->nextStep = a2;
+    a1->nextGroup = b1;
+    EntityStepRunner_o* runner = Add<EntityStepRunner_o>(go);
+    runner->first = a1;
+    go->SetActive(true);
+
+    Frame();
+    EXPECT_EQ(a1->begins, 1);
+    EXPECT_EQ(a2->begins, 1);
+    EXPECT_EQ(b1->begins, 0);
+    Frames(2);
+    EXPECT_EQ(a1->ticks, 2) << "a finished step ticks no more";
+    EXPECT_EQ(a2->ticks, 3);
+    EXPECT_EQ(runner->current, b1) << "the group is done once its last step is";
+    EXPECT_EQ(b1->begins, 1);
+    Frame();
+    EXPECT_EQ(b1->ticks, 1);
+    EXPECT_EQ(runner->current, nullptr);
+    Frames(3);
+    EXPECT_EQ(b1->ticks, 1);
+    EXPECT_EQ(a1->begins, 1);
+}
+
+// The group's walk stops at a link to the step itself or back to the first
+// step; a loop further along is cut after the step limit with an error.
+TEST_F(PlaySceneComponentsTest, StepLinksThatLoopEndTheGroupsWalk)
+{
+    GameObject_o* go = MakeObject("Looped");
+    CountedStep_o* a = Add<CountedStep_o>(go);
+    CountedStep_o* b = Add<CountedStep_o>(go);
+    CountedStep_o* c = Add<CountedStep_o>(go);
+    a->nextStep = a;
+    a->RestartChain();
+    EXPECT_EQ(a->begins, 1);
+    EXPECT_TRUE(a->AreFollowersDone());
+
+    a->nextStep = b;
+    b->nextStep = a;
+    a->RestartChain();
+    EXPECT_EQ(a->begins, 2);
+    EXPECT_EQ(b->begins, 1);
+    b->finished = true;
+    EXPECT_FALSE(a->get_IsChainDone());
+    a->finished = true;
+    EXPECT_TRUE(a->get_IsChainDone());
+
+    b->nextStep = c;
+    c->nextStep = b;
+    LogCapture log;
+    a->RestartChain();
+    EXPECT_TRUE(log.Contains(LogType_Error, "step links loop"));
+    EXPECT_GT(c->begins, 1);
+    EXPECT_LT(c->begins, BasicBehaviour_o::kMaxGroupSteps);
+    a->TickChain();
+    EXPECT_EQ(log.Count(), 1u) << "the loop is reported once";
+}
 
 // The tag search needs the project's tag table, which the test player has
 // not got: the found objects are given instead, and the search's wait is

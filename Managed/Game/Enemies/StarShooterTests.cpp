@@ -5,10 +5,12 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/DepthShots.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace startest
@@ -27,11 +29,14 @@ void SpawnProbe_o::OnEnable()
 
 VO_MANAGED_CLASS(CountingAction, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
                  vo::kClassPublic,
-    INTERFACES(SpaceShooter::ISpawnAction_o),
-    METHOD(Public, void, Run, (DorodEngine::GameObject_o * source)));
-void CountingAction_o::Run(DorodEngine::GameObject_o*)
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(CountingAction_o)
+bool CountingAction_o::Shoot(DorodEngine::GameObject_o*)
 {
     ++g_Runs;
+    return true;
 }
 } // namespace startest
 VO_DEFINE_TYPE(startest::SpawnProbe_o);
@@ -139,6 +144,29 @@ TEST_F(StarShooterTest, AWeaponWithARateFiresOnlyTheFirstSpoke)
     Frame(0.31f);
     star->OnStarBeat(5);
     ExpectAngles(ShotAngles(), {120}, "half a second on");
+}
+
+// Tube shots leave along their spokes: 0.1 s at speed 100 (percent of the
+// orbit's 16.964602 units a second) is 1.6964602 units out from the star.
+TEST_F(StarShooterTest, TubeShotsFlyOutAlongTheirSpokes)
+{
+    StarShooter_o* star = MakeStar(0.0f);
+    Add<DepthProjectile_o>(star->weapon->shotPrefab);
+    Frame(0.01f);
+    star->starTimer->Stop();
+    const Vector3_v from = star->weapon->get_transform()->position();
+    star->OnStarBeat(0);
+    std::vector<GameObject_o*> shots = startest::g_Spawned;
+    ExpectAngles(ShotAngles(), {90, 162, 234, 306, 18, 90}, "the spokes");
+    Frame(0.1f);
+    const float spokes[] = {90, 162, 234, 306, 18};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const Vector3_v at = shots[i]->get_transform()->position();
+        const float radians = spokes[i] * 0.017453292f;
+        EXPECT_NEAR(at.x - from.x, 1.6964602f * std::cos(radians), 1e-3f) << spokes[i];
+        EXPECT_NEAR(at.y - from.y, 1.6964602f * std::sin(radians), 1e-3f) << spokes[i];
+    }
 }
 
 TEST_F(StarShooterTest, TimersGiveSixVolleysACycleAndOneMineTriple)

@@ -1,5 +1,7 @@
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 
+#include "Managed/Game/Weapons/DepthShots.h"
+
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -25,6 +27,9 @@ bool RatedShotEmitter_o::Fire(DorodEngine::GameObject_o*)
         DorodEngine::Transform_o* placed = shot->get_transform();
         placed->set_position(own->position());
         placed->set_rotation(own->rotation());
+        // A tube shot flies off along the emitter's heading (its x axis).
+        if (DepthProjectile_o* flying = DorodEngine::GameObject_GetComponentOf<DepthProjectile_o>(shot))
+            flying->Launch(own->position(), own->right(), shotSpeed);
     }
     return true;
 }

@@ -3,7 +3,8 @@
 // Fire(shooter) fails without a shot prefab or while game time is below
 // lastFireTime + get_Interval (1 / fireRate; -1, no limit, for a rate of 0
 // or less); otherwise it notes the time and spawns the prefab through the
-// object pool at the emitter's position and rotation.
+// object pool at the emitter's position and rotation; a DepthProjectile
+// shot is launched along the emitter's heading (its x axis) at shotSpeed.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"

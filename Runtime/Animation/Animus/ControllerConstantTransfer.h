@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -67,11 +68,38 @@ inline uint32_t ReadStreamedCount(StreamedBinaryReader& reader, size_t minimum, 
     cache.Read(count);
     if (count == 0)
         return 0;
-    const uint64_t remaining = cache.GetRemainingBytes();
+    const uint64_t position = cache.GetAbsolutePosition();
+    const uint64_t remaining = position < cache.GetRangeEnd() ? cache.GetRangeEnd() - position : 0;
     if (count <= remaining / minimum && StoredCountGrowth::IsPlausibleMemory(count, memory, remaining))
         return count;
     cache.CheckBounds(cache.GetAbsolutePosition(), uint64_t(count) * minimum);
     return 0;
+}
+
+// The fixed fields that close a record, read by the streamed reader as one
+// block of size bytes (its alignment padding included) when the cursor is at
+// a multiple of 4, where every record of a stream that starts at one
+// begins; false, reading nothing, elsewhere. A block past the data reads as
+// zeros, as field-by-field reads would.
+inline bool ReadStreamedTail(StreamedBinaryReader& reader, uint8_t* bytes, size_t size)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    if ((cache.GetAbsolutePosition() & 3) != 0)
+        return false;
+    cache.Read(bytes, size);
+    return true;
+}
+
+template <class T>
+void TailValue(const uint8_t* bytes, size_t offset, T& value)
+{
+    std::memcpy(&value, bytes + offset, sizeof(T));
+}
+
+// Any nonzero byte is true, as the reader reads a bool.
+inline void TailValue(const uint8_t* bytes, size_t offset, bool& value)
+{
+    value = bytes[offset] != 0;
 }
 
 // Elements read into a new buffer by the streamed reader; a read that runs
@@ -153,6 +181,16 @@ struct RecordSlot
     }
 };
 
+// Records whose stored form is their memory layout, four-byte fields
+// without padding, and the least stored bytes of one record (each holds at
+// least one four-byte field or count).
+template <class T>
+constexpr bool kStoredAsLaidOut = std::is_same_v<T, ConditionConstant>;
+template <class T>
+constexpr size_t kStreamedRecordBytes = kStoredAsLaidOut<T> ? sizeof(T) : 4;
+static_assert(sizeof(ConditionConstant) == 16 && offsetof(ConditionConstant, m_ExitTime) == 12,
+              "a condition is stored as it lies");
+
 template <class T, class TransferFunction>
 void TransferRecordArray(BlobArray<OffsetPtr<T>>& array, const char* name, TransferFunction& transfer)
 {
@@ -161,21 +199,34 @@ void TransferRecordArray(BlobArray<OffsetPtr<T>>& array, const char* name, Trans
         // Each record is made as its turn comes and read in place.
         array.count = 0;
         array.data = nullptr;
-        const uint32_t count = ReadStreamedCount(transfer, 1, sizeof(OffsetPtr<T>) + sizeof(T));
+        const uint32_t count = ReadStreamedCount(transfer, kStreamedRecordBytes<T>, sizeof(OffsetPtr<T>) + sizeof(T));
         OffsetPtr<T>* elements = AllocateElements<OffsetPtr<T>>(transfer.GetAllocator(), count);
+        // The records in one block of their own beside the pointers.
+        T* records = elements != nullptr ? AllocateElements<T>(transfer.GetAllocator(), count) : nullptr;
         CachedReader& cache = transfer.GetCachedReader();
         const bool wasCorrupt = cache.HasOutOfBoundsError();
+        if (records == nullptr)
+        {
+            // Nowhere to keep them: read past them.
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                T record;
+                transfer.Transfer(record, "data");
+            }
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i)
         {
-            RecordSlot<T> slot;
-            slot.Transfer(transfer);
-            if (elements != nullptr)
-            {
-                new (&elements[i]) OffsetPtr<T>();
-                elements[i] = slot.record;
-            }
+            new (&records[i]) T();
+            new (&elements[i]) OffsetPtr<T>();
+            elements[i] = &records[i];
         }
-        if (elements == nullptr || (!wasCorrupt && cache.HasOutOfBoundsError()))
+        if constexpr (kStoredAsLaidOut<T>)
+            transfer.ReadDirect(records, size_t(count) * sizeof(T));
+        else
+            for (uint32_t i = 0; i < count; ++i)
+                transfer.Transfer(records[i], "data");
+        if (!wasCorrupt && cache.HasOutOfBoundsError())
             return;
         array.count = count;
         array.data = elements;
@@ -241,6 +292,26 @@ struct StoredLeafInfo
 template <class TransferFunction>
 void TransferNeighborLists(BlobArray<MotionNeighborList>& array, const char* name, TransferFunction& transfer)
 {
+    if constexpr (kReadsStreamedInPlace<TransferFunction>)
+    {
+        array.count = 0;
+        array.data = nullptr;
+        const uint32_t count = ReadStreamedCount(transfer, 4, sizeof(MotionNeighborList));
+        MotionNeighborList* lists = AllocateElements<MotionNeighborList>(transfer.GetAllocator(), count);
+        CachedReader& cache = transfer.GetCachedReader();
+        const bool wasCorrupt = cache.HasOutOfBoundsError();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            MotionNeighborList skipped;
+            MotionNeighborList& list = lists != nullptr ? *new (&lists[i]) MotionNeighborList() : skipped;
+            ReadStreamedPlainArray(list.m_NeighborArray, transfer, kNoTransferFlags);
+        }
+        if (lists == nullptr || (!wasCorrupt && cache.HasOutOfBoundsError()))
+            return;
+        array.count = count;
+        array.data = lists;
+        return;
+    }
     std::vector<StoredNeighborList> stored;
     if constexpr (!TransferFunction::IsReading())
     {
@@ -362,6 +433,29 @@ template <class TransferFunction>
 void SerializeTraits<animus::TransitionConstant>::Transfer(animus::TransitionConstant& data, TransferFunction& transfer)
 {
     animus::detail::TransferRecordArray(data.m_ConditionConstantArray, "m_ConditionConstantArray", transfer);
+    if constexpr (animus::detail::kReadsStreamedInPlace<TransferFunction>)
+    {
+        // Seven four-byte fields, two flags and padding, the source, two
+        // flags and padding.
+        uint8_t tail[40];
+        if (animus::detail::ReadStreamedTail(transfer, tail, sizeof(tail)))
+        {
+            using animus::detail::TailValue;
+            TailValue(tail, 0, data.m_DestinationState);
+            TailValue(tail, 4, data.m_FullPathID);
+            TailValue(tail, 8, data.m_ID);
+            TailValue(tail, 12, data.m_UserID);
+            TailValue(tail, 16, data.m_TransitionDuration);
+            TailValue(tail, 20, data.m_TransitionOffset);
+            TailValue(tail, 24, data.m_ExitTime);
+            TailValue(tail, 28, data.m_HasExitTime);
+            TailValue(tail, 29, data.m_HasFixedDuration);
+            TailValue(tail, 32, data.m_InterruptionSource);
+            TailValue(tail, 36, data.m_OrderedInterruption);
+            TailValue(tail, 37, data.m_CanTransitionToSelf);
+            return;
+        }
+    }
     transfer.Transfer(data.m_DestinationState, "m_DestinationState");
     transfer.Transfer(data.m_FullPathID, "m_FullPathID");
     transfer.Transfer(data.m_ID, "m_ID");
@@ -423,6 +517,53 @@ void SerializeTraits<animus::BlendTreeNodeConstant>::Transfer(animus::BlendTreeN
                                                               TransferFunction& transfer)
 {
     transfer.SetVersion(2);
+    if constexpr (animus::detail::kReadsStreamedInPlace<TransferFunction>)
+    {
+        // The type and the two parameters, then after the arrays and data
+        // records the clip, duration, offset, mirror flag and padding.
+        uint8_t head[12];
+        uint8_t tail[16];
+        if (animus::detail::ReadStreamedTail(transfer, head, sizeof(head)))
+        {
+            using animus::detail::TailValue;
+            TailValue(head, 0, data.m_BlendType);
+            TailValue(head, 4, data.m_BlendEventID);
+            TailValue(head, 8, data.m_BlendEventYID);
+            if (data.m_Blend1dData.IsNull() && data.m_Blend2dData.IsNull() && data.m_BlendDirectData.IsNull())
+            {
+                // A node always has its three data records: made together.
+                struct NodeData
+                {
+                    animus::Blend1dDataConstant blend1d;
+                    animus::Blend2dDataConstant blend2d;
+                    animus::BlendDirectDataConstant direct;
+                };
+                if (NodeData* made = animus::detail::CreateZeroed<NodeData>(transfer.GetAllocator()))
+                {
+                    data.m_Blend1dData = &made->blend1d;
+                    data.m_Blend2dData = &made->blend2d;
+                    data.m_BlendDirectData = &made->direct;
+                }
+            }
+            animus::detail::TransferPlainArray(data.m_ChildIndices, "m_ChildIndices", transfer);
+            animus::detail::TransferPointer(data.m_Blend1dData, "m_Blend1dData", transfer);
+            animus::detail::TransferPointer(data.m_Blend2dData, "m_Blend2dData", transfer);
+            animus::detail::TransferPointer(data.m_BlendDirectData, "m_BlendDirectData", transfer);
+            if (animus::detail::ReadStreamedTail(transfer, tail, sizeof(tail)))
+            {
+                TailValue(tail, 0, data.m_ClipID);
+                TailValue(tail, 4, data.m_Duration);
+                TailValue(tail, 8, data.m_CycleOffset);
+                TailValue(tail, 12, data.m_Mirror);
+                return;
+            }
+            transfer.Transfer(data.m_ClipID, "m_ClipID");
+            transfer.Transfer(data.m_Duration, "m_Duration");
+            transfer.Transfer(data.m_CycleOffset, "m_CycleOffset");
+            transfer.Transfer(data.m_Mirror, "m_Mirror", kAlignBytesFlag);
+            return;
+        }
+    }
     transfer.Transfer(data.m_BlendType, "m_BlendType");
     transfer.Transfer(data.m_BlendEventID, "m_BlendEventID");
     transfer.Transfer(data.m_BlendEventYID, "m_BlendEventYID");
@@ -462,6 +603,30 @@ void SerializeTraits<animus::StateConstant>::Transfer(animus::StateConstant& dat
     animus::detail::TransferRecordArray(data.m_TransitionConstantArray, "m_TransitionConstantArray", transfer);
     animus::detail::TransferPlainArray(data.m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray", transfer);
     animus::detail::TransferRecordArray(data.m_BlendTreeConstantArray, "m_BlendTreeConstantArray", transfer);
+    if constexpr (animus::detail::kReadsStreamedInPlace<TransferFunction>)
+    {
+        // Eight IDs, speed and cycle offset, the four flags.
+        uint8_t tail[44];
+        if (animus::detail::ReadStreamedTail(transfer, tail, sizeof(tail)))
+        {
+            using animus::detail::TailValue;
+            TailValue(tail, 0, data.m_NameID);
+            TailValue(tail, 4, data.m_PathID);
+            TailValue(tail, 8, data.m_FullPathID);
+            TailValue(tail, 12, data.m_TagID);
+            TailValue(tail, 16, data.m_SpeedParamID);
+            TailValue(tail, 20, data.m_MirrorParamID);
+            TailValue(tail, 24, data.m_CycleOffsetParamID);
+            TailValue(tail, 28, data.m_TimeParamID);
+            TailValue(tail, 32, data.m_Speed);
+            TailValue(tail, 36, data.m_CycleOffset);
+            TailValue(tail, 40, data.m_IKOnFeet);
+            TailValue(tail, 41, data.m_WriteDefaultValues);
+            TailValue(tail, 42, data.m_Loop);
+            TailValue(tail, 43, data.m_Mirror);
+            return;
+        }
+    }
     transfer.Transfer(data.m_NameID, "m_NameID");
     transfer.Transfer(data.m_PathID, "m_PathID");
     transfer.Transfer(data.m_FullPathID, "m_FullPathID");

@@ -1,0 +1,557 @@
+#include "Runtime/Animation/AnimationClipPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/StateConstant.h"
+#include "Runtime/Animation/Animus/ValueArray.h"
+#include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The muscle clip slots whose curves make a clip's root motion: 0, 2, 4 and
+// 6 of the motion transform, 7, 8, 10 and 12 of the root transform.
+constexpr int32_t kClipPlayableRootCurveSlots[] = {0, 2, 4, 6, 7, 8, 10, 12};
+
+float ClipPlayableDuration(AnimationClip* clip)
+{
+    return clip != nullptr ? clip->GetDuration() : 0.0f;
+}
+} // namespace
+
+AnimationClipPlayable::AnimationClipPlayable() : AnimationPlayable(kPlayableDataAnimation)
+{
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    AnimationClipPlayable::DeallocateBindings();
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_PreviousTime = float(GetTime());
+    AnimationPlayable::SetTime(time);
+}
+
+ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses().animationClipPlayable;
+}
+
+void AnimationClipPlayable::AdvanceTime(double delta)
+{
+    if (!HasFlag(kPlayableTimeWasSet))
+    {
+        m_PreviousTime = float(GetTime());
+        m_EventFlags = kClipEventDefault;
+    }
+    if (m_FirstAdvanceState == 1)
+        m_FirstAdvanceState = 2;
+    else if (delta != 0.0 && m_FirstAdvanceState == 0)
+    {
+        m_EventFlags = kClipEventIncludeStart;
+        m_FirstAdvanceState = 1;
+    }
+    AnimationPlayable::AdvanceTime(delta);
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (clip == m_Clip)
+        return;
+    m_Clip = clip;
+    MarkNeedsRebinding(this);
+}
+
+Object* AnimationClipPlayable::GetAnimationAsset()
+{
+    return m_Clip;
+}
+
+void AnimationClipPlayable::AllocateBindings(const AnimationPlayableBindingContext& context)
+{
+    if (!AreBindingsAllocated() && m_Clip != nullptr && context.clipSet != nullptr)
+    {
+        const animus::ClipSet& set = *context.clipSet;
+        const animus::ClipCurveMap* entry = nullptr;
+        for (uint32_t i = 0; i < set.clipCount && set.curveMaps != nullptr; ++i)
+            if (set.curveMaps[i].clip == m_Clip && m_Clip->HasMuscleClip())
+            {
+                entry = &set.curveMaps[i];
+                break;
+            }
+        const animus::ClipMuscleConstant* constant = entry != nullptr ? m_Clip->GetMuscleClip() : nullptr;
+        const animus::Clip* curves = constant != nullptr ? constant->m_Clip.Get() : nullptr;
+        if (curves != nullptr)
+        {
+            m_ClipConstant = constant;
+            m_CurveMap = entry;
+            m_ClipSet = context.clipSet;
+            m_HasRootCurves = false;
+            for (int32_t slot : kClipPlayableRootCurveSlots)
+                m_HasRootCurves = m_HasRootCurves || constant->m_IndexArray[slot] != -1;
+            m_HasMuscleCurves = false;
+            for (uint32_t slot = 14; slot < animus::ClipMuscleConstant::kIndexCount; ++slot)
+                m_HasMuscleCurves = m_HasMuscleCurves || constant->m_IndexArray[slot] != -1;
+            const uint32_t total = context.useEvaluatedCurveCount && entry->evaluatedCurveCount >= 0
+                                       ? uint32_t(entry->evaluatedCurveCount)
+                                       : animus::GetClipCurveCount(*curves);
+            m_ClipMemory = animus::CreateClipMemory(*curves, total, GetAllocator());
+            m_ClipOutput = animus::CreateClipOutputForClip(*curves, GetAllocator());
+        }
+    }
+    AnimationPlayable::AllocateBindings(context);
+}
+
+void AnimationClipPlayable::DeallocateBindings()
+{
+    if (AreBindingsAllocated())
+    {
+        animus::DestroyClipMemory(m_ClipMemory, GetAllocator());
+        animus::DestroyClipOutput(m_ClipOutput, GetAllocator());
+        m_ClipMemory = nullptr;
+        m_ClipOutput = nullptr;
+        m_MotionScratch = nullptr;
+        m_ClipConstant = nullptr;
+        m_CurveMap = nullptr;
+        m_ClipSet = nullptr;
+    }
+    AnimationPlayable::DeallocateBindings();
+}
+
+float AnimationClipPlayable::SampleCurrent(const AnimationPlayableEvaluationContext& context)
+{
+    (void)context;
+    const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
+    if (curves == nullptr || m_ClipMemory == nullptr || m_ClipOutput == nullptr)
+        return m_CycleFraction;
+    const float duration = ClipPlayableDuration(m_Clip);
+    const float time = duration != 0.0f ? float(GetTime()) / duration : 0.0f;
+    float normalized = 0.0f, cycle = 0.0f;
+    const float clipTime = animus::ComputeClipTime(
+        m_ClipConstant->m_LoopTime, normalized, cycle, time < 0.0f, time, m_ClipConstant->m_StartTime,
+        m_ClipConstant->m_StopTime, m_ClipConstant->m_CycleOffset + m_CycleOffset, m_ClipSpeed);
+    animus::EvaluateClip(*curves, clipTime, *m_ClipMemory, *m_ClipOutput);
+    return normalized;
+}
+
+namespace
+{
+// The curves at index c to c + lanes - 1 are sampled values.
+bool ClipCurvesInRange(int32_t c, uint32_t lanes, uint32_t count)
+{
+    return c >= 0 && uint64_t(c) + lanes <= count;
+}
+
+void ClearClipPlayableMask(AnimationPlayableEvaluationOutput& output)
+{
+    if (output.mask != nullptr)
+        animus::SetValueMask(*output.mask, false);
+}
+} // namespace
+
+void AnimationClipPlayable::WriteValues(const AnimationPlayableEvaluationContext& context,
+                                        const animus::ValueArray* defaults, AnimationPlayableEvaluationOutput& output,
+                                        bool rootOnly, bool floats) const
+{
+    if (output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr || m_ClipSet == nullptr ||
+        m_ClipOutput == nullptr)
+        return;
+    animus::ValueArray& out = *output.values;
+    animus::ValueArrayMask& mask = *output.mask;
+    const float* v = m_ClipOutput->m_Values;
+    const uint32_t sampled = v != nullptr ? m_ClipOutput->m_Count : 0;
+    const uint8_t unanimated = m_LeaveUnanimated ? 0 : 1;
+    const animus::ClipCurveMap& map = *m_CurveMap;
+
+    // Slot i of a kind, or only the root's slot of that kind.
+    auto eachSlot = [&](int32_t rootSlot, uint32_t mapCount, uint32_t outCount, uint32_t maskCount, auto write) {
+        const uint32_t count = std::min({mapCount, outCount, maskCount});
+        if (rootOnly)
+        {
+            if (rootSlot >= 0 && uint32_t(rootSlot) < count)
+                write(uint32_t(rootSlot));
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            write(i);
+    };
+    const bool rootOrAll = rootOnly ? context.rootTransformBound : true;
+    if (rootOrAll)
+    {
+        eachSlot(context.rootPositionIndex, m_ClipSet->positionCount, out.m_PositionValues.count,
+                 mask.m_PositionValues.count, [&](uint32_t i) {
+                     const int32_t c = map.positionMap != nullptr ? map.positionMap[i] : -1;
+                     if (ClipCurvesInRange(c, 3, sampled))
+                     {
+                         out.m_PositionValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
+                         mask.m_PositionValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_PositionValues.count)
+                         out.m_PositionValues[i] = defaults->m_PositionValues[i];
+                     mask.m_PositionValues[i] = unanimated;
+                 });
+        eachSlot(context.rootRotationIndex, m_ClipSet->rotationCount, out.m_QuaternionValues.count,
+                 mask.m_QuaternionValues.count, [&](uint32_t i) {
+                     const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[i] : -1;
+                     const int32_t e = map.eulerMap != nullptr ? map.eulerMap[i] : -1;
+                     if (ClipCurvesInRange(q, 4, sampled))
+                     {
+                         animus::float4 r{v[q], v[q + 1], v[q + 2], v[q + 3]};
+                         const float length2 = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+                         if (length2 > 1e-30f)
+                         {
+                             const float inverse = 1.0f / std::sqrt(length2);
+                             r = animus::float4{r.x * inverse, r.y * inverse, r.z * inverse, r.w * inverse};
+                         }
+                         else
+                             r = animus::float4{0.0f, 0.0f, 0.0f, 1.0f};
+                         out.m_QuaternionValues[i] = r;
+                         mask.m_QuaternionValues[i] = 1;
+                         return;
+                     }
+                     if (ClipCurvesInRange(e, 3, sampled))
+                     {
+                         const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[i]) : 0;
+                         out.m_QuaternionValues[i] = animus::EulerToQuaternion(v[e], v[e + 1], v[e + 2], order);
+                         mask.m_QuaternionValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_QuaternionValues.count)
+                         out.m_QuaternionValues[i] = defaults->m_QuaternionValues[i];
+                     mask.m_QuaternionValues[i] = unanimated;
+                 });
+        eachSlot(context.rootScaleIndex, m_ClipSet->scaleCount, out.m_ScaleValues.count, mask.m_ScaleValues.count,
+                 [&](uint32_t i) {
+                     const int32_t c = map.scaleMap != nullptr ? map.scaleMap[i] : -1;
+                     if (ClipCurvesInRange(c, 3, sampled))
+                     {
+                         out.m_ScaleValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
+                         mask.m_ScaleValues[i] = 1;
+                         return;
+                     }
+                     if (defaults != nullptr && i < defaults->m_ScaleValues.count)
+                         out.m_ScaleValues[i] = defaults->m_ScaleValues[i];
+                     mask.m_ScaleValues[i] = unanimated;
+                 });
+    }
+    if (!floats)
+        return;
+    const uint32_t floatCount = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
+    for (uint32_t i = 0; i < floatCount; ++i)
+    {
+        const int32_t c = map.floatMap != nullptr ? map.floatMap[i] : -1;
+        if (ClipCurvesInRange(c, 1, sampled))
+        {
+            out.m_FloatValues[i] = v[c];
+            mask.m_FloatValues[i] = 1;
+            continue;
+        }
+        if (defaults != nullptr && i < defaults->m_FloatValues.count)
+            out.m_FloatValues[i] = defaults->m_FloatValues[i];
+        mask.m_FloatValues[i] = unanimated;
+    }
+    if (rootOnly)
+        return;
+    // Object curves sample the index of their object.
+    const uint32_t intCount = std::min({m_ClipSet->objectCount, out.m_IntValues.count, mask.m_IntValues.count});
+    for (uint32_t i = 0; i < intCount; ++i)
+    {
+        const int32_t c = map.objectMap != nullptr ? map.objectMap[i] : -1;
+        if (ClipCurvesInRange(c, 1, sampled))
+        {
+            out.m_IntValues[i] = int32_t(v[c]);
+            mask.m_IntValues[i] = 1;
+            continue;
+        }
+        if (defaults != nullptr && i < defaults->m_IntValues.count)
+            out.m_IntValues[i] = defaults->m_IntValues[i];
+        mask.m_IntValues[i] = unanimated;
+    }
+}
+
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluationContext& context,
+                                               const AnimationPlayableEvaluationInput& input,
+                                               AnimationPlayableEvaluationOutput& output)
+{
+    output.hasRootMotion = output.hasRootMotion || m_HasRootCurves;
+    const bool writes = context.rootTransformBound || input.floatValues;
+    if (m_ClipConstant == nullptr)
+    {
+        if (!writes || output.mask == nullptr)
+            return;
+        ClearClipPlayableMask(output);
+        animus::SetTransformValueMask(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                      *output.mask, !m_LeaveUnanimated);
+        if (m_LeaveUnanimated || input.baseValues == nullptr || output.values == nullptr)
+            return;
+        animus::CopyTransformValues(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                    *input.baseValues, *output.values);
+        if (input.floatValues && input.defaultMask != nullptr)
+        {
+            animus::CopyFloatValueMask(*input.defaultMask, *output.mask);
+            const animus::ValueArrayMask& defaults = *input.defaultMask;
+            const uint32_t count = std::min({input.baseValues->m_FloatValues.count, output.values->m_FloatValues.count,
+                                             defaults.m_FloatValues.count});
+            for (uint32_t i = 0; i < count; ++i)
+                if (defaults.m_FloatValues[i] != 0)
+                    output.values->m_FloatValues[i] = input.baseValues->m_FloatValues[i];
+        }
+        return;
+    }
+    m_CycleFraction = SampleCurrent(context);
+    if (!writes)
+        return;
+    const animus::ValueArray* defaults =
+        input.defaultValuesOverride != nullptr ? input.defaultValuesOverride : context.defaultValues;
+    if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
+        defaults = input.baseValues;
+    ClearClipPlayableMask(output);
+    WriteValues(context, defaults, output, true, input.floatValues);
+    CorrectValues(context, output, input.additive, input.floatValues);
+}
+
+namespace
+{
+animus::float4 ClipQuatMultiply(const animus::float4& a, const animus::float4& b)
+{
+    return animus::float4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+animus::float4 ClipQuatNormalize(const animus::float4& q)
+{
+    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(length2 > 1e-30f))
+        return animus::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float inverse = 1.0f / std::sqrt(length2);
+    return animus::float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+}
+
+animus::float4 ClipQuatConjugate(const animus::float4& q)
+{
+    return animus::float4{-q.x, -q.y, -q.z, q.w};
+}
+} // namespace
+
+void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationContext& context,
+                                          AnimationPlayableEvaluationOutput& output, bool additive, bool floats) const
+{
+    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
+    if ((!additive && !loopBlend) || output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr ||
+        m_ClipSet == nullptr)
+        return;
+    const animus::ClipMuscleConstant& constant = *m_ClipConstant;
+    const animus::BlobArray<animus::ValueDelta>& deltas = constant.m_ValueArrayDelta;
+    const animus::BlobArray<float>& reference = constant.m_ValueArrayReferencePose;
+    const bool hasReference = reference.begin() != nullptr;
+    const float fraction = m_CycleFraction;
+    // A curve's start, stop and reference values; false when its curves
+    // run past the clip's deltas.
+    auto lanes = [&](int32_t c, uint32_t count, float* start, float* stop, float* ref) {
+        if (c < 0 || uint64_t(c) + count > deltas.count ||
+            (hasReference && uint64_t(c) + count > reference.count))
+            return false;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            start[k] = deltas[uint32_t(c) + k].m_Start;
+            stop[k] = deltas[uint32_t(c) + k].m_Stop;
+            ref[k] = hasReference ? reference[uint32_t(c) + k] : start[k];
+        }
+        return true;
+    };
+    const animus::ClipCurveMap& map = *m_CurveMap;
+    animus::ValueArray& out = *output.values;
+    animus::ValueArrayMask& mask = *output.mask;
+
+    auto correctVector = [&](int32_t slot, uint32_t mapCount, const int16_t* curves, animus::BlobArray<animus::float3>& values,
+                             const animus::BlobArray<uint8_t>& flags) {
+        if (!context.rootTransformBound || slot < 0 || uint32_t(slot) >= std::min({mapCount, values.count, flags.count}) ||
+            flags[uint32_t(slot)] == 0 || curves == nullptr)
+            return;
+        float start[3], stop[3], ref[3];
+        if (!lanes(curves[slot], 3, start, stop, ref))
+            return;
+        animus::float3& v = values[uint32_t(slot)];
+        float* lane[3] = {&v.x, &v.y, &v.z};
+        for (int k = 0; k < 3; ++k)
+        {
+            if (additive)
+                *lane[k] -= ref[k];
+            if (loopBlend)
+                *lane[k] += (start[k] - stop[k]) * fraction;
+        }
+    };
+    correctVector(context.rootPositionIndex, m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
+                  mask.m_PositionValues);
+    correctVector(context.rootScaleIndex, m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues, mask.m_ScaleValues);
+
+    const int32_t r = context.rootRotationIndex;
+    if (context.rootTransformBound && r >= 0 &&
+        uint32_t(r) < std::min({m_ClipSet->rotationCount, out.m_QuaternionValues.count, mask.m_QuaternionValues.count}) &&
+        mask.m_QuaternionValues[uint32_t(r)] != 0)
+    {
+        animus::float4 start{0, 0, 0, 1}, stop{0, 0, 0, 1}, ref{0, 0, 0, 1};
+        bool found = false;
+        float s4[4], e4[4], r4[4];
+        const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[r] : -1;
+        const int32_t e = map.eulerMap != nullptr ? map.eulerMap[r] : -1;
+        if (q >= 0 && lanes(q, 4, s4, e4, r4))
+        {
+            start = animus::float4{s4[0], s4[1], s4[2], s4[3]};
+            stop = animus::float4{e4[0], e4[1], e4[2], e4[3]};
+            ref = animus::float4{r4[0], r4[1], r4[2], r4[3]};
+            found = true;
+        }
+        else if (e >= 0 && lanes(e, 3, s4, e4, r4))
+        {
+            const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[r]) : 0;
+            start = animus::EulerToQuaternion(s4[0], s4[1], s4[2], order);
+            stop = animus::EulerToQuaternion(e4[0], e4[1], e4[2], order);
+            ref = animus::EulerToQuaternion(r4[0], r4[1], r4[2], order);
+            found = true;
+        }
+        if (found)
+        {
+            animus::float4& v = out.m_QuaternionValues[uint32_t(r)];
+            if (additive)
+                v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
+            if (loopBlend)
+            {
+                // The rotation from the stop to the start, scaled towards
+                // identity by the cycle fraction.
+                const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
+                const animus::float4 weighted =
+                    ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
+                v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
+            }
+        }
+    }
+
+    if (!floats)
+        return;
+    const uint32_t count = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float start, stop, ref;
+        if (mask.m_FloatValues[i] == 0 || map.floatMap == nullptr || !lanes(map.floatMap[i], 1, &start, &stop, &ref))
+            continue;
+        if (additive)
+            out.m_FloatValues[i] -= ref;
+        if (loopBlend)
+            out.m_FloatValues[i] += (start - stop) * fraction;
+    }
+}
+
+void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,
+                                     const AnimationPlayableEvaluationInput& input,
+                                     AnimationPlayableEvaluationOutput& output)
+{
+    if (m_ClipConstant == nullptr)
+    {
+        if (output.mask == nullptr)
+            return;
+        if (m_LeaveUnanimated)
+        {
+            ClearClipPlayableMask(output);
+            return;
+        }
+        animus::SetValueMask(*output.mask, true);
+        animus::SetTransformValueMask(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                      *output.mask, false);
+        if (input.defaultMask != nullptr)
+            animus::CopyFloatValueMask(*input.defaultMask, *output.mask);
+        if (input.baseValues != nullptr && output.values != nullptr)
+            animus::ValueArrayMaskedCopy(*input.baseValues, *output.values, *output.mask);
+        return;
+    }
+    SampleCurrent(context);
+    const animus::ValueArray* defaults = context.defaultValues;
+    if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
+        defaults = input.baseValues;
+    WriteValues(context, defaults, output, false, true);
+}
+
+void AnimationClipPlayable::CollectAnimationClips(AnimationClipVector& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(PPtr<AnimationClip>(m_Clip));
+    AnimationPlayable::CollectAnimationClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(AnimationPlayableArray& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectClipPlayables(playables);
+}
+
+void AnimationClipPlayable::CollectClipEventWindows(dynamic_array<ClipEventWindow>& windows, float weight)
+{
+    const animus::ClipMuscleConstant* constant = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
+    const bool wanted = weight > 0.0f || (m_EventFlags & (kClipEventIncludeStart | kClipEventClampAtTransitionEnd)) != 0;
+    if (constant != nullptr && AreBindingsAllocated() && !m_Clip->GetEvents().empty() && m_FirstAdvanceState != 0 &&
+        wanted)
+    {
+        ClipEventWindow window;
+        window.clip = m_Clip;
+        window.stateInfo = m_StateInfo;
+        window.clipInfo.clipInstanceID = m_Clip->GetInstanceID();
+        window.clipInfo.weight = weight;
+        window.speed = m_ClipSpeed * (m_Transition != nullptr ? m_StateInfo.speedMultiplier : 1.0f);
+        window.fireZeroTimeEventsOnLastLoopPass = true;
+
+        const float clipDuration = ClipPlayableDuration(m_Clip);
+        const float divisor = clipDuration != 0.0f ? clipDuration : 1.0f;
+        float previous = m_PreviousTime / divisor;
+        float current = float(GetTime()) / divisor;
+        if (m_OverridePrevious >= 0.0f)
+        {
+            previous = m_OverridePrevious;
+            current = m_OverrideCurrent;
+        }
+        const bool negative = GetTime() < 0.0;
+        const float offset = constant->m_CycleOffset + m_CycleOffset;
+        float normalized = 0.0f, previousCycle = 0.0f, currentCycle = 0.0f;
+        float previousTime = animus::ComputeClipTime(constant->m_LoopTime, normalized, previousCycle, negative, previous,
+                                                     constant->m_StartTime, constant->m_StopTime, offset, m_ClipSpeed);
+        float currentTime = animus::ComputeClipTime(constant->m_LoopTime, normalized, currentCycle, negative, current,
+                                                    constant->m_StartTime, constant->m_StopTime, offset, m_ClipSpeed);
+        if (currentCycle > previousCycle && window.speed > 0.0f)
+            currentTime += clipDuration * (currentCycle - previousCycle);
+        else if (currentCycle < previousCycle && window.speed < 0.0f)
+            currentTime -= clipDuration * (previousCycle - currentCycle);
+
+        if ((m_EventFlags & kClipEventIncludeStart) != 0)
+            previousTime += window.speed > 0.0f ? -1e-6f : 1e-6f;
+        else if ((m_EventFlags & kClipEventClampAtTransitionEnd) != 0 && constant->m_LoopTime && m_Transition != nullptr)
+        {
+            float exitCycle = 0.0f;
+            float end = animus::ComputeClipTime(true, normalized, exitCycle, negative, m_Transition->m_ExitTime,
+                                                constant->m_StartTime, constant->m_StopTime, offset, m_ClipSpeed);
+            if (normalized == 0.0f && exitCycle >= 1.0f)
+                end += clipDuration;
+            end += m_Transition->m_HasFixedDuration ? m_Transition->m_TransitionDuration
+                                                    : m_Transition->m_TransitionDuration * clipDuration;
+            if (std::fabs(end - constant->m_StopTime) < 1e-6f)
+                end = constant->m_StopTime;
+            if (currentTime >= end)
+            {
+                currentTime = end;
+                const float cycles = clipDuration != 0.0f ? end / clipDuration : 0.0f;
+                if (cycles == std::floor(cycles))
+                    window.fireZeroTimeEventsOnLastLoopPass = false;
+                if (previousTime > currentTime)
+                    previousTime = currentTime;
+            }
+        }
+        window.previousTime = previousTime;
+        window.currentTime = currentTime;
+        windows.push_back(window);
+    }
+    AnimationPlayable::CollectClipEventWindows(windows, weight);
+}

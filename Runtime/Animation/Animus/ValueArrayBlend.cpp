@@ -1,0 +1,366 @@
+#include "Runtime/Animation/Animus/ValueArrayBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace animus
+{
+namespace
+{
+float4 BlendQuatScale(const float4& q, float w)
+{
+    return float4{q.x * w, q.y * w, q.z * w, q.w * w};
+}
+
+float4 BlendQuatAdd(const float4& a, const float4& b)
+{
+    return float4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+
+float BlendQuatDot(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+// b on a's half-sphere (a dot product of -0 negates too).
+float4 BlendQuatSigned(const float4& b, const float4& a)
+{
+    return std::signbit(BlendQuatDot(a, b)) ? BlendQuatScale(b, -1.0f) : b;
+}
+
+float4 BlendQuatNormalize(const float4& q)
+{
+    return BlendQuatScale(q, 1.0f / std::sqrt(BlendQuatDot(q, q)));
+}
+
+float4 BlendQuatMultiply(const float4& a, const float4& b)
+{
+    return float4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                  a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// A rotation scaled towards identity by w.
+float4 BlendQuatWeighted(const float4& q, float w)
+{
+    return BlendQuatNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
+}
+
+float3 BlendVectorScale(const float3& v, float w)
+{
+    return float3{v.x * w, v.y * w, v.z * w, 0.0f};
+}
+
+float3 BlendVectorAdd(const float3& a, const float3& b)
+{
+    return float3{a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
+}
+
+// Calls visit(slot) for the slots of one kind that slots covers below count.
+template <class F>
+void EachBlendSlot(const ValueBlendSlots& slots, int32_t transformSlot, bool isFloat, uint32_t count, F visit)
+{
+    switch (slots.scope)
+    {
+        case ValueBlendSlots::kAll:
+            for (uint32_t i = 0; i < count; ++i)
+                visit(i);
+            return;
+        case ValueBlendSlots::kFloats:
+            if (isFloat)
+                for (uint32_t i = 0; i < count; ++i)
+                    visit(i);
+            return;
+        case ValueBlendSlots::kTransform:
+            if (transformSlot >= 0 && uint32_t(transformSlot) < count)
+                visit(uint32_t(transformSlot));
+            return;
+    }
+}
+
+uint32_t BlendCount(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    return std::min(std::min(a, b), std::min(c, d));
+}
+} // namespace
+
+ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant* constant, memory::Allocator& allocator)
+{
+    uint32_t counts[5] = {};
+    if (constant != nullptr)
+        for (const ValueConstant& entry : constant->m_ValueArray)
+            switch (entry.m_Type)
+            {
+                case kPositionType: ++counts[0]; break;
+                case kQuaternionType: ++counts[1]; break;
+                case kScaleType: ++counts[2]; break;
+                case kInt32Type: ++counts[3]; break;
+                case kFloatType: ++counts[4]; break;
+                default: break;
+            }
+    void* header = allocator.Allocate(sizeof(ValueArrayWeight), 8);
+    if (header == nullptr)
+        return nullptr;
+    ValueArrayWeight* weights = new (header) ValueArrayWeight();
+    const size_t total = size_t(counts[0]) + counts[1] + counts[2] + counts[3] + counts[4];
+    if (total == 0)
+        return weights;
+    float* block = static_cast<float*>(allocator.Allocate(sizeof(float) * total, 4));
+    if (block == nullptr)
+    {
+        allocator.Deallocate(header);
+        return nullptr;
+    }
+    std::memset(block, 0, sizeof(float) * total);
+    BlobArray<float>* arrays[5] = {&weights->m_PositionValues, &weights->m_QuaternionValues, &weights->m_ScaleValues,
+                                   &weights->m_IntValues, &weights->m_FloatValues};
+    float* at = block;
+    for (int k = 0; k < 5; ++k)
+    {
+        arrays[k]->count = counts[k];
+        arrays[k]->data = counts[k] != 0 ? at : nullptr;
+        at += counts[k];
+    }
+    // The position weights hold the block's start, even without positions.
+    weights->m_PositionValues.data = block;
+    return weights;
+}
+
+void DestroyValueArrayWeight(ValueArrayWeight* weights, memory::Allocator& allocator)
+{
+    if (weights == nullptr)
+        return;
+    if (float* block = weights->m_PositionValues.begin())
+        allocator.Deallocate(block);
+    allocator.Deallocate(weights);
+}
+
+void ValueArrayAccumulate(const ValueBlendSlots& slots, const ValueArray& source, const ValueArrayMask& sourceMask,
+                          ValueArray& destination, ValueArrayMask& destinationMask, ValueArrayWeight& weights, float w)
+{
+    auto vectors = [&](const BlobArray<float3>& src, const BlobArray<uint8_t>& srcFlags, BlobArray<float3>& dst,
+                       BlobArray<uint8_t>& dstFlags, BlobArray<float>& weight, int32_t transformSlot) {
+        const uint32_t count = BlendCount(dst.count, dstFlags.count, weight.count, std::min(src.count, srcFlags.count));
+        EachBlendSlot(slots, transformSlot, false, count, [&](uint32_t i) {
+            if (srcFlags[i] == 0)
+                return;
+            if (dstFlags[i] == 0)
+            {
+                weight[i] = 0.0f;
+                dst[i] = float3{0.0f, 0.0f, 0.0f, 0.0f};
+                dstFlags[i] = 1;
+            }
+            weight[i] += w;
+            dst[i] = BlendVectorAdd(dst[i], BlendVectorScale(src[i], w));
+        });
+    };
+    vectors(source.m_PositionValues, sourceMask.m_PositionValues, destination.m_PositionValues,
+            destinationMask.m_PositionValues, weights.m_PositionValues, slots.position);
+    vectors(source.m_ScaleValues, sourceMask.m_ScaleValues, destination.m_ScaleValues, destinationMask.m_ScaleValues,
+            weights.m_ScaleValues, slots.scale);
+    {
+        const uint32_t count = BlendCount(destination.m_QuaternionValues.count, destinationMask.m_QuaternionValues.count,
+                                          weights.m_QuaternionValues.count,
+                                          std::min(source.m_QuaternionValues.count, sourceMask.m_QuaternionValues.count));
+        EachBlendSlot(slots, slots.rotation, false, count, [&](uint32_t i) {
+            if (sourceMask.m_QuaternionValues[i] == 0)
+                return;
+            float4& dst = destination.m_QuaternionValues[i];
+            if (destinationMask.m_QuaternionValues[i] == 0)
+            {
+                weights.m_QuaternionValues[i] = 0.0f;
+                dst = float4{0.0f, 0.0f, 0.0f, 0.0f};
+                destinationMask.m_QuaternionValues[i] = 1;
+            }
+            weights.m_QuaternionValues[i] += w;
+            dst = BlendQuatAdd(dst, BlendQuatScale(BlendQuatSigned(source.m_QuaternionValues[i], dst), w));
+        });
+    }
+    {
+        const uint32_t count = BlendCount(destination.m_FloatValues.count, destinationMask.m_FloatValues.count,
+                                          weights.m_FloatValues.count,
+                                          std::min(source.m_FloatValues.count, sourceMask.m_FloatValues.count));
+        if (slots.scope != ValueBlendSlots::kTransform)
+        {
+            // Without branches, so that the loop runs over whole lanes.
+            const uint8_t* __restrict srcFlags = sourceMask.m_FloatValues.begin();
+            uint8_t* __restrict dstFlags = destinationMask.m_FloatValues.begin();
+            const float* __restrict src = source.m_FloatValues.begin();
+            float* __restrict dst = destination.m_FloatValues.begin();
+            float* __restrict weight = weights.m_FloatValues.begin();
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const bool contributes = srcFlags[i] != 0;
+                const bool claimed = dstFlags[i] != 0;
+                const float sum = claimed ? dst[i] : 0.0f;
+                const float total = claimed ? weight[i] : 0.0f;
+                dst[i] = contributes ? sum + w * src[i] : dst[i];
+                weight[i] = contributes ? total + w : weight[i];
+                dstFlags[i] = uint8_t(contributes || claimed);
+            }
+        }
+    }
+    if (slots.scope != ValueBlendSlots::kAll)
+        return;
+    const uint32_t ints = BlendCount(destination.m_IntValues.count, destinationMask.m_IntValues.count,
+                                     weights.m_IntValues.count,
+                                     std::min(source.m_IntValues.count, sourceMask.m_IntValues.count));
+    for (uint32_t i = 0; i < ints; ++i)
+    {
+        if (sourceMask.m_IntValues[i] == 0)
+            continue;
+        if (destinationMask.m_IntValues[i] == 0)
+        {
+            weights.m_IntValues[i] = -1.0f;
+            destination.m_IntValues[i] = 0;
+            destinationMask.m_IntValues[i] = 1;
+        }
+        if (w > weights.m_IntValues[i])
+        {
+            weights.m_IntValues[i] = w;
+            destination.m_IntValues[i] = source.m_IntValues[i];
+        }
+    }
+}
+
+void ValueArrayCompleteWithDefaults(const ValueBlendSlots& slots, const ValueArray* defaults,
+                                    const ValueArrayMask& destinationMask, const ValueArrayWeight& weights,
+                                    ValueArray& destination)
+{
+    auto vectors = [&](BlobArray<float3>& dst, const BlobArray<uint8_t>& flags, const BlobArray<float>& weight,
+                       const BlobArray<float3>* fallback, int32_t transformSlot) {
+        const uint32_t count = BlendCount(dst.count, flags.count, weight.count, dst.count);
+        EachBlendSlot(slots, transformSlot, false, count, [&](uint32_t i) {
+            if (flags[i] == 0 || fallback == nullptr || i >= fallback->count || !(weight[i] < 1.0f))
+                return;
+            dst[i] = BlendVectorAdd(dst[i], BlendVectorScale((*fallback)[i], 1.0f - weight[i]));
+        });
+    };
+    vectors(destination.m_PositionValues, destinationMask.m_PositionValues, weights.m_PositionValues,
+            defaults != nullptr ? &defaults->m_PositionValues : nullptr, slots.position);
+    vectors(destination.m_ScaleValues, destinationMask.m_ScaleValues, weights.m_ScaleValues,
+            defaults != nullptr ? &defaults->m_ScaleValues : nullptr, slots.scale);
+    {
+        const uint32_t count = BlendCount(destination.m_QuaternionValues.count, destinationMask.m_QuaternionValues.count,
+                                          weights.m_QuaternionValues.count, destination.m_QuaternionValues.count);
+        EachBlendSlot(slots, slots.rotation, false, count, [&](uint32_t i) {
+            if (destinationMask.m_QuaternionValues[i] == 0)
+                return;
+            float4& dst = destination.m_QuaternionValues[i];
+            const float weight = weights.m_QuaternionValues[i];
+            if (defaults != nullptr && i < defaults->m_QuaternionValues.count && weight < 1.0f)
+                dst = BlendQuatAdd(dst, BlendQuatSigned(BlendQuatScale(defaults->m_QuaternionValues[i], 1.0f - weight), dst));
+            dst = BlendQuatNormalize(dst);
+        });
+    }
+    const uint32_t floats = BlendCount(destination.m_FloatValues.count, destinationMask.m_FloatValues.count,
+                                       weights.m_FloatValues.count, destination.m_FloatValues.count);
+    if (slots.scope != ValueBlendSlots::kTransform && defaults != nullptr)
+    {
+        const uint32_t count = std::min(floats, defaults->m_FloatValues.count);
+        const uint8_t* __restrict flags = destinationMask.m_FloatValues.begin();
+        const float* __restrict weight = weights.m_FloatValues.begin();
+        const float* __restrict fallback = defaults->m_FloatValues.begin();
+        float* __restrict dst = destination.m_FloatValues.begin();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const bool completes = flags[i] != 0 && weight[i] < 1.0f;
+            dst[i] = completes ? dst[i] + (1.0f - weight[i]) * fallback[i] : dst[i];
+        }
+    }
+}
+
+void ValueArrayLayerBlend(const ValueBlendSlots& slots, const ValueArray* defaults, const ValueArray& source,
+                          const ValueArrayMask& sourceMask, bool additive, ValueArray& destination,
+                          ValueArrayMask& destinationMask, float w)
+{
+    auto vectors = [&](const BlobArray<float3>& src, const BlobArray<uint8_t>& srcFlags, BlobArray<float3>& dst,
+                       BlobArray<uint8_t>& dstFlags, const BlobArray<float3>* fallback, int32_t transformSlot,
+                       const float3& identity) {
+        const uint32_t count = BlendCount(src.count, srcFlags.count, dst.count, dstFlags.count);
+        EachBlendSlot(slots, transformSlot, false, count, [&](uint32_t i) {
+            if (srcFlags[i] == 0)
+                return;
+            const float3 base = dstFlags[i] != 0 ? dst[i]
+                                                 : (fallback != nullptr && i < fallback->count ? (*fallback)[i] : identity);
+            if (additive)
+                dst[i] = BlendVectorAdd(BlendVectorScale(src[i], w), base);
+            else if (w < 1.0f)
+                dst[i] = BlendVectorAdd(base, BlendVectorScale(BlendVectorAdd(src[i], BlendVectorScale(base, -1.0f)), w));
+            else
+                dst[i] = src[i];
+            dstFlags[i] = 1;
+        });
+    };
+    vectors(source.m_PositionValues, sourceMask.m_PositionValues, destination.m_PositionValues,
+            destinationMask.m_PositionValues, defaults != nullptr ? &defaults->m_PositionValues : nullptr,
+            slots.position, float3{0.0f, 0.0f, 0.0f, 0.0f});
+    vectors(source.m_ScaleValues, sourceMask.m_ScaleValues, destination.m_ScaleValues, destinationMask.m_ScaleValues,
+            defaults != nullptr ? &defaults->m_ScaleValues : nullptr, slots.scale, float3{1.0f, 1.0f, 1.0f, 0.0f});
+    {
+        const uint32_t count = BlendCount(source.m_QuaternionValues.count, sourceMask.m_QuaternionValues.count,
+                                          destination.m_QuaternionValues.count, destinationMask.m_QuaternionValues.count);
+        EachBlendSlot(slots, slots.rotation, false, count, [&](uint32_t i) {
+            if (sourceMask.m_QuaternionValues[i] == 0)
+                return;
+            float4& dst = destination.m_QuaternionValues[i];
+            const float4 base = destinationMask.m_QuaternionValues[i] != 0
+                                    ? dst
+                                    : (defaults != nullptr && i < defaults->m_QuaternionValues.count
+                                           ? defaults->m_QuaternionValues[i]
+                                           : float4{0.0f, 0.0f, 0.0f, 1.0f});
+            const float4& src = source.m_QuaternionValues[i];
+            if (additive)
+                dst = BlendQuatMultiply(base, BlendQuatWeighted(src, w));
+            else if (w < 1.0f)
+                dst = BlendQuatNormalize(
+                    BlendQuatAdd(base, BlendQuatScale(BlendQuatAdd(BlendQuatSigned(src, base), BlendQuatScale(base, -1.0f)), w)));
+            else
+                dst = src;
+            destinationMask.m_QuaternionValues[i] = 1;
+        });
+    }
+    {
+        const uint32_t count = BlendCount(source.m_FloatValues.count, sourceMask.m_FloatValues.count,
+                                          destination.m_FloatValues.count, destinationMask.m_FloatValues.count);
+        if (slots.scope != ValueBlendSlots::kTransform)
+        {
+            // Without branches in the loop, so that it runs over whole lanes.
+            const uint32_t fallbackCount = defaults != nullptr ? defaults->m_FloatValues.count : 0;
+            const uint8_t* __restrict srcFlags = sourceMask.m_FloatValues.begin();
+            uint8_t* __restrict dstFlags = destinationMask.m_FloatValues.begin();
+            const float* __restrict src = source.m_FloatValues.begin();
+            float* __restrict dst = destination.m_FloatValues.begin();
+            const float* fallback = defaults != nullptr ? defaults->m_FloatValues.begin() : nullptr;
+            const int mode = additive ? 0 : (w < 1.0f ? 1 : 2);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const float otherwise = i < fallbackCount ? fallback[i] : 0.0f;
+                const float base = dstFlags[i] != 0 ? dst[i] : otherwise;
+                const float laid = mode == 0 ? w * src[i] + base : (mode == 1 ? w * src[i] + (1.0f - w) * base : src[i]);
+                dst[i] = srcFlags[i] != 0 ? laid : dst[i];
+                dstFlags[i] = uint8_t(srcFlags[i] != 0 || dstFlags[i] != 0);
+            }
+        }
+    }
+    if (slots.scope != ValueBlendSlots::kAll)
+        return;
+    const uint32_t ints = BlendCount(source.m_IntValues.count, sourceMask.m_IntValues.count,
+                                     destination.m_IntValues.count, destinationMask.m_IntValues.count);
+    for (uint32_t i = 0; i < ints; ++i)
+    {
+        if (sourceMask.m_IntValues[i] == 0)
+            continue;
+        if (w > 0.5f)
+        {
+            destination.m_IntValues[i] = source.m_IntValues[i];
+            destinationMask.m_IntValues[i] = 1;
+            continue;
+        }
+        if (destinationMask.m_IntValues[i] == 0 && defaults != nullptr && i < defaults->m_IntValues.count)
+            destination.m_IntValues[i] = defaults->m_IntValues[i];
+        destinationMask.m_IntValues[i] = 0;
+    }
+}
+} // namespace animus
