@@ -129,6 +129,99 @@ DESIGN_WIDTH, DESIGN_HEIGHT = 640.0, 960.0
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
+MENU_SCREENS_FRAME = 4349  # the input script loads the menu's canvas screens here
+MENU_SCREENS_BEGIN = "# >>> the menu's canvas screens"
+MENU_SCREENS_END = "# <<< the menu's canvas screens"
+
+
+def station_point(description, name):
+    """The screen point of a world object of the menu screens' scene, seen by
+    its orthographic main camera."""
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    objects = scene_objects(description, "MenuScreens")
+    camera = objects["Main Camera"]
+    size = camera.get("camera", {}).get("orthographic size", RIG_START_SIZE)
+    cx, cy = camera.get("position", [0, 0, 0])[:2]
+    x, y = world_position(objects, name)
+    pixels_per_unit = height / (2 * size)
+    sx, sy = round(width / 2 + (x - cx) * pixels_per_unit), round(height / 2 + (y - cy) * pixels_per_unit)
+    if not (0 <= sx < width and 0 <= sy < height):
+        raise SystemExit(f"place_sample_touches: {name} at ({sx}, {sy}) is off the screen")
+    return sx, sy
+
+
+def menu_screens_taps(description):
+    """The menu screens' walk: Scores, Sample and Back on the leaderboards,
+    the recording switch, Play; the ship picker dragged two entries left
+    (from the second entry, onto the locked third) and the centred entry
+    tapped, dragged half an entry back (its glide settles it on the second)
+    and the second tapped; a short drag on the
+    carousel, then a tap on the first station once the carousel has
+    settled."""
+    objects = scene_objects(description, "MenuScreens")
+    scores = canvas_point(description, "Scores Button", "MenuScreens")
+    sample = canvas_point(description, "Sample Button", "MenuScreens")
+    back = canvas_point(description, "Back Button", "MenuScreens")
+    replay = canvas_point(description, "Replay Box", "MenuScreens")
+    play = canvas_point(description, "Play Button", "MenuScreens")
+    centre = canvas_point(description, "Ship Item 1", "MenuScreens")
+    second = canvas_point(description, "Ship Item 2", "MenuScreens")
+    step = second[0] - centre[0]
+    if step <= 0 or centre[0] + 2 * step >= description["playerSettings"]["defaultScreenWidth"] + step:
+        raise SystemExit("place_sample_touches: the ship entries must stand left to right, a step apart")
+    if objects["Ship Item 3"]["rectTransform"]["anchoredPosition"][0] - \
+            objects["Ship Item 2"]["rectTransform"]["anchoredPosition"][0] != \
+            objects["Ship Item 2"]["rectTransform"]["anchoredPosition"][0]:
+        raise SystemExit("place_sample_touches: the ship entries must be evenly spaced from the first")
+    panel = canvas_point(description, "Carousel Panel", "MenuScreens")
+    sx, sy = station_point(description, "Station 1")
+    f = MENU_SCREENS_FRAME
+    px, py = centre[0], centre[1]
+    start = second[0]
+    return [
+        MENU_SCREENS_BEGIN,
+        "# Written by Tools/place_sample_touches.py from game.json: Scores at "
+        f"({scores[0]}, {scores[1]}), Sample at ({sample[0]}, {sample[1]}),",
+        f"# Back at ({back[0]}, {back[1]}), the recording switch at ({replay[0]}, {replay[1]}), "
+        f"Play at ({play[0]}, {play[1]}); the picker's",
+        f"# centre at ({px}, {py}), its entries {step} pixels apart; the first station at ({sx}, {sy}).",
+        f"{f + 10} touch 0 began {scores[0]} {scores[1]}",
+        f"{f + 11} touch 0 ended {scores[0]} {scores[1]}",
+        f"{f + 25} touch 0 began {sample[0]} {sample[1]}",
+        f"{f + 26} touch 0 ended {sample[0]} {sample[1]}",
+        f"{f + 40} touch 0 began {back[0]} {back[1]}",
+        f"{f + 41} touch 0 ended {back[0]} {back[1]}",
+        f"{f + 45} touch 0 began {replay[0]} {replay[1]}",
+        f"{f + 46} touch 0 ended {replay[0]} {replay[1]}",
+        f"{f + 50} touch 0 began {play[0]} {play[1]}",
+        f"{f + 51} touch 0 ended {play[0]} {play[1]}",
+        f"{f + 55} touch 0 began {start} {py}",
+        f"{f + 56} touch 0 moved {start - step // 2} {py}",
+        f"{f + 57} touch 0 moved {start - step} {py}",
+        f"{f + 58} touch 0 moved {start - 3 * step // 2} {py}",
+        f"{f + 59} touch 0 moved {start - 2 * step} {py}",
+        f"{f + 60} touch 0 moved {start - 2 * step} {py}",
+        f"{f + 61} touch 0 ended {start - 2 * step} {py}",
+        f"{f + 70} touch 0 began {px} {py}",
+        f"{f + 71} touch 0 ended {px} {py}",
+        f"{f + 75} touch 0 began {px} {py}",
+        f"{f + 76} touch 0 moved {px + step // 4} {py}",
+        f"{f + 77} touch 0 moved {px + step // 2} {py}",
+        f"{f + 78} touch 0 moved {px + step // 2} {py}",
+        f"{f + 79} touch 0 ended {px + step // 2} {py}",
+        f"{f + 90} touch 0 began {px} {py}",
+        f"{f + 91} touch 0 ended {px} {py}",
+        f"{f + 125} touch 0 began {panel[0]} {panel[1]}",
+        f"{f + 126} touch 0 moved {panel[0] - 10} {panel[1]}",
+        f"{f + 127} touch 0 moved {panel[0] - 20} {panel[1]}",
+        f"{f + 128} touch 0 ended {panel[0] - 20} {panel[1]}",
+        f"{f + 190} touch 0 began {sx} {sy}",
+        f"{f + 191} touch 0 ended {sx} {sy}",
+        MENU_SCREENS_END,
+    ]
+
+
 def read_description(path):
     with open(path, encoding="utf-8") as f:
         text = f.read()
@@ -667,6 +760,7 @@ def main(argv):
     placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
+    placed = replace_block(placed, args[1], MENU_SCREENS_BEGIN, MENU_SCREENS_END, menu_screens_taps(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

@@ -1,6 +1,5 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/GUIOverlay.h"
-#include "Managed/Game/MenuScreen.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
 #include "Managed/Game/Menus/SettingsPanel.h"
@@ -1542,7 +1541,6 @@ VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
-VO_DEFINE_TYPE(SpaceShooter::MenuScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
 VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);

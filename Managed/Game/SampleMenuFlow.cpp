@@ -44,9 +44,16 @@ void SampleMenuFlow_o::OnDisable()
 void SampleMenuFlow_o::OnHudState(int32_t previous, int32_t state)
 {
     GameLog_o::Log(vo::Concat("HUD: ", previous, " -> ", state));
-    if (state != kSampleMenuPlay || m_Loading)
+    if (state != kSampleMenuPlay || m_Loading || m_LevelScene < 0)
         return;
     m_Loading = true;
     SceneManager_o::LoadScene(m_LevelScene, LoadSceneMode_Single);
+}
+
+void SampleMenuFlow_o::ShowScreen(int32_t screen)
+{
+    HudController_o* hud = HudController_o::get_Current();
+    if (Object_o::op_Implicit(hud))
+        hud->SetState(screen);
 }
 } // namespace SpaceShooter

@@ -1,8 +1,11 @@
 // SpaceShooter.SampleMenuFlow: the sample menu's stand-in for the game's
 // menu flow. While enabled it listens to the HUD's state changes, logs each
 // ("HUD: 11 -> 1") and, when the menu's start button sends the HUD to 2,
-// loads the scene of build index m_LevelScene, once. Without a director's
-// HUD it logs one error and does nothing more.
+// loads the scene of build index m_LevelScene, once. With a negative
+// m_LevelScene it loads nothing: the HUD's own screens (the set-up screen on
+// 2, the level carousel on 3) take the run from there, and OnPlayButton, the
+// title's Play, sends the HUD to 2. Without a director's HUD it logs one
+// error and does nothing more.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -19,5 +22,6 @@ VO_MANAGED_CLASS(SampleMenuFlow, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Private | NonSerialized, bool, m_Listening),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, OnDisable, ()),
-    METHOD(Public, void, OnHudState, (int32_t previous, int32_t state)));
+    METHOD(Public, void, OnHudState, (int32_t previous, int32_t state)),
+    METHOD(Public, void, ShowScreen, (int32_t screen)));
 } // namespace SpaceShooter

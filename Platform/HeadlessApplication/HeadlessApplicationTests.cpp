@@ -496,18 +496,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // loads a run (build index 7), whose play scene flow plays the
     // catalogue's three levels one after the other, at frame 4019 (once the
     // result relay has scheduled the first level again) the showcase (build
-    // index 8), and quits at frame 4349. The run's start destroyed the pools,
-    // so that scene runs with its flow (the stage starter and the play scene
-    // flow), its showcase loop over three triggers (and the markers beside
-    // them), the stage entrance, the first level and its wave, and the ship
-    // (its unit, body relay, contact and rescue zone relays and model); the
+    // index 8), at frame 4349 the menu's canvas screens (build index 9),
+    // whose level carousel starts the run (by name) at frame 4500, and quits
+    // at frame 4699. The run's start destroyed the pools, so that scene runs
+    // with its flow (the stage starter and the play scene flow), the stage
+    // entrance, the first level and its waves, and the two ships (their
+    // units, body relays, contact and rescue zone relays and models); the
     // director
     // made by its singleton, its persistent objects (the social service among
     // them), the game data service live on from the boot scene, the tick hub
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 4350 frames, 12 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 4700 frames, 14 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -738,10 +739,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // (logged every 5 frames) from 6 below the menu up along the panel's
     // path pose; after the sweep, 0.11 s, it stands at the pose's end, the
     // path's last point (0, 0) (the blender's depth puts it 10 in front), on
-    // both visits.
-    for (size_t visit = result.output.find("HUD: 11 -> 1"); visit != std::string::npos;
-         visit = result.output.find("HUD: 11 -> 1", visit + 1))
+    // both visits (the canvas screens' scene after them has no sweep).
+    size_t visit = result.output.find("HUD: 11 -> 1");
+    for (int visits = 0; visits < 2; ++visits, visit = result.output.find("HUD: 11 -> 1", visit + 1))
     {
+        ASSERT_NE(visit, std::string::npos) << result.output;
         const size_t during = result.output.find("Main Camera: at (0, ", visit);
         ASSERT_NE(during, std::string::npos) << result.output;
         const double y = std::strtod(result.output.c_str() + during + std::strlen("Main Camera: at (0, "), nullptr);
@@ -752,6 +754,24 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
                                         "Main Camera: at (0, 0) after 10 frames"),
                   0)
             << result.output.substr(after, 60);
+    }
+    // The canvas screens: the leaderboards opened from the title and left,
+    // the set-up screen's pick (the second ship; the tap on the locked third
+    // picks nothing), held until the carousel opens, the tap on the first
+    // station and the run it starts, in that order.
+    {
+        size_t at = result.output.find("HUD: 1 -> 15");
+        for (const char* line : {"HUD: 15 -> 1", "HUD: 1 -> 2", "PlayerSetupPanel: ships picked 1 and -1", "HUD: 2 -> 3",
+                                 "LevelCarousel: level 0 chosen", "HudController: level 0 starts", "HUD: 3 -> 0",
+                                 "StageEntrance: entrance"})
+        {
+            ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+            at = result.output.find(line, at);
+        }
+        EXPECT_NE(at, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("PlayerSetupPanel: ships picked", result.output.find("PlayerSetupPanel: ships picked") + 1),
+                  std::string::npos)
+            << result.output;
     }
     // The held track pages the scroll bar once: its handle then covers the
     // press.

@@ -1419,3 +1419,66 @@ TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
     EXPECT_GT(windowTube, window * 6 / 10) << windowTube << " of " << window;
     EXPECT_LT(TubeLookShare(showcase, 0.5 * unit, 1.5 * unit), 0.05) << "no tube outside the window";
 }
+
+// The menu's canvas screens (build index 9) on the 0.0125 s step: Scores
+// opens the leaderboards (the local results: the player's own, whatever
+// the persistent folder holds, so not counted), Sample fills the rows band
+// with the generated list, Back and Play bring
+// up the set-up screen with the first ship centred on its picker, the tap
+// on it picks it, and once the pick has held the carousel shows over the
+// three stations; the tap on the first station starts the run. Pixels are
+// counted in the frames (y down): the rows band of the board, the centre
+// of the picker (the blue hull there, else the scene's clear colour) and
+// the first station's light grey disc.
+TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarousel)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/frames'").c_str()), 0);
+    const std::string script = m_Root + "/screens.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 9\n"
+               "10 touch 0 began 320 68\n11 touch 0 ended 320 68\n"
+               "25 touch 0 began 200 408\n26 touch 0 ended 200 408\n"
+               "50 touch 0 began 440 408\n51 touch 0 ended 440 408\n"
+               "100 touch 0 began 320 168\n101 touch 0 ended 320 168\n"
+               "140 touch 0 began 320 808\n141 touch 0 ended 320 808\n"
+               "230 touch 0 began 154 331\n231 touch 0 ended 154 331\n";
+    }
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/frames", script, "260");
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t at = 0;
+    for (const char* line : {"HUD: 1 -> 15", "HUD: 15 -> 1", "HUD: 1 -> 2", "PlayerSetupPanel: ships picked 0 and -1",
+                             "HUD: 2 -> 3", "LevelCarousel: level 0 chosen", "HudController: level 0 starts"})
+    {
+        at = run.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
+    }
+    const std::vector<int> clear{0, 13, 64};
+    const std::vector<int> hull{70, 140, 230};
+    const std::vector<int> station{200, 200, 200};
+    struct Expected
+    {
+        const char* name;
+        int rows; // -1 not counted, 0 none, 1 the sample list's
+        bool picker;
+    };
+    for (const Expected& expected : {Expected{"frame-000020.png", -1, false}, Expected{"frame-000040.png", 1, false},
+                                     Expected{"frame-000120.png", 0, true}, Expected{"frame-000220.png", 0, false}})
+    {
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/frames/" + expected.name), frame)) << expected.name;
+        const int rows = WhitePixels(frame, 40, 198, 600, 658);
+        if (expected.rows == 1)
+            EXPECT_GT(rows, 1000) << expected.name;
+        else if (expected.rows == 0)
+            EXPECT_EQ(rows, 0) << expected.name;
+        // Each screen's title in white above.
+        EXPECT_GT(WhitePixels(frame, 120, 118, 520, 190), 500) << expected.name;
+        if (expected.picker)
+            EXPECT_EQ(frame.At(320, 328), hull) << expected.name;
+        EXPECT_EQ(frame.At(154, 805), station) << expected.name;
+    }
+    SampleFrame carousel;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/frames/frame-000220.png"), carousel));
+    EXPECT_EQ(carousel.At(320, 328), clear);
+}

@@ -227,11 +227,9 @@ void ChoiceItem_o::Awake()
         button->get_onClick()->AddListener(
             DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnClick", 0)));
     picker = DorodEngine::Component_GetComponentInParentOf<ChoicePicker_o>(this);
+    ReadLabelColour();
     if (Object_o::op_Implicit(label))
-    {
-        labelColour = label->get_color();
         localizedLabel = DorodEngine::Component_GetComponentOf<LocalisedLabel_o>(label);
-    }
     GameDirector_o* director = PickerDirector();
     RootPrefabs_o* refs = director != nullptr ? director->get_SceneRefs() : nullptr;
     ChoiceEntryArray* table = Object_o::op_Implicit(refs) ? refs->choiceEntries : nullptr;
@@ -294,10 +292,19 @@ void ChoiceItem_o::CreateIcon(int32_t variantValue, DorodEngine::GameObject_o* p
         icon->SetState(variantValue);
 }
 
+void ChoiceItem_o::ReadLabelColour()
+{
+    if (labelColourRead || !Object_o::op_Implicit(label))
+        return;
+    labelColour = label->get_color();
+    labelColourRead = true;
+}
+
 void ChoiceItem_o::SetLocked(bool locked)
 {
     if (!Object_o::op_Implicit(iconRoot))
         return;
+    ReadLabelColour();
     const DorodEngine::Color_v grey{0.5f, 0.5f, 0.5f, 1.0f};
     const DorodEngine::Color_v white{1.0f, 1.0f, 1.0f, 1.0f};
     auto* graphics = DorodEngine::Component_GetComponentsInChildrenOf<DorodEngine::UI::Graphic_o>(iconRoot, true);

@@ -42,7 +42,10 @@ VO_MANAGED_CLASS(ChoiceItem, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public, int32_t, index),
     FIELD(Public, DorodEngine::UI::Text_o*, label),
     FIELD(Public, DorodEngine::RectTransform_o*, iconRoot),
+    // The label's own colour, read the first time it is needed (a refresh
+    // may come before the entry wakes).
     FIELD(Private | NonSerialized, DorodEngine::Color_v, labelColour),
+    FIELD(Private | NonSerialized, bool, labelColourRead),
     FIELD(Private | NonSerialized, ChoicePicker_o*, picker),
     FIELD(Private | NonSerialized, StateImage_o*, icon),
     FIELD(Private | NonSerialized, ChoiceEntry_o*, entry),
@@ -54,7 +57,8 @@ VO_MANAGED_CLASS(ChoiceItem, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public, void, SetLabelText, (vo::Vo2ZozString * text)),
     METHOD(Public, void, CreateIcon, (int32_t variantValue, DorodEngine::GameObject_o* prefab)),
     METHOD(Public, void, SetLocked, (bool locked)),
-    METHOD(Public | SpecialName, StateImage_o*, get_Icon, ()));
+    METHOD(Public | SpecialName, StateImage_o*, get_Icon, ()),
+    CPP(void ReadLabelColour();));
 
 using ChoiceItemArray = vo::Array<ChoiceItem_o*>;
 

@@ -390,5 +390,14 @@ TEST_F(ChoicePickerTest, ClearingAPickGreysTheLockedEntries)
     EXPECT_EQ(votesting::Utf8(labels[2]->get_text()), "LOCKED");
     EXPECT_FLOAT_EQ(openIcon->get_color().r, 1.0f);
     EXPECT_EQ(votesting::Utf8(labels[0]->get_text()), "Ship");
+    // The labels came after the entries woke: an open entry keeps its
+    // label's own colour, and a locked one gets it back once unlocked.
+    EXPECT_FLOAT_EQ(labels[0]->get_color().b, 0.6f);
+    EXPECT_FLOAT_EQ(labels[0]->get_color().a, 1.0f);
+    director->unlockAll = true;
+    picker->ClearChoice();
+    director->unlockAll = false;
+    EXPECT_FLOAT_EQ(labels[2]->get_color().g, 0.4f);
+    EXPECT_FLOAT_EQ(labels[2]->get_color().a, 1.0f);
 }
 } // namespace
