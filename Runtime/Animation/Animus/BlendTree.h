@@ -16,14 +16,17 @@
 
 #include <cstdint>
 
+class AnimationClip;
+
 namespace animus
 {
-// The clips of a controller by clip ID, for their lengths; a slot may be
-// null.
+// The clips of a controller by clip ID: their constants, for their lengths,
+// and (for binding them to clip playables) the clips; a slot may be null.
 struct AnimationSetClips
 {
     const ClipMuscleConstant* const* clips = nullptr;
     uint32_t count = 0;
+    AnimationClip* const* objects = nullptr;
 };
 
 struct BlendTreeInput

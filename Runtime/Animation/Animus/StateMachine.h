@@ -97,5 +97,22 @@ void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions, 
 // sender gone all give state 0.
 uint32_t ResolveDestinationState(const StateMachineConstant& machine, const StateMachineInput& input,
                                  StateMachineMemory& memory, StateMachineWorkspace& workspace, uint32_t destination);
+
+// One frame of the machine: a pending state request applied, transitions
+// tested (the any-state list, then the current state's, or during a
+// transition the lists its interruption source allows) and fired, the
+// current and next states advanced, their blend trees placed into the state
+// mixers of every motion set (clip inputs bound, weighted and timed), the
+// mixers blended by the transition's progress and rotated when it completes
+// or is interrupted, the motion-set weights written. Stops where the sender
+// reports its playable gone. Allocates nothing.
+void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
+                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
+
+// After the graph is built: the current state's clips bound and placed at
+// their start, the motion-set weights written.
+void InitializeStateMachinePlayables(const StateMachineConstant& machine, const StateMachineInput& input,
+                                     StateMachineOutput& output, StateMachineMemory& memory,
+                                     StateMachineWorkspace& workspace);
 } // namespace statemachine
 } // namespace animus
