@@ -181,6 +181,7 @@ public:
     bool GetNeedsRebinding() const { return m_NeedsRebinding; }
     bool GetSubtreeNeedsRebinding() const { return m_SubtreeNeedsRebinding; }
     void ClearSubtreeNeedsRebinding() { m_SubtreeNeedsRebinding = false; }
+    void SetSubtreeNeedsRebinding() { m_SubtreeNeedsRebinding = true; }
     bool AreBindingsAllocated() const { return m_BindingsAllocated; }
     animus::memory::AnimusAllocator& GetAllocator() { return m_Allocator; }
     int32_t GetRegisteredIdentifier() const { return m_RegisteredIdentifier; }

@@ -1,0 +1,144 @@
+// The playable that runs an animator controller: it owns the controller's
+// run-time records (input, memory, workspace), builds beneath itself one
+// branch per layer (a layer mixer over, per layer, a state-machine mixer of
+// the current and next state mixers and a pose; each state mixer as many
+// clip playables as the machine's largest blend tree and a closing pose) and
+// every frame lets each state machine place clips and weights into its
+// branch, then sets the layer weights. Scripts reach it through the
+// Animator: parameters by name hash, layer weights, state information and
+// state requests.
+//
+// Graph building and the requests run on the main thread; the frame runs
+// wherever the graph is evaluated, on worker threads only when the
+// controller lets its state machines run there.
+#pragma once
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/Animus/BlendTree.h"
+#include "Runtime/Animation/Animus/ControllerMemory.h"
+#include "Runtime/Animation/Animus/StateMachine.h"
+
+#include <cstdint>
+#include <vector>
+
+class AnimationClip;
+class AnimationLayerMixerPlayable;
+class AnimationStateMachineMixerPlayable;
+class RuntimeAnimatorController;
+
+// The answers of the parameter operations.
+enum AnimatorParameterResult : int32_t
+{
+    kParameterDone = 1,
+    kParameterMismatchedType = 2,
+    kParameterNotFound = 4,
+    kParameterInvalidPlayable = 8,
+    kParameterDrivenByCurve = 16,
+};
+
+class AnimatorControllerPlayable : public AnimationPlayable, private animus::statemachine::BehaviourSender
+{
+public:
+    struct Memory
+    {
+        virtual ~Memory() = default;
+        const animus::ControllerConstant* constant = nullptr;
+        animus::ControllerInput* input = nullptr;
+        animus::ControllerMemory* memory = nullptr;
+        animus::ControllerWorkspace* workspace = nullptr;
+        // 0 while the memory is a tree of allocations, else the byte size of
+        // its one compact block.
+        uint64_t snapshotSize = 0;
+    };
+
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    // Nothing for the controller already set. Otherwise the memory from its
+    // constant (a warning and no memory when it has none), the sub-graph,
+    // a rebinding request, and the controller's threading choice.
+    void SetAnimatorController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
+    // Every state machine for one frame, then the consumed triggers reset
+    // and the layer weights set; stops where a behaviour removed the
+    // controller.
+    void UpdateGraph(float deltaTime);
+    void AdvanceFirstEval();
+    bool IsValid() const override { return m_Memory.memory != nullptr; }
+
+    bool CanRunInJob() const override { return m_JobSafe; }
+    void PrepareFrame(const PlayableVisitInfo& visit) override;
+    ScriptingClassPtr GetScriptClass() const override;
+    void Destroy() override;
+    void CollectAnimationClips(AnimationClipVector& clips) override;
+    void CollectControllerPlayables(AnimationPlayableArray& playables) override;
+    Object* GetAnimationAsset() override;
+
+    // Parameters by name hash (AnimatorParameterResult); a getter's value
+    // is 0 on failure. Bools and triggers answer to either.
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+
+    int32_t GetLayerCount() const;
+    // False without a message on an invalid playable; a warning for an
+    // index out of range.
+    bool ValidateLayerIndex(int32_t layer) const;
+    // 1 for layer 0 and 0 for others when the index is not valid.
+    float GetLayerWeight(int32_t layer) const;
+    bool IsInTransition(int32_t layer) const;
+    // kind 0 current, 1 next (only in a transition), 2 exit, 3 interrupted.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info) const;
+    // Layer -1 searches the layers that own their machine (hash 0: layer
+    // 0); a time offset of -infinity keeps the current state playing when it
+    // is the one asked for. Whether the request was taken.
+    bool GotoState(int32_t layer, uint32_t stateHash, bool fixedTime, float timeOffset, float transitionDuration,
+                   float transitionTime);
+    void Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration = 0.0f,
+              float transitionTime = 0.0f)
+    {
+        GotoState(layer, stateHash, false, normalizedTime, transitionDuration, transitionTime);
+    }
+
+    const Memory& GetMemory() const { return m_Memory; }
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t machine, uint32_t motionSet) const;
+    bool IsJobSafe() const { return m_JobSafe; }
+
+private:
+    // The behaviour sender the state machines ask.
+    bool HasStateMachineBehaviours() const override { return false; }
+    bool IsMultiThreaded() const override { return m_JobSafe; }
+    bool SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t message) override;
+
+    void AllocateMemory();
+    void ReleaseMemory();
+    void BuildGraph();
+    void ReleaseGraph();
+    void UpdateLayerWeights();
+    // The owning layer's request and index, the timing weights of machine s.
+    void FillStateMachineInput(uint32_t machine, float deltaTime, float speed,
+                               animus::statemachine::StateMachineInput& input);
+    // The parameter entry of id, or null.
+    const animus::ValueConstant* FindParameter(uint32_t id) const;
+    animus::ValueArray* Values() const;
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    Memory m_Memory;
+    // -1 for a parameter no curve drives.
+    std::vector<int32_t> m_ParameterCurveMap;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // Per state machine, its mixer of each motion set.
+    std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_StateMachineMixers;
+    // The controller's clips by clip index, and their constants.
+    std::vector<AnimationClip*> m_ClipObjects;
+    std::vector<const animus::ClipMuscleConstant*> m_ClipConstants;
+    animus::AnimationSetClips m_AnimationSet;
+    bool m_JobSafe = true;
+};
