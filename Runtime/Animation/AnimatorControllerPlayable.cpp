@@ -631,3 +631,70 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, uint32_t stateHash, bo
     request.m_FixedDuration = fixedTime;
     return true;
 }
+
+// Snapshots.
+
+void AnimatorControllerPlayable::SaveMemorySnapshot()
+{
+    if (!IsValid() || m_Memory.snapshotSize != 0)
+        return;
+    uint64_t size = 0;
+    animus::ControllerMemory* compact = animus::CopyControllerMemory(*m_Memory.memory, GetAllocator(), size);
+    if (!compact)
+        return;
+    animus::DestroyControllerMemory(m_Memory.memory, GetAllocator());
+    m_Memory.memory = compact;
+    m_Memory.snapshotSize = size;
+}
+
+bool AnimatorControllerPlayable::RestoreMemorySnapshot(const animus::ControllerMemory& recorded)
+{
+    if (!IsValid() || !m_Memory.constant)
+        return false;
+    if (!animus::ControllerMemoryMatches(recorded, *m_Memory.constant, *Values()))
+    {
+        LogString("AnimatorControllerPlayable: a recorded frame of another controller's shape was not restored",
+                  __FILE__, __LINE__, kLogModeError, m_Controller ? m_Controller->GetInstanceID() : 0);
+        return false;
+    }
+    const uint64_t size = animus::GetCompactControllerMemorySize(recorded);
+    animus::ControllerMemory* restored = nullptr;
+    if (m_Memory.snapshotSize != 0 && size <= m_Memory.snapshotSize)
+    {
+        // Built aside first: the recorded frame may be this very block.
+        uint64_t copySize = 0;
+        animus::memory::AnimusAllocator scratch(kMemTempAlloc);
+        animus::ControllerMemory* copy = animus::CopyControllerMemory(recorded, scratch, copySize);
+        if (copy)
+        {
+            std::memcpy(static_cast<void*>(m_Memory.memory), static_cast<const void*>(copy), size_t(copySize));
+            scratch.Deallocate(copy);
+            restored = m_Memory.memory;
+        }
+    }
+    if (!restored)
+    {
+        uint64_t copySize = 0;
+        restored = animus::CopyControllerMemory(recorded, GetAllocator(), copySize);
+        if (!restored)
+            return false;
+        if (m_Memory.snapshotSize != 0)
+            GetAllocator().Deallocate(m_Memory.memory);
+        else
+            animus::DestroyControllerMemory(m_Memory.memory, GetAllocator());
+        m_Memory.memory = restored;
+        // The new block's own size: the next frame is copied within it.
+        m_Memory.snapshotSize = copySize;
+    }
+    m_Memory.memory->m_InPlayback = true;
+    const animus::ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t s = 0; s < constant.m_StateMachineArray.count; ++s)
+    {
+        const animus::statemachine::StateMachineMemory& machine = *m_Memory.memory->m_StateMachineMemory.Get()[s].Get();
+        const bool feet = m_Memory.workspace->m_StateMachineOutput[s]->m_IKOnFeet;
+        for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
+            if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(s, m))
+                mixer->UpdateTransitionInputs(machine.m_InInterruptedTransition, feet);
+    }
+    return true;
+}

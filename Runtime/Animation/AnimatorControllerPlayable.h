@@ -106,6 +106,15 @@ public:
         GotoState(layer, stateHash, false, normalizedTime, transitionDuration, transitionTime);
     }
 
+    // The memory turned into one compact block of the playable's allocator
+    // (nothing when it already is one).
+    void SaveMemorySnapshot();
+    // A recorded frame's memory copied over this one: in place when the
+    // block holds it, else into a new block of the recorded size; the
+    // mixers then take the arrangement the memory describes. A frame of
+    // another controller's shape is refused with an error.
+    bool RestoreMemorySnapshot(const animus::ControllerMemory& recorded);
+
     const Memory& GetMemory() const { return m_Memory; }
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t machine, uint32_t motionSet) const;

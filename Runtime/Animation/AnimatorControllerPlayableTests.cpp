@@ -341,4 +341,56 @@ TEST_F(AnimatorControllerPlayableTest, AControllerWithoutAConstantLeavesThePlaya
     playable->SetAnimatorController(nullptr);
     EXPECT_FALSE(playable->IsJobSafe());
 }
+TEST_F(AnimatorControllerPlayableTest, SnapshotsRestoreInPlaceAndKeepTheSizeOfANewBlock)
+{
+    playable->SetAnimatorController(controller);
+    ASSERT_EQ(playable->SetFloat(6, 4.0f), kParameterDone);
+    // A frame recorded elsewhere.
+    uint64_t recordedSize = 0;
+    animus::ControllerMemory* recorded =
+        CopyControllerMemory(*playable->GetMemory().memory, allocator, recordedSize);
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recordedSize, GetCompactControllerMemorySize(*recorded));
+
+    // Restoring over the tree-shaped memory takes a new block, whose size is
+    // kept (it was left at 0 before, so the block was later freed as a
+    // tree and every frame reallocated).
+    ASSERT_EQ(playable->SetFloat(6, 1.0f), kParameterDone);
+    EXPECT_TRUE(playable->RestoreMemorySnapshot(*recorded));
+    EXPECT_EQ(playable->GetMemory().snapshotSize, recordedSize);
+    const animus::ControllerMemory* block = playable->GetMemory().memory;
+    float f = 0.0f;
+    EXPECT_EQ(playable->GetFloat(6, f), kParameterDone);
+    EXPECT_EQ(f, 4.0f);
+    EXPECT_TRUE(block->m_InPlayback);
+    // While playing back, the frame pass evaluates nothing.
+    Prepare(0.1);
+    EXPECT_EQ(block->m_FirstEval, 0);
+
+    // The next frame fits: copied in place.
+    recorded->m_Values.Get()->m_FloatValues[0] = 7.0f;
+    EXPECT_TRUE(playable->RestoreMemorySnapshot(*recorded));
+    EXPECT_EQ(playable->GetMemory().memory, block);
+    EXPECT_EQ(playable->GetFloat(6, f), kParameterDone);
+    EXPECT_EQ(f, 7.0f);
+    EXPECT_EQ(MachineMemory(0).m_MotionSetCount, 2u);
+
+    // A frame of another shape is refused.
+    LogCapture log;
+    recorded->m_LayerCount = 1;
+    EXPECT_FALSE(playable->RestoreMemorySnapshot(*recorded));
+    EXPECT_TRUE(log.Contains(LogType_Error, "recorded frame"));
+    recorded->m_LayerCount = 3;
+    allocator.Deallocate(recorded);
+
+    // Saving a tree-shaped memory makes it one block that still runs.
+    AnimatorControllerPlayable* second = new AnimatorControllerPlayable();
+    graph->AddPlayable(second);
+    second->SetAnimatorController(controller);
+    second->SaveMemorySnapshot();
+    EXPECT_EQ(second->GetMemory().snapshotSize, recordedSize);
+    EXPECT_EQ(second->SetTrigger(5), kParameterDone);
+    second->UpdateGraph(0.1f);
+    EXPECT_EQ(second->GetMemory().memory->m_StateMachineMemory.Get()[0].Get()->m_CurrentStateIndex, 1u);
+}
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace animus
 {
@@ -306,5 +307,157 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     ControllerRecordFree(workspace->m_StateMachineWorkspace, allocator);
     ControllerRecordFree(workspace->m_StateMachineOutput, allocator);
     allocator.Deallocate(workspace);
+}
+} // namespace animus
+
+namespace animus
+{
+namespace
+{
+// Stands in for one block: every request gets memory of its own while the
+// size a bump over a 16-byte aligned block would reach is counted.
+class CompactSizeAllocator final : public memory::Allocator
+{
+public:
+    ~CompactSizeAllocator()
+    {
+        for (void* block : m_Blocks)
+            ::operator delete(block, std::align_val_t(16));
+    }
+    void* Allocate(size_t size, size_t align) override
+    {
+        if (align == 0 || (align & (align - 1)) != 0 || align > 16)
+            return nullptr;
+        m_Size = (m_Size + align - 1) / align * align + size;
+        void* block = ::operator new(size ? size : 1, std::align_val_t(16));
+        m_Blocks.push_back(block);
+        return block;
+    }
+    void Deallocate(void* pointer) override { (void)pointer; }
+    uint64_t GetSize() const { return m_Size; }
+
+private:
+    std::vector<void*> m_Blocks;
+    uint64_t m_Size = 0;
+};
+
+template <typename T>
+bool CompactCopyArray(const BlobArray<T>& source, BlobArray<T>& destination, size_t align,
+                      memory::Allocator& allocator)
+{
+    destination.count = 0;
+    destination.data = nullptr;
+    if (source.count == 0 || source.data.IsNull())
+        return true;
+    void* block = allocator.Allocate(sizeof(T) * size_t(source.count), align);
+    if (!block)
+        return false;
+    std::memcpy(block, source.begin(), sizeof(T) * size_t(source.count));
+    destination.count = source.count;
+    destination.data = static_cast<T*>(block);
+    return true;
+}
+
+// The memory rebuilt from allocator's requests, in one fixed order.
+ControllerMemory* CompactControllerMemory(const ControllerMemory& source, memory::Allocator& allocator)
+{
+    ControllerMemory* memory = ControllerRecordNew<ControllerMemory>(allocator, 16);
+    if (!memory)
+        return nullptr;
+    memory->m_StateMachineCount = source.m_StateMachineCount;
+    memory->m_LayerCount = source.m_LayerCount;
+    memory->m_FirstEval = source.m_FirstEval;
+    memory->m_InPlayback = source.m_InPlayback;
+    bool failed = false;
+    OffsetPtr<statemachine::StateMachineMemory>* machines =
+        ControllerRecordZeroed<OffsetPtr<statemachine::StateMachineMemory>>(allocator, source.m_StateMachineCount, 8,
+                                                                            failed);
+    memory->m_StateMachineMemory = machines;
+    for (uint32_t s = 0; s < source.m_StateMachineCount && !failed; ++s)
+    {
+        const statemachine::StateMachineMemory* from = source.m_StateMachineMemory.Get()[s].Get();
+        if (!from)
+            continue;
+        void* block = allocator.Allocate(sizeof(statemachine::StateMachineMemory), 8);
+        if (!block)
+            return nullptr;
+        std::memcpy(block, static_cast<const void*>(from), sizeof(statemachine::StateMachineMemory));
+        auto* to = static_cast<statemachine::StateMachineMemory*>(block);
+        to->m_MotionSetAutoWeightArray = nullptr;
+        if (from->m_MotionSetCount && from->m_MotionSetAutoWeightArray.Get())
+        {
+            float* weights = ControllerRecordZeroed<float>(allocator, from->m_MotionSetCount, 4, failed);
+            if (failed)
+                return nullptr;
+            std::memcpy(weights, from->m_MotionSetAutoWeightArray.Get(), sizeof(float) * from->m_MotionSetCount);
+            to->m_MotionSetAutoWeightArray = weights;
+        }
+        machines[s] = to;
+    }
+    float* weights = ControllerRecordZeroed<float>(allocator, source.m_LayerCount, 4, failed);
+    if (failed)
+        return nullptr;
+    if (weights && source.m_LayerWeights.Get())
+        std::memcpy(weights, source.m_LayerWeights.Get(), sizeof(float) * source.m_LayerCount);
+    memory->m_LayerWeights = weights;
+    if (const ValueArray* values = source.m_Values.Get())
+    {
+        ValueArray* copy = ControllerRecordNew<ValueArray>(allocator, 8);
+        if (!copy || !CompactCopyArray(values->m_PositionValues, copy->m_PositionValues, 16, allocator) ||
+            !CompactCopyArray(values->m_QuaternionValues, copy->m_QuaternionValues, 16, allocator) ||
+            !CompactCopyArray(values->m_ScaleValues, copy->m_ScaleValues, 16, allocator) ||
+            !CompactCopyArray(values->m_FloatValues, copy->m_FloatValues, 4, allocator) ||
+            !CompactCopyArray(values->m_IntValues, copy->m_IntValues, 4, allocator) ||
+            !CompactCopyArray(values->m_BoolValues, copy->m_BoolValues, 1, allocator))
+            return nullptr;
+        memory->m_Values = copy;
+    }
+    return memory;
+}
+} // namespace
+
+uint64_t GetCompactControllerMemorySize(const ControllerMemory& memory)
+{
+    CompactSizeAllocator sizer;
+    return CompactControllerMemory(memory, sizer) ? sizer.GetSize() : 0;
+}
+
+ControllerMemory* CopyControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator, uint64_t& size)
+{
+    size = GetCompactControllerMemorySize(memory);
+    if (size == 0)
+        return nullptr;
+    void* block = allocator.Allocate(size_t(size), 16);
+    if (!block)
+        return nullptr;
+    memory::InPlaceAllocator place(block, size_t(size));
+    ControllerMemory* copy = CompactControllerMemory(memory, place);
+    if (!copy)
+        allocator.Deallocate(block);
+    return copy;
+}
+
+bool ControllerMemoryMatches(const ControllerMemory& memory, const ControllerConstant& constant,
+                             const ValueArray& values)
+{
+    if (memory.m_StateMachineCount != constant.m_StateMachineArray.count ||
+        memory.m_LayerCount != constant.m_LayerArray.count || memory.m_StateMachineMemory.IsNull() ||
+        (memory.m_LayerCount && memory.m_LayerWeights.IsNull()) || memory.m_Values.IsNull())
+        return false;
+    for (uint32_t s = 0; s < memory.m_StateMachineCount; ++s)
+    {
+        const statemachine::StateMachineMemory* machine = memory.m_StateMachineMemory.Get()[s].Get();
+        const StateMachineConstant* machineConstant = constant.m_StateMachineArray[s].Get();
+        if (!machine || !machineConstant || machine->m_MotionSetCount != machineConstant->m_MotionSetCount ||
+            (machine->m_MotionSetCount && machine->m_MotionSetAutoWeightArray.IsNull()))
+            return false;
+    }
+    const ValueArray& recorded = *memory.m_Values.Get();
+    return recorded.m_PositionValues.count == values.m_PositionValues.count &&
+           recorded.m_QuaternionValues.count == values.m_QuaternionValues.count &&
+           recorded.m_ScaleValues.count == values.m_ScaleValues.count &&
+           recorded.m_FloatValues.count == values.m_FloatValues.count &&
+           recorded.m_IntValues.count == values.m_IntValues.count &&
+           recorded.m_BoolValues.count == values.m_BoolValues.count;
 }
 } // namespace animus

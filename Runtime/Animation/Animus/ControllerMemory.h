@@ -175,6 +175,17 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, mem
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
 // Per machine an output and a workspace sized for its largest tree; a
 // trigger mask with one byte per bool or trigger slot (null for none).
+// The memory laid out as one compact block of allocator's (16-byte
+// aligned), its links relative so that the block moves as bytes; size is
+// its byte count. Null when the allocator cannot give it.
+ControllerMemory* CopyControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator, uint64_t& size);
+// The byte count CopyControllerMemory takes for memory.
+uint64_t GetCompactControllerMemorySize(const ControllerMemory& memory);
+// Whether memory has the shape the constant gives (machines, motion sets,
+// layers, parameter values).
+bool ControllerMemoryMatches(const ControllerMemory& memory, const ControllerConstant& constant,
+                             const ValueArray& values);
+
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 } // namespace animus
