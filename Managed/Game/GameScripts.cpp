@@ -34,7 +34,7 @@
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Entity/IPooledLifecycle.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/Social/AnalyticsEvents.h"
 #include "Managed/Game/Services/Social/AnalyticsSend.h"
@@ -203,6 +203,24 @@
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Effects/ArcGaugeMesh.h"
+#include "Managed/Game/Effects/FlatRingMesh.h"
+#include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/Game/Effects/IRingEdge.h"
+#include "Managed/Game/Effects/PolarSphereMesh.h"
+#include "Managed/Game/Effects/StarField.h"
+#include "Managed/Game/Effects/RendererAdjusters.h"
+#include "Managed/Game/Effects/ScaleIn.h"
+#include "Managed/Game/Effects/WaveLine.h"
+#include "Managed/Game/Effects/ColourFlasher.h"
+#include "Managed/Game/Effects/MaterialGroup.h"
+#include "Managed/Game/Effects/ShrinkOnContact.h"
+#include "Managed/Game/Effects/ScreenTextures.h"
+#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/DeathShiver.h"
+#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/Hud/HudOverlayFader.h"
+#include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -243,7 +261,7 @@
 #include "Managed/Game/Models/ChaseModel.h"
 #include "Managed/Game/Models/SteeringMotion.h"
 #include "Managed/Game/Models/HeadingTransform.h"
-#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Weapons/ShotCooldown.h"
 #include "Managed/Game/Core/ITickA.h"
 #include "Managed/Game/Core/ITickB.h"
 #include "Managed/Game/Core/ITickC.h"
@@ -318,7 +336,10 @@
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
 #include "Managed/Game/Models/TimedPolarMove.h"
-#include "Managed/Game/Effects/EffectSpawner.h"
+#include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/DamageKind.h"
+#include "Managed/Game/Entity/EnemyBase.h"
+#include "Managed/Game/Entity/EntityAddOns.h"
 #include "Managed/Game/Weapons/PoolDespawnTimer.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
@@ -335,7 +356,6 @@
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
 #include "Managed/Game/Levels/PhaseListeners.h"
 #include "Managed/Game/Levels/PlaySceneFlow.h"
@@ -525,9 +545,9 @@ Transform_o* GameDirector_o::get_SpawnRoot()
     return spawnRoot;
 }
 
-EnemyList_o* GameDirector_o::get_EntityTracker()
+EnemyList_o* GameDirector_o::get_EnemyList()
 {
-    return entityTracker;
+    return enemyList;
 }
 
 int32_t GameDirector_o::get_SpawnedCount()
@@ -662,9 +682,9 @@ void GameDirector_o::PrepareSceneB()
 {
 }
 
-void GameDirector_o::DamageAllEntities()
+void GameDirector_o::DamageAllEnemies()
 {
-    entityTracker->DamageAll();
+    enemyList->DamageAll();
 }
 
 void GameDirector_o::ReportResults()
@@ -1619,8 +1639,12 @@ VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
-VO_DEFINE_TYPE(SpaceShooter::PendingEffectSpawn_v);
-VO_DEFINE_TYPE(SpaceShooter::EffectSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstEntry_v);
+VO_DEFINE_TYPE(SpaceShooter::BurstSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstRun_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstPlacement_o);
+VO_DEFINE_TYPE(SpaceShooter::PendingEffect_v);
+VO_DEFINE_TYPE(SpaceShooter::EffectScheduler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentWavePose_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentSpinPose_o);
@@ -1645,7 +1669,6 @@ VO_DEFINE_TYPE(SpaceShooter::EntityStepRunner_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySpiral_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
-VO_DEFINE_TYPE(SpaceShooter::ISpawnAction_o);
 VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
@@ -1709,7 +1732,16 @@ VO_DEFINE_TYPE(SpaceShooter::ReplayButton_o);
 VO_DEFINE_TYPE(SpaceShooter::UnlockPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::GameEntity_o);
 VO_DEFINE_TYPE(SpaceShooter::IPooledLifecycle_o);
+VO_DEFINE_TYPE(SpaceShooter::ReleaseCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::PooledObject_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
+VO_DEFINE_TYPE(SpaceShooter::DamageKind_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyBase_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
+VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
+VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
@@ -1833,6 +1865,35 @@ VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::IRingEdge_o);
+VO_DEFINE_TYPE(SpaceShooter::FunnelMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatRingMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::PolarSphereMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::StarCell_o);
+VO_DEFINE_TYPE(SpaceShooter::Twinkle_v);
+VO_DEFINE_TYPE(SpaceShooter::StarField_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSortingApplier_o);
+VO_DEFINE_TYPE(SpaceShooter::TextureScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::ScaleIn_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveLineItem_v);
+VO_DEFINE_TYPE(SpaceShooter::WaveLine_o);
+VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
+VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
+VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
+VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
@@ -1970,7 +2031,7 @@ VO_DEFINE_TYPE(SpaceShooter::TimedOrbit_o);
 VO_DEFINE_TYPE(SpaceShooter::ChaseModel_o);
 VO_DEFINE_TYPE(SpaceShooter::SteeringMotion_o);
 VO_DEFINE_TYPE(SpaceShooter::HeadingTransform_o);
-VO_DEFINE_TYPE(SpaceShooter::RepeatTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ShotCooldown_v);
 VO_DEFINE_TYPE(SpaceShooter::ITickA_o);
 VO_DEFINE_TYPE(SpaceShooter::ITickB_o);
 VO_DEFINE_TYPE(SpaceShooter::ITickC_o);

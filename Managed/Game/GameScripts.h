@@ -64,7 +64,7 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, bool, groupsHidden),
     FIELD(Public | NonSerialized, StatusChanged_o*, onStatusChanged),
     // Made with the director, before any step of its set-up that can fail.
-    FIELD(Private | NonSerialized, EnemyList_o*, entityTracker, vo::New<EnemyList_o>()),
+    FIELD(Private | NonSerialized, EnemyList_o*, enemyList, vo::New<EnemyList_o>()),
     // The periodic capture: at most one every 2 s of unscaled time, one at
     // a time.
     FIELD(Private | NonSerialized, float, lastCaptureTime),
@@ -154,7 +154,7 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public | SpecialName, UnitRegistry_o*, get_UnitRegistry, ()),
     METHOD(Public | SpecialName, JoystickDetector_o*, get_JoystickDetector, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_SpawnRoot, ()),
-    METHOD(Public | SpecialName, EnemyList_o*, get_EntityTracker, ()),
+    METHOD(Public | SpecialName, EnemyList_o*, get_EnemyList, ()),
     METHOD(Public | SpecialName, int32_t, get_SpawnedCount, ()),
     STATIC_METHOD(Public | SpecialName, ByteArray*, get_LastCapturePng, ()),
     // The number display from the pool, under the spawn root, at (x, y, z).
@@ -186,7 +186,7 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, void, PrepareSceneA, ()),
     METHOD(Public, void, PrepareSceneB, ()),
     // Every live entity of the tracker with hit points damaged by them.
-    METHOD(Public, void, DamageAllEntities, ()),
+    METHOD(Public, void, DamageAllEnemies, ()),
     // A finished level's results to the analytics, the listeners, the save
     // data and the score post.
     METHOD(Public, void, ReportResults, ()),

@@ -45,7 +45,8 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
 {
     // One entry of an invocation list. The common shapes first, with nothing
     // on the stack: a class virtual on a reference-type target (the
-    // target's vtable entry, as a typed virtual call), then a static method.
+    // target's vtable entry, as a typed virtual call), a static method, then
+    // a non-virtual method of a reference type on its target.
     __attribute__((always_inline)) static R Entry(Vo2ZozDelegate* entry, A... args)
     {
         const MethodInfo* method = entry->method;
@@ -62,6 +63,10 @@ template <class R, class... A> struct TypedDelegateCall<R(A...)>
         }
         else if ((method->flags & kMethodStatic) != 0)
             return reinterpret_cast<R (*)(A...)>(entry->methodPtr)(args...);
+        // A handler's usual shape: a plain instance method of a class.
+        else if (target != nullptr && method->slot < 0 && !method->klass->valueType &&
+                 method->methodPointer != nullptr) [[likely]]
+            return reinterpret_cast<R (*)(void*, A...)>(method->methodPointer)(target, args...);
         return OtherEntry(entry, args...);
     }
 

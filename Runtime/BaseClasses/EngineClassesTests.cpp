@@ -515,15 +515,21 @@ private:
     ControlIDState m_State;
 };
 
+// A module's class start-up may fill its slot (the 3D physics manager fills
+// the raycast slot) when an earlier test started the engine's classes, so
+// each check starts from a cleared slot and puts back what it found.
 template<class Interface>
 void CheckSlot(Interface* (*getter)(), void (*setter)(Interface*))
 {
+    Interface* const found = getter();
+    setter(nullptr);
     EXPECT_EQ(getter(), nullptr);
     TestModule<Interface> module;
     setter(&module);
     EXPECT_EQ(getter(), &module);
     setter(nullptr);
     EXPECT_EQ(getter(), nullptr);
+    setter(found);
 }
 
 // Slots need no object system; plain tests.
@@ -542,11 +548,15 @@ TEST(ModuleInterfaceSlots, EachSlotIsNullUntilSetAndAfterClearing)
 
 TEST(ModuleInterfaceSlots, SlotsAreIndependent)
 {
+    IPhysics* const foundPhysics = GetPhysicsModule();
+    IPhysics2D* const found2D = GetPhysicsManager2D();
+    IRaycast* const foundRaycast = GetRaycastInterface();
+    IAudio* const foundAudio = GetAudioModule();
     TestModule<IPhysics> physics;
     SetPhysicsModule(&physics);
-    EXPECT_EQ(GetPhysicsManager2D(), nullptr);
-    EXPECT_EQ(GetRaycastInterface(), nullptr);
-    EXPECT_EQ(GetAudioModule(), nullptr);
-    SetPhysicsModule(nullptr);
+    EXPECT_EQ(GetPhysicsManager2D(), found2D);
+    EXPECT_EQ(GetRaycastInterface(), foundRaycast);
+    EXPECT_EQ(GetAudioModule(), foundAudio);
+    SetPhysicsModule(foundPhysics);
 }
 } // namespace

@@ -9,7 +9,7 @@
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
-#include "Managed/Game/Effects/EffectSpawner.h"
+#include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/GameScripts.h"
@@ -238,12 +238,12 @@ void SegmentBoss_o::RecordEscape()
 
 void SegmentBoss_o::SpawnEffectA()
 {
-    Singleton<EffectSpawner_o>::get_Instance()->Spawn(effectA, 0.0f, get_CachedTransform()->position());
+    BurstSpawner_o::SpawnAt(effectA, 1, get_CachedTransform()->position());
 }
 
 void SegmentBoss_o::SpawnEffectB()
 {
-    Singleton<EffectSpawner_o>::get_Instance()->Spawn(effectB, 0.0f, get_CachedTransform()->position());
+    BurstSpawner_o::SpawnAt(effectB, 1, get_CachedTransform()->position());
 }
 
 void SegmentBoss_o::AimWithFrontPart()

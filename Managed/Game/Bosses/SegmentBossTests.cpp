@@ -8,7 +8,6 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Managed/Game/Audio/GameAudio.h"
-#include "Managed/Game/Effects/EffectSpawner.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
@@ -256,7 +255,7 @@ TEST_F(SegmentBossTest, TheVortexSpiralsIntoTheCentre)
     EXPECT_LT(std::sqrt(p.x * p.x + p.y * p.y), 1e-3f);
 }
 
-TEST_F(SegmentBossTest, EffectsSpawnAtOnceOrWhenTheirDelayIsUp)
+TEST_F(SegmentBossTest, EffectsSpawnAtOnce)
 {
     SegmentBoss_o* boss = Boss();
     GameObject_o* effect = MakeObject("Flash", nullptr, false);
@@ -266,16 +265,7 @@ TEST_F(SegmentBossTest, EffectsSpawnAtOnceOrWhenTheirDelayIsUp)
     boss->SpawnEffectA();
     EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 1.0f);
     boss->SpawnEffectB();
-    EffectSpawner_o* spawner = Singleton<EffectSpawner_o>::get_Instance();
-    spawner->Spawn(effect, 0.3f, Vector3_v{1.0f, 0.0f, 0.0f});
-    spawner->Spawn(nullptr, 0.0f, Vector3_v{});
-    Frames(2, 0.1f);
-    EXPECT_EQ(spawner->queue->Count(), 1);
-    Frames(2, 0.1f);
-    EXPECT_EQ(spawner->queue->Count(), 0);
-    EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 2.0f);
-    DorodEngine::Object_o::DestroyImmediate(spawner->get_gameObject());
-    Singleton<EffectSpawner_o>::ResetForTests();
+    EXPECT_EQ(static_cast<float>(m_Pool->GetActiveCount(effect)), before + 1.0f) << "no effect B";
 }
 
 TEST_F(SegmentBossTest, AFrameOfTheFightAllocatesNothingAfterWarmUp)

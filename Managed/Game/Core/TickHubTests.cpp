@@ -9,7 +9,7 @@
 #include "Managed/Game/Core/TickHub.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Models/HeadingTransform.h"
-#include "Managed/Game/Models/RepeatTimer.h"
+#include "Managed/Game/Weapons/ShotCooldown.h"
 #include "Managed/Game/Models/SteeringMotion.h"
 #include "Managed/Game/Models/TimedOrbit.h"
 #include "Managed/Game/Models/TimedSpin.h"
@@ -222,7 +222,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     Frame(0.105f); // game time 0.125 s
     DorodEngine::Transform_o* t = MakeObject("Part")->get_transform();
     TimedSpin_o* spin = Keep(TimedSpin_o::Create(1.0f, 30.0f, 90.0f));
-    spin->StartVirtual(t);
+    spin->SetTargetVirtual(t);
     spin->Apply(0.5f);
     EXPECT_NEAR(t->eulerAngles().z, 75.0f, 1e-4f);
     spin->Apply(1.0f);
@@ -244,7 +244,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     {
         t->set_position(c.start);
         TimedOrbit_o* orbit = Keep(TimedOrbit_o::Create(c.mode, 2.0f, 1.0f, 2.0f, 5.0f, c.turns));
-        orbit->StartVirtual(t);
+        orbit->SetTargetVirtual(t);
         orbit->Apply(1.0f);
         const DorodEngine::Vector3_v p = t->position();
         EXPECT_NEAR(p.x, c.end.x, 1e-4f) << c.mode;
@@ -259,7 +259,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     }
 }
 
-TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
+TEST_F(TickHubTest, SteeringHeadingAndShotCooldownKeepTheirHandValues)
 {
     Frame(0.105f); // game time 0.125 s
     DorodEngine::GameObject_o* mover = MakeObject("Mover");
@@ -289,7 +289,7 @@ TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
     EXPECT_EQ(t->eulerAngles().z, 0.0f);
     EXPECT_EQ(heading->GetAngle(), 90.0f);
 
-    RepeatTimer_v timer{};
+    ShotCooldown_v timer{};
     timer.Constructor(1.0f);
     std::string checks;
     for (float at : {0.5f, 0.75f, 0.125f, 2.25f})
@@ -302,15 +302,15 @@ TEST_F(TickHubTest, SteeringHeadingAndRepeatTimerKeepTheirHandValues)
     EXPECT_EQ(checks, "FTFTT"); // at 0.5, 1.25, 1.375, 3.625 s, then again
 
     // Restart on a due timer: due at once; on a running one: only the interval.
-    RepeatTimer_v due = timer;
-    due.start -= 5.0f;
+    ShotCooldown_v due = timer;
+    due.lastTime -= 5.0f;
     due.Restart(2.0f);
     EXPECT_TRUE(due.Check());
-    RepeatTimer_v running{};
+    ShotCooldown_v running{};
     running.Constructor(1.0f);
-    const float start = running.start;
+    const float start = running.lastTime;
     running.Restart(2.0f);
-    EXPECT_EQ(running.start, start);
+    EXPECT_EQ(running.lastTime, start);
     EXPECT_EQ(running.interval, 2.0f);
     EXPECT_FALSE(running.Check());
 }

@@ -7,7 +7,7 @@
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Units/UnitRegistry.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/IWeapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ template <class T> void WakeDiver(T* self)
     if (Alive(self->weaponObject))
     {
         DorodEngine::Component_o* found =
-            self->weaponObject->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
+            self->weaponObject->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
         self->weapon = Alive(found) ? found : nullptr;
     }
 }
@@ -113,7 +113,7 @@ void RingShooter_o::FireRing()
         if (Alive(weaponObject))
             weaponObject->get_transform()->set_localEulerAngles(
                 GameUtil_o::Vector3Of(0.0f, 0.0f, static_cast<float>(k) * step));
-        ISpawnAction_Run(weapon, get_gameObject());
+        FireWeapon(weapon, get_gameObject());
     }
 }
 
@@ -184,7 +184,7 @@ void DiveChaser_o::UpdateChase()
     if (fireOnce && entity->position.depth <= 0.0f && now - stateTime >= 1.0f)
     {
         fireOnce = false;
-        ISpawnAction_Run(weapon, get_gameObject());
+        FireWeapon(weapon, get_gameObject());
     }
 }
 } // namespace SpaceShooter

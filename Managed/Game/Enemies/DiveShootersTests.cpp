@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,14 @@ int32_t g_Told = 0;
 // The weapon: records its object's z angle at each run.
 VO_MANAGED_CLASS(RecordingAction, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
                  vo::kClassPublic,
-    INTERFACES(SpaceShooter::ISpawnAction_o),
-    METHOD(Public, void, Run, (DorodEngine::GameObject_o * source)));
-void RecordingAction_o::Run(DorodEngine::GameObject_o*)
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(RecordingAction_o)
+bool RecordingAction_o::Shoot(DorodEngine::GameObject_o*)
 {
     g_Angles.push_back(get_transform()->localEulerAngles().z);
+    return true;
 }
 
 VO_MANAGED_CLASS(DiveProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,

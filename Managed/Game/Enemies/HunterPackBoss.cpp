@@ -46,6 +46,15 @@ int32_t PackHunterCount(OrbitHunterArray* hunters)
 {
     return hunters != nullptr ? static_cast<int32_t>(hunters->maxLength) : 0;
 }
+
+// Every relay of the pack, an inactive hunter's too, so that a hunter sent
+// out later deals the same contact damage.
+void HunterPackRelayAmount(DorodEngine::GameObject_o* go, int32_t value)
+{
+    vo::Array<CollisionRelay_o*>* relays = DorodEngine::GameObject_GetComponentsInChildrenOf<CollisionRelay_o>(go, true);
+    for (int32_t i = 0; i < static_cast<int32_t>(relays->maxLength); ++i)
+        relays->At(i)->amount = value;
+}
 } // namespace
 
 void HunterPackBoss_o::Awake()
@@ -106,12 +115,12 @@ void HunterPackBoss_o::OnSpawned()
     if (Object_o::op_Implicit(hitComponent))
         hitComponent->set_enabled(true);
     const EntityData_o* data = vo::NullCheck(entity)->entityData;
-    CollisionRelay_o::SetValueInChildren(get_gameObject(), data != nullptr ? data->contactDamage : 0);
+    HunterPackRelayAmount(get_gameObject(), data != nullptr ? data->contactDamage : 0);
 }
 
 void HunterPackBoss_o::OnDefeated(DorodEngine::GameObject_o* /*killer*/)
 {
-    CollisionRelay_o::SetValueInChildren(get_gameObject(), 0);
+    HunterPackRelayAmount(get_gameObject(), 0);
     SetHuntersEnabled(false);
     lookAtTarget = false;
     if (Object_o::op_Implicit(hitComponent))

@@ -159,6 +159,6 @@ TEST_F(HunterPackBossTest, ItsRelaysDealTheRecordsContactDamageUntilItsDefeat)
     own->amount = 3;
     boss->entity->Spawn();
     EXPECT_EQ(own->amount, 0);
-    CollisionRelay_o::SetValueInChildren(nullptr, 5);
+    CollisionRelay_o::SetAmountInChildren(nullptr, 5);
 }
 } // namespace

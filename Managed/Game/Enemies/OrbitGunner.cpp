@@ -10,7 +10,7 @@
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/IWeapon.h"
 
 #include <cmath>
 
@@ -65,7 +65,7 @@ template <class T> void FindRegistryAndWeapon(T* self)
     if (GunnerAlive(self->weaponObject))
     {
         DorodEngine::Component_o* found =
-            self->weaponObject->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
+            self->weaponObject->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
         self->weapon = GunnerAlive(found) ? found : nullptr;
     }
 }
@@ -190,7 +190,7 @@ template <class T> void DoReverse(T* self)
 template <class T> void DoFire(T* self)
 {
     if (self->weapon != nullptr)
-        ISpawnAction_Run(self->weapon, self->get_gameObject());
+        FireWeapon(self->weapon, self->get_gameObject());
 }
 
 template <class T> void DoFireIfArmed(T* self)

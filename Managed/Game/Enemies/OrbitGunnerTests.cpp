@@ -6,7 +6,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Enemies/OrbitGunner.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,14 @@ std::vector<float> g_ShotTimes;
 // The weapon: records the game time of each run.
 VO_MANAGED_CLASS(TimedAction, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
                  vo::kClassPublic,
-    INTERFACES(SpaceShooter::ISpawnAction_o),
-    METHOD(Public, void, Run, (DorodEngine::GameObject_o * source)));
-void TimedAction_o::Run(DorodEngine::GameObject_o*)
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(TimedAction_o)
+bool TimedAction_o::Shoot(DorodEngine::GameObject_o*)
 {
     g_ShotTimes.push_back(DorodEngine::Time_o::get_time());
+    return true;
 }
 } // namespace gunnertest
 VO_DEFINE_TYPE(gunnertest::TimedAction_o);

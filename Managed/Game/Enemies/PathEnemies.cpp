@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/SceneGraphValueTypes.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/IWeapon.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
@@ -84,7 +84,7 @@ void LoopPathEnemy_o::Start()
     registry = UnitRegistry_o::get_Current();
     if (Alive(dropSource))
     {
-        DorodEngine::Component_o* found = dropSource->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
+        DorodEngine::Component_o* found = dropSource->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
         dropAction = Alive(found) ? found : nullptr;
     }
 }
@@ -146,7 +146,7 @@ void LoopPathEnemy_o::FlyPass()
             const int32_t s = entity->get_ChainLength();
             blockSize = shooterLimit > 0 ? shooterLimit : s;
             blockIndex = (blockSize - s) / 2;
-            entity->ForEachMember(Visitor(this, "FireBlockMember"));
+            entity->ForEachInChain(Visitor(this, "FireBlockMember"));
         }
     }
     PathStep();
@@ -181,7 +181,7 @@ void LoopPathEnemy_o::OnEntityDeath(DorodEngine::GameObject_o*)
 {
     machine.Clear();
     if (dropAction != nullptr && DorodEngine::Random_o::Range(0, 99) < dropChance)
-        ISpawnAction_Run(dropAction, get_gameObject());
+        FireWeapon(dropAction, get_gameObject());
 }
 
 // ---- PathEnemy

@@ -8,8 +8,8 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
 #include "Managed/Game/Weapons/IWeapon.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +73,14 @@ bool RecordingWeapon_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Game
 
 VO_MANAGED_CLASS(CountingDrop, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
                  vo::kClassPublic,
-    INTERFACES(SpaceShooter::ISpawnAction_o),
-    METHOD(Public, void, Run, (DorodEngine::GameObject_o * source)));
-void CountingDrop_o::Run(DorodEngine::GameObject_o*)
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(CountingDrop_o)
+bool CountingDrop_o::Shoot(DorodEngine::GameObject_o*)
 {
     ++g_Drops;
+    return true;
 }
 
 VO_MANAGED_CLASS(ChainProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
@@ -219,10 +222,10 @@ TEST_F(PathEnemiesTest, ChainCountsAndWalksItsLiveMembers)
     EXPECT_FALSE(members[2]->get_IsChainTail());
     EXPECT_EQ(members[2]->get_ChainLength(), 5);
     EXPECT_EQ(members[1]->get_FollowerCount(), 3);
-    members[0]->ForEachMember(Probe());
-    EXPECT_EQ(pathtest::g_Visited, (std::vector<GameEntity_o*>{members[4], members[3], members[2], members[1],
-                                                                members[0]}))
-        << "tail to head";
+    members[3]->ForEachInChain(Probe());
+    EXPECT_EQ(pathtest::g_Visited, (std::vector<GameEntity_o*>{members[0], members[1], members[2], members[3],
+                                                                members[4]}))
+        << "from the head";
     // Picks: exactly n, every member for n at least the length.
     for (int32_t n : {2, 5, 9})
     {
@@ -246,7 +249,7 @@ TEST_F(PathEnemiesTest, GroupFireComesFromTheCentredBlock)
     {
         int32_t members;
         int32_t limit;
-        std::vector<int> firing; // visiting order, tail first
+        std::vector<int> firing; // visiting order, head first
     } rows[] = {
         {5, 2, {1, 2}},
         {5, 0, {0, 1, 2, 3, 4}},
@@ -272,7 +275,7 @@ TEST_F(PathEnemiesTest, GroupFireComesFromTheCentredBlock)
         std::vector<int> firing;
         for (const auto& shot : g_Shots)
             for (int i = 0; i < row.members; ++i)
-                if (shot.owner == group[row.members - 1 - i]->get_gameObject())
+                if (shot.owner == group[static_cast<size_t>(i)]->get_gameObject())
                     firing.push_back(i);
         EXPECT_EQ(firing, row.firing) << row.members << " members, limit " << row.limit;
         for (LoopPathEnemy_o* e : group)

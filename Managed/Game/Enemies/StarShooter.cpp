@@ -7,7 +7,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/IWeapon.h"
 
 namespace SpaceShooter
 {
@@ -109,7 +109,7 @@ void RingMine_o::Awake()
     cachedTransform = get_transform();
     if (StarAlive(actionSource))
     {
-        DorodEngine::Component_o* found = actionSource->GetComponent(vo::ClassGetSystemType(ISpawnAction_o::vo_Class()));
+        DorodEngine::Component_o* found = actionSource->GetComponent(vo::ClassGetSystemType(IWeapon_o::vo_Class()));
         action = StarAlive(found) ? found : nullptr;
     }
 }
@@ -152,6 +152,6 @@ void RingMine_o::Update()
 void RingMine_o::Detonate()
 {
     if (action != nullptr)
-        ISpawnAction_Run(action, get_gameObject());
+        FireWeapon(action, get_gameObject());
 }
 } // namespace SpaceShooter

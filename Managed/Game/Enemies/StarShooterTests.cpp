@@ -6,7 +6,7 @@
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/DepthShots.h"
-#include "Managed/Game/Weapons/ISpawnAction.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,14 @@ void SpawnProbe_o::OnEnable()
 
 VO_MANAGED_CLASS(CountingAction, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
                  vo::kClassPublic,
-    INTERFACES(SpaceShooter::ISpawnAction_o),
-    METHOD(Public, void, Run, (DorodEngine::GameObject_o * source)));
-void CountingAction_o::Run(DorodEngine::GameObject_o*)
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(CountingAction_o)
+bool CountingAction_o::Shoot(DorodEngine::GameObject_o*)
 {
     ++g_Runs;
+    return true;
 }
 } // namespace startest
 VO_DEFINE_TYPE(startest::SpawnProbe_o);

@@ -3,6 +3,8 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Physics2DModule/Rigidbody2D.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace SpaceShooter
@@ -17,15 +19,6 @@ CollisionRelay_o* CollisionRelay_o::Of(DorodEngine::GameObject_o* go)
     return Object_o::op_Implicit(relay) ? relay : nullptr;
 }
 
-void CollisionRelay_o::AttachHandler(DorodEngine::GameObject_o* go, int32_t value, CollisionHandler_o* handler)
-{
-    CollisionRelay_o* relay = Of(go);
-    if (relay == nullptr)
-        return;
-    relay->amount = value;
-    AddHandler(go, handler);
-}
-
 void CollisionRelay_o::AddHandler(DorodEngine::GameObject_o* go, CollisionHandler_o* handler)
 {
     CollisionRelay_o* relay = Of(go);
@@ -33,34 +26,92 @@ void CollisionRelay_o::AddHandler(DorodEngine::GameObject_o* go, CollisionHandle
         relay->handlers = CollisionHandler_o::Combine(relay->handlers, handler);
 }
 
-void CollisionRelay_o::SetValueInChildren(DorodEngine::GameObject_o* go, int32_t value)
+void CollisionRelay_o::SetAmountAndAddHandler(DorodEngine::GameObject_o* go, int32_t value,
+                                              CollisionHandler_o* handler)
+{
+    CollisionRelay_o* relay = Of(go);
+    if (relay == nullptr)
+        return;
+    relay->amount = value;
+    if (handler != nullptr)
+        relay->handlers = CollisionHandler_o::Combine(relay->handlers, handler);
+}
+
+void CollisionRelay_o::SetAmount(DorodEngine::GameObject_o* go, int32_t value)
+{
+    if (CollisionRelay_o* relay = Of(go))
+        relay->amount = value;
+}
+
+void CollisionRelay_o::SetAmountInChildren(DorodEngine::GameObject_o* go, int32_t value)
 {
     if (!Object_o::op_Implicit(go))
         return;
-    vo::Array<CollisionRelay_o*>* relays = DorodEngine::GameObject_GetComponentsInChildrenOf<CollisionRelay_o>(go, true);
+    vo::Array<CollisionRelay_o*>* relays = DorodEngine::GameObject_GetComponentsInChildrenOf<CollisionRelay_o>(go, false);
     for (int32_t i = 0; i < static_cast<int32_t>(relays->maxLength); ++i)
         relays->At(i)->amount = value;
 }
 
-void CollisionRelay_o::OnEnable()
+void CollisionRelay_o::RemoveHandlers(DorodEngine::GameObject_o* go)
 {
-    NextGeneration();
+    if (CollisionRelay_o* relay = Of(go))
+        relay->handlers = nullptr;
 }
 
-void CollisionRelay_o::NextGeneration()
+int16_t CollisionRelay_o::get_LifeId()
 {
-    // The generation wraps rather than overflows.
-    lifeId = static_cast<int32_t>(static_cast<uint32_t>(lifeId) + 1u);
+    return lifeId;
+}
+
+void CollisionRelay_o::set_LifeId(int16_t value)
+{
+    lifeId = value;
+}
+
+int32_t CollisionRelay_o::ContactCount()
+{
+    return hasContacts && contacts != nullptr ? contacts->Count() : 0;
+}
+
+void CollisionRelay_o::OnEnable()
+{
+    NextLife();
+    if (ShotRegistry_o* registry = Singleton<ShotRegistry_o>::get_Instance())
+    {
+        registry->Register(this);
+        registry->RegisterRelay(this);
+    }
+}
+
+void CollisionRelay_o::OnDisable()
+{
+    if (!Singleton<ShotRegistry_o>::get_Exists())
+        return;
+    ShotRegistry_o* registry = Singleton<ShotRegistry_o>::get_Instance();
+    registry->Unregister(this);
+    registry->UnregisterRelay(this);
+}
+
+void CollisionRelay_o::RestartTimer()
+{
+    restartTimer = true;
+}
+
+void CollisionRelay_o::Reset()
+{
+    NextLife();
+    ClearContacts();
+}
+
+void CollisionRelay_o::NextLife()
+{
+    // The generation wraps as a 16-bit value does.
+    lifeId = static_cast<int16_t>(static_cast<uint16_t>(lifeId) + 1u);
 }
 
 void CollisionRelay_o::FixedUpdate()
 {
     ClearContacts();
-}
-
-void CollisionRelay_o::LateUpdate()
-{
-    hit = false;
 }
 
 void CollisionRelay_o::OnTriggerEnter2D(DorodEngine::Collider2D_o* other)
@@ -71,11 +122,6 @@ void CollisionRelay_o::OnTriggerEnter2D(DorodEngine::Collider2D_o* other)
 void CollisionRelay_o::OnTriggerStay2D(DorodEngine::Collider2D_o* other)
 {
     AddContact(other);
-}
-
-int32_t CollisionRelay_o::ContactCount()
-{
-    return contacts != nullptr ? contacts->Count() : 0;
 }
 
 void CollisionRelay_o::AddContact(DorodEngine::Collider2D_o* other)
@@ -96,64 +142,78 @@ void CollisionRelay_o::AddContact(DorodEngine::Collider2D_o* other)
 void CollisionRelay_o::AddRelay(CollisionRelay_o* other)
 {
     if (contacts == nullptr)
-    {
-        contacts = vo::List<CollisionRelay_o*>::New();
-        contactLives = vo::List<int32_t>::New();
-    }
+        contacts = RelayContacts::New();
     if (other == nullptr || !other->acceptsContacts)
         return;
-    const int32_t n = contacts->Count();
-    for (int32_t i = 0; i < n; ++i)
-    {
-        if (contacts->At(i) == other)
-        {
-            contactLives->At(i) = other->lifeId;
-            return;
-        }
-    }
-    contacts->Add(other);
-    contactLives->Add(other->lifeId);
+    contacts->Set(other, other->lifeId);
+    hasContacts = true;
 }
 
 void CollisionRelay_o::ClearContacts()
 {
     if (ContactCount() > 0)
     {
+        hasContacts = false;
         contacts->Clear();
-        contactLives->Clear();
     }
+}
+
+bool CollisionRelay_o::HasContact(CollisionRelay_o* other)
+{
+    return contacts != nullptr && other != nullptr && contacts->ContainsKey(other);
 }
 
 void CollisionRelay_o::Update()
 {
     const float now = DorodEngine::Time_o::get_time();
-    if (ContactCount() == 0 && now - lastTick >= interval)
+    const int32_t count = ContactCount();
+    if (count == 0 && now - lastTick >= interval)
         restartTimer = true;
-    if (ContactCount() < 1 || now - lastTick < interval)
+    if (count < 1 || now - lastTick < interval)
         return;
     lastTick += interval;
-    if (amount <= 0)
-        return;
-    // Handlers may change the contacts: deliver to the ones of this tick.
-    const int32_t n = ContactCount();
-    for (int32_t i = 0; i < n && i < ContactCount(); ++i)
+    int32_t share = amount;
+    if (divideAmount)
     {
-        CollisionRelay_o* relay = contacts->At(i);
-        if (Object_o::op_Implicit(relay) && relay->get_isActiveAndEnabled() && relay->acceptsContacts &&
-            relay->lifeId == contactLives->At(i))
-            relay->Receive(this, amount);
+        int32_t sharers = 0;
+        for (RelayContacts::Enumerator it = contacts->Begin(); it.MoveNext();)
+            if (it.Key()->takesShare)
+                ++sharers;
+        if (sharers > 0)
+            share = amount / sharers > 1 ? amount / sharers : 1;
     }
+    // A handler that changes this relay's contacts (a reset or a clearing
+    // from a kill) ends the tick: the rest were recorded for the old map.
+    for (RelayContacts::Enumerator it = contacts->Begin(); it.MoveNext();)
+    {
+        CollisionRelay_o* relay = it.Key();
+        if (Object_o::op_Implicit(relay) && relay->get_isActiveAndEnabled() && relay->acceptsContacts &&
+            relay->lifeId == it.Value())
+        {
+            Deliver(relay, relay->takesShare ? share : amount);
+            if (it.version != contacts->_version)
+                break;
+        }
+    }
+}
+
+void CollisionRelay_o::Deliver(CollisionRelay_o* to, int32_t value)
+{
+    if (value > 0)
+        to->Receive(this, value);
 }
 
 void CollisionRelay_o::Receive(CollisionRelay_o* from, int32_t value)
 {
-    hit = true;
     if (handlers != nullptr)
-        handlers->Invoke(get_gameObject(), from->get_gameObject(), value);
+        handlers->Invoke(Holder(), from->Holder(), value);
 }
 
-bool CollisionRelay_o::get_IsHit()
+DorodEngine::GameObject_o* CollisionRelay_o::Holder()
 {
-    return hit;
+    // A component never moves to another game object.
+    if (holder == nullptr)
+        holder = get_gameObject();
+    return holder;
 }
 } // namespace SpaceShooter

@@ -1,8 +1,14 @@
-// SpaceShooter.EntityData: a game entity's settings record. A least form:
-// the hit points of a new life (1), the amount a collision relay delivers
-// to what the entity touches (1), and the spawn and hit sound paths.
+// SpaceShooter.EntityData: a game entity's settings record, saved with the
+// entity's own settings. A new record has 1 hit point, contact damage 1 and
+// a score value of 10: the hit points of a new life, the amount its relay
+// deals to what it touches, the spawn and hit sounds, the stage timer's
+// weight, the score paid out in shares on hits and in full on death, the
+// kill and group bonuses, the death and group-clear effects with their
+// delay, whether it drives the stage timer (tracked) and whether it is left
+// out of the scene's live count and the enemy list (uncounted).
 #pragma once
 
+#include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -14,5 +20,14 @@ VO_MANAGED_CLASS(EntityData, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     FIELD(Public, int32_t, hitPoints, 1),
     FIELD(Public, int32_t, contactDamage, 1),
     FIELD(Public, vo::Vo2ZozString*, spawnSound),
-    FIELD(Public, vo::Vo2ZozString*, hitSound));
+    FIELD(Public, vo::Vo2ZozString*, hitSound),
+    FIELD(Public, int32_t, stageWeight),
+    FIELD(Public, int32_t, scoreValue, 10),
+    FIELD(Public, int32_t, killBonus),
+    FIELD(Public, int32_t, groupBonus),
+    FIELD(Public, float, effectDelay),
+    FIELD(Public, BurstSpawner_o*, deathEffect),
+    FIELD(Public, BurstSpawner_o*, groupClearEffect),
+    FIELD(Public, bool, tracked),
+    FIELD(Public, bool, uncounted));
 } // namespace SpaceShooter

@@ -4,7 +4,11 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/DamageKind.h"
+#include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
@@ -50,9 +54,65 @@ void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
     hitPoints -= damage;
     lastSource = source;
     if (hitPoints <= 0)
+    {
         Die(source);
-    else if (damage > 0 && onDamaged != nullptr)
+        return;
+    }
+    OnHit(source, damage);
+    if (damage > 0 && onDamaged != nullptr)
         onDamaged->Invoke(source);
+}
+
+bool GameEntity_o::get_CanBeHit()
+{
+    return !invulnerable && !dead;
+}
+
+void GameEntity_o::TakeHit(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (!get_CanBeHit())
+        return;
+    Damage(ModifyDamage(hitter, damage), hitter);
+}
+
+int32_t GameEntity_o::ModifyDamage(DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (!DorodEngine::Object_o::op_Implicit(damageTable) || !DorodEngine::Object_o::op_Implicit(hitter))
+        return damage;
+    DamageKind_o* kind = DorodEngine::GameObject_GetComponentOf<DamageKind_o>(hitter);
+    if (!DorodEngine::Object_o::op_Implicit(kind))
+        return damage;
+    return vo::ConvertToInt32(damageTable->Apply(kind->kind, static_cast<float>(damage)));
+}
+
+StageState_o* GameEntity_o::CurrentStageState()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return nullptr;
+    LevelController_o* level = Singleton<GameDirector_o>::get_Instance()->get_LevelController();
+    return DorodEngine::Object_o::op_Implicit(level) ? level->get_StageState() : nullptr;
+}
+
+void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
+{
+    if (entityData == nullptr)
+        return;
+    if (entityData->hitSound != nullptr && vo::StringLength(entityData->hitSound) > 0)
+        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+            audio->PlaySound(entityData->hitSound);
+    GameUnit_o* unit = UnitOfShooter(hitter);
+    if (unit == nullptr || remainingScore < 1 || spawnHitPoints < 1)
+        return;
+    const float exact = static_cast<float>(dealt) / static_cast<float>(spawnHitPoints) *
+                            static_cast<float>(entityData->scoreValue) +
+                        0.5f;
+    int32_t share = vo::ConvertToInt32(exact);
+    share = share < remainingScore ? share : remainingScore;
+    if (share < 1)
+        return;
+    if (StageState_o* stage = CurrentStageState())
+        stage->AddPlayerScore(share, unit->playerIndex);
+    remainingScore -= share;
 }
 
 void GameEntity_o::Kill()
@@ -66,6 +126,21 @@ void GameEntity_o::Kill()
 void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
 {
     dead = true;
+    if (entityData != nullptr)
+    {
+        const DorodEngine::Vector3_v at = get_CachedTransform()->position();
+        if (DorodEngine::Object_o::op_Implicit(entityData->deathEffect))
+            EffectScheduler_o::get_Instance()->PlayEffect(entityData->deathEffect, entityData->effectDelay, at);
+        if (GameUnit_o* payee = UnitOfShooter(killer))
+        {
+            StageState_o* stage = CurrentStageState();
+            if (remainingScore >= 1 && stage != nullptr)
+                stage->AddPlayerScore(remainingScore, payee->playerIndex);
+            remainingScore = 0;
+            if (entityData->killBonus >= 1 && stage != nullptr)
+                stage->AddPlayerScoreAt(entityData->killBonus, payee->playerIndex, at.x, at.y, at.z);
+        }
+    }
     if (onDied != nullptr)
         onDied->Invoke(killer);
     GameUnit_o* unit = UnitOfShooter(killer);
@@ -75,7 +150,37 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
 
 void GameEntity_o::Spawn()
 {
+    finished = false;
     hitPoints = maxHitPoints > 0 ? maxHitPoints : (entityData != nullptr ? entityData->hitPoints : 1);
+    // A record of more than 1000 hit points gets 70 % more with two units in
+    // play (saturating: a product past the integer range is the largest).
+    if (maxHitPoints <= 0 && entityData != nullptr && entityData->hitPoints >= 1001 &&
+        Singleton<GameDirector_o>::get_Exists())
+    {
+        UnitRegistry_o* units = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
+        if (DorodEngine::Object_o::op_Implicit(units) && units->get_Count() >= 2)
+            hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
+    }
+    spawnHitPoints = hitPoints;
+    damageTable = GetComponent<DamageTable_o>();
+    if (entityData != nullptr)
+    {
+        if (firstSpawn)
+        {
+            firstSpawn = false;
+            CollisionRelay_o::SetAmountAndAddHandler(
+                get_gameObject(), entityData->contactDamage,
+                CollisionHandler_o::New(this, vo::ClassGetMethod(GameEntity_o::vo_Class(), "TakeHit", 3)));
+        }
+        else
+            CollisionRelay_o::SetAmount(get_gameObject(), entityData->contactDamage);
+    }
+    if (entityData != nullptr && !entityData->uncounted)
+    {
+        EffectScheduler_o::get_Instance()->AddLiveCount(1);
+        ++liveCountHeld;
+    }
+    remainingScore = entityData != nullptr ? entityData->scoreValue : 0;
     dead = false;
     lastSource = nullptr;
     if (entityData != nullptr && entityData->spawnSound != nullptr && vo::StringLength(entityData->spawnSound) > 0)
@@ -87,8 +192,41 @@ void GameEntity_o::Spawn()
 
 void GameEntity_o::Leave()
 {
+    GiveBackLiveCount();
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::GiveBackLiveCount()
+{
+    if (liveCountHeld < 1)
+        return;
+    EffectScheduler_o::get_Instance()->AddLiveCount(-liveCountHeld);
+    liveCountHeld = 0;
+}
+
+void GameEntity_o::Finish()
+{
+    CollisionRelay_o::SetAmount(get_gameObject(), 0);
+    finished = true;
+    GiveBackLiveCount();
+    if (onFinished != nullptr)
+        onFinished->Invoke(get_gameObject());
+}
+
+void GameEntity_o::LateUpdate()
+{
+    LateStep();
+}
+
+void GameEntity_o::LateStep()
+{
+    if (!finished)
+        return;
+    finished = false;
+    Unlink();
+    if (ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance())
+        pool->Despawn(get_gameObject());
 }
 
 void GameEntity_o::Release()
@@ -175,21 +313,6 @@ int32_t GameEntity_o::get_ChainLength()
 int32_t GameEntity_o::get_FollowerCount()
 {
     return Alive(next) ? CountLive(next, this) : 0;
-}
-
-void GameEntity_o::ForEachMember(EntityVisitor_o* visitor)
-{
-    GameEntity_o* tail = TailOf(this);
-    GameEntity_o* e = tail;
-    while (Alive(e))
-    {
-        GameEntity_o* before = e->previous;
-        if (!e->dead && visitor != nullptr)
-            visitor->Invoke(e);
-        if (before == tail)
-            break;
-        e = before;
-    }
 }
 
 void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)

@@ -10,7 +10,13 @@
 //   amount or hit points of 0 or less; min(hit points, amount), less one
 //   when the protection keeps the entity alive; a hit that leaves points
 //   raises onDamaged with the source, one that takes the last point dies;
+// - Spawn sets its relay's amount to the record's contact damage, and the
+//   first spawn adds TakeHit to the relay's handlers, so contacts hurt it,
+//   scaled by the entity's damage table for the hitter's damage kind;
 // - Kill: with at least one point, points to 0 and death by its own object;
+// - score: each non-lethal hit by a unit pays it a share (OnHit); the
+//   killing unit is paid the rest and the record's kill bonus (shown where
+//   the entity died); the death effect plays through the effect scheduler;
 // - death: dead set, onDied raised with the killer, then onKilledByUnit with
 //   the unit behind the killer when there is one (UnitOfShooter);
 // - Leave: onLeft raised with the entity's object (it leaves play without
@@ -19,11 +25,15 @@
 //   (the record's hit points when the maximum is 0 or less), the record's
 //   spawn sound, onSpawned;
 // - Release: Leave, then out of its chain and back to the object pool;
+// - Finish (what a behaviour calls once a dead entity's death is over): its
+//   relay deals nothing more, onFinished is raised (each call), and at its
+//   next late step the entity leaves its chain and goes back to the pool,
+//   once however often it was finished;
 // - its chain (a group flying together): previous and next, the tail being
 //   the member without a next. Live members are alive objects not dead.
 //   ChainLength counts the live members of the whole chain, FollowerCount
-//   the live ones after it; ForEachMember visits the live members from the
-//   tail back to the head, ForEachInChain from the head on; PickFromChain
+//   the live ones after it; ForEachInChain visits the live members from the
+//   head on; PickFromChain
 //   visits n members drawn at random in one pass (every member when n is at
 //   least the length);
 // - SpawnPrefabs(prefab, count, position): count copies through the object
@@ -42,6 +52,8 @@
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Entity/TubeCoord.h"
+#include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Tube/DamageTable.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Weapons/FireSchedule.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
@@ -77,7 +89,26 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, GameEntity_o*, previous),
     FIELD(Public | NonSerialized, GameEntity_o*, next),
     FIELD(Public, FireSchedule_o*, fireSchedule),
+    // Raised with the entity's object when it finishes after dying; set by
+    // Finish until the next late step gives the object back to the pool.
+    FIELD(Public | NonSerialized, EntityCallback_o*, onFinished),
+    FIELD(Public | NonSerialized, bool, finished),
+    // This life's hit points at spawn and the part of the record's score
+    // value not yet paid out.
+    FIELD(Public | NonSerialized, int32_t, spawnHitPoints),
+    FIELD(Public | NonSerialized, int32_t, remainingScore),
+    // What this life holds of the scene's live count (0 or 1): taken at a
+    // spawn with a record not uncounted, given back by Finish and Leave.
+    FIELD(Public | NonSerialized, int32_t, liveCountHeld),
+    // True until the first spawn, which hooks TakeHit to the object's relay.
+    FIELD(Public | NonSerialized, bool, firstSpawn, true),
+    // The object's damage table, looked up at each spawn.
+    FIELD(Public | NonSerialized, DamageTable_o*, damageTable),
+    CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
+    METHOD(Public, void, Finish, ()),
+    METHOD(Private, void, LateUpdate, ()),
+    METHOD(Public, void, LateStep, ()),
     METHOD(Public, void, Release, ()),
     METHOD(Public, void, AppendToChain, (GameEntity_o * other)),
     METHOD(Public, void, Unlink, ()),
@@ -85,7 +116,6 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, bool, get_IsChainTail, ()),
     METHOD(Public | SpecialName, int32_t, get_ChainLength, ()),
     METHOD(Public | SpecialName, int32_t, get_FollowerCount, ()),
-    METHOD(Public, void, ForEachMember, (EntityVisitor_o * visitor)),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
     METHOD(Public, void, Tick, ()),
@@ -96,6 +126,19 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
     METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)),
     METHOD(Public, void, Kill, ()),
+    // A non-lethal hit: the record's hit sound, and the share of the score
+    // trunc(dealt / hit points at spawn x score value + 0.5) (single
+    // precision, at most what is left) to the unit behind the hitter.
+    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter, int32_t dealt)),
+    STATIC_METHOD(Public, StageState_o*, CurrentStageState, ()),
+    // The relay's contact handler: nothing while invulnerable or dead, else
+    // Damage by the hitter.
+    METHOD(Public, void, TakeHit, (DorodEngine::GameObject_o * own, DorodEngine::GameObject_o* hitter, int32_t damage)),
+    METHOD(Public | SpecialName, bool, get_CanBeHit, ()),
+    // The damage scaled by the damage table for the hitter's damage kind
+    // (its own DamageKind component), converted back toward zero with
+    // saturation; unchanged without a table or a kind.
+    METHOD(Public, int32_t, ModifyDamage, (DorodEngine::GameObject_o * hitter, int32_t damage)),
     METHOD(Public, void, Die, (DorodEngine::GameObject_o * killer)),
     METHOD(Public, void, Spawn, ()),
     // The object pool's spawn message.

@@ -6,10 +6,29 @@ namespace SpaceShooter
 {
 namespace
 {
+// Membership by identity: two distinct engine objects never compare equal,
+// so this is the lists' equality without the engine's liveness test on
+// every element (hundreds of relays come and go a frame).
+template <class L, class T> int32_t RegistryIndexOf(L* list, T item)
+{
+    const int32_t n = list->Count();
+    for (int32_t i = 0; i < n; ++i)
+        if (list->At(i) == item)
+            return i;
+    return -1;
+}
+
 template <class L, class T> void AddOnce(L* list, T item)
 {
-    if (item != nullptr && !list->Contains(item))
+    if (item != nullptr && RegistryIndexOf(list, item) < 0)
         list->Add(item);
+}
+
+template <class L, class T> void RemoveOnce(L* list, T item)
+{
+    const int32_t i = item != nullptr ? RegistryIndexOf(list, item) : -1;
+    if (i >= 0)
+        list->RemoveAt(i);
 }
 } // namespace
 
@@ -36,7 +55,7 @@ void ShotRegistry_o::Update()
     for (int32_t i = 0; i < updated->Count(); ++i)
         pass[static_cast<size_t>(i)] = updated->At(i);
     for (GameEntity_o* entity : pass)
-        if (updated->Contains(entity) && DorodEngine::Object_o::op_Implicit(entity))
+        if (RegistryIndexOf(updated, entity) >= 0 && DorodEngine::Object_o::op_Implicit(entity))
             entity->Tick();
 }
 
@@ -49,7 +68,7 @@ void ShotRegistry_o::Register(DorodEngine::Object_o* shot)
 void ShotRegistry_o::Unregister(DorodEngine::Object_o* shot)
 {
     MakeLists();
-    shots->Remove(shot);
+    RemoveOnce(shots, shot);
 }
 
 void ShotRegistry_o::RegisterRelay(CollisionRelay_o* relay)
@@ -61,7 +80,7 @@ void ShotRegistry_o::RegisterRelay(CollisionRelay_o* relay)
 void ShotRegistry_o::UnregisterRelay(CollisionRelay_o* relay)
 {
     MakeLists();
-    relays->Remove(relay);
+    RemoveOnce(relays, relay);
 }
 
 void ShotRegistry_o::RegisterPooled(DorodEngine::Object_o* member)
@@ -73,7 +92,7 @@ void ShotRegistry_o::RegisterPooled(DorodEngine::Object_o* member)
 void ShotRegistry_o::UnregisterPooled(DorodEngine::Object_o* member)
 {
     MakeLists();
-    pooled->Remove(member);
+    RemoveOnce(pooled, member);
 }
 
 void ShotRegistry_o::RegisterUpdate(GameEntity_o* entity)
@@ -85,6 +104,6 @@ void ShotRegistry_o::RegisterUpdate(GameEntity_o* entity)
 void ShotRegistry_o::UnregisterUpdate(GameEntity_o* entity)
 {
     MakeLists();
-    updated->Remove(entity);
+    RemoveOnce(updated, entity);
 }
 } // namespace SpaceShooter

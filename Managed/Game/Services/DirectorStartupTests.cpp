@@ -15,7 +15,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Entity/IPooledLifecycle.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
@@ -218,7 +218,7 @@ TEST_F(DirectorStartupTest, WithoutAConfigurationTheSetUpStopsButFramesGoOn)
     EXPECT_TRUE(Object_o::op_Implicit(director->get_UnitRegistry()));
     EXPECT_EQ(director->get_SocialService(), nullptr);
     EXPECT_EQ(director->get_SpawnRoot(), nullptr);
-    EXPECT_NE(director->get_EntityTracker(), nullptr);
+    EXPECT_NE(director->get_EnemyList(), nullptr);
     Frames(3);
     EXPECT_FALSE(log.Contains(LogType_Exception, ""));
 }
@@ -347,13 +347,16 @@ TEST_F(DirectorStartupTest, FinishedSpawnsAreReleasedThroughTheirPooledObjectEls
         life->code = row.code;
         life->linked = row.linkedDone ? done : nullptr;
         if (row.pooled)
-            Add<PooledObject_o>(go);
+            Add<PooledObject_o>(go)->OnSpawned();
         spawned.push_back(go);
     }
     director->ReleaseFinishedSpawns();
+    EXPECT_EQ(GameObject_GetComponentOf<PooledObject_o>(spawned[0])->state, kPooledFinished);
+    // A released pooled object goes back at its next late step.
+    EXPECT_TRUE(spawned[0]->get_activeSelf());
+    Frame(0.02f);
     for (size_t i = 0; i < spawned.size(); ++i)
         EXPECT_EQ(spawned[i]->get_activeSelf(), !rows[i].released) << i;
-    EXPECT_TRUE(GameObject_GetComponentOf<PooledObject_o>(spawned[0])->released);
     EXPECT_EQ(pool->GetIdleCount(prefab), 2);
     EXPECT_EQ(director->get_SpawnedCount(), 2);
 }
@@ -369,8 +372,8 @@ TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
     kept->protection->set_enabled(false);
     GameEntity_o* gone = Add<GameEntity_o>(MakeObject("Gone"));
     for (GameEntity_o* entity : {plain, kept, gone})
-        director->get_EntityTracker()->entities->Add(entity);
-    director->DamageAllEntities();
+        director->get_EnemyList()->Add(entity);
+    director->DamageAllEnemies();
     EXPECT_EQ(plain->hitPoints, 0);
     EXPECT_TRUE(plain->dead);
     EXPECT_EQ(plain->lastSource, plain->get_gameObject());

@@ -118,7 +118,7 @@ void GameUnit_o::SetUpParts()
         if ((body = CloneChild(registry->bodyPrefab, nullptr, false)))
         {
             bodyRelay = CollisionRelay_o::Of(body);
-            CollisionRelay_o::AttachHandler(
+            CollisionRelay_o::SetAmountAndAddHandler(
                 body, 10, CollisionHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "TakeDamage", 3)));
         }
         if ((contactObject = CloneChild(registry->contactPrefab, nullptr, true)))
@@ -254,7 +254,7 @@ void GameUnit_o::Refresh()
     if (options != nullptr)
         options->SetAllBlinking(hidden || guarded);
     if ((hidden || guarded) && Object_o::op_Implicit(bodyRelay))
-        bodyRelay->NextGeneration();
+        bodyRelay->NextLife();
 }
 
 int32_t GameUnit_o::get_NormalLayer()
@@ -510,7 +510,7 @@ void GameUnit_o::SetInput(bool pressed, float axis)
 
 void GameUnit_o::PlaceOnOrbit()
 {
-    GameUtil_o::CopyPosition(orbit, get_Transform(), true);
+    orbit.ApplyTo(get_Transform(), true);
 }
 
 float GameUnit_o::AngleAt(float t)

@@ -103,7 +103,7 @@ void OptionSatellite_o::OnEnable()
     if (!relayHooked)
     {
         relayHooked = true;
-        CollisionRelay_o::AttachHandler(get_gameObject(), 0, Handler(this, "OnRelayContact"));
+        CollisionRelay_o::SetAmountAndAddHandler(get_gameObject(), 0, Handler(this, "OnRelayContact"));
     }
     else if (Alive(relay))
         relay->amount = 0;

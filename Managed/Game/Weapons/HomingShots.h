@@ -26,7 +26,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Services/PoolHandle.h"
 #include "Managed/Game/Services/TaskCallback.h"
 #include "Managed/Game/Weapons/IWeapon.h"

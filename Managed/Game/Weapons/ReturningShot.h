@@ -12,7 +12,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -26,12 +26,12 @@ int32_t TargetMode(GameObject_o* target)
 
 float WeaponTrigger_o::get_LastShotTime()
 {
-    return cooldown.start;
+    return cooldown.lastTime;
 }
 
 void WeaponTrigger_o::set_LastShotTime(float value)
 {
-    cooldown.start = value;
+    cooldown.lastTime = value;
 }
 
 bool WeaponTrigger_o::Fire(GameObject_o* owner)
@@ -86,7 +86,7 @@ float WeaponTrigger_o::GetInterval()
 
 void WeaponTrigger_o::ResetCooldown()
 {
-    cooldown.start = -999.0f;
+    cooldown.lastTime = -999.0f;
 }
 
 void WeaponTrigger_o::RaiseStop()
@@ -101,7 +101,7 @@ void WeaponTrigger_o::StartFiring()
         onStart->Invoke();
     if (firstDelay > 0.0f)
     {
-        cooldown.start = DorodEngine::Time_o::get_time();
+        cooldown.lastTime = DorodEngine::Time_o::get_time();
         cooldown.interval = firstDelay;
         fireHandler = kAfterDelay;
     }
@@ -116,10 +116,10 @@ bool WeaponTrigger_o::FireAfterDelay(int32_t mode, GameObject_o* owner, GameObje
                                      float value)
 {
     const float now = DorodEngine::Time_o::get_time();
-    if (!(cooldown.interval <= now - cooldown.start))
+    if (!(cooldown.interval <= now - cooldown.lastTime))
         return false;
     cooldown.interval = GetInterval();
-    cooldown.start = now - cooldown.interval - 0.001f;
+    cooldown.lastTime = now - cooldown.interval - 0.001f;
     fireHandler = kAtRate;
     return FireAtRate(mode, owner, target, position, value);
 }

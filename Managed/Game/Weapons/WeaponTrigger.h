@@ -23,8 +23,8 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Models/RepeatTimer.h"
 #include "Managed/Game/Weapons/IWeapon.h"
+#include "Managed/Game/Weapons/ShotCooldown.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
@@ -50,8 +50,8 @@ VO_MANAGED_CLASS(WeaponTrigger, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Private | NonSerialized, int32_t, fireHandler),
     FIELD(Public | NonSerialized, bool, held),
     FIELD(Public | NonSerialized, bool, firing),
-    // The cooldown: the last shot's time (start) and the interval in force.
-    FIELD(Public | NonSerialized, RepeatTimer_v, cooldown),
+    // The cooldown: the last shot's time and the interval in force.
+    FIELD(Public | NonSerialized, ShotCooldown_v, cooldown),
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
     DOROD_WEAPON_FIRE_METHODS,

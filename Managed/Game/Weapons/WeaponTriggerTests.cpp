@@ -116,7 +116,7 @@ TEST_F(WeaponTriggerTest, ShootsAtItsRateFromThePressAndStopsWithTheCalls)
     for (size_t k = 0; k < times.size(); ++k)
         EXPECT_NEAR(times[k], 0.25f * static_cast<float>(k), 1.0f / 60.0f + 1e-4f) << k;
     // The shot times themselves advance by the interval exactly.
-    EXPECT_NEAR(trigger->cooldown.start - (t0 - 0.001f), 0.5f, 1e-4f);
+    EXPECT_NEAR(trigger->cooldown.lastTime - (t0 - 0.001f), 0.5f, 1e-4f);
     EXPECT_EQ(m_Probes[0]->starts, 1);
     EXPECT_EQ(m_Probes[0]->stops, 0);
     Frame(1.0f / 60.0f);
@@ -202,8 +202,8 @@ TEST_F(WeaponTriggerTest, WeaponSetCallsEveryMember)
     EXPECT_EQ(m_Shots[1].size(), 5u);
     // The last shot time: the first member's, written to all.
     set->set_LastShotTime(4.0f);
-    EXPECT_FLOAT_EQ(refusing->cooldown.start, 4.0f);
-    EXPECT_FLOAT_EQ(shooting->cooldown.start, 4.0f);
+    EXPECT_FLOAT_EQ(refusing->cooldown.lastTime, 4.0f);
+    EXPECT_FLOAT_EQ(shooting->cooldown.lastTime, 4.0f);
     EXPECT_FLOAT_EQ(set->get_LastShotTime(), 4.0f);
 
     // No children: false, and 0.

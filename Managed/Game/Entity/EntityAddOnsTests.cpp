@@ -1,0 +1,195 @@
+// The entity add-ons on a stepped clock: leaving play after the grace and
+// the out-of-view delay, the death weapon's chance, the entity sound's
+// countdown.
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Entity/EntityAddOns.h"
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
+
+#include <gtest/gtest.h>
+
+namespace SpaceShooter
+{
+int32_t g_AddOnShots = 0;
+int32_t g_AddOnLeaves = 0;
+
+VO_MANAGED_CLASS(AddOnGun, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    INTERFACES(IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(AddOnGun_o)
+bool AddOnGun_o::Shoot(DorodEngine::GameObject_o*)
+{
+    ++g_AddOnShots;
+    return true;
+}
+
+VO_MANAGED_CLASS(LeaveCounter, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    FIELD(Public, int32_t, finishes),
+    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)),
+    METHOD(Public, void, OnFinished, (DorodEngine::GameObject_o * go)));
+void LeaveCounter_o::OnLeft(DorodEngine::GameObject_o*)
+{
+    ++g_AddOnLeaves;
+}
+void LeaveCounter_o::OnFinished(DorodEngine::GameObject_o*)
+{
+    ++finishes;
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::AddOnGun_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaveCounter_o);
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+
+class EntityAddOnsTest : public gametest::ArenaTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaTest::SetUp();
+        g_AddOnShots = 0;
+        g_AddOnLeaves = 0;
+    }
+};
+
+// Two finishes in a frame raise the event twice and give the entity back to
+// its pool once, at the late step; with a delay of 0 the dead-time add-on
+// finishes on the frame after the death, and a disabled one never.
+TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
+{
+    GameObject_o* prefab = MakeObject("Drone", nullptr, false);
+    Add<GameEntity_o>(prefab);
+    Add<EnemyDeadTime_o>(prefab)->delay = 0.0f;
+    auto* counter = Keep(vo::New<LeaveCounter_o>());
+    auto finished = [&](GameEntity_o* e) {
+        e->onFinished = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnFinished", 1));
+    };
+    GameObject_o* first = m_Pool->Spawn(prefab);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(first);
+    finished(entity);
+    entity->Finish();
+    entity->Finish();
+    EXPECT_EQ(counter->finishes, 2);
+    EXPECT_TRUE(first->get_activeSelf());
+    Frame(0.02f);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    EXPECT_EQ(m_Pool->GetIdleCount(prefab), 1);
+
+    counter->finishes = 0;
+    GameObject_o* second = m_Pool->Spawn(prefab);
+    entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(second);
+    entity->hitPoints = 3;
+    entity->Kill();
+    EXPECT_TRUE(second->get_activeSelf());
+    Frame(0.02f);
+    EXPECT_EQ(counter->finishes, 1) << "the frame after the death";
+    EXPECT_FALSE(second->get_activeSelf());
+
+    GameObject_o* third = m_Pool->Spawn(prefab);
+    entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(third);
+    DorodEngine::GameObject_GetComponentOf<EnemyDeadTime_o>(third)->set_enabled(false);
+    entity->hitPoints = 3;
+    entity->Kill();
+    Frames(5, 0.1f);
+    EXPECT_TRUE(third->get_activeSelf());
+    EXPECT_EQ(counter->finishes, 1);
+}
+
+// Never seen: the 3-second grace, then outDelay 2 out of view, so it leaves
+// 5 s after its life began (and a frame for each change of state), once.
+TEST_F(EntityAddOnsTest, AnEntityNeverSeenLeavesAfterTheGraceAndTheDelay)
+{
+    GameObject_o* go = MakeObject("Flier", nullptr, false);
+    GameEntity_o* entity = Add<GameEntity_o>(go);
+    auto* counter = Keep(vo::New<LeaveCounter_o>());
+    entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnLeft", 1));
+    Add<EnemyLeftWhenOut_o>(go)->outDelay = 2.0f;
+    go->SetActive(true);
+    Frames(49, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 0) << "at 4.9 s";
+    Frames(4, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1) << "by 5.3 s";
+    Frames(30, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1) << "the watch ends with the leave";
+    // A new life waits again.
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(49, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 1);
+    Frames(4, 0.1f);
+    EXPECT_EQ(g_AddOnLeaves, 2);
+}
+
+// The death weapon fires once a death at chance 100, never at chance 0, and
+// nothing happens without a weapon object.
+TEST_F(EntityAddOnsTest, TheDeathWeaponFiresByItsChance)
+{
+    GameObject_o* gun = MakeObject("Gun");
+    Add<AddOnGun_o>(gun);
+    for (float chance : {100.0f, 0.0f})
+    {
+        GameObject_o* go = MakeObject("Mine", nullptr, false);
+        GameEntity_o* entity = Add<GameEntity_o>(go);
+        WeaponOnDeath_o* death = Add<WeaponOnDeath_o>(go);
+        death->weaponObject = gun;
+        death->chance = chance;
+        go->SetActive(true);
+        entity->hitPoints = 1;
+        entity->Kill();
+    }
+    EXPECT_EQ(g_AddOnShots, 1);
+    GameObject_o* bare = MakeObject("Bare Mine");
+    GameEntity_o* entity = Add<GameEntity_o>(bare);
+    Add<WeaponOnDeath_o>(bare);
+    entity->hitPoints = 1;
+    entity->Kill();
+    EXPECT_EQ(g_AddOnShots, 1);
+}
+
+// The finish weapon's integer draw (0 to 98): chance 99 fires at every
+// finish, chance 0 never.
+TEST_F(EntityAddOnsTest, TheFinishWeaponFiresByItsIntegerChance)
+{
+    GameObject_o* gun = MakeObject("Gun");
+    Add<AddOnGun_o>(gun);
+    for (int32_t chance : {99, 0})
+    {
+        GameObject_o* go = MakeObject("Pod", nullptr, false);
+        GameEntity_o* entity = Add<GameEntity_o>(go);
+        WeaponOnFinish_o* finish = Add<WeaponOnFinish_o>(go);
+        finish->weaponObject = gun;
+        finish->chance = chance;
+        go->SetActive(true);
+        Frame(0.02f);
+        for (int i = 0; i < 20; ++i)
+            entity->Finish();
+    }
+    EXPECT_EQ(g_AddOnShots, 20);
+}
+
+// The countdown runs from each enable and stops below 0 once it played.
+TEST_F(EntityAddOnsTest, TheSoundCountsDownFromEachActivation)
+{
+    GameObject_o* go = MakeObject("Hummer", nullptr, false);
+    Add<GameEntity_o>(go);
+    EntitySound_o* sound = Add<EntitySound_o>(go);
+    sound->delay = 0.25f;
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(sound->countdown, 0.25f);
+    Frames(2, 0.1f);
+    EXPECT_GT(sound->countdown, 0.0f);
+    Frame(0.1f);
+    EXPECT_LT(sound->countdown, 0.0f);
+    const float after = sound->countdown;
+    Frames(3, 0.1f);
+    EXPECT_EQ(sound->countdown, after) << "once an activation";
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(sound->countdown, 0.25f);
+}
+} // namespace

@@ -1,0 +1,219 @@
+// The entity's hit points for two units, the score it pays in shares on hits
+// and in full on the kill, and its chain picks: n distinct members a call,
+// each member equally likely (a chi-square test over seeded draws).
+#include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/DamageKind.h"
+#include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Testing/ArenaTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace SpaceShooter
+{
+std::vector<GameEntity_o*> g_Picked;
+
+VO_MANAGED_CLASS(PickRecorder, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    METHOD(Public, void, Visit, (GameEntity_o * member)));
+void PickRecorder_o::Visit(GameEntity_o* member)
+{
+    g_Picked.push_back(member);
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
+
+namespace
+{
+using namespace SpaceShooter;
+
+class GameEntityChainTest : public gametest::ArenaTest
+{
+};
+
+class GameEntityScoreTest : public gametest::ArenaTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaTest::SetUp();
+        UseRegistry();
+        LevelController_o* level = Add<LevelController_o>(MakeObject("Level"));
+        m_Stage = level->get_StageState();
+        m_Stage->ClearScores();
+        m_Stage->playerScores = vo::Array<int32_t>::New(2);
+        m_Stage->multiplier = 1;
+        Singleton<GameDirector_o>::get_Instance()->levelController = level;
+        m_Unit = MakeUnit(0, 90.0f);
+    }
+    GameEntity_o* Entity(int32_t hitPoints, int32_t score)
+    {
+        GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Target"));
+        entity->entityData = vo::New<EntityData_o>();
+        entity->entityData->hitPoints = hitPoints;
+        entity->entityData->scoreValue = score;
+        entity->Spawn();
+        return entity;
+    }
+    StageState_o* m_Stage = nullptr;
+    GameUnit_o* m_Unit = nullptr;
+};
+
+// Each counted life adds one to the scene's live count until it finishes or
+// leaves; an uncounted one adds nothing.
+TEST_F(GameEntityScoreTest, CountedLivesHoldTheLiveCount)
+{
+    EffectScheduler_o* scheduler = EffectScheduler_o::get_Instance();
+    scheduler->ResetLiveCount(); // what other tests' objects left in it
+    GameEntity_o* a = Entity(5, 10);
+    GameEntity_o* b = Entity(5, 10);
+    GameEntity_o* quiet = Add<GameEntity_o>(MakeObject("Quiet"));
+    quiet->entityData = vo::New<EntityData_o>();
+    quiet->entityData->uncounted = true;
+    quiet->Spawn();
+    EXPECT_EQ(scheduler->get_LiveCount(), 2);
+    a->Finish();
+    a->Finish();
+    b->Leave();
+    EXPECT_EQ(scheduler->get_LiveCount(), 0);
+    a->Spawn();
+    EXPECT_EQ(scheduler->get_LiveCount(), 1);
+}
+
+// Spawned, the entity's relay deals the record's contact damage and its hits
+// reach the entity (the handler added once over two spawns); invulnerable,
+// nothing.
+TEST_F(GameEntityScoreTest, ContactsThroughTheRelayHurtTheEntity)
+{
+    GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Target"));
+    CollisionRelay_o* own = Add<CollisionRelay_o>(entity->get_gameObject());
+    entity->entityData = vo::New<EntityData_o>();
+    entity->entityData->hitPoints = 10;
+    entity->entityData->contactDamage = 4;
+    entity->Spawn();
+    entity->Spawn();
+    EXPECT_EQ(own->amount, 4);
+    CollisionRelay_o* rock = Add<CollisionRelay_o>(MakeObject("Rock"));
+    rock->amount = 3;
+    Frame(0.05f);
+    rock->AddRelay(own);
+    Frame(0.05f);
+    EXPECT_EQ(entity->hitPoints, 7) << "one hit of 3, once";
+    entity->invulnerable = true;
+    rock->AddRelay(own);
+    Frame(0.05f);
+    EXPECT_EQ(entity->hitPoints, 7);
+}
+
+// A hit scaled by the table for the hitter's kind: 3 x 2.5 = 7.5 deals 7;
+// a kind without pairs, or a hitter without a kind, deals the hit as it is;
+// a product past the integer range saturates.
+TEST_F(GameEntityScoreTest, TheDamageTableScalesHitsByTheHittersKind)
+{
+    GameEntity_o* entity = Entity(100, 10);
+    DamageTable_o* table = Add<DamageTable_o>(entity->get_gameObject());
+    table->pairs = vo::Array<DamagePair_v>::New(2);
+    table->pairs->At(0) = DamagePair_v{1, 2.5f};
+    table->pairs->At(1) = DamagePair_v{2, 3.0e30f};
+    entity->Spawn();
+    DorodEngine::GameObject_o* laser = MakeObject("Laser");
+    Add<DamageKind_o>(laser)->kind = 1;
+    DorodEngine::GameObject_o* plain = MakeObject("Plain");
+    DorodEngine::GameObject_o* huge = MakeObject("Huge");
+    Add<DamageKind_o>(huge)->kind = 2;
+    DorodEngine::GameObject_o* other = MakeObject("Other");
+    Add<DamageKind_o>(other)->kind = 5;
+    EXPECT_EQ(entity->ModifyDamage(laser, 3), 7);
+    EXPECT_EQ(entity->ModifyDamage(plain, 3), 3);
+    EXPECT_EQ(entity->ModifyDamage(other, 3), 3);
+    EXPECT_EQ(entity->ModifyDamage(huge, 3), INT32_MAX);
+}
+
+// 1200 hit points with two units in play: 1200 x 1.7 = 2040; 1000 stay 1000,
+// and with one unit 1200 stay 1200.
+TEST_F(GameEntityScoreTest, BigEntitiesGetMoreHitPointsForTwoUnits)
+{
+    EXPECT_EQ(Entity(1200, 10)->hitPoints, 1200);
+    MakeUnit(1, 270.0f);
+    EXPECT_EQ(Entity(1200, 10)->hitPoints, 2040);
+    EXPECT_EQ(Entity(1000, 10)->hitPoints, 1000);
+}
+
+// 30 of 400 hit points on a score of 100: 30 / 400 x 100 + 0.5 = 8 on the
+// hit, the other 92 on the kill; over seeded random hit sequences the shares
+// and the kill always add up to the score value.
+TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
+{
+    GameEntity_o* entity = Entity(400, 100);
+    entity->Damage(30, m_Unit->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 8);
+    entity->Damage(370, m_Unit->get_gameObject());
+    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 100);
+
+    DorodEngine::Random_o::InitState(777);
+    for (int run = 0; run < 50; ++run)
+    {
+        const int32_t hp = DorodEngine::Random_o::Range(1, 500);
+        const int32_t score = DorodEngine::Random_o::Range(1, 1000);
+        const int32_t before = m_Stage->GetPlayerScore(0);
+        GameEntity_o* target = Entity(hp, score);
+        while (!target->dead)
+            target->Damage(DorodEngine::Random_o::Range(1, hp / 3 + 2), m_Unit->get_gameObject());
+        EXPECT_EQ(m_Stage->GetPlayerScore(0) - before, score) << hp << " hit points, score " << score;
+    }
+    // A hitter without a unit behind it pays nothing.
+    const int32_t before = m_Stage->GetPlayerScore(0);
+    GameEntity_o* target = Entity(10, 50);
+    target->Damage(5, target->get_gameObject());
+    target->Damage(5, target->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), before);
+}
+
+TEST_F(GameEntityChainTest, PickFromChainVisitsNDistinctMembersUniformly)
+{
+    std::vector<GameEntity_o*> chain;
+    for (int i = 0; i < 5; ++i)
+    {
+        chain.push_back(Add<GameEntity_o>(MakeObject("Member")));
+        chain.back()->hitPoints = 1;
+        if (i > 0)
+            chain[0]->AppendToChain(chain.back());
+    }
+    auto* recorder = Keep(vo::New<PickRecorder_o>());
+    EntityVisitor_o* visit =
+        EntityVisitor_o::New(recorder, vo::ClassGetMethod(PickRecorder_o::vo_Class(), "Visit", 1));
+    DorodEngine::Random_o::InitState(20261231);
+    std::map<GameEntity_o*, int> counts;
+    const int draws = 10000;
+    for (int d = 0; d < draws; ++d)
+    {
+        g_Picked.clear();
+        chain[2]->PickFromChain(2, visit);
+        ASSERT_EQ(g_Picked.size(), 2u);
+        ASSERT_EQ(std::set<GameEntity_o*>(g_Picked.begin(), g_Picked.end()).size(), 2u);
+        for (GameEntity_o* e : g_Picked)
+            ++counts[e];
+    }
+    // Each member is expected 2 / 5 of the draws; 18.47 is the chi-square
+    // bound of 4 degrees of freedom at p = 0.001.
+    const double expected = draws * 2.0 / 5.0;
+    double chi2 = 0.0;
+    for (GameEntity_o* e : chain)
+        chi2 += (counts[e] - expected) * (counts[e] - expected) / expected;
+    EXPECT_LT(chi2, 18.47);
+    // n at least the length visits every member; a lone entity is visited.
+    g_Picked.clear();
+    chain[0]->PickFromChain(9, visit);
+    EXPECT_EQ(g_Picked.size(), 5u);
+    GameEntity_o* lone = Add<GameEntity_o>(MakeObject("Lone"));
+    g_Picked.clear();
+    lone->PickFromChain(1, visit);
+    EXPECT_EQ(g_Picked, (std::vector<GameEntity_o*>{lone}));
+}
+} // namespace
