@@ -5,9 +5,12 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
+#include "Runtime/Director/ObjectUserList.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Utilities/Log.h"
@@ -22,6 +25,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable() : AnimationPlayable(kPl
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    ReleaseCurveBindings();
     ReleaseMemory();
 }
 
@@ -172,6 +176,9 @@ void AnimatorControllerPlayable::BuildGraph()
             QuietConnect(NewControllerBranchPlayable<AnimationPosePlayable>(*graph), stateMixer, 0, -1);
             stateMixer->SetInputWeight(int32_t(clipCapacity), 0.0f);
         }
+        // The layer's masks, given here rather than at binding: setting
+        // them marks the mixer for rebinding.
+        m_LayerMixer->SetLayerMasks(int32_t(l), layer.m_BodyMask, layer.m_SkeletonMask.Get());
         const uint32_t motionSet = layer.m_StateMachineMotionSetIndex;
         if (motionSet < m_StateMachineMixers[s].size())
             m_StateMachineMixers[s][motionSet] = machineMixer;
@@ -318,6 +325,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableVisitInfo& visit)
 void AnimatorControllerPlayable::Destroy()
 {
     ReleaseGraph();
+    ReleaseCurveBindings();
     ReleaseMemory();
     AnimationPlayable::Destroy();
 }
@@ -339,6 +347,355 @@ void AnimatorControllerPlayable::CollectControllerPlayables(AnimationPlayableArr
 Object* AnimatorControllerPlayable::GetAnimationAsset()
 {
     return m_Controller;
+}
+
+void AnimatorControllerPlayable::SetPoseRecord(const AnimationPlayableEvaluationContext& context,
+                                               const AnimationPlayableEvaluationOutput* record)
+{
+    (void)record;
+    if (IsValid() && GetInputCount() > 0 && m_LayerMixer)
+        for (int32_t l = 0; l < m_LayerMixer->GetInputCount(); ++l)
+            if (AnimationPlayable* branch = FirstAnimationInput(m_LayerMixer, l))
+                branch->SetPoseRecord(context, m_LayerMixer->GetLayerOutput(l));
+    SetGraphChanged(false);
+}
+
+void AnimatorControllerPlayable::CollectClipEventWindows(dynamic_array<ClipEventWindow>& windows, float weight)
+{
+    if (!IsValid() || !m_LayerMixer || !m_Memory.constant)
+        return;
+    const animus::ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t l = 0; l < constant.m_LayerArray.count && int32_t(l) < m_LayerMixer->GetInputCount(); ++l)
+    {
+        const float layerWeight = m_LayerMixer->GetLayerWeight(int32_t(l));
+        if (layerWeight == 0.0f)
+            continue;
+        const animus::LayerConstant& layer = *constant.m_LayerArray[l].Get();
+        AnimationStateMachineMixerPlayable* machineMixer =
+            GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineMotionSetIndex);
+        if (!machineMixer)
+            continue;
+        const animus::statemachine::StateMachineOutput& output =
+            *m_Memory.workspace->m_StateMachineOutput[layer.m_StateMachineIndex];
+        for (int32_t j = 0; j < 2; ++j)
+        {
+            // Input 0 holds the frozen pose of an interrupted transition.
+            if (j == 0 && machineMixer->GetPoseInputIndex() == 0)
+                continue;
+            auto* stateMixer = dynamic_cast<AnimationMixerPlayable*>(machineMixer->GetInput(j));
+            if (!stateMixer || stateMixer->GetInputCount() <= 1)
+                continue;
+            const float stateWeight = machineMixer->GetInputWeight(j);
+            const uint32_t message = j == 0 ? output.m_CurrentStateMessage : output.m_NextStateMessage;
+            const bool enteredOrLeft =
+                (message & (animus::statemachine::kOnStateEnter | animus::statemachine::kOnStateExit)) != 0;
+            // The last input is the pose.
+            for (int32_t k = 0; k + 1 < stateMixer->GetInputCount(); ++k)
+            {
+                const float inputWeight = stateMixer->GetInputWeight(k);
+                const float clipWeight = weight * layerWeight * stateWeight * inputWeight;
+                if (inputWeight == 0.0f || (clipWeight == 0.0f && !enteredOrLeft))
+                    continue;
+                if (AnimationPlayable* clip = FirstAnimationInput(stateMixer, k))
+                    clip->CollectClipEventWindows(windows, clipWeight);
+            }
+        }
+    }
+}
+
+void AnimatorControllerPlayable::RegisterUser(ObjectUserList& users)
+{
+    if (m_Controller)
+        ObjectUserList::LinkLists(users, m_Controller->GetUserList());
+    AnimationPlayable::RegisterUser(users);
+}
+
+bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos)
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const animus::LayerConstant& layerConstant = *m_Memory.constant->m_LayerArray[uint32_t(layer)].Get();
+    const uint32_t s = layerConstant.m_StateMachineIndex;
+    if (current && m_Memory.memory->m_StateMachineMemory.Get()[s].Get()->m_InInterruptedTransition)
+        return false;
+    AnimationStateMachineMixerPlayable* machineMixer = GetStateMachineMixer(s, layerConstant.m_StateMachineMotionSetIndex);
+    if (!machineMixer)
+        return false;
+    const float currentWeight = machineMixer->GetInputWeight(0);
+    // A transition completed in the last frame leaves its new current state
+    // in input 1 until the next frame rotates the inputs.
+    const bool first = current && !m_Memory.workspace->m_StateMachineOutput[s]->m_TransitionEnded;
+    auto* stateMixer = dynamic_cast<AnimationMixerPlayable*>(machineMixer->GetInput(first ? 0 : 1));
+    if (!stateMixer)
+        return false;
+    const float stateWeight = first ? currentWeight : 1.0f - currentWeight;
+    infos.reserve(infos.size() + size_t(stateMixer->GetInputCount()));
+    for (int32_t k = 0; k + 1 < stateMixer->GetInputCount(); ++k)
+    {
+        auto* clipPlayable = dynamic_cast<AnimationClipPlayable*>(stateMixer->GetInput(k));
+        AnimationClip* clip = clipPlayable ? clipPlayable->GetClip() : nullptr;
+        const float inputWeight = stateMixer->GetInputWeight(k);
+        if (clip && inputWeight != 0.0f)
+        {
+            AnimatorClipInfo info;
+            info.clipInstanceID = clip->GetInstanceID();
+            info.weight = stateWeight * inputWeight;
+            infos.push_back(info);
+        }
+    }
+    return true;
+}
+
+void AnimatorControllerPlayable::ReassignClips()
+{
+    if (!IsValid() || !m_Memory.constant)
+        return;
+    m_ClipObjects.clear();
+    m_ClipConstants.clear();
+    for (const PPtr<AnimationClip>& reference : m_Controller->GetAnimationClips())
+    {
+        AnimationClip* clip = reference;
+        m_ClipObjects.push_back(clip);
+        m_ClipConstants.push_back(clip ? clip->GetMuscleClip() : nullptr);
+    }
+    m_AnimationSet.clips = m_ClipConstants.data();
+    m_AnimationSet.objects = m_ClipObjects.data();
+    m_AnimationSet.count = uint32_t(m_ClipObjects.size());
+
+    const animus::ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t s = 0; s < constant.m_StateMachineArray.count; ++s)
+    {
+        const animus::StateMachineConstant& machine = *constant.m_StateMachineArray[s].Get();
+        const animus::statemachine::StateMachineMemory& memory = *m_Memory.memory->m_StateMachineMemory.Get()[s].Get();
+        for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
+        {
+            AnimationStateMachineMixerPlayable* machineMixer = GetStateMachineMixer(s, m);
+            if (!machineMixer)
+                continue;
+            // The next state's mixer, then the current one's (not while
+            // the frozen pose stands in for it).
+            for (int32_t j = 1; j >= 0; --j)
+            {
+                if (j == 0 && machineMixer->GetPoseInputIndex() == 0)
+                    continue;
+                const uint32_t index = j == 0 ? memory.m_CurrentStateIndex : memory.m_NextStateIndex;
+                if (index >= machine.m_StateConstantArray.count)
+                    continue;
+                const animus::BlendTreeConstant* tree =
+                    animus::statemachine::GetBlendTree(*machine.m_StateConstantArray[index].Get(), m);
+                auto* stateMixer = dynamic_cast<AnimationMixerPlayable*>(machineMixer->GetInput(j));
+                if (!tree || !stateMixer)
+                    continue;
+                int32_t k = 0;
+                for (const OffsetPtr<animus::BlendTreeNodeConstant>& node : tree->m_NodeArray)
+                {
+                    if (node.IsNull() || node.Get()->m_ClipID == animus::kNoClip)
+                        continue;
+                    const uint32_t id = node.Get()->m_ClipID;
+                    if (k + 1 < stateMixer->GetInputCount())
+                        if (auto* clipPlayable = dynamic_cast<AnimationClipPlayable*>(stateMixer->GetInput(k)))
+                            clipPlayable->SetClip(id < m_AnimationSet.count ? m_ClipObjects[id] : nullptr);
+                    ++k;
+                }
+            }
+        }
+    }
+}
+
+// Parameters driven by curves.
+
+namespace
+{
+uint32_t ControllerValueKind(uint32_t type)
+{
+    return type == animus::kTriggerType ? uint32_t(animus::kBoolType) : type;
+}
+
+// One value of type from from[fromIndex] to to[toIndex]; nothing for an
+// index outside its array.
+void CopyControllerValue(const animus::ValueArray& from, uint32_t type, uint32_t fromIndex, animus::ValueArray& to,
+                         uint32_t toIndex)
+{
+    auto copy = [fromIndex, toIndex](const auto& source, auto& destination) {
+        if (fromIndex < source.count && toIndex < destination.count)
+            destination[toIndex] = source[fromIndex];
+    };
+    switch (ControllerValueKind(type))
+    {
+        case animus::kFloatType: copy(from.m_FloatValues, to.m_FloatValues); break;
+        case animus::kInt32Type: copy(from.m_IntValues, to.m_IntValues); break;
+        case animus::kBoolType: copy(from.m_BoolValues, to.m_BoolValues); break;
+        case animus::kPositionType: copy(from.m_PositionValues, to.m_PositionValues); break;
+        case animus::kQuaternionType: copy(from.m_QuaternionValues, to.m_QuaternionValues); break;
+        case animus::kScaleType: copy(from.m_ScaleValues, to.m_ScaleValues); break;
+        default: break;
+    }
+}
+
+void SetControllerMaskEntry(animus::ValueArrayMask& mask, uint32_t type, uint32_t index, uint8_t on)
+{
+    auto set = [index, on](animus::BlobArray<uint8_t>& entries) {
+        if (index < entries.count)
+            entries[index] = on;
+    };
+    switch (type)
+    {
+        case animus::kFloatType: set(mask.m_FloatValues); break;
+        case animus::kInt32Type: set(mask.m_IntValues); break;
+        case animus::kPositionType: set(mask.m_PositionValues); break;
+        case animus::kQuaternionType: set(mask.m_QuaternionValues); break;
+        case animus::kScaleType: set(mask.m_ScaleValues); break;
+        default: break;
+    }
+}
+
+void CopyControllerMask(const animus::ValueArrayMask* from, animus::ValueArrayMask& to)
+{
+    auto copy = [](const animus::BlobArray<uint8_t>* source, animus::BlobArray<uint8_t>& destination) {
+        for (uint32_t i = 0; i < destination.count; ++i)
+            destination[i] = source && i < source->count ? (*source)[i] : 0;
+    };
+    copy(from ? &from->m_PositionValues : nullptr, to.m_PositionValues);
+    copy(from ? &from->m_QuaternionValues : nullptr, to.m_QuaternionValues);
+    copy(from ? &from->m_ScaleValues : nullptr, to.m_ScaleValues);
+    copy(from ? &from->m_FloatValues : nullptr, to.m_FloatValues);
+    copy(from ? &from->m_IntValues : nullptr, to.m_IntValues);
+}
+} // namespace
+
+void AnimatorControllerPlayable::AllocateBindings(const AnimationPlayableBindingContext& context)
+{
+    if (AreBindingsAllocated() || !m_Controller || !IsValid())
+        return;
+    const animus::ValueArrayConstant* parameters = m_Memory.constant ? m_Memory.constant->m_Values.Get() : nullptr;
+    ReleaseCurveBindings();
+    if (parameters && context.valueConstant)
+    {
+        m_ParameterCurveMap.assign(parameters->m_ValueArray.count, -1);
+        bool mapped = false;
+        if (context.genericBindings)
+        {
+            const int32_t animatorClass = TypeOf<Animator>()->classID;
+            for (uint32_t i = 0; i < context.valueConstant->m_ValueArray.count; ++i)
+            {
+                const GenericBinding& binding = context.genericBindings[i];
+                if (binding.typeID != animatorClass)
+                    continue;
+                const int32_t found = animus::FindValueIndex(parameters, binding.attribute);
+                if (found >= 0)
+                {
+                    m_ParameterCurveMap[size_t(found)] = int32_t(i);
+                    mapped = true;
+                }
+            }
+        }
+        if (mapped)
+        {
+            m_BoundValues = context.valueConstant;
+            m_CurveDefaultValues = animus::CreateValueArray(context.valueConstant, GetAllocator());
+            m_PassMask = animus::CreateValueArrayMask(context.valueConstant, GetAllocator());
+            if (m_CurveDefaultValues && context.defaultValues)
+                animus::ValueArrayCopy(*context.defaultValues, *m_CurveDefaultValues);
+            if (m_CurveDefaultValues)
+                CopyParametersToBoundValues(*Values(), *m_CurveDefaultValues);
+        }
+        else
+            m_ParameterCurveMap.clear();
+    }
+    AnimationPlayable::AllocateBindings(context);
+}
+
+void AnimatorControllerPlayable::DeallocateBindings()
+{
+    if (AreBindingsAllocated())
+        ReleaseCurveBindings();
+    AnimationPlayable::DeallocateBindings();
+}
+
+void AnimatorControllerPlayable::ReleaseCurveBindings()
+{
+    m_ParameterCurveMap.clear();
+    animus::DestroyValueArray(m_CurveDefaultValues, GetAllocator());
+    animus::DestroyValueArrayMask(m_PassMask, GetAllocator());
+    m_CurveDefaultValues = nullptr;
+    m_PassMask = nullptr;
+    m_BoundValues = nullptr;
+}
+
+bool AnimatorControllerPlayable::HasCurveDrivenParameters() const
+{
+    return !m_ParameterCurveMap.empty() && m_BoundValues && m_CurveDefaultValues && m_PassMask && m_Memory.constant;
+}
+
+void AnimatorControllerPlayable::CopyParametersToBoundValues(const animus::ValueArray& parameters,
+                                                             animus::ValueArray& bound) const
+{
+    const animus::ValueArrayConstant& constant = *m_Memory.constant->m_Values.Get();
+    for (size_t p = 0; p < m_ParameterCurveMap.size(); ++p)
+    {
+        const int32_t b = m_ParameterCurveMap[p];
+        if (b < 0 || uint32_t(b) >= m_BoundValues->m_ValueArray.count)
+            continue;
+        const animus::ValueConstant& parameter = constant.m_ValueArray[uint32_t(p)];
+        const animus::ValueConstant& value = m_BoundValues->m_ValueArray[uint32_t(b)];
+        if (ControllerValueKind(parameter.m_Type) == ControllerValueKind(value.m_Type))
+            CopyControllerValue(parameters, parameter.m_Type, parameter.m_Index, bound, value.m_Index);
+    }
+}
+
+void AnimatorControllerPlayable::PreparePassMask(const animus::ValueArrayMask* defaults, bool curvesOn)
+{
+    CopyControllerMask(defaults, *m_PassMask);
+    for (int32_t b : m_ParameterCurveMap)
+        if (b >= 0 && uint32_t(b) < m_BoundValues->m_ValueArray.count)
+            SetControllerMaskEntry(*m_PassMask, m_BoundValues->m_ValueArray[uint32_t(b)].m_Type,
+                                   m_BoundValues->m_ValueArray[uint32_t(b)].m_Index, curvesOn ? 1 : 0);
+}
+
+void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationPlayableEvaluationContext& context,
+                                                    const AnimationPlayableEvaluationInput& input,
+                                                    AnimationPlayableEvaluationOutput& output)
+{
+    AnimationPlayableEvaluationInput forwarded = input;
+    const bool curves = HasCurveDrivenParameters();
+    if (curves)
+    {
+        PreparePassMask(input.defaultMask, true);
+        forwarded.defaultMask = m_PassMask;
+        forwarded.defaultValuesOverride = m_CurveDefaultValues;
+        if (output.values && m_Memory.constant->m_DefaultValues.Get())
+            CopyParametersToBoundValues(*m_Memory.constant->m_DefaultValues.Get(), *output.values);
+    }
+    AnimationPlayable::EvaluateRootMotion(context, forwarded, output);
+    if (!curves || !IsValid() || !output.values)
+        return;
+    // The curves' values become the parameters'.
+    const animus::ValueArrayConstant& constant = *m_Memory.constant->m_Values.Get();
+    animus::ValueArray& values = *Values();
+    for (size_t p = 0; p < m_ParameterCurveMap.size(); ++p)
+    {
+        const int32_t b = m_ParameterCurveMap[p];
+        if (b < 0 || uint32_t(b) >= m_BoundValues->m_ValueArray.count)
+            continue;
+        const animus::ValueConstant& parameter = constant.m_ValueArray[uint32_t(p)];
+        const animus::ValueConstant& value = m_BoundValues->m_ValueArray[uint32_t(b)];
+        if (ControllerValueKind(parameter.m_Type) == ControllerValueKind(value.m_Type))
+            CopyControllerValue(*output.values, value.m_Type, value.m_Index, values, parameter.m_Index);
+    }
+}
+
+void AnimatorControllerPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,
+                                          const AnimationPlayableEvaluationInput& input,
+                                          AnimationPlayableEvaluationOutput& output)
+{
+    AnimationPlayableEvaluationInput forwarded = input;
+    if (HasCurveDrivenParameters())
+    {
+        PreparePassMask(input.defaultMask, false);
+        forwarded.defaultMask = m_PassMask;
+        forwarded.defaultValuesOverride = m_CurveDefaultValues;
+    }
+    AnimationPlayable::Evaluate(context, forwarded, output);
 }
 
 AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineMixer(uint32_t machine,

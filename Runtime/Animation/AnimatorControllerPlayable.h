@@ -74,6 +74,38 @@ public:
     void CollectAnimationClips(AnimationClipVector& clips) override;
     void CollectControllerPlayables(AnimationPlayableArray& playables) override;
     Object* GetAnimationAsset() override;
+    // Each layer's branch takes the layer mixer's output of that layer;
+    // clears the graph-changed flag.
+    void SetPoseRecord(const AnimationPlayableEvaluationContext& context,
+                       const AnimationPlayableEvaluationOutput* record) override;
+    // The clips of the current and next states of every layer of weight,
+    // weighted by layer, state and input; a state entered or left in this
+    // frame reports its clips even at weight 0.
+    void CollectClipEventWindows(dynamic_array<ClipEventWindow>& windows, float weight) override;
+    // The users become users of the controller too.
+    void RegisterUser(ObjectUserList& users) override;
+    // The parameters that curves bound to the Animator drive: their map,
+    // their defaults laid out like the bound values, the layer masks.
+    void AllocateBindings(const AnimationPlayableBindingContext& context) override;
+    void DeallocateBindings() override;
+    // Curve-driven parameters take part in the pass as values with the
+    // controller's values as defaults, and the root-motion pass copies
+    // their evaluated values back into the parameters.
+    void EvaluateRootMotion(const AnimationPlayableEvaluationContext& context,
+                            const AnimationPlayableEvaluationInput& input,
+                            AnimationPlayableEvaluationOutput& output) override;
+    void Evaluate(const AnimationPlayableEvaluationContext& context, const AnimationPlayableEvaluationInput& input,
+                  AnimationPlayableEvaluationOutput& output) override;
+    // The clips of a layer's current (or next) state with non-zero input
+    // weight, each weighted by its state's weight: {clip instance ID,
+    // weight} appended. False for an invalid layer, and for the current
+    // state while the layer holds an interrupted transition's pose.
+    bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos);
+    // The current and next states' clip playables take the controller's
+    // clips again (after a clip was overridden).
+    void ReassignClips();
+    // Per parameter, the bound value that drives it, or -1.
+    const std::vector<int32_t>& GetParameterCurveMap() const { return m_ParameterCurveMap; }
 
     // Parameters by name hash (AnimatorParameterResult); a getter's value
     // is 0 on failure. Bools and triggers answer to either.
@@ -134,6 +166,13 @@ private:
     // The owning layer's request and index, the timing weights of machine s.
     void FillStateMachineInput(uint32_t machine, float deltaTime, float speed,
                                animus::statemachine::StateMachineInput& input);
+    void ReleaseCurveBindings();
+    bool HasCurveDrivenParameters() const;
+    // Each curve-driven parameter's value of parameters into its bound
+    // value of bound (values of one kind only).
+    void CopyParametersToBoundValues(const animus::ValueArray& parameters, animus::ValueArray& bound) const;
+    // The pass mask: defaults' entries, the curve-driven values on or off.
+    void PreparePassMask(const animus::ValueArrayMask* defaults, bool curvesOn);
     // The parameter entry of id, or null.
     const animus::ValueConstant* FindParameter(uint32_t id) const;
     animus::ValueArray* Values() const;
@@ -142,6 +181,12 @@ private:
     Memory m_Memory;
     // -1 for a parameter no curve drives.
     std::vector<int32_t> m_ParameterCurveMap;
+    // The bound values' layout, with the curve-driven parameters' values:
+    // the defaults of the curves when a clip leaves them alone.
+    const animus::ValueArrayConstant* m_BoundValues = nullptr;
+    animus::ValueArray* m_CurveDefaultValues = nullptr;
+    // A pass's default mask with the curve-driven values set or cleared.
+    animus::ValueArrayMask* m_PassMask = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // Per state machine, its mixer of each motion set.
     std::vector<std::vector<AnimationStateMachineMixerPlayable*>> m_StateMachineMixers;

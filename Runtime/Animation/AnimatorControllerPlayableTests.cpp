@@ -3,15 +3,18 @@
 // synced layer's timing weight), a trigger consumed by one layer still set
 // for the next and reset after the frame, the first-evaluation steps, the
 // parameter answers, layer checks and state requests with their warnings,
-// and a controller without a constant.
+// a controller without a constant, clip information, the weighted clip
+// pass, clip reassignment and curve-driven parameters.
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
@@ -392,5 +395,159 @@ TEST_F(AnimatorControllerPlayableTest, SnapshotsRestoreInPlaceAndKeepTheSizeOfAN
     EXPECT_EQ(second->SetTrigger(5), kParameterDone);
     second->UpdateGraph(0.1f);
     EXPECT_EQ(second->GetMemory().memory->m_StateMachineMemory.Get()[0].Get()->m_CurrentStateIndex, 1u);
+}
+
+// Stands in for a clip playable or a branch: records the weights the event
+// pass gives it, and in the evaluation passes the mask and defaults it was
+// handed, writing 0.75 into the first float.
+class ControllerInputSpy : public AnimationClipPlayable
+{
+public:
+    void CollectClipEventWindows(dynamic_array<ClipEventWindow>&, float weight) override { weights.push_back(weight); }
+    void EvaluateRootMotion(const AnimationPlayableEvaluationContext&, const AnimationPlayableEvaluationInput& input,
+                            AnimationPlayableEvaluationOutput& output) override
+    {
+        rootMask = input.defaultMask && input.defaultMask->m_FloatValues.count ? input.defaultMask->m_FloatValues[0] : 9;
+        rootDefault = input.defaultValuesOverride ? input.defaultValuesOverride->m_FloatValues[0] : -1.0f;
+        seenValue = output.values->m_FloatValues[0];
+        output.values->m_FloatValues[0] = 0.75f;
+    }
+    void Evaluate(const AnimationPlayableEvaluationContext&, const AnimationPlayableEvaluationInput& input,
+                  AnimationPlayableEvaluationOutput&) override
+    {
+        valueMask = input.defaultMask && input.defaultMask->m_FloatValues.count ? input.defaultMask->m_FloatValues[0] : 9;
+    }
+    std::vector<float> weights;
+    int rootMask = -1, valueMask = -1;
+    float rootDefault = 0.0f, seenValue = 0.0f;
+};
+
+TEST_F(AnimatorControllerPlayableTest, ClipInformationEventWeightsAndReassignmentFollowTheBranches)
+{
+    LogCapture log;
+    playable->SetAnimatorController(controller);
+    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+    // Layer 0 plays A's clip 0 at full weight; the synced layer 2 A's clip
+    // 1; the next state of no transition lists nothing and still answers.
+    ASSERT_TRUE(playable->GetAnimatorClipInfo(0, true, infos));
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].clipInstanceID, clips[0]->GetInstanceID());
+    EXPECT_EQ(infos[0].weight, 1.0f);
+    infos.clear();
+    ASSERT_TRUE(playable->GetAnimatorClipInfo(2, true, infos));
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].clipInstanceID, clips[1]->GetInstanceID());
+    infos.clear();
+    EXPECT_TRUE(playable->GetAnimatorClipInfo(0, false, infos));
+    EXPECT_TRUE(infos.empty());
+    EXPECT_FALSE(playable->GetAnimatorClipInfo(5, true, infos));
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Invalid Layer Index '5'"));
+
+    // The event pass: spies in place of the current clips of layers 0 and 1.
+    ControllerInputSpy* spies[2];
+    AnimationMixerPlayable* currents[2];
+    for (uint32_t m = 0; m < 2; ++m)
+    {
+        currents[m] = dynamic_cast<AnimationMixerPlayable*>(playable->GetStateMachineMixer(m, 0)->GetInput(0));
+        ASSERT_NE(currents[m], nullptr);
+        spies[m] = new ControllerInputSpy();
+        graph->AddPlayable(spies[m]);
+        AnimationPlayable::QuietDisconnect(currents[m], 0);
+        AnimationPlayable::QuietConnect(spies[m], currents[m], 0, 0);
+        currents[m]->SetInputWeight(0, 1.0f);
+    }
+    dynamic_array<ClipEventWindow> windows(kMemTempAlloc);
+    playable->CollectClipEventWindows(windows, 0.5f);
+    ASSERT_EQ(spies[0]->weights.size(), 1u);
+    EXPECT_FLOAT_EQ(spies[0]->weights[0], 0.5f);
+    ASSERT_EQ(spies[1]->weights.size(), 1u);
+    EXPECT_FLOAT_EQ(spies[1]->weights[0], 0.5f * 0.6f);
+    // A state of weight 0 reports only in the frame it is entered; a layer
+    // of weight 0 not at all.
+    animus::statemachine::StateMachineOutput& output = *playable->GetMemory().workspace->m_StateMachineOutput[0];
+    playable->GetStateMachineMixer(0, 0)->SetInputWeight(0, 0.0f);
+    output.m_CurrentStateMessage = animus::statemachine::kOnStateEnter;
+    playable->GetMemory().memory->m_LayerWeights.Get()[1] = 0.0f;
+    playable->UpdateGraph(0.0f);
+    playable->GetStateMachineMixer(0, 0)->SetInputWeight(0, 0.0f);
+    output.m_CurrentStateMessage = animus::statemachine::kOnStateEnter;
+    spies[0]->weights.clear();
+    spies[1]->weights.clear();
+    playable->CollectClipEventWindows(windows, 0.5f);
+    ASSERT_EQ(spies[0]->weights.size(), 1u);
+    EXPECT_EQ(spies[0]->weights[0], 0.0f);
+    EXPECT_TRUE(spies[1]->weights.empty());
+    output.m_CurrentStateMessage = animus::statemachine::kNoStateMachineMessage;
+    spies[0]->weights.clear();
+    playable->CollectClipEventWindows(windows, 0.5f);
+    EXPECT_TRUE(spies[0]->weights.empty());
+
+    // An overridden clip list reaches the current clips; a spy is no clip
+    // playable and is left alone.
+    AnimationPlayable::QuietDisconnect(currents[0], 0);
+    auto* clipPlayable = new AnimationClipPlayable();
+    graph->AddPlayable(clipPlayable);
+    AnimationPlayable::QuietConnect(clipPlayable, currents[0], 0, 0);
+    controller->GetAnimationClipsForEdit()[0] = PPtr<AnimationClip>(clips[1]);
+    playable->ReassignClips();
+    EXPECT_EQ(clipPlayable->GetClip(), clips[1]);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ACurveBoundToTheAnimatorDrivesItsParameter)
+{
+    playable->SetAnimatorController(controller);
+    ASSERT_EQ(playable->SetFloat(6, 0.4f), kParameterDone);
+    // Bound values: a float of an Animator curve on parameter 6, and one of
+    // another class with the trigger's hash, which drives nothing.
+    ValueArrayConstant* bound = CreateValueArrayConstant(kFloatType, 2, allocator);
+    bound->m_ValueArray[1].m_Index = 1;
+    ValueArray* boundDefaults = CreateValueArray(bound, allocator);
+    boundDefaults->m_FloatValues[0] = 0.1f;
+    GenericBinding bindings[2];
+    bindings[0].typeID = TypeOf<Animator>()->classID;
+    bindings[0].attribute = 6;
+    bindings[1].typeID = TypeOf<Animator>()->classID + 1;
+    bindings[1].attribute = 5;
+    AnimationPlayableBindingContext context;
+    context.valueConstant = bound;
+    context.defaultValues = boundDefaults;
+    context.genericBindings = bindings;
+    playable->Bind(context);
+    EXPECT_TRUE(playable->AreBindingsAllocated());
+    EXPECT_EQ(playable->GetParameterCurveMap(), (std::vector<int32_t>{-1, 0}));
+    EXPECT_EQ(playable->SetFloat(6, 2.0f), kParameterDrivenByCurve);
+    EXPECT_EQ(playable->SetTrigger(5), kParameterDone);
+
+    // The spy stands in for the branch: the root-motion pass hands it the
+    // parameter's value as its default (its value at binding) and the
+    // controller's default in the values, masked on; the value pass masked
+    // off; the curve's result reaches the parameter.
+    auto* spy = new ControllerInputSpy();
+    graph->AddPlayable(spy);
+    AnimationPlayable::QuietDisconnect(playable, 0);
+    AnimationPlayable::QuietConnect(spy, playable, 0, 0);
+    ValueArray* values = CreateValueArray(bound, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(bound, allocator);
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
+    playable->EvaluateRootMotion(AnimationPlayableEvaluationContext(), AnimationPlayableEvaluationInput(), output);
+    EXPECT_EQ(spy->rootMask, 1);
+    EXPECT_FLOAT_EQ(spy->rootDefault, 0.4f);
+    EXPECT_FLOAT_EQ(spy->seenValue, 0.25f);
+    float f = 0.0f;
+    EXPECT_EQ(playable->GetFloat(6, f), kParameterDone);
+    EXPECT_EQ(f, 0.75f);
+    playable->Evaluate(AnimationPlayableEvaluationContext(), AnimationPlayableEvaluationInput(), output);
+    EXPECT_EQ(spy->valueMask, 0);
+
+    // Unbound: scripts write again.
+    playable->DeallocateBindings();
+    EXPECT_TRUE(playable->GetParameterCurveMap().empty());
+    EXPECT_EQ(playable->SetFloat(6, 2.0f), kParameterDone);
+    DestroyValueArrayMask(mask, allocator);
+    DestroyValueArray(values, allocator);
+    DestroyValueArray(boundDefaults, allocator);
+    DestroyValueArrayConstant(bound, allocator);
 }
 } // namespace
