@@ -148,9 +148,10 @@ private:
                      AnimationPlayableEvaluationOutput& output, bool rootOnly, bool floats) const;
     // An additive clip's reference taken off, then a looping clip's loop
     // closed by (start - stop) x the cycle fraction: the root transform's
-    // values, and the claimed float values when floats is set.
+    // values (every claimed transform value for wholePose), and the claimed
+    // float values when floats is set.
     void CorrectValues(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
-                       bool additive, bool floats) const;
+                       bool additive, bool floats, bool wholePose) const;
 
     Memory m_Memory;
     const animus::ClipMuscleConstant* m_ClipConstant = nullptr;
