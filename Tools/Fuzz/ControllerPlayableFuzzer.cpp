@@ -4,7 +4,9 @@
 // becomes the two clips and its constant is checked against them (dropped
 // when it fails). A controller playable in a graph then plays it for ten
 // frames, the rest of the input giving each frame's time, a parameter
-// change and now and then a state request. Whatever the bytes, nothing is
+// change and now and then a state request, and evaluates both passes of its
+// branch over the values of the clips' binding set (every animation
+// playable bound again each frame). Whatever the bytes, nothing is
 // read or written outside the records and every frame ends.
 //
 // The seeds hold the three-layer controller of the controller playable's
@@ -14,6 +16,8 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animus/ValueArray.h"
+#include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
@@ -85,6 +89,21 @@ T* ReadFuzzedObject(const dynamic_array<uint8_t>& bytes)
     reader.GetCachedReader().End();
     return object;
 }
+// Binds every animation playable of the branch below playable that is not
+// bound or asks to be bound again (a clip playable given another clip).
+void BindFuzzedBranch(Playable* playable, const AnimationPlayableBindingContext& context)
+{
+    if (!IsRealPlayable(playable))
+        return;
+    if (auto* animation = dynamic_cast<AnimationPlayable*>(playable))
+        if (animation->GetNeedsRebinding() || !animation->AreBindingsAllocated())
+        {
+            animation->DeallocateBindings();
+            animation->Bind(context);
+        }
+    for (int32_t port = 0; port < playable->GetInputCount(); ++port)
+        BindFuzzedBranch(playable->GetInput(port), context);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -112,11 +131,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             controller->SetControllerConstant(nullptr, 0);
     }
 
+    // The binding set of the two clips gives the values the passes write.
+    controller->AwakeAfterLoad(0);
+    const ClipBindingSet* bindingSet = controller->GetBindingSet();
+    animus::ClipSet* clipSet = bindingSet ? bindingSet->clipSet : nullptr;
+    const animus::ValueArrayConstant* table = clipSet ? clipSet->valueTable : nullptr;
+    animus::memory::AnimusAllocator allocator(kMemAnimation);
+    animus::ValueArray* defaults = table ? animus::CreateValueArray(table, allocator) : nullptr;
+    animus::ValueArray* values = table ? animus::CreateValueArray(table, allocator) : nullptr;
+    animus::ValueArrayMask* mask = table ? animus::CreateValueArrayMask(table, allocator) : nullptr;
+
     InitializeDirector();
     PlayableGraph* graph = PlayableGraph::Create().Get();
     auto* playable = new AnimatorControllerPlayable();
     graph->AddPlayable(playable);
     playable->SetAnimatorController(controller);
+    AnimationPlayableBindingContext binding;
+    binding.valueConstant = table;
+    binding.defaultValues = defaults;
+    binding.clipSet = clipSet;
+    if (defaults && values && mask)
+        BindFuzzedBranch(playable, binding);
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.valueConstant = table;
+    evaluation.defaultValues = defaults;
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
 
     const animus::ControllerConstant* constant = playable->GetMemory().constant;
     const animus::ValueArrayConstant* parameters = constant ? constant->m_Values.Get() : nullptr;
@@ -141,9 +182,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         playable->UpdateGraph(step == 0xFF ? value : float(step) / 60.0f);
         AnimatorStateInfo info;
         playable->GetAnimatorStateInfo(0, pick % 4, info);
+        // Both passes over the branch the frame arranged, the clips given
+        // another clip bound again first.
+        if (defaults && values && mask)
+        {
+            BindFuzzedBranch(playable, binding);
+            AnimationPlayableEvaluationInput rootPass;
+            rootPass.floatValues = true;
+            playable->EvaluateRootMotion(evaluation, rootPass, output);
+            playable->Evaluate(evaluation, AnimationPlayableEvaluationInput(), output);
+        }
     }
 
     PlayableGraph::Destroy(graph->GetHandle());
+    animus::DestroyValueArrayMask(mask, allocator);
+    animus::DestroyValueArray(values, allocator);
+    animus::DestroyValueArray(defaults, allocator);
     CleanupDirector();
     DestroySingleObject(controller);
     for (AnimationClip* clip : clips)
