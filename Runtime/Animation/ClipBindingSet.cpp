@@ -398,7 +398,9 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
         for (int32_t index : clips[i]->GetMuscleClip()->m_IndexArray)
             largestIndex = std::max(largestIndex, index);
         const int32_t curves = int32_t(runtime->GetCurveCount());
-        map.evaluatedCurveCount = std::min(std::max(lastAnimatedEnd, largestIndex + 1), curves);
+        // A stored index may be as large as int32 goes.
+        map.evaluatedCurveCount =
+            int32_t(std::min<int64_t>(std::max<int64_t>(lastAnimatedEnd, int64_t(largestIndex) + 1), curves));
     }
 
     // The value table, then the gravity weight.
