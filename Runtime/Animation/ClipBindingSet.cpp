@@ -245,12 +245,15 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
     {
         AnimationClip* clip = clips[i];
         runtimes[i] = TakingPartClip(clip);
-        if (runtimes[i] != nullptr && !BindingsFitCurves(*clip, *runtimes[i]))
+        // A refused clip gets no entry either: a clip playable would
+        // otherwise bind to it and size its sampling by the curves it claims.
+        const bool refused = runtimes[i] != nullptr && !BindingsFitCurves(*clip, *runtimes[i]);
+        if (refused)
             runtimes[i] = nullptr;
         if (clipSet->curveMaps == nullptr)
             continue;
         animus::ClipCurveMap& map = clipSet->curveMaps[i];
-        map.clip = clip;
+        map.clip = refused ? nullptr : clip;
         if (runtimes[i] == nullptr)
             continue;
         if (clip->GetMuscleClip()->HasRootMotionCurves())

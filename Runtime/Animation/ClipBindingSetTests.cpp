@@ -180,6 +180,9 @@ TEST_F(ClipBindingSetTest, AClipWhoseBindingsRunPastItsCurvesContributesNothing)
     EXPECT_EQ(set->floatBindingCount, 1u);
     EXPECT_EQ(set->clipSet->curveMaps[0].floatMap, nullptr);
     EXPECT_EQ(set->clipSet->curveMaps[1].floatMap[0], 0);
+    // Nothing binds to the refused clip.
+    EXPECT_EQ(set->clipSet->curveMaps[0].clip, nullptr);
+    EXPECT_EQ(set->clipSet->curveMaps[1].clip, fine);
 }
 
 namespace
