@@ -313,7 +313,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
         defaults = input.baseValues;
     ClearClipPlayableMask(output);
     WriteValues(context, defaults, output, true, input.floatValues);
-    CorrectValues(context, output, input.additive, input.floatValues);
+    CorrectValues(context, output, input.additive, input.floatValues, false);
 }
 
 namespace
@@ -340,7 +340,8 @@ animus::float4 ClipQuatConjugate(const animus::float4& q)
 } // namespace
 
 void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationContext& context,
-                                          AnimationPlayableEvaluationOutput& output, bool additive, bool floats) const
+                                          AnimationPlayableEvaluationOutput& output, bool additive, bool floats,
+                                          bool wholePose) const
 {
     const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
     if ((!additive && !loopBlend) || output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr ||
@@ -369,9 +370,11 @@ void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationConte
     animus::ValueArray& out = *output.values;
     animus::ValueArrayMask& mask = *output.mask;
 
+    // The whole pose's values are corrected whatever the root's binding.
+    const bool rootBound = context.rootTransformBound || wholePose;
     auto correctVector = [&](int32_t slot, uint32_t mapCount, const int16_t* curves, animus::BlobArray<animus::float3>& values,
                              const animus::BlobArray<uint8_t>& flags) {
-        if (!context.rootTransformBound || slot < 0 || uint32_t(slot) >= std::min({mapCount, values.count, flags.count}) ||
+        if (!rootBound || slot < 0 || uint32_t(slot) >= std::min({mapCount, values.count, flags.count}) ||
             flags[uint32_t(slot)] == 0 || curves == nullptr)
             return;
         float start[3], stop[3], ref[3];
@@ -387,50 +390,67 @@ void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationConte
                 *lane[k] += (start[k] - stop[k]) * fraction;
         }
     };
-    correctVector(context.rootPositionIndex, m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
-                  mask.m_PositionValues);
-    correctVector(context.rootScaleIndex, m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues, mask.m_ScaleValues);
-
-    const int32_t r = context.rootRotationIndex;
-    if (context.rootTransformBound && r >= 0 &&
-        uint32_t(r) < std::min({m_ClipSet->rotationCount, out.m_QuaternionValues.count, mask.m_QuaternionValues.count}) &&
-        mask.m_QuaternionValues[uint32_t(r)] != 0)
-    {
-        animus::float4 start{0, 0, 0, 1}, stop{0, 0, 0, 1}, ref{0, 0, 0, 1};
-        bool found = false;
-        float s4[4], e4[4], r4[4];
-        const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[r] : -1;
-        const int32_t e = map.eulerMap != nullptr ? map.eulerMap[r] : -1;
-        if (q >= 0 && lanes(q, 4, s4, e4, r4))
+    auto correctRotation = [&](int32_t r) {
+        if (rootBound && r >= 0 &&
+            uint32_t(r) <
+                std::min({m_ClipSet->rotationCount, out.m_QuaternionValues.count, mask.m_QuaternionValues.count}) &&
+            mask.m_QuaternionValues[uint32_t(r)] != 0)
         {
-            start = animus::float4{s4[0], s4[1], s4[2], s4[3]};
-            stop = animus::float4{e4[0], e4[1], e4[2], e4[3]};
-            ref = animus::float4{r4[0], r4[1], r4[2], r4[3]};
-            found = true;
-        }
-        else if (e >= 0 && lanes(e, 3, s4, e4, r4))
-        {
-            const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[r]) : 0;
-            start = animus::EulerToQuaternion(s4[0], s4[1], s4[2], order);
-            stop = animus::EulerToQuaternion(e4[0], e4[1], e4[2], order);
-            ref = animus::EulerToQuaternion(r4[0], r4[1], r4[2], order);
-            found = true;
-        }
-        if (found)
-        {
-            animus::float4& v = out.m_QuaternionValues[uint32_t(r)];
-            if (additive)
-                v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
-            if (loopBlend)
+            animus::float4 start{0, 0, 0, 1}, stop{0, 0, 0, 1}, ref{0, 0, 0, 1};
+            bool found = false;
+            float s4[4], e4[4], r4[4];
+            const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[r] : -1;
+            const int32_t e = map.eulerMap != nullptr ? map.eulerMap[r] : -1;
+            if (q >= 0 && lanes(q, 4, s4, e4, r4))
             {
-                // The rotation from the stop to the start, scaled towards
-                // identity by the cycle fraction.
-                const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
-                const animus::float4 weighted =
-                    ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
-                v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
+                start = animus::float4{s4[0], s4[1], s4[2], s4[3]};
+                stop = animus::float4{e4[0], e4[1], e4[2], e4[3]};
+                ref = animus::float4{r4[0], r4[1], r4[2], r4[3]};
+                found = true;
+            }
+            else if (e >= 0 && lanes(e, 3, s4, e4, r4))
+            {
+                const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[r]) : 0;
+                start = animus::EulerToQuaternion(s4[0], s4[1], s4[2], order);
+                stop = animus::EulerToQuaternion(e4[0], e4[1], e4[2], order);
+                ref = animus::EulerToQuaternion(r4[0], r4[1], r4[2], order);
+                found = true;
+            }
+            if (found)
+            {
+                animus::float4& v = out.m_QuaternionValues[uint32_t(r)];
+                if (additive)
+                    v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
+                if (loopBlend)
+                {
+                    // The rotation from the stop to the start, scaled towards
+                    // identity by the cycle fraction.
+                    const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
+                    const animus::float4 weighted =
+                        ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
+                    v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
+                }
             }
         }
+    };
+    if (wholePose)
+    {
+        // Every animated transform value.
+        for (uint32_t i = 0; i < m_ClipSet->positionCount; ++i)
+            correctVector(int32_t(i), m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
+                          mask.m_PositionValues);
+        for (uint32_t i = 0; i < m_ClipSet->scaleCount; ++i)
+            correctVector(int32_t(i), m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues, mask.m_ScaleValues);
+        for (uint32_t i = 0; i < m_ClipSet->rotationCount; ++i)
+            correctRotation(int32_t(i));
+    }
+    else
+    {
+        correctVector(context.rootPositionIndex, m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
+                      mask.m_PositionValues);
+        correctVector(context.rootScaleIndex, m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues,
+                      mask.m_ScaleValues);
+        correctRotation(context.rootRotationIndex);
     }
 
     if (!floats)
@@ -470,11 +490,13 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& c
             animus::ValueArrayMaskedCopy(*input.baseValues, *output.values, *output.mask);
         return;
     }
-    SampleCurrent(context);
+    m_CycleFraction = SampleCurrent(context);
     const animus::ValueArray* defaults = context.defaultValues;
     if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
         defaults = input.baseValues;
     WriteValues(context, defaults, output, false, true);
+    // The whole pose corrected as the root-motion pass corrects the root.
+    CorrectValues(context, output, input.additive, true, true);
 }
 
 void AnimationClipPlayable::CollectAnimationClips(AnimationClipVector& clips)

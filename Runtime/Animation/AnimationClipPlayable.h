@@ -39,6 +39,34 @@ enum ClipEventFlags : uint32_t
     kClipEventDefault = 0x80,
 };
 
+namespace animus
+{
+namespace statemachine
+{
+struct StateMachineMemory;
+}
+} // namespace animus
+
+// What the state machine that plays a clip tells it of its state each
+// frame: the behaviour messages due (128 none), the state's time parameter
+// (previous -1 without one), times and speeds.
+struct AnimationClipStateProperties
+{
+    uint32_t message = 128;
+    bool ikOnFeet = false;
+    float previousParameterTime = -1.0f;
+    float currentParameterTime = 0.0f;
+    // Seconds.
+    float previousTime = 0.0f;
+    const animus::statemachine::StateMachineMemory* memory = nullptr;
+    int32_t firstEval = 0;
+    bool writeDefaultValues = true;
+    float normalizedTime = 0.0f;
+    float duration = 0.0f;
+    float stateSpeed = 1.0f;
+    float speedModifier = 1.0f;
+};
+
 class AnimationClipPlayable : public AnimationPlayable
 {
 public:
@@ -93,6 +121,8 @@ public:
     }
     void SetTransition(const animus::TransitionConstant* transition) { m_Transition = transition; }
     void SetStateInfo(const AnimatorStateInfo& info) { m_StateInfo = info; }
+    const AnimatorStateInfo& GetStateInfo() const { return m_StateInfo; }
+    AnimationClipStateProperties& GetStateProperties() { return m_StateProperties; }
     int32_t GetFirstAdvanceState() const { return m_FirstAdvanceState; }
     uint32_t GetClipEventFlags() const { return m_EventFlags; }
     float GetPreviousClipTime() const { return m_PreviousTime; }
@@ -118,9 +148,10 @@ private:
                      AnimationPlayableEvaluationOutput& output, bool rootOnly, bool floats) const;
     // An additive clip's reference taken off, then a looping clip's loop
     // closed by (start - stop) x the cycle fraction: the root transform's
-    // values, and the claimed float values when floats is set.
+    // values (every claimed transform value for wholePose), and the claimed
+    // float values when floats is set.
     void CorrectValues(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
-                       bool additive, bool floats) const;
+                       bool additive, bool floats, bool wholePose) const;
 
     Memory m_Memory;
     const animus::ClipMuscleConstant* m_ClipConstant = nullptr;
@@ -144,6 +175,7 @@ private:
     uint32_t m_EventFlags = kClipEventDefault;
     const animus::TransitionConstant* m_Transition = nullptr;
     AnimatorStateInfo m_StateInfo;
+    AnimationClipStateProperties m_StateProperties;
     AnimationClip* m_Clip = nullptr;
     bool m_PropagatedFlag = true;
     bool m_SamplingFlag = false;

@@ -331,7 +331,7 @@ TEST_F(AnimationClipPlayableTest, ThePassesWriteWhatTheMapsBindAndDefaultTheRest
 
 // A float curve holding 3 whose clip starts at 1 and stops at 3: a blended
 // loop played backward from time 0 (cycle position 1) closes on the start,
-// and an additive clip whose reference is 3 leaves 0.
+// and an additive clip whose reference is 3 leaves 0, in either pass.
 TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndClosesTheLoop)
 {
     AnimationClip* clip = NewClip(1.0f, true, {}, {3.0f});
@@ -362,6 +362,10 @@ TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndCloses
     playable.EvaluateRootMotion(evaluation, input, output);
     EXPECT_EQ(playable.GetCycleFraction(), 1.0f);
     EXPECT_EQ(values->m_FloatValues[0], 1.0f);
+    // The value pass corrects the whole pose the same way.
+    values->m_FloatValues[0] = 0.0f;
+    playable.Evaluate(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 1.0f);
 
     // Additive without a loop blend: the reference (the start without a
     // reference pose) is taken off.
@@ -374,6 +378,9 @@ TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndCloses
     constant->m_ValueArrayReferencePose.count = 1;
     constant->m_ValueArrayReferencePose.data = reference;
     playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(values->m_FloatValues[0], 0.0f);
+    values->m_FloatValues[0] = 5.0f;
+    playable.Evaluate(evaluation, input, output);
     EXPECT_EQ(values->m_FloatValues[0], 0.0f);
 
     animus::DestroyValueArrayMask(mask, allocator);

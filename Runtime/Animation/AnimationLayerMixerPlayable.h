@@ -66,6 +66,12 @@ public:
     {
         return index >= 0 && size_t(index) < m_LayerRootFlags.size() && m_LayerRootFlags[size_t(index)];
     }
+    // The output layer index evaluates into (its last pose); null before
+    // binding or for an index without one.
+    const AnimationPlayableEvaluationOutput* GetLayerOutput(int32_t index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerOutputs.size() ? &m_LayerOutputs[size_t(index)] : nullptr;
+    }
     const animus::ValueArrayMask* GetLayerValueMask(int32_t index) const
     {
         return index >= 0 && size_t(index) < m_LayerValueMasks.size() ? m_LayerValueMasks[size_t(index)] : nullptr;

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class Animator;
+struct GenericBinding;
 class Object;
 class ObjectUserList;
 
@@ -61,6 +62,10 @@ struct AnimationPlayableBindingContext
     bool hasAvatarRoot = false;
     uint32_t avatarRootPathHash = 0;
     Animator* animator = nullptr;
+    // Per entry of valueConstant, the binding it was made for (null when not
+    // known): a curve bound to the Animator drives the controller parameter
+    // of its attribute hash.
+    const GenericBinding* genericBindings = nullptr;
 };
 
 // What both evaluation passes read of the Animator's bindings and avatar.
@@ -181,6 +186,7 @@ public:
     bool GetNeedsRebinding() const { return m_NeedsRebinding; }
     bool GetSubtreeNeedsRebinding() const { return m_SubtreeNeedsRebinding; }
     void ClearSubtreeNeedsRebinding() { m_SubtreeNeedsRebinding = false; }
+    void SetSubtreeNeedsRebinding() { m_SubtreeNeedsRebinding = true; }
     bool AreBindingsAllocated() const { return m_BindingsAllocated; }
     animus::memory::AnimusAllocator& GetAllocator() { return m_Allocator; }
     int32_t GetRegisteredIdentifier() const { return m_RegisteredIdentifier; }

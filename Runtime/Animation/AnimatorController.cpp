@@ -105,6 +105,29 @@ void StateMachineBehaviourVectorDescription::SortRanges()
                      });
 }
 
+bool StateMachineBehaviourVectorDescription::FindBehaviourRun(uint32_t stateID, int32_t layerIndex,
+                                                              const uint32_t*& indices, uint32_t& count) const
+{
+    indices = nullptr;
+    count = 0;
+    auto found = std::lower_bound(m_StateMachineBehaviourRanges.begin(), m_StateMachineBehaviourRanges.end(),
+                                  std::make_pair(stateID, layerIndex),
+                                  [](const std::pair<StateKey, StateRange>& entry, const std::pair<uint32_t, int32_t>& key) {
+                                      if (entry.first.m_StateID != key.first)
+                                          return entry.first.m_StateID < key.first;
+                                      return entry.first.m_LayerIndex < key.second;
+                                  });
+    if (found == m_StateMachineBehaviourRanges.end() || found->first.m_StateID != stateID ||
+        found->first.m_LayerIndex != layerIndex)
+        return false;
+    // A stored range may run past the index array: it stops at its end.
+    const uint64_t size = m_StateMachineBehaviourIndices.size();
+    const uint64_t start = std::min<uint64_t>(found->second.m_StartIndex, size);
+    count = uint32_t(std::min<uint64_t>(found->second.m_Count, size - start));
+    indices = m_StateMachineBehaviourIndices.data() + start;
+    return true;
+}
+
 template<class TransferFunction>
 void StateMachineBehaviourVectorDescription::Transfer(TransferFunction& transfer)
 {

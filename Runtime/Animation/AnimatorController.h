@@ -64,6 +64,11 @@ struct StateMachineBehaviourVectorDescription
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
     void SortRanges();
+    // The behaviour indices of the run of (stateID, layerIndex), found by
+    // binary search over the sorted ranges (the first of equal keys), cut
+    // where the index array ends; false and nothing when no range has the
+    // key.
+    bool FindBehaviourRun(uint32_t stateID, int32_t layerIndex, const uint32_t*& indices, uint32_t& count) const;
 };
 
 class AnimatorController : public RuntimeAnimatorController

@@ -100,6 +100,52 @@ TEST_F(AnimatorControllerTest, BehaviourRangesAreSortedByStateThenLayerKeepingEq
     EXPECT_EQ(starts, (std::vector<uint32_t>{2, 1, 3, 0}));
 }
 
+TEST_F(AnimatorControllerTest, ABehaviourRunIsFoundByStateAndLayerAndStopsAtTheEndOfTheIndices)
+{
+    StateMachineBehaviourVectorDescription description;
+    // (state, layer) -> (start, count): (2, -1) 0+1, (2, 1) 1+2, (7, 0) 2+5
+    // past the three indices, (8, 0) starting past them.
+    const std::pair<uint32_t, int32_t> keys[] = {{7, 0}, {2, 1}, {2, -1}, {8, 0}};
+    const std::pair<uint32_t, uint32_t> runs[] = {{2, 5}, {1, 2}, {0, 1}, {9, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        StateKey key;
+        key.m_StateID = keys[i].first;
+        key.m_LayerIndex = keys[i].second;
+        StateRange range;
+        range.m_StartIndex = runs[i].first;
+        range.m_Count = runs[i].second;
+        description.m_StateMachineBehaviourRanges.push_back({key, range});
+    }
+    description.SortRanges();
+    for (uint32_t index : {10u, 11u, 12u})
+        description.m_StateMachineBehaviourIndices.push_back(index);
+
+    struct Case
+    {
+        uint32_t state;
+        int32_t layer;
+        bool found;
+        std::vector<uint32_t> indices;
+    };
+    const Case cases[] = {
+        {2, -1, true, {10}},
+        {2, 1, true, {11, 12}},
+        {7, 0, true, {12}},
+        {8, 0, true, {}},
+        {2, 0, false, {}},
+        {3, 1, false, {}},
+        {9, 0, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t* indices = nullptr;
+        uint32_t count = 99;
+        EXPECT_EQ(description.FindBehaviourRun(c.state, c.layer, indices, count), c.found) << c.state << " " << c.layer;
+        EXPECT_EQ(std::vector<uint32_t>(indices, indices + count), c.indices) << c.state << " " << c.layer;
+    }
+}
+
 TEST_F(AnimatorControllerTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
 {
     AnimatorController* controller = New<AnimatorController>();

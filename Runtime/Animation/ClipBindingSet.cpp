@@ -245,12 +245,15 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
     {
         AnimationClip* clip = clips[i];
         runtimes[i] = TakingPartClip(clip);
-        if (runtimes[i] != nullptr && !BindingsFitCurves(*clip, *runtimes[i]))
+        // A refused clip gets no entry either: a clip playable would
+        // otherwise bind to it and size its sampling by the curves it claims.
+        const bool refused = runtimes[i] != nullptr && !BindingsFitCurves(*clip, *runtimes[i]);
+        if (refused)
             runtimes[i] = nullptr;
         if (clipSet->curveMaps == nullptr)
             continue;
         animus::ClipCurveMap& map = clipSet->curveMaps[i];
-        map.clip = clip;
+        map.clip = refused ? nullptr : clip;
         if (runtimes[i] == nullptr)
             continue;
         if (clip->GetMuscleClip()->HasRootMotionCurves())
@@ -398,7 +401,9 @@ ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count,
         for (int32_t index : clips[i]->GetMuscleClip()->m_IndexArray)
             largestIndex = std::max(largestIndex, index);
         const int32_t curves = int32_t(runtime->GetCurveCount());
-        map.evaluatedCurveCount = std::min(std::max(lastAnimatedEnd, largestIndex + 1), curves);
+        // A stored index may be as large as int32 goes.
+        map.evaluatedCurveCount =
+            int32_t(std::min<int64_t>(std::max<int64_t>(lastAnimatedEnd, int64_t(largestIndex) + 1), curves));
     }
 
     // The value table, then the gravity weight.

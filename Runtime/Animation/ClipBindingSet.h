@@ -96,7 +96,8 @@ enum ClipBindingKind : int32_t
 
 // Null clips and clips without a muscle clip contribute nothing; so does a
 // clip of more than 32,767 curves or whose bindings run past its curves (an
-// error names it).
+// error names it), whose curve map is then left without its clip so that
+// nothing binds to it.
 ClipBindingSet* BuildClipBindingSet(AnimationClip* const* clips, uint32_t count, animus::memory::Allocator& allocator);
 // Nothing for null.
 void ReleaseClipBindingSet(ClipBindingSet* set, animus::memory::Allocator& allocator);

@@ -122,6 +122,10 @@ TEST_F(ClipBindingSetTest, ConstantsWithinAMillionthStayConstant)
     const ClipBindingSet* mixed = Build({NewClip({Transform(7, 1)}, 0, {1, 2, 3}), NewClip({Transform(7, 1)}, 3, {})});
     EXPECT_EQ(mixed->animatedTransformCount, 1u);
     EXPECT_EQ(mixed->constantValueCount, 0u);
+    // A stored curve index at the int32 limit counts every curve.
+    AnimationClip* far = NewClip({Transform(7, 1)}, 3, {});
+    far->GetMuscleClipConstant()->m_IndexArray[0] = 0x7FFFFFFF;
+    EXPECT_EQ(Build({far})->clipSet->curveMaps[0].evaluatedCurveCount, 3);
 }
 
 TEST_F(ClipBindingSetTest, EulerAndQuaternionRotationsOfAPathShareAnEntry)
@@ -176,6 +180,9 @@ TEST_F(ClipBindingSetTest, AClipWhoseBindingsRunPastItsCurvesContributesNothing)
     EXPECT_EQ(set->floatBindingCount, 1u);
     EXPECT_EQ(set->clipSet->curveMaps[0].floatMap, nullptr);
     EXPECT_EQ(set->clipSet->curveMaps[1].floatMap[0], 0);
+    // Nothing binds to the refused clip.
+    EXPECT_EQ(set->clipSet->curveMaps[0].clip, nullptr);
+    EXPECT_EQ(set->clipSet->curveMaps[1].clip, fine);
 }
 
 namespace

@@ -84,7 +84,8 @@ struct ControllerConstant
 };
 
 // Checks every index of constant against what it indexes: the layers'
-// machines and motion sets, the machines' default states, every
+// machines and motion sets, the machines' motion set counts (no more than
+// the layers) and default states, every
 // destination, each state's blend-tree index array (one entry per motion
 // set, -1 or a tree), each tree's nodes (node 0 the root, children after
 // their parent and below the node count, type data of the child count,

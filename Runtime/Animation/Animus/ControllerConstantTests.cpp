@@ -144,6 +144,11 @@ TEST_F(ControllerConstantTest, EachBrokenIndexIsRefusedWithItsPlace)
          [](ControllerConstantTest& t) { t.layer->m_StateMachineIndex = 1; }},
         {"m_LayerArray[0].m_StateMachineMotionSetIndex: 1 is not below the motion set count 1",
          [](ControllerConstantTest& t) { t.layer->m_StateMachineMotionSetIndex = 1; }},
+        {"m_StateMachineArray[0].m_MotionSetCount: more motion sets than layers",
+         [](ControllerConstantTest& t) {
+             t.machine->m_StateConstantArray.count = 0;
+             t.machine->m_MotionSetCount = 2;
+         }},
         {"m_StateMachineArray[0].m_DefaultState: 2 is not below the state count 2",
          [](ControllerConstantTest& t) { t.machine->m_DefaultState = 2; }},
         {"m_StateMachineArray[0].m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState: not a state, "

@@ -346,6 +346,11 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
         const StateMachineConstant* machine = Record(constant.m_StateMachineArray, m);
         if (machine == nullptr)
             return c.Fail(at, "no record");
+        // A motion set per layer that plays the machine: a machine without
+        // states could otherwise claim any number, and its run-time records
+        // are sized by it.
+        if (machine->m_MotionSetCount > constant.m_LayerArray.count)
+            return c.Fail(Path(&at, "m_MotionSetCount"), "more motion sets than layers");
         if (!CheckMachine(c, at, *machine, clipCount))
             return false;
     }
