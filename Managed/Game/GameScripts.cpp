@@ -102,7 +102,7 @@
 #include "Managed/Game/Levels/CurveLine.h"
 #include "Managed/Game/Core/ColorLayer.h"
 #include "Managed/Game/Core/ColorMixer.h"
-#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Managed/Game/Levels/CurveOffsetX.h"
 #include "Managed/Game/Levels/TimeScaleBoost.h"
 #include "Managed/Game/Menus/ConfigGatedObject.h"
@@ -335,6 +335,7 @@
 #include "Managed/Game/Effects/BlinkTimer.h"
 #include "Managed/Game/Effects/ContactReactions.h"
 #include "Managed/Game/Effects/ColourEffects.h"
+#include "Managed/Game/Effects/MaterialFlasher.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1673,6 +1674,9 @@ VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);
 VO_DEFINE_TYPE(SpaceShooter::Destructible_o);
 VO_DEFINE_TYPE(SpaceShooter::ColourRotation_o);
 VO_DEFINE_TYPE(SpaceShooter::GlowFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::HitFlashOnContact_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);
@@ -1720,6 +1724,7 @@ VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
 VO_DEFINE_TYPE(SpaceShooter::DamageKind_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyBase_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyHurtBlank_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
@@ -1829,7 +1834,7 @@ VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
 VO_DEFINE_TYPE(SpaceShooter::ColorLayer_o);
 VO_DEFINE_TYPE(SpaceShooter::ColorMixer_o);
-VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
+VO_DEFINE_TYPE(SpaceShooter::HitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
