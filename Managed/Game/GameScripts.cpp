@@ -336,6 +336,7 @@
 #include "Managed/Game/Effects/ContactReactions.h"
 #include "Managed/Game/Effects/ColourEffects.h"
 #include "Managed/Game/Effects/MaterialFlasher.h"
+#include "Managed/Game/Effects/ParticleEffects.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1677,6 +1678,8 @@ VO_DEFINE_TYPE(SpaceShooter::GlowFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::HitFlashOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
+VO_DEFINE_TYPE(SpaceShooter::ParticleScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::TrailSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);
