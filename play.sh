@@ -58,6 +58,9 @@
 #                      the last file before it exits. With --gfx metal the
 #                      drawable's bytes are written (only the clears show);
 #                      with --gfx null nothing is captured
+#   --wav FILE         the run's sound (the audio studio's master output)
+#                      written at exit to FILE as a 16-bit stereo 48,000 Hz
+#                      WAV file; a FILE that cannot be written fails start-up
 #   --no-build         run what is built
 #   --build DIR        run the player and the sample Data folder of another
 #                      build folder, as they are built there (no building)
@@ -73,7 +76,7 @@
 # be read.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-# The user's paths (--data, --input, --documents, --persistent, --png-dir, --build and the
+# The user's paths (--data, --input, --documents, --persistent, --png-dir, --wav, --build and the
 # player arguments after --) are taken from the folder the command was started
 # in; the checkout's own paths from the checkout.
 start_dir="$PWD"
@@ -118,6 +121,7 @@ while (( $# )); do
     --data-home) persistent="$(from_start "${2:?--data-home needs a folder}")"; shift 2 ;;
     --png-dir) png_dir="$(from_start "${2:?--png-dir needs a folder}")"; shift 2 ;;
     --png-every) png_every="${2:?--png-every needs a count}"; shift 2 ;;
+    --wav) extra+=(-wav "$(from_start "${2:?--wav needs a file}")"); shift 2 ;;
     --no-build) build_first=0; shift ;;
     --build) build="$(from_start "${2:?--build needs a build folder}")"; build_first=0; shift 2 ;;
     -h|--help) usage 0 ;;

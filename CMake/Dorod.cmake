@@ -133,6 +133,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/DorodBatchSeparate.cmake")
 # clone at the path of an earlier one (CI clones to one path) hits all of it;
 # one at another path misses the objects that use a precompiled header, whose
 # binary differs with its path (the default mode missed about half of them).
+# ccache hashes every file a compile read, the precompiled header too (70 to
+# 80 MB in the gcc builds): its inode cache (CCACHE_INODECACHE) keeps each
+# file's hash, keyed by its device, inode, size and times, for the compiles
+# after. Cold, side by side, ccache's own share of the play build's compiles
+# (one unit a source over the engine's precompiled header) fell from 16% to
+# 2% of their CPU time (140 sources: 102.5 CPU seconds with ccache, 88.7
+# without; then 96.6 with its inode cache, 95.0 without), and the whole play
+# build took 9% less (1,005 to 918 CPU seconds, its system time 233 to 144);
+# a warm cache hits as before.
 # The compilers allocate and free small blocks by the million; with jemalloc
 # in place of the C library's allocator a whole cold build took 4% less CPU
 # time (7% on a sample of the largest batches), the objects unchanged.
@@ -166,6 +175,7 @@ if(DOROD_CCACHE)
       "CCACHE_DEPEND=1"
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       "CCACHE_MAXSIZE=10G"
+      "CCACHE_INODECACHE=true"
       ${_dorod_compile_env}
       ${DOROD_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_dorod_launcher})
@@ -375,6 +385,7 @@ set(DOROD_THREADED_TESTS
     GameAssemblyTests
     GameClockworkTests
     GameTubeTests
+    GameTubeLookTests
     GameLevelsTests
     GameXmlFileTests
     GameSaveTests
@@ -485,6 +496,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game-centre and store-review stand-ins.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
+# The audio studio's bank files, instances and mixer, and the fuzzers of its
+# bank reader and sample decoders.
+list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The mothership fight and its neighbours over the game assembly (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS GameFightTests)
@@ -634,7 +648,19 @@ set(DOROD_MANAGED_CXX_FLAGS -ffp-contract=off -fwrapv)
 # side by side, their compiles took 42% less CPU time in the instrumented
 # build (258 to 149 CPU seconds), and the suite no measurable time more (347
 # and 328 CPU seconds); 36% less in the ThreadSanitizer build (166 to 106).
-set(_dorod_managed_opt "")
+#
+# Elsewhere the cache setting DOROD_MANAGED_OPT chooses their level: empty
+# (the build's own, -O2, what release configures) or -O1, what ./play.sh's
+# build configures (Tools/setup.sh play): gcc compiled them in 12% less CPU
+# time (386 to 339 CPU seconds for the 682 sources, side by side, cold), and
+# the sample played in the same CPU time, its log and frames the same
+# bytes. Their numeric rules above keep the results the same at either level.
+set(DOROD_MANAGED_OPT "" CACHE STRING "Optimisation of the managed assemblies outside the sanitizer builds: empty (the build's own) or -O1")
+set_property(CACHE DOROD_MANAGED_OPT PROPERTY STRINGS "" -O1)
+if(NOT DOROD_MANAGED_OPT STREQUAL "" AND NOT DOROD_MANAGED_OPT STREQUAL "-O1")
+  message(FATAL_ERROR "DOROD_MANAGED_OPT is empty or -O1, not '${DOROD_MANAGED_OPT}'")
+endif()
+set(_dorod_managed_opt "${DOROD_MANAGED_OPT}")
 if(DOROD_FUZZ OR DOROD_TSAN)
   set(_dorod_managed_opt -O0)
 endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cost of building the tree: for each build folder, the seconds of every
-# compile and link job summed from its .ninja_log (the CPU time the build
-# needs, whatever the number of cores), then the lines of C++ of the tree and
-# the build seconds per thousand lines.
+# compile and link job summed from its .ninja_log (each job's wall time, which
+# is its CPU time on idle cores and more on a loaded machine, whatever the
+# number of cores), then the lines of C++ of the tree and the build seconds
+# per thousand lines.
 #
 #   Tools/ci-cost.sh build/ci build/tsan ...
 #   Tools/ci-cost.sh --kinds build/ci ...    the same, then each folder's job
@@ -81,7 +82,7 @@ ninja_kinds() {
         seconds[kind] += (f[2] - f[1]) / 1000
         jobs[kind]++
       }
-      for (k in seconds) printf "  %7d CPU-s  %4d jobs  %s\n", seconds[k], jobs[k], k
+      for (k in seconds) printf "  %7d job-s  %4d jobs  %s\n", seconds[k], jobs[k], k
     }' "$log" | sort -rn
   [[ "$current" == /dev/null ]] || rm -f "$current"
 }
@@ -125,11 +126,11 @@ total=0
 for dir in "$@"; do
   seconds=$(ninja_seconds "$dir")
   total=$((total + seconds))
-  printf '  %7d CPU-s  %6.1f CPU-s/kLOC  build of %s\n' "$seconds" \
+  printf '  %7d job-s  %6.1f job-s/kLOC  build of %s\n' "$seconds" \
     "$(awk -v s="$seconds" -v k="$klines" 'BEGIN { printf "%.1f", s / k }')" "$dir"
 done
 if (( $# > 1 )); then
-  printf '  %7d CPU-s  %6.1f CPU-s/kLOC  all builds\n' "$total" \
+  printf '  %7d job-s  %6.1f job-s/kLOC  all builds\n' "$total" \
     "$(awk -v s="$total" -v k="$klines" 'BEGIN { printf "%.1f", s / k }')"
 fi
 if $kinds; then

@@ -4,7 +4,7 @@ scaled up to game size.
 
     make_frame_benchmark_game.py <sample game.json> <output game.json>
 
-The output keeps the sample's settings, textures, text assets, sprites,
+The output keeps the sample's settings, textures, text assets, animation clips, sprites,
 meshes and materials (every file the sample's asset lists name, its
 textures, text assets and animation clips among them, copied beside the
 output, since the builder reads them relative to the description) and has one scene: the sample's level, with an OnGUI

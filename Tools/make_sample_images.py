@@ -49,6 +49,8 @@ Samples/SpaceShooter/Textures/arena.png, 128 x 64 RGBA: the arena's sprites, tra
   (64, 16) 8 x 8               Hunter Segment  green disc
   (72, 16) 8 x 8               Hunter Head     yellow disc
   (80, 16) 8 x 8               Arena Shot      pink disc
+  (112, 48) 16 x 16            Tube Light      soft white dot: opaque in the middle, its alpha falling to 0 at
+                                               the cell's edge (the tube lights' brightness is their tint's alpha)
 
 Samples/SpaceShooter/Textures/ships.png, 80 x 64 RGBA: the players' ships in five banked poses each (strong left,
 left, level, right, strong right from the left), transparent around each shape:
@@ -58,6 +60,9 @@ left, level, right, strong right from the left), transparent around each shape:
   16                     5 of 16 x 16     ship 1's overlay: a pale blue outline of the same dart
   32                     5 of 16 x 16     ship 2's body: an orange dart
   48                     5 of 16 x 16     ship 2's overlay: a pale orange outline
+
+Samples/SpaceShooter/Textures/tube.png, 64 x 64 RGBA: the tube's mouth, opaque: rings of teal light round a dark
+centre, brighter towards the rim, crossed by twelve darker spokes.
 """
 import math
 import os
@@ -73,6 +78,12 @@ def disc(colour):
         dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
         return colour if dx * dx + dy * dy <= (w / 2) * (w / 2) else CLEAR
     return shade
+
+
+def soft_dot(x, y, w, h):
+    dx, dy = x + 0.5 - w / 2, y + 0.5 - h / 2
+    d = (dx * dx + dy * dy) ** 0.5 / (w / 2)
+    return (255, 255, 255, int(round(255 * max(0.0, 1.0 - d) ** 1.5))) if d < 1 else CLEAR
 
 
 def asteroid(x, y, w, h):
@@ -231,6 +242,7 @@ ARENA_CELLS = [
     (64, 16, 8, 8, disc((60, 200, 90, 255))),
     (72, 16, 8, 8, disc((250, 220, 60, 255))),
     (80, 16, 8, 8, disc((255, 120, 180, 255))),
+    (112, 48, 16, 16, soft_dot),
 ]
 
 
@@ -295,6 +307,23 @@ def spark_rows():
     return rows
 
 
+def tube_rows(size):
+    """The tube's mouth: rings of teal light round a dark centre, brighter
+    towards the rim, with twelve darker spokes, so that its scroll shows."""
+    rows = []
+    for y in reversed(range(size)):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            r = math.hypot(dx, dy) * 2.0
+            band = 0.5 + 0.5 * math.cos(r * math.pi * 8.0)
+            spoke = 0.7 + 0.3 * math.cos(math.atan2(dy, dx) * 12.0)
+            level = min(1.0, r) * band * spoke
+            row.append((int(30 + 40 * level), int(60 + 170 * level), int(90 + 150 * level), 255))
+        rows.append(row)
+    return rows
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -331,6 +360,8 @@ def main():
         out.write(png(80, 64, sheet_rows(80, SHIP_CELLS, 64)))
     with open(os.path.join(os.path.dirname(path), "spark.png"), "wb") as out:
         out.write(png(32, 32, spark_rows()))
+    with open(os.path.join(os.path.dirname(path), "tube.png"), "wb") as out:
+        out.write(png(64, 64, tube_rows(64)))
 
 
 if __name__ == "__main__":

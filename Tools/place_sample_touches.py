@@ -48,7 +48,7 @@ giving each the width its layout element prefers). The block "# >>> drags
 on the Levels list" drags the menu's level list past its top with a second
 finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
-the same way, and "# >>> taps on the login button" the menu's social login
+the same way, "# >>> taps on Pause and Resume" the run's two HUD buttons, and "# >>> taps on the login button" the menu's social login
 button twice on its second visit. The block "# >>> the difficulty drop-down"
 reopens the settings panel on the second visit, opens its Difficulty
 drop-down (built at start in the Difficulty row, 30 high, centred in it),
@@ -92,6 +92,11 @@ GAME_OVER_FIRST_FRAME = 146
 RETRY = "Retry Button"
 RETRY_BEGIN = "# >>> tap on Retry"
 RETRY_END = "# <<< tap on Retry"
+RUN_FIRST_FRAME = 2050
+PAUSE = "Pause Button"
+RESUME = "Resume Button"
+PAUSE_BEGIN = "# >>> taps on Pause and Resume"
+PAUSE_END = "# <<< taps on Pause and Resume"
 LOGIN = "Login Button"
 LOGIN_BEGIN = "# >>> taps on the login button"
 LOGIN_END = "# <<< taps on the login button"
@@ -563,6 +568,24 @@ def retry_tap(description):
     ]
 
 
+def pause_taps(description):
+    """The run's HUD buttons (on its canvas): Pause in the first level's first
+    wave, Resume a second later."""
+    px, py, _ = canvas_point(description, PAUSE, "Run")
+    rx, ry, _ = canvas_point(description, RESUME, "Run")
+    f = RUN_FIRST_FRAME
+    return [
+        PAUSE_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the run's {PAUSE} at ({px}, {py})",
+        f"# and {RESUME} at ({rx}, {ry}): the run pauses, then resumes 30 frames later.",
+        f"{f + 120} touch 0 began {px} {py}",
+        f"{f + 121} touch 0 ended {px} {py}",
+        f"{f + 150} touch 0 began {rx} {ry}",
+        f"{f + 151} touch 0 ended {rx} {ry}",
+        PAUSE_END,
+    ]
+
+
 def login_taps(description):
     sx, sy, _ = canvas_point(description, LOGIN)
     f = MENU_SECOND_FRAME
@@ -639,6 +662,7 @@ def main(argv):
                            play_tap(description, MENU_FIRST_FRAME, PLAY_BEGIN, PLAY_END))
     placed = replace_block(placed, args[1], RETRY_BEGIN, RETRY_END, retry_tap(description))
     placed = replace_block(placed, args[1], LOGIN_BEGIN, LOGIN_END, login_taps(description))
+    placed = replace_block(placed, args[1], PAUSE_BEGIN, PAUSE_END, pause_taps(description))
     placed = replace_block(placed, args[1], DIFFICULTY_BEGIN, DIFFICULTY_END, difficulty_taps(description))
     placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))

@@ -60,12 +60,13 @@ configure_and_build() {
     tsan) flags+=(-DDOROD_TSAN=ON); cc=clang; cxx=clang++; targets=(--target DorodTests) ;;
     ci) flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++ ;;
     fuzz) dir="build/ci"; flags+=(-DDOROD_FUZZ=ON); cc=clang; cxx=clang++; targets=(--target DorodFuzzTargets) ;;
-    # A folder that play configures only runs: no debug info, and the
-    # engine's precompiled header (each source is its own unit there: it
-    # took 9% off the native sources' compile time). A build/release configured by
-    # release keeps its own settings (DOROD_DEBUG_INFO and DOROD_ENGINE_PCH
-    # in its cache).
-    play) dir="build/release"; flags+=(-DDOROD_DEBUG_INFO=none -DDOROD_ENGINE_PCH=ON); targets=(--target dorod-player DorodDataBuilderTool SampleData LightingSampleData) ;;
+    # A folder that play configures only runs: no debug info, the engine's
+    # precompiled header (each source is its own unit there: it took 9% off
+    # the native sources' compile time) and the managed assemblies at -O1
+    # (12% off their compile time, the sample as fast). A build/release
+    # configured by release keeps its own settings (DOROD_DEBUG_INFO,
+    # DOROD_ENGINE_PCH and DOROD_MANAGED_OPT in its cache).
+    play) dir="build/release"; flags+=(-DDOROD_DEBUG_INFO=none -DDOROD_ENGINE_PCH=ON -DDOROD_MANAGED_OPT=-O1); targets=(--target dorod-player DorodDataBuilderTool SampleData LightingSampleData) ;;
     *) echo "setup: unknown configuration '$config' (release, asan, tsan, ci, fuzz, play)" >&2; exit 2 ;;
   esac
   export DOROD_CCACHE_DIR="${DOROD_CCACHE_DIR:-$HOME/.cache/dorod-ccache}"
@@ -74,7 +75,7 @@ configure_and_build() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${flags[@]}" >/dev/null
   fi
   if [[ "$config" == release ]] && grep -q '^DOROD_DEBUG_INFO:STRING=none$' "$dir/CMakeCache.txt"; then
-    echo "setup: $dir was configured by play, without debug info; cmake -DDOROD_DEBUG_INFO=full $dir adds it"
+    echo "setup: $dir was configured by play, without debug info and with the managed assemblies at -O1; cmake -DDOROD_DEBUG_INFO=full -DDOROD_MANAGED_OPT= $dir gives release's settings"
   fi
   echo "setup: building $config in $dir"
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

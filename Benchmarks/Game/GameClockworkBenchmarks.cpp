@@ -169,7 +169,7 @@ void BM_TaskSequencesVsProgressLoop(benchmark::State& state)
         state, static_cast<int64_t>(kSequences) * kFrames,
         [&] {
             for (int i = 0; i < kSequences; ++i)
-                sequences->Data()[i]->StartVirtual(nullptr);
+                sequences->Data()[i]->SetTargetVirtual(nullptr);
             for (int frame = 0; frame < kFrames; ++frame)
             {
                 AdvanceClockworkFrame();

@@ -10,7 +10,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Gameplay/PooledObject.h"
+#include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Weapons/DepthShots.h"

@@ -11,4 +11,6 @@ constexpr const char* kOptionLayer = "Option";
 // Broadcast to an option satellite's hierarchy when it finds itself without
 // a parent (receivers optional).
 constexpr const char* kOptionDetachedMessage = "OnOptionDetached";
+// The tag of the scene's boss gauge, which a boss's health bar drives.
+constexpr const char* kBossGaugeTag = "BossGauge";
 } // namespace SpaceShooter

@@ -203,6 +203,24 @@
 #include "Managed/Game/Effects/GridVertexGenerator.h"
 #include "Managed/Game/Effects/GridMesh.h"
 #include "Managed/Game/Effects/ArcGaugeMesh.h"
+#include "Managed/Game/Effects/FlatRingMesh.h"
+#include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/Game/Effects/IRingEdge.h"
+#include "Managed/Game/Effects/PolarSphereMesh.h"
+#include "Managed/Game/Effects/StarField.h"
+#include "Managed/Game/Effects/RendererAdjusters.h"
+#include "Managed/Game/Effects/ScaleIn.h"
+#include "Managed/Game/Effects/WaveLine.h"
+#include "Managed/Game/Effects/ColourFlasher.h"
+#include "Managed/Game/Effects/MaterialGroup.h"
+#include "Managed/Game/Effects/ShrinkOnContact.h"
+#include "Managed/Game/Effects/ScreenTextures.h"
+#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/DeathShiver.h"
+#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/Hud/HudOverlayFader.h"
+#include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1855,6 +1873,35 @@ VO_DEFINE_TYPE(SpaceShooter::BodyContactCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::GridVertexGenerator_o);
 VO_DEFINE_TYPE(SpaceShooter::GridMesh_o);
 VO_DEFINE_TYPE(SpaceShooter::ArcGaugeMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::IRingEdge_o);
+VO_DEFINE_TYPE(SpaceShooter::FunnelMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatRingMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::PolarSphereMesh_o);
+VO_DEFINE_TYPE(SpaceShooter::StarCell_o);
+VO_DEFINE_TYPE(SpaceShooter::Twinkle_v);
+VO_DEFINE_TYPE(SpaceShooter::StarField_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSortingApplier_o);
+VO_DEFINE_TYPE(SpaceShooter::TextureScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::ScaleIn_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveLineItem_v);
+VO_DEFINE_TYPE(SpaceShooter::WaveLine_o);
+VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
+VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
+VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
+VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
+VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);

@@ -2,7 +2,9 @@
 
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
 {
@@ -23,5 +25,31 @@ void SampleRunSetup_o::Awake()
         chosen += ship >= 0 ? 1 : 0;
     }
     registry->selectionCount = chosen;
+    // The set-up screen hands over to the game's own screen (0), on which the
+    // pause button is usable.
+    if (Singleton<GameDirector_o>::get_Exists())
+        if (HudController_o* hud = HudController_o::get_Current(); DorodEngine::Object_o::op_Implicit(hud))
+            hud->SetState(0);
+    if (!DorodEngine::Object_o::op_Implicit(m_LivesPips))
+        return;
+    m_LivesPips->SetCount(registry->maxLives);
+    m_LivesPips->SetLit(registry->lives);
+    m_Registry = registry;
+    m_OnLives = CountChanged_o::New(this, vo::ClassGetMethod(SampleRunSetup_o::vo_Class(), "OnLivesChanged", 1));
+    registry->livesChanged = CountChanged_o::Combine(registry->livesChanged, m_OnLives);
+}
+
+void SampleRunSetup_o::OnDestroy()
+{
+    UnitRegistry_o* registry = m_Registry;
+    m_Registry = nullptr;
+    if (registry != nullptr && DorodEngine::Object_o::op_Implicit(registry))
+        registry->livesChanged = CountChanged_o::Remove(registry->livesChanged, m_OnLives);
+}
+
+void SampleRunSetup_o::OnLivesChanged(int32_t lives)
+{
+    if (DorodEngine::Object_o::op_Implicit(m_LivesPips))
+        m_LivesPips->SetLit(lives);
 }
 } // namespace SpaceShooter

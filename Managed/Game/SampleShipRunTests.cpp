@@ -1,8 +1,10 @@
 // The sample's ship run: two ships of the director's ship list spawned and
 // let in with the lives of a two-player run, the run listening to the
 // lives and the game over while it lasts, and the ships, their markers and the bomb taken away with the run.
+#include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/SampleShipRun.h"
 #include "Managed/Game/SampleRunSetup.h"
@@ -95,10 +97,14 @@ TEST_F(SampleShipRunTest, WithoutShipsItLogsAnError)
     EXPECT_TRUE(log.Contains(LogType_Error, "SampleShipRun: no director"));
 }
 // The run's set-up gives the registry its players and their ship choices
-// on awake; a slot past its list stays empty (-1).
+// on awake; a slot past its list stays empty (-1); the HUD leaves the
+// set-up screen (2) for the game's (0).
 TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
 {
     UnitRegistry_o* registry = UseRegistry();
+    auto* hud = Add<HudController_o>(MakeObject("Hud"));
+    Singleton<GameDirector_o>::get_Instance()->set_Hud(hud);
+    hud->state = 2;
     GameObject_o* object = MakeObject("Set-up", nullptr, false);
     SampleRunSetup_o* setup = Add<SampleRunSetup_o>(object);
     setup->m_PlayerCount = 2;
@@ -109,5 +115,32 @@ TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
     EXPECT_EQ(registry->slots->Data()[0], 1);
     EXPECT_EQ(registry->slots->Data()[1], -1);
     EXPECT_EQ(registry->selectionCount, 1);
+    EXPECT_EQ(hud->get_ScreenState(), 0);
+}
+
+// The set-up's lives row: a pip per life the registry holds, lit from the
+// registry's lives event while the scene lasts, and no listener left after.
+TEST_F(SampleShipRunTest, TheRunSetUpLightsThePipRowWithTheLives)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    registry->maxLives = 4;
+    registry->lives = 3;
+    GameObject_o* pip = MakeObject("Pip", nullptr, false);
+    Add<DorodEngine::MeshRenderer_o>(pip);
+    PipRow_o* row = Add<PipRow_o>(MakeObject("Lives"));
+    row->pipPrefab = pip;
+    GameObject_o* object = MakeObject("Set-up", nullptr, false);
+    SampleRunSetup_o* setup = Add<SampleRunSetup_o>(object);
+    setup->m_LivesPips = row;
+    object->SetActive(true);
+    ASSERT_NE(row->pips, nullptr);
+    EXPECT_EQ(row->pips->Count(), 4);
+    EXPECT_EQ(row->litCount, 3);
+    registry->LoseLife();
+    EXPECT_EQ(row->litCount, 2);
+    DorodEngine::Object_o::DestroyImmediate(object);
+    EXPECT_EQ(registry->livesChanged, nullptr);
+    registry->AddLife();
+    EXPECT_EQ(row->litCount, 2);
 }
 } // namespace

@@ -1,5 +1,8 @@
 #include "Platform/AudioStudio/AudioStudio.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace audiostudio
@@ -58,10 +61,108 @@ ChannelGroup* Bus::MakeChannelGroup()
     return m_Group.get();
 }
 
-Bus* Bank::AddBus(const std::string& path)
+Result Bus::setVolume(float volume)
 {
-    m_Buses.push_back(std::make_unique<Bus>(path));
+    if (!std::isfinite(volume) || volume < 0.0f)
+        return kResultErrInvalidParam;
+    m_Volume = volume;
+    return kResultOk;
+}
+
+Result Bus::getVolume(float* volume) const
+{
+    if (volume == nullptr)
+        return kResultErrInvalidParam;
+    *volume = m_Volume;
+    return kResultOk;
+}
+
+Result Bus::setMute(bool muted)
+{
+    m_Muted = muted;
+    return kResultOk;
+}
+
+Result Bus::getMute(bool* muted) const
+{
+    if (muted == nullptr)
+        return kResultErrInvalidParam;
+    *muted = m_Muted;
+    return kResultOk;
+}
+
+Bus* Bank::AddBus(const std::string& path, float volume)
+{
+    m_Buses.push_back(std::make_unique<Bus>(path, volume));
     return m_Buses.back().get();
+}
+
+void Bank::Fill(BankData data)
+{
+    const size_t firstBus = m_Buses.size();
+    for (const BusData& bus : data.buses)
+        AddBus(bus.path, bus.volume);
+    for (SampleSource& source : data.samples)
+    {
+        BankSample sample;
+        sample.source = std::move(source);
+        m_Samples.push_back(std::move(sample));
+    }
+    for (EventData& event : data.events)
+    {
+        Bus* bus = event.bus == kMasterBus ? &System::Get().MasterBus() : m_Buses[firstBus + event.bus].get();
+        m_Events.push_back(std::make_unique<EventDescription>(this, std::move(event), bus));
+    }
+}
+
+EventDescription* Bank::GetEvent(int32_t index) const
+{
+    if (index < 0 || index >= EventCount())
+        return nullptr;
+    return m_Events[static_cast<size_t>(index)].get();
+}
+
+const DecodedSample* Bank::Sample(uint32_t index)
+{
+    if (index >= m_Samples.size())
+        return nullptr;
+    BankSample& sample = m_Samples[index];
+    if (!sample.loaded && !sample.failed)
+    {
+        std::string error;
+        bool ok = false;
+        if (sample.source.format == kSampleFormatWav)
+            ok = DecodeWav(sample.source.bytes.data(), sample.source.bytes.size(), sample.decoded, error);
+        else
+            ok = DecodeOgg(sample.source.bytes.data(), sample.source.bytes.size(), sample.decoded, error);
+        if (ok)
+            sample.loaded = true;
+        else
+        {
+            sample.failed = true;
+            const std::string message =
+                "AudioStudio: " + m_Name + ": sample " + std::to_string(index) + " stays silent: " + error;
+            System::Get().ReportError(message);
+        }
+    }
+    return sample.loaded ? &sample.decoded : nullptr;
+}
+
+Result Bank::loadSampleData()
+{
+    Result result = kResultOk;
+    for (uint32_t i = 0; i < m_Samples.size(); ++i)
+        if (Sample(i) == nullptr)
+            result = kResultErrFileBad;
+    return result;
+}
+
+Result Bank::unload()
+{
+    System& system = System::Get();
+    system.DropInstancesOf(this);
+    system.RemoveBank(this);
+    return kResultOk;
 }
 
 Bus* Bank::GetBus(int32_t index) const
@@ -93,11 +194,163 @@ Bank* System::GetBank(int32_t index) const
     return m_Banks[static_cast<size_t>(index)].get();
 }
 
+Result System::loadBankFile(const std::string& path, Bank** bank)
+{
+    if (bank != nullptr)
+        *bank = nullptr;
+    for (const auto& loaded : m_Banks)
+        if (loaded->Name() == path)
+        {
+            if (bank != nullptr)
+                *bank = loaded.get();
+            return kResultOk;
+        }
+    auto fail = [&](Result result, const std::string& reason) {
+        const std::string message = "AudioStudio: bank file " + path + ": " + reason;
+        ReportError(message);
+        return result;
+    };
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return fail(kResultErrFileNotFound, std::strerror(errno));
+    // A bank is read whole; none is larger than this.
+    const long kMaxBankFileSize = 512L * 1024 * 1024;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || size > kMaxBankFileSize || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        return fail(kResultErrFileBad, size > kMaxBankFileSize ? "larger than a bank file can be" : "cannot be read");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (read != bytes.size())
+        return fail(kResultErrFileBad, "cannot be read whole");
+    BankData data;
+    std::string error;
+    if (!ReadBankData(bytes.data(), bytes.size(), data, error))
+        return fail(kResultErrFileBad, error);
+    m_Banks.push_back(std::make_unique<Bank>(path));
+    m_Banks.back()->Fill(std::move(data));
+    if (bank != nullptr)
+        *bank = m_Banks.back().get();
+    return kResultOk;
+}
+
+Result System::lookupID(const std::string& path, Guid* id) const
+{
+    EventDescription* event = nullptr;
+    const Result result = getEvent(path, &event);
+    if (result != kResultOk)
+        return result;
+    if (id == nullptr)
+        return kResultErrInvalidParam;
+    *id = event->Data().id;
+    return kResultOk;
+}
+
+Result System::getEventByID(const Guid& id, EventDescription** event) const
+{
+    if (event == nullptr)
+        return kResultErrInvalidParam;
+    *event = nullptr;
+    for (const auto& bank : m_Banks)
+        for (int32_t i = 0; i < bank->EventCount(); ++i)
+            if (bank->GetEvent(i)->Data().id == id)
+            {
+                *event = bank->GetEvent(i);
+                return kResultOk;
+            }
+    return kResultErrEventNotFound;
+}
+
+Result System::getEvent(const std::string& path, EventDescription** event) const
+{
+    if (event == nullptr)
+        return kResultErrInvalidParam;
+    *event = nullptr;
+    for (const auto& bank : m_Banks)
+        for (int32_t i = 0; i < bank->EventCount(); ++i)
+            if (bank->GetEvent(i)->Path() == path)
+            {
+                *event = bank->GetEvent(i);
+                return kResultOk;
+            }
+    return kResultErrEventNotFound;
+}
+
+Result System::getBus(const std::string& path, Bus** bus)
+{
+    if (bus == nullptr)
+        return kResultErrInvalidParam;
+    *bus = nullptr;
+    if (path == m_Master.Path())
+    {
+        *bus = &m_Master;
+        return kResultOk;
+    }
+    for (const auto& bank : m_Banks)
+        for (int32_t i = 0; i < bank->BusCount(); ++i)
+            if (bank->GetBus(i)->Path() == path)
+            {
+                *bus = bank->GetBus(i);
+                return kResultOk;
+            }
+    return kResultErrEventNotFound;
+}
+
+EventInstance* System::AddInstance(std::unique_ptr<EventInstance> instance)
+{
+    m_Instances.push_back(std::move(instance));
+    return m_Instances.back().get();
+}
+
+bool System::IsValid(const EventInstance* instance) const
+{
+    for (const auto& owned : m_Instances)
+        if (owned.get() == instance)
+            return instance != nullptr;
+    return false;
+}
+
+void System::DropInstancesOf(const Bank* bank)
+{
+    std::vector<std::unique_ptr<EventInstance>> kept;
+    for (auto& instance : m_Instances)
+        if (instance->Description()->GetBank() != bank)
+            kept.push_back(std::move(instance));
+    m_Instances = std::move(kept);
+}
+
+void System::RemoveBank(const Bank* bank)
+{
+    for (size_t i = 0; i < m_Banks.size(); ++i)
+        if (m_Banks[i].get() == bank)
+        {
+            m_Banks.erase(m_Banks.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+void System::ReportError(const std::string& message) const
+{
+    if (m_Reporter != nullptr)
+        m_Reporter(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
+
 void System::Reset()
 {
+    m_Instances.clear();
     m_Banks.clear();
+    m_Master = Bus("bus:/");
     m_Listener = Attributes3D{};
     m_Observer = nullptr;
+    m_Sink = nullptr;
+    m_Carry = 0.0;
 }
 
 bool System::GetListenerAttributes(int32_t listener, Attributes3D* out) const

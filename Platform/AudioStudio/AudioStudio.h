@@ -1,14 +1,22 @@
-// The audio middleware's studio interface, the least of its object model
-// the game calls until the game's sound makes it sound: banks by name, each
-// with its buses; a bus's channel group and its named effects; an effect's
+// The audio middleware's studio interface over our own mixer: banks loaded
+// from bank files (BankFile.h) or named empty, each with its buses; a bus's
+// volume and mute, its channel group and named effects; an effect's
 // validity and its data parameters set from bytes (kept, and reported to
-// the installed observer at each change); listener 0's 3D attributes.
+// the installed observer at each change); events by path or ID, their
+// instances (start, stop with fade-out or at once, pause, 3D attributes,
+// parameters with linear automation of gain or pitch); listener 0's 3D
+// attributes; the update that mixes a frame's time into the output.
 //
 // Handles are the objects' addresses; a handle is valid while its object
-// belongs to the system (IsValid). Everything runs on the main thread.
+// belongs to the system (IsValid): a released instance is freed by the
+// update once it has stopped, an unloaded bank's events and instances at
+// once. Everything runs on the main thread.
 #pragma once
 
+#include "Platform/AudioStudio/BankFile.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,18 +70,150 @@ private:
     std::vector<std::unique_ptr<Effect>> m_Effects;
 };
 
+enum Result : int32_t
+{
+    kResultOk = 0,
+    kResultErrFileNotFound,
+    kResultErrFileBad,
+    kResultErrInvalidParam,
+    kResultErrInvalidHandle,
+    kResultErrEventNotFound,
+    kResultErrNotFound
+};
+
+// In the middleware's order.
+enum PlaybackState : int32_t
+{
+    kPlaybackPlaying = 0,
+    kPlaybackSustaining,
+    kPlaybackStopped,
+    kPlaybackStarting,
+    kPlaybackStopping
+};
+
+enum StopMode : int32_t
+{
+    kStopAllowFadeOut = 0,
+    kStopImmediate
+};
+
+const uint32_t kMixRate = 48000;
+
 class Bus
 {
 public:
-    explicit Bus(std::string path) : m_Path(std::move(path)) {}
+    explicit Bus(std::string path, float volume = 1.0f) : m_Path(std::move(path)), m_Volume(volume) {}
     const std::string& Path() const { return m_Path; }
+    // Volume 0 or more (invalid otherwise); a muted bus passes nothing.
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setMute(bool muted);
+    Result getMute(bool* muted) const;
+    float Gain() const { return m_Muted ? 0.0f : m_Volume; }
     // Null until a group is made for it (a bus with no mixer group yet).
     ChannelGroup* GetChannelGroup() const { return m_Group.get(); }
     ChannelGroup* MakeChannelGroup();
 
 private:
     std::string m_Path;
+    float m_Volume;
+    bool m_Muted = false;
     std::unique_ptr<ChannelGroup> m_Group;
+};
+
+class Bank;
+class EventInstance;
+class System;
+
+// An event's sample as its bank holds it: the source bytes, decoded by
+// loadSampleData (or by the first instance made).
+struct BankSample
+{
+    SampleSource source;
+    DecodedSample decoded;
+    bool loaded = false;
+    bool failed = false;
+};
+
+class EventDescription
+{
+public:
+    EventDescription(Bank* bank, EventData data, Bus* bus) : m_Bank(bank), m_Data(std::move(data)), m_Bus(bus) {}
+    const EventData& Data() const { return m_Data; }
+    const std::string& Path() const { return m_Data.path; }
+    Bank* GetBank() const { return m_Bank; }
+    Bus* GetBus() const { return m_Bus; }
+    bool Is3D() const { return m_Data.maxDistance > 0.0f; }
+    Result createInstance(EventInstance** instance);
+
+private:
+    Bank* m_Bank;
+    EventData m_Data;
+    Bus* m_Bus;
+};
+
+class ParameterInstance
+{
+public:
+    ParameterInstance(const ParameterData* data) : m_Data(data), m_Value(data->defaultValue) {}
+    const ParameterData& Data() const { return *m_Data; }
+    // Clamped to the parameter's range; a value that is not a number is
+    // invalid.
+    Result setValue(float value);
+    Result getValue(float* value) const;
+    // The parameter's factor on its target at its value.
+    float Factor() const;
+
+private:
+    const ParameterData* m_Data;
+    float m_Value;
+};
+
+class EventInstance
+{
+public:
+    explicit EventInstance(const EventDescription* description);
+    const EventDescription* Description() const { return m_Description; }
+    // Starting until the next update, then playing from the event's start;
+    // a started instance starts again.
+    Result start();
+    // With fade-out the instance is stopping over the event's fade-out time
+    // (a starting one, or one without a fade-out time, stops at once).
+    Result stop(StopMode mode);
+    Result getPlaybackState(PlaybackState* state) const;
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    Result set3DAttributes(const Attributes3D& attributes);
+    Result get3DAttributes(Attributes3D* attributes) const;
+    Result getParameter(const std::string& name, ParameterInstance** parameter);
+    // Freed by the update once stopped.
+    Result release();
+    bool Released() const { return m_Released; }
+
+    // The mixer's side (System::update): starting becomes playing, and a
+    // block of frames is added into stereo output.
+    void BeginUpdate();
+    void MixInto(float* stereo, uint32_t frames, const Attributes3D& listener);
+
+private:
+    enum class Stage
+    {
+        Idle,
+        Starting,
+        Playing,
+        Stopping,
+        Stopped
+    };
+    const EventDescription* m_Description;
+    Stage m_Stage = Stage::Idle;
+    bool m_Paused = false;
+    bool m_Released = false;
+    Attributes3D m_Attributes;
+    std::vector<std::unique_ptr<ParameterInstance>> m_Parameters;
+    // The event's timeline in output frames (advancing by the pitch).
+    double m_Time = 0.0;
+    // Output frames left of the fade-out, and its whole length.
+    double m_FadeLeft = 0.0, m_FadeLength = 0.0;
 };
 
 class Bank
@@ -81,14 +221,31 @@ class Bank
 public:
     explicit Bank(std::string name) : m_Name(std::move(name)) {}
     const std::string& Name() const { return m_Name; }
-    Bus* AddBus(const std::string& path);
+    Bus* AddBus(const std::string& path, float volume = 1.0f);
     int32_t BusCount() const { return static_cast<int32_t>(m_Buses.size()); }
     Bus* GetBus(int32_t index) const;
+    // Takes a bank file's contents: its buses, samples and events.
+    void Fill(BankData data);
+    int32_t EventCount() const { return static_cast<int32_t>(m_Events.size()); }
+    EventDescription* GetEvent(int32_t index) const;
+    // Decodes every sample not yet decoded; a sample that does not decode is
+    // logged, stays silent, and makes the result an error.
+    Result loadSampleData();
+    // The sample at index, decoded first when needed; null when it cannot be.
+    const DecodedSample* Sample(uint32_t index);
+    // Gone from the system with its events and their instances.
+    Result unload();
 
 private:
     std::string m_Name;
     std::vector<std::unique_ptr<Bus>> m_Buses;
+    std::vector<std::unique_ptr<EventDescription>> m_Events;
+    std::vector<BankSample> m_Samples;
 };
+
+// Hears each error the studio reports (a bank file or sample it refuses):
+// the player puts them in its log; without one they go to standard error.
+using ErrorReporter = void (*)(const std::string& message);
 
 // Observes each data parameter set: the effect's name, the index and the
 // bytes.
@@ -102,25 +259,71 @@ public:
 
     // The loaded bank of that name, loaded (empty) when new.
     Bank* LoadBank(const std::string& name);
+    // A bank file by its path (a bank loaded from the same path is given
+    // again). A missing file or one that is not a whole bank is an error,
+    // logged with the file and the reason.
+    Result loadBankFile(const std::string& path, Bank** bank);
+    // Sample data is decoded as it is asked for: nothing is left waiting.
+    Result flushSampleLoading() { return kResultOk; }
+    // "event:/..." paths to IDs; events by ID or path; buses by path ("bus:/"
+    // is the master bus).
+    Result lookupID(const std::string& path, Guid* id) const;
+    Result getEventByID(const Guid& id, EventDescription** event) const;
+    Result getEvent(const std::string& path, EventDescription** event) const;
+    Result getBus(const std::string& path, Bus** bus);
+    Bus& MasterBus() { return m_Master; }
+
+    // Mixes the time that passed (the frame's unscaled time) into the
+    // output: the whole frames it holds, the fraction carried to the next
+    // update (within a millionth of a frame, the clock's rounding, a frame
+    // counts as whole). Starting instances play from this update on; released ones
+    // that have stopped are freed after it.
+    Result update(double seconds);
+    // Mixes frames of stereo output at once (as the update does, without
+    // the instance bookkeeping): every playing instance through its bus and
+    // the master bus. The output is overwritten.
+    void Mix(float* stereo, uint32_t frames);
+    // Receives every mixed block (the player's WAV output); none by default.
+    using OutputSink = std::function<void(const float* stereo, uint32_t frames)>;
+    void SetOutputSink(OutputSink sink) { m_Sink = std::move(sink); }
+
+    // Instances are owned by the system from createInstance on.
+    EventInstance* AddInstance(std::unique_ptr<EventInstance> instance);
+    int32_t InstanceCount() const { return static_cast<int32_t>(m_Instances.size()); }
+    bool IsValid(const EventInstance* instance) const;
+    // Frees the instances of one bank's events (it is being unloaded).
+    void DropInstancesOf(const Bank* bank);
+    void RemoveBank(const Bank* bank);
     int32_t BankCount() const { return static_cast<int32_t>(m_Banks.size()); }
     Bank* GetBank(int32_t index) const;
-    // Every bank, bus and effect gone; the listeners back at rest; no
-    // observer.
+    // Every bank, bus, effect and instance gone; the master bus, the
+    // listeners and the mixed time back at rest; no observer, no output sink.
     void Reset();
 
     // Listener 0 only: false for any other index.
     bool GetListenerAttributes(int32_t listener, Attributes3D* out) const;
     bool SetListenerAttributes(int32_t listener, const Attributes3D& value);
 
+    const Attributes3D& Listener() const { return m_Listener; }
+
     // Whether the handle is an effect of a loaded bank.
     bool IsValid(const Effect* effect) const;
 
     void SetDataObserver(DataObserver observer) { m_Observer = observer; }
+    // Kept by Reset.
+    void SetErrorReporter(ErrorReporter reporter) { m_Reporter = reporter; }
+    void ReportError(const std::string& message) const;
     DataObserver Observer() const { return m_Observer; }
 
 private:
     std::vector<std::unique_ptr<Bank>> m_Banks;
+    std::vector<std::unique_ptr<EventInstance>> m_Instances;
+    Bus m_Master{"bus:/"};
     Attributes3D m_Listener;
     DataObserver m_Observer = nullptr;
+    ErrorReporter m_Reporter = nullptr;
+    OutputSink m_Sink;
+    double m_Carry = 0.0;
+    std::vector<float> m_Block;
 };
 } // namespace audiostudio

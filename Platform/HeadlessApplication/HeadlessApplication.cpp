@@ -1,6 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 
 #include "Platform/HeadlessApplication/AudioBanks.h"
+#include "Platform/HeadlessApplication/HeadlessAudioOutput.h"
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
@@ -335,6 +336,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
     ok = ReadPathOption("error-log", options.errorLog) && ok;
+    ok = ReadPathOption("wav", options.wavFile) && ok;
     if (HasCommandLineArgument("png-dir") != HasCommandLineArgument("png-every"))
     {
         LogString("The options -png-dir and -png-every go together: give both or neither.", __FILE__, __LINE__,
@@ -413,6 +415,9 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     const auto wallStart = std::chrono::steady_clock::now();
     ErrorLogFile errorLog;
     if (!options.errorLog.empty() && !errorLog.Open(MakeAbsolute(options.errorLog)))
+        return 1;
+    HeadlessAudioOutput audioOutput;
+    if (!options.wavFile.empty() && !audioOutput.OpenWav(MakeAbsolute(options.wavFile).c_str()))
         return 1;
     // The engine's current directory becomes the data folder, so a relative
     // path is made absolute against the process's own directory first.
@@ -618,6 +623,8 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         return 1;
     }
 
+    // The studio mixes from the first frame on.
+    audioOutput.Install();
     std::vector<const InputScriptEvent*> events;
     HeadlessRunSummary result;
     int64_t frame = 0;
@@ -714,6 +721,7 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     // The last capture's file is complete before the run ends.
     WaitForScreenshotWriter();
     Shutdown(graphics);
+    audioOutput.Uninstall();
     SetScreenCaptureDocumentsPath(core::string());
     clock.Uninstall();
     result.wallMilliseconds =

@@ -77,6 +77,9 @@ struct HeadlessApplicationOptions
     // run logs, and nothing else ("-error-log"): a script tells a clean run by
     // its being empty. Made (or emptied) at start-up; empty for none.
     core::string errorLog;
+    // The run's master output, written at exit as a 16-bit stereo 48,000 Hz
+    // WAV file ("-wav"); made (or emptied) at start-up; empty for none.
+    core::string wavFile;
     // Rendering on the OpenGL ES device in the shell's main display. The
     // program's command line asks for it unless "-batchmode" or
     // "-nographics" is given; an options record made in code runs without,
@@ -116,8 +119,8 @@ struct HeadlessRunSummary
 // One whole run of the player on options: start-up, frames, clean-up. The
 // exit status: 0 after a run, 1 when start-up failed (an input script or a
 // user-defaults file that was asked for and cannot be read, a Documents or
-// frame-capture folder that cannot be made or written, an error log that
-// cannot be written, or after "engine intialization failed",
+// frame-capture folder that cannot be made or written, an error log or a
+// WAV file that cannot be written, or after "engine intialization failed",
 // "gfx device intialization failed", "gfx intialization failed" or "first
 // scene intialization failed"). argv is what the boot
 // options take after "boot.config". Once per process: the engine starts once.

@@ -494,26 +494,29 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // players' ships (build index 6), whose run ends in game over: the
     // game-over scene loads once more (frame 2031); at frame 2050 the script
     // loads a run (build index 7), whose play scene flow plays the
-    // catalogue's two levels one after the other, at frame 3555 the showcase
-    // (build index 8), and quits at frame 3885. The run's start destroyed the
-    // pools, so that scene runs with its flow (the stage starter and the
-    // play scene flow), its showcase loop over three triggers (and the
-    // markers beside them), the stage entrance, the first level and its
-    // wave, and the ship (its unit, body relay, contact and rescue zone
-    // relays and model); the director
+    // catalogue's three levels one after the other, at frame 4019 (once the
+    // result relay has scheduled the first level again) the showcase (build
+    // index 8), and quits at frame 4349. The run's start destroyed the pools,
+    // so that scene runs with its flow (the stage starter and the play scene
+    // flow), its showcase loop over three triggers (and the markers beside
+    // them), the stage entrance, the first level and its wave, and the ship
+    // (its unit, body relay, contact and rescue zone relays and model); the
+    // director
     // made by its singleton, its persistent objects (the social service among
     // them), the game data service live on from the boot scene, the tick hub
     // and the audio manager made by their singletons in the menu live on from
-    // there, and the game's configuration, the built-in skin and the ship
-    // prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 3886 frames, 12 scenes loaded, "), std::string::npos) << result.output;
+    // there, and the game's configuration, the built-in skin, the boss
+    // progress and the ship prefabs' scripts count too.
+    EXPECT_NE(result.output.find("Played 4350 frames, 12 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
-    // two others. The rest are the levels' enemies: the scripts of the
-    // enemy, shot, mine, piece and serpent prefabs the loaded levels name,
-    // and the pooled shots, mines and ring pieces the showcase's first level
-    // left parked in the pool when the script quits.
-    EXPECT_NE(result.output.find(" objects alive, 191 scripts running\n"), std::string::npos) << result.output;
+    // two others, the screen texture service made by its singleton in the
+    // run, the showcase's capture window and its planet's two scripts four
+    // more. The rest are the levels' enemies: the scripts of the enemy,
+    // shot, mine, piece and serpent prefabs the loaded levels name, and the
+    // pooled shots, mines and ring pieces the showcase's first level left
+    // parked in the pool when the script quits.
+    EXPECT_NE(result.output.find(" objects alive, 196 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1035,8 +1038,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // menu.
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
-    // (both made through their singletons), the start-up prefab's scripts,
-    // the ship prefabs' eight,
+    // (both made through their singletons), the start-up prefab's scripts
+    // and the boss progress it names, the ship prefabs' eight,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1068,7 +1071,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab.
-    EXPECT_NE(out.find(" objects alive, 161 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 162 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -67,9 +67,20 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
     for (const auto& entry : cullsPerFrameAndCamera)
         EXPECT_EQ(entry.second, 1) << "frame " << entry.first.first << " camera " << entry.first.second;
     // The menu (twice), the level and the game-over scene each bring their
-    // own camera; one scene is loaded at a time.
+    // own camera; one scene is loaded at a time. The run (loaded for the 610
+    // frames from 2050) also draws through its capture camera.
     EXPECT_GE(cameras.size(), 3u);
-    EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size());
+    std::map<int, int> camerasPerFrame;
+    for (const auto& entry : cullsPerFrameAndCamera)
+        ++camerasPerFrame[entry.first.first];
+    size_t twoCameraFrames = 0;
+    for (const auto& [frame, count] : camerasPerFrame)
+    {
+        EXPECT_LE(count, 2) << "frame " << frame;
+        twoCameraFrames += count == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(twoCameraFrames, 610u);
+    EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + twoCameraFrames);
     EXPECT_GE(frames.size(), 150u);
 }
 } // namespace

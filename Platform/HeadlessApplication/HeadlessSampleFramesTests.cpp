@@ -1134,11 +1134,11 @@ int WhitePixels(const SampleFrame& frame, int left, int top, int right, int bott
 // The sample's run (build index 7) loaded at frame 1, on the 0.0125 s step:
 // the play scene's flow flies the two ships in, the first level's two waves
 // run and report, its completion saves, the exit flies them out, the result
-// relay schedules the second level, which runs and saves the same way: in
-// that order in the log. The HUD's score text (seven digits, white, 68
-// pixels from the top of the screen at its centre) is in the frames, and
-// two runs give the same bytes.
-TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
+// relay schedules the second level, which runs and saves the same way, then
+// the third with its three waves: in that order in the log. The HUD's score
+// text (seven digits, white, 68 pixels from the top of the screen at its
+// centre) is in the frames, and two runs give the same bytes.
+TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string script = m_Root + "/run.txt";
@@ -1148,9 +1148,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
     }
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "4000");
+    ChildProcessResult run = PlaySampleFrames(first, script, "5000");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "4000");
+    ChildProcessResult again = PlaySampleFrames(second, script, "5000");
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
@@ -1158,7 +1158,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
         "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
         "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
-        "StageEntrance: exit",
+        "StageEntrance: exit",             "ResultRelay: level 2 next",       "GameAudio: music 3",
+        "StageEntrance: entrance",         "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
+        "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "StageEntrance: exit",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1167,8 +1169,24 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
     }
-    for (const char* name : {"frame-000400.png", "frame-001400.png"})
+    // One frame a level, each with its level's tint of the ring (the pale
+    // blue (150, 190, 255) of its sprite times the variant's colour: (0.6, 1,
+    // 0.7), (1, 0.8, 0.5), (1, 0.6, 0.9)), read on the ring's band at 60
+    // degrees, where neither ships nor lights are. The frames are 5 s into
+    // the first level, 5.4 s into the second (its arm boss coming in) and
+    // 3 s into the third (its drone wave).
+    const struct
     {
+        const char* name;
+        bool (*tinted)(const std::vector<int>&);
+    } levels[] = {
+        {"frame-000400.png", [](const std::vector<int>& p) { return p[1] > p[0] + 50 && p[2] > p[0] + 50; }},
+        {"frame-001400.png", [](const std::vector<int>& p) { return p[2] < p[0] - 10 && p[2] < p[1] - 10; }},
+        {"frame-004300.png", [](const std::vector<int>& p) { return p[2] > p[0] + 50 && p[0] > p[1] + 20; }},
+    };
+    for (const auto& level : levels)
+    {
+        const char* name = level.name;
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
         EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
         SampleFrame frame;
@@ -1176,6 +1194,42 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
         // Beside it, between the score and the players' labels: no ink.
         EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+        EXPECT_TRUE(level.tinted(frame.At(510, 239))) << name;
+        // The lives row, 2.9 below the centre, a pip each 0.8 from -1.6: the
+        // registry's one reserve life lights the first (the grey (200, 200,
+        // 200) of its sprite), the other four are dim (0.1, 0.2, 0.2 of it).
+        for (int i = 0; i < 5; ++i)
+        {
+            const int x = static_cast<int>(std::lround(kScreenWidth / 2 + (-1.6 + 0.8 * i) * 142.0));
+            EXPECT_EQ(frame.At(x, 980), i == 0 ? (std::vector<int>{200, 200, 200}) : (std::vector<int>{20, 40, 40}))
+                << name << " pip " << i;
+        }
+        // The transition's beacon, flown in out of the depth, stays at the
+        // centre: the grey of its dot tinted (0.7, 0.9, 1).
+        EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{140, 180, 200})) << name;
+        // The tube's lights: light i of a row (from 0) at depth 0.32 i,
+        // 1.02 degrees to alternate sides of 270 (below the centre) and 90
+        // (above), drawn at the perspective scale F / (F - d) of the
+        // director's focal value for half height 5.68 (F = -5.68 /
+        // tan 70 degrees), 142 pixels a unit on the camera's half height 4.
+        // The lights the ships and their shots leave free (from the sixth
+        // on) are lit above the clear colour (13, 5, 31): at least the wave's
+        // floor of 0.3 at a dot's centre.
+        const double focal = -5.68 / std::tan(70.0 * 3.14159265358979 / 180.0);
+        for (int i = 6; i < 20; ++i)
+        {
+            const double depth = 0.32 * i;
+            const double scale = focal / (focal - depth);
+            const double side = i % 2 == 0 ? 1.0 : -1.0;
+            const double angle = (270.0 + side * 1.02) * 3.14159265358979 / 180.0;
+            const int x = static_cast<int>(std::lround(kScreenWidth / 2 + 2.7 * std::cos(angle) * scale * 142.0));
+            const int y = static_cast<int>(std::lround(kScreenHeight / 2 - 2.7 * std::sin(angle) * scale * 142.0));
+            for (const int row : {y, kScreenHeight - y})
+            {
+                const std::vector<int> p = frame.At(row == y ? x : kScreenWidth - x, row);
+                EXPECT_GT(*std::max_element(p.begin(), p.end()), 60) << name << " light " << i << " at " << row;
+            }
+        }
     }
     // 18.75 s in, the second level's chain arm boss has entered: its ring
     // at the centre, its six arms held out at 30 + 60 j degrees, each link
@@ -1197,4 +1251,157 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughTwoLevelsWithItsHud)
                 EXPECT_EQ(frame.At(x, y), (std::vector<int>{60, 200, 90})) << "arm " << j << " link " << k;
             }
     }
+    // The director sets the projection up once, for the screen's half height.
+    const size_t focalAt = run.output.find("TubeProjection: focal -2.067351 for half height 5.68");
+    ASSERT_NE(focalAt, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("TubeProjection: focal", focalAt + 1), std::string::npos);
+}
+
+namespace
+{
+// The run's tube in the frames: teal, green and blue well above red.
+bool TubeLookPixel(const uint8_t* p)
+{
+    return p[1] >= p[0] + 25 && p[2] >= p[0] + 40;
+}
+
+// The share of the pixels of an annulus round the screen's centre (radii
+// in pixels) that show the tube.
+double TubeLookShare(const SampleFrame& frame, double inner, double outer)
+{
+    int tube = 0, all = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const double r = std::hypot(x + 0.5 - frame.width / 2.0, y + 0.5 - frame.height / 2.0);
+            if (r < inner || r > outer)
+                continue;
+            ++all;
+            tube += TubeLookPixel(frame.Bytes(x, y)) ? 1 : 0;
+        }
+    return all ? static_cast<double>(tube) / all : 0.0;
+}
+
+// The star field's first cells by its generator (xorshift-128, seeded as the
+// field seeds its positions), in the run's box from (-3, -5, 3), 6 x 10 x 20.
+std::vector<std::pair<double, double>> TubeLookStarPoints(int count)
+{
+    const uint32_t seed = 1323567800u;
+    uint32_t x = (seed << 5) ^ 123456789u, y = (seed * 13u) ^ 436063629u, z = (seed * 7u) ^ 862952128u, w = seed;
+    auto next = [&] {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return static_cast<double>(w) / 4294967295.0;
+    };
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < count; ++i)
+    {
+        const double px = -3.0 + 6.0 * next(), py = -5.0 + 10.0 * next();
+        next(); // depth: the run's camera is orthographic
+        points.emplace_back(px, py);
+    }
+    return points;
+}
+} // namespace
+
+// The run's look: the tube's mouth fills the screen round its dark centre,
+// the star field's cells shine where its seeds put them (142 pixels a unit
+// on the run's camera of half height 4), the O key's capture shows in the
+// showcase's window, and the frames are the same bytes on each run.
+TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/tube.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n30 key down o\n32 key up o\n50 load 8\n";
+    }
+    const std::string first = m_Root + "/tube-first";
+    const std::string second = m_Root + "/tube-second";
+    ChildProcessResult run = PlaySampleFrames(first, script, "80");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "80");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(run.output.find("ScreenTextureService: capturing the screen texture"), std::string::npos) << run.output;
+
+    SampleFrame frames[2];
+    const char* const files[2] = {"frame-000040.png", "frame-000080.png"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + files[i]);
+        ASSERT_FALSE(bytes.empty()) << files[i];
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + files[i])) << files[i] << " differs between runs";
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frames[i])) << files[i];
+    }
+    const SampleFrame& tube = frames[0];
+    const double unit = kScreenHeight / 8.0;
+    // The funnel (out to 3 units) and its rim (3 to 6) round the centre;
+    // the stars, the ring and the ships cover a little of them.
+    EXPECT_GT(TubeLookShare(tube, 0.5 * unit, 2.5 * unit), 0.75);
+    EXPECT_GT(TubeLookShare(tube, 3.2 * unit, 4.0 * unit), 0.75);
+    // Of the field's first 30 cells, those on the screen show a star: a
+    // grey dot over the tube (its alpha twinkling between 0.3 and 1), redder
+    // than the tube's texture ever is (its red stays at 70 or below).
+    int shown = 0, onScreen = 0;
+    for (const auto& [wx, wy] : TubeLookStarPoints(30))
+    {
+        const int px = static_cast<int>(kScreenWidth / 2.0 + wx * unit);
+        const int py = static_cast<int>(kScreenHeight / 2.0 - wy * unit);
+        if (px < 2 || py < 2 || px >= kScreenWidth - 2 || py >= kScreenHeight - 2)
+            continue;
+        ++onScreen;
+        bool star = false;
+        for (int dy = -2; dy <= 2 && !star; ++dy)
+            for (int dx = -2; dx <= 2 && !star; ++dx)
+            {
+                const uint8_t* p = tube.Bytes(px + dx, py + dy);
+                star = p[0] >= 80;
+            }
+        shown += star ? 1 : 0;
+    }
+    EXPECT_GT(onScreen, 10);
+    EXPECT_GE(shown, onScreen * 8 / 10) << shown << " of " << onScreen;
+    // The showcase's clear colour is dark green; its window at (-1.4, 2.6),
+    // 1.2 x 2.13 units, shows the frozen run: mostly tube.
+    const SampleFrame& showcase = frames[1];
+    int window = 0, windowTube = 0;
+    for (int y = static_cast<int>(kScreenHeight / 2.0 - 3.5 * unit); y < static_cast<int>(kScreenHeight / 2.0 - 1.7 * unit); ++y)
+        for (int x = static_cast<int>(kScreenWidth / 2.0 - 1.9 * unit); x < static_cast<int>(kScreenWidth / 2.0 - 0.9 * unit); ++x)
+        {
+            ++window;
+            windowTube += TubeLookPixel(showcase.Bytes(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(windowTube, window * 6 / 10) << windowTube << " of " << window;
+    EXPECT_LT(TubeLookShare(showcase, 0.5 * unit, 1.5 * unit), 0.05) << "no tube outside the window";
+    // The boss gauge round the centre (radius 1.91 units, 271 pixels), in
+    // its material's tint (1, 0.35, 0.25): empty through the arm boss's
+    // display delay, then filling from the tube's 180 degrees (the screen's
+    // right); the segment boss's health bar empties it again. Its callout,
+    // hidden until the segment boss's start changes the boss progress, then
+    // shows the saved health in orange ink above right of the centre.
+    const auto gaugeAt = [&](const char* name) {
+        SampleFrame frame;
+        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        return frame.At(kScreenWidth / 2 + 271, kScreenHeight / 2);
+    };
+    EXPECT_EQ(gaugeAt("frame-001500.png"), (std::vector<int>{13, 5, 31}));
+    EXPECT_EQ(gaugeAt("frame-001600.png"), (std::vector<int>{255, 89, 64}));
+    EXPECT_EQ(gaugeAt("frame-001900.png"), (std::vector<int>{13, 5, 31}));
+    const auto calloutInk = [&](const char* name) {
+        SampleFrame frame;
+        EXPECT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        int count = 0;
+        for (int y = 340; y < 400; ++y)
+            for (int x = 420; x < 530; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                count += p[0] > 200 && p[1] > 120 && p[1] < 180 && p[2] < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(calloutInk("frame-001800.png"), 0);
+    EXPECT_GT(calloutInk("frame-001900.png"), 100);
 }

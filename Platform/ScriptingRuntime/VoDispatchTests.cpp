@@ -443,7 +443,8 @@ VO_DEFINE_CLASS(Twins_o, vo::NoStatics, "Dispatch.dll", "Probe", "Twins", vo::Ob
                 VO_NO_FIELDS, TWINS_METHODS, nullptr)
 
 // Delegates of int Func(int) over: class Adder { int m_Base; public virtual
-// int Add(int x); public static int Twice(int x); } and AdderChild's override.
+// int Add(int x); public int Plus(int x); public static int Twice(int x); }
+// and AdderChild's override of Add.
 std::vector<int32_t> g_DelegateCalls;
 struct Adder_o : Vo2ZozObject
 {
@@ -459,6 +460,11 @@ int32_t Adder_Add(Adder_o* self, int32_t x)
     g_DelegateCalls.push_back(self->m_Base + x);
     return self->m_Base + x;
 }
+int32_t Adder_Plus(Adder_o* self, int32_t x)
+{
+    g_DelegateCalls.push_back(self->m_Base + 100 * x);
+    return self->m_Base + 100 * x;
+}
 int32_t Adder_Twice(int32_t x)
 {
     g_DelegateCalls.push_back(2 * x);
@@ -472,6 +478,7 @@ int32_t AdderChild_Add(AdderChild_o* self, int32_t x)
 #define ADDER_FIELDS(FIELD, STATIC) FIELD(int32_t, m_Base, vo::kFieldPublic)
 #define ADDER_METHODS(METHOD)                    \
     METHOD(Add, Adder_Add, kPublicVirtual)       \
+    METHOD(Plus, Adder_Plus, vo::kMethodPublic)  \
     METHOD(Twice, Adder_Twice, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(Adder_o, vo::NoStatics, "Dispatch.dll", "Probe", "Adder", vo::ObjectParent, vo::kClassPublic,
                 ADDER_FIELDS, ADDER_METHODS, nullptr)
@@ -870,6 +877,8 @@ TEST_F(VoDispatch, TypedDelegateInvokeCallsTheListInOrderAsTheReflectiveInvokeDo
     vo::Vo2ZozDelegate* onAdder = vo::DelegateCreate(func, adder, add);
     vo::Vo2ZozDelegate* onChild = vo::DelegateCreate(func, child, add);
     vo::Vo2ZozDelegate* onStatic = vo::DelegateCreate(func, nullptr, twice);
+    const vo::MethodInfo* plus = vo::ClassGetMethod(Adder_o::vo_Class(), "Plus", 1);
+    vo::Vo2ZozDelegate* plainOnChild = vo::DelegateCreate(func, child, plus);
     vo::Vo2ZozDelegate* all = vo::DelegateCombine(vo::DelegateCombine(onStatic, onChild), onAdder);
 
     struct Case
@@ -882,6 +891,7 @@ TEST_F(VoDispatch, TypedDelegateInvokeCallsTheListInOrderAsTheReflectiveInvokeDo
         {"a static method", onStatic, {10}},
         {"an instance method on its target", onAdder, {15}},
         {"a virtual method on the target's override", onChild, {1025}},
+        {"a non-virtual method on a derived target", plainOnChild, {520}},
         {"a list in order, the last result", all, {10, 1025, 15}},
     };
     for (const Case& c : cases)

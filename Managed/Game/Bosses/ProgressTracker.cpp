@@ -51,8 +51,10 @@ void ProgressTracker_o::SaveHealth(float percent)
 
 int32_t ProgressTracker_o::GetSavedHealth()
 {
+    // Every saved health is at least 1: a 0 is a fresh record or the last
+    // boss defeated, and the next fight starts whole.
     DatedRecord_o* record = CurrentRecord();
-    return record != nullptr ? record->value : 100;
+    return record != nullptr && record->value > 0 ? record->value : 100;
 }
 
 void ProgressTracker_o::RecordEscape(float percent)

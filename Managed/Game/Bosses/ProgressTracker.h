@@ -4,7 +4,8 @@
 // dateText the last change. A least form of what the bosses and the
 // callout use; each change stamps the date (local time) and raises the
 // change event. Without game data or a record, changes do nothing and the
-// saved health reads 100.
+// saved health reads 100; so does a record's 0 (fresh, or its boss defeated:
+// a stored health is at least 1).
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"

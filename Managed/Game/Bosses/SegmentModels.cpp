@@ -32,9 +32,9 @@ TimedTripleSpin_o* TimedTripleSpin_o::Create(float seconds, SegmentBoss_o* targe
     return vo::New<TimedTripleSpin_o>(seconds, target, turnCount);
 }
 
-void TimedTripleSpin_o::Start(vo::Vo2ZozObject* owner)
+void TimedTripleSpin_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    TimedModel_o::Start(owner);
+    TimedModel_o::set_Target(owner);
     SegmentBoss_o* b = vo::NullCheck(boss);
     startAngle1 = PartLocalZ(b->part1);
     startAngle2 = PartLocalZ(b->part2);

@@ -25,7 +25,7 @@ VO_MANAGED_CLASS(TimedTripleSpin, TimedModel_o, kGameAssembly, "SpaceShooter", v
     FIELD(Private, float, startAngle3),
     CTOR(Public, (float duration, SegmentBoss_o* boss, float turns), (duration)),
     STATIC_METHOD(Public, TimedTripleSpin_o*, Create, (float duration, SegmentBoss_o* boss, float turns)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Apply, (float t)));
 
 VO_MANAGED_CLASS(TimedStaggeredFade, TimedModel_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

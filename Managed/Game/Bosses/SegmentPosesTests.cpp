@@ -190,7 +190,7 @@ TEST_F(SegmentPosesTest, TheTripleSpinKeepsTheDividendsSign)
     for (int i = 0; i < 3; ++i)
         m_Parts[i]->set_localEulerAngles(Vector3_v{0.0f, 0.0f, starts[i]});
     TimedTripleSpin_o* spin = TimedTripleSpin_o::Create(1.5f, m_Boss, -1.5f);
-    spin->Start(m_Boss);
+    spin->set_Target(m_Boss);
     spin->Apply(0.5f);
     for (int i = 0; i < 3; ++i)
         EXPECT_LT(Off(i, starts[i] - 270.0f), 1e-3f) << i;

@@ -117,8 +117,9 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // RotateTowardsTarget on the world Euler angles.
     STATIC_METHOD(Public, void, RotateTowardsTargetWorld,
                   (DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)),
-    // World Euler angles (0, 0, direction to point + 90).
-    STATIC_METHOD(Public, void, FacePoint, (DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)),
+    // World Euler angles (0, 0, AngleBetween(point - position) + 90) at
+    // once; nothing for a null or destroyed transform.
+    STATIC_METHOD(Public, void, FaceTarget, (DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)),
     // SetActive(flag) on each direct child's game object, in child order.
     STATIC_METHOD(Public, void, SetChildrenActive, (DorodEngine::Transform_o* transform, bool flag)),
     // The interactable flag of every selectable control below transform,

@@ -98,10 +98,13 @@ void GameUtil_o::RotateTowardsTargetWorld(DorodEngine::Transform_o* transform, f
     transform->set_eulerAngles(Vector3Of(0.0f, 0.0f, z));
 }
 
-void GameUtil_o::FacePoint(DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)
+void GameUtil_o::FaceTarget(DorodEngine::Transform_o* transform, DorodEngine::Vector3_v point)
 {
-    DorodEngine::Transform_o* t = vo::NullCheck(transform);
-    t->set_eulerAngles(Vector3Of(0.0f, 0.0f, PolarDirectionDegrees(t->position(), point) + 90.0f));
+    if (DorodEngine::Object_o::op_Equality(transform, nullptr))
+        return;
+    const DorodEngine::Vector3_v from = transform->position();
+    const DorodEngine::Vector3_v d{point.x - from.x, point.y - from.y, point.z - from.z};
+    transform->set_eulerAngles(Vector3Of(0.0f, 0.0f, AngleBetween(d) + 90.0f));
 }
 } // namespace SpaceShooter
 

@@ -37,12 +37,12 @@ void StepGroup_o::Add(Holder_o* step)
 
 void StepGroup_o::Begin(vo::Vo2ZozObject* target)
 {
-    Holder_o::Start(target);
+    Holder_o::set_Target(target);
     for (int32_t i = 0; i < steps->Count(); ++i)
-        steps->At(i)->StartVirtual(target);
+        steps->At(i)->SetTargetVirtual(target);
 }
 
-void StepGroup_o::Start(vo::Vo2ZozObject* owner)
+void StepGroup_o::set_Target(vo::Vo2ZozObject* owner)
 {
     Begin(owner);
 }

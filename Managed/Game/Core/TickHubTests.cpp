@@ -222,7 +222,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     Frame(0.105f); // game time 0.125 s
     DorodEngine::Transform_o* t = MakeObject("Part")->get_transform();
     TimedSpin_o* spin = Keep(TimedSpin_o::Create(1.0f, 30.0f, 90.0f));
-    spin->StartVirtual(t);
+    spin->SetTargetVirtual(t);
     spin->Apply(0.5f);
     EXPECT_NEAR(t->eulerAngles().z, 75.0f, 1e-4f);
     spin->Apply(1.0f);
@@ -244,7 +244,7 @@ TEST_F(TickHubTest, SpinsAndOrbitsLandOnTheirHandValues)
     {
         t->set_position(c.start);
         TimedOrbit_o* orbit = Keep(TimedOrbit_o::Create(c.mode, 2.0f, 1.0f, 2.0f, 5.0f, c.turns));
-        orbit->StartVirtual(t);
+        orbit->SetTargetVirtual(t);
         orbit->Apply(1.0f);
         const DorodEngine::Vector3_v p = t->position();
         EXPECT_NEAR(p.x, c.end.x, 1e-4f) << c.mode;

@@ -49,6 +49,7 @@ void ArcGaugeMesh_o::Allocate(int32_t n)
         segments = 0;
         vertexCount = 0;
         vertices = verticesA = verticesB = normals = nullptr;
+        colours = nullptr;
         uvs = uvsA = uvsB = nullptr;
         triangles = nullptr;
         return;
@@ -62,8 +63,12 @@ void ArcGaugeMesh_o::Allocate(int32_t n)
     uvsA = GridUvArray::New(vertexCount);
     uvsB = GridUvArray::New(vertexCount);
     normals = GridVertexArray::New(vertexCount);
+    colours = vo::Array<DorodEngine::Color32_v>::New(vertexCount);
     for (int32_t i = 0; i < vertexCount; ++i)
+    {
         normals->Data()[i] = DorodEngine::Vector3_v{0.0f, 0.0f, -1.0f};
+        colours->Data()[i] = DorodEngine::Color32_v{255, 255, 255, 255};
+    }
     triangles = vo::Array<int32_t>::New(6 * n);
     vertices = verticesA;
     uvs = uvsA;
@@ -127,6 +132,7 @@ void ArcGaugeMesh_o::Rebuild()
     mesh->set_vertices(vertices);
     mesh->set_uv(uvs);
     mesh->set_normals(normals);
+    mesh->set_colors32(colours);
     mesh->set_triangles(triangles);
     SwapBuffers();
 }

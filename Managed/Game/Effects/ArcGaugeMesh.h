@@ -7,10 +7,12 @@
 // off while the value is not above the engine's float epsilon.
 //
 // SetValue fills the current array set, LateUpdate rebuilds the mesh from it
-// when it changed and switches to the other set; neither allocates. Main
-// thread.
+// when it changed and switches to the other set; neither allocates. Its
+// vertices are white, so that the material's tint (SetAlpha's colour) is the
+// gauge's colour. Main thread.
 #pragma once
 
+#include "Managed/DorodEngine/Color32.h"
 #include "Managed/DorodEngine/Mesh.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -41,6 +43,8 @@ VO_MANAGED_CLASS(ArcGaugeMesh, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Private | NonSerialized, GridVertexArray*, verticesB),
     FIELD(Private | NonSerialized, GridUvArray*, uvsB),
     FIELD(Private | NonSerialized, GridVertexArray*, normals),
+    // White: the gauge takes its colour from its material's tint.
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Color32_v>*, colours),
     FIELD(Private | NonSerialized, vo::Array<int32_t>*, triangles),
     FIELD(Private | NonSerialized, bool, dirty),
     METHOD(Private, void, Awake, ()),

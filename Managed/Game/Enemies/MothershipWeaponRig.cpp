@@ -203,7 +203,7 @@ void MothershipWeaponRig_o::FireAimed(int32_t)
     const float s = Vector3_v::Distance(vo::NullCheck(body)->position(), target->get_Transform()->position());
     const float lead = DorodEngine::Mathf_v::Lerp(
         0.2f, 0.6f, ((std::fabs(r) - 20.0f) / 50.0f + (s - 0.5f) / 3.0f) * 0.5f);
-    GameUtil_o::FacePoint(mountA, target->DirectionAt(lead));
+    GameUtil_o::FaceTarget(mountA, target->DirectionAt(lead));
     RigFire(weaponA, ownerObject);
 }
 

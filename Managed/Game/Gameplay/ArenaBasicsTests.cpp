@@ -115,9 +115,13 @@ TEST_F(ArenaBasicsTest, TurningTowardsAPointAndFacingIt)
     // speed 5 over 0.1 s lerps half way from 0.
     GameUtil_o::RotateTowardsTarget(t, 5.0f, Vector3_v{0.0f, 3.0f, 0.0f});
     EXPECT_NEAR(t->localEulerAngles().z, 90.0f, 1e-3f);
-    GameUtil_o::FacePoint(t, Vector3_v{-1.0f, 0.0f, 0.0f});
+    GameUtil_o::FaceTarget(t, Vector3_v{-1.0f, 0.0f, 0.0f});
     EXPECT_NEAR(t->eulerAngles().z, 270.0f, 1e-3f);
     GameUtil_o::RotateTowardsTarget(nullptr, 5.0f, Vector3_v{});
+    // Facing does nothing without a transform, or with a destroyed one.
+    EXPECT_NO_THROW(GameUtil_o::FaceTarget(nullptr, Vector3_v{}));
+    DorodEngine::Object_o::DestroyImmediate(t->get_gameObject());
+    EXPECT_NO_THROW(GameUtil_o::FaceTarget(t, Vector3_v{}));
 }
 
 TEST_F(ArenaBasicsTest, TheRegistryFindsLiveUnitsInItsSlotsOnly)

@@ -64,7 +64,7 @@ void BossCallout_o::Refresh()
     get_gameObject()->SetActive(true);
     target = targets->At(static_cast<uintptr_t>(index));
     if (Object_o::op_Implicit(label))
-        label->set_text(vo::Format("{0}%", record->value));
+        label->set_text(vo::Format("{0}%", progress->GetSavedHealth()));
 }
 
 void BossCallout_o::Update()

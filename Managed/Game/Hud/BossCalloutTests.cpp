@@ -142,6 +142,7 @@ TEST_F(BossCalloutTest, TheProgressKeepsTheRotationInTheRecord)
     m_Progress->RecordDefeat();
     EXPECT_EQ(m_Record->dayIndex, 1);
     EXPECT_EQ(m_Record->value, 0);
+    EXPECT_EQ(m_Progress->GetSavedHealth(), 100) << "the next boss of the rotation starts whole";
     EXPECT_EQ(m_Record->countA, 1);
     GameDataService_o* service = Singleton<GameDataService_o>::get_Instance();
     EXPECT_TRUE(service->HasFlag(3));

@@ -3,6 +3,8 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/GameConstants.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 #include <algorithm>
 
@@ -15,8 +17,24 @@ void BossHealthBar_o::Awake()
     entity = GetComponent<GameEntity_o>();
 }
 
+void BossHealthBar_o::FindSceneGauge()
+{
+    try
+    {
+        DorodEngine::GameObject_o* found = DorodEngine::GameObject_o::FindGameObjectWithTag(vo::StringNew(kBossGaugeTag));
+        if (Object_o::op_Implicit(found))
+            gauge = DorodEngine::GameObject_GetComponentOf<ArcGaugeMesh_o>(found);
+    }
+    catch (const vo::ManagedException&)
+    {
+        // A game whose tags lack the gauge's has no boss gauge.
+    }
+}
+
 void BossHealthBar_o::OnEnable()
 {
+    if (!Object_o::op_Implicit(gauge))
+        FindSceneGauge();
     waitStart = DorodEngine::Time_o::get_time();
     shown = 0.0f;
     filling = false;

@@ -2,7 +2,10 @@
 // its health: empty for displayDelay seconds from enable, then filling to
 // the entity's health percent in 0.8 s and following it after; FadeOut
 // takes the gauge's level from 1 to 0 at one unit a second and stops the
-// filling. Without a gauge only its own values change.
+// filling. A bar without a gauge of its own takes the ArcGaugeMesh of the
+// scene's object tagged "BossGauge" when it is enabled (a boss spawned from
+// a prefab finds the HUD's gauge so); without one only its own values
+// change.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -24,6 +27,7 @@ VO_MANAGED_CLASS(BossHealthBar, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, bool, fading),
     FIELD(Public | NonSerialized, float, level, 1.0f),
     METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, FindSceneGauge, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, FadeOut, ()));

@@ -9,9 +9,9 @@ ActionStep_o* ActionStep_o::Create(StateAction_o* callback)
     return step;
 }
 
-void ActionStep_o::Start(vo::Vo2ZozObject* owner)
+void ActionStep_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    Holder_o::Start(owner);
+    Holder_o::set_Target(owner);
     done = false;
 }
 

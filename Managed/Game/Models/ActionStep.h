@@ -11,7 +11,7 @@ VO_MANAGED_CLASS(ActionStep, Holder_o, kGameAssembly, "SpaceShooter", vo::kClass
     FIELD(Private, StateAction_o*, action),
     FIELD(Private, bool, done),
     STATIC_METHOD(Public, ActionStep_o*, Create, (StateAction_o * action)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Tick, ()),
     METHOD(Public | Virtual, bool, IsDone, ()));
 } // namespace SpaceShooter

@@ -7,11 +7,11 @@ void EasedStep_o::Constructor(TimedModel_o* wrapped)
     inner = wrapped;
 }
 
-void EasedStep_o::Start(vo::Vo2ZozObject* owner)
+void EasedStep_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    TimedModel_o::Start(owner);
+    TimedModel_o::set_Target(owner);
     if (inner != nullptr)
-        inner->StartVirtual(owner);
+        inner->SetTargetVirtual(owner);
 }
 
 void EasedStep_o::Apply(float t)

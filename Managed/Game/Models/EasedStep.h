@@ -11,7 +11,7 @@ namespace SpaceShooter
 VO_MANAGED_CLASS(EasedStep, TimedModel_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassAbstract,
     FIELD(Protected, TimedModel_o*, inner),
     CTOR(Public, (TimedModel_o * inner), (inner != nullptr ? inner->get_Duration() : 0.0f)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Apply, (float t)),
     ABSTRACT(Public, float, Ease, (float)));
 } // namespace SpaceShooter

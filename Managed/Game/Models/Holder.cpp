@@ -5,7 +5,7 @@
 
 namespace SpaceShooter
 {
-void Holder_o::Start(vo::Vo2ZozObject* owner)
+void Holder_o::set_Target(vo::Vo2ZozObject* owner)
 {
     target = owner;
 }
@@ -14,10 +14,10 @@ void Holder_o::Tick()
 {
 }
 
-void Holder_o::StartVirtual(vo::Vo2ZozObject* owner)
+void Holder_o::SetTargetVirtual(vo::Vo2ZozObject* owner)
 {
-    static const vo::MethodInfo* const s_Start = vo::FindMethod<void(vo::Vo2ZozObject*)>(Holder_o::vo_Class(), "Start");
-    vo::CallVirtual<void(vo::Vo2ZozObject*)>(this, s_Start, owner);
+    static const vo::MethodInfo* const s_SetTarget = vo::FindMethod<void(vo::Vo2ZozObject*)>(Holder_o::vo_Class(), "set_Target");
+    vo::CallVirtual<void(vo::Vo2ZozObject*)>(this, s_SetTarget, owner);
 }
 
 void Holder_o::TickVirtual()

@@ -35,7 +35,7 @@ VO_MANAGED_CLASS(ProbeModel, Holder_o, kGameAssembly, "SpaceShooter", vo::kClass
     FIELD(Public, int32_t, doneAfter),
     FIELD(Public, TaskList_o*, list),
     FIELD(Public, Holder_o*, partner),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Tick, ()),
     METHOD(Public | Virtual, bool, IsDone, ()));
 
@@ -53,9 +53,9 @@ std::vector<float> g_Applied;
 
 namespace SpaceShooter
 {
-void ProbeModel_o::Start(vo::Vo2ZozObject* owner)
+void ProbeModel_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    Holder_o::Start(owner);
+    Holder_o::set_Target(owner);
     ticks = 0;
     g_ModelLog.push_back(votesting::Utf8(name) + "+");
 }
@@ -128,7 +128,7 @@ protected:
 TEST_F(ModelsTest, ProgressIsTheShareOfTheDurationAndEndsAtExactlyOne)
 {
     ApplyRecorder_o* model = Keep(vo::New<ApplyRecorder_o>(2.0f));
-    model->StartVirtual(nullptr);
+    model->SetTargetVirtual(nullptr);
     for (float dt : {0.5f, 0.5f, 1.25f})
     {
         Advance(dt);
@@ -138,7 +138,7 @@ TEST_F(ModelsTest, ProgressIsTheShareOfTheDurationAndEndsAtExactlyOne)
     EXPECT_EQ(g_Applied, (std::vector<float>{0.25f, 0.5f, 1.0f}));
     EXPECT_TRUE(model->IsDone());
     // The live value runs on while the stored one stays where the last tick left it.
-    model->StartVirtual(nullptr);
+    model->SetTargetVirtual(nullptr);
     Advance(0.5f);
     EXPECT_EQ(model->GetProgress(), 0.25f);
     EXPECT_EQ(model->get_Progress(), 0.0f);
@@ -147,7 +147,7 @@ TEST_F(ModelsTest, ProgressIsTheShareOfTheDurationAndEndsAtExactlyOne)
     {
         g_Applied.clear();
         ApplyRecorder_o* instant = Keep(vo::New<ApplyRecorder_o>(duration));
-        instant->StartVirtual(nullptr);
+        instant->SetTargetVirtual(nullptr);
         instant->TickVirtual();
         EXPECT_EQ(g_Applied, std::vector<float>{1.0f}) << duration;
         EXPECT_TRUE(instant->IsDone());
@@ -172,7 +172,7 @@ TEST_F(ModelsTest, EasedStepsStartTheirInnerModelAndPassItTheEasedProgress)
         ApplyRecorder_o* inner = Keep(vo::New<ApplyRecorder_o>(2.0f));
         EasedStep_o* eased = Keep(c.make(inner));
         EXPECT_EQ(eased->get_Duration(), 2.0f);
-        eased->StartVirtual(nullptr);
+        eased->SetTargetVirtual(nullptr);
         Advance(1.0f);
         // Started with the eased step: its own clock reads the same.
         EXPECT_EQ(inner->GetProgress(), 0.5f);
@@ -203,7 +203,7 @@ TEST_F(ModelsTest, TheSecondOfThreeStepsIsStartedAndTickedOnceAfterTwoFrames)
 
     // Start rewinds; the steps start again when reached.
     g_ModelLog.clear();
-    sequence->StartVirtual(nullptr);
+    sequence->SetTargetVirtual(nullptr);
     EXPECT_EQ(Log(), "a+");
     EXPECT_FALSE(sequence->IsDone());
 }
@@ -212,14 +212,14 @@ TEST_F(ModelsTest, SequencesSkipMissingAndRepeatedStepsAndAnEmptyOneIsDoneAtOnce
 {
     ProbeModel_o* a = Probe("a", 1);
     TaskSequence_o* sequence = Keep(TaskSequence_o::Create(a, nullptr, a));
-    sequence->StartVirtual(nullptr);
+    sequence->SetTargetVirtual(nullptr);
     sequence->TickVirtual();
     EXPECT_TRUE(sequence->IsDone());
     EXPECT_EQ(sequence->get_Current(), nullptr);
     EXPECT_EQ(Log(), "a+ a1");
 
     TaskSequence_o* empty = Keep(TaskSequence_o::Create());
-    empty->StartVirtual(nullptr);
+    empty->SetTargetVirtual(nullptr);
     EXPECT_TRUE(empty->IsDone());
     empty->TickVirtual();
 
@@ -269,7 +269,7 @@ TEST_F(ModelsTest, GroupsRunTheirMembersTogetherAndActionsRunOnce)
     EXPECT_EQ(Log(), "a+ b+ b1 a1 b2");
 
     ActionStep_o* nothing = Keep(ActionStep_o::Create(nullptr));
-    nothing->StartVirtual(nullptr);
+    nothing->SetTargetVirtual(nullptr);
     EXPECT_FALSE(nothing->IsDone());
     nothing->TickVirtual();
     EXPECT_TRUE(nothing->IsDone());
@@ -279,7 +279,7 @@ TEST_F(ModelsTest, ALinearMoveCarriesItsOwnerAndAFloatCallbackGetsEachProgress)
 {
     DorodEngine::GameObject_o* owner = MakeObject("Mover");
     TimedLinearMove_o* move = Keep(vo::New<TimedLinearMove_o>(1.0f, 0.0f, 0.0f, 0.0f, 4.0f, -2.0f, 8.0f));
-    move->StartVirtual(owner->get_transform());
+    move->SetTargetVirtual(owner->get_transform());
     Advance(0.25f);
     move->TickVirtual();
     const DorodEngine::Vector3_v p = owner->get_transform()->position();
@@ -287,11 +287,11 @@ TEST_F(ModelsTest, ALinearMoveCarriesItsOwnerAndAFloatCallbackGetsEachProgress)
     EXPECT_EQ(p.y, -0.5f);
     EXPECT_EQ(p.z, 2.0f);
     // A game object as the owner moves its transform; a plain object moves nothing.
-    move->StartVirtual(owner);
+    move->SetTargetVirtual(owner);
     Advance(1.0f);
     move->TickVirtual();
     EXPECT_EQ(owner->get_transform()->position().x, 4.0f);
-    move->StartVirtual(Keep(vo::New<TaskList_o>(nullptr)));
+    move->SetTargetVirtual(Keep(vo::New<TaskList_o>(nullptr)));
     move->TickVirtual();
 }
 

@@ -22,7 +22,7 @@ PlaySoundStep_o* PlaySoundStep_o::CreateFollowing(vo::Vo2ZozString* path)
     return vo::New<PlaySoundStep_o>(path, true);
 }
 
-void PlaySoundStep_o::Start(vo::Vo2ZozObject* owner)
+void PlaySoundStep_o::set_Target(vo::Vo2ZozObject* owner)
 {
     DorodEngine::GameObject_o* followed = nullptr;
     if (follow)
@@ -34,7 +34,7 @@ void PlaySoundStep_o::Start(vo::Vo2ZozObject* owner)
     }
     if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
         audio->PlaySoundFollowing(soundPath, followed);
-    Holder_o::Start(owner);
+    Holder_o::set_Target(owner);
 }
 
 bool PlaySoundStep_o::IsDone()

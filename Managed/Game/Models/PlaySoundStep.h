@@ -12,6 +12,6 @@ VO_MANAGED_CLASS(PlaySoundStep, Holder_o, kGameAssembly, "SpaceShooter", vo::kCl
     CTOR(Public, (vo::Vo2ZozString * path, bool follow)),
     STATIC_METHOD(Public, PlaySoundStep_o*, Create, (vo::Vo2ZozString * path)),
     STATIC_METHOD(Public, PlaySoundStep_o*, CreateFollowing, (vo::Vo2ZozString * path)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, bool, IsDone, ()));
 } // namespace SpaceShooter

@@ -24,14 +24,14 @@ SoundClipStep_o* SoundClipStep_o::FromPath(vo::Vo2ZozString* path, float seconds
     return vo::New<SoundClipStep_o>(clip, true, seconds);
 }
 
-void SoundClipStep_o::Start(vo::Vo2ZozObject* owner)
+void SoundClipStep_o::set_Target(vo::Vo2ZozObject* owner)
 {
     if (sound != nullptr)
     {
         sound->follow = owner;
         sound->Play();
     }
-    TimedModel_o::Start(owner);
+    TimedModel_o::set_Target(owner);
 }
 
 void SoundClipStep_o::Apply(float value)

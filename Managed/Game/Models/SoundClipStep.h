@@ -16,7 +16,7 @@ VO_MANAGED_CLASS(SoundClipStep, TimedModel_o, kGameAssembly, "SpaceShooter", vo:
     CTOR(Public, (GameSound_o * sound, bool owns, float duration), (duration)),
     STATIC_METHOD(Public, SoundClipStep_o*, FromSound, (GameSound_o * sound, float duration)),
     STATIC_METHOD(Public, SoundClipStep_o*, FromPath, (vo::Vo2ZozString * path, float duration)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Apply, (float progress)),
     METHOD(Public | SpecialName, GameSound_o*, get_Sound, ()),
     METHOD(Protected | Virtual, void, Finalize, ()));

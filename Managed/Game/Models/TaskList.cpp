@@ -12,7 +12,7 @@ void TaskList_o::Add(Holder_o* model)
     if (model == nullptr || tasks->Contains(model))
         return;
     tasks->Add(model);
-    model->StartVirtual(owner);
+    model->SetTargetVirtual(owner);
 }
 
 void TaskList_o::Tick()

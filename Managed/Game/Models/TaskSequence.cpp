@@ -35,9 +35,9 @@ void TaskSequence_o::Add(Holder_o* model)
     steps->Add(model);
 }
 
-void TaskSequence_o::Start(vo::Vo2ZozObject* owner)
+void TaskSequence_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    Holder_o::Start(owner);
+    Holder_o::set_Target(owner);
     index = 0;
     StartTask(get_Current());
 }
@@ -73,7 +73,7 @@ Holder_o* TaskSequence_o::get_Current()
 void TaskSequence_o::StartTask(Holder_o* model)
 {
     if (model != nullptr)
-        model->StartVirtual(target);
+        model->SetTargetVirtual(target);
 }
 
 void TaskSequence_o::Rewind()

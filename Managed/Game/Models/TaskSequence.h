@@ -1,4 +1,4 @@
-// SpaceShooter.TaskSequence: models run one after another. Start rewinds
+// SpaceShooter.TaskSequence: models run one after another. set_Target rewinds
 // and starts the first; each Tick ticks the current one, and when that one
 // reports done the next is started in the same frame (its first tick comes
 // with the next frame). Done once it has passed the last; a sequence is a
@@ -18,7 +18,7 @@ VO_MANAGED_CLASS(TaskSequence, Holder_o, kGameAssembly, "SpaceShooter", vo::kCla
     STATIC_METHOD(Public, TaskSequence_o*, Create, (Holder_o * a, Holder_o* b, Holder_o* c)),
     // Ignores null and a model already listed.
     METHOD(Public, void, Add, (Holder_o * model)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Tick, ()),
     METHOD(Public | Virtual, bool, IsDone, ()),
     METHOD(Public, void, Advance, ()),

@@ -19,9 +19,9 @@ void TimedModel_o::set_Duration(float value)
     duration = value;
 }
 
-void TimedModel_o::Start(vo::Vo2ZozObject* owner)
+void TimedModel_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    Holder_o::Start(owner);
+    Holder_o::set_Target(owner);
     startTime = DorodEngine::Time_o::get_time();
     progress = 0.0f;
 }

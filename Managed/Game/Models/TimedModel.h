@@ -1,4 +1,4 @@
-// SpaceShooter.TimedModel: a model with a fixed duration. Start reads the
+// SpaceShooter.TimedModel: a model with a fixed duration. set_Target reads the
 // clock (game time); each Tick turns the time since then into a progress
 // from 0 to 1 and hands it to the subclass's Apply. Progress is e / duration
 // while e < duration and the duration is positive, else 1, so the last tick
@@ -18,7 +18,7 @@ VO_MANAGED_CLASS(TimedModel, Holder_o, kGameAssembly, "SpaceShooter", vo::kClass
     CTOR(Public, (float duration)),
     METHOD(Public | SpecialName, float, get_Duration, ()),
     METHOD(Public | SpecialName, void, set_Duration, (float value)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Tick, ()),
     METHOD(Public | Virtual, bool, IsDone, ()),
     ABSTRACT(Public, void, Apply, (float)),

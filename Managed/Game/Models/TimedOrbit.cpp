@@ -23,9 +23,9 @@ TimedOrbit_o* TimedOrbit_o::Create(int32_t orbitMode, float seconds, float x, fl
     return vo::New<TimedOrbit_o>(orbitMode, seconds, x, y, z, turnCount);
 }
 
-void TimedOrbit_o::Start(vo::Vo2ZozObject* owner)
+void TimedOrbit_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    TimedModel_o::Start(owner);
+    TimedModel_o::set_Target(owner);
     DorodEngine::Transform_o* transform = TransformOf(target);
     if (transform == nullptr)
         return;

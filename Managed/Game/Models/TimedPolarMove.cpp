@@ -12,9 +12,9 @@ void TimedPolarMove_o::Constructor(float, GameEntity_o* target, float angle, flo
     depthChange = depth;
 }
 
-void TimedPolarMove_o::Start(vo::Vo2ZozObject* owner)
+void TimedPolarMove_o::set_Target(vo::Vo2ZozObject* owner)
 {
-    TimedModel_o::Start(owner);
+    TimedModel_o::set_Target(owner);
     if (!DorodEngine::Object_o::op_Implicit(entity))
         return;
     startAngle = entity->position.angle;

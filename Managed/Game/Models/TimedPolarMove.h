@@ -16,6 +16,6 @@ VO_MANAGED_CLASS(TimedPolarMove, TimedModel_o, kGameAssembly, "SpaceShooter", vo
     FIELD(Private, float, startRadius),
     FIELD(Private, float, startDepth),
     CTOR(Public, (float duration, GameEntity_o* entity, float angleChange, float depthChange), (duration)),
-    METHOD(Public | Virtual, void, Start, (vo::Vo2ZozObject * owner)),
+    METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Apply, (float t)));
 } // namespace SpaceShooter

@@ -42,14 +42,13 @@ std::string CloudSaveUtf8(vo::Vo2ZozString* text)
 }
 
 // A decimal 32-bit integer, or 0 for any other text.
-int32_t CloudSaveCode(const std::string& text)
+// The answer's code field as a whole decimal number; false for anything
+// else.
+bool CloudSaveCode(const std::string& text, int32_t& code)
 {
-    int32_t code = 0;
     const char* end = text.data() + text.size();
     auto [last, failure] = std::from_chars(text.data(), end, code);
-    if (failure != std::errc() || last != end)
-        return 0;
-    return code;
+    return failure == std::errc() && last == end;
 }
 } // namespace
 
@@ -215,7 +214,15 @@ void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
     parts.push_back(text.substr(start));
     if (parts.size() < 2)
         return;
-    const int32_t code = CloudSaveCode(parts[1]);
+    // A code that is not a number is a malformed answer, not a success: it
+    // is ignored (the answer is logged above), and the request's time-out
+    // answers it once.
+    int32_t code = 0;
+    if (!CloudSaveCode(parts[1], code))
+    {
+        GameLog_o::Log(VO_LITERAL("CloudSave: an answer whose code is not a number was ignored"));
+        return;
+    }
     CloudPendingRequests_o* table = nullptr;
     if (parts.size() == 4 && parts[0] == "FetchRecord")
         table = pendingFetches;

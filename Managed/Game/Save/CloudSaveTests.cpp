@@ -217,7 +217,8 @@ TEST_F(CloudSaveTest, AnswersAreParsedIntoFourFields)
     } cases[] = {
         {"FetchRecord,0,R,PlayerSave", true, "0 R PlayerSave"},
         {"SaveRecord,14,R,", false, "14 R "},
-        {"FetchRecord,x1,R,T", true, "0 R T"},
+        {"FetchRecord,x1,R,T", true, nullptr}, // a code that is not a number: ignored
+        {"FetchRecord,,R,T", true, nullptr},
         {"FetchRecord,-7,R,a,b,c", true, "-7 R a,b,c"},
         {"FetchRecord,0,R", true, nullptr},
         {"SaveRecord,0,R,T", true, nullptr},
@@ -231,6 +232,8 @@ TEST_F(CloudSaveTest, AnswersAreParsedIntoFourFields)
         table->Add(Text("R"), m_Probe->Callback(), 100.0f);
         m_Cloud->OnCloudResult(Text(c.answer));
         EXPECT_EQ(TakeAnswers(), c.heard != nullptr ? Answers{c.heard} : Answers{}) << c.answer;
+        // Unanswered, the request waits for its time-out.
+        EXPECT_EQ(table->get_Count(), c.heard != nullptr ? 0 : 1) << c.answer;
         table->Remove(Text("R"));
     }
 }

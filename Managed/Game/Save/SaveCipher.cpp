@@ -158,55 +158,33 @@ vo::Array<uint8_t>* CipherPadded(vo::Array<uint8_t>* bytes)
     return result;
 }
 
-// US-ASCII: a character outside 7 bits becomes '?' (a surrogate pair, one
-// character, one '?').
-vo::Array<uint8_t>* CipherAsciiBytes(vo::Vo2ZozString* text)
+// The text as UTF-8 (an unpaired surrogate becomes U+FFFD). ASCII text
+// gives the same bytes as US-ASCII did, so saves written before read alike.
+vo::Array<uint8_t>* CipherUtf8Bytes(vo::Vo2ZozString* text)
 {
     vo::NullCheck(text);
-    const char16_t* chars = text->chars;
-    int32_t length = text->length;
-    auto pairAt = [&](int32_t i) {
-        return chars[i] >= 0xD800 && chars[i] <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 &&
-               chars[i + 1] <= 0xDFFF;
-    };
-    int32_t ascii = 0;
-    while (ascii < length && chars[ascii] < 0x80)
-        ++ascii;
-    int32_t count = ascii;
-    for (int32_t i = ascii; i < length; ++i, ++count)
-        if (chars[i] >= 0x80 && pairAt(i))
-            ++i;
-    vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(count);
-    uint8_t* out = bytes->Data();
-    for (int32_t i = 0; i < ascii; ++i)
-        *out++ = static_cast<uint8_t>(chars[i]);
-    for (int32_t i = ascii; i < length; ++i)
-    {
-        char16_t c = chars[i];
-        if (c < 0x80)
-        {
-            *out++ = static_cast<uint8_t>(c);
-            continue;
-        }
-        if (pairAt(i))
-            ++i;
-        *out++ = '?';
-    }
+    const size_t length = static_cast<size_t>(text->length);
+    std::string utf8(3 * length, '\0');
+    const size_t count = length > 0 ? vo::UTF16ToUTF8(text->chars, length, utf8.data()) : 0;
+    vo::Array<uint8_t>* bytes = vo::Array<uint8_t>::New(static_cast<intptr_t>(count));
+    if (count > 0)
+        std::memcpy(bytes->Data(), utf8.data(), count);
     return bytes;
 }
 
-// The bytes as US-ASCII text (above 127 '?'), the padding's zero characters
-// dropped.
-vo::Vo2ZozString* CipherAsciiText(vo::Array<uint8_t>* bytes)
+// The bytes as UTF-8 text (a malformed sequence becomes U+FFFD), the
+// padding's zero characters dropped.
+vo::Vo2ZozString* CipherUtf8Text(vo::Array<uint8_t>* bytes)
 {
-    size_t length = bytes->maxLength;
+    const size_t length = static_cast<size_t>(bytes->maxLength);
     std::u16string text(length, u'\0');
-    const uint8_t* data = bytes->Data();
+    const size_t units =
+        length > 0 ? vo::UTF8ToUTF16(reinterpret_cast<const char*>(bytes->Data()), length, text.data()) : 0;
     size_t o = 0;
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < units; ++i)
     {
-        text[o] = data[i] < 0x80 ? static_cast<char16_t>(data[i]) : u'?';
-        o += data[i] != 0 ? 1 : 0;
+        text[o] = text[i];
+        o += text[i] != 0 ? 1 : 0;
     }
     return vo::StringNewUTF16(text.data(), static_cast<int32_t>(o));
 }
@@ -465,7 +443,7 @@ vo::Vo2ZozString* SaveCipher_o::EncryptText(vo::Vo2ZozString* text)
     vo::NullCheck(text);
     if (!ivSet)
         SetRandomIv();
-    vo::Array<uint8_t>* cipher = CryptCbc(CipherAsciiBytes(text), false);
+    vo::Array<uint8_t>* cipher = CryptCbc(CipherUtf8Bytes(text), false);
     // The vector's digits, then the enciphered bytes'.
     std::u16string hex;
     hex.reserve(2 * (iv->maxLength + cipher->maxLength));
@@ -481,17 +459,17 @@ vo::Vo2ZozString* SaveCipher_o::DecryptText(vo::Vo2ZozString* text)
         vo::Raise(vo::CreateException(vo::corlib::ArgumentOutOfRangeException(),
                                       "The text is shorter than the 16 digits of its IV."));
     set_Iv(CipherHexRange(text, 0, kCipherBlock));
-    return CipherAsciiText(CryptCbc(CipherHexRange(text, 2 * kCipherBlock), true));
+    return CipherUtf8Text(CryptCbc(CipherHexRange(text, 2 * kCipherBlock), true));
 }
 
 vo::Vo2ZozString* SaveCipher_o::EncryptTextEcb(vo::Vo2ZozString* text)
 {
-    return BytesToHex(CryptEcb(CipherAsciiBytes(text), false));
+    return BytesToHex(CryptEcb(CipherUtf8Bytes(text), false));
 }
 
 vo::Vo2ZozString* SaveCipher_o::DecryptTextEcb(vo::Vo2ZozString* text)
 {
-    return CipherAsciiText(CryptEcb(HexToBytes(text), true));
+    return CipherUtf8Text(CryptEcb(HexToBytes(text), true));
 }
 
 vo::Array<uint8_t>* SaveCipher_o::get_Iv()

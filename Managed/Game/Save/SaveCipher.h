@@ -4,7 +4,7 @@
 // hexadecimal text: EncryptText gives 16 digits of initialisation vector,
 // then two digits a cipher byte; DecryptText reads the vector back from the
 // front, deciphers, and drops the padding (every character with code 0).
-// Texts cross as US-ASCII, a character outside it becoming '?'.
+// Texts cross as UTF-8 (byte for byte US-ASCII for ASCII text).
 //
 // The vector of EncryptText is drawn once per object (the first call without
 // one set) from the system's secure random source; tests replace that

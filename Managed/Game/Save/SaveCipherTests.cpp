@@ -1,6 +1,8 @@
-// The save cipher against the published Blowfish test vectors and against
-// OpenSSL's command line (Blowfish in CBC mode, no padding, from the legacy
-// provider) as an independent oracle; its text front ends and its errors.
+// The save cipher against the published Blowfish test vectors, against
+// nettle's Blowfish and CBC (keys of every length from 1 to 56 bytes) and
+// against OpenSSL's command line (Blowfish in CBC mode, no padding, from the
+// legacy provider) as independent oracles; its text front ends and its
+// errors.
 #include "Managed/Game/Save/SaveCipher.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
@@ -8,6 +10,8 @@
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <gtest/gtest.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +154,37 @@ TEST_F(SaveCipherTest, BlockCipherGivesThePublishedVectors)
     }
 }
 
+TEST_F(SaveCipherTest, CbcMatchesNettleForRandomKeysOfEveryLengthVectorsAndTexts)
+{
+    std::mt19937 random(4321);
+    for (size_t keyLength = 1; keyLength <= 56; ++keyLength)
+    {
+        Bytes key(keyLength), iv(8), text(static_cast<size_t>(random() % 100));
+        for (uint8_t& b : key)
+            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : iv)
+            b = static_cast<uint8_t>(random());
+        for (uint8_t& b : text)
+            b = static_cast<uint8_t>(random());
+        Bytes padded = text;
+        padded.resize((text.size() + 7) / 8 * 8, 0);
+        blowfish_ctx context;
+        blowfish_set_key(&context, key.size(), key.data());
+        Bytes chain = iv, expected(padded.size());
+        if (!padded.empty())
+            cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(&blowfish_encrypt), BLOWFISH_BLOCK_SIZE,
+                        chain.data(), padded.size(), expected.data(), padded.data());
+        SCOPED_TRACE(HexOf(key) + " " + HexOf(iv) + " " + std::to_string(text.size()));
+
+        auto* cipher = vo::New<SaveCipher_o>(ArrayOf(key));
+        cipher->set_Iv(ArrayOf(iv));
+        EXPECT_EQ(HexOf(BytesOf(cipher->EncryptBytes(ArrayOf(text)))), HexOf(expected));
+        auto* reader = vo::New<SaveCipher_o>(ArrayOf(key));
+        reader->set_Iv(ArrayOf(iv));
+        EXPECT_EQ(HexOf(BytesOf(reader->DecryptBytes(ArrayOf(expected)))), HexOf(padded));
+    }
+}
+
 TEST_F(SaveCipherTest, CbcMatchesOpensslForRandomKeysVectorsAndTexts)
 {
     std::mt19937 random(1234);
@@ -212,9 +247,17 @@ TEST_F(SaveCipherTest, TextFrontEndsPadAndDrawAVectorPerObject)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(votesting::Utf8(reader->DecryptText(Text(upper))), "123456789");
-    // Outside ASCII each character (a surrogate pair is one) becomes '?'.
-    EXPECT_EQ(votesting::Utf8(reader->DecryptText(reader->EncryptText(Text("a\xC3\xA9\xF0\x9F\x98\x80z")))),
-              "a??z");
+    // Text outside ASCII crosses as UTF-8 and reads back whole: "é" is C3 A9,
+    // the emoji (a surrogate pair) F0 9F 98 80; a lone surrogate becomes
+    // U+FFFD (EF BF BD).
+    const std::string wide = "a\xC3\xA9\xF0\x9F\x98\x80z";
+    EXPECT_EQ(votesting::Utf8(reader->DecryptText(reader->EncryptText(Text(wide)))), wide);
+    EXPECT_EQ(HexOf(BytesOf(cipher->DecryptBytesEcb(SaveCipher_o::HexToBytes(cipher->EncryptTextEcb(Text("\xC3\xA9")))))),
+              "c3a9000000000000");
+    const char16_t lone[] = {u'a', 0xD800, u'b'};
+    EXPECT_EQ(votesting::Utf8(reader->DecryptTextEcb(reader->EncryptTextEcb(vo::StringNewUTF16(lone, 3)))),
+              "a\xEF\xBF\xBD"
+              "b");
     // An odd last digit after the vector is ignored.
     EXPECT_EQ(votesting::Utf8(reader->DecryptText(vo::Concat(nine, "f"))), "123456789");
     // The ECB front end has no vector and pads the same way.
@@ -259,6 +302,24 @@ TEST_F(SaveCipherTest, HexDigitRule)
         EXPECT_EQ(HexOf(BytesOf(SaveCipher_o::HexToBytes(Text(c.text)))), c.bytes);
     }
     EXPECT_EQ(votesting::Utf8(SaveCipher_o::BytesToHex(ArrayOf(Bytes{0x00, 0x0f, 0xa0, 0xff}))), "000fa0ff");
+    // Every byte value, against xxd's plain hexadecimal dump, and back.
+    Bytes all(512);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const std::string file = testing::TempDir() + "save_cipher_hex_" + std::to_string(getpid());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(all.data()), all.size());
+    std::string dumped;
+    if (FILE* pipe = popen(("xxd -p '" + file + "' | tr -d '\\n'").c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            dumped += buffer;
+        pclose(pipe);
+    }
+    std::remove(file.c_str());
+    ASSERT_EQ(dumped.size(), 2 * all.size()) << "xxd -p gave no dump";
+    EXPECT_EQ(votesting::Utf8(SaveCipher_o::BytesToHex(ArrayOf(all))), dumped);
+    EXPECT_EQ(HexOf(BytesOf(SaveCipher_o::HexToBytes(Text(dumped)))), dumped);
     EXPECT_EQ(SaveCipher_o::ByteOfWord(0x11223344u), 0x11);
     EXPECT_EQ(SaveCipher_o::Byte2OfWord(0x11223344u), 0x22);
     EXPECT_EQ(SaveCipher_o::Byte1OfWord(0x11223344u), 0x33);

@@ -510,7 +510,7 @@ void GameUnit_o::SetInput(bool pressed, float axis)
 
 void GameUnit_o::PlaceOnOrbit()
 {
-    GameUtil_o::CopyPosition(orbit, get_Transform(), true);
+    orbit.ApplyTo(get_Transform(), true);
 }
 
 float GameUnit_o::AngleAt(float t)
