@@ -45,22 +45,35 @@ float GameEntity_o::get_HitPointPercent()
 
 void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
 {
-    if (invulnerable || dead || amount <= 0 || hitPoints <= 0)
+    if (invulnerable || dead)
         return;
-    int32_t damage = amount < hitPoints ? amount : hitPoints;
-    if (DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled() &&
-        damage >= hitPoints)
-        damage = hitPoints - 1;
-    hitPoints -= damage;
-    lastSource = source;
+    ApplyDamage(source, amount);
+}
+
+void GameEntity_o::ApplyDamage(DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (damage < 1 || hitPoints < 1)
+        return;
+    int32_t dealt = damage < hitPoints ? damage : hitPoints;
+    bool keptByCheck = false;
+    if (dealt >= hitPoints)
+    {
+        keptByCheck = canDie != nullptr && !canDie->Invoke();
+        const bool shielded =
+            DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled();
+        if (keptByCheck || shielded)
+            dealt = hitPoints - 1;
+    }
+    hitPoints -= dealt;
+    lastSource = hitter;
     if (hitPoints <= 0)
     {
-        Die(source);
+        Die(hitter);
         return;
     }
-    OnHit(source, damage);
-    if (damage > 0 && onDamaged != nullptr)
-        onDamaged->Invoke(source);
+    OnHit(hitter, dealt);
+    if ((dealt > 0 || keptByCheck) && onDamaged != nullptr)
+        onDamaged->Invoke(hitter);
 }
 
 bool GameEntity_o::get_CanBeHit()

@@ -6,10 +6,14 @@
 //   presence keeps one point when it is not enabled);
 // - its place in the tube (position, a TubeCoord), the cached transform and
 //   the settings record (entityData);
-// - Damage(amount, source): nothing while invulnerable or dead, or for an
-//   amount or hit points of 0 or less; min(hit points, amount), less one
-//   when the protection keeps the entity alive; a hit that leaves points
-//   raises onDamaged with the source, one that takes the last point dies;
+// - Damage(amount, source): nothing while invulnerable or dead, else
+//   ApplyDamage; ApplyDamage(hitter, damage): nothing for a damage or hit
+//   points below 1; min(hit points, damage), less one when it would take the
+//   last point and canDie answers false or the protection keeps the entity
+//   alive; a hit that leaves points is a hit (OnHit, onDamaged with the
+//   hitter; one kept by canDie counts even when it dealt nothing, one that
+//   the protection brought to nothing raises no onDamaged), one that takes
+//   the last point dies;
 // - Spawn sets its relay's amount to the record's contact damage, and the
 //   first spawn adds TakeHit to the relay's handlers, so contacts hurt it,
 //   scaled by the entity's damage table for the hitter's damage kind;
@@ -104,6 +108,8 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, bool, firstSpawn, true),
     // The object's damage table, looked up at each spawn.
     FIELD(Public | NonSerialized, DamageTable_o*, damageTable),
+    // When set and it answers false, hits cannot take the last hit point.
+    FIELD(Public | NonSerialized, DeathCheck_o*, canDie),
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
@@ -125,6 +131,7 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
     METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)),
+    METHOD(Public, void, ApplyDamage, (DorodEngine::GameObject_o * hitter, int32_t damage)),
     METHOD(Public, void, Kill, ()),
     // A non-lethal hit: the record's hit sound, and the share of the score
     // trunc(dealt / hit points at spawn x score value + 0.5) (single

@@ -25,8 +25,27 @@ void PickRecorder_o::Visit(GameEntity_o* member)
 {
     g_Picked.push_back(member);
 }
+
+// A death check answering its field, counting how often it was asked, and a
+// recorder of the entity's non-lethal hits.
+int g_DeathChecksAsked = 0;
+int g_DamagedRaised = 0;
+VO_MANAGED_CLASS(DeathGate, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    FIELD(Public, bool, answer),
+    METHOD(Public, bool, Answer, ()),
+    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)));
+bool DeathGate_o::Answer()
+{
+    ++g_DeathChecksAsked;
+    return answer;
+}
+void DeathGate_o::Damaged(DorodEngine::GameObject_o*)
+{
+    ++g_DamagedRaised;
+}
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathGate_o);
 
 namespace
 {
@@ -173,6 +192,57 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
     target->Damage(5, target->get_gameObject());
     target->Damage(5, target->get_gameObject());
     EXPECT_EQ(m_Stage->GetPlayerScore(0), before);
+}
+
+// A death check is asked only when a hit would take the last point; when
+// it answers false the entity keeps one point and the hit counts as a
+// non-lethal one, even one that dealt nothing. A check of two members
+// answers with the last.
+TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
+{
+    enum Check
+    {
+        kNone,
+        kYes,
+        kNo,
+        kYesThenNo,
+        kNoThenYes
+    };
+    const struct
+    {
+        int32_t hitPoints, hit;
+        Check check;
+        int32_t after;
+        int asked, damaged;
+    } rows[] = {
+        {10, 50, kNone, 0, 0, 0},      {10, 50, kYes, 0, 1, 0}, {10, 50, kNo, 1, 1, 1},
+        {1, 5, kNo, 1, 1, 1},          {10, 4, kNo, 6, 0, 1},   {10, 10, kYesThenNo, 1, 2, 1},
+        {10, 10, kNoThenYes, 0, 2, 0},
+    };
+    const auto gate = [](bool answer) {
+        DeathGate_o* g = vo::New<DeathGate_o>();
+        g->answer = answer;
+        return DeathCheck_o::New(g, vo::ClassGetMethod(DeathGate_o::vo_Class(), "Answer", 0));
+    };
+    for (const auto& row : rows)
+    {
+        GameEntity_o* entity = Entity(row.hitPoints, 10);
+        if (row.check == kYes || row.check == kNo)
+            entity->canDie = gate(row.check == kYes);
+        else if (row.check != kNone)
+            entity->canDie = DeathCheck_o::Combine(gate(row.check == kYesThenNo), gate(row.check == kNoThenYes));
+        entity->onDamaged =
+            EntityCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+        g_DeathChecksAsked = 0;
+        g_DamagedRaised = 0;
+        entity->Damage(row.hit, m_Unit->get_gameObject());
+        const std::string what = std::to_string(row.hitPoints) + " hit by " + std::to_string(row.hit) + ", check " +
+                                 std::to_string(row.check);
+        EXPECT_EQ(entity->hitPoints, row.after) << what;
+        EXPECT_EQ(entity->dead, row.after == 0) << what;
+        EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
+        EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
+    }
 }
 
 TEST_F(GameEntityChainTest, PickFromChainVisitsNDistinctMembersUniformly)
