@@ -7,6 +7,7 @@
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/GameScripts.h"
@@ -328,6 +329,19 @@ int32_t GameEntity_o::get_FollowerCount()
     return Alive(next) ? CountLive(next, this) : 0;
 }
 
+GameEntity_o* GameEntity_o::get_ChainHead()
+{
+    return HeadOf(this);
+}
+
+int32_t GameEntity_o::get_ChainIndex()
+{
+    int32_t n = 0;
+    for (GameEntity_o* e = this; Alive(e->previous) && e->previous != this && n < 100000; e = e->previous)
+        ++n;
+    return n;
+}
+
 void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
 {
     GameEntity_o* head = HeadOf(this);
@@ -389,6 +403,30 @@ void GameEntity_o::OnSpawned()
     Spawn();
 }
 
+GameUnit_o* GameEntity_o::FindHittingUnit(DorodEngine::GameObject_o* hitter)
+{
+    if (!DorodEngine::Object_o::op_Implicit(hitter))
+        return nullptr;
+    DorodEngine::Component_o* link = hitter->GetComponentInParent(vo::ClassGetSystemType(IEntityLink_o::vo_Class()));
+    return DorodEngine::Object_o::op_Implicit(link) ? UnitOfLink(link) : nullptr;
+}
+
+GameUnit_o* GameEntity_o::UnitOfLink(vo::Vo2ZozObject* link)
+{
+    if (link == nullptr)
+        return nullptr;
+    vo::Vo2ZozObject* owner = IEntityLink_GetOwner(link);
+    // An owner whose engine object is gone counts as none.
+    auto* ownerAsObject = vo::As<DorodEngine::Object_o>(owner);
+    if (owner == nullptr || (ownerAsObject != nullptr && !DorodEngine::Object_o::op_Implicit(ownerAsObject)))
+        return nullptr;
+    DorodEngine::GameObject_o* ownerObject = IEntityLink_GetGameObject(owner);
+    if (!DorodEngine::Object_o::op_Implicit(ownerObject))
+        return nullptr;
+    GameUnit_o* unit = DorodEngine::GameObject_GetComponentOf<GameUnit_o>(ownerObject);
+    return DorodEngine::Object_o::op_Implicit(unit) ? unit : nullptr;
+}
+
 GameUnit_o* GameEntity_o::UnitOfShooter(DorodEngine::GameObject_o* shooter)
 {
     if (!DorodEngine::Object_o::op_Implicit(shooter))
@@ -420,6 +458,13 @@ void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count
         TaskCallback_o::New(batch, vo::ClassGetMethod(SpawnBatch_o::vo_Class(), "PlaceSpawned", 1));
     for (int32_t i = 0; i < count; ++i)
         pool->SpawnWithCallback(prefab, place);
+}
+
+void GameEntity_o::SpawnAtObject(DorodEngine::GameObject_o* source, DorodEngine::GameObject_o* prefab, int32_t count)
+{
+    if (!DorodEngine::Object_o::op_Implicit(prefab) || count == 0 || !DorodEngine::Object_o::op_Implicit(source))
+        return;
+    SpawnPrefabs(prefab, count, source->get_transform()->position());
 }
 
 void SpawnBatch_o::PlaceSpawned(DorodEngine::GameObject_o* spawned)

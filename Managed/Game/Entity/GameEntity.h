@@ -122,6 +122,9 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, bool, get_IsChainTail, ()),
     METHOD(Public | SpecialName, int32_t, get_ChainLength, ()),
     METHOD(Public | SpecialName, int32_t, get_FollowerCount, ()),
+    // The first entity along previous, and how many come before this one.
+    METHOD(Public | SpecialName, GameEntity_o*, get_ChainHead, ()),
+    METHOD(Public | SpecialName, int32_t, get_ChainIndex, ()),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
     METHOD(Public, void, Tick, ()),
@@ -153,6 +156,11 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // The player unit behind a shooter: the unit on the shooter or its
     // parents, else the unit behind the owner of a shot; null otherwise.
     STATIC_METHOD(Public, GameUnit_o*, UnitOfShooter, (DorodEngine::GameObject_o * shooter)),
+    // The player unit behind a hitter's owner link (the IEntityLink on the
+    // hitter or its parents): the GameUnit on the owner's object; null when
+    // the hitter, the link, its owner or the owner's object is missing.
+    STATIC_METHOD(Public, GameUnit_o*, FindHittingUnit, (DorodEngine::GameObject_o * hitter)),
+    STATIC_METHOD(Public, GameUnit_o*, UnitOfLink, (vo::Vo2ZozObject * link)),
     // count copies of the prefab from the object pool at a world position,
     // each put under the director's spawn root as the pool hands it out
     // (before its spawn message); an entity among them is jittered from the
@@ -160,7 +168,11 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // placed on the tube at depth 0 from there. Nothing for a null prefab or
     // once the pool has gone.
     STATIC_METHOD(Public, void, SpawnPrefabs, (DorodEngine::GameObject_o * prefab, int32_t count,
-                                               DorodEngine::Vector3_v position)));
+                                               DorodEngine::Vector3_v position)),
+    // SpawnPrefabs at the source's position; nothing for a null prefab or
+    // source, or a count of 0.
+    STATIC_METHOD(Public, void, SpawnAtObject, (DorodEngine::GameObject_o * source, DorodEngine::GameObject_o* prefab,
+                                                int32_t count)));
 
 // SpaceShooter.SpawnBatch: one SpawnPrefabs call's position and count, which
 // places each object as the pool hands it out.

@@ -8,6 +8,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Units/Testing/EntityLinkProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ VO_DEFINE_TYPE(SpaceShooter::DeathGate_o);
 namespace
 {
 using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
 
 class GameEntityChainTest : public gametest::ArenaTest
 {
@@ -242,6 +244,81 @@ TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
         EXPECT_EQ(entity->dead, row.after == 0) << what;
         EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
         EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
+    }
+}
+
+// The unit behind a hitter is the GameUnit on the object of the owner of
+// the link found on the hitter or its parents.
+TEST_F(GameEntityScoreTest, TheHittingUnitIsTheOneBehindTheHittersOwnerLink)
+{
+    GameObject_o* gun = MakeObject("Gun", m_Unit->get_gameObject());
+    GameObject_o* shot = MakeObject("Shot");
+    Add<BlastLinkProbe_o>(shot)->owner = m_Unit;
+    GameObject_o* rock = MakeObject("Rock");
+    Add<BlastLinkProbe_o>(rock);
+    GameObject_o* stray = MakeObject("Stray");
+    Add<BlastLinkProbe_o>(stray)->owner = DorodEngine::GameObject_GetComponentOf<BlastLinkProbe_o>(rock);
+    GameObject_o* plain = MakeObject("Plain");
+    const struct
+    {
+        const char* what;
+        GameObject_o* hitter;
+        bool unit;
+    } rows[] = {
+        {"the unit itself", m_Unit->get_gameObject(), true},
+        {"a child of the unit", gun, true},
+        {"a shot the unit owns", shot, true},
+        {"a link that owns itself", rock, false},
+        {"a link owned by another", stray, false},
+        {"no link", plain, false},
+        {"no hitter", nullptr, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(GameEntity_o::FindHittingUnit(row.hitter), row.unit ? m_Unit : nullptr) << row.what;
+    EXPECT_EQ(GameEntity_o::UnitOfLink(nullptr), nullptr);
+    DorodEngine::Object_o::DestroyImmediate(m_Unit->get_gameObject(), false);
+    EXPECT_EQ(GameEntity_o::FindHittingUnit(shot), nullptr) << "the owner gone";
+    m_Unit = nullptr;
+}
+
+// Head and index along a chain of three; a lone entity is its own head at
+// index 0. SpawnAtObject spawns at the source's place, nothing without a
+// prefab or source, or for a count of 0.
+TEST_F(GameEntityChainTest, ChainPlacesAndSpawnsAtAnObject)
+{
+    GameEntity_o* a = Add<GameEntity_o>(MakeObject("A"));
+    GameEntity_o* b = Add<GameEntity_o>(MakeObject("B"));
+    GameEntity_o* c = Add<GameEntity_o>(MakeObject("C"));
+    a->AppendToChain(b);
+    a->AppendToChain(c);
+    GameEntity_o* members[] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(members[i]->get_ChainIndex(), i);
+        EXPECT_EQ(members[i]->get_ChainHead(), a);
+    }
+    GameEntity_o* lone = Add<GameEntity_o>(MakeObject("Lone"));
+    EXPECT_EQ(lone->get_ChainIndex(), 0);
+    EXPECT_EQ(lone->get_ChainHead(), lone);
+
+    GameObject_o* prefab = MakeObject("Spark", nullptr, false);
+    Add<DamageKind_o>(prefab); // a marker to find the copies by
+    GameObject_o* source = MakeObject("Source");
+    source->get_transform()->set_position(DorodEngine::Vector3_v{1.5f, -2.0f, 0.0f});
+    GameEntity_o::SpawnAtObject(source, prefab, 0);
+    GameEntity_o::SpawnAtObject(source, nullptr, 2);
+    GameEntity_o::SpawnAtObject(nullptr, prefab, 2);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    GameEntity_o::SpawnAtObject(source, prefab, 2);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 2);
+    vo::Array<DamageKind_o*>* copies = DorodEngine::Object_FindObjectsOfTypeOf<DamageKind_o>();
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(copies->maxLength, 2u);
+    for (uintptr_t i = 0; i < copies->maxLength; ++i)
+    {
+        const DorodEngine::Vector3_v p = copies->At(static_cast<intptr_t>(i))->get_transform()->get_position();
+        EXPECT_EQ(p.x, 1.5f);
+        EXPECT_EQ(p.y, -2.0f);
     }
 }
 
