@@ -1911,6 +1911,7 @@ VO_DEFINE_TYPE(SpaceShooter::EntityVisitor_o);
 VO_DEFINE_TYPE(SpaceShooter::FireSchedule_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitKillCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathCheck_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitHitCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityData_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::Steering_o);

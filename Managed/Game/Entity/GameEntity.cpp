@@ -115,7 +115,16 @@ void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
         if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
             audio->PlaySound(entityData->hitSound);
     GameUnit_o* unit = UnitOfShooter(hitter);
-    if (unit == nullptr || remainingScore < 1 || spawnHitPoints < 1)
+    if (unit == nullptr)
+        return;
+    PayShare(unit, dealt);
+    if (onDamagedByUnit != nullptr)
+        onDamagedByUnit->Invoke(unit);
+}
+
+void GameEntity_o::PayShare(GameUnit_o* unit, int32_t dealt)
+{
+    if (remainingScore < 1 || spawnHitPoints < 1)
         return;
     const float exact = static_cast<float>(dealt) / static_cast<float>(spawnHitPoints) *
                             static_cast<float>(entityData->scoreValue) +
@@ -207,6 +216,18 @@ void GameEntity_o::Spawn()
 void GameEntity_o::Leave()
 {
     GiveBackLiveCount();
+    if (onLeft != nullptr)
+        onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::RaiseFinished()
+{
+    if (onFinished != nullptr)
+        onFinished->Invoke(get_gameObject());
+}
+
+void GameEntity_o::RaiseLeft()
+{
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
 }

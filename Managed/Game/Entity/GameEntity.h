@@ -85,6 +85,8 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
     FIELD(Public | NonSerialized, UnitKillCallback_o*, onKilledByUnit),
+    // Raised on a non-lethal hit with the player unit behind the hitter.
+    FIELD(Public | NonSerialized, UnitHitCallback_o*, onDamagedByUnit),
     FIELD(Public | NonSerialized, EntityCallback_o*, onLeft),
     // The spawn index, and the optional listener told the entity's object
     // when a behaviour finishes it (before it leaves).
@@ -113,6 +115,9 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
+    // Raise onFinished / onLeft with the entity's object and do nothing else.
+    METHOD(Public, void, RaiseFinished, ()),
+    METHOD(Public, void, RaiseLeft, ()),
     METHOD(Private, void, LateUpdate, ()),
     METHOD(Public, void, LateStep, ()),
     METHOD(Public, void, Release, ()),
@@ -138,8 +143,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public, void, Kill, ()),
     // A non-lethal hit: the record's hit sound, and the share of the score
     // trunc(dealt / hit points at spawn x score value + 0.5) (single
-    // precision, at most what is left) to the unit behind the hitter.
+    // precision, at most what is left) to the unit behind the hitter, then
+    // onDamagedByUnit with that unit.
     METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter, int32_t dealt)),
+    METHOD(Private, void, PayShare, (GameUnit_o * unit, int32_t dealt)),
     STATIC_METHOD(Public, StageState_o*, CurrentStageState, ()),
     // The relay's contact handler: nothing while invulnerable or dead, else
     // Damage by the hitter.

@@ -34,7 +34,8 @@ int g_DamagedRaised = 0;
 VO_MANAGED_CLASS(DeathGate, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
     FIELD(Public, bool, answer),
     METHOD(Public, bool, Answer, ()),
-    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)));
+    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, HitByUnit, (GameUnit_o * unit)));
 bool DeathGate_o::Answer()
 {
     ++g_DeathChecksAsked;
@@ -43,6 +44,11 @@ bool DeathGate_o::Answer()
 void DeathGate_o::Damaged(DorodEngine::GameObject_o*)
 {
     ++g_DamagedRaised;
+}
+std::vector<GameUnit_o*> g_HitByUnit;
+void DeathGate_o::HitByUnit(GameUnit_o* unit)
+{
+    g_HitByUnit.push_back(unit);
 }
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
@@ -245,6 +251,37 @@ TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
         EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
         EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
     }
+}
+
+// A non-lethal hit with a unit behind it is told with the unit, also once
+// the score is paid out; a hit without a unit and the kill are not. The
+// raise operations only raise their events: nothing is recycled.
+TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
+{
+    GameEntity_o* entity = Entity(10, 1);
+    entity->onDamagedByUnit =
+        UnitHitCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "HitByUnit", 1));
+    g_HitByUnit.clear();
+    entity->Damage(5, m_Unit->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 1) << "the whole score on the first hit";
+    entity->Damage(1, m_Unit->get_gameObject());
+    entity->Damage(1, entity->get_gameObject());
+    entity->Damage(10, m_Unit->get_gameObject());
+    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(g_HitByUnit, (std::vector<GameUnit_o*>{m_Unit, m_Unit}));
+
+    const auto counter = [] {
+        return EntityCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+    };
+    entity->onFinished = counter();
+    entity->onLeft = counter();
+    g_DamagedRaised = 0;
+    entity->RaiseFinished();
+    entity->RaiseLeft();
+    EXPECT_EQ(g_DamagedRaised, 2);
+    EXPECT_FALSE(entity->finished);
+    Frame(0.02f);
+    EXPECT_TRUE(entity->get_gameObject()->get_activeSelf()) << "not given back to the pool";
 }
 
 // The unit behind a hitter is the GameUnit on the object of the owner of
