@@ -101,7 +101,7 @@
 #include "Managed/Game/Levels/CurveLine.h"
 #include "Managed/Game/Core/ColorLayer.h"
 #include "Managed/Game/Core/ColorMixer.h"
-#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Managed/Game/Levels/CurveOffsetX.h"
 #include "Managed/Game/Levels/TimeScaleBoost.h"
 #include "Managed/Game/Menus/ConfigGatedObject.h"
@@ -354,6 +354,8 @@
 #include "Managed/Game/Effects/BlinkTimer.h"
 #include "Managed/Game/Effects/ContactReactions.h"
 #include "Managed/Game/Effects/ColourEffects.h"
+#include "Managed/Game/Effects/MaterialFlasher.h"
+#include "Managed/Game/Effects/ParticleEffects.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1691,6 +1693,11 @@ VO_DEFINE_TYPE(SpaceShooter::HitBlink_o);
 VO_DEFINE_TYPE(SpaceShooter::Destructible_o);
 VO_DEFINE_TYPE(SpaceShooter::ColourRotation_o);
 VO_DEFINE_TYPE(SpaceShooter::GlowFlash_o);
+VO_DEFINE_TYPE(SpaceShooter::HitFlashOnContact_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlashDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
+VO_DEFINE_TYPE(SpaceShooter::ParticleScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::TrailSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);
@@ -1738,6 +1745,7 @@ VO_DEFINE_TYPE(SpaceShooter::PoolReturner_o);
 VO_DEFINE_TYPE(SpaceShooter::DamageKind_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyBase_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyDeadTime_o);
+VO_DEFINE_TYPE(SpaceShooter::EnemyHurtBlank_o);
 VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
@@ -1847,7 +1855,7 @@ VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveLine_o);
 VO_DEFINE_TYPE(SpaceShooter::ColorLayer_o);
 VO_DEFINE_TYPE(SpaceShooter::ColorMixer_o);
-VO_DEFINE_TYPE(SpaceShooter::FlashTint_o);
+VO_DEFINE_TYPE(SpaceShooter::HitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::CurveOffsetX_o);
 VO_DEFINE_TYPE(SpaceShooter::TimeScaleBoost_o);
 VO_DEFINE_TYPE(SpaceShooter::ConfigGatedObject_o);
@@ -1902,6 +1910,8 @@ VO_DEFINE_TYPE(SpaceShooter::SpawnCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityVisitor_o);
 VO_DEFINE_TYPE(SpaceShooter::FireSchedule_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitKillCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathCheck_o);
+VO_DEFINE_TYPE(SpaceShooter::UnitHitCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityData_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::Steering_o);

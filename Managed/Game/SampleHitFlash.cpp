@@ -7,7 +7,7 @@ namespace SpaceShooter
 {
 void SampleHitFlash_o::Awake()
 {
-    m_Flash = vo::New<FlashTint_o>(get_gameObject());
+    m_Flash = vo::New<HitFlash_o>(get_gameObject());
 }
 
 void SampleHitFlash_o::Update()

@@ -7,13 +7,13 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(SampleHitFlash, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Private | NonSerialized, FlashTint_o*, m_Flash),
+    FIELD(Private | NonSerialized, HitFlash_o*, m_Flash),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Flash, ()));

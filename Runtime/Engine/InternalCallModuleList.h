@@ -30,6 +30,7 @@
     X(GraphicsBlit)     \
     X(Sprites)          \
     X(Renderers)        \
+    X(ParticleSystem)   \
     X(ImmediateGraphics) \
     X(ScreenCapture)    \
     X(JSONSerialize)    \

@@ -3,6 +3,7 @@
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Time.h"
 
 #include <algorithm>
@@ -124,5 +125,58 @@ Color_v GlowFlash_o::RampColour(float x)
 {
     const float r = std::fmod(x, 3.0f);
     return Color_v{0.2f + 0.8f * Clamp01(r), 0.2f + 0.8f * Clamp01(r - 1.0f), 0.2f + 0.8f * Clamp01(r - 2.0f), 1.0f};
+}
+// ---- HitFlashOnContact
+
+void HitFlashOnContact_o::Awake()
+{
+    relay = DorodEngine::GameObject_GetComponentOf<CollisionRelay_o>(get_gameObject());
+    if (DorodEngine::Object_o::op_Implicit(relay))
+        relay->handlers = CollisionHandler_o::Combine(
+            relay->handlers,
+            CollisionHandler_o::New(this, vo::ClassGetMethod(HitFlashOnContact_o::vo_Class(), "OnContact", 3)));
+    flash = vo::New<HitFlash_o>(get_gameObject());
+}
+
+void HitFlashOnContact_o::Update()
+{
+    if (flash != nullptr)
+        flash->Update();
+}
+
+void HitFlashOnContact_o::OnContact(DorodEngine::GameObject_o*, DorodEngine::GameObject_o*, int32_t)
+{
+    if (get_isActiveAndEnabled() && flash != nullptr)
+        flash->Flash();
+}
+
+// ---- MaterialFlashDriver
+
+void MaterialFlashDriver_o::Awake()
+{
+    auto* renderer = DorodEngine::GameObject_GetComponentOf<DorodEngine::Renderer_o>(get_gameObject());
+    if (!DorodEngine::Object_o::op_Implicit(renderer))
+        return;
+    flasher = vo::New<MaterialFlasher_o>(static_cast<DorodEngine::Material_o*>(renderer->get_material()));
+}
+
+void MaterialFlashDriver_o::OnEnable()
+{
+    Begin();
+}
+
+void MaterialFlashDriver_o::Begin()
+{
+    if (flasher == nullptr)
+        return;
+    flasher->SetActive(true);
+    flasher->interval = interval;
+    flasher->SetJitter(jitter);
+}
+
+void MaterialFlashDriver_o::Update()
+{
+    if (flasher != nullptr)
+        flasher->Update();
 }
 } // namespace SpaceShooter

@@ -6,12 +6,21 @@
 // SpaceShooter.GlowFlash: Play glows for `duration` through RampColour of
 //   25 x the time since the start (dark grey through red and yellow to
 //   white every 0.12 s), then restores the graphic's colour at wake.
+// SpaceShooter.HitFlashOnContact: a hit flash (HitFlash, 0.2 s) of its own
+//   object each time the object's CollisionRelay delivers a contact while
+//   the component is active and enabled.
+// SpaceShooter.MaterialFlashDriver: blinks the own renderer's material
+//   (MaterialFlasher) from each enable, with its interval and jitter;
+//   nothing without a renderer.
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Core/StateMachine.h"
+#include "Managed/Game/Effects/MaterialFlasher.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Managed/UI/Core/Graphic.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -45,4 +54,20 @@ VO_MANAGED_CLASS(GlowFlash, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     METHOD(Public, void, RestoreColour, ()),
     METHOD(Public, void, Rest, ()),
     STATIC_METHOD(Public, DorodEngine::Color_v, RampColour, (float x)));
+
+VO_MANAGED_CLASS(HitFlashOnContact, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public | NonSerialized, CollisionRelay_o*, relay),
+    FIELD(Public | NonSerialized, HitFlash_o*, flash),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public, void, OnContact, (DorodEngine::GameObject_o * self, DorodEngine::GameObject_o* other, int32_t amount)));
+
+VO_MANAGED_CLASS(MaterialFlashDriver, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, interval, 0.03f),
+    FIELD(Public, float, jitter),
+    FIELD(Public | NonSerialized, MaterialFlasher_o*, flasher),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, OnEnable, ()),
+    METHOD(Public, void, Begin, ()),
+    METHOD(Private, void, Update, ()));
 } // namespace SpaceShooter

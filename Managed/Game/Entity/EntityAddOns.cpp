@@ -57,6 +57,32 @@ void EnemyDeadTime_o::Update()
         entity->Finish();
 }
 
+// ---- EnemyHurtBlank
+
+void EnemyHurtBlank_o::Awake()
+{
+    entity = GetComponent<GameEntity_o>();
+    if (Alive(entity))
+        entity->onDamaged = EntityCallback_o::Combine(entity->onDamaged, AddOnHandler(this, "OnEntityDamaged"));
+}
+
+void EnemyHurtBlank_o::Start()
+{
+    flash = vo::New<HitFlash_o>(get_gameObject());
+}
+
+void EnemyHurtBlank_o::Update()
+{
+    if (flash != nullptr)
+        flash->Update();
+}
+
+void EnemyHurtBlank_o::OnEntityDamaged(DorodEngine::GameObject_o*)
+{
+    if (get_isActiveAndEnabled() && flash != nullptr)
+        flash->Flash();
+}
+
 // ---- EnemyLeftWhenOut
 
 void EnemyLeftWhenOut_o::Awake()

@@ -5,6 +5,9 @@
 //   0.0001, so on a later frame) after a death it saw while active and
 //   enabled; a pending flag beside the death time, so that a death at game
 //   time 0 is finished too.
+// SpaceShooter.EnemyHurtBlank: a hit flash (HitFlash, 0.2 s) of its object
+//   on every hit its entity survives, while the component is active and
+//   enabled; the flash is made at start.
 // SpaceShooter.EnemyLeftWhenOut: a living entity leaves play (Leave) once its
 //   renderer (the first in the object's children) has been out of view for
 //   outDelay seconds. Each life waits to appear first: visible, or 3 s
@@ -27,6 +30,7 @@
 #include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
@@ -40,6 +44,14 @@ VO_MANAGED_CLASS(EnemyDeadTime, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Private, void, OnEnable, ()),
     METHOD(Public, void, OnEntityDied, (DorodEngine::GameObject_o * killer)),
     METHOD(Private, void, Update, ()));
+
+VO_MANAGED_CLASS(EnemyHurtBlank, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public | NonSerialized, GameEntity_o*, entity),
+    FIELD(Public | NonSerialized, HitFlash_o*, flash),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public, void, OnEntityDamaged, (DorodEngine::GameObject_o * source)));
 
 VO_MANAGED_CLASS(EnemyLeftWhenOut, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, outDelay),

@@ -100,6 +100,34 @@ TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
     EXPECT_EQ(counter->finishes, 1);
 }
 
+// A hit the entity survives blinks it for 0.2 s; the killing hit does not,
+// nor a hit while the add-on is disabled.
+TEST_F(EntityAddOnsTest, SurvivedHitsBlinkTheEntity)
+{
+    GameObject_o* prefab = MakeObject("Drone", nullptr, false);
+    Add<GameEntity_o>(prefab);
+    Add<EnemyHurtBlank_o>(prefab);
+    GameObject_o* go = m_Pool->Spawn(prefab);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
+    EnemyHurtBlank_o* blank = DorodEngine::GameObject_GetComponentOf<EnemyHurtBlank_o>(go);
+    Frame(0.02f);
+    ASSERT_NE(blank->flash, nullptr);
+    entity->hitPoints = 3;
+    entity->Damage(1, nullptr);
+    EXPECT_TRUE(blank->flash->get_IsFlashing());
+    Frames(12, 0.02f);
+    EXPECT_FALSE(blank->flash->get_IsFlashing());
+
+    blank->set_enabled(false);
+    entity->Damage(1, nullptr);
+    blank->set_enabled(true);
+    EXPECT_FALSE(blank->flash->get_IsFlashing());
+
+    entity->Damage(1, nullptr);
+    EXPECT_FALSE(entity->get_IsAlive());
+    EXPECT_FALSE(blank->flash->get_IsFlashing()) << "the killing hit";
+}
+
 // Never seen: the 3-second grace, then outDelay 2 out of view, so it leaves
 // 5 s after its life began (and a frame for each change of state), once.
 TEST_F(EntityAddOnsTest, AnEntityNeverSeenLeavesAfterTheGraceAndTheDelay)

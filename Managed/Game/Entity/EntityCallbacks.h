@@ -1,6 +1,8 @@
 // The game entity's delegate types: EntityCallback (the hitter or the
-// killer game object), SpawnCallback (no arguments) and UnitKillCallback
-// (the player unit behind a kill).
+// killer game object), SpawnCallback (no arguments), UnitKillCallback and
+// UnitHitCallback (the player unit behind a kill, a non-lethal hit) and
+// DeathCheck (whether a hit may take the last hit point; a multicast check
+// answers with its last member).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -13,4 +15,6 @@ namespace SpaceShooter
 VO_MANAGED_DELEGATE(EntityCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(DorodEngine::GameObject_o*));
 VO_MANAGED_DELEGATE(SpawnCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void());
 VO_MANAGED_DELEGATE(UnitKillCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
+VO_MANAGED_DELEGATE(UnitHitCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
+VO_MANAGED_DELEGATE(DeathCheck, kGameAssembly, "SpaceShooter", vo::kClassPublic, bool());
 } // namespace SpaceShooter

@@ -7,6 +7,7 @@
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
+#include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/GameScripts.h"
@@ -45,22 +46,35 @@ float GameEntity_o::get_HitPointPercent()
 
 void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
 {
-    if (invulnerable || dead || amount <= 0 || hitPoints <= 0)
+    if (invulnerable || dead)
         return;
-    int32_t damage = amount < hitPoints ? amount : hitPoints;
-    if (DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled() &&
-        damage >= hitPoints)
-        damage = hitPoints - 1;
-    hitPoints -= damage;
-    lastSource = source;
+    ApplyDamage(source, amount);
+}
+
+void GameEntity_o::ApplyDamage(DorodEngine::GameObject_o* hitter, int32_t damage)
+{
+    if (damage < 1 || hitPoints < 1)
+        return;
+    int32_t dealt = damage < hitPoints ? damage : hitPoints;
+    bool keptByCheck = false;
+    if (dealt >= hitPoints)
+    {
+        keptByCheck = canDie != nullptr && !canDie->Invoke();
+        const bool shielded =
+            DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled();
+        if (keptByCheck || shielded)
+            dealt = hitPoints - 1;
+    }
+    hitPoints -= dealt;
+    lastSource = hitter;
     if (hitPoints <= 0)
     {
-        Die(source);
+        Die(hitter);
         return;
     }
-    OnHit(source, damage);
-    if (damage > 0 && onDamaged != nullptr)
-        onDamaged->Invoke(source);
+    OnHit(hitter, dealt);
+    if ((dealt > 0 || keptByCheck) && onDamaged != nullptr)
+        onDamaged->Invoke(hitter);
 }
 
 bool GameEntity_o::get_CanBeHit()
@@ -101,7 +115,16 @@ void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
         if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
             audio->PlaySound(entityData->hitSound);
     GameUnit_o* unit = UnitOfShooter(hitter);
-    if (unit == nullptr || remainingScore < 1 || spawnHitPoints < 1)
+    if (unit == nullptr)
+        return;
+    PayShare(unit, dealt);
+    if (onDamagedByUnit != nullptr)
+        onDamagedByUnit->Invoke(unit);
+}
+
+void GameEntity_o::PayShare(GameUnit_o* unit, int32_t dealt)
+{
+    if (remainingScore < 1 || spawnHitPoints < 1)
         return;
     const float exact = static_cast<float>(dealt) / static_cast<float>(spawnHitPoints) *
                             static_cast<float>(entityData->scoreValue) +
@@ -193,6 +216,18 @@ void GameEntity_o::Spawn()
 void GameEntity_o::Leave()
 {
     GiveBackLiveCount();
+    if (onLeft != nullptr)
+        onLeft->Invoke(get_gameObject());
+}
+
+void GameEntity_o::RaiseFinished()
+{
+    if (onFinished != nullptr)
+        onFinished->Invoke(get_gameObject());
+}
+
+void GameEntity_o::RaiseLeft()
+{
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
 }
@@ -315,6 +350,19 @@ int32_t GameEntity_o::get_FollowerCount()
     return Alive(next) ? CountLive(next, this) : 0;
 }
 
+GameEntity_o* GameEntity_o::get_ChainHead()
+{
+    return HeadOf(this);
+}
+
+int32_t GameEntity_o::get_ChainIndex()
+{
+    int32_t n = 0;
+    for (GameEntity_o* e = this; Alive(e->previous) && e->previous != this && n < 100000; e = e->previous)
+        ++n;
+    return n;
+}
+
 void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
 {
     GameEntity_o* head = HeadOf(this);
@@ -376,6 +424,30 @@ void GameEntity_o::OnSpawned()
     Spawn();
 }
 
+GameUnit_o* GameEntity_o::FindHittingUnit(DorodEngine::GameObject_o* hitter)
+{
+    if (!DorodEngine::Object_o::op_Implicit(hitter))
+        return nullptr;
+    DorodEngine::Component_o* link = hitter->GetComponentInParent(vo::ClassGetSystemType(IEntityLink_o::vo_Class()));
+    return DorodEngine::Object_o::op_Implicit(link) ? UnitOfLink(link) : nullptr;
+}
+
+GameUnit_o* GameEntity_o::UnitOfLink(vo::Vo2ZozObject* link)
+{
+    if (link == nullptr)
+        return nullptr;
+    vo::Vo2ZozObject* owner = IEntityLink_GetOwner(link);
+    // An owner whose engine object is gone counts as none.
+    auto* ownerAsObject = vo::As<DorodEngine::Object_o>(owner);
+    if (owner == nullptr || (ownerAsObject != nullptr && !DorodEngine::Object_o::op_Implicit(ownerAsObject)))
+        return nullptr;
+    DorodEngine::GameObject_o* ownerObject = IEntityLink_GetGameObject(owner);
+    if (!DorodEngine::Object_o::op_Implicit(ownerObject))
+        return nullptr;
+    GameUnit_o* unit = DorodEngine::GameObject_GetComponentOf<GameUnit_o>(ownerObject);
+    return DorodEngine::Object_o::op_Implicit(unit) ? unit : nullptr;
+}
+
 GameUnit_o* GameEntity_o::UnitOfShooter(DorodEngine::GameObject_o* shooter)
 {
     if (!DorodEngine::Object_o::op_Implicit(shooter))
@@ -407,6 +479,13 @@ void GameEntity_o::SpawnPrefabs(DorodEngine::GameObject_o* prefab, int32_t count
         TaskCallback_o::New(batch, vo::ClassGetMethod(SpawnBatch_o::vo_Class(), "PlaceSpawned", 1));
     for (int32_t i = 0; i < count; ++i)
         pool->SpawnWithCallback(prefab, place);
+}
+
+void GameEntity_o::SpawnAtObject(DorodEngine::GameObject_o* source, DorodEngine::GameObject_o* prefab, int32_t count)
+{
+    if (!DorodEngine::Object_o::op_Implicit(prefab) || count == 0 || !DorodEngine::Object_o::op_Implicit(source))
+        return;
+    SpawnPrefabs(prefab, count, source->get_transform()->position());
 }
 
 void SpawnBatch_o::PlaceSpawned(DorodEngine::GameObject_o* spawned)

@@ -6,10 +6,14 @@
 //   presence keeps one point when it is not enabled);
 // - its place in the tube (position, a TubeCoord), the cached transform and
 //   the settings record (entityData);
-// - Damage(amount, source): nothing while invulnerable or dead, or for an
-//   amount or hit points of 0 or less; min(hit points, amount), less one
-//   when the protection keeps the entity alive; a hit that leaves points
-//   raises onDamaged with the source, one that takes the last point dies;
+// - Damage(amount, source): nothing while invulnerable or dead, else
+//   ApplyDamage; ApplyDamage(hitter, damage): nothing for a damage or hit
+//   points below 1; min(hit points, damage), less one when it would take the
+//   last point and canDie answers false or the protection keeps the entity
+//   alive; a hit that leaves points is a hit (OnHit, onDamaged with the
+//   hitter; one kept by canDie counts even when it dealt nothing, one that
+//   the protection brought to nothing raises no onDamaged), one that takes
+//   the last point dies;
 // - Spawn sets its relay's amount to the record's contact damage, and the
 //   first spawn adds TakeHit to the relay's handlers, so contacts hurt it,
 //   scaled by the entity's damage table for the hitter's damage kind;
@@ -81,6 +85,8 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
     FIELD(Public | NonSerialized, UnitKillCallback_o*, onKilledByUnit),
+    // Raised on a non-lethal hit with the player unit behind the hitter.
+    FIELD(Public | NonSerialized, UnitHitCallback_o*, onDamagedByUnit),
     FIELD(Public | NonSerialized, EntityCallback_o*, onLeft),
     // The spawn index, and the optional listener told the entity's object
     // when a behaviour finishes it (before it leaves).
@@ -104,9 +110,14 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, bool, firstSpawn, true),
     // The object's damage table, looked up at each spawn.
     FIELD(Public | NonSerialized, DamageTable_o*, damageTable),
+    // When set and it answers false, hits cannot take the last hit point.
+    FIELD(Public | NonSerialized, DeathCheck_o*, canDie),
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
+    // Raise onFinished / onLeft with the entity's object and do nothing else.
+    METHOD(Public, void, RaiseFinished, ()),
+    METHOD(Public, void, RaiseLeft, ()),
     METHOD(Private, void, LateUpdate, ()),
     METHOD(Public, void, LateStep, ()),
     METHOD(Public, void, Release, ()),
@@ -116,6 +127,9 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, bool, get_IsChainTail, ()),
     METHOD(Public | SpecialName, int32_t, get_ChainLength, ()),
     METHOD(Public | SpecialName, int32_t, get_FollowerCount, ()),
+    // The first entity along previous, and how many come before this one.
+    METHOD(Public | SpecialName, GameEntity_o*, get_ChainHead, ()),
+    METHOD(Public | SpecialName, int32_t, get_ChainIndex, ()),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
     METHOD(Public, void, Tick, ()),
@@ -125,11 +139,14 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public | SpecialName, float, get_HitPointPercent, ()),
     METHOD(Public, void, Damage, (int32_t amount, DorodEngine::GameObject_o* source)),
+    METHOD(Public, void, ApplyDamage, (DorodEngine::GameObject_o * hitter, int32_t damage)),
     METHOD(Public, void, Kill, ()),
     // A non-lethal hit: the record's hit sound, and the share of the score
     // trunc(dealt / hit points at spawn x score value + 0.5) (single
-    // precision, at most what is left) to the unit behind the hitter.
+    // precision, at most what is left) to the unit behind the hitter, then
+    // onDamagedByUnit with that unit.
     METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter, int32_t dealt)),
+    METHOD(Private, void, PayShare, (GameUnit_o * unit, int32_t dealt)),
     STATIC_METHOD(Public, StageState_o*, CurrentStageState, ()),
     // The relay's contact handler: nothing while invulnerable or dead, else
     // Damage by the hitter.
@@ -146,6 +163,11 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // The player unit behind a shooter: the unit on the shooter or its
     // parents, else the unit behind the owner of a shot; null otherwise.
     STATIC_METHOD(Public, GameUnit_o*, UnitOfShooter, (DorodEngine::GameObject_o * shooter)),
+    // The player unit behind a hitter's owner link (the IEntityLink on the
+    // hitter or its parents): the GameUnit on the owner's object; null when
+    // the hitter, the link, its owner or the owner's object is missing.
+    STATIC_METHOD(Public, GameUnit_o*, FindHittingUnit, (DorodEngine::GameObject_o * hitter)),
+    STATIC_METHOD(Public, GameUnit_o*, UnitOfLink, (vo::Vo2ZozObject * link)),
     // count copies of the prefab from the object pool at a world position,
     // each put under the director's spawn root as the pool hands it out
     // (before its spawn message); an entity among them is jittered from the
@@ -153,7 +175,11 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // placed on the tube at depth 0 from there. Nothing for a null prefab or
     // once the pool has gone.
     STATIC_METHOD(Public, void, SpawnPrefabs, (DorodEngine::GameObject_o * prefab, int32_t count,
-                                               DorodEngine::Vector3_v position)));
+                                               DorodEngine::Vector3_v position)),
+    // SpawnPrefabs at the source's position; nothing for a null prefab or
+    // source, or a count of 0.
+    STATIC_METHOD(Public, void, SpawnAtObject, (DorodEngine::GameObject_o * source, DorodEngine::GameObject_o* prefab,
+                                                int32_t count)));
 
 // SpaceShooter.SpawnBatch: one SpawnPrefabs call's position and count, which
 // places each object as the pool hands it out.

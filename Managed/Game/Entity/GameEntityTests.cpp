@@ -8,6 +8,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Units/Testing/EntityLinkProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,38 @@ void PickRecorder_o::Visit(GameEntity_o* member)
 {
     g_Picked.push_back(member);
 }
+
+// A death check answering its field, counting how often it was asked, and a
+// recorder of the entity's non-lethal hits.
+int g_DeathChecksAsked = 0;
+int g_DamagedRaised = 0;
+VO_MANAGED_CLASS(DeathGate, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    FIELD(Public, bool, answer),
+    METHOD(Public, bool, Answer, ()),
+    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, HitByUnit, (GameUnit_o * unit)));
+bool DeathGate_o::Answer()
+{
+    ++g_DeathChecksAsked;
+    return answer;
+}
+void DeathGate_o::Damaged(DorodEngine::GameObject_o*)
+{
+    ++g_DamagedRaised;
+}
+std::vector<GameUnit_o*> g_HitByUnit;
+void DeathGate_o::HitByUnit(GameUnit_o* unit)
+{
+    g_HitByUnit.push_back(unit);
+}
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
+VO_DEFINE_TYPE(SpaceShooter::DeathGate_o);
 
 namespace
 {
 using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
 
 class GameEntityChainTest : public gametest::ArenaTest
 {
@@ -173,6 +200,163 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
     target->Damage(5, target->get_gameObject());
     target->Damage(5, target->get_gameObject());
     EXPECT_EQ(m_Stage->GetPlayerScore(0), before);
+}
+
+// A death check is asked only when a hit would take the last point; when
+// it answers false the entity keeps one point and the hit counts as a
+// non-lethal one, even one that dealt nothing. A check of two members
+// answers with the last.
+TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
+{
+    enum Check
+    {
+        kNone,
+        kYes,
+        kNo,
+        kYesThenNo,
+        kNoThenYes
+    };
+    const struct
+    {
+        int32_t hitPoints, hit;
+        Check check;
+        int32_t after;
+        int asked, damaged;
+    } rows[] = {
+        {10, 50, kNone, 0, 0, 0},      {10, 50, kYes, 0, 1, 0}, {10, 50, kNo, 1, 1, 1},
+        {1, 5, kNo, 1, 1, 1},          {10, 4, kNo, 6, 0, 1},   {10, 10, kYesThenNo, 1, 2, 1},
+        {10, 10, kNoThenYes, 0, 2, 0},
+    };
+    const auto gate = [](bool answer) {
+        DeathGate_o* g = vo::New<DeathGate_o>();
+        g->answer = answer;
+        return DeathCheck_o::New(g, vo::ClassGetMethod(DeathGate_o::vo_Class(), "Answer", 0));
+    };
+    for (const auto& row : rows)
+    {
+        GameEntity_o* entity = Entity(row.hitPoints, 10);
+        if (row.check == kYes || row.check == kNo)
+            entity->canDie = gate(row.check == kYes);
+        else if (row.check != kNone)
+            entity->canDie = DeathCheck_o::Combine(gate(row.check == kYesThenNo), gate(row.check == kNoThenYes));
+        entity->onDamaged =
+            EntityCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+        g_DeathChecksAsked = 0;
+        g_DamagedRaised = 0;
+        entity->Damage(row.hit, m_Unit->get_gameObject());
+        const std::string what = std::to_string(row.hitPoints) + " hit by " + std::to_string(row.hit) + ", check " +
+                                 std::to_string(row.check);
+        EXPECT_EQ(entity->hitPoints, row.after) << what;
+        EXPECT_EQ(entity->dead, row.after == 0) << what;
+        EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
+        EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
+    }
+}
+
+// A non-lethal hit with a unit behind it is told with the unit, also once
+// the score is paid out; a hit without a unit and the kill are not. The
+// raise operations only raise their events: nothing is recycled.
+TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
+{
+    GameEntity_o* entity = Entity(10, 1);
+    entity->onDamagedByUnit =
+        UnitHitCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "HitByUnit", 1));
+    g_HitByUnit.clear();
+    entity->Damage(5, m_Unit->get_gameObject());
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 1) << "the whole score on the first hit";
+    entity->Damage(1, m_Unit->get_gameObject());
+    entity->Damage(1, entity->get_gameObject());
+    entity->Damage(10, m_Unit->get_gameObject());
+    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(g_HitByUnit, (std::vector<GameUnit_o*>{m_Unit, m_Unit}));
+
+    const auto counter = [] {
+        return EntityCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+    };
+    entity->onFinished = counter();
+    entity->onLeft = counter();
+    g_DamagedRaised = 0;
+    entity->RaiseFinished();
+    entity->RaiseLeft();
+    EXPECT_EQ(g_DamagedRaised, 2);
+    EXPECT_FALSE(entity->finished);
+    Frame(0.02f);
+    EXPECT_TRUE(entity->get_gameObject()->get_activeSelf()) << "not given back to the pool";
+}
+
+// The unit behind a hitter is the GameUnit on the object of the owner of
+// the link found on the hitter or its parents.
+TEST_F(GameEntityScoreTest, TheHittingUnitIsTheOneBehindTheHittersOwnerLink)
+{
+    GameObject_o* gun = MakeObject("Gun", m_Unit->get_gameObject());
+    GameObject_o* shot = MakeObject("Shot");
+    Add<BlastLinkProbe_o>(shot)->owner = m_Unit;
+    GameObject_o* rock = MakeObject("Rock");
+    Add<BlastLinkProbe_o>(rock);
+    GameObject_o* stray = MakeObject("Stray");
+    Add<BlastLinkProbe_o>(stray)->owner = DorodEngine::GameObject_GetComponentOf<BlastLinkProbe_o>(rock);
+    GameObject_o* plain = MakeObject("Plain");
+    const struct
+    {
+        const char* what;
+        GameObject_o* hitter;
+        bool unit;
+    } rows[] = {
+        {"the unit itself", m_Unit->get_gameObject(), true},
+        {"a child of the unit", gun, true},
+        {"a shot the unit owns", shot, true},
+        {"a link that owns itself", rock, false},
+        {"a link owned by another", stray, false},
+        {"no link", plain, false},
+        {"no hitter", nullptr, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(GameEntity_o::FindHittingUnit(row.hitter), row.unit ? m_Unit : nullptr) << row.what;
+    EXPECT_EQ(GameEntity_o::UnitOfLink(nullptr), nullptr);
+    DorodEngine::Object_o::DestroyImmediate(m_Unit->get_gameObject(), false);
+    EXPECT_EQ(GameEntity_o::FindHittingUnit(shot), nullptr) << "the owner gone";
+    m_Unit = nullptr;
+}
+
+// Head and index along a chain of three; a lone entity is its own head at
+// index 0. SpawnAtObject spawns at the source's place, nothing without a
+// prefab or source, or for a count of 0.
+TEST_F(GameEntityChainTest, ChainPlacesAndSpawnsAtAnObject)
+{
+    GameEntity_o* a = Add<GameEntity_o>(MakeObject("A"));
+    GameEntity_o* b = Add<GameEntity_o>(MakeObject("B"));
+    GameEntity_o* c = Add<GameEntity_o>(MakeObject("C"));
+    a->AppendToChain(b);
+    a->AppendToChain(c);
+    GameEntity_o* members[] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(members[i]->get_ChainIndex(), i);
+        EXPECT_EQ(members[i]->get_ChainHead(), a);
+    }
+    GameEntity_o* lone = Add<GameEntity_o>(MakeObject("Lone"));
+    EXPECT_EQ(lone->get_ChainIndex(), 0);
+    EXPECT_EQ(lone->get_ChainHead(), lone);
+
+    GameObject_o* prefab = MakeObject("Spark", nullptr, false);
+    Add<DamageKind_o>(prefab); // a marker to find the copies by
+    GameObject_o* source = MakeObject("Source");
+    source->get_transform()->set_position(DorodEngine::Vector3_v{1.5f, -2.0f, 0.0f});
+    GameEntity_o::SpawnAtObject(source, prefab, 0);
+    GameEntity_o::SpawnAtObject(source, nullptr, 2);
+    GameEntity_o::SpawnAtObject(nullptr, prefab, 2);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    GameEntity_o::SpawnAtObject(source, prefab, 2);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 2);
+    vo::Array<DamageKind_o*>* copies = DorodEngine::Object_FindObjectsOfTypeOf<DamageKind_o>();
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(copies->maxLength, 2u);
+    for (uintptr_t i = 0; i < copies->maxLength; ++i)
+    {
+        const DorodEngine::Vector3_v p = copies->At(static_cast<intptr_t>(i))->get_transform()->get_position();
+        EXPECT_EQ(p.x, 1.5f);
+        EXPECT_EQ(p.y, -2.0f);
+    }
 }
 
 TEST_F(GameEntityChainTest, PickFromChainVisitsNDistinctMembersUniformly)

@@ -1,6 +1,6 @@
 // The hit flash: its colour table, the real-time steps within a flash of
 // game time, the paused game, a flash extended while it runs.
-#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +10,17 @@ namespace
 using namespace SpaceShooter;
 using DorodEngine::Color_v;
 
-class FlashTintTest : public gametest::GameTest
+class HitFlashTest : public gametest::GameTest
 {
 protected:
-    FlashTint_o* MakeFlash()
+    HitFlash_o* MakeFlash()
     {
         target = MakeObject("Rock");
-        return Keep(vo::New<FlashTint_o>(target));
+        return Keep(vo::New<HitFlash_o>(target));
     }
     // Frames of dt until the flash is over (at most limit frames); the steps
     // it took.
-    int32_t RunOut(FlashTint_o* flash, float dt, int limit = 1000)
+    int32_t RunOut(HitFlash_o* flash, float dt, int limit = 1000)
     {
         const int32_t before = flash->get_StepCount();
         for (int i = 0; i < limit && flash->get_IsFlashing(); ++i)
@@ -33,9 +33,9 @@ protected:
     DorodEngine::GameObject_o* target = nullptr;
 };
 
-TEST_F(FlashTintTest, StepsThroughTheTableAndEndsCleared)
+TEST_F(HitFlashTest, StepsThroughTheTableAndEndsCleared)
 {
-    FlashTint_o* flash = MakeFlash();
+    HitFlash_o* flash = MakeFlash();
     ColorMixer_o* controller = DorodEngine::GameObject_GetComponentOf<ColorMixer_o>(target);
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(ColorMixer_o::GetOrAdd(target), controller);
@@ -83,9 +83,9 @@ TEST_F(FlashTintTest, StepsThroughTheTableAndEndsCleared)
     EXPECT_GE(flash->get_StepCount(), 10);
 }
 
-TEST_F(FlashTintTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
+TEST_F(HitFlashTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
 {
-    FlashTint_o* flash = MakeFlash();
+    HitFlash_o* flash = MakeFlash();
     flash->Flash();
     const int32_t steps = RunOut(flash, 1.0f / 60.0f);
     EXPECT_GE(steps, 4);
@@ -109,9 +109,9 @@ TEST_F(FlashTintTest, AFlashOfGameTimeTakesFourOrFiveStepsAndAPauseNeverEndsIt)
     EXPECT_TRUE(flash->get_Layer()->neutral);
 }
 
-TEST_F(FlashTintTest, FlashWhileFlashingMovesTheEndWithoutRestartingTheCycle)
+TEST_F(HitFlashTest, FlashWhileFlashingMovesTheEndWithoutRestartingTheCycle)
 {
-    FlashTint_o* flash = MakeFlash();
+    HitFlash_o* flash = MakeFlash();
     flash->Flash();
     Frame(0.01f);
     flash->Update(); // Flashing entered

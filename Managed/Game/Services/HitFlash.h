@@ -1,4 +1,4 @@
-// SpaceShooter.FlashTint: the hit flash of one object, on a layer of its
+// SpaceShooter.HitFlash: the hit flash of one object, on a layer of its
 // colour mixer. Flash() runs it for 0.2 s of game time; while it runs the
 // layer steps through six colours every 0.05 s of unscaled time (so a paused
 // game keeps cycling until game time passes the end). The step count is
@@ -19,7 +19,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(FlashTint, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(HitFlash, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Private, StateMachine_v, states),
     FIELD(Private, float, flashUntil),
     FIELD(Private, float, lastStep),

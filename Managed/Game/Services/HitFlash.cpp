@@ -1,4 +1,4 @@
-#include "Managed/Game/Services/FlashTint.h"
+#include "Managed/Game/Services/HitFlash.h"
 
 #include "Managed/DorodEngine/Time.h"
 
@@ -9,10 +9,10 @@ using DorodEngine::Time_o;
 
 namespace
 {
-StateAction_o* FlashTintAction(FlashTint_o* flash, const char* method)
+StateAction_o* HitFlashAction(HitFlash_o* flash, const char* method)
 {
     return static_cast<StateAction_o*>(
-        vo::DelegateCreate(StateAction_o::vo_Class(), flash, vo::ClassGetMethod(FlashTint_o::vo_Class(), method, 0)));
+        vo::DelegateCreate(StateAction_o::vo_Class(), flash, vo::ClassGetMethod(HitFlash_o::vo_Class(), method, 0)));
 }
 
 constexpr float kFlashLength = 0.2f;
@@ -20,29 +20,29 @@ constexpr float kFlashStepInterval = 0.05f;
 constexpr float kFlashAmount = 0.7f;
 } // namespace
 
-void FlashTint_o::Constructor(DorodEngine::GameObject_o* target)
+void HitFlash_o::Constructor(DorodEngine::GameObject_o* target)
 {
     controller = ColorMixer_o::GetOrAdd(target);
     layer = vo::NullCheck(controller)->AddLayer();
-    enterIdle = FlashTintAction(this, "EnterIdle");
-    updateIdle = FlashTintAction(this, "UpdateIdle");
-    enterFlashing = FlashTintAction(this, "EnterFlashing");
-    updateFlashing = FlashTintAction(this, "UpdateFlashing");
+    enterIdle = HitFlashAction(this, "EnterIdle");
+    updateIdle = HitFlashAction(this, "UpdateIdle");
+    enterFlashing = HitFlashAction(this, "EnterFlashing");
+    updateFlashing = HitFlashAction(this, "UpdateFlashing");
     states.SetState(enterIdle, updateIdle);
 }
 
-void FlashTint_o::Finalize()
+void HitFlash_o::Finalize()
 {
     if (controller != nullptr && layer != nullptr)
         controller->RemoveLayer(layer);
 }
 
-void FlashTint_o::AddRenderers(DorodEngine::GameObject_o* target)
+void HitFlash_o::AddRenderers(DorodEngine::GameObject_o* target)
 {
     controller->AddRenderers(target);
 }
 
-void FlashTint_o::AddRenderersOf(vo::Array<DorodEngine::GameObject_o*>* targets)
+void HitFlash_o::AddRenderersOf(vo::Array<DorodEngine::GameObject_o*>* targets)
 {
     if (targets == nullptr)
         return;
@@ -50,49 +50,49 @@ void FlashTint_o::AddRenderersOf(vo::Array<DorodEngine::GameObject_o*>* targets)
         controller->AddRenderers(targets->At(i));
 }
 
-void FlashTint_o::Update()
+void HitFlash_o::Update()
 {
     states.Update();
 }
 
-void FlashTint_o::Flash()
+void HitFlash_o::Flash()
 {
     flashUntil = Time_o::get_time() + kFlashLength;
 }
 
-void FlashTint_o::Stop()
+void HitFlash_o::Stop()
 {
     flashUntil = 0.0f;
     layer->Reset();
 }
 
-void FlashTint_o::ClearTint()
+void HitFlash_o::ClearTint()
 {
     layer->Reset();
 }
 
-void FlashTint_o::SetTint(Color_v color, float amount)
+void HitFlash_o::SetTint(Color_v color, float amount)
 {
     layer->SetOverlay(color, amount);
 }
 
-void FlashTint_o::EnterIdle()
+void HitFlash_o::EnterIdle()
 {
     Stop();
 }
 
-void FlashTint_o::UpdateIdle()
+void HitFlash_o::UpdateIdle()
 {
     if (flashUntil > 0.0f)
         states.SetState(enterFlashing, updateFlashing);
 }
 
-void FlashTint_o::EnterFlashing()
+void HitFlash_o::EnterFlashing()
 {
     lastStep = -999.0f;
 }
 
-void FlashTint_o::UpdateFlashing()
+void HitFlash_o::UpdateFlashing()
 {
     const float now = Time_o::get_unscaledTime();
     if (now - lastStep >= kFlashStepInterval)
@@ -104,7 +104,7 @@ void FlashTint_o::UpdateFlashing()
         states.SetState(enterIdle, updateIdle);
 }
 
-void FlashTint_o::Step()
+void HitFlash_o::Step()
 {
     ++stepCount;
     switch (stepCount % 6)
@@ -127,17 +127,17 @@ void FlashTint_o::Step()
     }
 }
 
-ColorLayer_o* FlashTint_o::get_Layer()
+ColorLayer_o* HitFlash_o::get_Layer()
 {
     return layer;
 }
 
-int32_t FlashTint_o::get_StepCount()
+int32_t HitFlash_o::get_StepCount()
 {
     return stepCount;
 }
 
-bool FlashTint_o::get_IsFlashing()
+bool HitFlash_o::get_IsFlashing()
 {
     return flashUntil > 0.0f;
 }
