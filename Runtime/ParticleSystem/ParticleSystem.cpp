@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ ParticleSystemRuntimeState::ParticleSystemRuntimeState()
     , boundsMin(INFINITY, INFINITY, INFINITY)
     , boundsMax(-INFINITY, -INFINITY, -INFINITY)
     , proceduralBatches(kMemParticles)
+    , physicsQueries(kMemParticles)
 {
 }
 
@@ -629,6 +631,12 @@ void ParticleSystem::PostUpdate()
                 CullIfInvisible();
             renderer->SetRenderingEnabled(true);
         }
+    if (m_Modules->lights.enabled)
+    {
+        LightCullingCallbackArray& lights = GlobalCallbacks::Get().lightCulling;
+        if (!lights.IsRegistered(&ParticleSystemManager::AddParticleLights))
+            lights.Register(&ParticleSystemManager::AddParticleLights);
+    }
     if (IsFinished())
         SetTransformInterest(false);
 }

@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 
 #include <algorithm>
@@ -404,7 +405,31 @@ void ParticleSystemManager::SyncLateTransforms()
 
 void ParticleSystemManager::ReturnPhysicsQueries()
 {
-    // The collision module hands over no collider forces yet.
+    for (ParticleSystem* system : m_Systems)
+    {
+        // A job still running may be writing its records: they go next frame.
+        dynamic_array<ParticleColliderForce>& records = system->GetState().physicsQueries;
+        if (records.empty() || system->m_JobPending)
+            continue;
+        if (system->GetModules().collision.collisionMode == 1)
+        {
+            if (IPhysics2D* physics = GetPhysicsManager2D())
+                physics->ApplyColliderForces(records.data(), records.size());
+        }
+        else if (IRaycast* raycast = GetRaycastInterface())
+            raycast->ApplyColliderForces(records.data(), records.size());
+        records.clear();
+    }
+}
+
+void ParticleSystemManager::AddParticleLights(const LightCullingInput& input, CullResults& results,
+                                              LightCullingOutput& output, int32_t& lightCount, int32_t lightType)
+{
+    (void)input;
+    (void)results;
+    (void)output;
+    (void)lightCount;
+    (void)lightType;
 }
 
 void ParticleSystemManager::GeometryBatchScheduled(uint32_t fence)
@@ -708,6 +733,7 @@ void CleanupParticleSystemManager()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.rendererTypeCallbacks[kRendererParticleSystem].Unregister(&ParticleSystemManager::PrepareRendererBatches);
     callbacks.afterSingleSceneLoaded.Unregister(&ParticlesAfterSceneLoad);
+    callbacks.lightCulling.Unregister(&ParticleSystemManager::AddParticleLights);
 }
 
 void CreateParticlesModule()

@@ -1,15 +1,19 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -391,4 +395,104 @@ TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThre
     }
     for (ParticleSystem* system : systems)
         EXPECT_FALSE(system->IsJobPending());
+}
+
+namespace
+{
+// Physics modules that keep the collider forces handed to them.
+struct ForceRecorder2D : IPhysics2D
+{
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            bodies.push_back(records[i].rigidbody);
+    }
+    std::vector<InstanceID> bodies;
+};
+struct ForceRecorder3D : IRaycast
+{
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            bodies.push_back(records[i].rigidbody);
+    }
+    std::vector<InstanceID> bodies;
+};
+
+void AddForces(ParticleSystem& system, std::initializer_list<InstanceID> bodies)
+{
+    for (const InstanceID body : bodies)
+        system.GetState().physicsQueries.push_back(
+            ParticleColliderForce{Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), body});
+}
+} // namespace
+
+// The first step hands the forces of the systems whose jobs it waited for to
+// the physics of their collision mode (1: 2D, else 3D) and empties their
+// lists; a system whose job still runs keeps its forces for a later step.
+TEST_F(ParticleSystemFrameTest, BeginFrameHandsTheCollidersForcesToThePhysicsOfTheCollisionMode)
+{
+    ForceRecorder2D physics2D;
+    ForceRecorder3D physics3D;
+    IPhysics2D* saved2D = GetPhysicsManager2D();
+    IRaycast* saved3D = GetRaycastInterface();
+    SetPhysicsManager2D(&physics2D);
+    SetRaycastInterface(&physics3D);
+
+    ParticleSystem& flat = MakePlaying(20.0f);
+    ParticleSystem& deep = MakePlaying(20.0f);
+    ParticleSystem& running = MakePlaying(20.0f); // no world collisions: not waited for
+    for (ParticleSystem* s : {&flat, &deep})
+    {
+        s->GetModules().collision.enabled = true;
+        s->GetModules().collision.type = 1;
+    }
+    flat.GetModules().collision.collisionMode = 1;
+    running.GetModules().collision.collisionMode = 1;
+    AddForces(flat, {-20, -22});
+    AddForces(deep, {-30});
+    AddForces(running, {-40});
+
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    EXPECT_EQ(physics2D.bodies, (std::vector<InstanceID>{-20, -22}));
+    EXPECT_EQ(physics3D.bodies, (std::vector<InstanceID>{-30}));
+    EXPECT_TRUE(flat.GetState().physicsQueries.empty());
+    EXPECT_TRUE(deep.GetState().physicsQueries.empty());
+    manager.EndFrame();
+    EXPECT_EQ(running.GetState().physicsQueries.size(), 1u);
+    // Its job done, the next step returns its forces once.
+    manager.ReturnPhysicsQueries();
+    manager.ReturnPhysicsQueries();
+    EXPECT_EQ(physics2D.bodies, (std::vector<InstanceID>{-20, -22, -40}));
+    EXPECT_TRUE(running.GetState().physicsQueries.empty());
+
+    // Without a module of the mode the forces are dropped.
+    SetPhysicsManager2D(nullptr);
+    AddForces(flat, {-50});
+    manager.ReturnPhysicsQueries();
+    EXPECT_TRUE(flat.GetState().physicsQueries.empty());
+    EXPECT_EQ(physics2D.bodies.size(), 3u);
+
+    SetPhysicsManager2D(saved2D);
+    SetRaycastInterface(saved3D);
+}
+
+// The particle lights join light culling once a system with the lights
+// module has been post-updated; a system without it registers nothing.
+TEST_F(ParticleSystemFrameTest, ThePostUpdateOfASystemWithLightsRegistersTheLightCallbackOnce)
+{
+    LightCullingCallbackArray& lights = GlobalCallbacks::Get().lightCulling;
+    lights.Unregister(&ParticleSystemManager::AddParticleLights);
+    const uint32_t before = lights.GetNumRegistered();
+    ParticleSystem& plain = MakePlaying(10.0f);
+    plain.PostUpdate();
+    EXPECT_FALSE(lights.IsRegistered(&ParticleSystemManager::AddParticleLights));
+    ParticleSystem& lit = MakePlaying(10.0f);
+    lit.GetModules().lights.enabled = true;
+    lit.PostUpdate();
+    lit.PostUpdate();
+    EXPECT_TRUE(lights.IsRegistered(&ParticleSystemManager::AddParticleLights));
+    EXPECT_EQ(lights.GetNumRegistered(), before + 1);
+    lights.Unregister(&ParticleSystemManager::AddParticleLights);
 }
