@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Modules/Physics/IPhysics.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 
@@ -262,6 +263,8 @@ void ParticleSystemManager::BeginFrame()
     if (!roots.empty())
     {
         if (IPhysics2D* physics = GetPhysicsManager2D())
+            physics->SyncTransformsIfAuto();
+        if (IPhysics* physics = GetPhysicsModule())
             physics->SyncTransformsIfAuto();
     }
     AssignRaycastBudgets();

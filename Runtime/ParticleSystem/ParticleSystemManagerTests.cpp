@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+#include "Modules/Physics/IPhysics.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -402,6 +403,8 @@ namespace
 // Physics modules that keep the collider forces handed to them.
 struct ForceRecorder2D : IPhysics2D
 {
+    void SyncTransformsIfAuto() override { ++syncs; }
+    int syncs = 0;
     void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
     {
         for (size_t i = 0; i < count; ++i)
@@ -419,6 +422,12 @@ struct ForceRecorder3D : IRaycast
     std::vector<InstanceID> bodies;
 };
 
+struct SyncCounter3D : IPhysics
+{
+    void SyncTransformsIfAuto() override { ++syncs; }
+    int syncs = 0;
+};
+
 void AddForces(ParticleSystem& system, std::initializer_list<InstanceID> bodies)
 {
     for (const InstanceID body : bodies)
@@ -426,6 +435,30 @@ void AddForces(ParticleSystem& system, std::initializer_list<InstanceID> bodies)
             ParticleColliderForce{Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), body});
 }
 } // namespace
+
+// The first step has both physics worlds take the moved transforms in before
+// it schedules the updates, and not when there is nothing to update.
+TEST_F(ParticleSystemFrameTest, BeginFrameSyncsBothPhysicsWorldsWhenSystemsUpdate)
+{
+    ForceRecorder2D physics2D;
+    SyncCounter3D physics3D;
+    IPhysics2D* saved2D = GetPhysicsManager2D();
+    IPhysics* saved3D = GetPhysicsModule();
+    SetPhysicsManager2D(&physics2D);
+    SetPhysicsModule(&physics3D);
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(physics2D.syncs, 0);
+    EXPECT_EQ(physics3D.syncs, 0);
+    MakePlaying(10.0f);
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(physics2D.syncs, 1);
+    EXPECT_EQ(physics3D.syncs, 1);
+    SetPhysicsManager2D(saved2D);
+    SetPhysicsModule(saved3D);
+}
 
 // The first step hands the forces of the systems whose jobs it waited for to
 // the physics of their collision mode (1: 2D, else 3D) and empties their
