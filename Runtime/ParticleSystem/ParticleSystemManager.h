@@ -135,5 +135,17 @@ void DestroyParticlesModule();
 typedef uint32_t (*ParticleSeedClock)();
 void SetParticleSeedClock(ParticleSeedClock clock);
 
+// The particle systems' handles in the transform change dispatch (the frame
+// start's and the late refresh's channels, each for position, rotation and
+// scale) and in the hierarchy-change dispatch: -1 until the class start-up
+// registers them and again after its clean-up.
+struct ParticleTransformHandles
+{
+    int32_t frameStart;
+    int32_t late;
+    int32_t hierarchy;
+};
+const ParticleTransformHandles& GetParticleTransformHandles();
+
 // The one manager of the process.
 ParticleSystemManager& GetParticleSystemManager();

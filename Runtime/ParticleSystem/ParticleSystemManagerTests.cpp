@@ -14,6 +14,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -528,4 +529,43 @@ TEST_F(ParticleSystemFrameTest, ThePostUpdateOfASystemWithLightsRegistersTheLigh
     EXPECT_TRUE(lights.IsRegistered(&ParticleSystemManager::AddParticleLights));
     EXPECT_EQ(lights.GetNumRegistered(), before + 1);
     lights.Unregister(&ParticleSystemManager::AddParticleLights);
+}
+
+// Emitters are refreshed from the transform change channels: a playing
+// system that moved, at the frame start and again (keeping the simulation's
+// matrix) after the late scripts; a listed system that does not play has no
+// interest and keeps its state.
+TEST_F(ParticleSystemFrameTest, MovedEmittersAreRefreshedFromTheirChangeChannels)
+{
+    const ParticleTransformHandles& handles = GetParticleTransformHandles();
+    EXPECT_GE(handles.frameStart, 0);
+    EXPECT_GE(handles.late, 0);
+    EXPECT_NE(handles.frameStart, handles.late);
+    EXPECT_GE(handles.hierarchy, 0);
+
+    ParticleSystem& playing = MakePlaying(10.0f);
+    GameObject& go = CreateGameObject("idle", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& idle = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.AddSystem(idle);
+    SetIsWorldPlaying(true);
+    manager.BeginFrame();
+    manager.EndFrame();
+
+    playing.GetGameObject().QueryTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    idle.GetGameObject().QueryTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    manager.BeginFrame();
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(playing.GetState().previousEmitterPosition, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(idle.GetState().currentLocalToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    // Moved between the steps: the render sees it, the simulation not yet.
+    playing.GetGameObject().QueryTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    manager.EndFrame();
+    EXPECT_EQ(playing.GetState().currentLocalToWorld.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(3.0f, 0.0f, 0.0f));
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
+    manager.RemoveSystem(idle);
 }
